@@ -1,0 +1,188 @@
+#include "core/state.h"
+
+#include <algorithm>
+
+namespace zuq {
+
+Text g_memory;
+TextList g_memoryStatements;
+Text g_additionalMemory;
+Text g_combinedMemory;
+double g_memoryCursor = 0;
+Text g_memoryType;
+
+Text g_inMessage;
+Text g_response;
+Text g_finalOutMessage;
+Text g_rawOutMessage;
+Text g_rawOutMessage2;
+Text g_lastResponse;
+Text g_prevOutMessage;
+Text g_prevPrevOutMessage;
+Text g_prevPrevPrevOutMessage;
+Text g_lastRawInMessages;
+Text g_lastRawOutMessages;
+std::vector<Text> g_recentResponses(kRecentSlots);
+short g_recentIndex = 0;
+
+std::vector<Text> g_candidates(kCandidateCapacity);
+std::vector<double> g_candidateScores(kCandidateCapacity);
+std::vector<int> g_candidateOrder(kCandidateCapacity);
+int g_recordCounter = 0;
+double g_lastRelevance = 0;
+
+double g_minimumRelevance = 0;
+short g_minimumRelevanceExport = 0;
+double g_sameWordValue = 0;
+double g_sameWordScore = 0;
+short g_relatedWordValue = 0;
+double g_relatedWordScore = 0;
+Text g_hardMatchWords[kHardMatchWords];
+double g_questionFrequency = 0;
+double g_scope = 0;
+double g_themeMultiplier = 0;
+double g_themeMultiplier2 = 0;
+short g_relevanceType = 0;
+int g_wordWeightsMultiplier = 0;
+
+bool g_hardMatchEnabled = false;
+bool g_onTopicEnabled = false;
+bool g_relatedEnabled = false;
+bool g_wordWeightsEnabled = false;
+bool g_emotionChipEnabled = false;
+bool g_ideasOnly = false;
+bool g_learningEnabled = false;
+
+short g_loveValue = 0;
+short g_libidoValue = 0;
+short g_egoValue = 0;
+Text g_ideaText[kIdeas];
+short g_ideaValue[kIdeas] = {};
+short g_loveGate = 0;
+short g_libidoGate = 0;
+short g_egoGate = 0;
+short g_ideaGate[kIdeas] = {};
+bool g_loveBehave = false;
+bool g_libidoBehave = false;
+bool g_egoBehave = false;
+bool g_inLoveFlag = false;
+bool g_inLibidoFlag = false;
+bool g_inMentionsYou = false;
+bool g_inMentionsSelf = false;
+
+std::atomic<bool> g_forceReturn{false};
+std::atomic<bool> g_engineActive{false};
+bool g_callbackMode = false;
+std::intptr_t g_callbackAddress = 0;
+
+Text g_matchWords;
+Text g_relatedWordsText;
+Text g_ww3Words;
+Text g_wordWeights;
+Text g_emotionChip;
+Text g_mobyDictionary;
+Text g_trivString;
+Text g_trivString2;
+Text g_trivString3;
+Text g_usersName;
+Text g_botName;
+
+std::vector<Text> g_relatedWordTable(static_cast<std::size_t>(kRelatedRows) * kRelatedCells);
+int g_relatedWordCounts[kRelatedCells] = {};
+short g_relatedRow = 0;
+short g_relatedColumn = 0;
+TextList g_relatedMessageWords;
+
+std::vector<Text> g_niallWords(kNiallWordCapacity);
+std::vector<Text> g_niallSentence(kNiallSentenceCapacity);
+Text g_niallInput;
+Text g_niallOutMessage;
+int g_niallKnownWords = 0;
+int g_niallSentenceWords = 0;
+int g_niallSize = 0;
+
+TextList g_nlgStatements;
+Text g_nlgOutput1;
+Text g_nlgOutput2;
+Text g_nlgOutput3;
+Text g_nlgLabel;
+
+bool g_dt3Active = false;
+Text g_dt3ParseText;
+int g_dt3Cursor = 0;
+int g_dt3Cursor2 = 0;
+int g_dt3LeftToGo = 0;
+std::vector<Text> g_dt3Trivials(kDt3TrivialCapacity);
+Text g_dt3PairLines;
+Text g_dt3ParseResult;
+
+Text g_applicationPath;
+Text g_fotoliaUrl;
+Text g_fotoliaPicId;
+std::atomic<bool> g_fotoliaDone{false};
+
+namespace {
+void ClearAll(std::vector<Text>& v) {
+  for (auto& s : v) s.clear();
+}
+}  // namespace
+
+void ResetEngineState() {
+  for (Text* t : {&g_memory, &g_additionalMemory, &g_combinedMemory, &g_memoryType, &g_inMessage,
+                  &g_response, &g_finalOutMessage, &g_rawOutMessage, &g_rawOutMessage2,
+                  &g_lastResponse, &g_prevOutMessage, &g_prevPrevOutMessage,
+                  &g_prevPrevPrevOutMessage, &g_lastRawInMessages, &g_lastRawOutMessages,
+                  &g_matchWords, &g_relatedWordsText, &g_ww3Words, &g_wordWeights, &g_emotionChip,
+                  &g_mobyDictionary, &g_trivString, &g_trivString2, &g_trivString3, &g_usersName,
+                  &g_botName, &g_niallInput, &g_niallOutMessage, &g_nlgOutput1, &g_nlgOutput2,
+                  &g_nlgOutput3, &g_nlgLabel, &g_dt3ParseText, &g_dt3PairLines, &g_dt3ParseResult,
+                  &g_applicationPath, &g_fotoliaUrl, &g_fotoliaPicId})
+    t->clear();
+  g_memoryStatements.clear();
+  g_memoryCursor = 0;
+  ClearAll(g_recentResponses);
+  g_recentIndex = 0;
+  ClearAll(g_candidates);
+  std::fill(g_candidateScores.begin(), g_candidateScores.end(), 0.0);
+  std::fill(g_candidateOrder.begin(), g_candidateOrder.end(), 0);
+  g_recordCounter = 0;
+  g_lastRelevance = 0;
+  g_minimumRelevance = 0;
+  g_minimumRelevanceExport = 0;
+  g_sameWordValue = g_sameWordScore = 0;
+  g_relatedWordValue = 0;
+  g_relatedWordScore = 0;
+  for (auto& w : g_hardMatchWords) w.clear();
+  g_questionFrequency = g_scope = g_themeMultiplier = g_themeMultiplier2 = 0;
+  g_relevanceType = 0;
+  g_wordWeightsMultiplier = 0;
+  g_hardMatchEnabled = g_onTopicEnabled = g_relatedEnabled = g_wordWeightsEnabled = false;
+  g_emotionChipEnabled = g_ideasOnly = g_learningEnabled = false;
+  g_loveValue = g_libidoValue = g_egoValue = 0;
+  for (int i = 0; i < kIdeas; ++i) {
+    g_ideaText[i].clear();
+    g_ideaValue[i] = 0;
+    g_ideaGate[i] = 0;
+  }
+  g_loveGate = g_libidoGate = g_egoGate = 0;
+  g_loveBehave = g_libidoBehave = g_egoBehave = false;
+  g_inLoveFlag = g_inLibidoFlag = g_inMentionsYou = g_inMentionsSelf = false;
+  g_forceReturn = false;
+  g_engineActive = false;
+  g_callbackMode = false;
+  g_callbackAddress = 0;
+  ClearAll(g_relatedWordTable);
+  std::fill(std::begin(g_relatedWordCounts), std::end(g_relatedWordCounts), 0);
+  g_relatedRow = g_relatedColumn = 0;
+  g_relatedMessageWords.clear();
+  ClearAll(g_niallWords);
+  ClearAll(g_niallSentence);
+  g_niallKnownWords = g_niallSentenceWords = g_niallSize = 0;
+  g_nlgStatements.clear();
+  g_dt3Active = false;
+  g_dt3Cursor = g_dt3Cursor2 = g_dt3LeftToGo = 0;
+  ClearAll(g_dt3Trivials);
+  g_fotoliaDone = false;
+}
+
+}  // namespace zuq

@@ -1,0 +1,169 @@
+// The engine's module-global state: one set of variables per loaded library,
+// shared by every engine object, interface member, C export and thread.
+//
+// Texts are CP-1252 byte strings. Fixed-capacity tables are allocated once at
+// load with their full capacity and reused; nothing reallocates them per turn.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zuq {
+
+using Text = std::string;
+using TextList = std::vector<std::string>;
+
+// Capacities of the fixed tables.
+constexpr int kCandidateCapacity = 100001;   // at most 100000 used
+constexpr int kRecentSlots = 101;            // slots 0..99 used
+constexpr int kRelatedRows = 201;
+constexpr int kRelatedCells = 401;
+constexpr int kNiallWordCapacity = 20002;
+constexpr int kNiallSentenceCapacity = 10001;
+constexpr int kDt3TrivialCapacity = 500;
+constexpr int kHardMatchWords = 5;
+constexpr int kIdeas = 10;
+
+// --- Memory and statements ---
+extern Text g_memory;
+extern TextList g_memoryStatements;
+extern Text g_additionalMemory;
+extern Text g_combinedMemory;
+extern double g_memoryCursor;
+extern Text g_memoryType;
+
+// --- Turn messages and history ---
+extern Text g_inMessage;
+extern Text g_response;
+extern Text g_finalOutMessage;
+extern Text g_rawOutMessage;
+extern Text g_rawOutMessage2;
+extern Text g_lastResponse;
+extern Text g_prevOutMessage;
+extern Text g_prevPrevOutMessage;
+extern Text g_prevPrevPrevOutMessage;
+extern Text g_lastRawInMessages;
+extern Text g_lastRawOutMessages;
+extern std::vector<Text> g_recentResponses;  // kRecentSlots
+extern short g_recentIndex;
+
+// --- Search results ---
+extern std::vector<Text> g_candidates;        // kCandidateCapacity
+extern std::vector<double> g_candidateScores;  // kCandidateCapacity
+extern std::vector<int> g_candidateOrder;      // kCandidateCapacity
+extern int g_recordCounter;
+extern double g_lastRelevance;
+
+// --- Scoring values ---
+extern double g_minimumRelevance;
+extern short g_minimumRelevanceExport;
+extern double g_sameWordValue;
+extern double g_sameWordScore;
+extern short g_relatedWordValue;
+extern double g_relatedWordScore;
+extern Text g_hardMatchWords[kHardMatchWords];
+extern double g_questionFrequency;
+extern double g_scope;
+extern double g_themeMultiplier;
+extern double g_themeMultiplier2;
+extern short g_relevanceType;
+extern int g_wordWeightsMultiplier;
+
+// --- Pass switches ---
+extern bool g_hardMatchEnabled;
+extern bool g_onTopicEnabled;
+extern bool g_relatedEnabled;
+extern bool g_wordWeightsEnabled;
+extern bool g_emotionChipEnabled;
+extern bool g_ideasOnly;
+extern bool g_learningEnabled;
+
+// --- Emotion and idea values with their gates ---
+extern short g_loveValue;
+extern short g_libidoValue;
+extern short g_egoValue;
+extern Text g_ideaText[kIdeas];
+extern short g_ideaValue[kIdeas];
+extern short g_loveGate;
+extern short g_libidoGate;
+extern short g_egoGate;
+extern short g_ideaGate[kIdeas];
+extern bool g_loveBehave;
+extern bool g_libidoBehave;
+extern bool g_egoBehave;
+extern bool g_inLoveFlag;
+extern bool g_inLibidoFlag;
+extern bool g_inMentionsYou;
+extern bool g_inMentionsSelf;
+
+// --- Turn control (the flags a worker thread and the host share are atomic) ---
+extern std::atomic<bool> g_forceReturn;
+extern std::atomic<bool> g_engineActive;
+extern bool g_callbackMode;
+// The host's callback address, pointer-sized so a 64-bit address survives.
+extern std::intptr_t g_callbackAddress;
+
+// --- Word lists and language texts ---
+extern Text g_matchWords;
+extern Text g_relatedWordsText;
+extern Text g_ww3Words;
+extern Text g_wordWeights;
+extern Text g_emotionChip;
+extern Text g_mobyDictionary;
+extern Text g_trivString;
+extern Text g_trivString2;
+extern Text g_trivString3;
+extern Text g_usersName;
+extern Text g_botName;
+
+// --- Related-word tables (scratch of the related-word pass) ---
+// Row r, cell c lives at g_relatedWordTable[r * kRelatedCells + c].
+extern std::vector<Text> g_relatedWordTable;  // kRelatedRows * kRelatedCells
+extern int g_relatedWordCounts[kRelatedCells];
+extern short g_relatedRow;
+extern short g_relatedColumn;
+extern TextList g_relatedMessageWords;
+inline Text& RelatedCell(int row, int cell) {
+  return g_relatedWordTable[static_cast<std::size_t>(row) * kRelatedCells + cell];
+}
+
+// --- Niall chatter ---
+extern std::vector<Text> g_niallWords;     // kNiallWordCapacity
+extern std::vector<Text> g_niallSentence;  // kNiallSentenceCapacity
+extern Text g_niallInput;
+extern Text g_niallOutMessage;
+extern int g_niallKnownWords;
+extern int g_niallSentenceWords;
+extern int g_niallSize;
+
+// --- NLG weight tables ---
+extern TextList g_nlgStatements;
+extern Text g_nlgOutput1;
+extern Text g_nlgOutput2;
+extern Text g_nlgOutput3;
+extern Text g_nlgLabel;
+
+// --- DT3 parse ---
+extern bool g_dt3Active;
+extern Text g_dt3ParseText;
+extern int g_dt3Cursor;
+extern int g_dt3Cursor2;
+extern int g_dt3LeftToGo;
+extern std::vector<Text> g_dt3Trivials;  // kDt3TrivialCapacity
+extern Text g_dt3PairLines;
+extern Text g_dt3ParseResult;
+
+// --- Picture fetch (the fetch thread writes, the host polls) ---
+extern Text g_applicationPath;
+extern Text g_fotoliaUrl;
+extern Text g_fotoliaPicId;
+extern std::atomic<bool> g_fotoliaDone;
+
+// Puts every variable back to its load-time value (texts empty, numbers 0,
+// flags false) while keeping the tables' capacity. For tests and for hosts
+// that want a clean engine.
+void ResetEngineState();
+
+}  // namespace zuq

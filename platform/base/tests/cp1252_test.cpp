@@ -1,0 +1,29 @@
+#include "base/cp1252.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Cp1252, EveryByteSurvivesUtf16AndUtf8RoundTrips) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(vexa::Utf16ToCp1252(vexa::Cp1252ToUtf16(all)), all);
+  EXPECT_EQ(vexa::Utf8ToCp1252(vexa::Cp1252ToUtf8(all)), all);
+}
+
+TEST(Cp1252, MapsTheWindowsRangeAndReplacesTheUnmappable) {
+  EXPECT_EQ(vexa::Cp1252ToUtf16("\x80\x93\x94"), u"\u20AC\u201C\u201D");
+  EXPECT_EQ(vexa::Cp1252ToUtf8("caf\xE9"), "caf\xC3\xA9");
+  EXPECT_EQ(vexa::Utf16ToCp1252(u"\u4E2D\U0001F600x"), "??x");
+  EXPECT_EQ(vexa::Utf8ToCp1252("\xFF" "a\xE2\x82"), "?a?");
+}
+
+TEST(Cp1252, CaseTablesCoverAccentedLettersOnly) {
+  EXPECT_EQ(vexa::Cp1252UpperCopy("abc\xE9\x9A\xFF\xF7\xDF"), "ABC\xC9\x8A\x9F\xF7\xDF");
+  EXPECT_EQ(vexa::Cp1252LowerCopy("ABC\xC9\x8A\x9F\xD7"), "abc\xE9\x9A\xFF\xD7");
+  EXPECT_TRUE(vexa::Cp1252IsAlpha('\xE9'));
+  EXPECT_FALSE(vexa::Cp1252IsAlpha('\xD7'));
+  EXPECT_FALSE(vexa::Cp1252IsAlpha('1'));
+}
+
+}  // namespace
