@@ -1,0 +1,184 @@
+#include "qt/dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace vexa::qt {
+namespace {
+
+QtDialogService& RealDialogs() {
+  static QtDialogService service;
+  return service;
+}
+
+DialogService* g_service = nullptr;
+
+struct ButtonSpec {
+  QMessageBox::StandardButton button;
+  int id;
+};
+
+std::vector<ButtonSpec> ButtonsOf(int flags) {
+  using B = QMessageBox;
+  switch (flags & 0xF) {
+    case vexa::kMbOkCancel: return {{B::Ok, vexa::kIdOk}, {B::Cancel, vexa::kIdCancel}};
+    case kMbAbortRetryIgnore: return {{B::Abort, kIdAbort}, {B::Retry, kIdRetry}, {B::Ignore, kIdIgnore}};
+    case kMbYesNoCancel: return {{B::Yes, vexa::kIdYes}, {B::No, vexa::kIdNo}, {B::Cancel, vexa::kIdCancel}};
+    case vexa::kMbYesNo: return {{B::Yes, vexa::kIdYes}, {B::No, vexa::kIdNo}};
+    case kMbRetryCancel: return {{B::Retry, kIdRetry}, {B::Cancel, vexa::kIdCancel}};
+    default: return {{B::Ok, vexa::kIdOk}};
+  }
+}
+
+QMessageBox::Icon IconOf(int flags) {
+  switch (flags & 0xF0) {
+    case vexa::kMbIconError: return QMessageBox::Critical;
+    case vexa::kMbIconQuestion: return QMessageBox::Question;
+    case vexa::kMbIconWarning: return QMessageBox::Warning;
+    case vexa::kMbIconInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+}  // namespace
+
+int FirstButtonId(int flags) { return ButtonsOf(flags).front().id; }
+
+int EscapeButtonId(int flags) {
+  const auto buttons = ButtonsOf(flags);
+  for (const auto& b : buttons)
+    if (b.id == vexa::kIdCancel) return b.id;
+  if (buttons.size() == 1) return buttons.front().id;
+  // Yes/No and Abort/Retry/Ignore boxes cannot be dismissed; a forced close
+  // counts as the last button.
+  return buttons.back().id;
+}
+
+DialogService& Dialogs() { return g_service ? *g_service : RealDialogs(); }
+
+DialogService* SetDialogService(DialogService* service) {
+  DialogService* previous = g_service;
+  g_service = service;
+  return previous;
+}
+
+int MsgBox(const QString& prompt, int flags, const QString& caption) {
+  return Dialogs().MessageBox(nullptr, prompt, caption.isEmpty() ? QCoreApplication::applicationName() : caption,
+                              flags);
+}
+
+QString QtFilterFromCommonDialog(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    if (patterns.trimmed() == QLatin1String("*.*")) patterns = QStringLiteral("*");
+    out << parts[i] + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')');
+  }
+  return out.join(QStringLiteral(";;"));
+}
+
+int QtDialogService::MessageBox(QWidget* owner, const QString& text, const QString& caption, int flags) {
+  QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, owner);
+  const auto buttons = ButtonsOf(flags);
+  std::vector<std::pair<QAbstractButton*, int>> ids;
+  for (const auto& b : buttons) ids.emplace_back(box.addButton(b.button), b.id);
+  const size_t def = (flags & kMbDefButton3) ? 2 : (flags & kMbDefButton2) ? 1 : 0;
+  if (def < ids.size()) box.setDefaultButton(static_cast<QPushButton*>(ids[def].first));
+  const int escape = EscapeButtonId(flags);
+  for (const auto& [button, id] : ids)
+    if (id == escape) box.setEscapeButton(button);
+  box.exec();
+  for (const auto& [button, id] : ids)
+    if (box.clickedButton() == button) return id;
+  return escape;
+}
+
+QString QtDialogService::OpenFileName(QWidget* owner, const QString& title, const QString& folder,
+                                      const QString& filter) {
+  return QFileDialog::getOpenFileName(owner, title, folder, filter);
+}
+
+QString QtDialogService::SaveFileName(QWidget* owner, const QString& title, const QString& folder,
+                                      const QString& filter) {
+  return QFileDialog::getSaveFileName(owner, title, folder, filter);
+}
+
+QString QtDialogService::FolderName(QWidget* owner, const QString& title, const QString& folder) {
+  return QFileDialog::getExistingDirectory(owner, title, folder, QFileDialog::ShowDirsOnly);
+}
+
+std::optional<QFont> QtDialogService::ChooseFont(QWidget* owner, const QFont& initial) {
+  bool ok = false;
+  const QFont font = QFontDialog::getFont(&ok, initial, owner);
+  if (!ok) return std::nullopt;
+  return font;
+}
+
+std::optional<QColor> QtDialogService::ChooseColor(QWidget* owner, const QColor& initial) {
+  const QColor color = QColorDialog::getColor(initial, owner);
+  if (!color.isValid()) return std::nullopt;
+  return color;
+}
+
+DialogRecorder::DialogRecorder() : previous_(SetDialogService(this)) {}
+
+DialogRecorder::~DialogRecorder() { SetDialogService(previous_); }
+
+std::vector<DialogRecorder::Request> DialogRecorder::Of(const QString& kind) const {
+  std::vector<Request> out;
+  for (const auto& r : requests)
+    if (r.kind == kind) out.push_back(r);
+  return out;
+}
+
+int DialogRecorder::MessageBox(QWidget* owner, const QString& text, const QString& caption, int flags) {
+  requests.push_back({QStringLiteral("box"), text, caption, flags, owner});
+  if (boxAnswers.empty()) return FirstButtonId(flags);
+  const int answer = boxAnswers.front();
+  boxAnswers.pop_front();
+  return answer;
+}
+
+QString DialogRecorder::NextFile(const QString& kind, QWidget* owner, const QString& title, const QString& folder) {
+  requests.push_back({kind, title, folder, 0, owner});
+  if (fileAnswers.empty()) return {};
+  QString answer = fileAnswers.front();
+  fileAnswers.pop_front();
+  return answer;
+}
+
+QString DialogRecorder::OpenFileName(QWidget* owner, const QString& title, const QString& folder, const QString&) {
+  return NextFile(QStringLiteral("open"), owner, title, folder);
+}
+
+QString DialogRecorder::SaveFileName(QWidget* owner, const QString& title, const QString& folder, const QString&) {
+  return NextFile(QStringLiteral("save"), owner, title, folder);
+}
+
+QString DialogRecorder::FolderName(QWidget* owner, const QString& title, const QString& folder) {
+  return NextFile(QStringLiteral("folder"), owner, title, folder);
+}
+
+std::optional<QFont> DialogRecorder::ChooseFont(QWidget* owner, const QFont&) {
+  requests.push_back({QStringLiteral("font"), {}, {}, 0, owner});
+  if (fontAnswers.empty()) return std::nullopt;
+  auto answer = fontAnswers.front();
+  fontAnswers.pop_front();
+  return answer;
+}
+
+std::optional<QColor> DialogRecorder::ChooseColor(QWidget* owner, const QColor&) {
+  requests.push_back({QStringLiteral("color"), {}, {}, 0, owner});
+  if (colorAnswers.empty()) return std::nullopt;
+  auto answer = colorAnswers.front();
+  colorAnswers.pop_front();
+  return answer;
+}
+
+}  // namespace vexa::qt

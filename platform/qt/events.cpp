@@ -1,0 +1,89 @@
+#include "qt/events.h"
+
+#include "base/cp1252.h"
+#include "base/hooks.h"
+#include "qt/clock.h"
+#include "qt/dialogs.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QString>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vexa::qt {
+namespace {
+
+bool OnGuiThread() {
+  auto* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+QString FromCp1252(const std::string& s) { return QString::fromStdU16String(vexa::Cp1252ToUtf16(s)); }
+
+}  // namespace
+
+void DoEvents() {
+  if (!OnGuiThread()) return;
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void WaitWhileHandlingEvents(int ms) {
+  if (ms < 0) ms = 0;
+  if (auto* clock = VirtualClock::Current()) {
+    DoEvents();
+    clock->Advance(ms);
+    DoEvents();
+    return;
+  }
+  const qint64 end = NowMs() + ms;
+  do {
+    if (OnGuiThread()) {
+      const qint64 left = end - NowMs();
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                      int(std::clamp<qint64>(left, 0, 10)));
+    } else {
+      QThread::msleep(1);
+    }
+  } while (NowMs() < end);
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs, int stepMs) {
+  if (stepMs < 1) stepMs = 1;
+  const qint64 start = NowMs();
+  for (;;) {
+    if (done()) return true;
+    if (timeoutMs >= 0 && NowMs() - start >= timeoutMs) return done();
+    WaitWhileHandlingEvents(VirtualClock::Current() ? stepMs : 1);
+  }
+}
+
+void InstallQtHostHooks() {
+  vexa::SetMessagePump([] { DoEvents(); });
+  vexa::SetMessageBoxPresenter([](const std::string& caption, const std::string& text, int flags) {
+    const QString qtext = FromCp1252(text), qcaption = FromCp1252(caption);
+    if (OnGuiThread()) return Dialogs().MessageBox(nullptr, qtext, qcaption, flags);
+    // An engine worker thread (callback mode): the box belongs to the UI
+    // thread, and the worker waits for its answer as it would on Windows.
+    auto* app = QCoreApplication::instance();
+    if (!app) {
+      std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+      return vexa::kIdOk;
+    }
+    int answer = vexa::kIdOk;
+    QMetaObject::invokeMethod(
+        app, [&] { answer = Dialogs().MessageBox(nullptr, qtext, qcaption, flags); },
+        Qt::BlockingQueuedConnection);
+    return answer;
+  });
+}
+
+void RemoveQtHostHooks() {
+  vexa::SetMessagePump(nullptr);
+  vexa::SetMessageBoxPresenter(nullptr);
+}
+
+}  // namespace vexa::qt

@@ -1,0 +1,282 @@
+#include "qt/basicrnd.h"
+#include "qt/clock.h"
+#include "qt/dialogs.h"
+#include "qt/events.h"
+#include "qt/forms.h"
+#include "qt/timer.h"
+#include "qt/testing/qt_test_app.h"
+
+#include "base/cp1252.h"
+#include "base/hooks.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTextEdit>
+#include <QThread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace vexa::qt;
+
+namespace {
+
+struct TickLog {
+  std::vector<qint64> at;
+  void Attach(Timer& t) {
+    QObject::connect(&t, &Timer::Tick, [this] { at.push_back(NowMs()); });
+  }
+};
+
+TEST(Timer, IntervalZeroNeverTicksEvenWhenEnabled) {
+  VirtualClock clock;
+  Timer t;  // as designed: enabled, interval 0
+  TickLog log;
+  log.Attach(t);
+  EXPECT_TRUE(t.Enabled());
+  clock.Advance(10'000);
+  EXPECT_TRUE(log.at.empty());
+  t.SetInterval(100);  // now it counts from here
+  clock.Advance(250);
+  EXPECT_THAT(log.at, testing::ElementsAre(10'100, 10'200));
+  t.SetInterval(0);
+  clock.Advance(1000);
+  EXPECT_EQ(log.at.size(), 2u);
+}
+
+TEST(Timer, EnablingARunningTimerDoesNotRestartIt) {
+  VirtualClock clock;
+  Timer t(100, true);
+  TickLog log;
+  log.Attach(t);
+  clock.Advance(60);
+  t.SetEnabled(true);  // already enabled: the countdown goes on
+  clock.Advance(60);
+  EXPECT_THAT(log.at, testing::ElementsAre(100));
+  // Disabling and enabling starts a fresh countdown, as does a new interval.
+  t.SetEnabled(false);
+  t.SetEnabled(true);  // at 120
+  clock.Advance(90);
+  EXPECT_EQ(log.at.size(), 1u);
+  clock.Advance(10);
+  EXPECT_THAT(log.at, testing::ElementsAre(100, 220));
+  clock.Advance(50);  // 270
+  t.SetInterval(100);
+  clock.Advance(99);
+  EXPECT_EQ(log.at.size(), 2u);
+  clock.Advance(1);
+  EXPECT_THAT(log.at, testing::ElementsAre(100, 220, 370));
+}
+
+TEST(Timer, ATickNeverReentersItsRunningHandler) {
+  VirtualClock clock;
+  Timer slow(100, true), other(50, true);
+  int depth = 0, maxDepth = 0, slowTicks = 0, otherTicks = 0;
+  QObject::connect(&other, &Timer::Tick, [&] { ++otherTicks; });
+  QObject::connect(&slow, &Timer::Tick, [&] {
+    ++slowTicks;
+    maxDepth = std::max(maxDepth, ++depth);
+    EXPECT_TRUE(slow.Running());
+    WaitWhileHandlingEvents(450);  // four of its own ticks fall due meanwhile
+    --depth;
+  });
+  clock.Advance(100);
+  EXPECT_EQ(slowTicks, 1);
+  EXPECT_EQ(maxDepth, 1);
+  EXPECT_FALSE(slow.Running());
+  // Other timers keep ticking while the handler waits.
+  EXPECT_EQ(otherTicks, 11);  // 50 .. 550
+  clock.Advance(100);
+  EXPECT_EQ(slowTicks, 2);
+}
+
+TEST(Timer, RealClockTicksThroughQtAndStopsWhenDisabled) {
+  Timer t(5, true);
+  int ticks = 0;
+  QObject::connect(&t, &Timer::Tick, [&] {
+    if (++ticks == 3) t.SetEnabled(false);
+  });
+  EXPECT_TRUE(WaitUntil([&] { return ticks >= 3; }, 5000));
+  WaitWhileHandlingEvents(30);
+  EXPECT_EQ(ticks, 3);
+}
+
+TEST(Timer, DeletingTheTimerInsideItsHandlerIsSafe) {
+  VirtualClock clock;
+  auto* t = new Timer(10, true);
+  int ticks = 0;
+  QObject::connect(t, &Timer::Tick, [&] {
+    ++ticks;
+    delete t;
+  });
+  clock.Advance(100);
+  EXPECT_EQ(ticks, 1);
+}
+
+class Window : public QWidget {
+ public:
+  Window() {
+    resize(400, 300);
+    label = new QLabel(this);
+    label->setObjectName("Label1");
+    label->setGeometry(10, 20, 100, 30);
+    QFont f = label->font();
+    f.setPointSizeF(10);
+    label->setFont(f);
+    inner = new QLabel(label);  // inherits its parent's font
+    inner->setObjectName("Label2");
+    inner->setGeometry(2, 4, 20, 10);
+    box = new QTextEdit(this);
+    box->setObjectName("Text1");
+    box->setGeometry(0, 100, 200, 50);
+  }
+  QLabel* label;
+  QLabel* inner;
+  QTextEdit* box;
+  bool refuseClose = false;
+  static inline int loads = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (refuseClose) e->ignore();
+  }
+};
+
+class CountedWindow : public Window {
+ public:
+  CountedWindow() { ++loads; }
+};
+
+TEST(Forms, RescaleScalesGeometryByAxisAndFontsByTheSmallerFactor) {
+  Window w;
+  const QRect viewport = w.box->viewport()->geometry();
+  const double baseInherited = w.inner->font().pointSizeF();
+  RescaleControls(&w, 2.0, 1.5);
+  EXPECT_EQ(w.size(), QSize(800, 450));
+  EXPECT_EQ(w.label->geometry(), QRect(20, 30, 200, 45));
+  EXPECT_EQ(w.inner->geometry(), QRect(4, 6, 40, 15));
+  EXPECT_DOUBLE_EQ(w.label->font().pointSizeF(), 15.0);
+  EXPECT_DOUBLE_EQ(w.inner->font().pointSizeF(), baseInherited * 1.5);  // once, not twice
+  // Qt's own parts of a control are left to the control.
+  EXPECT_EQ(w.box->geometry(), QRect(0, 150, 400, 75));
+  EXPECT_NE(w.box->viewport()->geometry().width(), viewport.width() * 2);
+}
+
+TEST(Forms, ScreenRescaleIsANoOpAt96Dpi) {
+  ASSERT_DOUBLE_EQ(TwipsPerPixelX(), 1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchX());
+  if (TwipsPerPixelX() != 15.0 || TwipsPerPixelY() != 15.0) GTEST_SKIP() << "screen is not 96 DPI";
+  Window w;
+  RescaleToScreen(&w);
+  EXPECT_EQ(w.label->geometry(), QRect(10, 20, 100, 30));
+  EXPECT_EQ(TwipsToPixelsX(6720), 448);
+}
+
+TEST(Forms, WindowsAreCreatedOnFirstUseAndUnloadedThroughTheRegistry) {
+  Window::loads = 0;
+  EXPECT_FALSE(FormRegistry::IsLoaded<CountedWindow>());
+  CountedWindow& a = Form<CountedWindow>();
+  CountedWindow& b = Form<CountedWindow>();
+  EXPECT_EQ(&a, &b);
+  EXPECT_EQ(Window::loads, 1);
+  EXPECT_TRUE(FormRegistry::Loaded().contains(&a));
+
+  a.refuseClose = true;
+  EXPECT_FALSE(FormRegistry::Unload(&a));
+  EXPECT_TRUE(FormRegistry::IsLoaded<CountedWindow>());
+  a.refuseClose = false;
+  QPointer<QWidget> gone(&a);
+  EXPECT_TRUE(FormRegistry::Unload(&a));
+  EXPECT_FALSE(FormRegistry::IsLoaded<CountedWindow>());
+  DoEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(gone.isNull());
+  Form<CountedWindow>();  // used again: loaded again
+  EXPECT_EQ(Window::loads, 2);
+  FormRegistry::Unload(FormRegistry::IfLoaded<CountedWindow>());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(Dialogs, RecorderAnswersAndRestoresTheServiceBefore) {
+  DialogService* real = &Dialogs();
+  {
+    DialogRecorder rec;
+    EXPECT_EQ(&Dialogs(), &rec);
+    rec.boxAnswers = {vexa::kIdNo};
+    EXPECT_EQ(MsgBox("Save?", vexa::kMbYesNo | vexa::kMbIconQuestion, "Vexa"), vexa::kIdNo);
+    EXPECT_EQ(MsgBox("Again?", kMbYesNoCancel), vexa::kIdYes);  // no answer queued: first button
+    rec.fileAnswers = {"/tmp/a.txt"};
+    EXPECT_EQ(Dialogs().OpenFileName(nullptr, "Open", "/tmp", "All (*)"), "/tmp/a.txt");
+    EXPECT_EQ(Dialogs().FolderName(nullptr, "Pick", "/"), "");  // cancelled
+    EXPECT_FALSE(Dialogs().ChooseColor(nullptr, Qt::red).has_value());
+    ASSERT_EQ(rec.Of("box").size(), 2u);
+    EXPECT_EQ(rec.Of("box")[0].caption, "Vexa");
+    EXPECT_EQ(rec.Of("box")[0].flags, vexa::kMbYesNo | vexa::kMbIconQuestion);
+    EXPECT_EQ(rec.requests.size(), 5u);
+  }
+  EXPECT_EQ(&Dialogs(), real);
+}
+
+TEST(Dialogs, CommonDialogFiltersBecomeQtFilters) {
+  EXPECT_EQ(QtFilterFromCommonDialog("Music|*.mp3;*.wav|All Files|*.*"), "Music (*.mp3 *.wav);;All Files (*)");
+  EXPECT_EQ(QtFilterFromCommonDialog(""), "");
+}
+
+TEST(Dialogs, EscapeAnswersCancelWhereThereIsOne) {
+  EXPECT_EQ(EscapeButtonId(vexa::kMbOk), vexa::kIdOk);
+  EXPECT_EQ(EscapeButtonId(vexa::kMbOkCancel), vexa::kIdCancel);
+  EXPECT_EQ(EscapeButtonId(kMbYesNoCancel), vexa::kIdCancel);
+  EXPECT_EQ(EscapeButtonId(vexa::kMbYesNo), vexa::kIdNo);
+}
+
+TEST(HostHooks, EngineBoxesReachTheServiceFromAnyThreadAndThePumpRunsQtEvents) {
+  DialogRecorder rec;
+  InstallQtHostHooks();
+  rec.boxAnswers = {vexa::kIdCancel, vexa::kIdOk};
+  // CP-1252 text from the engine arrives as Unicode.
+  EXPECT_EQ(vexa::ShowMessageBox("Caf\xE9", "Error", vexa::kMbOkCancel), vexa::kIdCancel);
+  int fromWorker = 0;
+  std::thread worker([&] { fromWorker = vexa::ShowMessageBox("late", "Worker"); });
+  EXPECT_TRUE(WaitUntil([&] { return rec.requests.size() == 2; }, 10'000));
+  worker.join();
+  EXPECT_EQ(fromWorker, vexa::kIdOk);
+  ASSERT_EQ(rec.requests.size(), 2u);
+  EXPECT_EQ(rec.requests[0].text, QString::fromUtf8("Caf\u00e9"));
+  EXPECT_EQ(rec.requests[1].caption, "Worker");
+
+  bool ran = false;
+  QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+  vexa::PumpMessages(true);
+  EXPECT_TRUE(ran);
+  RemoveQtHostHooks();
+}
+
+TEST(Rnd, FollowsTheBasicRunTimeSequence) {
+  SetRndSeed(0x50000);  // the state at program start
+  const float expected[] = {0.7055475f, 0.533424f, 0.5795186f, 0.2895625f, 0.301948f};
+  for (float e : expected) EXPECT_NEAR(Rnd(), e, 1e-6);
+  EXPECT_NEAR(Rnd(0), 0.301948f, 1e-6);  // 0 repeats the last value
+  EXPECT_NEAR(Rnd(-1), 0.224007f, 1e-6);
+  const float again = Rnd();
+  Rnd(-1);
+  EXPECT_EQ(Rnd(), again);  // a negative argument restarts a fixed sequence
+}
+
+TEST(Rnd, RandomizeWithANumberIsRepeatableAndRndIntStaysInRange) {
+  SetRndSeed(0x50000);
+  Randomize(42);
+  const std::uint32_t seeded = RndSeed();
+  EXPECT_NE(seeded, 0x50000u);
+  EXPECT_EQ(seeded & 0xFF0000FFu, 0x50000u & 0xFF0000FFu);  // only the middle bits are mixed in
+  SetRndSeed(0x50000);
+  Randomize(42);
+  EXPECT_EQ(RndSeed(), seeded);
+  for (int i = 0; i < 1000; ++i) {
+    const int v = RndInt(3, 5);
+    ASSERT_GE(v, 3);
+    ASSERT_LE(v, 7);
+  }
+}
+
+}  // namespace
