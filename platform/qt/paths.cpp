@@ -1,0 +1,135 @@
+#include "qt/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace vexa::qt {
+namespace {
+
+QString Normalized(QString path) {
+  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  static const QRegularExpression doubled(QStringLiteral("/{2,}"));
+  path.replace(doubled, QStringLiteral("/"));
+  return path;
+}
+
+bool IsShipped(const QString& relative) {
+  for (const QString& part : relative.split(QLatin1Char('/')))
+    if (part.startsWith(QLatin1Char('.'))) return false;
+  const QString name = QFileInfo(relative).fileName();
+  return name != QLatin1String("CMakeLists.txt") && !name.endsWith(QLatin1String(".cmake"));
+}
+
+}  // namespace
+
+QString DefaultAppPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Vexa5Pro/");
+}
+
+QString ResolvePath(const QString& path, const QString& appPath) {
+  QString p = Normalized(path);
+  QString root = Normalized(appPath);
+  if (!root.isEmpty() && !root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
+
+  static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:(/|$)"));
+  if (const auto m = drive.match(p); m.hasMatch()) {
+    p = root + p.mid(m.capturedLength());
+  } else if (!p.startsWith(QLatin1Char('/'))) {
+    p = root + p;
+  }
+  p = Normalized(p);
+  if (QFileInfo::exists(p)) return p;
+
+  // Walk the parts; a part missing as written is looked up without case.
+  const bool absolute = p.startsWith(QLatin1Char('/'));
+  const QStringList parts = p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  QString current = absolute ? QStringLiteral("/") : QString();
+  bool lost = false;
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    const QString& part = parts[i];
+    QString next = current.isEmpty() || current.endsWith(QLatin1Char('/')) ? current + part : current + '/' + part;
+    if (!lost && !QFileInfo::exists(next)) {
+      const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
+      const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+      bool found = false;
+      for (const QString& e : entries) {
+        if (e.compare(part, Qt::CaseInsensitive) == 0) {
+          next = current.isEmpty() || current.endsWith(QLatin1Char('/')) ? current + e : current + '/' + e;
+          found = true;
+          break;
+        }
+      }
+      lost = !found;
+    }
+    current = next;
+  }
+  if (p.endsWith(QLatin1Char('/')) && !current.endsWith(QLatin1Char('/'))) current += QLatin1Char('/');
+  return current;
+}
+
+QStringList ProvisionDataFolder(const QString& dataDir, const QString& appPath, QString* error) {
+  QStringList copied;
+  const QDir source(dataDir);
+  if (dataDir.isEmpty() || !source.exists()) {
+    if (error) *error = QStringLiteral("no shipped data folder");
+    return copied;
+  }
+  QString root = Normalized(appPath);
+  if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
+  if (!QDir().mkpath(root)) {
+    if (error) *error = QStringLiteral("cannot create ") + root;
+    return copied;
+  }
+  QDirIterator it(dataDir, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  QStringList relatives;
+  while (it.hasNext()) {
+    it.next();
+    const QString rel = source.relativeFilePath(it.filePath());
+    if (IsShipped(rel)) relatives << rel;
+  }
+  relatives.sort();
+  for (const QString& rel : relatives) {
+    const QString target = ResolvePath(rel, root);
+    if (QFileInfo::exists(target)) continue;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    // Copy to a temporary name and rename, so an interrupted start never
+    // leaves a half-written file that would then count as the user's.
+    const QString temp = target + QStringLiteral(".provision-tmp");
+    QFile::remove(temp);
+    if (!QFile::copy(source.filePath(rel), temp) || !QFile::rename(temp, target)) {
+      QFile::remove(temp);
+      if (error) *error = QStringLiteral("cannot copy ") + rel;
+      continue;
+    }
+    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    copied << rel;
+  }
+  return copied;
+}
+
+QString FindShippedDataDir(const QString& compiledDataDir, const QString& programDir) {
+  const QString start = !programDir.isEmpty()            ? programDir
+                        : QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
+                                                       : QString();
+  if (!start.isEmpty()) {
+    QDir dir(start);
+    // <top>/build/bin/VexaDesk (or a deeper build folder): data/ is beside build/.
+    for (int depth = 0; depth < 4; ++depth) {
+      if (dir.dirName() == QLatin1String("build")) {
+        QDir top = dir;
+        if (top.cdUp() && QFileInfo(top.filePath(QStringLiteral("data"))).isDir())
+          return top.filePath(QStringLiteral("data"));
+      }
+      if (!dir.cdUp()) break;
+    }
+  }
+  if (!compiledDataDir.isEmpty() && QFileInfo(compiledDataDir).isDir()) return compiledDataDir;
+  return {};
+}
+
+}  // namespace vexa::qt
