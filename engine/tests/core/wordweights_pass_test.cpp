@@ -1,0 +1,129 @@
+#include "core/wordweights_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/state.h"
+
+namespace {
+
+using zuq::Text;
+using Cells = std::vector<std::pair<std::string, int>>;
+
+Cells RowCells(const zuq::WeightTableSet& set, int row) {
+  Cells out;
+  for (const zuq::WeightCell& cell : set.Row(row)) out.emplace_back(cell.word, cell.weight);
+  return out;
+}
+
+// Word-weights lines as the engine stores them: each line ends in CR CR LF.
+Text Stored(std::initializer_list<const char*> lines) {
+  Text text;
+  for (const char* line : lines) text += Text(line) + "\r\r\n";
+  return text;
+}
+
+class WeightPasses : public ::testing::Test {
+ protected:
+  void SetUp() override { zuq::ResetEngineState(); }
+  void TearDown() override { zuq::ResetEngineState(); }
+
+  // Runs the word-weight pass on `text` and the chip pass on its stored form;
+  // both must collect the same.
+  zuq::WeightTableSet& Collect(const Text& text, const char* message) {
+    zuq::g_ww3Words = text;
+    zuq::g_emotionChip = zuq::EncodeChipText(text);
+    zuq::BuildWordWeightTables(message, weights_);
+    zuq::BuildEmotionChipTables(message, chip_);
+    EXPECT_EQ(chip_.RowCount(), weights_.RowCount()) << message;
+    for (int row = 0; row < weights_.RowCount(); ++row) {
+      EXPECT_EQ(chip_.MessageWord(row), weights_.MessageWord(row));
+      EXPECT_EQ(RowCells(chip_, row), RowCells(weights_, row)) << message << " row " << row;
+    }
+    return weights_;
+  }
+
+  zuq::WeightTableSet weights_;
+  zuq::WeightTableSet chip_;
+};
+
+TEST_F(WeightPasses, CollectThePairsOfEveryMessageWord) {
+  const Text text = Stored({"a-b 3", "love-you 7", "love-me 12"});
+  const zuq::WeightTableSet& set = Collect(text, "I love you");
+  ASSERT_EQ(set.RowCount(), 3);
+  EXPECT_EQ(set.MessageWord(0), "i");
+  EXPECT_EQ(RowCells(set, 0), Cells{});
+  EXPECT_EQ(set.ColumnCount(0), 1);
+  EXPECT_EQ(RowCells(set, 1), (Cells{{"you", 7}, {"me", 12}}));
+  EXPECT_EQ(set.ColumnCount(1), 3);
+  EXPECT_EQ(RowCells(set, 2), Cells{});
+  ASSERT_EQ(set.Cells().size(), 2u);
+  EXPECT_EQ(set.Cells()[1].capitalized, "Me");
+
+  // The first line has no line end before it and is never found; capitals
+  // and punctuation in the message do not matter.
+  const zuq::WeightTableSet& again = Collect(text, "A, LOVE?");
+  ASSERT_EQ(again.RowCount(), 2);
+  EXPECT_EQ(RowCells(again, 0), Cells{});
+  EXPECT_EQ(RowCells(again, 1), (Cells{{"you", 7}, {"me", 12}}));
+}
+
+TEST_F(WeightPasses, ReadEntriesByTheStoredLineLayout) {
+  // Lines ended by CR LF alone lose the last digit of their weight.
+  EXPECT_EQ(RowCells(Collect("\r\nlove-you 7\r\nlove-me 12\r\n", "love"), 0),
+            (Cells{{"you", 0}, {"me", 1}}));
+  // A one-letter second word runs on to the next blank further on.
+  EXPECT_EQ(RowCells(Collect(Stored({"", "cat-a 5", "dog-b 2"}), "cat"), 0),
+            (Cells{{"a 5\r\r\ndog-b", 2}}));
+  // A pair on several lines fills a column for each.
+  EXPECT_EQ(RowCells(Collect(Stored({"", "cat-dog 10", "cat-dog 20", "cat-dog 30"}), "cat"), 0),
+            (Cells{{"dog", 10}, {"dog", 20}, {"dog", 30}}));
+  EXPECT_EQ(RowCells(Collect(Stored({"", "cat-dog 2.5", "cat-dog -2.5", "cat-dog x"}), "cat"), 0),
+            (Cells{{"dog", 3}, {"dog", -3}, {"dog", 0}}));
+  EXPECT_EQ(Collect("", "cat").RowCount(), 0);
+}
+
+TEST_F(WeightPasses, KeepToTheirLimitsAndReuseTheSet) {
+  std::string message;
+  for (int i = 0; i < 250; ++i) message += "w" + std::to_string(i) + " ";
+  EXPECT_EQ(Collect(Stored({"", "w0-x 1"}), message.c_str()).RowCount(), 198);
+
+  // A full row of 798 entries lets the next row go on after its last entry;
+  // a row that runs out sends the next one back to the start.
+  Text many = "\r\n";
+  for (int i = 0; i < 800; ++i) many += "w-x" + std::to_string(i) + " 1\r\r\n";
+  const zuq::WeightTableSet& full = Collect(many, "w w");
+  EXPECT_EQ(full.ColumnCount(0), 799);
+  EXPECT_EQ(RowCells(full, 1), (Cells{{"x798", 1}, {"x799", 1}}));
+  const zuq::WeightTableSet& twice = Collect(Stored({"", "v-xy 1"}), "v v");
+  EXPECT_EQ(RowCells(twice, 0), (Cells{{"xy", 1}}));
+  EXPECT_EQ(RowCells(twice, 1), (Cells{{"xy", 1}}));
+  EXPECT_EQ(twice.Cells().size(), 2u);  // the larger fill before is gone
+}
+
+TEST(ChipTable, IsAPermutationSoDecodingUndoesEncoding) {
+  std::set<char> plain, stored;
+  for (const zuq::ChipPair& pair : zuq::ChipSubstitutionTable) {
+    plain.insert(pair.plain);
+    stored.insert(pair.stored);
+  }
+  EXPECT_EQ(plain.size(), 110u);
+  EXPECT_EQ(stored, plain);
+
+  Text every;
+  for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
+  const Text texts[] = {every, "", "love-you 7\r\r\n", "\xF0\x01"};
+  for (const Text& text : texts) {
+    const Text encoded = zuq::EncodeChipText(text);
+    EXPECT_EQ(encoded.size(), text.size());
+    EXPECT_EQ(zuq::DecodeChipText(encoded), text);
+  }
+  EXPECT_NE(zuq::EncodeChipText("love-you 7\r\r\n"), "love-you 7\r\r\n");
+  EXPECT_EQ(zuq::EncodeChipText("\xF0\x01"), "\xF0\x01");  // not in the table
+}
+
+}  // namespace
