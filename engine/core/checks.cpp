@@ -1,0 +1,128 @@
+#include "core/checks.h"
+
+#include "base/msrand.h"
+#include "core/helpers.h"
+
+namespace zuq {
+
+namespace {
+
+constexpr std::string_view kLibidoWords[] = {
+    "cock", "pussy", "penis", "vagina", "cum",    "fuck",   "sex",  "suck", "pump",  "horny",
+    "tits", "naughty", "dick", " anal", "orgasm", "nipple", " ass ", "clit", "dildo",
+};
+
+constexpr std::string_view kLoveWords[] = {
+    "love", "care", "together", "baby", "rose", "kiss", "hand", "massage", "neck", "romantic", "romance",
+    "give you", " hug",
+};
+
+template <std::size_t N>
+bool HoldsAny(std::string_view text, const std::string_view (&words)[N]) {
+  for (std::string_view w : words) {
+    if (text.find(w) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// One gate from its value and this turn's draw r (0..10).
+void DrawGate(short value, short& gate) {
+  const int r = vexa::MsRand() % 11;
+  if (value < 0) return;
+  if (value == 0) {
+    gate = 1;
+  } else if (value == 1) {
+    gate = r == 9 ? 0 : 1;
+  } else if (value <= 9) {
+    gate = r < 10 - value ? 1 : 0;
+  } else {
+    gate = 0;
+  }
+}
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+}  // namespace
+
+bool HasLoveWord(std::string_view text) { return HoldsAny(text, kLoveWords); }
+
+bool HasLibidoWord(std::string_view text) { return HoldsAny(text, kLibidoWords); }
+
+void CheckInMessage(Text message) {
+  g_inLibidoFlag = HasLibidoWord(message);
+  g_inLoveFlag = HasLoveWord(message);
+}
+
+void BehaviourGate() {
+  DrawGate(g_libidoValue, g_libidoGate);
+  DrawGate(g_egoValue, g_egoGate);
+  DrawGate(g_loveValue, g_loveGate);
+  for (int k = 0; k < kIdeas; ++k) {
+    if (g_ideaText[k].size() > 1) DrawGate(g_ideaValue[k], g_ideaGate[k]);
+  }
+}
+
+void CheckYes() {
+  if (g_rawOutMessage.empty()) return;
+  const Text m = LowerCopy(g_inMessage);
+  const std::size_t n = m.size();
+  const Text& last = g_rawOutMessage;
+  const Text& beforeLast = g_rawOutMessage2;
+
+  // Every rule is tried against the same message; the last one that fires decides.
+  const Text* target = nullptr;
+  auto rule = [&](bool fires, const Text& reply) {
+    if (fires) target = &reply;
+  };
+  rule(Contains(m, "they") && Contains(m, "?"), last);
+  rule(Contains(m, "tell me."), last);
+  rule(Contains(m, "yeah"), last);
+  rule(Contains(m, "i don't know"), beforeLast);
+  rule(Contains(m, "yes") && n < 7, last);
+  rule(Contains(m, "sure.") && n < 7, last);
+  rule(Contains(m, "fine") && n < 7, last);
+  rule(Contains(m, "yep") && n < 7, last);
+  rule(Contains(m, "right") && n < 7, last);
+  rule(Contains(m, "maybe") && n < 7, last);
+  rule(Contains(m, "is true") && n < 12, last);
+  rule(Contains(m, "ok") && n < 7, last);
+  rule(Contains(m, "of course") && n < 11, last);
+  rule(Contains(m, "no.") && n < 4, beforeLast);
+  rule(Contains(m, "not true") && n < 10, beforeLast);
+  rule(Contains(m, "not really") && n < 12, beforeLast);
+  rule(Contains(m, "disagree") && n < 10, beforeLast);
+  rule(Contains(m, "what") && Contains(m, "thinking") && n < 14, last);
+  rule(Contains(m, " it.") && n < 11, last);
+  rule(m.find("that") <= 3, last);
+  rule(m.find("this") <= 6, last);
+  rule(Contains(m, "what do you mean"), last);
+  rule(Contains(m, "hope so") && n < 12, last);
+
+  if (Contains(m, "why?") && n < 7) {
+    target = &last;
+  } else if (Contains(m, "what?") && n < 7) {
+    target = &last;
+  } else if (Contains(m, "do you think?")) {
+    target = &last;
+  } else if (target != nullptr && Contains(m, "?")) {
+    target = &beforeLast;
+  }
+  if (target != nullptr) g_inMessage = *target;
+}
+
+Text GetBetween(std::string_view startMarker, std::string_view endMarker, std::string_view source) {
+  std::size_t s = 0;
+  if (!startMarker.empty()) {
+    const std::size_t at = source.find(startMarker);
+    s = (at == std::string_view::npos ? 0 : at) + startMarker.size();
+  }
+  std::size_t e = source.size();
+  if (!endMarker.empty() && s <= source.size()) {
+    const std::size_t at = source.find(endMarker, s);
+    if (at != std::string_view::npos) e = at;
+  }
+  if (e < s) return {};
+  return TrimWhitespace(source.substr(s, e - s));
+}
+
+}  // namespace zuq
