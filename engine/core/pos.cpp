@@ -26,19 +26,30 @@ struct Fingerprint {
   bool operator==(const Fingerprint&) const = default;
 };
 
+std::uint64_t MixWord(std::uint64_t h, std::uint64_t w) {
+  h ^= w;
+  h *= 0x9E3779B97F4A7C15ULL;
+  return h ^ (h >> 29);
+}
+
+// Mixes n bytes, eight at a time.
 std::uint64_t Mix(std::uint64_t h, const char* p, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    h ^= static_cast<unsigned char>(p[i]);
-    h *= 0x100000001b3ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = MixWord(h, w);
   }
-  return h;
+  std::uint64_t rest = 0;
+  std::memcpy(&rest, p + i, n - i);
+  return MixWord(h, rest ^ (static_cast<std::uint64_t>(n - i) << 56));
 }
 
 Fingerprint FingerprintOf(const Text& text) {
   Fingerprint f{text.data(), text.size(), text.capacity(), 0xcbf29ce484222325ULL};
   constexpr std::size_t kWhole = 64 * 1024;
-  constexpr std::size_t kEdge = 4096;
-  constexpr std::size_t kSamples = 4096;
+  constexpr std::size_t kEdge = 2048;
+  constexpr std::size_t kSamples = 1024;
   const char* p = text.data();
   const std::size_t n = text.size();
   if (n <= kWhole) {
