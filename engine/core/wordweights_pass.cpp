@@ -1,7 +1,10 @@
 #include "core/wordweights_pass.h"
 
 #include <cstring>
+#include <limits>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
 #include "base/cp1252.h"
 #include "core/helpers.h"
@@ -50,6 +53,7 @@ struct PlainText {
   static constexpr char kBlank = ' ';
   static constexpr char kCr = '\r';
   static constexpr char kLf = '\n';
+  static constexpr char kDash = '-';
 };
 
 struct ChipText {
@@ -58,11 +62,139 @@ struct ChipText {
   static constexpr char kBlank = kChipMaps.encode[' '];
   static constexpr char kCr = kChipMaps.encode['\r'];
   static constexpr char kLf = kChipMaps.encode['\n'];
+  static constexpr char kDash = kChipMaps.encode['-'];
+};
+
+// A 64-bit digest of the whole text, eight independent lanes of eight bytes,
+// so that telling whether a weight text changed costs one quick read of it.
+std::uint64_t Digest(std::string_view text) {
+  constexpr int kLanes = 8;
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+  auto mix = [](std::uint64_t h, std::uint64_t w) {
+    h = (h ^ w) * kMul;
+    return (h << 31) | (h >> 33);
+  };
+  std::uint64_t lane[kLanes];
+  for (int l = 0; l < kLanes; ++l) lane[l] = 0x243F6A8885A308D3ULL * (l + 1);
+  const char* p = text.data();
+  std::size_t n = text.size();
+  for (; n >= 8 * kLanes; p += 8 * kLanes, n -= 8 * kLanes) {
+    for (int l = 0; l < kLanes; ++l) {
+      std::uint64_t w;
+      std::memcpy(&w, p + 8 * l, 8);
+      lane[l] = mix(lane[l], w);
+    }
+  }
+  std::uint64_t h = text.size();
+  for (std::size_t i = 0; i < n; ++i) h = mix(h, static_cast<unsigned char>(p[i]));
+  for (std::uint64_t l : lane) h = mix(h, l);
+  return h;
+}
+
+std::uint64_t HashOf(std::string_view text) {
+  std::uint64_t h = 0xCBF29CE484222325ULL;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+  return h;
+}
+
+// Where the entries of a weight text stand, so a row does not walk the whole
+// text: for every line end (CR LF in the text's own form) and every "-" on the
+// line after it, the text between them (a possible first word) leads to the
+// line end's position. Chains list the positions in text order. Keys are
+// digests, and every hit is checked against the text itself, so a digest
+// collision can cost a lookup but never give a wrong entry.
+class EntryIndex {
+ public:
+  static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+  // False when the text is too large for the index (the caller then walks it).
+  bool Sync(std::string_view text, char cr, char lf, char dash) {
+    if (text.size() >= kNone) return false;
+    const std::uint64_t digest = Digest(text);
+    if (built_ && digest == digest_ && text.size() == size_) return true;
+    Rebuild(text, cr, lf, dash);
+    digest_ = digest;
+    size_ = text.size();
+    built_ = true;
+    return true;
+  }
+
+  std::uint32_t Head(std::string_view firstWord) const {
+    const auto it = heads_.find(HashOf(firstWord));
+    return it == heads_.end() ? kNone : it->second;
+  }
+  std::uint32_t Position(std::uint32_t entry) const { return positions_[entry]; }
+  std::uint32_t Next(std::uint32_t entry) const { return next_[entry]; }
+
+ private:
+  void Rebuild(std::string_view text, char cr, char lf, char dash) {
+    heads_.clear();
+    positions_.clear();
+    next_.clear();
+    std::unordered_map<std::uint64_t, std::uint32_t> tails;
+    for (std::size_t at = 0; at + 1 < text.size(); ++at) {
+      if (text[at] != cr || text[at + 1] != lf) continue;
+      const std::size_t start = at + 2;
+      for (std::size_t k = start; k < text.size() && text[k] != cr && text[k] != lf; ++k) {
+        if (text[k] != dash) continue;
+        const std::uint64_t key = HashOf(text.substr(start, k - start));
+        const auto entry = static_cast<std::uint32_t>(positions_.size());
+        positions_.push_back(static_cast<std::uint32_t>(at));
+        next_.push_back(kNone);
+        const auto [tail, fresh] = tails.try_emplace(key, entry);
+        if (fresh) {
+          heads_.emplace(key, entry);
+        } else {
+          next_[tail->second] = entry;
+          tail->second = entry;
+        }
+      }
+    }
+  }
+
+  bool built_ = false;
+  std::uint64_t digest_ = 0;
+  std::size_t size_ = 0;
+  std::unordered_map<std::uint64_t, std::uint32_t> heads_;
+  std::vector<std::uint32_t> positions_;
+  std::vector<std::uint32_t> next_;
+};
+
+// Finds the entries of one message word: through the index when the key
+// cannot span lines, else by walking the text.
+class EntryFinder {
+ public:
+  EntryFinder(std::string_view text, const EntryIndex* index, std::string_view key, char cr, char lf)
+      : text_(text), key_(key) {
+    const std::string_view firstWord = key.substr(2, key.size() - 3);
+    if (index && firstWord.find(cr) == std::string_view::npos &&
+        firstWord.find(lf) == std::string_view::npos) {
+      index_ = index;
+      entry_ = index->Head(firstWord);
+    }
+  }
+
+  // Index of the first occurrence of the key at or after `from`, or npos.
+  std::size_t Find(std::size_t from) {
+    if (!index_) return FindFrom(text_, key_, from);
+    for (; entry_ != EntryIndex::kNone; entry_ = index_->Next(entry_)) {
+      const std::size_t at = index_->Position(entry_);
+      if (at >= from && text_.substr(at, key_.size()) == key_) return at;
+    }
+    return std::string_view::npos;
+  }
+
+ private:
+  std::string_view text_;
+  std::string_view key_;
+  const EntryIndex* index_ = nullptr;
+  std::uint32_t entry_ = EntryIndex::kNone;
 };
 
 // Positions below are 0-based; the comments give the weight text's layout.
 template <typename Form>
-void CollectWeights(std::string_view text, std::string_view message, WeightTableSet& set) {
+void CollectWeights(std::string_view text, std::string_view message, WeightTableSet& set,
+                    EntryIndex& index, std::mutex& indexMutex) {
   set.Clear();
   if (text.empty()) return;
   try {
@@ -79,6 +211,9 @@ void CollectWeights(std::string_view text, std::string_view message, WeightTable
       words[rows++] = token;
     }
 
+    const std::lock_guard<std::mutex> lock(indexMutex);
+    const bool indexed = index.Sync(text, Form::kCr, Form::kLf, Form::kDash);
+
     const char crlf[2] = {Form::kCr, Form::kLf};
     const std::string_view lineEnd(crlf, 2);
     Text plainKey, key, weightText;
@@ -90,11 +225,12 @@ void CollectWeights(std::string_view text, std::string_view message, WeightTable
       plainKey += word;
       plainKey += '-';
       Form::Key(plainKey, key);
+      EntryFinder finder(text, indexed ? &index : nullptr, key, Form::kCr, Form::kLf);
 
       int found = 0;
       std::size_t second = 0;
       for (; found < WeightTableSet::kMaxCellsPerRow; ++found) {
-        const std::size_t at = FindFrom(text, key, from);
+        const std::size_t at = finder.Find(from);
         if (at == std::string_view::npos) break;
         second = at + key.size();  // the second word's first character
         // The first two characters of the second word are passed over, so a
@@ -145,11 +281,15 @@ WeightCell& WeightTableSet::AddCell() {
 }
 
 void BuildWordWeightTables(std::string_view message, WeightTableSet& set) {
-  CollectWeights<PlainText>(g_ww3Words, message, set);
+  static EntryIndex index;
+  static std::mutex mutex;
+  CollectWeights<PlainText>(g_ww3Words, message, set, index, mutex);
 }
 
 void BuildEmotionChipTables(std::string_view message, WeightTableSet& set) {
-  CollectWeights<ChipText>(g_emotionChip, message, set);
+  static EntryIndex index;
+  static std::mutex mutex;
+  CollectWeights<ChipText>(g_emotionChip, message, set, index, mutex);
 }
 
 Text EncodeChipText(std::string_view text) {

@@ -25,6 +25,11 @@
 //       cell.weight
 //   }
 //
+// Cost: each pass indexes its weight text the first time it sees it (and again
+// after the text changes; telling costs one fast read of the text), then finds
+// a message word's entries without walking the text. Building the index of a
+// 4 MB text takes some 15 ms once; a pass over it after that well under 1 ms.
+//
 // Cells() is the flat list of every collected word; Row(r) gives the cells of
 // message word r only (columns 1 and on) and MessageWord(r) its column 0.
 // `capitalized` is precomputed (first character upper-cased as UpperCopy

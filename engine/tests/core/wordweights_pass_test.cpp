@@ -84,7 +84,20 @@ TEST_F(WeightPasses, ReadEntriesByTheStoredLineLayout) {
             (Cells{{"dog", 10}, {"dog", 20}, {"dog", 30}}));
   EXPECT_EQ(RowCells(Collect(Stored({"", "cat-dog 2.5", "cat-dog -2.5", "cat-dog x"}), "cat"), 0),
             (Cells{{"dog", 3}, {"dog", -3}, {"dog", 0}}));
+  // A "-" right before a line end: the next line's entry starts inside the
+  // second word of this one and is passed over.
+  EXPECT_EQ(RowCells(Collect("\r\nw-\r\nw-x 5\r\r\n", "w"), 0), (Cells{{"\r\nw-x", 5}}));
+  // A message word holding a line end still finds its entry.
+  EXPECT_EQ(RowCells(Collect(Stored({"", "love", "you-me 5"}), "love\r\r\nyou"), 0),
+            (Cells{{"me", 5}}));
   EXPECT_EQ(Collect("", "cat").RowCount(), 0);
+}
+
+TEST_F(WeightPasses, SeeATextReplacedInPlace) {
+  Collect(Stored({"", "love-you 7"}), "love");
+  zuq::g_ww3Words = Stored({"", "love-yuo 8"});  // same length, same buffer
+  zuq::BuildWordWeightTables("love", weights_);
+  EXPECT_EQ(RowCells(weights_, 0), (Cells{{"yuo", 8}}));
 }
 
 TEST_F(WeightPasses, KeepToTheirLimitsAndReuseTheSet) {
