@@ -101,8 +101,8 @@ void LearnPiece(const Text& piece) {
 
 void NiallLearn(const Text& message) {
   g_niallSize = kNiallEndIndex;
-  WordAt(0) = " ";
-  WordAt(kNiallEndIndex) = ".";
+  WordAt(0).assign(1, ' ');
+  WordAt(kNiallEndIndex).assign(1, '.');
   g_niallInput = message;
   if (message.empty()) return;
 

@@ -1,0 +1,167 @@
+#include "language/dt3.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "base/hooks.h"
+#include "core/state.h"
+
+namespace zuq {
+namespace {
+
+const Text kTrailer = "\r\n\r\n$MEMORY DISPATCH VERSION 3.07\r\n\r\n\r\n";
+
+// Statements each followed by a blank line, then the trailer.
+Text Memory(std::initializer_list<const char*> statements) {
+  Text text;
+  for (const char* s : statements) text += Text(s) + "\r\n\r\n";
+  return text + kTrailer;
+}
+
+const Text kRoses = Memory({"red roses grow.", "red roses smell.", "red roses wilt.", "end."});
+
+class Dt3 : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetEngineState(); }
+  void TearDown() override {
+    vexa::SetMessagePump({});
+    vexa::SetMessageBoxPresenter({});
+  }
+};
+
+TEST_F(Dt3, RecordsPairsSeenInMoreSentencesThanTheLevel) {
+  StartDT3Parse(kRoses, "", 1);
+  EXPECT_EQ(g_dt3PairLines, "red-roses- 3\r\n");
+  EXPECT_EQ(g_dt3ParseResult, "%red{|roses|\r\n%roses{|red|\r\n\r\n");
+  EXPECT_FALSE(g_dt3Active);
+  EXPECT_EQ(GetDT3LeftToGo(), 1);  // the last sentence mined starts the text
+
+  ResetEngineState();
+  StartDT3Parse(kRoses, "", 3);  // 3 is not more than 3
+  EXPECT_EQ(g_dt3PairLines, "");
+  EXPECT_EQ(g_dt3ParseResult, "");
+}
+
+TEST_F(Dt3, EveryRecordedPairAddsBothRelationsToTheResult) {
+  // Level 0 records every pair; the final sentence ("end.") is not walked.
+  StartDT3Parse(kRoses, "", 0);
+  EXPECT_EQ(g_dt3PairLines,
+            "red-roses- 3\r\nred-wilt- 1\r\nroses-wilt- 1\r\nred-smell- 1\r\nroses-smell- 1\r\n"
+            "red-grow- 1\r\nroses-grow- 1\r\n");
+  EXPECT_EQ(g_dt3ParseResult,
+            "%red{|roses|wilt|smell|grow|\r\n%roses{|red|wilt|smell|grow|\r\n%wilt{|red|roses|\r\n"
+            "%smell{|red|roses|\r\n%grow{|red|roses|\r\n\r\n");
+}
+
+TEST_F(Dt3, TrivialPatternsKeepWordsOutOfPairs) {
+  const Text memory = Memory({"an apple pie.", "an apple pie.", "an apple pie.", "end."});
+  const Text all = "an-apple- 3\r\nan-pie- 3\r\napple-pie- 3\r\n";
+  struct Case {
+    const char* trivials;
+    Text lines;
+  } cases[] = {
+      {"", all},
+      {"a*\r\n", ""},                     // an, apple: only pie is left
+      {"A*\r\n", all},                    // words are lower-cased before the test
+      {"an\r\n\r\npie\r\n", "apple-pie- 3\r\n"},  // an empty line ends the list
+      {"pie", all},                       // a line without a CR is not taken
+      {"[!p]*\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    ResetEngineState();
+    StartDT3Parse(memory, c.trivials, 1);
+    EXPECT_EQ(g_dt3PairLines, c.lines) << c.trivials;
+  }
+}
+
+TEST_F(Dt3, TrivialListKeepsLaterEntriesOfAnEarlierParse) {
+  ParseDT3Trivials("x\r\nroses\r\n", 1);
+  ParseDT3Trivials("red\r\n", 1);
+  EXPECT_EQ(g_dt3Trivials[0], "red");
+  EXPECT_EQ(g_dt3Trivials[1], "roses");
+  ParseDT3Trivials("red", 1);  // no line at all: the list is switched off
+  EXPECT_EQ(g_dt3Trivials[0], "");
+}
+
+TEST_F(Dt3, WordsCountWhereverTheyOccurInsideASentence) {
+  // "red" is inside "bored", so (red, roses) is counted twice.
+  StartDT3Parse(Memory({"red roses.", "bored roses.", "end."}), "", 1);
+  EXPECT_EQ(g_dt3PairLines, "red-roses- 2\r\n");
+}
+
+TEST_F(Dt3, RecordedPairsStayKnownAcrossParses) {
+  StartDT3Parse(kRoses, "", 1);
+  const Text result = g_dt3ParseResult;
+  StartDT3Parse(kRoses, "", 1);
+  EXPECT_EQ(g_dt3PairLines, "red-roses- 3\r\n");
+  EXPECT_EQ(g_dt3ParseResult, result);
+
+  // A pair is known when its "A-B-" stands anywhere in the lines:
+  // "bored-roses-" holds "red-roses-".
+  ResetEngineState();
+  StartDT3Parse(Memory({"bored roses.", "bored roses.", "end."}), "", 1);
+  ASSERT_EQ(g_dt3PairLines, "bored-roses- 2\r\n");
+  StartDT3Parse(Memory({"red roses.", "red roses.", "end."}), "", 1);
+  EXPECT_EQ(g_dt3PairLines, "bored-roses- 2\r\n");
+}
+
+TEST_F(Dt3, PreparationCutsTheStatementsIntoSentences) {
+  StartDT3Parse(Memory({"Hello, world! How are  you? [1] Fine: thanks.", "A--b - c \"q\". .x", "Last one"}),
+                "", 100);
+  EXPECT_EQ(g_dt3ParseText,
+            "Hello world!\r\n\r\nHow are you?\r\n\r\nFine thanks.\r\n\r\nA b  c q.\r\n\r\nx Last one\r\r");
+}
+
+TEST_F(Dt3, NothingChangesWithoutStatementsBeforeTheTrailer) {
+  ParseDT3Trivials("keep\r\n", 1);
+  g_dt3LeftToGo = 42;
+  for (const Text& memory : {Text("red roses grow.\r\n\r\nred roses grow.\r\n\r\n"),  // no trailer
+                             kTrailer, "a\r\n\r\n" + kTrailer}) {
+    StartDT3Parse(memory, "red\r\n", 0);
+    EXPECT_EQ(g_dt3LeftToGo, 42);
+    EXPECT_EQ(g_dt3Trivials[0], "keep");
+    EXPECT_EQ(g_dt3PairLines, "");
+    EXPECT_FALSE(g_dt3Active);
+  }
+}
+
+TEST_F(Dt3, HostCanWatchRefuseASecondStartAndStopFromThePump) {
+  std::vector<std::string> boxes;
+  vexa::SetMessageBoxPresenter([&](const std::string& caption, const std::string& text, int flags) {
+    EXPECT_EQ(caption, "ZUQAi");
+    EXPECT_EQ(flags, vexa::kMbIconError);
+    boxes.push_back(text);
+    return vexa::kIdOk;
+  });
+  int calls = 0;
+  int leftWhenStopped = -1;
+  vexa::SetMessagePump([&] {
+    ++calls;
+    if (calls == 1) {
+      StartDT3Parse(kRoses, "", 0);  // refused while the first one runs
+      // Let the pump's throttle pass so the next drain reaches this hook.
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    } else if (calls == 2) {
+      leftWhenStopped = GetDT3LeftToGo();
+      StopDT3Parse();
+    }
+  });
+  StartDT3Parse(kRoses, "", 0);
+
+  const int length = static_cast<int>(g_dt3ParseText.size());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "DT3 Parser already active. " + std::to_string(length) + " left to go.");
+  ASSERT_EQ(calls, 2);
+  // The stop came after the first sentence walked (the last but one of the
+  // text, "red roses wilt."): only its pairs are there.
+  EXPECT_EQ(leftWhenStopped, static_cast<int>(g_dt3ParseText.find("red roses wilt.")) + 1);
+  EXPECT_EQ(g_dt3PairLines, "red-roses- 3\r\nred-wilt- 1\r\nroses-wilt- 1\r\n");
+  EXPECT_EQ(GetDT3LeftToGo(), 0);
+  EXPECT_FALSE(g_dt3Active);
+}
+
+}  // namespace
+}  // namespace zuq
