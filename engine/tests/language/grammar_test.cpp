@@ -46,6 +46,7 @@ TEST(FixGrammar, LeavesWordsThatOnlyContainAPairAlone) {
       {"HI? there", "HI? There"},                      // not "I?"
       {"Mimi i'mitates", "Mimi i'mitates"},            // not "i'm"
       {"forget I said it", "forget I said it"},        // not "get I"
+      {"ok. Meanwhile", "ok. Meanwhile"},              // not ". Me"
       // The same pairs still apply where they stand as words.
       {"they were a team", "they was a team"},
       {"come get I now", "come get me now"},
