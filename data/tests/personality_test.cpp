@@ -1,0 +1,110 @@
+// The starting personality as the engine uses it: its memory file's form,
+// statements that come back whole through the engine's person switching, and
+// the related-words and word-weights files made from it.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/textfile.h"
+#include "core/checks.h"
+#include "core/state.h"
+#include "language/grammar.h"
+#include "language/person.h"
+#include "memorytext.h"
+
+namespace {
+
+using vexa::content::LowerWords;
+
+std::string Shipped(const std::string& name) {
+  std::string text;
+  EXPECT_TRUE(vexa::ReadWholeFile(VEXA_BINARY_DIR "/data/" + name, text)) << name;
+  return text;
+}
+
+TEST(StartingPersonality, MemoryFileHasTheEngineForm) {
+  const std::string mem = Shipped("Personalities/Vexa.mem");
+  EXPECT_EQ(mem.substr(0, 4), "\r\n\r\n") << "a new personality's memory starts with a blank line";
+  const std::string trailer = "\r\n\r\n$MEMORY DISPATCH VERSION 3.07\r\n\r\n\r\n";
+  ASSERT_GE(mem.size(), trailer.size());
+  EXPECT_EQ(mem.substr(mem.size() - trailer.size()), trailer);
+  EXPECT_EQ(mem.find("\r\n\r\n\r\n"), mem.size() - 6) << "one blank line between statements";
+
+  const auto statements = vexa::content::MemoryStatements(mem);
+  EXPECT_GE(statements.size(), 600u);
+  std::set<std::string> seen;
+  for (const std::string& s : statements) {
+    EXPECT_EQ(s.find_first_of("\r\n"), std::string::npos) << "one line per statement: " << s;
+    EXPECT_TRUE(seen.insert(s).second) << "twice: " << s;
+    for (unsigned char c : s) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << s;
+    // The engine skips statements with libido words whenever that gate is shut.
+    EXPECT_FALSE(zuq::HasLibidoWord(s)) << s;
+  }
+}
+
+// The engine turns a chosen statement with SwapPronounWords, SwitchPersons
+// and FinishSentence; a statement written in Vexa's voice must come out of
+// that chain with the same words, or she would say it garbled.
+TEST(StartingPersonality, EveryStatementSurvivesTheReplyPersonSwitch) {
+  std::string dictionary;
+  ASSERT_TRUE(vexa::ReadWholeFile(VEXA_BINARY_DIR "/data/Data/Mobypos.txt", dictionary));
+  zuq::g_mobyDictionary = dictionary;
+  int garbled = 0;
+  for (const std::string& s : vexa::content::MemoryStatements(Shipped("Personalities/Vexa.mem"))) {
+    std::string reply = s;
+    zuq::SwapPronounWords(reply);
+    zuq::SwitchPersons(reply);
+    zuq::FinishSentence(reply);
+    if (LowerWords(reply) != LowerWords(s)) {
+      ++garbled;
+      ADD_FAILURE() << "\"" << s << "\" comes out as \"" << reply << "\"";
+    }
+  }
+  EXPECT_EQ(garbled, 0);
+  zuq::g_mobyDictionary.clear();
+}
+
+TEST(StartingPersonality, RelatedWordsCoverTheMemoryWords) {
+  const std::string dt2 = Shipped("Personalities/Vexa.dt2");
+  size_t lines = 0;
+  for (size_t p = 0; p < dt2.size(); ++lines) {
+    const size_t e = dt2.find("\r\n", p);
+    ASSERT_NE(e, std::string::npos) << "every line ends with CR LF";
+    const std::string line = dt2.substr(p, e - p);
+    const size_t brace = line.find("{|");
+    ASSERT_TRUE(line.size() > 3 && line[0] == '%' && brace != std::string::npos && line.back() == '|') << line;
+    const std::string head = line.substr(1, brace - 1);
+    EXPECT_EQ(LowerWords(head), std::vector<std::string>{head}) << "head words are plain lower case: " << line;
+    p = e + 2;
+  }
+  EXPECT_GT(lines, 500u);
+  for (const char* expected : {"%hello{|hullo|", "%music{|", "%travel{|", "%friend{|"})
+    EXPECT_NE(dt2.find(std::string("\r\n") + expected), std::string::npos) << expected;
+}
+
+TEST(StartingPersonality, WordWeightsAreCountedPairsInTheEngineForm) {
+  const std::string dt3 = Shipped("Personalities/Vexa.dt3");
+  ASSERT_FALSE(dt3.empty());
+  std::string previous;
+  bool first = true;
+  for (size_t p = 0; p < dt3.size();) {
+    const size_t e = dt3.find("\r\r\n", p);
+    ASSERT_NE(e, std::string::npos) << "the engine writes its lines ending in CR CR LF";
+    const std::string line = dt3.substr(p, e - p);
+    const size_t blank = line.rfind(' ');
+    ASSERT_NE(blank, std::string::npos) << line;
+    const std::string key = line.substr(0, blank);
+    EXPECT_GT(std::stoi(line.substr(blank + 1)), 0) << line;
+    if (!first) EXPECT_LT(previous, key);
+    previous = key;
+    first = false;
+    p = e + 3;
+  }
+  // "I love music." and "Music is the language of the heart." both pair these.
+  EXPECT_NE(dt3.find("\r\r\nlove-music "), std::string::npos);
+  EXPECT_NE(dt3.find("\r\r\nlanguage-heart "), std::string::npos);
+}
+
+}  // namespace

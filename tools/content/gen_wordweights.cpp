@@ -1,0 +1,31 @@
+// vexa_gen_wordweights OUTPUT MEMORY PAIRFILE
+// Writes a personality's word-weights file (".dt3"): the memory's word-pair
+// map goes to PAIRFILE, and the engine's own word-weight map counts it.
+#include <cstdio>
+
+#include "base/textfile.h"
+#include "language/wordweight_map.h"
+#include "memorytext.h"
+#include "wordpairs.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s OUTPUT MEMORY PAIRFILE\n", argv[0]);
+    return 2;
+  }
+  std::string memory, error;
+  if (!vexa::ReadWholeFile(argv[2], memory)) {
+    std::fprintf(stderr, "vexa_gen_wordweights: cannot read %s\n", argv[2]);
+    return 1;
+  }
+  const std::string pairs = vexa::content::BuildWordPairMap(vexa::content::MemoryStatements(memory));
+  if (!vexa::AtomicSave(argv[3], pairs, &error)) {
+    std::fprintf(stderr, "vexa_gen_wordweights: %s\n", error.c_str());
+    return 1;
+  }
+  if (!zuq::ParseWordWeightMap(argv[3], argv[1], &error)) {
+    std::fprintf(stderr, "vexa_gen_wordweights: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}

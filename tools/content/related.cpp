@@ -1,0 +1,77 @@
+#include "related.h"
+
+#include <algorithm>
+
+#include "memorytext.h"
+
+namespace vexa::content {
+
+namespace {
+
+bool IsPlainWord(const std::string& w) {
+  if (w.empty()) return false;
+  return std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+std::string BuildRelatedWords(const WordNet& wn, const std::vector<std::string>& statements,
+                              const std::set<std::string>& skip, const RelatedOptions& options) {
+  std::set<std::string> words;
+  for (const std::string& s : statements) {
+    for (const std::string& w : LowerWords(s)) {
+      if (w.size() > 2 && !skip.count(w)) words.insert(w);
+    }
+  }
+
+  std::string out;
+  for (const std::string& word : words) {
+    // The parts of speech the word has, its commonest part first.
+    struct Part { WnPos pos; std::string lemma; int weight; };
+    std::vector<Part> partsOfWord;
+    for (WnPos pos : {WnPos::Noun, WnPos::Verb, WnPos::Adj, WnPos::Adv}) {
+      const auto forms = wn.BaseForms(pos, word);
+      if (forms.empty()) continue;
+      const auto& entry = wn.Index(pos).at(forms.front());
+      partsOfWord.push_back({pos, forms.front(), entry.tagsenseCount});
+    }
+    std::stable_sort(partsOfWord.begin(), partsOfWord.end(),
+                     [](const Part& a, const Part& b) { return a.weight > b.weight; });
+
+    std::vector<std::string> related;
+    auto add = [&](const std::string& raw) {
+      const std::string r = Lower(raw);
+      if (related.size() >= options.maxRelated || !IsPlainWord(r) || r == word || r.size() < 3) return;
+      if (std::find(related.begin(), related.end(), r) == related.end()) related.push_back(r);
+    };
+    for (const Part& part : partsOfWord) add(part.lemma);
+    // Sense by sense, commonest first: its synonyms and similar words, then
+    // the words of its broader terms.
+    for (size_t sense = 0; sense < options.sensesPerPart; ++sense) {
+      for (const Part& part : partsOfWord) {
+        const auto& offsets = wn.Index(part.pos).at(part.lemma).offsets;
+        if (sense >= offsets.size()) continue;
+        const WnSynset* syn = wn.Find(part.pos, offsets[sense]);
+        if (!syn) continue;
+        for (const auto& w : syn->words) add(w);
+        for (auto sim : syn->similar)
+          if (const WnSynset* s = wn.Find(part.pos, sim)) add(s->words.front());
+        for (auto hyper : syn->hypernyms)
+          if (const WnSynset* h = wn.Find(part.pos, hyper))
+            for (const auto& w : h->words) add(w);
+      }
+    }
+    if (related.empty()) continue;
+    out += "%" + word + "{|";
+    for (const std::string& r : related) out += r + "|";
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace vexa::content

@@ -1,0 +1,25 @@
+// Builds a personality's related-words text (".dt2") for the words of its
+// memory: one line per memory word, "%" + word + "{|" + each related word +
+// "|", CR LF, the related words taken from WordNet (the word's base form,
+// synonyms of its commonest senses, then the words of their broader terms).
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "wordnet.h"
+
+namespace vexa::content {
+
+struct RelatedOptions {
+  size_t maxRelated = 12;   // related words per line
+  size_t sensesPerPart = 2; // commonest senses used per part of speech
+};
+
+// `skip` holds words that get no line (the trivial-word lists); words of two
+// letters or fewer get none either.
+std::string BuildRelatedWords(const WordNet& wn, const std::vector<std::string>& statements,
+                              const std::set<std::string>& skip, const RelatedOptions& options = {});
+
+}  // namespace vexa::content
