@@ -1,0 +1,167 @@
+#include "shell/shellhelpers.h"
+
+#include "qt/dialogs.h"
+#include "qt/forms.h"
+#include "qt/paths.h"
+#include "qt/shell.h"
+#include "shell/helpers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#ifndef VEXA_DATA_DIR
+#define VEXA_DATA_DIR ""
+#endif
+
+namespace {
+
+constexpr int kErrorAccessDenied = 5;  // the shell's code for a refused target
+
+QString ProgramTitle() {
+  const QString name = QCoreApplication::applicationName();
+  return name.isEmpty() ? QStringLiteral("VexaDesk") : name;
+}
+
+void ShowBrowserFailure(int code, const QString& target) {
+  if (code > 32 || code == 32) return;
+  const QString caption = QStringLiteral("Browser Unavailable");
+  if (code == vexa::qt::kShellNoAssociation) {
+    vexa::qt::MsgBox(ProgramTitle() + QStringLiteral(" could not find a file association for ") + target +
+                         QStringLiteral(" on your system. You should check that your browser is correctly "
+                                        "installed and associated with this type of file."),
+                     vexa::kMbIconWarning, caption);
+  } else {
+    vexa::qt::MsgBox(QStringLiteral("Problem running your web browser. You should check that your browser is "
+                                    "correctly installed. (Error ") +
+                         QString::number(code) + QLatin1Char(')'),
+                     vexa::kMbIconWarning, caption);
+  }
+}
+
+// An outside target may be a web address or a file inside the data folder.
+bool OutsideTargetAllowed(const QString& target, QString& resolved) {
+  const QUrl url(target.trimmed(), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+    return !url.host().isEmpty();
+  if (scheme.size() > 1 && scheme != QLatin1String("file")) return false;
+  const QString path = scheme == QLatin1String("file") ? url.toLocalFile() : target.trimmed();
+  if (path.isEmpty()) return false;
+  const QString root = QFileInfo(AppPathOrDefault()).canonicalFilePath();
+  const QString file = QFileInfo(AppFile(path)).canonicalFilePath();  // ".." and links resolved
+  if (root.isEmpty() || file.isEmpty() || !file.startsWith(root + QLatin1Char('/'))) return false;
+  resolved = file;
+  return true;
+}
+
+QString FormName(const QWidget* w) {
+  return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// The file system's wildcards: "*", "?", and "*.*" for every name.
+QRegularExpression WildcardPattern(const QString& pattern) {
+  const QString p = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
+  return QRegularExpression(QRegularExpression::wildcardToRegularExpression(p, QRegularExpression::UnanchoredWildcardConversion)
+                                .prepend(QLatin1Char('^'))
+                                .append(QLatin1Char('$')),
+                            QRegularExpression::CaseInsensitiveOption);
+}
+
+}  // namespace
+
+QString AppPathOrDefault() { return AppPath.isEmpty() ? vexa::qt::DefaultAppPath() : AppPath; }
+
+QString AppFile(const QString& path) { return vexa::qt::ResolvePath(path, AppPathOrDefault()); }
+
+QStringList ProvisionAppPath() {
+  const QString shipped = vexa::qt::FindShippedDataDir(QStringLiteral(VEXA_DATA_DIR));
+  return vexa::qt::ProvisionDataFolder(shipped, AppPathOrDefault());
+}
+
+void OpenInBrowser(const QString& target, LinkSource source) {
+  QString open = target;
+  if (source == LinkSource::Outside) {
+    QString resolved;
+    if (!OutsideTargetAllowed(target, resolved)) {
+      ShowBrowserFailure(kErrorAccessDenied, target);
+      return;
+    }
+    if (!resolved.isEmpty()) open = resolved;
+  } else if (!QUrl(target, QUrl::StrictMode).isValid() || QUrl(target).scheme().size() <= 1) {
+    open = AppFile(target);  // a path of the system: "\" and letter case as the data folder has them
+  }
+  ShowBrowserFailure(vexa::qt::ShellOpen(open), target);
+}
+
+QString BrowseForFolder(QWidget* owner, const QString& title) {
+  return vexa::qt::Dialogs().FolderName(owner, title, QDir::homePath());
+}
+
+void FindFilesRecursive(QString& folder, const QString& pattern, short& counter) {
+  if (!folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('\\');
+  const QString real = AppFile(folder);
+  const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+  if (!QFileInfo(real).isDir() || !QFileInfo(real).isReadable()) return;  // cannot be listed: no lines
+
+  QStringList subFolders;
+  {
+    QDirIterator it(real, all);
+    while (it.hasNext()) {
+      it.next();
+      if (it.fileInfo().isDir() && !it.fileInfo().isSymLink()) subFolders << it.fileName();
+    }
+  }
+  const QRegularExpression match = WildcardPattern(pattern);
+  QDirIterator it(real, all);
+  while (it.hasNext()) {
+    it.next();
+    QString name = it.fileName();
+    TrimAtNull(name);
+    if (!match.match(name).hasMatch()) continue;
+    if (counter == 32767) break;  // the counter is 16 bits: the scan lists no more
+    ++counter;
+    ScanListText += QString::number(counter) + QStringLiteral("* ") + folder + name + QStringLiteral("\r\n");
+  }
+  for (const QString& sub : subFolders) {
+    QString next = folder + sub + QLatin1Char('\\');
+    FindFilesRecursive(next, pattern, counter);
+  }
+}
+
+bool FolderExists(const QString& path) {
+  if (path.isEmpty()) return false;
+  QString p = path;
+  if (!p.endsWith(QLatin1Char('\\'))) p += QLatin1Char('\\');
+  const QFileInfo info(AppFile(p));
+  return info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+void UnloadFormsExcept(const QString& name) {
+  for (QWidget* w : vexa::qt::FormRegistry::Loaded())
+    if (FormName(w) != name) vexa::qt::FormRegistry::Unload(w);
+}
+
+bool WriteRegistryText(vexa::registry::Root root, const QString& key, const QString& name, const QString& value) {
+  const QString text = value.isEmpty() ? QStringLiteral(" ") : value;
+  return vexa::registry::WriteString(root, key.toStdString(), name.toStdString(), text.toStdString());
+}
+
+QString ReadRegistryText(vexa::registry::Root root, const QString& key, const QString& name) {
+  const std::string k = key.toStdString(), n = name.toStdString();
+  if (const auto s = vexa::registry::ReadString(root, k, n)) {
+    QString text = QString::fromStdString(*s);
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0) text.truncate(nul);
+    return text;
+  }
+  if (const auto d = vexa::registry::ReadDword(root, k, n)) return QString::number(*d);
+  return {};
+}
+
+QString GetSpecialFolderPath(int csidl) { return vexa::qt::SpecialFolderPath(csidl); }
+
+QString GetWindowsVersion() { return QStringLiteral("6.01"); }

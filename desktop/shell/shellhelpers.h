@@ -1,0 +1,66 @@
+// The program's shell helpers: the data folder and its paths, opening
+// documents and web addresses, folder picking and scanning, registry text,
+// special folders and the Windows version the program reports.
+#pragma once
+
+#include "base/registry/registry.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The data folder: the documents folder + "/Vexa5Pro/" (set by the start
+// window; every path of the system is built on it).
+inline QString AppPath;
+inline QString MyDocumentsPath;
+// The text of a folder scan: one line per file found, "<n>* <full path>"
+// and CR LF. FindFilesRecursive appends to it.
+inline QString ScanListText;
+
+// AppPath, or its usual place while the start window has not set it.
+QString AppPathOrDefault();
+// A path of the system as a real file: a name relative to AppPath
+// ("Data\Settings.dat"), a full path built on AppPath (AppPath +
+// "Sounds\rain.wav"), or a drive-root fallback ("C:\Vexa.mem", which
+// resolves under AppPath). "\" works as a separator and names are found
+// without regard to case.
+QString AppFile(const QString& path);
+// Copies the shipped files that are missing under AppPath (never
+// overwriting one the user has); returns the names copied.
+QStringList ProvisionAppPath();
+
+// Who chose what OpenInBrowser is to open. The program's own targets (its
+// help pages, its fixed addresses) open as they are; a target that came from
+// outside (a news link, a picture credit) opens only when it is an http or
+// https address or a file under AppPath.
+enum class LinkSource { Program, Outside };
+// Opens the target with the user's program for it; shows "Browser
+// Unavailable" when that fails (or when an outside target is refused).
+void OpenInBrowser(const QString& target, LinkSource source = LinkSource::Program);
+
+// The folder picker: the chosen folder, or the empty text.
+QString BrowseForFolder(QWidget* owner, const QString& title);
+// Appends to ScanListText the entries of `folder` that match `pattern`
+// (wildcards, any case), then those of its sub-folders, depth first.
+// `folder` gets a "\" at its end; `counter` numbers the lines across one
+// scan (it stops at 32767: later files are not listed).
+void FindFilesRecursive(QString& folder, const QString& pattern, short& counter);
+// True when the folder can be listed.
+bool FolderExists(const QString& path);
+// Unloads every loaded window whose name (object name, else class name)
+// differs from `name`; the empty text unloads them all.
+void UnloadFormsExcept(const QString& name);
+
+// A text value of the registry store; an empty value is written as " ".
+bool WriteRegistryText(vexa::registry::Root root, const QString& key, const QString& name, const QString& value);
+// The value as text (a number value as its decimal digits); the empty text
+// when the key or value is missing.
+QString ReadRegistryText(vexa::registry::Root root, const QString& key, const QString& name);
+
+// A shell special folder by its Windows number (5: the documents folder);
+// the empty text for one this system does not know.
+QString GetSpecialFolderPath(int csidl);
+// The Windows version the program reports, "6.01": the voice set-up takes
+// its newer branch on it.
+QString GetWindowsVersion();
