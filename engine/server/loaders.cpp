@@ -1,0 +1,269 @@
+#include "server/loaders.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <string_view>
+
+#include "base/hooks.h"
+#include "base/textfile.h"
+#include "core/helpers.h"
+#include "language/dt3.h"
+
+namespace zuq {
+
+const char kMemoryTrailer[] = "\r\n\r\n$MEMORY DISPATCH VERSION 3.07\r\n\r\n\r\n";
+
+namespace {
+
+constexpr char kCaption[] = "ZUQAi";
+constexpr std::string_view kCrLf = "\r\n";
+
+std::array<TextList, 3>& TrivialLists() {
+  static std::array<TextList, 3> lists{TextList(kTrivialListEntries), TextList(kTrivialListEntries),
+                                       TextList(kTrivialListEntries)};
+  return lists;
+}
+
+// The passes that shorten runs of blank lines in a related-words text.
+Text TidyRelatedWords(const Text& text) {
+  Text out = ReplaceNoCase(text, "\r\n\r\n\r\n\r\n", "\r\n\r\n");
+  out = ReplaceNoCase(out, "\r\n\r\n\r\n", "\r\n\r\n");
+  return ReplaceNoCase(out, " \r\n\r\n", "\r\n\r\n");
+}
+
+// A file read line by line in text mode: a CR LF on disk is one line end (a
+// CR before it stays in the line) and every line is taken followed by CR LF;
+// a file that ends with a line end gives one more, empty line. A file that
+// cannot be opened reads as empty.
+//
+// With `crCrLf` a CR CR LF on disk is one line end as well: that is how text
+// mode stored the CR LF of a memory text, so the memory reads back as saved.
+Text ReadFileLines(const std::string& path, bool crCrLf) {
+  std::string bytes;
+  if (!vexa::ReadWholeFile(path, bytes)) return Text();
+  Text out;
+  out.reserve(bytes.size() + bytes.size() / 16 + 2);
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i <= bytes.size(); ++i) {
+    if (i < bytes.size() && bytes[i] != '\n') continue;
+    std::size_t end = i;
+    if (i < bytes.size()) {
+      if (end > lineStart && bytes[end - 1] == '\r') --end;
+      if (crCrLf && end > lineStart && bytes[end - 1] == '\r') --end;
+    }
+    out.append(bytes, lineStart, end - lineStart);
+    out += kCrLf;
+    lineStart = i + 1;
+  }
+  return out;
+}
+
+// A settings key found anywhere in the text (first occurrence, letter case
+// counting); its value runs to the next CR, and is empty without one.
+bool FindKey(const Text& text, std::string_view key, Text* value = nullptr) {
+  const std::size_t at = text.find(key);
+  if (at == Text::npos) return false;
+  if (value) {
+    const std::size_t from = at + key.size();
+    const std::size_t cr = text.find('\r', from);
+    *value = cr == Text::npos ? Text() : text.substr(from, cr - from);
+  }
+  return true;
+}
+
+template <typename T>
+void ReadNumberKey(const Text& text, std::string_view key, T& target) {
+  Text value;
+  if (FindKey(text, key, &value)) target = static_cast<std::int16_t>(TextToRoundedInt(value));
+}
+
+Text Fixed6(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+  return Text(buffer, result.ptr);
+}
+
+Text Whole(double value) { return std::to_string(static_cast<long long>(value)); }
+
+const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+// STAND-IN until the interface's independence rule lands.
+void SetIndependence(double x) {
+  if (x == 10) {
+    g_themeMultiplier = g_themeMultiplier2 = 0;
+  } else if (x <= 9) {
+    g_themeMultiplier2 = 0;
+    g_themeMultiplier = (10 - x) / 10;
+  } else if (x >= 11) {
+    g_themeMultiplier = 0;
+    g_themeMultiplier2 = (x - 10) / 10;
+  }
+}
+
+}  // namespace
+
+void LoadMemory(const Text& text) {
+  g_memory = text;
+  g_memoryStatements.clear();
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t stop = text.find_first_of("\r\n", start);
+    if (stop == Text::npos) stop = text.size();
+    if (stop > start) g_memoryStatements.push_back(text.substr(start, stop - start));
+    start = stop + 1;
+  }
+}
+
+void LoadDT2(const Text& text) { g_matchWords = TidyRelatedWords(text); }
+
+void SplitPersonalityText(const Text& text) {
+  const std::size_t keyword = text.find(kMemoryTrailerKeyword);
+  if (keyword == Text::npos) return;
+  g_memory = keyword >= 2 ? text.substr(0, keyword - 2) : Text();
+}
+
+void LoadVexaPersonality(const std::string& memoryPath, const std::string& relatedPath,
+                         const std::string& weightsPath) {
+  const int flags = vexa::kMbOk | vexa::kMbIconError;
+  if (memoryPath.empty()) {
+    vexa::ShowMessageBox("Personality file does not exist", kCaption, flags);
+    return;
+  }
+  const Text memoryText = ReadFileLines(memoryPath, true);
+  if (relatedPath.empty()) {
+    vexa::ShowMessageBox("DT2 file does not exist", kCaption, flags);
+    return;
+  }
+  // Loading replaces the texts of an earlier load instead of adding to them.
+  g_matchWords = ReadFileLines(relatedPath, false);
+  if (weightsPath.empty()) {
+    vexa::ShowMessageBox("DT3 file does not exist", kCaption, flags);
+    return;
+  }
+  g_wordWeights = ReadFileLines(weightsPath, false);
+
+  SplitPersonalityText(memoryText);
+  if (g_memory.empty()) return;
+  g_memory = ReplaceNoCase(g_memory, "\r\n\r\n\r\n", "\r\n\r\n");
+  g_memory = ReplaceNoCase(g_memory, " \r\n\r\n", "\r\n\r\n");
+  g_matchWords = TidyRelatedWords(g_matchWords);
+
+  // The memory ends at its last character that is no line break, then CR CR;
+  // the first character is never looked at.
+  std::size_t last = g_memory.size();
+  while (last >= 2 && (g_memory[last - 1] == '\r' || g_memory[last - 1] == '\n')) --last;
+  if (last >= 2) {
+    g_memory.resize(last);
+    g_memory += "\r\r";
+  }
+}
+
+bool SaveVexaPersonality(const std::string& memoryPath, const std::string& relatedPath,
+                         const std::string& weightsPath) {
+  return vexa::AtomicSaveTextMode(memoryPath, g_memory + kMemoryTrailer) &&
+         vexa::AtomicSaveTextMode(relatedPath, g_matchWords) &&
+         vexa::AtomicSaveTextMode(weightsPath, g_wordWeights);
+}
+
+void LoadVexaSettings(const Text& text) {
+  ReadNumberKey(text, "MinimumRel=", g_minimumRelevance);
+  ReadNumberKey(text, "SameWord=", g_sameWordValue);
+  ReadNumberKey(text, "RelatedWord=", g_relatedWordValue);
+  ReadNumberKey(text, "QuestFreq=", g_questionFrequency);
+  if (FindKey(text, "MemoryPriority=shrt")) g_memoryType = "Short";
+  if (FindKey(text, "MemoryPriority=long")) {
+    g_memoryType = "Long";
+  } else if (!FindKey(text, "MemoryPriority=shrt")) {
+    g_memoryType = "Short";
+  }
+  g_wordWeightsEnabled = FindKey(text, "WordWeights=True");
+  if (FindKey(text, "LibidoBehave=True")) g_libidoBehave = true;
+  if (FindKey(text, "EgoBehave=True")) g_egoBehave = true;
+  if (FindKey(text, "LoveBehave=True")) g_loveBehave = true;
+  ReadNumberKey(text, "Ego=", g_egoValue);
+  ReadNumberKey(text, "Horny=", g_libidoValue);
+  ReadNumberKey(text, "Love=", g_loveValue);
+  for (int i = 0; i < kIdeas; ++i) {
+    FindKey(text, "Idea" + std::to_string(i + 1) + "Text=", &g_ideaText[i]);
+  }
+  for (int i = 0; i < kIdeas; ++i) {
+    ReadNumberKey(text, "Idea" + std::to_string(i + 1) + "Value=", g_ideaValue[i]);
+  }
+  Text value;
+  if (FindKey(text, "Independence=", &value)) {
+    SetIndependence(static_cast<std::int16_t>(TextToRoundedInt(value)));
+  }
+}
+
+bool SaveVexaSettings(const std::string& path) {
+  Text out;
+  out += "MinimumRel=" + std::to_string(g_minimumRelevanceExport) + "\n";
+  out += "SameWord=" + Whole(g_sameWordValue) + "\n";
+  out += "RelatedWord=" + std::to_string(g_relatedWordValue) + "\n";
+  out += "Scope=" + Whole(g_scope) + "\n";
+  out += "QuestFreq=" + Whole(g_questionFrequency) + "\n";
+  if (g_memoryType == "Short") out += "MemoryPriority=shrt\n";
+  if (g_memoryType == "Long") out += "MemoryPriority=long\n";
+  out += Text("WordWeights=") + TrueFalse(g_wordWeightsEnabled) + "\n";
+  for (int i = 0; i < kIdeas; ++i) out += "Idea" + std::to_string(i + 1) + "Text=" + g_ideaText[i] + "\n";
+  for (int i = 0; i < kIdeas; ++i) {
+    out += "Idea" + std::to_string(i + 1) + "Value=" + std::to_string(g_ideaValue[i]) + "\n";
+  }
+  out += "\n";
+  return vexa::AtomicSaveTextMode(path, out);
+}
+
+bool SaveEngineValues(const std::string& path) {
+  Text out;
+  auto line = [&out](std::string_view name, const Text& value) {
+    out.append(name);
+    out += value;
+    out += '\n';
+  };
+  auto number = [](long long value) { return std::to_string(value); };
+  line("EnableWordWeights = ", TrueFalse(g_wordWeightsEnabled));
+  line("IdeasOnly = ", TrueFalse(g_ideasOnly));
+  line("MemoryPriority = ", g_memoryType);
+  line("WW3Multiplier = ", number(g_wordWeightsMultiplier));
+  line("WW3Multiplier = ", number(g_wordWeightsMultiplier));
+  line("MinimalRelevance = ", Fixed6(g_minimumRelevance));
+  line("RelatedWord = ", number(g_relatedWordValue));
+  line("SameWord = ", Fixed6(g_sameWordValue));
+  line("QuestionFreq = ", Fixed6(g_questionFrequency));
+  line("MatchWords2 = ", number(static_cast<long long>(g_matchWords.size())));
+  line("Memory = ", number(static_cast<long long>(g_memory.size())));
+  line("WeightWords = ", number(static_cast<long long>(g_wordWeights.size())));
+  line("WW3 = ", number(static_cast<long long>(g_ww3Words.size())));
+  line("MOBYPos = ", number(static_cast<long long>(g_mobyDictionary.size())));
+  line("WW3String = ", number(static_cast<long long>(g_ww3Words.size())));
+  line("trivstring = ", g_trivString);
+  line("trivstring2 = ", g_trivString2);
+  line("trivstring3 = ", g_trivString3);
+  line("ThemeMultiplier = ", Fixed6(10 * g_themeMultiplier));
+  line("ThemeMultiplier2 = ", Fixed6(10 * g_themeMultiplier2));
+  line("Love = ", number(g_loveValue));
+  line("EgoPerc = ", number(g_egoValue));
+  line("Horny= ", number(g_libidoValue));
+  for (int i = 0; i < kIdeas; ++i) line("Idea" + std::to_string(i + 1) + " = ", number(g_ideaValue[i]));
+  for (int i = 0; i < kIdeas; ++i) line("Idea" + std::to_string(i + 1) + "Text = ", g_ideaText[i]);
+  return vexa::AtomicSaveTextMode(path, out);
+}
+
+void ParseTrivials(const Text& text, int level) {
+  if (level < 1 || level > 3) return;
+  TextList& list = TrivialLists()[static_cast<std::size_t>(level - 1)];
+  const TextList lines = LinesEndedByCr(text);
+  const std::size_t n = std::min<std::size_t>(lines.size(), list.size());
+  std::copy_n(lines.begin(), n, list.begin());
+}
+
+void LoadTrivials(const Text& text, int level) { ParseTrivials(text, level); }
+
+const TextList& TrivialWordList(int level) {
+  static const TextList none;
+  if (level < 1 || level > 3) return none;
+  return TrivialLists()[static_cast<std::size_t>(level - 1)];
+}
+
+}  // namespace zuq
