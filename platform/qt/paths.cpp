@@ -19,7 +19,11 @@ QString Normalized(QString path) {
 }
 
 bool IsShipped(const QString& relative) {
-  for (const QString& part : relative.split(QLatin1Char('/')))
+  const QStringList parts = relative.split(QLatin1Char('/'));
+  // What ships is the folders of the tree (Data/, Personalities/, ...); the
+  // files beside them and a tests/ folder belong to the source tree.
+  if (parts.size() < 2 || parts.front() == QLatin1String("tests")) return false;
+  for (const QString& part : parts)
     if (part.startsWith(QLatin1Char('.'))) return false;
   const QString name = QFileInfo(relative).fileName();
   return name != QLatin1String("CMakeLists.txt") && !name.endsWith(QLatin1String(".cmake"));
@@ -116,15 +120,14 @@ QString FindShippedDataDir(const QString& compiledDataDir, const QString& progra
   const QString start = !programDir.isEmpty()            ? programDir
                         : QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
                                                        : QString();
+  // The nearest data/ that holds a shipped tree, walking up from the program:
+  // <build>/bin/VexaDesk finds the tree the build assembled in <build>/data,
+  // and a program whose build folder lacks one finds data/ beside build/.
   if (!start.isEmpty()) {
     QDir dir(start);
-    // <top>/build/bin/VexaDesk (or a deeper build folder): data/ is beside build/.
-    for (int depth = 0; depth < 4; ++depth) {
-      if (dir.dirName() == QLatin1String("build")) {
-        QDir top = dir;
-        if (top.cdUp() && QFileInfo(top.filePath(QStringLiteral("data"))).isDir())
-          return top.filePath(QStringLiteral("data"));
-      }
+    for (int depth = 0; depth < 5; ++depth) {
+      const QString candidate = dir.filePath(QStringLiteral("data"));
+      if (QFileInfo(candidate + QStringLiteral("/Data")).isDir()) return candidate;
       if (!dir.cdUp()) break;
     }
   }

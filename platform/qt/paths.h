@@ -25,13 +25,14 @@ QString ResolvePath(const QString& path, const QString& appPath);
 // Copies every shipped file under `dataDir` that is missing under `appPath`
 // (creating folders as needed) and returns the relative names copied. A file
 // that exists under `appPath` is never touched, whatever its letter case.
-// Build files (CMakeLists.txt, *.cmake) and hidden files are not shipped.
+// Only files inside the tree's folders ship: files at its top (README.md,
+// CMakeLists.txt), a tests/ folder, build files and hidden files do not.
 QStringList ProvisionDataFolder(const QString& dataDir, const QString& appPath, QString* error = nullptr);
 
-// The shipped data folder: data/ beside the build folder that holds the
-// program (found from `programDir`, by default the running executable's
-// folder), else `compiledDataDir` when it exists; the empty text when
-// neither is found.
+// The shipped data folder: the nearest "data" folder holding a "Data" folder
+// up from `programDir` (by default the running executable's folder), so
+// build/bin/VexaDesk finds build/data, or else data/ beside build/; failing
+// that `compiledDataDir` when it exists; the empty text when none is found.
 QString FindShippedDataDir(const QString& compiledDataDir, const QString& programDir = {});
 
 }  // namespace vexa::qt

@@ -173,6 +173,25 @@ TEST(ShellHelpers, DataFilesProvisionAndResolve) {
   EXPECT_TRUE(GetWindowsVersion().contains("6."));
 }
 
+TEST(ShellHelpers, AFreshDataFolderGetsTheShippedTreeAndKeepsTheUsersFiles) {
+  QTemporaryDir tmp;
+  const QString saved = AppPath;
+  AppPath = tmp.path() + "/Vexa5Pro/";
+  Touch(AppPath + "Data/Settings.dat");  // the user's own, empty
+  const QStringList copied = ProvisionAppPath();
+  if (copied.isEmpty()) {
+    AppPath = saved;
+    GTEST_SKIP() << "no shipped tree in this build";
+  }
+  EXPECT_FALSE(copied.contains("Data/Settings.dat"));
+  EXPECT_EQ(QFileInfo(AppPath + "Data/Settings.dat").size(), 0);
+  EXPECT_TRUE(copied.contains("Data/Intro.dat")) << copied.join(", ").toStdString();
+  EXPECT_TRUE(QFile::exists(AppPath + "Data/Intro.dat"));
+  EXPECT_FALSE(QFile::exists(AppPath + "README.md"));
+  EXPECT_TRUE(ProvisionAppPath().isEmpty());
+  AppPath = saved;
+}
+
 TEST(ShellHelpers, RegistryTextRoundTrips) {
   using vexa::registry::Root;
   EXPECT_TRUE(WriteRegistryText(Root::CurrentUser, "Software\\VexaDesk\\Test", "Splash", "Set2"));

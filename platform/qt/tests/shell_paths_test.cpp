@@ -61,7 +61,9 @@ TEST(Paths, ProvisioningCopiesOnlyWhatIsMissingAndNeverOverwrites) {
   Write(data + "/Data/Intro.dat", "shipped intro");
   Write(data + "/Skins/Venus.skn", "skin");
   Write(data + "/CMakeLists.txt", "build file");
-  Write(data + "/.hidden", "x");
+  Write(data + "/README.md", "x");
+  Write(data + "/tests/shipped_test.cpp", "x");
+  Write(data + "/Data/.hidden", "x");
   Write(app + "data/settings.dat", "the user's own");  // other case: still the user's file
 
   const QStringList copied = ProvisionDataFolder(data, app);
@@ -69,7 +71,9 @@ TEST(Paths, ProvisioningCopiesOnlyWhatIsMissingAndNeverOverwrites) {
   EXPECT_EQ(Read(app + "data/settings.dat"), "the user's own");
   EXPECT_EQ(Read(app + "data/Intro.dat"), "shipped intro");
   EXPECT_FALSE(QFile::exists(app + "CMakeLists.txt"));
-  EXPECT_FALSE(QFile::exists(app + ".hidden"));
+  EXPECT_FALSE(QFile::exists(app + "README.md"));
+  EXPECT_FALSE(QDir(app + "tests").exists());
+  EXPECT_FALSE(QFile::exists(app + "Data/.hidden"));
 
   Write(app + "data/Intro.dat", "edited");
   EXPECT_TRUE(ProvisionDataFolder(data, app).isEmpty());  // second start: nothing to do
@@ -84,9 +88,13 @@ TEST(Paths, ShippedDataIsFoundBesideTheBuildFolder) {
   QTemporaryDir tmp;
   const QString top = tmp.path() + "/moved";
   QDir().mkpath(top + "/build/sanitize/bin");
-  QDir().mkpath(top + "/data");
+  QDir().mkpath(top + "/data/Data");
   QDir().mkpath(tmp.path() + "/compiled");
+  // Source data/ beside build/ when the build assembled no tree ...
   EXPECT_EQ(FindShippedDataDir(tmp.path() + "/compiled", top + "/build/sanitize/bin"), top + "/data");
+  // ... and the assembled tree of the build folder when there is one.
+  QDir().mkpath(top + "/build/sanitize/data/Data");
+  EXPECT_EQ(FindShippedDataDir(tmp.path() + "/compiled", top + "/build/sanitize/bin"), top + "/build/sanitize/data");
   EXPECT_EQ(FindShippedDataDir(tmp.path() + "/compiled", tmp.path() + "/elsewhere/bin"), tmp.path() + "/compiled");
   EXPECT_EQ(FindShippedDataDir(tmp.path() + "/gone", tmp.path() + "/elsewhere/bin"), "");
 }
