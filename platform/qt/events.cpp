@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QString>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,16 +40,15 @@ void WaitWhileHandlingEvents(int ms) {
     DoEvents();
     return;
   }
-  const qint64 end = NowMs() + ms;
-  do {
-    if (OnGuiThread()) {
-      const qint64 left = end - NowMs();
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                      int(std::clamp<qint64>(left, 0, 10)));
-    } else {
-      QThread::msleep(1);
-    }
-  } while (NowMs() < end);
+  if (!OnGuiThread()) {
+    QThread::msleep(ms);
+    return;
+  }
+  // A nested event loop sleeps until an event or the end of the wait arrives,
+  // so a long wait costs no processor time.
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs, int stepMs) {
