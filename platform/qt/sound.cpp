@@ -105,33 +105,45 @@ class PacedNullDevice : public SoundDevice {
   bool playing_ = false, loop_ = false;
 };
 
-// The length of a RIFF WAVE file's data in milliseconds (0 when unknown).
-qint64 WavLengthMs(const QString& path) {
+struct WavInfo {
+  bool pcm16 = false;   // plain 16-bit PCM, what QSoundEffect plays
+  qint64 lengthMs = 0;  // 0 when unknown
+};
+
+quint32 U32(const QByteArray& b, int at) {
+  return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 |
+         quint32(quint8(b[at + 3])) << 24;
+}
+quint16 U16(const QByteArray& b, int at) { return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8); }
+
+// Reads a RIFF WAVE file's format and data chunks.
+WavInfo ReadWavInfo(const QString& path) {
+  WavInfo info;
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return 0;
+  if (!f.open(QIODevice::ReadOnly)) return info;
   const QByteArray head = f.read(12);
-  if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return 0;
-  auto u32 = [](const QByteArray& b, int at) {
-    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 |
-           quint32(quint8(b[at + 3])) << 24;
-  };
+  if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return info;
   quint32 byteRate = 0;
   for (int guard = 0; guard < 64 && !f.atEnd(); ++guard) {
     const QByteArray chunk = f.read(8);
     if (chunk.size() < 8) break;
-    const quint32 size = u32(chunk, 4);
+    const quint32 size = U32(chunk, 4);
     if (chunk.startsWith("fmt ")) {
       const QByteArray fmt = f.read(size);
-      if (fmt.size() >= 12) byteRate = u32(fmt, 8);
+      if (fmt.size() >= 16) {
+        byteRate = U32(fmt, 8);
+        info.pcm16 = U16(fmt, 0) == 1 && U16(fmt, 14) == 16;
+      }
       if (size & 1) f.read(1);
     } else if (chunk.startsWith("data")) {
       const qint64 available = std::min<qint64>(size, f.size() - f.pos());
-      return byteRate ? available * 1000 / byteRate : 0;
+      info.lengthMs = byteRate ? available * 1000 / byteRate : 0;
+      break;
     } else if (!f.seek(f.pos() + size + (size & 1))) {
       break;
     }
   }
-  return 0;
+  return info;
 }
 
 bool HaveAudioOutput() { return !QMediaDevices::audioOutputs().isEmpty(); }
@@ -229,9 +241,10 @@ std::unique_ptr<SoundDevice> QtSoundBackend::Open(const QString& path) {
   const QFileInfo info(path);
   if (!info.isFile() || !info.isReadable()) return nullptr;
   const bool wav = info.suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0;
-  if (!HaveAudioOutput()) return std::make_unique<PacedNullDevice>(wav ? WavLengthMs(path) : 0);
-  if (info.suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0)
-    return std::make_unique<EffectDevice>(path);
+  const WavInfo wavInfo = wav ? ReadWavInfo(path) : WavInfo{};
+  if (!HaveAudioOutput()) return std::make_unique<PacedNullDevice>(wavInfo.lengthMs);
+  // QSoundEffect plays only 16-bit PCM; other WAV files go to the player.
+  if (wavInfo.pcm16) return std::make_unique<EffectDevice>(path);
   return std::make_unique<PlayerDevice>(path);
 }
 

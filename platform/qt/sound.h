@@ -34,8 +34,9 @@ class SoundBackend {
   virtual void Trace(const QString& command) {}
 };
 
-// Qt Multimedia: QSoundEffect for WAV (16-bit PCM), QMediaPlayer for the
-// rest. With no audio device a sound ends at once.
+// Qt Multimedia: QSoundEffect for 16-bit PCM WAV, QMediaPlayer for every
+// other file. With no audio device a sound "plays" silently for its length
+// (a WAV file's, 0 for others) on the program's clock.
 class QtSoundBackend : public SoundBackend {
  public:
   QtSoundBackend();
