@@ -87,9 +87,11 @@ TEST_F(Dt3, TrivialListKeepsLaterEntriesOfAnEarlierParse) {
 }
 
 TEST_F(Dt3, WordsCountWhereverTheyOccurInsideASentence) {
-  // "red" is inside "bored", so (red, roses) is counted twice.
-  StartDT3Parse(Memory({"red roses.", "bored roses.", "end."}), "", 1);
-  EXPECT_EQ(g_dt3PairLines, "red-roses- 2\r\n");
+  // "red" is inside "bored", so (red, roses) is counted twice; a sentence
+  // that holds a word twice counts once, and the word pairs with itself.
+  StartDT3Parse(Memory({"red roses red.", "bored roses.", "end."}), "", 1);
+  EXPECT_EQ(g_dt3PairLines, "red-roses- 2\r\nred-red- 2\r\n");
+  EXPECT_EQ(g_dt3ParseResult, "%red{|roses|red|\r\n%roses{|red|\r\n\r\n");
 }
 
 TEST_F(Dt3, RecordedPairsStayKnownAcrossParses) {
