@@ -44,11 +44,10 @@ void ShowBrowserFailure(int code, const QString& target) {
 
 // An outside target may be a web address or a file inside the data folder.
 bool OutsideTargetAllowed(const QString& target, QString& resolved) {
-  const QUrl url(target.trimmed(), QUrl::StrictMode);
-  const QString scheme = url.scheme().toLower();
-  if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-    return !url.host().isEmpty();
-  if (scheme.size() > 1 && scheme != QLatin1String("file")) return false;
+  const QString scheme = vexa::qt::AddressScheme(target);
+  const QUrl url(target.trimmed(), QUrl::TolerantMode);
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return url.isValid() && !url.host().isEmpty();
+  if (!scheme.isEmpty() && scheme != QLatin1String("file")) return false;
   const QString path = scheme == QLatin1String("file") ? url.toLocalFile() : target.trimmed();
   if (path.isEmpty()) return false;
   const QString root = QFileInfo(AppPathOrDefault()).canonicalFilePath();
@@ -91,7 +90,7 @@ void OpenInBrowser(const QString& target, LinkSource source) {
       return;
     }
     if (!resolved.isEmpty()) open = resolved;
-  } else if (!QUrl(target, QUrl::StrictMode).isValid() || QUrl(target).scheme().size() <= 1) {
+  } else if (vexa::qt::AddressScheme(target).isEmpty()) {
     open = AppFile(target);  // a path of the system: "\" and letter case as the data folder has them
   }
   ShowBrowserFailure(vexa::qt::ShellOpen(open), target);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace vexa::qt {
@@ -45,13 +46,12 @@ int ShellOpen(const QString& target) {
   if (t.isEmpty()) return kShellFileNotFound;
   QUrl url;
   QString localFile;
-  // A path, not an address: "/x", "C:\x" (scheme "c"), a relative name.
-  const QUrl asUrl(t, QUrl::StrictMode);
-  const bool isAddress = asUrl.isValid() && asUrl.scheme().size() > 1 && !t.startsWith(QLatin1Char('/'));
-  if (isAddress && asUrl.scheme() != QLatin1String("file")) {
-    url = asUrl;
+  const QString scheme = AddressScheme(t);
+  if (!scheme.isEmpty() && scheme != QLatin1String("file")) {
+    url = QUrl(t, QUrl::TolerantMode);
+    if (!url.isValid()) return kShellFileNotFound;
   } else {
-    localFile = isAddress ? asUrl.toLocalFile() : t;
+    localFile = scheme.isEmpty() ? t : QUrl(t, QUrl::TolerantMode).toLocalFile();
     localFile.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QFileInfo info(localFile);
     if (!info.exists()) return kShellFileNotFound;
@@ -61,6 +61,12 @@ int ShellOpen(const QString& target) {
     url = QUrl::fromLocalFile(info.absoluteFilePath());
   }
   return Shell().OpenUrl(url) ? kShellOk : kShellNoAssociation;
+}
+
+QString AddressScheme(const QString& target) {
+  static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
+  const auto m = scheme.match(target.trimmed());
+  return m.hasMatch() ? m.captured(1).toLower() : QString();
 }
 
 QStringList SplitCommandLine(const QString& commandLine) {

@@ -44,6 +44,9 @@ constexpr int kShellNoAssociation = 31;
 // (absolute, or a file: address) must exist; a file of a type the system
 // does not know has no program associated.
 int ShellOpen(const QString& target);
+// The scheme of a target that is an address ("https", "mailto", "file"), in
+// lower case; the empty text for a path ("/x", "C:\x", "Docs\Docs.html").
+QString AddressScheme(const QString& target);
 
 // Splits a command line the way Windows programs read theirs: blanks
 // separate arguments, double quotes group, \" is a literal quote.

@@ -105,12 +105,16 @@ TEST(Shell, OpenResultCodes) {
   Write(tmp.path() + "/page.html", "<p>");
   Write(tmp.path() + "/thing.zzqq", "x");
   EXPECT_EQ(ShellOpen("https://example.org/help"), kShellOk);
+  EXPECT_EQ(ShellOpen("https://example.org/a b"), kShellOk);  // links from feeds are not always well formed
   EXPECT_EQ(ShellOpen(tmp.path() + "/page.html"), kShellOk);
   EXPECT_EQ(ShellOpen(tmp.path() + "/gone.html"), kShellFileNotFound);
   EXPECT_EQ(ShellOpen(tmp.path() + "/thing.zzqq"), kShellNoAssociation);  // type nobody knows
-  ASSERT_EQ(shell.opened.size(), 2u);
+  ASSERT_EQ(shell.opened.size(), 3u);
   EXPECT_EQ(shell.opened[0], QUrl("https://example.org/help"));
-  EXPECT_EQ(shell.opened[1], QUrl::fromLocalFile(tmp.path() + "/page.html"));
+  EXPECT_EQ(shell.opened[1].toEncoded(), "https://example.org/a%20b");
+  EXPECT_EQ(shell.opened[2], QUrl::fromLocalFile(tmp.path() + "/page.html"));
+  for (const char* path : {"/x/y", "C:\\x", "c:/x", "Docs\\Docs.html"}) EXPECT_EQ(AddressScheme(path), "") << path;
+  EXPECT_EQ(AddressScheme(" HTTPS://x"), "https");
   shell.openSucceeds = false;  // no program for it
   EXPECT_EQ(ShellOpen("https://example.org/"), kShellNoAssociation);
 }
