@@ -14,6 +14,7 @@
 #include "server/callback.h"
 #include "server/fotolia.h"
 #include "server/interface.h"
+#include "server/loaders.h"
 #include "server/module.h"
 
 namespace zuq::server {
@@ -150,8 +151,6 @@ void ReplaceRememberedStatement(const Text& remembered, BSTR replacement) {
 // Accepted by LoadLastOutMessages and read by nothing.
 Text g_acceptedLastOutMessages;
 
-constexpr std::string_view kMemoryTrailer = "\r\n\r\n$MEMORY DISPATCH VERSION 3.07\r\n\r\n\r\n";
-
 }  // namespace
 
 std::int32_t TruncateToInt32(double value) {
@@ -188,10 +187,32 @@ double Independence() {
 // Members whose engine function is not in this library yet answer E_NOTIMPL
 // and change nothing.
 
-HRESULT CZUQAiEngine::LoadZUQSettings(BSTR*) { return E_NOTIMPL; }
-HRESULT CZUQAiEngine::SetTrivialsLevel1(BSTR*) { return E_NOTIMPL; }
-HRESULT CZUQAiEngine::SetTrivialsLevel2(BSTR*) { return E_NOTIMPL; }
-HRESULT CZUQAiEngine::SetTrivialsLevel3(BSTR*) { return E_NOTIMPL; }
+HRESULT CZUQAiEngine::LoadZUQSettings(BSTR* Settings) {
+  if (auto t = TextIn(Settings)) LoadVexaSettings(*t);
+  return S_OK;
+}
+
+namespace {
+void SetTrivials(const BSTR* words, Text& list, int level) {
+  if (auto t = TextIn(words)) {
+    list = std::move(*t);
+    ParseTrivials(list, level);
+  }
+}
+}  // namespace
+
+HRESULT CZUQAiEngine::SetTrivialsLevel1(BSTR* STrivials) {
+  SetTrivials(STrivials, g_trivString, 1);
+  return S_OK;
+}
+HRESULT CZUQAiEngine::SetTrivialsLevel2(BSTR* STrivials) {
+  SetTrivials(STrivials, g_trivString2, 2);
+  return S_OK;
+}
+HRESULT CZUQAiEngine::SetTrivialsLevel3(BSTR* STrivials) {
+  SetTrivials(STrivials, g_trivString3, 3);
+  return S_OK;
+}
 
 HRESULT CZUQAiEngine::LoadMOBYDictionary(BSTR* sDictionary) {
   if (auto t = TextIn(sDictionary)) g_mobyDictionary = std::move(*t);
@@ -222,8 +243,14 @@ HRESULT CZUQAiEngine::put_TrivialLevel2Value(DOUBLE) { return S_OK; }
 HRESULT CZUQAiEngine::get_TrivialLevel3Value(DOUBLE*) { return S_OK; }
 HRESULT CZUQAiEngine::put_TrivialLevel3Value(DOUBLE) { return S_OK; }
 
-HRESULT CZUQAiEngine::LoadZUQMemory(BSTR*) { return E_NOTIMPL; }
-HRESULT CZUQAiEngine::LoadMatchWords(BSTR*) { return E_NOTIMPL; }
+HRESULT CZUQAiEngine::LoadZUQMemory(BSTR* sMemory) {
+  if (auto t = TextIn(sMemory)) LoadMemory(*t);
+  return S_OK;
+}
+HRESULT CZUQAiEngine::LoadMatchWords(BSTR* sMatchWords) {
+  if (auto t = TextIn(sMatchWords)) LoadDT2(*t);
+  return S_OK;
+}
 
 HRESULT CZUQAiEngine::LoadWordWeightWords(BSTR* sWordWeights) {
   if (auto t = TextIn(sWordWeights)) g_ww3Words = std::move(*t);
@@ -419,7 +446,12 @@ HRESULT CZUQAiEngine::ReplacePrevPrevPrevMessage(BSTR sMessage) {
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::SaveEngineValueToFile(BSTR) { return E_NOTIMPL; }
+// A path names a file of this system, so it keeps every character the host
+// gave it (UTF-8) rather than the engine's code page.
+HRESULT CZUQAiEngine::SaveEngineValueToFile(BSTR sPath) {
+  if (sPath) SaveEngineValues(vexa::com::BstrToUtf8(sPath));
+  return S_OK;
+}
 
 HRESULT CZUQAiEngine::get_EnableMessageCallback(VARIANT_BOOL* pVal) { return BoolOut(g_callbackMode, pVal); }
 HRESULT CZUQAiEngine::put_EnableMessageCallback(VARIANT_BOOL newVal) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
+#include "base/textfile.h"
 #include "com_test_engine.h"
 #include "core/state.h"
+#include "server/loaders.h"
 
 using vexa::com::Bstr;
 
@@ -201,6 +204,31 @@ TEST_F(ObjectTest, ForceReturnAndTheActiveFlagAreTheSharedAtomics) {
   VARIANT_BOOL v = 0;
   ASSERT_EQ(engine_->get_IsZUQActive(&v), S_OK);
   EXPECT_EQ(v, VARIANT_TRUE);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjectTest, LoadingMembersHandTheTextsToTheEngineLoaders) {
+  Bstr memory = Bstr::FromUtf8("I like tea.\r\n\r\nYou are kind.\r\n");
+  BSTR m = memory.get();
+  ASSERT_EQ(engine_->LoadZUQMemory(&m), S_OK);
+  EXPECT_EQ(zuq::g_memory, "I like tea.\r\n\r\nYou are kind.\r\n");
+  EXPECT_EQ(zuq::g_memoryStatements.size(), 2u);
+
+  Bstr trivials = Bstr::FromUtf8("the\r\na\r\n");
+  BSTR t = trivials.get();
+  ASSERT_EQ(engine_->SetTrivialsLevel2(&t), S_OK);
+  EXPECT_EQ(zuq::g_trivString2, "the\r\na\r\n");
+  EXPECT_EQ(zuq::TrivialWordList(2).front(), "the");
+
+  const std::string dump = std::string(VEXA_BINARY_DIR) + "/testhome/engine_values.txt";
+  std::remove(dump.c_str());
+  Bstr path = Bstr::FromUtf8(dump);
+  ASSERT_EQ(engine_->SaveEngineValueToFile(path.get()), S_OK);
+  EXPECT_TRUE(vexa::FileExists(dump));
+  std::remove(dump.c_str());
 }
 
 }  // namespace
