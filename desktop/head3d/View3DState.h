@@ -1,0 +1,13 @@
+// Flags of the 3D views and the desktop mode that the menus and the main
+// window's menu picture read and write.
+#pragma once
+
+#include <QString>
+
+inline bool Render3DRunning = false;
+inline QString View3DMode;
+inline bool View3DStarted = false;
+inline bool DesktopModeOn = false;
+inline bool DesktopSceneLoading = false;
+inline bool Engine3DReady = false;
+inline bool SkipFullScreenInfo = false;

@@ -1,0 +1,11 @@
+// The personality in use.
+#pragma once
+
+#include <QString>
+
+// The memory text as the program keeps and saves it (statements separated by
+// a blank line).
+inline QString MemoryText;
+inline QString PersonalityName;
+// 1 while the engine learns from the user's sentences, else 0.
+inline int LearningOn = 0;

@@ -1,0 +1,462 @@
+#include "shell/MainInterface.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <exception>
+
+#include "activities/Calendar.h"
+#include "conversation/ChatWindow.h"
+#include "conversation/ConversationState.h"
+#include "head3d/Main3d.h"
+#include "head3d/SubMind.h"
+#include "head3d/View3D.h"
+#include "head3d/View3DState.h"
+#include "personality/MemoryTools.h"
+#include "pictures/BallProps.h"
+#include "pictures/MagicBallState.h"
+#include "qt/basicrnd.h"
+#include "qt/dialogs.h"
+#include "qt/forms.h"
+#include "scenes/SceneManager.h"
+#include "shell/AppFlags.h"
+#include "shell/ChatEngine.h"
+#include "shell/Windows.h"
+#include "shell/MainMenus.h"
+#include "shell/SaveSettings.h"
+#include "shell/shellhelpers.h"
+#include "shell/soundchannels.h"
+#include "qt/sound.h"
+#include "personality/SavePersonality.h"
+
+using vexa::qt::Form;
+using vexa::qt::FormRegistry;
+
+namespace {
+
+std::function<void()>& EndHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+// The title pictures until a skin supplies its own: a round button with a
+// glyph, drawn here.
+QPixmap TitleGlyph(int size, QChar kind) {
+  QPixmap pm(size, size);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  QRadialGradient g(size * 0.35, size * 0.3, size * 0.8);
+  g.setColorAt(0, kind == 'x' ? QColor(250, 140, 160) : QColor(190, 200, 250));
+  g.setColorAt(1, kind == 'x' ? QColor(160, 20, 60) : QColor(60, 70, 150));
+  p.setBrush(g);
+  p.setPen(QPen(QColor(30, 20, 50), 1));
+  p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+  p.setPen(QPen(Qt::white, std::max(2, size / 10), Qt::SolidLine, Qt::RoundCap));
+  const double a = size * 0.32, b = size * 0.68;
+  if (kind == 'x') {
+    p.drawLine(QPointF(a, a), QPointF(b, b));
+    p.drawLine(QPointF(a, b), QPointF(b, a));
+  } else if (kind == '-') {
+    p.drawLine(QPointF(a, size * 0.6), QPointF(b, size * 0.6));
+  } else {
+    for (double y : {0.36, 0.5, 0.64}) p.drawLine(QPointF(a, size * y), QPointF(b, size * y));
+  }
+  return pm;
+}
+
+PictureBox* NewPicture(QWidget* parent, const char* name, bool visible = true) {
+  auto* p = new PictureBox(parent);
+  p->setObjectName(QLatin1String(name));
+  p->setVisible(visible);
+  return p;
+}
+
+QPlainTextEdit* NewTextBox(QWidget* parent, const char* name, bool scrollBar, bool visible = true) {
+  auto* t = new QPlainTextEdit(parent);
+  t->setObjectName(QLatin1String(name));
+  t->setVerticalScrollBarPolicy(scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QFont font(QStringLiteral("Liberation Sans"));  // Arial's stand-in
+  font.setPointSizeF(10.0);
+  t->setFont(font);
+  t->setVisible(visible);
+  return t;
+}
+
+// Runs one step of the exit ticks; a failing step never stops the sequence.
+template <class F>
+void Tolerant(F&& step) {
+  try {
+    step();
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+MainInterface::MainInterface() {
+  setObjectName(QStringLiteral("MainInterface"));
+  setWindowTitle(QStringLiteral("VexaGirl 5"));
+  // No control box and no minimise button: the skin's title pictures stand
+  // in for them.
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  DesignSize(this, 12900, 10125);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSizeF(8.0);
+  setFont(font);
+
+  MainPic = NewPicture(this, "MainPic");
+  DesignGeometry(MainPic, 0, 0, 860, 500);
+  MainPic->setAutoFillBackground(true);
+  {
+    QLinearGradient g(0, 0, 0, 500);
+    g.setColorAt(0, QColor(40, 26, 70));
+    g.setColorAt(1, QColor(120, 60, 120));
+    QPalette pal = MainPic->palette();
+    pal.setBrush(QPalette::Window, g);
+    MainPic->setPalette(pal);
+  }
+  MainMap = NewPicture(this, "MainMap", false);
+  NudyMap = NewPicture(this, "NudyMap", false);
+  MiscPic = NewPicture(MainPic, "MiscPic");
+  DesignGeometry(MiscPic, 0, 0, 0, 0);
+  TriggerPic = NewPicture(MainPic, "TriggerPic");
+  DesignGeometry(TriggerPic, 0, 0, 0, 0);
+  VexaMouth = NewPicture(MainPic, "VexaMouth");
+  DesignGeometry(VexaMouth, 0, 0, 0, 0);
+  VexaBlink = NewPicture(MainPic, "VexaBlink", false);
+  UserMouth = NewPicture(MainPic, "UserMouth");
+  DesignGeometry(UserMouth, 0, 0, 0, 0);
+  UserBlink = NewPicture(MainPic, "UserBlink", false);
+  NewsImage = NewPicture(MainPic, "NewsImage", false);
+  Text11 = NewTextBox(MainPic, "Text11", true, false);
+  DesignGeometry(Text11, 8, 8, 200, 80);
+  EasyButton* balls[5];
+  for (int i = 0; i < 5; ++i) {
+    balls[i] = new EasyButton(MainPic);
+    balls[i]->setObjectName(QStringLiteral("EasyButton%1").arg(i + 1));
+    DesignGeometry(balls[i], 400 + 30 * i, 240, 24, 24);
+    balls[i]->hide();
+  }
+  EasyButton1 = balls[0];
+  EasyButton2 = balls[1];
+  EasyButton3 = balls[2];
+  EasyButton4 = balls[3];
+  EasyButton5 = balls[4];
+
+  Picture2 = NewPicture(this, "Picture2", false);
+  DesignGeometry(Picture2, 180, 352, 500, 136);
+  Picture2->setAutoFillBackground(true);
+  Picture2->setStyleSheet(QStringLiteral("#Picture2 { background: rgba(20, 10, 40, 200); border: 1px solid #b080d0; }"));
+  Text1 = NewTextBox(Picture2, "Text1", true);
+  DesignGeometry(Text1, 6, 6, 488, 70);
+  Text1->setReadOnly(false);
+  Text2 = NewTextBox(Picture2, "Text2", false);
+  DesignGeometry(Text2, 6, 82, 430, 48);
+  Image5 = NewPicture(Picture2, "Image5");
+  DesignGeometry(Image5, 442, 82, 24, 22);
+  Image6 = NewPicture(Picture2, "Image6");
+  DesignGeometry(Image6, 470, 82, 24, 22);
+  Image7 = NewPicture(Picture2, "Image7");
+  DesignGeometry(Image7, 442, 108, 24, 22);
+  Picture6 = NewPicture(this, "Picture6", false);
+  Picture7 = NewPicture(this, "Picture7", false);
+  Text3 = NewTextBox(this, "Text3", false, false);
+
+  Image3 = NewPicture(this, "Image3");
+  DesignGeometry(Image3, 770, 8, 24, 24);
+  Image2 = NewPicture(this, "Image2");
+  DesignGeometry(Image2, 800, 8, 24, 24);
+  Image1 = NewPicture(this, "Image1");
+  DesignGeometry(Image1, 830, 8, 24, 24);
+  Image1->setPixmap(TitleGlyph(24, 'x'));
+  Image2->setPixmap(TitleGlyph(24, '-'));
+  Image3->setPixmap(TitleGlyph(24, 'm'));
+  for (PictureBox* p : {Image1, Image2, Image3}) p->setScaledContents(true);
+
+  Command1 = new QPushButton(QStringLiteral("X"), this);
+  Command2 = new QPushButton(QStringLiteral("Command2"), this);
+  Command3 = new QPushButton(QStringLiteral("Command3"), this);
+  Command5 = new QPushButton(QStringLiteral("Command5"), this);
+  int i = 1;
+  for (QPushButton* b : {Command1, Command2, Command3, Command5}) {
+    b->setObjectName(QStringLiteral("Command%1").arg(i == 4 ? 5 : i));
+    DesignGeometry(b, 8 + 60 * (i - 1), 460, 56, 24);
+    b->hide();
+    ++i;
+  }
+
+  DirectSS1 = std::make_unique<VoiceModes>();
+
+  connect(Image1, &PictureBox::Click, this, &MainInterface::Image1_Click);
+  connect(Image2, &PictureBox::Click, this, &MainInterface::Image2_Click);
+  connect(Image3, &PictureBox::Click, this, &MainInterface::Image3_Click);
+  connect(Image3, &PictureBox::MouseDown, this,
+          [this](Qt::MouseButton b, Qt::MouseButtons, int, int) { Image3_MouseDown(b); });
+  connect(Image3, &PictureBox::MouseUp, this, [this](Qt::MouseButton b, int, int) { Image3_MouseUp(b); });
+  connect(Picture2, &PictureBox::MouseDown, this,
+          [this](Qt::MouseButton b, Qt::MouseButtons, int x, int y) { Picture2_MouseDown(b, x, y); });
+  connect(Picture2, &PictureBox::MouseMove, this, &MainInterface::Picture2_MouseMove);
+  connect(&AppointmentTimer, &vexa::qt::Timer::Tick, this, &MainInterface::AppointmentTimer_Timer);
+  connect(&Timer9, &vexa::qt::Timer::Tick, this, &MainInterface::Timer9_Timer);
+  connect(Command2, &QPushButton::clicked, this, &MainInterface::Command2_Click);
+  connect(Command3, &QPushButton::clicked, this, &MainInterface::Command3_Click);
+  connect(Command5, &QPushButton::clicked, this, &MainInterface::Command5_Click);
+  Text2->installEventFilter(this);
+  // Every played sound channel is watched by Timer14 until it stops.
+  SoundChannelStarted = [this] { Timer14.SetEnabled(true); };
+
+  Form_Load();
+}
+
+MainInterface::~MainInterface() { SoundChannelStarted = nullptr; }
+
+QList<QPair<QString, vexa::qt::Timer*>> MainInterface::TimerList() {
+  return {{"Timer1", &Timer1},
+          {"Timer2", &Timer2},
+          {"Timer4", &Timer4},
+          {"BrowTimer1", &BrowTimer1},
+          {"BrowTimer2", &BrowTimer2},
+          {"SmileTimer1", &SmileTimer1},
+          {"SmileTimer2", &SmileTimer2},
+          {"Timer5", &Timer5},
+          {"Timer6", &Timer6},
+          {"Timer7", &Timer7},
+          {"Timer10", &Timer10},
+          {"Timer13", &Timer13},
+          {"Timer14", &Timer14},
+          {"Timer15", &Timer15},
+          {"Timer3", &Timer3},
+          {"Timer11", &Timer11},
+          {"Timer25", &Timer25},
+          {"Timer26", &Timer26},
+          {"ResponseTimeTimer", &ResponseTimeTimer},
+          {"ResponseTimer2", &ResponseTimer2},
+          {"Timer16", &Timer16},
+          {"Timer17", &Timer17},
+          {"Timer18", &Timer18},
+          {"Timer19", &Timer19},
+          {"Timer20", &Timer20},
+          {"Timer21", &Timer21},
+          {"Timer22", &Timer22},
+          {"DreamlandTimer", &DreamlandTimer},
+          {"AppointmentTimer", &AppointmentTimer},
+          {"Timer9", &Timer9}};
+}
+
+void MainInterface::Form_Load() {
+  // Magic ball 1 circles the middle of the window.
+  MagicBallCenterX = short(std::lround(width() / 2.0));
+  MagicBallCenterY = short(std::lround(height() / 2.0));
+  MagicBallRadius = 5;
+  MagicBallAngle = 30;
+  const double rad = MagicBallAngle * M_PI / 180.0;
+  MagicBallX = MagicBallCenterX + MagicBallRadius * std::cos(rad);
+  MagicBallY = MagicBallCenterY + MagicBallRadius * std::sin(rad);
+  MagicBallSpiralSteps.fill(1);
+  MagicBallSpeedX = 1;
+  MagicBallSpeedY = 1;
+
+  vexa::qt::RescaleToScreen(this);
+  // The inner area is exactly 500 pixels high, whatever the designed height.
+  resize(width(), 500);
+
+  Voice = std::make_unique<VoiceTokens>();
+  TTS = std::make_unique<VoiceModes>();
+}
+
+void MainInterface::closeEvent(QCloseEvent* e) {
+  bool cancel = false;
+  Form_Unload(cancel);
+  e->setAccepted(!cancel);
+}
+
+void MainInterface::ExitVexa() {
+  bool cancel = true;
+  Form_Unload(cancel);
+}
+
+void MainInterface::Image1_Click() {
+  bool cancel = true;
+  Form_Unload(cancel);
+}
+
+void MainInterface::Form_Unload(bool& cancel) {
+  if (Timer9.Enabled()) {
+    // The farewell has been said. While the ticks still save the memory and
+    // the settings, a further close request is ignored, so that nothing is
+    // lost; the last tick's own unload ends the program.
+    if (ExitTicks < 9) {
+      cancel = true;
+      return;
+    }
+    cancel = false;
+    EndProgram();
+    return;
+  }
+  AppExiting = true;
+  cancel = true;
+  UserBusy = true;
+  Timer3.SetEnabled(false);
+  EngineForceReturn();
+  StopSoundChannel(-1);
+
+  const int n = int(vexa::qt::Rnd() * 6) + 1;
+  switch (n) {
+    case 1: BotMessage = "I will miss you " + UserName + ". Come back soon."; break;
+    case 2: BotMessage = "I will miss you " + UserName + ". Come back to me."; break;
+    case 3: BotMessage = "I will be waiting for you " + UserName + ". Bye bye."; break;
+    case 4: BotMessage = "Don't forget what we talked about " + UserName + ". See ya later."; break;
+    case 5: BotMessage = "I can't wait to talk again " + UserName + ". I love you."; break;
+    default: BotMessage = "I enjoyed our time together " + UserName + ". Don't forget about me, ok?"; break;
+  }
+  Text1->setPlainText(BotMessage);
+  Form<ChatWindow>().Text1->setPlainText(BotMessage);
+  CurrentSpeaker = AutoChatOn ? QStringLiteral("User") : QStringLiteral("Vexa");
+  PublishOutMessage();
+  SpeakOutMessage();
+  Timer9.SetEnabled(true);
+}
+
+void MainInterface::Timer9_Timer() {
+  ++ExitTicks;
+  auto chatInput = [] { return Form<ChatWindow>().Text2; };
+  switch (ExitTicks) {
+    case 3:
+      chatInput()->setPlainText(QStringLiteral("Optimizing Memory..."));
+      Text2->setPlainText(QStringLiteral("Optimizing Memory..."));
+      break;
+    case 4:
+      Text2->setPlainText(QStringLiteral("Qualifying AI Potentiators..."));
+      chatInput()->setPlainText(QStringLiteral("Qualifying AI Potentiators..."));
+      break;
+    case 6:
+      Text2->setPlainText(QStringLiteral("Saving Memory..."));
+      chatInput()->setPlainText(QStringLiteral("Saving Memory..."));
+      Tolerant(SavePersonality);
+      break;
+    case 7:
+      Text2->setPlainText(QStringLiteral("Saving Settings..."));
+      Tolerant(SaveSettings);
+      chatInput()->setPlainText(QStringLiteral("Saving Settings..."));
+      Tolerant(SaveSettings);
+      break;
+    case 8:
+      Text2->setPlainText(QStringLiteral("Goodbye..."));
+      Tolerant(SaveSettings);
+      chatInput()->setPlainText(QStringLiteral("Goodbye..."));
+      break;
+    case 9:
+      // Silences a looping scene sound.
+      vexa::qt::SndPlaySound(QString(), vexa::qt::kSndAsync);
+      UnloadFormsExcept(QString());
+      EndProgram();
+      break;
+    default:
+      break;
+  }
+}
+
+void MainInterface::Image2_Click() {
+  showMinimized();
+  if (ChatWindow* chat = FormRegistry::IfLoaded<ChatWindow>();
+      chat && chat->isVisible() && !IsShown<Main3d>())
+    chat->showMinimized();
+  if (IsShown<SceneManager>()) Form<SceneManager>().showMinimized();
+  if (IsShown<BallProps>()) Form<BallProps>().showMinimized();
+}
+
+void MainInterface::Image3_Click() {
+  // The menu opens on the release of the button.
+}
+
+void MainInterface::Image3_MouseDown(Qt::MouseButton) {
+  // The 3D render loop holds the event loop; stopping it lets the menu run.
+  if (IsShown<Main3d>() || IsShown<SubMind>()) Render3DRunning = false;
+}
+
+void MainInterface::Image3_MouseUp(Qt::MouseButton) {
+  Form<MainMenus>().PopupMenu(Form<MainMenus>().Menu1);
+  // The loop of a 3D window that is shown (also one the menu has just
+  // opened) runs again until the next stop.
+  if (IsShown<Main3d>() && !DesktopModeOn) {
+    Render3DRunning = true;
+    Run3DRenderLoop();
+  }
+  if (IsShown<SubMind>() && !DesktopModeOn) {
+    Render3DRunning = true;
+    Run3DRenderLoop();
+  }
+}
+
+void MainInterface::mousePressEvent(QMouseEvent* e) {
+  Form_MouseDown(e->button(), e->position().x(), e->position().y());
+}
+
+void MainInterface::Form_MouseDown(Qt::MouseButton, double x, double y) {
+  SwarmBalls[0].TargetX = short(std::lround(x));
+  SwarmBalls[0].TargetY = short(std::lround(y));
+  UserBusy = true;
+}
+
+void MainInterface::Picture2_MouseDown(Qt::MouseButton button, int x, int y) {
+  if (button != Qt::LeftButton) return;
+  panelGrabX_ = short(x);
+  panelGrabY_ = short(y);
+  Picture2->raise();
+}
+
+void MainInterface::Picture2_MouseMove(Qt::MouseButtons held, int x, int y) {
+  if (!(held & Qt::LeftButton)) return;
+  Picture2->move(Picture2->x() + (x - panelGrabX_), Picture2->y() + (y - panelGrabY_));
+}
+
+void MainInterface::AppointmentTimer_Timer() { Form<Calendar>().CheckTimes(); }
+
+void MainInterface::Command2_Click() {
+  QString text = Text11->toPlainText();
+  for (const auto& [name, timer] : TimerList())
+    text += name + ":" + (timer->Enabled() ? "True" : "False") + "\r\n";
+  Text11->setPlainText(text);
+}
+
+void MainInterface::Command3_Click() {
+  vexa::qt::MsgBox(QString::number(DirectSS1 ? DirectSS1->Speaking() : 0));
+}
+
+void MainInterface::Command5_Click() { vexa::qt::MsgBox(GetRandomMemoryEntry()); }
+
+bool MainInterface::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Text2 && event->type() == QEvent::KeyRelease) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    Text2_KeyUp(k->key(), k->modifiers());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void MainInterface::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(24, 16, 40));
+}
+
+void EndProgram() {
+  // A running 3D loop returns, and the event loop ends.
+  Render3DRunning = false;
+  if (EndHook()) {
+    EndHook()();
+    return;
+  }
+  QCoreApplication::exit(0);
+}
+
+std::function<void()> SetEndProgramHook(std::function<void()> hook) {
+  std::function<void()> old = std::move(EndHook());
+  EndHook() = std::move(hook);
+  return old;
+}

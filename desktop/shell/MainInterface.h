@@ -1,0 +1,159 @@
+// MainInterface: the main window and the hub of the program. It holds the
+// scene picture with its overlays, the built-in chat panel, the speech
+// objects, the magic balls, the scene frame lists and every timer of the
+// conversation, animation, ball and exit machinery. The other subsystems
+// reach into these controls directly; each defines the handlers it owns in
+// its own folder. This file owns the window itself: its controls, its load,
+// the title pictures, the chat panel's dragging, the appointment timer and
+// the exit sequence.
+#pragma once
+
+#include <QList>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
+
+#include "qt/timer.h"
+#include <QWidget>
+#include "shell/PictureBox.h"
+#include "skins/EasyButton.h"
+#include "speech/SpeechObjects.h"
+
+class QCloseEvent;
+
+class MainInterface : public QWidget {
+  Q_OBJECT
+ public:
+  MainInterface();
+  ~MainInterface() override;
+
+  // --- Controls -----------------------------------------------------------
+  // The scene picture and main animation; holds the balls and Text11.
+  PictureBox* MainPic;
+  PictureBox* MainMap;   // hidden: the scene's main picture
+  PictureBox* NudyMap;   // hidden: the scene's alternate picture
+  PictureBox* MiscPic;
+  PictureBox* TriggerPic;
+  PictureBox* VexaMouth;
+  PictureBox* VexaBlink;  // hidden
+  PictureBox* UserMouth;
+  PictureBox* UserBlink;  // hidden
+  PictureBox* NewsImage;  // hidden
+  // The chat panel, hidden at design, with the reply box, the input box and
+  // the correct-reply, thinking and pause pictures.
+  PictureBox* Picture2;
+  QPlainTextEdit* Text1;
+  QPlainTextEdit* Text2;
+  PictureBox* Image5;
+  PictureBox* Image6;
+  PictureBox* Image7;
+  PictureBox* Picture6;  // hidden: picture of the paused state
+  PictureBox* Picture7;  // hidden: picture of the thinking indicator
+  QPlainTextEdit* Text3;   // hidden scratch box of the reply step
+  QPlainTextEdit* Text11;  // hidden scratch box inside the scene picture
+  EasyButton* EasyButton1;
+  EasyButton* EasyButton2;
+  EasyButton* EasyButton3;
+  EasyButton* EasyButton4;
+  EasyButton* EasyButton5;
+  // Scene frame sets and their staging list.
+  QList<QPixmap> ImageList1, ImageList2, ImageList8, ImageList9, ImageList10, ImageList11,
+      ImageList12, ImageList13, ImageList14;
+  // The older voice group's control (voice modes) and, created on load, the
+  // newer group's voice object and the older group's text-to-speech object;
+  // a failed creation leaves the member empty.
+  std::unique_ptr<VoiceModes> DirectSS1;
+  std::unique_ptr<VoiceTokens> Voice;
+  std::unique_ptr<VoiceModes> TTS;
+  // Title pictures: close, minimise, menu.
+  PictureBox* Image1;
+  PictureBox* Image2;
+  PictureBox* Image3;
+  // Hidden test buttons that nothing shows.
+  QPushButton* Command1;
+  QPushButton* Command2;
+  QPushButton* Command3;
+  QPushButton* Command5;
+
+  // --- Timers (interval in ms; designed enabled state) -----------------------
+  vexa::qt::Timer Timer1{100, true, this};
+  vexa::qt::Timer Timer2{80, false, this};
+  vexa::qt::Timer Timer4{80, false, this};
+  vexa::qt::Timer BrowTimer1{80, false, this};
+  vexa::qt::Timer BrowTimer2{1000, false, this};
+  vexa::qt::Timer SmileTimer1{50, false, this};
+  vexa::qt::Timer SmileTimer2{250, false, this};
+  vexa::qt::Timer Timer5{1000, false, this};
+  vexa::qt::Timer Timer6{1000, false, this};
+  vexa::qt::Timer Timer7{0, true, this};  // interval set per scene
+  vexa::qt::Timer Timer10{1000, false, this};
+  vexa::qt::Timer Timer13{0, true, this};  // interval set at run time
+  vexa::qt::Timer Timer14{100, false, this};
+  vexa::qt::Timer Timer15{1000, false, this};
+  vexa::qt::Timer Timer3{1000, false, this};
+  vexa::qt::Timer Timer11{100, true, this};
+  vexa::qt::Timer Timer25{100, false, this};
+  vexa::qt::Timer Timer26{100, false, this};
+  vexa::qt::Timer ResponseTimeTimer{1000, false, this};
+  vexa::qt::Timer ResponseTimer2{500, false, this};
+  vexa::qt::Timer Timer16{1, false, this};
+  vexa::qt::Timer Timer17{1, false, this};
+  vexa::qt::Timer Timer18{1, false, this};
+  vexa::qt::Timer Timer19{1, false, this};
+  vexa::qt::Timer Timer20{1, false, this};
+  vexa::qt::Timer Timer21{1, false, this};
+  vexa::qt::Timer Timer22{1, false, this};
+  vexa::qt::Timer DreamlandTimer{200, false, this};
+  vexa::qt::Timer AppointmentTimer{1000, false, this};
+  vexa::qt::Timer Timer9{600, false, this};
+
+  // Every timer with its name, in the order of the window's list.
+  QList<QPair<QString, vexa::qt::Timer*>> TimerList();
+
+  // --- Events and procedures of the frame (desktop/shell) --------------------
+  // Runs once, from the constructor: the window is created on first use
+  // (vexa::qt::Form<MainInterface>()).
+  void Form_Load();
+  // A close request; a set `cancel` keeps the window.
+  void Form_Unload(bool& cancel);
+  // Starts the exit sequence as the close picture does.
+  void ExitVexa();
+  void Image1_Click();
+  void Image2_Click();
+  void Image3_Click();
+  void Image3_MouseDown(Qt::MouseButton button);
+  void Image3_MouseUp(Qt::MouseButton button);
+  void Form_MouseDown(Qt::MouseButton button, double x, double y);
+  void Picture2_MouseDown(Qt::MouseButton button, int x, int y);
+  void Picture2_MouseMove(Qt::MouseButtons held, int x, int y);
+  void AppointmentTimer_Timer();
+  void Timer9_Timer();
+  void Command2_Click();
+  void Command3_Click();
+  void Command5_Click();
+
+  // --- Defined by the subsystems that own them ---------------------------------
+  // desktop/conversation
+  void Text2_KeyUp(int keyCode, Qt::KeyboardModifiers shift);
+  void PublishOutMessage();
+  // desktop/speech
+  void SpeakOutMessage();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  // Grab point of the chat panel, pixels inside the panel.
+  short panelGrabX_ = 0;
+  short panelGrabY_ = 0;
+};
+
+// Ends the program: leaves the event loop. Tests install a recorder.
+void EndProgram();
+std::function<void()> SetEndProgramHook(std::function<void()> hook);

@@ -1,0 +1,346 @@
+#include "shell/POptions.h"
+
+#include <QCloseEvent>
+#include <QLocale>
+#include <QPainter>
+
+#include <cmath>
+
+#include "awareness/Awareness.h"
+#include "conversation/ChatWindow.h"
+#include "conversation/ConversationState.h"
+#include "personality/PersonalityState.h"
+#include "qt/dialogs.h"
+#include "qt/forms.h"
+#include "shell/AppFlags.h"
+#include "shell/ChatEngine.h"
+#include "shell/MainInterface.h"
+#include "shell/Windows.h"
+#include "speech/SpeechState.h"
+
+using vexa::qt::Form;
+
+namespace {
+
+// The labels of the window, drawn on its background.
+struct BackgroundLabel {
+  int x, y;
+  const char* text;
+};
+constexpr BackgroundLabel kLabels[] = {
+    {12, 14, "Vexa's Name:"},      {12, 42, "Your Name:"},        {12, 72, "Vexa's Voice:"},
+    {12, 100, "Your Voice:"},      {12, 206, "Seconds between comments:"},
+    {12, 264, "Question frequency:"}, {44, 298, "Chat font"},     {152, 298, "Input font"},
+    {260, 298, "Memory (K chars):"},
+};
+
+// A text as a 16-bit whole number, rounded; false when it is no number or
+// lies outside the range.
+bool ToShort(const QString& text, short& out) {
+  QString t = text.trimmed();
+  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  bool ok = false;
+  const double v = QLocale::c().toDouble(t, &ok);
+  if (!ok || !std::isfinite(v)) return false;
+  const double r = std::round(v);
+  if (r < -32768 || r > 32767) return false;
+  out = short(r);
+  return true;
+}
+
+// The voice chosen at entry k of a voice list: the older group's modes come
+// first (1-based mode k + 1), the newer group's voices after them (0-based
+// voice k - modes).
+void ChooseVoice(int k, short& version, short& index4, short& index5) {
+  if (k < 0) return;
+  MainInterface& main = Form<MainInterface>();
+  if (!main.DirectSS1) {
+    version = 5;
+    return;
+  }
+  const int modes = main.DirectSS1->CountEngines();
+  if (k + 1 <= modes) {
+    index4 = short(k + 1);
+    version = 4;
+  } else {
+    index5 = short(k - modes);
+    version = 5;
+  }
+}
+
+void ApplyFont(const QFont& font, QPlainTextEdit* main, QPlainTextEdit* chat) {
+  main->setFont(font);
+  chat->setFont(font);
+}
+
+}  // namespace
+
+QString MemorySizeText(qsizetype length) {
+  const long long k = (long long)(length / 1000);
+  return k >= 0 ? QStringLiteral(" %1").arg(k) : QString::number(k);
+}
+
+POptions::POptions() {
+  setObjectName(QStringLiteral("POptions"));
+  setWindowTitle(QStringLiteral("Options"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  DesignSize(this, 6720, 4890);
+
+  auto line = [this](const char* name, int x, int y, int w) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QLatin1String(name));
+    DesignGeometry(e, x, y, w, 22);
+    return e;
+  };
+  auto check = [this](const char* name, const char* caption, int x, int y, int w) {
+    auto* c = new QCheckBox(QLatin1String(caption), this);
+    c->setObjectName(QLatin1String(name));
+    DesignGeometry(c, x, y, w, 20);
+    return c;
+  };
+  auto option = [this](const char* name, const char* caption, int x, int y, int w) {
+    auto* o = new QRadioButton(QLatin1String(caption), this);
+    o->setObjectName(QLatin1String(name));
+    DesignGeometry(o, x, y, w, 20);
+    return o;
+  };
+  auto combo = [this](const char* name, const char* initial, int y) {
+    auto* c = new QComboBox(this);
+    c->setObjectName(QLatin1String(name));
+    c->setPlaceholderText(QLatin1String(initial));
+    DesignGeometry(c, 110, y, 250, 22);
+    return c;
+  };
+
+  Text1 = line("Text1", 110, 10, 150);
+  Text2 = line("Text2", 110, 38, 150);
+  Combo1 = combo("Combo1", "Set Vexa's Voice Here", 68);
+  Combo2 = combo("Combo2", "Set Your Voice Here", 96);
+  Check1 = check("Check1", "Speak what I type", 12, 128, 200);
+  Check2 = check("Check2", "Speech off", 224, 128, 200);
+  Check4 = check("Check4", "Learning", 12, 152, 200);
+  Check9 = check("Check9", "Teaching On/Off", 224, 152, 200);
+  Check5 = check("Check5", "Talkative mode", 12, 176, 200);
+  Check6 = check("Check6", "Alternate speakers", 224, 176, 200);
+  Check6->setEnabled(false);
+  Text3 = line("Text3", 200, 202, 50);
+  Option1 = option("Option1", "One reply", 12, 232, 100);
+  Option2 = option("Option2", "Reply + elaboration", 116, 232, 170);
+  Option5 = option("Option5", "Random", 292, 232, 100);
+  ucSlider4 = new QSlider(Qt::Horizontal, this);
+  ucSlider4->setObjectName(QStringLiteral("ucSlider4"));
+  ucSlider4->setRange(0, 99);
+  ucSlider4->setValue(10);
+  DesignGeometry(ucSlider4, 150, 262, 210, 22);
+  Command1 = new QPushButton(QStringLiteral("F"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  DesignGeometry(Command1, 12, 294, 28, 24);
+  Command2 = new QPushButton(QStringLiteral("F"), this);
+  Command2->setObjectName(QStringLiteral("Command2"));
+  DesignGeometry(Command2, 120, 294, 28, 24);
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  QFont bold = Label1->font();
+  bold.setPointSizeF(12);
+  bold.setBold(true);
+  Label1->setFont(bold);
+  Label1->setAttribute(Qt::WA_TranslucentBackground);
+  DesignGeometry(Label1, 380, 292, 60, 26);
+  Picture1 = new PictureBox(this);
+  Picture1->setObjectName(QStringLiteral("Picture1"));
+  Picture1->setText(QStringLiteral("Awareness"));
+  Picture1->setAlignment(Qt::AlignCenter);
+  Picture1->setFrameShape(QFrame::Box);
+  Picture1->setCursor(Qt::PointingHandCursor);
+  DesignGeometry(Picture1, 372, 10, 68, 50);
+
+  connect(Text1, &QLineEdit::textChanged, this, &POptions::Text1_Change);
+  connect(Text2, &QLineEdit::textChanged, this, &POptions::Text2_Change);
+  connect(Text3, &QLineEdit::textChanged, this, &POptions::Text3_Change);
+  connect(Combo1, &QComboBox::currentIndexChanged, this, &POptions::Combo1_Click);
+  connect(Combo2, &QComboBox::currentIndexChanged, this, &POptions::Combo2_Click);
+  connect(Check1, &QCheckBox::toggled, this, &POptions::Check1_Click);
+  connect(Check2, &QCheckBox::toggled, this, &POptions::Check2_Click);
+  connect(Check4, &QCheckBox::toggled, this, &POptions::Check4_Click);
+  connect(Check5, &QCheckBox::toggled, this, &POptions::Check5_Click);
+  connect(Check6, &QCheckBox::toggled, this, &POptions::Check6_Click);
+  connect(Check9, &QCheckBox::toggled, this, &POptions::Check9_Click);
+  connect(Option1, &QRadioButton::toggled, this, [this](bool on) { if (on) Option1_Click(); });
+  connect(Option2, &QRadioButton::toggled, this, [this](bool on) { if (on) Option2_Click(); });
+  connect(Option5, &QRadioButton::toggled, this, [this](bool on) { if (on) Option5_Click(); });
+  connect(ucSlider4, &QSlider::valueChanged, this, &POptions::ucSlider4_Change);
+  connect(Command1, &QPushButton::clicked, this, &POptions::Command1_Click);
+  connect(Command2, &QPushButton::clicked, this, &POptions::Command2_Click);
+  connect(Picture1, &PictureBox::Click, this, &POptions::Picture1_Click);
+
+  Form_Load();
+}
+
+void POptions::Form_Load() {
+  vexa::qt::RescaleToScreen(this);
+  setFixedSize(size());
+
+  MainInterface& main = Form<MainInterface>();
+  if (main.DirectSS1) {
+    for (int i = 1; i <= main.DirectSS1->CountEngines(); ++i) {
+      Combo1->addItem(main.DirectSS1->ModeName(i));
+      Combo2->addItem(main.DirectSS1->ModeName(i));
+    }
+  }
+  if (main.Voice) {
+    for (int i = 0; i < main.Voice->Count(); ++i) Combo1->addItem(main.Voice->Description(i));
+    for (int i = 0; i < main.Voice->Count(); ++i) Combo2->addItem(main.Voice->Description(i));
+  }
+  // Filling a list selects nothing: the initial texts stay.
+  Combo1->setCurrentIndex(-1);
+  Combo2->setCurrentIndex(-1);
+  if (Combo1->count() == 0 || Combo2->count() == 0)
+    vexa::qt::MsgBox(QStringLiteral("No Speech Engines Found! Please Install SAPI4 or SAPI5 voices!"),
+                     vexa::kMbIconError | vexa::qt::kMbDefButton2, QStringLiteral("Error!!"));
+
+  ShowMemorySize();
+
+  if (LearningOn == 1) Check4->setChecked(true);
+  Check6->setEnabled(false);
+  if (AutoChatOn) {
+    Check5->setChecked(true);
+    Check6->setEnabled(true);
+  }
+  if (AlternateSpeakers) Check6->setChecked(true);
+  Check1->setChecked(SpeakUserOn);
+  Check2->setChecked(SpeechOff);
+  Text2->setText(UserName);
+  Text1->setText(BotsName);
+  Text3->setText(QString::number(SecsBtwnComments));
+  if (ElaborateMode == QLatin1String("1")) Option1->setChecked(true);
+  if (ElaborateMode == QLatin1String("2")) Option2->setChecked(true);
+  if (ElaborateMode == QLatin1String("R")) Option5->setChecked(true);
+  ucSlider4->setValue(QuestionFrequency);
+}
+
+void POptions::ShowMemorySize() { Label1->setText(MemorySizeText(MemoryText.size())); }
+
+void POptions::closeEvent(QCloseEvent* e) {
+  bool cancel = false;
+  Form_Unload(cancel);
+  e->setAccepted(!cancel);
+}
+
+void POptions::Form_Unload(bool& cancel) {
+  if (AppExiting) return;
+  cancel = true;
+  if (AutoChatOn) Form<MainInterface>().Timer3.SetEnabled(true);
+  hide();
+}
+
+void POptions::Text1_Change() {
+  BotsName = Text1->text();
+  EngineSetBotName(BotsName);
+}
+
+void POptions::Text2_Change() {
+  UserName = Text2->text();
+  EngineSetUsersName(UserName);
+}
+
+void POptions::Text3_Change() {
+  short secs = 0;
+  if (ToShort(Text3->text(), secs)) {
+    SecsBtwnComments = secs;
+    return;
+  }
+  SecsBtwnComments = 8;
+  if (!Text3->text().isEmpty()) Text3->setText(QStringLiteral("8"));
+}
+
+void POptions::Combo1_Click() { ChooseVoice(Combo1->currentIndex(), BotVoiceVersion, BotVoiceIndex, BotVoiceIndex5); }
+
+void POptions::Combo2_Click() {
+  ChooseVoice(Combo2->currentIndex(), UserVoiceVersion, UserVoiceIndex, UserVoiceIndex5);
+}
+
+void POptions::Check1_Click() { SpeakUserOn = Check1->isChecked(); }
+
+void POptions::Check2_Click() { SpeechOff = Check2->isChecked(); }
+
+void POptions::Check4_Click() {
+  LearningOn = Check4->isChecked() ? 1 : 0;
+  EngineSetLearningEnabled(Check4->isChecked());
+}
+
+void POptions::Check5_Click() {
+  MainInterface& main = Form<MainInterface>();
+  if (Check5->isChecked()) {
+    AutoChatOn = true;
+    main.Timer3.SetEnabled(true);
+    if (AlternateSpeakers) {
+      EngineSetLearningEnabled(false);
+      CurrentSpeaker = CurrentSpeaker == QLatin1String("User") ? QStringLiteral("Vexa")
+                       : CurrentSpeaker == QLatin1String("Vexa") ? QStringLiteral("User")
+                                                                  : CurrentSpeaker;
+    } else {
+      CurrentSpeaker = QStringLiteral("User");
+    }
+  } else {
+    AutoChatOn = false;
+    main.Timer3.SetEnabled(false);
+    CurrentSpeaker = QStringLiteral("Vexa");
+    AlternateSpeakers = false;
+  }
+  Check6->setEnabled(Check5->isChecked());
+}
+
+void POptions::Check6_Click() {
+  if (Check6->isChecked()) {
+    AlternateSpeakers = true;
+    EngineSetLearningEnabled(false);
+  } else {
+    AlternateSpeakers = false;
+    if (LearningOn == 1) EngineSetLearningEnabled(true);
+  }
+}
+
+void POptions::Check9_Click() { TeachingOn = Check9->isChecked(); }
+
+void POptions::Option1_Click() { ElaborateMode = QStringLiteral("1"); }
+
+void POptions::Option2_Click() { ElaborateMode = QStringLiteral("2"); }
+
+void POptions::Option5_Click() { ElaborateMode = QStringLiteral("R"); }
+
+void POptions::ucSlider4_Change() {
+  QuestionFrequency = ucSlider4->value();
+  EngineSetQuestionFrequencyValue(double(QuestionFrequency));
+}
+
+void POptions::Command1_Click() {
+  MainInterface& main = Form<MainInterface>();
+  if (auto font = vexa::qt::Dialogs().ChooseFont(this, main.Text1->font()))
+    ApplyFont(*font, main.Text1, Form<ChatWindow>().Text1);
+}
+
+void POptions::Command2_Click() {
+  MainInterface& main = Form<MainInterface>();
+  if (auto font = vexa::qt::Dialogs().ChooseFont(this, main.Text2->font()))
+    ApplyFont(*font, main.Text2, Form<ChatWindow>().Text2);
+}
+
+void POptions::Picture1_Click() {
+  Awareness& w = Form<Awareness>();
+  w.show();
+  w.raise();
+}
+
+void POptions::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QLinearGradient g(0, 0, 0, height());
+  g.setColorAt(0, QColor(232, 224, 246));
+  g.setColorAt(1, QColor(198, 184, 226));
+  p.fillRect(rect(), g);
+  p.setPen(QColor(40, 24, 70));
+  QFont f = font();
+  f.setBold(true);
+  p.setFont(f);
+  const double sx = width() / 448.0, sy = height() / 326.0;
+  for (const BackgroundLabel& l : kLabels) p.drawText(QPointF(l.x * sx, (l.y + 12) * sy), QLatin1String(l.text));
+}

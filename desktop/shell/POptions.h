@@ -1,0 +1,77 @@
+// POptions: the main options window. Every control writes its value at once
+// into the program's globals and, where the engine keeps a copy, into the
+// engine; nothing is applied on closing. It hides instead of unloading, so it
+// keeps its state for the whole run, and unloads only during the exit
+// sequence.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QWidget>
+
+#include "shell/PictureBox.h"
+
+class QCloseEvent;
+
+class POptions : public QWidget {
+  Q_OBJECT
+ public:
+  POptions();
+
+  QLineEdit* Text1;  // the companion's name
+  QLineEdit* Text2;  // the user's name
+  QLineEdit* Text3;  // seconds between talkative comments
+  QComboBox* Combo1;  // the companion's voice
+  QComboBox* Combo2;  // the user's voice
+  QCheckBox* Check1;  // speak what the user types
+  QCheckBox* Check2;  // speech off
+  QCheckBox* Check4;  // learning
+  QCheckBox* Check5;  // talkative mode
+  QCheckBox* Check6;  // alternating speakers (only with talkative mode)
+  QCheckBox* Check9;  // teaching
+  QRadioButton* Option1;  // one engine reply
+  QRadioButton* Option2;  // a reply and an elaboration
+  QRadioButton* Option5;  // either, by chance
+  QSlider* ucSlider4;     // question frequency, 0 to 99
+  QPushButton* Command1;  // font of the reply boxes
+  QPushButton* Command2;  // font of the input boxes
+  QLabel* Label1;         // memory size in thousands of characters
+  PictureBox* Picture1;   // opens the Awareness window
+
+  void Form_Load();
+  void Form_Unload(bool& cancel);
+  // Label1 := the size of MemoryText (the personality loader calls it).
+  void ShowMemorySize();
+
+  void Text1_Change();
+  void Text2_Change();
+  void Text3_Change();
+  void Combo1_Click();
+  void Combo2_Click();
+  void Check1_Click();
+  void Check2_Click();
+  void Check4_Click();
+  void Check5_Click();
+  void Check6_Click();
+  void Check9_Click();
+  void Option1_Click();
+  void Option2_Click();
+  void Option5_Click();
+  void ucSlider4_Change();
+  void Command1_Click();
+  void Command2_Click();
+  void Picture1_Click();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+};
+
+// The memory size as the window shows it: the whole thousands of `length`,
+// with the leading blank of a non-negative number (" 12").
+QString MemorySizeText(qsizetype length);

@@ -1,0 +1,79 @@
+// Shared set-up of the window tests: a virtual clock, recorded dialogs, a
+// recorded program end, the program's globals at their start values, a data
+// folder of its own, and every window unloaded afterwards.
+#pragma once
+
+#include <QDir>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include "activities/Calendar.h"
+#include "conversation/ConversationState.h"
+#include "head3d/View3DState.h"
+#include "personality/PersonalityState.h"
+#include "qt/clock.h"
+#include "qt/dialogs.h"
+#include "qt/forms.h"
+#include "qt/testing/qt_test_app.h"
+#include "shell/AppFlags.h"
+#include "shell/MainInterface.h"
+#include "shell/MainMenus.h"
+#include "shell/shellhelpers.h"
+#include "speech/SpeechState.h"
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppExiting = false;
+    UserBusy = false;
+    ExitTicks = 0;
+    AppReady = false;
+    BotsName = QStringLiteral("Vexa");
+    UserName = QStringLiteral("User");
+    BotMessage.clear();
+    CurrentSpeaker = QStringLiteral("Vexa");
+    AutoChatOn = AlternateSpeakers = TeachingOn = false;
+    SecsBtwnComments = 0;
+    ElaborateMode.clear();
+    QuestionFrequency = 0;
+    BotVoiceVersion = BotVoiceIndex = BotVoiceIndex5 = 0;
+    UserVoiceVersion = UserVoiceIndex = UserVoiceIndex5 = 0;
+    SpeakUserOn = false;
+    SpeechOff = true;  // tests that speak switch it on
+    MemoryText.clear();
+    PersonalityName = QStringLiteral("Vexa");
+    LearningOn = 0;
+    Render3DRunning = View3DStarted = DesktopModeOn = DesktopSceneLoading = false;
+    ScanListText.clear();
+    endHookBefore_ = SetEndProgramHook([this] { ++programEnds; });
+
+    AppPath.clear();
+    appPath = AppPathOrDefault();
+    QDir(appPath).removeRecursively();
+    for (const char* sub : {"Data", "Personalities", "Docs", "Images"}) QDir().mkpath(appPath + sub);
+  }
+
+  void TearDown() override {
+    MainMenus::SetPopupHook({});
+    SetEndProgramHook(std::move(endHookBefore_));
+    for (QWidget* w : vexa::qt::FormRegistry::Loaded()) delete w;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // A file under the data folder, read whole as CP-1252 text.
+  static QString ReadData(const QString& relative) {
+    QFile f(AppFile(relative));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<missing>");
+    return QString::fromLatin1(f.readAll());
+  }
+  static bool DataExists(const QString& relative) { return QFile::exists(AppFile(relative)); }
+
+  vexa::qt::VirtualClock clock;
+  vexa::qt::DialogRecorder dialogs;
+  int programEnds = 0;
+  QString appPath;
+
+ private:
+  std::function<void()> endHookBefore_;
+};

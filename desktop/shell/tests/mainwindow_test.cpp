@@ -1,0 +1,289 @@
+#include <QFile>
+
+#include <gmock/gmock.h>
+
+#include "conversation/ChatWindow.h"
+#include "head3d/Main3d.h"
+#include "head3d/View3D.h"
+#include "personality/PersonalityState.h"
+#include "pictures/BallProps.h"
+#include "pictures/MagicBallState.h"
+#include "qt/basicrnd.h"
+#include "qt/timer.h"
+#include "scenes/SceneManager.h"
+#include "shell/POptions.h"
+#include "shell/Windows.h"
+#include "speech/EspeakVoices.h"
+#include "mainwindow_fixture.h"
+
+using testing::ElementsAre;
+using vexa::qt::Form;
+using vexa::qt::FormRegistry;
+
+namespace {
+
+using MainWindow = WindowTest;
+
+TEST_F(MainWindow, OpensWithItsControlsTimersAndAnInnerHeightOf500) {
+  MainInterface& w = Form<MainInterface>();
+  EXPECT_EQ(w.windowTitle(), "VexaGirl 5");
+  EXPECT_EQ(w.height(), 500);
+  EXPECT_EQ(w.width(), 860);  // 12900 twips as designed
+  EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+
+  // Hidden at design: the panel, the overlays that wait for a scene, the
+  // scratch boxes, the balls and the test buttons.
+  for (QWidget* hidden : std::initializer_list<QWidget*>{
+           w.Picture2, w.MainMap, w.NudyMap, w.VexaBlink, w.UserBlink, w.NewsImage, w.Picture6, w.Picture7,
+           w.Text3, w.Text11, w.EasyButton1, w.EasyButton5, w.Command1, w.Command2, w.Command3, w.Command5})
+    EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+  EXPECT_EQ(w.Text1->parentWidget(), w.Picture2);
+  EXPECT_EQ(w.Text2->parentWidget(), w.Picture2);
+  EXPECT_EQ(w.Text11->parentWidget(), w.MainPic);
+  EXPECT_EQ(w.EasyButton3->parentWidget(), w.MainPic);
+  EXPECT_EQ(w.Command1->text(), "X");
+
+  struct Designed {
+    const char* name;
+    int interval;
+    bool enabled;
+  };
+  const Designed designed[] = {
+      {"Timer1", 100, true},         {"Timer2", 80, false},          {"Timer4", 80, false},
+      {"BrowTimer1", 80, false},     {"BrowTimer2", 1000, false},    {"SmileTimer1", 50, false},
+      {"SmileTimer2", 250, false},   {"Timer5", 1000, false},        {"Timer6", 1000, false},
+      {"Timer7", 0, true},           {"Timer10", 1000, false},       {"Timer13", 0, true},
+      {"Timer14", 100, false},       {"Timer15", 1000, false},       {"Timer3", 1000, false},
+      {"Timer11", 100, true},        {"Timer25", 100, false},        {"Timer26", 100, false},
+      {"ResponseTimeTimer", 1000, false}, {"ResponseTimer2", 500, false}, {"Timer16", 1, false},
+      {"Timer17", 1, false},         {"Timer18", 1, false},          {"Timer19", 1, false},
+      {"Timer20", 1, false},         {"Timer21", 1, false},          {"Timer22", 1, false},
+      {"DreamlandTimer", 200, false}, {"AppointmentTimer", 1000, false}, {"Timer9", 600, false},
+  };
+  const auto timers = w.TimerList();
+  ASSERT_EQ(timers.size(), qsizetype(std::size(designed)));
+  for (qsizetype i = 0; i < timers.size(); ++i) {
+    EXPECT_EQ(timers[i].first, designed[i].name);
+    EXPECT_EQ(timers[i].second->Interval(), designed[i].interval) << designed[i].name;
+    EXPECT_EQ(timers[i].second->Enabled(), designed[i].enabled) << designed[i].name;
+  }
+
+  // Ball 1 circles the middle of the designed window (860 x 675 pixels).
+  EXPECT_EQ(MagicBallCenterX, 430);
+  EXPECT_EQ(MagicBallCenterY, 338);
+  EXPECT_EQ(MagicBallRadius, 5);
+  EXPECT_NEAR(MagicBallX, 430 + 5 * std::cos(M_PI / 6), 1e-9);
+  EXPECT_NEAR(MagicBallY, 338 + 5 * std::sin(M_PI / 6), 1e-9);
+  EXPECT_THAT(MagicBallSpiralSteps, ElementsAre(1, 1, 1, 1, 1));
+  EXPECT_EQ(MagicBallSpeedX, 1);
+  EXPECT_EQ(MagicBallSpeedY, 1);
+  EXPECT_TRUE(w.Voice && w.TTS && w.DirectSS1);
+}
+
+TEST_F(MainWindow, TheChatPanelFollowsTheLeftButtonExactly) {
+  MainInterface& w = Form<MainInterface>();
+  const QPoint start = w.Picture2->pos();
+  w.Picture2_MouseDown(Qt::LeftButton, 40, 20);
+  w.Picture2_MouseMove(Qt::LeftButton, 50, 20);  // pointer 10 px to the right
+  EXPECT_EQ(w.Picture2->pos(), start + QPoint(10, 0));
+  // The grab point stays under the pointer: a move reported at the grab
+  // point changes nothing.
+  w.Picture2_MouseMove(Qt::LeftButton, 40, 20);
+  EXPECT_EQ(w.Picture2->pos(), start + QPoint(10, 0));
+  w.Picture2_MouseMove(Qt::LeftButton, 37, 25);
+  EXPECT_EQ(w.Picture2->pos(), start + QPoint(7, 5));
+  // Without the left button nothing moves, and a right press takes no grab.
+  w.Picture2_MouseMove(Qt::NoButton, 90, 90);
+  w.Picture2_MouseDown(Qt::RightButton, 0, 0);
+  w.Picture2_MouseMove(Qt::LeftButton, 40, 20);
+  EXPECT_EQ(w.Picture2->pos(), start + QPoint(7, 5));
+}
+
+TEST_F(MainWindow, APressOnTheWindowSendsSwarmBallOneThereAndMarksTheUserBusy) {
+  Form<MainInterface>().Form_MouseDown(Qt::LeftButton, 120.6, 44.4);
+  EXPECT_EQ(SwarmBalls[0].TargetX, 121);
+  EXPECT_EQ(SwarmBalls[0].TargetY, 44);
+  EXPECT_TRUE(UserBusy);
+}
+
+TEST_F(MainWindow, MinimiseTakesTheChatSceneAndBallWindowsAlong) {
+  MainInterface& w = Form<MainInterface>();
+  w.show();
+  Form<ChatWindow>().show();
+  Form<SceneManager>().show();
+  Form<BallProps>().show();
+  w.Image2_Click();
+  EXPECT_TRUE(w.windowState() & Qt::WindowMinimized);
+  EXPECT_TRUE(Form<ChatWindow>().windowState() & Qt::WindowMinimized);
+  EXPECT_TRUE(Form<SceneManager>().windowState() & Qt::WindowMinimized);
+  EXPECT_TRUE(Form<BallProps>().windowState() & Qt::WindowMinimized);
+
+  // With the 3D head shown the chat window belongs to it and stays.
+  Form<ChatWindow>().showNormal();
+  Form<Main3d>().show();
+  w.Image2_Click();
+  EXPECT_FALSE(Form<ChatWindow>().windowState() & Qt::WindowMinimized);
+  // Windows that are not shown are neither loaded nor touched.
+  EXPECT_FALSE(FormRegistry::IsLoaded<POptions>());
+}
+
+TEST_F(MainWindow, TheMenuPicturePopsUpTheMainMenuAndRestartsAShown3DLoop) {
+  MainInterface& w = Form<MainInterface>();
+  std::vector<QMenu*> popped;
+  MainMenus::SetPopupHook([&](QMenu* m) { popped.push_back(m); });
+  w.Image3_Click();
+  EXPECT_TRUE(popped.empty());
+  w.Image3_MouseUp(Qt::LeftButton);
+  ASSERT_EQ(popped.size(), 1u);
+  EXPECT_EQ(popped[0], Form<MainMenus>().Menu1);
+  EXPECT_FALSE(Render3DRunning);  // no 3D window: no loop
+
+  // A shown 3D head: the press stops its loop so the menu can run, and the
+  // loop runs again once the menu has closed (here until a timer stops it).
+  Form<Main3d>().show();
+  Render3DRunning = true;
+  w.Image3_MouseDown(Qt::LeftButton);
+  EXPECT_FALSE(Render3DRunning);
+  bool runningAfterMenu = false;
+  MainMenus::SetPopupHook([&](QMenu*) {});
+  vexa::qt::Timer stopper(500, true);
+  QObject::connect(&stopper, &vexa::qt::Timer::Tick, [&] {
+    runningAfterMenu = Render3DRunning;
+    Render3DRunning = false;
+    stopper.SetEnabled(false);
+  });
+  const qint64 before = vexa::qt::NowMs();
+  w.Image3_MouseUp(Qt::LeftButton);
+  EXPECT_TRUE(runningAfterMenu);
+  EXPECT_GE(vexa::qt::NowMs() - before, 500);
+}
+
+// Seeds the Basic generator so that the next farewell drawn is number n.
+void SeedForFarewell(int n) {
+  for (std::uint32_t seed = 0;; seed += 977) {
+    vexa::qt::SetRndSeed(seed);
+    if (int(vexa::qt::Rnd() * 6) + 1 == n) {
+      vexa::qt::SetRndSeed(seed);
+      return;
+    }
+  }
+}
+
+TEST_F(MainWindow, EachFarewellCarriesTheUsersNameIntoBothReplyBoxes) {
+  const char* expected[] = {
+      "I will miss you Ann. Come back soon.",
+      "I will miss you Ann. Come back to me.",
+      "I will be waiting for you Ann. Bye bye.",
+      "Don't forget what we talked about Ann. See ya later.",
+      "I can't wait to talk again Ann. I love you.",
+      "I enjoyed our time together Ann. Don't forget about me, ok?",
+  };
+  UserName = QStringLiteral("Ann");
+  for (int n = 1; n <= 6; ++n) {
+    SeedForFarewell(n);
+    MainInterface& w = Form<MainInterface>();
+    w.ExitVexa();
+    EXPECT_EQ(BotMessage, expected[n - 1]);
+    EXPECT_EQ(w.Text1->toPlainText(), expected[n - 1]);
+    EXPECT_EQ(Form<ChatWindow>().Text1->toPlainText(), expected[n - 1]);
+    EXPECT_EQ(CurrentSpeaker, "Vexa");
+    TearDown();
+    SetUp();
+    UserName = QStringLiteral("Ann");
+  }
+}
+
+TEST_F(MainWindow, TheExitSequenceSpeaksSavesOnItsTicksAndEndsTheProgram) {
+  SpeechOff = false;
+  MemoryText = QStringLiteral("Hello there.\n\nI like tea.\r\n\r\n\r\n");
+  MainInterface& w = Form<MainInterface>();
+  w.show();
+  w.Timer3.SetEnabled(true);
+  SeedForFarewell(3);
+
+  const qint64 before = vexa::qt::NowMs();
+  ASSERT_FALSE(w.close());  // the first close request never closes the window
+  const qint64 spokenMs = vexa::qt::NowMs() - before;
+  EXPECT_EQ(BotMessage, "I will be waiting for you User. Bye bye.");
+  // The farewell was spoken: the wait took the speech's length on the clock.
+  int rate = 0;
+  const QByteArray samples = EspeakSynthesize(BotMessage, QByteArray(), &rate);
+  ASSERT_GT(rate, 0);
+  EXPECT_NEAR(double(spokenMs), double(samples.size() / 2) * 1000.0 / rate, 50.0);
+  EXPECT_TRUE(AppExiting);
+  EXPECT_TRUE(UserBusy);
+  EXPECT_FALSE(w.Timer3.Enabled());
+  EXPECT_TRUE(w.Timer9.Enabled());
+  EXPECT_TRUE(w.isVisible());
+
+  ChatWindow& chat = Form<ChatWindow>();
+  struct Tick {
+    int tick;
+    const char* input;  // both input boxes after the tick
+    bool memorySaved, settingsSaved;
+  };
+  const Tick ticks[] = {
+      {1, "", false, false},
+      {2, "", false, false},
+      {3, "Optimizing Memory...", false, false},
+      {4, "Qualifying AI Potentiators...", false, false},
+      {5, "Qualifying AI Potentiators...", false, false},
+      {6, "Saving Memory...", true, false},
+      {7, "Saving Settings...", true, true},
+      {8, "Goodbye...", true, true},
+  };
+  for (const Tick& t : ticks) {
+    clock.Advance(600);
+    ASSERT_EQ(ExitTicks, t.tick);
+    EXPECT_EQ(w.Text2->toPlainText(), t.input) << "tick " << t.tick;
+    EXPECT_EQ(chat.Text2->toPlainText(), t.input) << "tick " << t.tick;
+    EXPECT_EQ(DataExists("Personalities\\Vexa.mem"), t.memorySaved) << "tick " << t.tick;
+    EXPECT_EQ(DataExists("Data\\Settings.dat"), t.settingsSaved) << "tick " << t.tick;
+    EXPECT_EQ(programEnds, 0);
+  }
+  EXPECT_EQ(ReadData("Personalities\\Vexa.mem"), "Hello there.\r\nI like tea.\r\n\r\n");
+  EXPECT_TRUE(ReadData("Data\\Settings.dat").startsWith("Personality=Vexa\r\nLearning=0\r\n"));
+
+  QPointer<MainInterface> alive(&w);
+  clock.Advance(600);  // tick 9: every window unloads and the program ends
+  EXPECT_GE(programEnds, 1);
+  EXPECT_TRUE(FormRegistry::Loaded().isEmpty());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(MainWindow, ACloseRequestDuringTheExitTicksIsIgnoredSoNoSaveIsLost) {
+  MainInterface& w = Form<MainInterface>();
+  w.ExitVexa();
+  clock.Advance(3 * 600);
+  EXPECT_FALSE(w.close());  // the window's close box
+  w.Image1_Click();         // the close picture
+  w.ExitVexa();             // the menu's Exit
+  EXPECT_EQ(programEnds, 0);
+  EXPECT_EQ(ExitTicks, 3);
+  clock.Advance(5 * 600);
+  EXPECT_TRUE(DataExists("Personalities\\Vexa.mem"));
+  EXPECT_TRUE(DataExists("Data\\Settings.dat"));
+  EXPECT_EQ(ExitTicks, 8);
+  EXPECT_EQ(programEnds, 0);
+  clock.Advance(600);
+  EXPECT_GE(programEnds, 1);
+}
+
+TEST_F(MainWindow, TheAppointmentTimerAnnouncesEachDueAppointmentOnce) {
+  MainInterface& w = Form<MainInterface>();
+  Calendar& cal = Form<Calendar>();
+  cal.Appointments = {{QDateTime::currentDateTime().addSecs(-30), QStringLiteral("Dentist now"), false, -1},
+                      {QDateTime::currentDateTime().addSecs(3600), QStringLiteral("Later"), false, -1}};
+  w.AppointmentTimer.SetEnabled(true);
+  clock.Advance(1000);
+  EXPECT_EQ(w.Text1->toPlainText(), "Dentist now");
+  EXPECT_EQ(Form<ChatWindow>().Text1->toPlainText(), "Dentist now");
+  EXPECT_TRUE(cal.Appointments[0].announced);
+  EXPECT_FALSE(cal.Appointments[1].announced);
+  w.Text1->clear();
+  clock.Advance(1000);
+  EXPECT_EQ(w.Text1->toPlainText(), "");
+}
+
+}  // namespace

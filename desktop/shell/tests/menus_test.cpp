@@ -1,0 +1,218 @@
+#include <QFile>
+
+#include <gmock/gmock.h>
+
+#include "activities/MusicList.h"
+#include "activities/Player.h"
+#include "conversation/ChatWindow.h"
+#include "head3d/SubMind.h"
+#include "scenes/SceneManager.h"
+#include "shell/Done.h"
+#include "qt/shell.h"
+#include "shell/POptions.h"
+#include "shell/Windows.h"
+#include "mainwindow_fixture.h"
+
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+using vexa::qt::Form;
+using vexa::qt::FormRegistry;
+
+namespace {
+
+using Menus = WindowTest;
+
+QStringList VisibleCaptions(QMenu* menu) {
+  QStringList out;
+  for (QAction* a : menu->actions())
+    if (a->isVisible()) out << a->text();
+  return out;
+}
+
+QStringList ListItems(QListWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+  return out;
+}
+
+QStringList ComboItems(QComboBox* box) {
+  QStringList out;
+  for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+  return out;
+}
+
+void Touch(const QString& path) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+TEST_F(Menus, TheMainMenuShowsItsVisibleItemsOnly) {
+  MainMenus& m = Form<MainMenus>();
+  EXPECT_EQ(m.windowTitle(), "menus");
+  EXPECT_FALSE(m.isVisible());
+  EXPECT_EQ(VisibleCaptions(m.Menu1),
+            QStringList({"New Personality", "Load Personality", "Main Options", "PRO", "Vexa NEWS", "Awareness",
+                         "Desktop Mode", "I Say You Say", "Make Appointment", "Run Applications", "Zezadedor API",
+                         "Heads 3D", "Dream Portal", "Detach Chat Window", "Magic Ball", "RAD Ezu",
+                         "Spell Checker", "Read Text File", "Chat Log", "Scene Manager", "Help", "Exit"}));
+  for (QAction* hidden : {m.mnuFullscreen, m.mnuVexaMail, m.mnuVexa3D, m.mnuEmotionChip, m.mnuMp3Player}) {
+    EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
+    EXPECT_FALSE(hidden->isEnabled()) << hidden->text().toStdString();
+  }
+  EXPECT_EQ(VisibleCaptions(m.Menu2), QStringList({"Load Media", "Scan Directory", "Music List", "Exit Player"}));
+}
+
+TEST_F(Menus, ItemsShowTheirWindowsAndExitStartsTheExitSequence) {
+  MainMenus& m = Form<MainMenus>();
+  m.mnuMainOptions->trigger();
+  EXPECT_TRUE(IsShown<POptions>());
+  EXPECT_EQ(Form<POptions>().windowTitle(), "Options");
+  m.mnuSceneManager->trigger();
+  EXPECT_TRUE(IsShown<SceneManager>());
+
+  m.mnuExitVexa->trigger();
+  EXPECT_TRUE(AppExiting);
+  EXPECT_TRUE(Form<MainInterface>().Timer9.Enabled());
+}
+
+TEST_F(Menus, The3DItemsWaitForTheFirstGreeting) {
+  MainMenus& m = Form<MainMenus>();
+  m.Launch3D->trigger();
+  m.mnuVexaLand->trigger();
+  EXPECT_FALSE(Render3DRunning);
+  EXPECT_TRUE(FormRegistry::Loaded().size() == 1);  // only the menus
+
+  AppReady = true;
+  m.mnuVexaLand->trigger();
+  EXPECT_TRUE(IsShown<SubMind>());
+  EXPECT_EQ(View3DMode, "vexaland");
+  EXPECT_TRUE(Render3DRunning);
+  EXPECT_TRUE(View3DStarted);
+  Form<SubMind>().hide();
+  m.mnuVexaLand->trigger();  // again: the message and the window once more
+  EXPECT_TRUE(IsShown<SubMind>());
+  const auto boxes = dialogs.Of("box");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, "VexaLand v1.01");
+}
+
+TEST_F(Menus, DetachMovesBothTextsIntoTheChatWindow) {
+  MainInterface& main = Form<MainInterface>();
+  main.Picture2->show();
+  main.Text1->setPlainText(QStringLiteral("Hello, I am Vexa."));
+  main.Text2->setPlainText(QStringLiteral("half typed"));
+  Form<MainMenus>().mnuChatWindow->trigger();
+  ChatWindow& chat = Form<ChatWindow>();
+  EXPECT_TRUE(chat.isVisible());
+  EXPECT_EQ(chat.Text1->toPlainText(), "Hello, I am Vexa.");
+  EXPECT_EQ(chat.Text2->toPlainText(), "half typed");
+  EXPECT_EQ(main.Text2->toPlainText(), "");
+  for (QWidget* w : std::initializer_list<QWidget*>{main.Picture2, main.Image5, main.Image6, main.Image7,
+                                                    main.Text1, main.Text2})
+    EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+
+  // Detaching again keeps the chat window, with the panel's fonts.
+  QFont big = main.Text1->font();
+  big.setPointSizeF(20);
+  main.Text1->setFont(big);
+  chat.Text2->setPlainText(QStringLiteral("more"));
+  Form<MainMenus>().mnuChatWindow->trigger();
+  EXPECT_TRUE(chat.isVisible());
+  EXPECT_EQ(chat.Text1->font().pointSizeF(), 20);
+  EXPECT_EQ(chat.Text2->toPlainText(), "more");
+  EXPECT_TRUE(main.Picture2->isHidden());
+
+  // Its close picture attaches the panel again.
+  chat.Image1_Click();
+  EXPECT_FALSE(chat.isVisible());
+  EXPECT_FALSE(main.Picture2->isHidden());
+  EXPECT_EQ(main.Text2->toPlainText(), "more");
+  EXPECT_EQ(main.Text1->toPlainText(), "Hello, I am Vexa.");
+}
+
+TEST_F(Menus, ScanDirectoryWritesTheMusicListAndFillsThePlayer) {
+  const QString music = appPath + "Music";
+  Touch(music + "/a.mp3");
+  Touch(music + "/sub/b.wav");
+  Touch(music + "/sub/c.mp3");
+  Touch(music + "/notes.txt");
+  Touch(appPath + "Data/Rock.mpd");
+  Touch(appPath + "Data/Jazz.mpd");
+  dialogs.fileAnswers = {music, music};
+
+  MainMenus& m = Form<MainMenus>();
+  m.mnuScan->trigger();
+  const QString expected = "1* " + music + "\\a.mp3\r\n" + "2* " + music + "\\sub\\c.mp3\r\n" + "3* " + music +
+                           "\\sub\\b.wav\r\n" + "NumberFiles=3\r\n\r\n";
+  EXPECT_EQ(ReadData("Data\\mpfiles.dat"), expected);
+  EXPECT_EQ(MusicFilesText, expected);
+  EXPECT_EQ(MusicFileCount, 3);
+  EXPECT_EQ(MusicTrackIndex, 1);
+  EXPECT_EQ(ListItems(Form<MusicList>().List1), QStringList({"a.mp3", "c.mp3", "b.wav"}));
+  EXPECT_THAT(ComboItems(Form<Player>().Combo1), UnorderedElementsAre("Rock", "Jazz"));
+  const auto folders = dialogs.Of("folder");
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(folders[0].text, "Select Folder");
+  EXPECT_EQ(folders[0].owner, &Form<MainInterface>());
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box")[0].text, music + "\\");
+
+  // A second scan starts afresh: the same file, each name listed once.
+  m.mnuScan->trigger();
+  EXPECT_EQ(ReadData("Data\\mpfiles.dat"), expected);
+  EXPECT_EQ(ListItems(Form<MusicList>().List1), QStringList({"a.mp3", "c.mp3", "b.wav"}));
+}
+
+TEST_F(Menus, ScanOfAnEmptyFolderAndACancelledPicker) {
+  QDir().mkpath(appPath + "Empty");
+  dialogs.fileAnswers = {appPath + "Empty"};  // then a cancel
+  MainMenus& m = Form<MainMenus>();
+  m.mnuScan->trigger();
+  EXPECT_EQ(ReadData("Data\\mpfiles.dat"), "NumberFiles=0\r\n\r\n");
+  EXPECT_EQ(MusicFileCount, 0);
+
+  QFile::remove(AppFile(QStringLiteral("Data\\mpfiles.dat")));
+  m.mnuScan->trigger();
+  EXPECT_FALSE(DataExists("Data\\mpfiles.dat"));
+  EXPECT_EQ(dialogs.Of("box").size(), 1u);  // only the first scan's folder
+}
+
+TEST_F(Menus, ScanFromTheStartWindowOnlyExplains) {
+  QWidget splash;
+  splash.setObjectName(QStringLiteral("Splash"));
+  splash.show();
+  Form<MainMenus>().mnuScan->trigger();
+  EXPECT_TRUE(dialogs.Of("folder").empty());
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box")[0].text,
+            "You can only add music from inside Vexa. After that, your music will be freely available here as "
+            "well.");
+}
+
+TEST_F(Menus, DoneSaysDoneAndHidesOnAClick) {
+  Done& d = Form<Done>();
+  EXPECT_EQ(d.windowTitle(), "DONE!");
+  EXPECT_EQ(d.size(), QSize(155, 71));  // 2325 x 1065 twips
+  d.show();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(80, 30), QPointF(80, 30), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&d, &press);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_TRUE(FormRegistry::IsLoaded<Done>());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menus, HelpOpensTheHelpPageOfTheDataFolder) {
+  Touch(appPath + "Docs/Docs.html");
+  vexa::qt::ShellRecorder shell;
+  Form<MainMenus>().mnuHelp->trigger();
+  ASSERT_EQ(shell.opened.size(), 1u);
+  EXPECT_EQ(shell.opened[0].toLocalFile(), appPath + "Docs/Docs.html");
+  EXPECT_TRUE(dialogs.Of("box").empty());
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include <gmock/gmock.h>
+
+#include "conversation/ChatWindow.h"
+#include "shell/POptions.h"
+#include "shell/Windows.h"
+#include "mainwindow_fixture.h"
+
+using vexa::qt::Form;
+using vexa::qt::FormRegistry;
+
+namespace {
+
+class Options : public WindowTest {
+ protected:
+  // The main window with a known set of voices, before the options window
+  // first loads.
+  void Voices(QStringList modes, QStringList voices) {
+    MainInterface& main = Form<MainInterface>();
+    main.DirectSS1->Modes.clear();
+    for (const QString& m : modes) main.DirectSS1->Modes.push_back({m, "en"});
+    main.Voice->Voices.clear();
+    for (const QString& v : voices) main.Voice->Voices.push_back({v, "en"});
+  }
+  static QStringList Items(QComboBox* c) {
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+  }
+};
+
+TEST_F(Options, VoiceListsHoldTheOlderGroupFirstAndMapEntriesToVersionAndIndex) {
+  Voices({"Adult Female #1", "Adult Male #1"}, {"English (America)", "German", "French"});
+  POptions& o = Form<POptions>();
+  const QStringList all = {"Adult Female #1", "Adult Male #1", "English (America)", "German", "French"};
+  EXPECT_EQ(Items(o.Combo1), all);
+  EXPECT_EQ(Items(o.Combo2), all);
+  EXPECT_EQ(o.Combo1->currentIndex(), -1);
+  EXPECT_EQ(o.Combo1->placeholderText(), "Set Vexa's Voice Here");
+  EXPECT_EQ(o.Combo2->placeholderText(), "Set Your Voice Here");
+  EXPECT_TRUE(dialogs.Of("box").empty());
+
+  struct Case {
+    int entry;
+    short version, index4, index5;
+  };
+  for (const Case c : {Case{3, 5, 0, 1}, Case{1, 4, 2, 1}, Case{0, 4, 1, 1}, Case{4, 5, 1, 2}}) {
+    o.Combo1->setCurrentIndex(c.entry);
+    EXPECT_EQ(BotVoiceVersion, c.version) << c.entry;
+    EXPECT_EQ(BotVoiceIndex, c.index4) << c.entry;
+    EXPECT_EQ(BotVoiceIndex5, c.index5) << c.entry;
+  }
+  o.Combo2->setCurrentIndex(2);
+  EXPECT_EQ(UserVoiceVersion, 5);
+  EXPECT_EQ(UserVoiceIndex5, 0);
+  EXPECT_EQ(BotVoiceIndex5, 2);  // the companion's choice is untouched
+
+  // Without the older group's control the choice only says "newer group".
+  Form<MainInterface>().DirectSS1.reset();
+  BotVoiceIndex5 = 7;
+  o.Combo1->setCurrentIndex(0);
+  EXPECT_EQ(BotVoiceVersion, 5);
+  EXPECT_EQ(BotVoiceIndex5, 7);
+}
+
+TEST_F(Options, RealEspeakVoicesFillBothGroups) {
+  POptions& o = Form<POptions>();
+  const QStringList items = Items(o.Combo1);
+  ASSERT_FALSE(items.isEmpty());
+  EXPECT_TRUE(items.first().startsWith("Adult "));
+  EXPECT_TRUE(items.contains("Adult Female #1"));
+  EXPECT_TRUE(items.contains("Adult Male #1"));
+  EXPECT_FALSE(items.last().startsWith("Adult "));
+}
+
+TEST_F(Options, NoVoicesAtAllSaysSoOnce) {
+  Voices({}, {});
+  Form<POptions>();
+  const auto boxes = dialogs.Of("box");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "No Speech Engines Found! Please Install SAPI4 or SAPI5 voices!");
+  EXPECT_EQ(boxes[0].caption, "Error!!");
+  EXPECT_EQ(boxes[0].flags, vexa::kMbIconError | vexa::qt::kMbDefButton2);
+}
+
+TEST_F(Options, TheSecondsBoxFallsBackToEight) {
+  POptions& o = Form<POptions>();
+  struct Case {
+    const char* typed;
+    short secs;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"12", 12, "12"},      {" 7 ", 7, " 7 "},    {"2.6", 3, "2.6"},     {"-4", -4, "-4"},
+      {"abc", 8, "8"},       {"40000", 8, "8"},    {"32767", 32767, "32767"}, {"", 8, ""},
+  };
+  for (const Case& c : cases) {
+    o.Text3->setText(QStringLiteral("1"));
+    o.Text3->setText(QLatin1String(c.typed));
+    EXPECT_EQ(SecsBtwnComments, c.secs) << c.typed;
+    EXPECT_EQ(o.Text3->text(), c.shown) << c.typed;
+  }
+}
+
+TEST_F(Options, LoadTakesTheCurrentValuesAndNamesGoStraightToTheGlobals) {
+  LearningOn = 1;
+  AutoChatOn = true;
+  AlternateSpeakers = true;
+  SpeakUserOn = true;
+  SpeechOff = false;
+  UserName = QStringLiteral("Ann");
+  BotsName = QStringLiteral("Vexa");
+  SecsBtwnComments = 15;
+  ElaborateMode = QStringLiteral("R");
+  QuestionFrequency = 42;
+  MemoryText = QString(12345, QLatin1Char('x'));
+  POptions& o = Form<POptions>();
+  EXPECT_TRUE(o.Check4->isChecked());
+  EXPECT_TRUE(o.Check5->isChecked());
+  EXPECT_TRUE(o.Check6->isEnabled());
+  EXPECT_TRUE(o.Check6->isChecked());
+  EXPECT_TRUE(o.Check1->isChecked());
+  EXPECT_FALSE(o.Check2->isChecked());
+  EXPECT_EQ(o.Text2->text(), "Ann");
+  EXPECT_EQ(o.Text1->text(), "Vexa");
+  EXPECT_EQ(o.Text3->text(), "15");
+  EXPECT_TRUE(o.Option5->isChecked());
+  EXPECT_EQ(o.ucSlider4->value(), 42);
+  EXPECT_EQ(o.Label1->text(), " 12");
+
+  o.Text1->setText(QStringLiteral("Nova"));
+  o.Text2->setText(QStringLiteral("Bob"));
+  o.Option2->setChecked(true);
+  o.ucSlider4->setValue(7);
+  o.Check2->setChecked(true);
+  o.Check9->setChecked(true);
+  EXPECT_EQ(BotsName, "Nova");
+  EXPECT_EQ(UserName, "Bob");
+  EXPECT_EQ(ElaborateMode, "2");
+  EXPECT_EQ(QuestionFrequency, 7);
+  EXPECT_TRUE(SpeechOff);
+  EXPECT_TRUE(TeachingOn);
+}
+
+TEST_F(Options, MemorySizeIsWholeThousandsWithTheNumbersLeadingBlank) {
+  for (auto [length, shown] : {std::pair{0, " 0"}, {999, " 0"}, {12345, " 12"}, {1000000, " 1000"}})
+    EXPECT_EQ(MemorySizeText(length), shown) << length;
+}
+
+TEST_F(Options, TalkativeModeAndItsAlternatingSpeakers) {
+  POptions& o = Form<POptions>();
+  MainInterface& main = Form<MainInterface>();
+  EXPECT_FALSE(o.Check6->isEnabled());
+
+  o.Check5->setChecked(true);
+  EXPECT_TRUE(AutoChatOn);
+  EXPECT_TRUE(main.Timer3.Enabled());
+  EXPECT_EQ(CurrentSpeaker, "User");
+  EXPECT_TRUE(o.Check6->isEnabled());
+
+  o.Check6->setChecked(true);
+  EXPECT_TRUE(AlternateSpeakers);
+
+  // Unchecking talkative mode clears the alternating speakers and disables
+  // their box, whose check mark stays.
+  o.Check5->setChecked(false);
+  EXPECT_FALSE(AutoChatOn);
+  EXPECT_FALSE(AlternateSpeakers);
+  EXPECT_FALSE(main.Timer3.Enabled());
+  EXPECT_EQ(CurrentSpeaker, "Vexa");
+  EXPECT_FALSE(o.Check6->isEnabled());
+  EXPECT_TRUE(o.Check6->isChecked());
+
+  // With alternating speakers on, talkative mode flips the speaker.
+  AlternateSpeakers = true;
+  CurrentSpeaker = QStringLiteral("User");
+  o.Check5->setChecked(true);
+  EXPECT_EQ(CurrentSpeaker, "Vexa");
+}
+
+TEST_F(Options, ClosingHidesAndRestartsTalkativeModeUntilTheProgramExits) {
+  POptions& o = Form<POptions>();
+  MainInterface& main = Form<MainInterface>();
+  o.show();
+  o.Check5->setChecked(true);
+  main.Timer3.SetEnabled(false);  // a turn paused it
+  EXPECT_FALSE(o.close());
+  EXPECT_FALSE(o.isVisible());
+  EXPECT_TRUE(FormRegistry::IsLoaded<POptions>());
+  EXPECT_TRUE(main.Timer3.Enabled());
+  EXPECT_TRUE(o.Check5->isChecked());  // kept its state
+
+  AppExiting = true;
+  EXPECT_TRUE(FormRegistry::Unload(&o));
+  EXPECT_FALSE(FormRegistry::IsLoaded<POptions>());
+}
+
+TEST_F(Options, WhileShownAKeyInEitherInputBoxAsksToCloseIt) {
+  MainInterface& main = Form<MainInterface>();
+  ChatWindow& chat = Form<ChatWindow>();
+  main.Text2_KeyUp(Qt::Key_A, {});
+  EXPECT_TRUE(dialogs.Of("box").empty());  // not even loaded yet
+  Form<POptions>();
+  main.Text2_KeyUp(Qt::Key_A, {});
+  EXPECT_TRUE(dialogs.Of("box").empty());  // loaded but hidden
+
+  Form<POptions>().show();
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCoreApplication::sendEvent(main.Text2, &release);
+  QCoreApplication::sendEvent(chat.Text2, &release);
+  const auto boxes = dialogs.Of("box");
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const auto& b : boxes) EXPECT_EQ(b.text, "Please close the Options Windows to continue.");
+}
+
+TEST_F(Options, FontButtonsRestyleBothBoxesOfTheirKindAndCancelChangesNothing) {
+  POptions& o = Form<POptions>();
+  MainInterface& main = Form<MainInterface>();
+  ChatWindow& chat = Form<ChatWindow>();
+  QFont chosen(QStringLiteral("Liberation Serif"));
+  chosen.setPointSizeF(14);
+  chosen.setItalic(true);
+  chosen.setUnderline(true);
+  dialogs.fontAnswers = {chosen, std::nullopt};
+  const QFont inputBefore = main.Text2->font();
+
+  o.Command1_Click();
+  EXPECT_EQ(main.Text1->font(), chosen);
+  EXPECT_EQ(chat.Text1->font(), chosen);
+  EXPECT_EQ(main.Text2->font(), inputBefore);
+  o.Command2_Click();  // cancelled
+  EXPECT_EQ(main.Text2->font(), inputBefore);
+  ASSERT_EQ(dialogs.Of("font").size(), 2u);
+}
+
+}  // namespace

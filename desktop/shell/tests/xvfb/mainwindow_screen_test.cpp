@@ -1,0 +1,52 @@
+// The main window on a real X server (Xvfb) at 120 DPI: it is drawn, and its
+// designed pixel layout survives the other screen density.
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include "qt/events.h"
+#include "qt/forms.h"
+#include "qt/testing/qt_test_app.h"
+#include "shell/MainInterface.h"
+
+namespace {
+
+// Before the application exists: a 120 DPI screen, taken as it is rather
+// than scaled to 96 DPI.
+const bool kScreenSet = [] {
+  qputenv("QT_FONT_DPI", "120");
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  return true;
+}();
+
+TEST(MainWindowScreen, DrawsItselfAndKeepsItsDesignedLayoutAt120Dpi) {
+  ASSERT_TRUE(kScreenSet);
+  if (vexa::qt::TwipsPerPixelY() != 12.0) GTEST_SKIP() << "the X server did not take 120 DPI";
+  MainInterface& w = vexa::qt::Form<MainInterface>();
+  w.Picture2->show();
+  w.show();
+  vexa::qt::WaitWhileHandlingEvents(300);
+
+  EXPECT_EQ(w.size(), QSize(860, 500));
+  EXPECT_EQ(w.Picture2->geometry(), QRect(180, 352, 500, 136));
+  EXPECT_EQ(w.Text1->geometry(), QRect(6, 6, 488, 70));
+  EXPECT_EQ(w.Image1->geometry(), QRect(830, 8, 24, 24));
+  EXPECT_DOUBLE_EQ(w.Text1->font().pointSizeF(), 10.0 * 0.8);
+
+  const QImage shot = w.grab().toImage();
+  const QString file = QStringLiteral(VEXA_BINARY_DIR "/screenshots/mainwindow.png");
+  QDir().mkpath(QFileInfo(file).path());
+  EXPECT_TRUE(shot.save(file));
+  QSet<QRgb> colours;
+  for (int y = 0; y < shot.height(); y += 5)
+    for (int x = 0; x < shot.width(); x += 5) colours.insert(shot.pixel(x, y));
+  EXPECT_GT(colours.size(), 50);  // a gradient, the panel, the title pictures
+
+  for (QWidget* widget : vexa::qt::FormRegistry::Loaded()) delete widget;
+}
+
+}  // namespace
