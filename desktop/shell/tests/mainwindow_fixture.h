@@ -3,6 +3,8 @@
 // folder of its own, and every window unloaded afterwards.
 #pragma once
 
+#include <dlfcn.h>
+
 #include <QDir>
 #include <QPointer>
 
@@ -12,6 +14,7 @@
 #include "conversation/ConversationState.h"
 #include "head3d/View3DState.h"
 #include "personality/PersonalityState.h"
+#include "base/com/com.h"
 #include "qt/clock.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
@@ -22,9 +25,22 @@
 #include "shell/shellhelpers.h"
 #include "speech/SpeechState.h"
 
+// Registers the built engine library for the test's user, as `./vexa run`
+// does for the program, so that ChatEngine() creates the real engine.
+inline bool RegisterBuiltEngine() {
+  static const bool ok = [] {
+    void* lib = dlopen(VEXA_BINARY_DIR "/lib/libZUQAi.so", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return false;
+    auto install = reinterpret_cast<DllInstallFn>(dlsym(lib, "DllInstall"));
+    return install && install(1, u"user") == S_OK;
+  }();
+  return ok;
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(RegisterBuiltEngine());
     AppExiting = false;
     UserBusy = false;
     ExitTicks = 0;

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "conversation/ChatWindow.h"
+#include "shell/ChatEngine.h"
 #include "shell/POptions.h"
+#include "zuqai.h"
 #include "shell/Windows.h"
 #include "mainwindow_fixture.h"
 
@@ -135,6 +137,15 @@ TEST_F(Options, LoadTakesTheCurrentValuesAndNamesGoStraightToTheGlobals) {
   o.Check9->setChecked(true);
   EXPECT_EQ(BotsName, "Nova");
   EXPECT_EQ(UserName, "Bob");
+  ASSERT_NE(ChatEngine(), nullptr);
+  vexa::com::Bstr name;
+  ChatEngine()->get_BotName(name.out());
+  EXPECT_EQ(name.utf8(), "Nova");
+  ChatEngine()->get_UsersName(name.out());
+  EXPECT_EQ(name.utf8(), "Bob");
+  double frequency = 0;
+  ChatEngine()->get_QuestionFrequencyValue(&frequency);
+  EXPECT_EQ(frequency, 7.0);
   EXPECT_EQ(ElaborateMode, "2");
   EXPECT_EQ(QuestionFrequency, 7);
   EXPECT_TRUE(SpeechOff);
@@ -144,6 +155,34 @@ TEST_F(Options, LoadTakesTheCurrentValuesAndNamesGoStraightToTheGlobals) {
 TEST_F(Options, MemorySizeIsWholeThousandsWithTheNumbersLeadingBlank) {
   for (auto [length, shown] : {std::pair{0, " 0"}, {999, " 0"}, {12345, " 12"}, {1000000, " 1000"}})
     EXPECT_EQ(MemorySizeText(length), shown) << length;
+}
+
+TEST_F(Options, LearningAndTheAlternatingSpeakersSwitchTheEnginesLearning) {
+  POptions& o = Form<POptions>();
+  o.Check4->setChecked(true);
+  EXPECT_EQ(LearningOn, 1);
+  EXPECT_TRUE(EngineLearningEnabled());
+  o.Check5->setChecked(true);
+  // Alternating speakers turn learning off even while it is on...
+  o.Check6->setChecked(true);
+  EXPECT_FALSE(EngineLearningEnabled());
+  EXPECT_EQ(LearningOn, 1);
+  // ...and back on only when it is on.
+  o.Check6->setChecked(false);
+  EXPECT_TRUE(EngineLearningEnabled());
+  o.Check4->setChecked(false);
+  EXPECT_FALSE(EngineLearningEnabled());
+  o.Check6->setChecked(true);
+  o.Check6->setChecked(false);
+  EXPECT_FALSE(EngineLearningEnabled());
+  EXPECT_EQ(LearningOn, 0);
+
+  // Talkative mode with the speakers alternating also stops learning.
+  o.Check4->setChecked(true);
+  o.Check5->setChecked(false);
+  AlternateSpeakers = true;
+  o.Check5->setChecked(true);
+  EXPECT_FALSE(EngineLearningEnabled());
 }
 
 TEST_F(Options, TalkativeModeAndItsAlternatingSpeakers) {
