@@ -14,7 +14,7 @@ namespace {
 class ShippedLanguage : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(vexa::ReadWholeFile(VEXA_BINARY_DIR "/data/Data/Mobypos.txt", dictionary()));
+    ASSERT_TRUE(vexa::ReadWholeFile(VEXA_SHIPPED_DIR "/Data/Mobypos.txt", dictionary()));
   }
   static std::string& dictionary() {
     static std::string text;

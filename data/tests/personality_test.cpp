@@ -20,7 +20,7 @@ using vexa::content::LowerWords;
 
 std::string Shipped(const std::string& name) {
   std::string text;
-  EXPECT_TRUE(vexa::ReadWholeFile(VEXA_BINARY_DIR "/data/" + name, text)) << name;
+  EXPECT_TRUE(vexa::ReadWholeFile(VEXA_SHIPPED_DIR "/" + name, text)) << name;
   return text;
 }
 
@@ -49,7 +49,7 @@ TEST(StartingPersonality, MemoryFileHasTheEngineForm) {
 // that chain with the same words, or she would say it garbled.
 TEST(StartingPersonality, EveryStatementSurvivesTheReplyPersonSwitch) {
   std::string dictionary;
-  ASSERT_TRUE(vexa::ReadWholeFile(VEXA_BINARY_DIR "/data/Data/Mobypos.txt", dictionary));
+  ASSERT_TRUE(vexa::ReadWholeFile(VEXA_SHIPPED_DIR "/Data/Mobypos.txt", dictionary));
   zuq::g_mobyDictionary = dictionary;
   int garbled = 0;
   for (const std::string& s : vexa::content::MemoryStatements(Shipped("Personalities/Vexa.mem"))) {

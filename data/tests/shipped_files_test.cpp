@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string kTree = VEXA_BINARY_DIR "/data/";
+const std::string kTree = VEXA_SHIPPED_DIR "/";
 
 std::string Shipped(const std::string& name) {
   std::string text;
