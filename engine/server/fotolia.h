@@ -7,10 +7,25 @@
 
 namespace zuq {
 
+// Only http and https addresses are fetched (relative ones are resolved
+// against the page), within bounds of size and time; the picture must be a
+// JPEG and reaches its work file through an atomic save. Every fetch ends by
+// raising g_fotoliaDone: g_fotoliaPicId then holds the chosen picture's
+// address, or is empty when there was none to be had.
+//
+// Work files: g_applicationPath + "Data/fotoliatemp.htm" and
+// "Data/fotoliatemp.jpg" (the folder text must end with a separator).
+
 // Starts one fetch thread and returns at once.
 void StartFotoliaFetch();
 // The fetch itself (the thread's body).
 void FotoliaFetchThread();
+
+// The absolute addresses of the JPEG pictures a page names: each address
+// after "img src=" and its quote, up to the next double quote, ending in
+// ".jpg" (letter case counting), resolved against the page's address and kept
+// only when http or https; at most 101, in page order.
+TextList CollectPictureCandidates(const Text& page, const Text& pageUrl);
 
 // The fetch's texts (g_applicationPath, g_fotoliaUrl, g_fotoliaPicId) are
 // shared between the host's thread and the fetch thread: read and write them

@@ -1,0 +1,168 @@
+// The picture fetch against a web server of the test's own on 127.0.0.1.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "base/textfile.h"
+#include "com_test_engine.h"
+#include "server/fotolia.h"
+
+namespace fs = std::filesystem;
+using vexa::com::Bstr;
+
+namespace {
+
+// Serves fixed files over HTTP/1.0 on a loopback port until destroyed.
+class LoopbackServer {
+ public:
+  explicit LoopbackServer(std::map<std::string, std::string> files) : files_(std::move(files)) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(fd_, 8);
+    socklen_t len = sizeof addr;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~LoopbackServer() {
+    stop_ = true;
+    thread_.join();
+    close(fd_);
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 50) <= 0) continue;
+      const int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) continue;
+      std::string request;
+      char buf[4096];
+      while (request.find("\r\n\r\n") == std::string::npos) {
+        pollfd q{c, POLLIN, 0};
+        if (poll(&q, 1, 2000) <= 0) break;
+        const ssize_t n = recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        request.append(buf, static_cast<std::size_t>(n));
+      }
+      const std::size_t sp = request.find(' ');
+      const std::string path = request.substr(sp + 1, request.find(' ', sp + 1) - sp - 1);
+      auto it = files_.find(path);
+      const std::string body = it == files_.end() ? "missing" : it->second;
+      const std::string head = std::string(it == files_.end() ? "HTTP/1.0 404 Not Found" : "HTTP/1.0 200 OK") +
+                               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+      const std::string reply = head + body;
+      send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+      close(c);
+    }
+  }
+
+  std::map<std::string, std::string> files_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+const std::string kJpegA("\xFF\xD8\xFF\xE0 picture a", 13);
+const std::string kJpegC("\xFF\xD8\xFF\xE0 picture c", 13);
+
+TEST(FotoliaCandidates, OnlyJpegWebAddressesCountResolvedAgainstThePage) {
+  struct Case {
+    const char* page;
+    std::vector<std::string> candidates;
+  };
+  const Case cases[] = {
+      {R"(<img src="a.jpg"> <img src="b.png"> <img src="/c.jpg"> <img src="d.JPG">)",
+       {"http://127.0.0.1:9/dir/a.jpg", "http://127.0.0.1:9/c.jpg"}},
+      {R"(<img src="file:///etc/secret.jpg"><img src="ftp://h/x.jpg"><img src='https://h/y.jpg"><img src="a.jpg)",
+       {"https://h/y.jpg"}},
+      {"no pictures here", {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(zuq::CollectPictureCandidates(c.page, "http://127.0.0.1:9/dir/page.htm"), c.candidates) << c.page;
+
+  std::string many;
+  for (int i = 0; i < 150; ++i) many += "<img src=\"p" + std::to_string(i) + ".jpg\">";
+  const auto limited = zuq::CollectPictureCandidates(many, "http://h/");
+  ASSERT_EQ(limited.size(), 101u);
+  EXPECT_EQ(limited.back(), "http://h/p100.jpg");
+}
+
+class FotoliaTest : public EngineObjectTest {
+ protected:
+  void SetUp() override {
+    EngineObjectTest::SetUp();
+    setenv("no_proxy", "127.0.0.1", 1);  // a proxy of the machine must not see the test's traffic
+    dir_ = fs::path(VEXA_BINARY_DIR) / "testhome" / "fotolia" /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "Data");
+    Bstr folder = Bstr::FromUtf8(dir_.string() + "/");
+    ASSERT_EQ(engine_->put_ApplicationPath(folder.get()), S_OK);
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    EngineObjectTest::TearDown();
+  }
+  // One fetch of the page, waited for (the host clears the flag first).
+  std::string Fetch(const std::string& url) {
+    Bstr address = Bstr::FromUtf8(url);
+    EXPECT_EQ(engine_->put_FotoliaURL(address.get()), S_OK);
+    EXPECT_EQ(engine_->put_FotoliaDone(VARIANT_FALSE), S_OK);
+    EXPECT_EQ(engine_->GetFotoliaPic(), S_OK);
+    VARIANT_BOOL done = VARIANT_FALSE;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (done == VARIANT_FALSE && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      engine_->get_FotoliaDone(&done);
+    }
+    EXPECT_EQ(done, VARIANT_TRUE) << "the fetch never ended";
+    Bstr id;
+    EXPECT_EQ(engine_->get_FotoliaPicID(id.out()), S_OK);
+    return id.utf8();
+  }
+  std::string Picture() const { return vexa::ReadWholeFileOr((dir_ / "Data" / "fotoliatemp.jpg").string(), "none"); }
+  fs::path dir_;
+};
+
+TEST_F(FotoliaTest, APageWithTwoJpegsGivesTheFirstOneEveryTime) {
+  const std::string page = "<img src=\"a.jpg\">\r\n<img src=\"b.png\">\r\n<img src=\"c.jpg\">\r\n";
+  LoopbackServer server({{"/page.htm", page}, {"/a.jpg", kJpegA}, {"/b.png", "png"}, {"/c.jpg", kJpegC}});
+  // Each fetch thread starts the run-time's generator afresh: same draw.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Fetch(server.Url("/page.htm")), server.Url("/a.jpg"));
+    EXPECT_EQ(Picture(), kJpegA);
+    EXPECT_EQ(vexa::ReadWholeFileOr((dir_ / "Data" / "fotoliatemp.htm").string()), page);
+  }
+}
+
+TEST_F(FotoliaTest, AFetchWithoutAUsablePictureEndsWithAnEmptyAddress) {
+  LoopbackServer server({{"/none.htm", "<p>nothing</p>"},
+                         {"/fake.htm", "<img src=\"a.jpg\">"},
+                         {"/a.jpg", "<html>not a picture</html>"}});
+  ASSERT_TRUE(vexa::AtomicSave((dir_ / "Data" / "fotoliatemp.jpg").string(), "old"));
+  zuq::g_fotoliaPicId = "earlier";
+  EXPECT_EQ(Fetch(server.Url("/none.htm")), "");
+  EXPECT_EQ(Fetch(server.Url("/fake.htm")), "");
+  EXPECT_EQ(Picture(), "old");  // a file that is no JPEG is never written
+}
+
+}  // namespace
