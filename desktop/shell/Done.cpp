@@ -6,6 +6,7 @@
 
 #include "qt/forms.h"
 #include "shell/Windows.h"
+#include "shell/shellhelpers.h"
 
 Done::Done() {
   setObjectName(QStringLiteral("Done"));
@@ -31,6 +32,11 @@ void Done::mousePressEvent(QMouseEvent*) { Form_Click(); }
 
 void Done::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  if (picture_.isNull()) picture_.load(AppFile(QStringLiteral("Images\\Done.png")));
+  if (!picture_.isNull()) {
+    p.drawPixmap(rect(), picture_);
+    return;
+  }
   p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient g(0, 0, 0, height());
   g.setColorAt(0, QColor(250, 236, 255));

@@ -2,6 +2,7 @@
 // picture, and a click anywhere hides it.
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 class Done : public QWidget {
@@ -15,4 +16,7 @@ class Done : public QWidget {
  protected:
   void mousePressEvent(QMouseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
+
+ private:
+  QPixmap picture_;  // its message
 };

@@ -15,6 +15,7 @@
 #include "shell/AppFlags.h"
 #include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
+#include "shell/shellhelpers.h"
 #include "shell/Windows.h"
 #include "speech/SpeechState.h"
 
@@ -22,16 +23,21 @@ using vexa::qt::Form;
 
 namespace {
 
-// The labels of the window, drawn on its background.
+// The window's labels are part of its background picture
+// (Images\OptionsBack.png). Without the picture they are drawn here, at the
+// same places.
 struct BackgroundLabel {
   int x, y;
   const char* text;
 };
 constexpr BackgroundLabel kLabels[] = {
-    {12, 14, "Vexa's Name:"},      {12, 42, "Your Name:"},        {12, 72, "Vexa's Voice:"},
-    {12, 100, "Your Voice:"},      {12, 206, "Seconds between comments:"},
-    {12, 264, "Question frequency:"}, {44, 298, "Chat font"},     {152, 298, "Input font"},
-    {260, 298, "Memory (K chars):"},
+    {16, 62, "Vexa's name"},       {16, 90, "Your name"},          {16, 118, "Vexa's voice"},
+    {16, 142, "Your voice"},       {250, 62, "Speak my lines too"}, {250, 82, "No speech at all"},
+    {250, 102, "Learning on"},     {250, 122, "Teaching On/Off"},  {32, 192, "Talk on her own"},
+    {32, 212, "Alternate speakers"}, {16, 238, "Seconds between comments"}, {250, 192, "One reply"},
+    {250, 210, "Reply and elaborate"}, {250, 228, "Random of the two"}, {234, 250, "Questions"},
+    {16, 293, "Reply font"},       {128, 293, "Input font"},       {316, 282, "Bot Level"},
+    {372, 8, "Awareness"},
 };
 
 // A text as a 16-bit whole number, rounded; false when it is no number or
@@ -86,58 +92,61 @@ POptions::POptions() {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   DesignSize(this, 6720, 4890);
 
+  // Check boxes and option buttons are their 14-pixel marks; their captions
+  // are in the background picture.
   auto line = [this](const char* name, int x, int y, int w) {
     auto* e = new QLineEdit(this);
     e->setObjectName(QLatin1String(name));
-    DesignGeometry(e, x, y, w, 22);
+    DesignGeometry(e, x, y, w, 20);
     return e;
   };
-  auto check = [this](const char* name, const char* caption, int x, int y, int w) {
-    auto* c = new QCheckBox(QLatin1String(caption), this);
+  auto check = [this](const char* name, int x, int y) {
+    auto* c = new QCheckBox(this);
     c->setObjectName(QLatin1String(name));
-    DesignGeometry(c, x, y, w, 20);
+    DesignGeometry(c, x, y, 14, 14);
     return c;
   };
-  auto option = [this](const char* name, const char* caption, int x, int y, int w) {
-    auto* o = new QRadioButton(QLatin1String(caption), this);
+  auto option = [this](const char* name, int x, int y) {
+    auto* o = new QRadioButton(this);
     o->setObjectName(QLatin1String(name));
-    DesignGeometry(o, x, y, w, 20);
+    DesignGeometry(o, x, y, 14, 14);
     return o;
   };
   auto combo = [this](const char* name, const char* initial, int y) {
     auto* c = new QComboBox(this);
     c->setObjectName(QLatin1String(name));
     c->setPlaceholderText(QLatin1String(initial));
-    DesignGeometry(c, 110, y, 250, 22);
+    DesignGeometry(c, 96, y, 118, 20);
     return c;
   };
 
-  Text1 = line("Text1", 110, 10, 150);
-  Text2 = line("Text2", 110, 38, 150);
-  Combo1 = combo("Combo1", "Set Vexa's Voice Here", 68);
-  Combo2 = combo("Combo2", "Set Your Voice Here", 96);
-  Check1 = check("Check1", "Speak what I type", 12, 128, 200);
-  Check2 = check("Check2", "Speech off", 224, 128, 200);
-  Check4 = check("Check4", "Learning", 12, 152, 200);
-  Check9 = check("Check9", "Teaching On/Off", 224, 152, 200);
-  Check5 = check("Check5", "Talkative mode", 12, 176, 200);
-  Check6 = check("Check6", "Alternate speakers", 224, 176, 200);
+  Text1 = line("Text1", 96, 60, 118);
+  Text2 = line("Text2", 96, 88, 118);
+  Combo1 = combo("Combo1", "Set Vexa's Voice Here", 116);
+  Combo2 = combo("Combo2", "Set Your Voice Here", 140);
+  Check1 = check("Check1", 234, 62);
+  Check2 = check("Check2", 234, 82);
+  Check4 = check("Check4", 234, 102);
+  Check9 = check("Check9", 234, 122);
+  Check9->setAccessibleName(QStringLiteral("Teaching On/Off"));
+  Check5 = check("Check5", 16, 192);
+  Check6 = check("Check6", 16, 212);
   Check6->setEnabled(false);
-  Text3 = line("Text3", 200, 202, 50);
-  Option1 = option("Option1", "One reply", 12, 232, 100);
-  Option2 = option("Option2", "Reply + elaboration", 116, 232, 170);
-  Option5 = option("Option5", "Random", 292, 232, 100);
+  Text3 = line("Text3", 176, 236, 38);
+  Option1 = option("Option1", 234, 192);
+  Option2 = option("Option2", 234, 210);
+  Option5 = option("Option5", 234, 228);
   ucSlider4 = new QSlider(Qt::Horizontal, this);
   ucSlider4->setObjectName(QStringLiteral("ucSlider4"));
   ucSlider4->setRange(0, 99);
   ucSlider4->setValue(10);
-  DesignGeometry(ucSlider4, 150, 262, 210, 22);
+  DesignGeometry(ucSlider4, 296, 250, 136, 18);
   Command1 = new QPushButton(QStringLiteral("F"), this);
   Command1->setObjectName(QStringLiteral("Command1"));
-  DesignGeometry(Command1, 12, 294, 28, 24);
+  DesignGeometry(Command1, 90, 290, 24, 22);
   Command2 = new QPushButton(QStringLiteral("F"), this);
   Command2->setObjectName(QStringLiteral("Command2"));
-  DesignGeometry(Command2, 120, 294, 28, 24);
+  DesignGeometry(Command2, 200, 290, 24, 22);
   Label1 = new QLabel(this);
   Label1->setObjectName(QStringLiteral("Label1"));
   QFont bold = Label1->font();
@@ -145,14 +154,12 @@ POptions::POptions() {
   bold.setBold(true);
   Label1->setFont(bold);
   Label1->setAttribute(Qt::WA_TranslucentBackground);
-  DesignGeometry(Label1, 380, 292, 60, 26);
+  Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  DesignGeometry(Label1, 316, 298, 124, 20);
   Picture1 = new PictureBox(this);
   Picture1->setObjectName(QStringLiteral("Picture1"));
-  Picture1->setText(QStringLiteral("Awareness"));
-  Picture1->setAlignment(Qt::AlignCenter);
-  Picture1->setFrameShape(QFrame::Box);
   Picture1->setCursor(Qt::PointingHandCursor);
-  DesignGeometry(Picture1, 372, 10, 68, 50);
+  DesignGeometry(Picture1, 356, 6, 84, 22);
 
   connect(Text1, &QLineEdit::textChanged, this, &POptions::Text1_Change);
   connect(Text2, &QLineEdit::textChanged, this, &POptions::Text2_Change);
@@ -333,14 +340,21 @@ void POptions::Picture1_Click() {
 
 void POptions::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  if (background_.isNull()) background_.load(AppFile(QStringLiteral("Images\\OptionsBack.png")));
+  if (!background_.isNull()) {
+    p.drawPixmap(rect(), background_);
+    return;
+  }
   QLinearGradient g(0, 0, 0, height());
-  g.setColorAt(0, QColor(232, 224, 246));
-  g.setColorAt(1, QColor(198, 184, 226));
+  g.setColorAt(0, QColor(244, 240, 255));
+  g.setColorAt(1, QColor(222, 214, 248));
   p.fillRect(rect(), g);
-  p.setPen(QColor(40, 24, 70));
-  QFont f = font();
-  f.setBold(true);
+  p.setPen(QColor(40, 32, 80));
+  QFont f(QStringLiteral("Liberation Sans"));
+  f.setPixelSize(std::max(8, int(11 * height() / 326.0)));
   p.setFont(f);
   const double sx = width() / 448.0, sy = height() / 326.0;
-  for (const BackgroundLabel& l : kLabels) p.drawText(QPointF(l.x * sx, (l.y + 12) * sy), QLatin1String(l.text));
+  for (const BackgroundLabel& l : kLabels)
+    p.drawText(QRectF(l.x * sx, l.y * sy, 200 * sx, 16 * sy), Qt::AlignLeft | Qt::AlignVCenter,
+               QLatin1String(l.text));
 }

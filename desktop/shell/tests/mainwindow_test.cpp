@@ -11,6 +11,7 @@
 #include "qt/basicrnd.h"
 #include "qt/timer.h"
 #include "scenes/SceneManager.h"
+#include "shell/ChatEngine.h"
 #include "shell/POptions.h"
 #include "shell/Windows.h"
 #include "speech/EspeakVoices.h"
@@ -284,6 +285,32 @@ TEST_F(MainWindow, TheAppointmentTimerAnnouncesEachDueAppointmentOnce) {
   w.Text1->clear();
   clock.Advance(1000);
   EXPECT_EQ(w.Text1->toPlainText(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindow, PublishingPicksTheSpeakerAndTheVisibleReplyBox) {
+  MainInterface& w = Form<MainInterface>();
+  BotMessage = QStringLiteral("Hello there.");
+  AutoChatOn = true;
+  CurrentSpeaker = QStringLiteral("User");
+  w.PublishOutMessage();  // talkative mode without alternation: Vexa speaks
+  EXPECT_EQ(CurrentSpeaker, "Vexa");
+  EXPECT_EQ(w.Text1->toPlainText(), "Hello there.");
+
+  // Alternating: Vexa hands over to the user, whose line is person-switched
+  // by the engine after "you guess" is taken out, into the shown chat window.
+  AlternateSpeakers = true;
+  Form<ChatWindow>().show();
+  BotMessage = QStringLiteral("you guess I think you are right");
+  w.PublishOutMessage();
+  EXPECT_EQ(CurrentSpeaker, "User");
+  const QString shown = Form<ChatWindow>().Text1->toPlainText();
+  EXPECT_EQ(shown, EngineSwitchYouMe(QStringLiteral(" I think you are right")));
+  EXPECT_FALSE(shown.contains("guess"));
+  EXPECT_EQ(w.Text1->toPlainText(), "Hello there.");
 }
 
 }  // namespace

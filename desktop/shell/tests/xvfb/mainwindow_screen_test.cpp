@@ -12,6 +12,7 @@
 #include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
 #include "shell/MainInterface.h"
+#include "shell/POptions.h"
 
 namespace {
 
@@ -45,6 +46,15 @@ TEST(MainWindowScreen, DrawsItselfAndKeepsItsDesignedLayoutAt120Dpi) {
   for (int y = 0; y < shot.height(); y += 5)
     for (int x = 0; x < shot.width(); x += 5) colours.insert(shot.pixel(x, y));
   EXPECT_GT(colours.size(), 50);  // a gradient, the panel, the title pictures
+
+  // The options window keeps its designed places too.
+  POptions& options = vexa::qt::Form<POptions>();
+  options.show();
+  vexa::qt::WaitWhileHandlingEvents(200);
+  EXPECT_EQ(options.size(), QSize(448, 326));
+  EXPECT_EQ(options.Combo1->geometry(), QRect(96, 116, 118, 20));
+  EXPECT_EQ(options.Check6->geometry(), QRect(16, 212, 14, 14));
+  EXPECT_TRUE(options.grab().save(QStringLiteral(VEXA_BINARY_DIR "/screenshots/options.png")));
 
   for (QWidget* widget : vexa::qt::FormRegistry::Loaded()) delete widget;
 }
