@@ -1,5 +1,6 @@
-// Callback mode: the turns that run on worker threads and hand their replies
-// to the host's MessageCallback (ZUQAiMessageCallback in zuqai.h).
+// Callback mode: the switch, and the call that brings a turn's reply to the
+// host's MessageCallback (ZUQAiMessageCallback in zuqai.h). The worker
+// threads and the order of turns are the turn's own business.
 #pragma once
 
 #include "core/state.h"
@@ -11,23 +12,8 @@ namespace zuq {
 void SetCallbackMode();
 
 // Calls the host function at g_callbackAddress with a new BSTR of the reply
-// (null when it cannot be made); the callee owns and frees it. No call when
-// the address is 0.
-void InvokeMessageCallback(const Text& reply);
-
-// Held by a turn from its start until its reply is stored, so turns on
-// different threads never overlap: a second worker waits here for the first.
-// The thread that holds it may take it again (a turn started from inside a
-// turn through the message pump must not wait for itself).
-class TurnLock {
- public:
-  TurnLock();
-  ~TurnLock();
-  TurnLock(const TurnLock&) = delete;
-  TurnLock& operator=(const TurnLock&) = delete;
-};
-
-// Runs `turn` on a new detached thread and returns at once.
-void StartWorkerTurn(void (*turn)());
+// (null when it cannot be made); the callee owns and frees it, and its result
+// is ignored. No call when the address is 0.
+void CallHostMessageCallback(const Text& reply);
 
 }  // namespace zuq
