@@ -1,0 +1,56 @@
+// The statement search: for one user message it scores every memory statement
+// (g_memoryStatements), drops the kinds of statement that this turn's
+// behaviour switches, gates and ideas exclude, keeps those that reach
+// g_minimumRelevance as candidates and ranks them, best first.
+//
+// A statement's score has five parts, each switched by its own flag:
+//   hard match  100, 80, 60, 40, 20 for hard-match words 0..4 (longer than two
+//               characters) found in the statement
+//   on topic    g_sameWordScore per message token that is not trivial and is
+//               found in the statement (a token typed twice counts twice)
+//   related     g_relatedWordScore per related-word cell (columns 2 on) whose
+//               word, as stored or capitalised, is found and is not trivial
+//   word weight the weights of the collected pair words found, capped at 100
+//               after every addition
+//   emotion chip the weights of the collected chip words found that are not
+//               trivial, uncapped
+// "Found" is an exact, case-sensitive substring test; "trivial" means found
+// anywhere in g_trivString + g_trivString2 + g_trivString3.
+//
+// Results: g_candidates[0..n) in memory order, g_candidateScores sorted from
+// highest to lowest with g_candidateOrder[r] the candidate of rank r; equal
+// scores keep memory order. n = g_recordCounter, counted on from the value the
+// caller left there (the reply choice sets 0). At most 100000 candidates are
+// kept: the walk stops when the table is full.
+//
+// The search lets the host handle its events while it walks (throttled) and
+// stops before the next statement once g_forceReturn is set; what was found by
+// then is ranked and kept.
+#pragma once
+
+#include <string_view>
+
+#include "core/state.h"
+
+namespace zuq {
+
+// Most candidates one search records (the tables hold one entry more, which
+// the reply choice clears).
+inline constexpr int kMaxCandidates = kCandidateCapacity - 1;
+
+void FindStatetment(Text message);
+
+// The person tests, case-sensitive substring tests on the whole text ("I" also
+// matches inside "It", "my" inside "army", "you" inside "your").
+// True when the text holds " me ", "My", "my", " me?", " me." or "I".
+bool HasSelfReference(std::string_view text);
+// True when a first-person form stands before the first "you". The forms "I",
+// " me ", " me.", " me?", "my", "My" are tried in this order and the first
+// occurrence of the last one present decides ("I like you, my friend" is
+// false: "my" stands after "you").
+bool IsSelfBeforeYou(std::string_view text);
+// Sets g_inMentionsYou ("you") and g_inMentionsSelf (" me ", "my", " me?",
+// " me." or "I"; not "My") for the text.
+void ClassifyInputPersons(std::string_view text);
+
+}  // namespace zuq

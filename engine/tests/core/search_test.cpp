@@ -1,0 +1,298 @@
+#include "core/search.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/hooks.h"
+#include "core/wordweights_pass.h"
+#include "search_reference.h"
+
+namespace {
+
+using zuq::Text;
+
+class StatementSearch : public ::testing::Test {
+ protected:
+  void SetUp() override { zuq::ResetEngineState(); }
+  void TearDown() override { zuq::ResetEngineState(); }
+
+  // Loads the statements and runs a search for the message.
+  static void Search(std::vector<Text> statements, const Text& message) {
+    zuq::g_memoryStatements = std::move(statements);
+    zuq::g_recordCounter = 0;
+    zuq::FindStatetment(message);
+  }
+
+  // The candidates, best first.
+  static std::vector<Text> Ranked() {
+    std::vector<Text> out;
+    for (int r = 0; r < zuq::g_recordCounter; ++r) out.push_back(zuq::g_candidates[zuq::g_candidateOrder[r]]);
+    return out;
+  }
+
+  // The score of a single statement (it must become a candidate).
+  static double ScoreOf(const Text& statement, const Text& message) {
+    zuq::g_minimumRelevance = -1e9;
+    Search({statement}, message);
+    EXPECT_EQ(zuq::g_recordCounter, 1) << statement;
+    return zuq::g_candidateScores[0];
+  }
+};
+
+TEST_F(StatementSearch, PersonTests) {
+  struct Case {
+    const char* text;
+    bool self, selfBeforeYou;
+  };
+  const Case cases[] = {
+      {"I love you", true, true},          {"you and I", true, false},
+      {"I like you, my friend", true, false}, {"My dog", true, false},
+      {"army of one", true, false},        {"It is yours", true, true},
+      {"tell me you know", true, true},    {"nobody here", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(zuq::HasSelfReference(c.text), c.self) << c.text;
+    EXPECT_EQ(zuq::IsSelfBeforeYou(c.text), c.selfBeforeYou) << c.text;
+  }
+  zuq::ClassifyInputPersons("My dog");
+  EXPECT_FALSE(zuq::g_inMentionsSelf);
+  EXPECT_FALSE(zuq::g_inMentionsYou);
+  zuq::ClassifyInputPersons("I see your point");
+  EXPECT_TRUE(zuq::g_inMentionsSelf);
+  EXPECT_TRUE(zuq::g_inMentionsYou);
+}
+
+TEST_F(StatementSearch, HardMatchWordsLongerThanTwoCharactersScoreOnceEach) {
+  zuq::g_hardMatchEnabled = true;
+  zuq::g_hardMatchWords[0] = "cat";
+  zuq::g_hardMatchWords[1] = "at";
+  zuq::g_hardMatchWords[2] = "sat";
+  zuq::g_hardMatchWords[4] = "cat";
+  EXPECT_EQ(ScoreOf("The cat sat. The cat sat.", "hello"), 100 + 60 + 20);
+  EXPECT_EQ(ScoreOf("The Cat is here", "hello"), 0);
+  EXPECT_EQ(ScoreOf("concatenate", "hello"), 120);
+}
+
+TEST_F(StatementSearch, OnTopicCountsEveryUntrivialTokenAsTyped) {
+  zuq::g_onTopicEnabled = true;
+  zuq::g_sameWordScore = 10;
+  zuq::g_trivString = "the\r\n";
+  EXPECT_EQ(ScoreOf("my cat, the best", "cat cat"), 20);
+  EXPECT_EQ(ScoreOf("my cat, the best", "a cat, the"), 10 + 10 + 10);  // "a", "cat", ","; "the" is trivial
+  EXPECT_EQ(ScoreOf("my cat", "Cat"), 0);
+  zuq::g_trivString += ",\r\n";
+  EXPECT_EQ(ScoreOf("my cat, the best", "cat,"), 10);
+}
+
+TEST_F(StatementSearch, RelatedWordsScoreAsStoredAndCapitalised) {
+  zuq::g_relatedEnabled = true;
+  zuq::g_relatedWordScore = 7;
+  zuq::g_matchWords = "%pet{|cat|dog|\r\n";
+  // Row of "pets": pets, pet (its stem, whose line is used), cat, dog; the
+  // message word and column 1 do not score.
+  EXPECT_EQ(ScoreOf("Cat and dog", "pets"), 14);
+  EXPECT_EQ(ScoreOf("CAT", "pets"), 0);
+  EXPECT_EQ(ScoreOf("my pets", "pets"), 0);
+  zuq::g_trivString2 = "dog\r\n";
+  EXPECT_EQ(ScoreOf("Cat and dog", "pets"), 7);
+}
+
+TEST_F(StatementSearch, WordWeightsAreCappedAndChipWeightsAreNot) {
+  zuq::g_wordWeightsEnabled = true;
+  zuq::g_ww3Words = "\r\nlove-you 70\r\r\nlove-tea 50\r\r\nlove-me -30\r\r\n";
+  EXPECT_EQ(ScoreOf("you and tea", "love"), 100);
+  // The cap applies after every addition, so a later negative weight lowers it.
+  EXPECT_EQ(ScoreOf("you and tea, me", "love"), 70);
+  EXPECT_EQ(ScoreOf("Tea", "love"), 50);
+
+  zuq::g_wordWeightsEnabled = false;
+  zuq::g_emotionChipEnabled = true;
+  zuq::g_emotionChip = zuq::EncodeChipText("\r\nlove-you 70\r\r\nlove-tea 50\r\r\n");
+  EXPECT_EQ(ScoreOf("you and tea", "love"), 120);
+  zuq::g_trivString3 = "tea\r\n";
+  EXPECT_EQ(ScoreOf("you and tea", "love"), 70);
+}
+
+TEST_F(StatementSearch, SkipRules) {
+  struct Case {
+    const char* statement;
+    bool skipped;
+  };
+  const Case questions[] = {
+      {"Do I love you?", true}, {"Am I happy?", true}, {"Do you love me?", false},
+      {"I love you.", false},   {"Is it late?", true},  // "I" inside "Is"
+  };
+  for (const Case& c : questions) {
+    Search({c.statement}, "hello");
+    EXPECT_EQ(zuq::g_recordCounter == 0, c.skipped) << c.statement;
+  }
+
+  zuq::g_loveGate = 1;
+  Search({"take care", "take a walk"}, "hello");
+  EXPECT_EQ(Ranked(), std::vector<Text>{"take a walk"});
+  zuq::g_loveGate = 0;
+  zuq::g_loveBehave = true;
+  Search({"take care", "take a walk"}, "hello");
+  EXPECT_EQ(Ranked(), std::vector<Text>{"take a walk"});
+  zuq::g_inLoveFlag = true;  // the message holds a love word itself
+  Search({"take care", "take a walk"}, "I care");
+  EXPECT_EQ(zuq::g_recordCounter, 2);
+  zuq::g_loveBehave = false;
+
+  zuq::g_egoBehave = true;
+  Search({"my cat", "a dog"}, "hello");
+  EXPECT_EQ(Ranked(), std::vector<Text>{"a dog"});
+  Search({"my cat", "a dog"}, "hello?");  // a question lets first-person statements through
+  EXPECT_EQ(zuq::g_recordCounter, 2);
+  zuq::g_egoBehave = false;
+
+  // An idea of one character is ignored by its gate.
+  zuq::g_ideaText[0] = "c";
+  zuq::g_ideaText[1] = "dog";
+  zuq::g_ideaGate[0] = zuq::g_ideaGate[1] = 1;
+  Search({"my cat", "a dog"}, "hello");
+  EXPECT_EQ(Ranked(), std::vector<Text>{"my cat"});
+  zuq::g_ideaGate[0] = zuq::g_ideaGate[1] = 0;
+
+  // Ideas only: statements that hold an idea text (in lower case) stay.
+  zuq::g_ideasOnly = true;
+  Search({"My Cat", "a Dog", "a bird"}, "hello");
+  EXPECT_EQ(Ranked(), (std::vector<Text>{"My Cat", "a Dog"}));
+  for (Text& idea : zuq::g_ideaText) idea.clear();
+  Search({"My Cat", "a Dog", "a bird"}, "hello");
+  EXPECT_EQ(zuq::g_recordCounter, 0);
+}
+
+TEST_F(StatementSearch, ScoresEveryStatementAndRanksStably) {
+  zuq::g_onTopicEnabled = true;
+  zuq::g_sameWordScore = 10;
+  zuq::g_minimumRelevance = 10;
+  Search({"tea", "a cat", "tea and a cat", "the tea", "cat"}, "cat tea");
+  EXPECT_EQ(Ranked(), (std::vector<Text>{"tea and a cat", "tea", "a cat", "the tea", "cat"}));
+  EXPECT_EQ(zuq::g_candidateScores[0], 20);
+  EXPECT_EQ(zuq::g_candidateScores[4], 10);
+  // Candidates themselves stay in memory order.
+  EXPECT_EQ(zuq::g_candidates[0], "tea");
+  EXPECT_EQ(zuq::g_candidates[4], "cat");
+
+  Search({"a cat"}, "cat");
+  EXPECT_EQ(zuq::g_recordCounter, 1);
+
+  // An empty statement ends the walk.
+  Search({"a cat", "", "cat"}, "cat");
+  EXPECT_EQ(zuq::g_recordCounter, 1);
+}
+
+TEST_F(StatementSearch, StopFlagEndsTheWalk) {
+  zuq::g_forceReturn = true;
+  Search({"a", "b"}, "hello");
+  EXPECT_EQ(zuq::g_recordCounter, 0);
+  zuq::g_forceReturn = false;
+
+  // A stop requested from the host's event handling keeps what was found.
+  // The hook waits out the pump's throttle, so its second call comes at the
+  // search's next chance to pump.
+  int pumps = 0;
+  vexa::SetMessagePump([&] {
+    if (++pumps == 2)
+      zuq::g_forceReturn = true;
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  Search(std::vector<Text>(5000, "a statement"), "hello");
+  vexa::SetMessagePump({});
+  EXPECT_EQ(pumps, 2);
+  EXPECT_GT(zuq::g_recordCounter, 0);
+  EXPECT_LT(zuq::g_recordCounter, 5000);
+  zuq::g_forceReturn = false;
+}
+
+// Random memories, messages and settings: the fast search must give what the
+// plain one gives.
+TEST_F(StatementSearch, AgreesWithThePlainSearch) {
+  std::mt19937 rng(20261218);
+  auto pick = [&](const std::vector<Text>& from) { return from[rng() % from.size()]; };
+  auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
+  const std::vector<Text> words = {
+      "cat",  "Cat",  "cats", "dog",  "tea",  "I",     "you",   "You",   "me",      "my",    "My",
+      "love", "care", "sex",  "hug",  "the",  "a",     "is",    "run",   "running", "jogs",  "ice",
+      "cream", ",",   "?",    ".",    "It",   "army",  "your",  "happy", "a-b",     "'tis",  "Kiss",
+      "CAT",  "tag",  "ass",  "fine", "me?",  "care.", "hello", "x",     "caring",  "happiest"};
+  auto sentence = [&](int most) {
+    Text s;
+    const int n = 1 + static_cast<int>(rng() % most);
+    for (int i = 0; i < n; ++i) s += (i ? " " : "") + pick(words);
+    if (chance(20)) s += pick({"?", ".", "!", " #[3]#"});
+    return s;
+  };
+
+  for (int round = 0; round < 400; ++round) {
+    zuq::ResetEngineState();
+    zuq::g_hardMatchEnabled = chance(50);
+    zuq::g_onTopicEnabled = chance(70);
+    zuq::g_relatedEnabled = chance(60);
+    zuq::g_wordWeightsEnabled = chance(60);
+    zuq::g_emotionChipEnabled = chance(50);
+    for (Text& w : zuq::g_hardMatchWords) w = chance(50) ? pick(words) : Text();
+    zuq::g_sameWordScore = rng() % 3 == 0 ? 0 : 10 + rng() % 20;
+    zuq::g_relatedWordScore = static_cast<double>(rng() % 20);
+    zuq::g_minimumRelevance = rng() % 4 == 0 ? -1.0 : static_cast<double>(rng() % 50);
+    zuq::g_libidoBehave = chance(30);
+    zuq::g_loveBehave = chance(30);
+    zuq::g_egoBehave = chance(30);
+    zuq::g_libidoGate = chance(30);
+    zuq::g_loveGate = chance(30);
+    zuq::g_egoGate = chance(20);
+    zuq::g_inLoveFlag = chance(50);
+    zuq::g_inLibidoFlag = chance(50);
+    for (int k = 0; k < zuq::kIdeas; ++k) {
+      zuq::g_ideaText[k] = chance(30) ? pick(words) : Text();
+      zuq::g_ideaGate[k] = chance(30);
+    }
+    zuq::g_ideasOnly = chance(15);
+    if (chance(60)) zuq::g_trivString = "the\r\na\r\nis\r\n";
+    if (chance(30)) zuq::g_trivString2 = pick(words) + "\r\n";
+    if (chance(20)) zuq::g_trivString3 = pick(words);
+
+    Text related, weights = "\r\n";
+    for (int i = 0; i < 12; ++i) {
+      related += "%" + pick(words) + "{|";
+      for (int j = static_cast<int>(rng() % 4); j > 0; --j) related += pick(words) + "|";
+      related += "\r\n";
+      weights += pick(words) + "-" + pick(words) + " " + std::to_string(static_cast<int>(rng() % 120) - 20) +
+                 (chance(90) ? "\r\r\n" : "\r\n");
+    }
+    zuq::g_matchWords = related;
+    zuq::g_ww3Words = weights;
+    zuq::g_emotionChip = zuq::EncodeChipText(weights);
+
+    std::vector<Text> memory;
+    for (int i = static_cast<int>(rng() % 40); i > 0; --i) memory.push_back(sentence(8));
+    const Text message = sentence(6);
+    zuq::g_memoryStatements = memory;
+
+    zuq::g_recordCounter = 0;
+    zuq::FindStatetment(message);
+    const int n = zuq::g_recordCounter;
+    std::vector<Text> candidates(zuq::g_candidates.begin(), zuq::g_candidates.begin() + n);
+    std::vector<double> scores(zuq::g_candidateScores.begin(), zuq::g_candidateScores.begin() + n);
+    std::vector<int> order(zuq::g_candidateOrder.begin(), zuq::g_candidateOrder.begin() + n);
+
+    zuq::g_recordCounter = 0;
+    zuq::testing::ReferenceFindStatement(message);
+    ASSERT_EQ(zuq::g_recordCounter, n) << "round " << round << " message " << message;
+    for (int k = 0; k < n; ++k) {
+      ASSERT_EQ(zuq::g_candidates[k], candidates[k]) << "round " << round;
+      ASSERT_EQ(zuq::g_candidateScores[k], scores[k]) << "round " << round << " rank " << k;
+      ASSERT_EQ(zuq::g_candidateOrder[k], order[k]) << "round " << round << " rank " << k;
+    }
+  }
+}
+
+}  // namespace

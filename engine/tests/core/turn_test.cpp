@@ -1,0 +1,246 @@
+#include "core/turn.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/hooks.h"
+#include "base/msrand.h"
+
+namespace {
+
+using zuq::Text;
+
+class EngineTurn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zuq::ResetEngineState();
+    zuq::g_onTopicEnabled = true;
+    zuq::g_sameWordValue = 10;
+    zuq::g_minimumRelevance = 10;
+    zuq::g_memoryType = "Long";
+  }
+  void TearDown() override {
+    vexa::SetMessagePump({});
+    zuq::SetMessageCallbackInvoker(nullptr);
+    zuq::ResetEngineState();
+  }
+
+  static void LoadMemory(const std::vector<Text>& statements) {
+    zuq::g_memoryStatements = statements;
+    zuq::g_memory.clear();
+    for (const Text& s : statements) zuq::g_memory += s + "\r\n\r\n";
+  }
+};
+
+TEST_F(EngineTurn, ShortMessagesRunNoTurn) {
+  LoadMemory({"tea time"});
+  zuq::g_finalOutMessage = "Earlier reply.";
+  for (const char* message : {"", "a", "\n"}) {
+    zuq::g_forceReturn = false;
+    zuq::DeliverMessageCore(message);
+    EXPECT_EQ(zuq::g_finalOutMessage, "Earlier reply.");
+    EXPECT_TRUE(zuq::g_forceReturn);
+    EXPECT_TRUE(zuq::g_lastRawInMessages.empty());
+  }
+  // Two line-end characters are a message: the turn runs on the empty text.
+  zuq::DeliverMessageCore("\r\n");
+  EXPECT_EQ(zuq::g_lastRawInMessages, "\r\n");
+  EXPECT_FALSE(zuq::g_forceReturn);
+  EXPECT_FALSE(zuq::g_engineActive);
+}
+
+TEST_F(EngineTurn, ReplyHistory) {
+  LoadMemory({"tea time", "green tea"});
+  zuq::DeliverMessageCore("green tea?\r\n");
+  EXPECT_EQ(zuq::g_lastResponse, "green tea");
+  EXPECT_EQ(zuq::g_rawOutMessage, "Green tea.");
+  EXPECT_EQ(zuq::g_finalOutMessage, "Green tea.");
+  EXPECT_TRUE(zuq::g_response.empty());
+  zuq::DeliverMessageCore("green tea?");
+  EXPECT_EQ(zuq::g_rawOutMessage, "Tea time.");
+  EXPECT_EQ(zuq::g_rawOutMessage2, "Green tea.");
+  EXPECT_EQ(zuq::g_lastRawInMessages, "green tea?\r\ngreen tea?\r\n");
+}
+
+// The first seed whose fallback draw (after the three gate draws) lands in
+// [from, to) of a memory text of `length` characters.
+unsigned SeedDrawingInto(std::size_t length, std::size_t from, std::size_t to) {
+  for (unsigned seed = 1;; ++seed) {
+    vexa::MsSrand(seed);
+    for (int i = 0; i < 3; ++i) vexa::MsRand();
+    const std::size_t at = static_cast<std::size_t>(vexa::MsRand()) % length;
+    if (at >= from && at < to) return seed;
+  }
+}
+
+TEST_F(EngineTurn, FallbackParagraphCountsItsUse) {
+  // No statement scores: the reply is the paragraph before a random place.
+  zuq::g_memory = "Hello there\r\n\r\nNice day #[3]#\r\n\r\nGood bye\r\n\r\n";
+  const std::size_t goodBye = zuq::g_memory.find("Good");
+  vexa::MsSrand(SeedDrawingInto(zuq::g_memory.size(), goodBye, goodBye + 8));
+  zuq::DeliverMessageCore("anything");
+  EXPECT_EQ(zuq::g_lastResponse, "Nice day");
+  EXPECT_EQ(zuq::g_finalOutMessage, "Nice day.");
+  EXPECT_EQ(zuq::g_memory, "Hello there\r\n\r\nNice day #[4]#\r\n\r\nGood bye\r\n\r\n");
+}
+
+TEST_F(EngineTurn, RepeatedReplyFallsBackToAParagraph) {
+  LoadMemory({"tea time", "Nice day", "Good bye"});
+  zuq::g_lastResponse = "tea time";
+  const std::size_t goodBye = zuq::g_memory.find("Good");
+  vexa::MsSrand(SeedDrawingInto(zuq::g_memory.size(), goodBye, goodBye + 8));
+  zuq::DeliverMessageCore("tea");
+  EXPECT_EQ(zuq::g_lastResponse, "Nice day");
+
+  // Differing only in letter case is no repeat.
+  SetUp();
+  LoadMemory({"Tea time"});
+  zuq::g_lastResponse = "tea time";
+  zuq::DeliverMessageCore("Tea");
+  EXPECT_EQ(zuq::g_lastResponse, "Tea time");
+}
+
+TEST_F(EngineTurn, EmptyMemoryGivesAnEmptyReply) {
+  zuq::g_lastResponse = "old";
+  zuq::DeliverMessageCore("hello there");
+  EXPECT_EQ(zuq::g_lastResponse, "");
+  EXPECT_EQ(zuq::g_finalOutMessage, "");
+  EXPECT_TRUE(zuq::g_memory.empty());
+}
+
+TEST_F(EngineTurn, FallbackReachesTheWholeOfALongMemory) {
+  std::vector<Text> paragraphs;
+  for (int i = 0; i < 5000; ++i) paragraphs.push_back("paragraph " + std::to_string(100000 + i));
+  LoadMemory(paragraphs);
+  zuq::g_memoryStatements.clear();  // nothing scores
+  ASSERT_GT(zuq::g_memory.size(), 80000u);
+  std::size_t farthest = 0;
+  for (int turn = 0; turn < 40; ++turn) {
+    zuq::DeliverMessageCore("no such words");
+    farthest = std::max(farthest, zuq::g_memory.find(zuq::g_lastResponse));
+  }
+  EXPECT_GT(farthest, 50000u);
+}
+
+TEST_F(EngineTurn, LearnsStatementsAndQuestionsAboutPersons) {
+  struct Case {
+    const char* message;
+    bool learned;
+  };
+  const Case cases[] = {
+      {"Do you like tea?", true},
+      {"what time is it?", false},
+      {"Is it late?", true},  // the capital I counts as "I"
+      {"it is late.", true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    zuq::g_learningEnabled = true;
+    zuq::DeliverMessageCore(c.message);
+    EXPECT_EQ(!zuq::g_memory.empty(), c.learned) << c.message;
+  }
+  SetUp();
+  zuq::DeliverMessageCore("it is late.");  // learning off
+  EXPECT_TRUE(zuq::g_memory.empty());
+}
+
+// Delivers "tea cake" against 5000 statements scoring 10 and one scoring 20
+// at the end, with a pump hook that runs `onSecondPump` at its second call.
+template <class F>
+void DeliverWithPump(F onSecondPump) {
+  std::vector<Text> statements(5000, "tea");
+  statements.push_back("tea and cake");
+  zuq::g_memoryStatements = statements;
+  zuq::g_memory = "tea\r\n\r\ntea and cake\r\n\r\n";
+  int pumps = 0;
+  vexa::SetMessagePump([&] {
+    if (++pumps == 2)
+      onSecondPump();
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  zuq::DeliverMessageCore("tea cake");
+  vexa::SetMessagePump({});
+  EXPECT_GE(pumps, 2);
+}
+
+TEST_F(EngineTurn, StopFromTheHostGivesTheBestReplySoFar) {
+  DeliverWithPump([] { zuq::g_forceReturn = true; });
+  EXPECT_EQ(zuq::g_lastResponse, "tea");
+  EXPECT_FALSE(zuq::g_forceReturn);  // cleared at the end of the turn
+  SetUp();
+  DeliverWithPump([] {});
+  EXPECT_EQ(zuq::g_lastResponse, "tea and cake");
+}
+
+TEST_F(EngineTurn, MessageDeliveredInsideATurnIsRefused) {
+  Text seen;
+  DeliverWithPump([&] {
+    zuq::DeliverMessageCore("something else");
+    seen = zuq::g_inMessage;
+  });
+  EXPECT_EQ(seen, "tea cake");
+  EXPECT_EQ(zuq::g_lastRawInMessages, "tea cake\r\n");
+  EXPECT_EQ(zuq::g_lastResponse, "tea and cake");  // the search was not stopped
+}
+
+struct CallbackRecord {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<Text> replies;
+  bool activeInside = false;
+};
+CallbackRecord* g_record = nullptr;
+
+void RecordReply(const Text& reply) {
+  std::lock_guard lock(g_record->mutex);
+  g_record->replies.push_back(reply);
+  g_record->activeInside = g_record->activeInside || zuq::g_engineActive;
+  g_record->arrived.notify_all();
+}
+
+TEST_F(EngineTurn, CallbackModeRunsTurnsOnWorkersInOrder) {
+  CallbackRecord record;
+  g_record = &record;
+  zuq::SetMessageCallbackInvoker(RecordReply);
+  LoadMemory({"green tea", "black coffee", "red wine"});
+  zuq::g_callbackMode = true;
+  zuq::g_callbackAddress = 1;
+  for (const char* message : {"tea", "coffee", "wine"}) zuq::DeliverMessageCore(message);
+  {
+    std::unique_lock lock(record.mutex);
+    ASSERT_TRUE(record.arrived.wait_for(lock, std::chrono::seconds(30), [&] { return record.replies.size() == 3; }));
+  }
+  EXPECT_EQ(record.replies, (std::vector<Text>{"Green tea.", "Black coffee.", "Red wine."}));
+  EXPECT_FALSE(record.activeInside);
+
+  // With no callback address nothing is called.
+  zuq::g_callbackAddress = 0;
+  zuq::g_callbackMode = false;
+  zuq::InvokeMessageCallback("unseen");
+  EXPECT_EQ(record.replies.size(), 3u);
+  g_record = nullptr;
+}
+
+TEST_F(EngineTurn, TestSub1ShowsTheStatementCount) {
+  LoadMemory({"a", "b", "c"});
+  std::string caption, text;
+  auto previous = vexa::SetMessageBoxPresenter([&](const std::string& c, const std::string& t, int) {
+    caption = c;
+    text = t;
+    return vexa::kIdOk;
+  });
+  zuq::TestSub1Core();
+  vexa::SetMessageBoxPresenter(previous);
+  EXPECT_EQ(caption, "hi");
+  EXPECT_EQ(text, "3");
+}
+
+}  // namespace
