@@ -1,12 +1,10 @@
 #include "core/turn.h"
 
-#include <atomic>
-#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "base/hooks.h"
 #include "base/msrand.h"
@@ -17,70 +15,22 @@
 #include "language/grammar.h"
 #include "language/person.h"
 #include "language/relations.h"
+#include "server/callback.h"
 
 namespace zuq {
 namespace {
 
 void ShowTurnError(const char* text) { vexa::ShowMessageBox(text, "Error", vexa::kMbOk); }
 
-// Turns take tickets in the order their messages arrive and run one at a
-// time in ticket order. No lock is held while a turn runs, so the host can
-// deliver (and queue) the next message meanwhile.
-std::mutex g_turnMutex;
-std::condition_variable g_turnDone;
-std::uint64_t g_ticketsIssued = 0;
-std::uint64_t g_ticketServed = 0;
-std::vector<std::uint64_t> g_abandonedTickets;  // tickets whose turn never started
-
+// Set while this thread runs a turn.
 thread_local bool t_inTurn = false;
 
-std::atomic<MessageCallbackInvoker> g_callbackInvoker{nullptr};
-
-std::uint64_t TakeTicket() {
-  std::lock_guard lock(g_turnMutex);
-  return g_ticketsIssued++;
-}
-
-// Caller holds g_turnMutex.
-void AdvanceServedLocked() {
-  ++g_ticketServed;
-  for (bool skipped = true; skipped;) {
-    skipped = false;
-    for (auto it = g_abandonedTickets.begin(); it != g_abandonedTickets.end(); ++it)
-      if (*it == g_ticketServed) {
-        g_abandonedTickets.erase(it);
-        ++g_ticketServed;
-        skipped = true;
-        break;
-      }
-  }
-  g_turnDone.notify_all();
-}
-
-void AbandonTicket(std::uint64_t ticket) {
-  std::lock_guard lock(g_turnMutex);
-  if (ticket == g_ticketServed)
-    AdvanceServedLocked();
-  else
-    g_abandonedTickets.push_back(ticket);
-}
-
-// Holds the turn of one ticket from its start to its end.
-class TurnScope {
- public:
-  explicit TurnScope(std::uint64_t ticket) {
-    std::unique_lock lock(g_turnMutex);
-    g_turnDone.wait(lock, [&] { return g_ticketServed == ticket; });
-    t_inTurn = true;
-  }
-  ~TurnScope() {
-    t_inTurn = false;
-    std::lock_guard lock(g_turnMutex);
-    AdvanceServedLocked();
-  }
-  TurnScope(const TurnScope&) = delete;
-  TurnScope& operator=(const TurnScope&) = delete;
-};
+// Messages waiting for their worker in callback mode, oldest first. Each
+// worker takes the oldest once it holds the turn lock, so the replies come in
+// the order of the messages whichever worker gets the lock first.
+std::mutex g_waitingMutex;
+std::deque<std::pair<std::uint64_t, Text>> g_waitingMessages;
+std::uint64_t g_nextWaitingId = 0;
 
 // The fallback's random place in a memory text of `length` characters. One
 // draw covers 32768 places; a longer text takes two draws, so that every
@@ -92,14 +42,22 @@ std::size_t DrawMemoryPosition(std::size_t length) {
   return ((first << 15) | second) % length;
 }
 
-// One turn for the ticket; `message`, when given, becomes g_inMessage once the
-// turn has started.
-void RunTurn(std::uint64_t ticket, Text* message) {
+// StartEngine's steps. `takeMessage`, when given, supplies g_inMessage once
+// this thread holds the turn (no message: no turn).
+void RunTurn(std::optional<Text> (*takeMessage)()) {
   bool callback = false;
   Text reply;
   {
-    TurnScope scope(ticket);
-    if (message) g_inMessage = std::move(*message);
+    TurnLock lock;
+    t_inTurn = true;
+    struct Leave {
+      ~Leave() { t_inTurn = false; }
+    } leave;
+    if (takeMessage) {
+      std::optional<Text> message = takeMessage();
+      if (!message) return;
+      g_inMessage = std::move(*message);
+    }
     g_engineActive = true;
     Entry();
     try {
@@ -125,10 +83,26 @@ void RunTurn(std::uint64_t ticket, Text* message) {
   }
   if (callback) {
     try {
-      InvokeMessageCallback(std::move(reply));
+      InvokeMessageCallback(reply);
     } catch (...) {
       ShowTurnError("Error #3 in StartEngine Function. *Please* report!");
     }
+  }
+}
+
+std::optional<Text> TakeWaitingMessage() {
+  std::lock_guard lock(g_waitingMutex);
+  if (g_waitingMessages.empty()) return std::nullopt;
+  Text message = std::move(g_waitingMessages.front().second);
+  g_waitingMessages.pop_front();
+  return message;
+}
+
+void WorkerTurn() {
+  try {
+    RunTurn(&TakeWaitingMessage);
+  } catch (...) {
+    // Nothing above the worker could take it; the turn is over either way.
   }
 }
 
@@ -144,33 +118,31 @@ void DeliverMessageCore(Text message) {
   message = ReplaceNoCase(message, "\r", "");
   g_forceReturn = false;
 
-  const std::uint64_t ticket = TakeTicket();
   if (!g_callbackMode) {
-    RunTurn(ticket, &message);
+    // Wait for a worker's turn to end before the message is stored.
+    TurnLock lock;
+    g_inMessage = std::move(message);
+    StartEngine();
     return;
   }
+  std::uint64_t id = 0;
+  {
+    std::lock_guard lock(g_waitingMutex);
+    id = g_nextWaitingId++;
+    g_waitingMessages.emplace_back(id, std::move(message));
+  }
   try {
-    std::thread([ticket, text = std::move(message)]() mutable {
-      try {
-        RunTurn(ticket, &text);
-      } catch (...) {
-        // Nothing above the worker could take it; the turn is over either way.
-      }
-    }).detach();
+    StartWorkerTurn(&WorkerTurn);
   } catch (...) {
-    AbandonTicket(ticket);
+    std::lock_guard lock(g_waitingMutex);
+    std::erase_if(g_waitingMessages, [id](const auto& waiting) { return waiting.first == id; });
     throw;
   }
 }
 
-std::uint32_t RunEngineThread(std::intptr_t) {
-  StartEngine();
-  return 0;
-}
-
 void StartEngine() {
   if (t_inTurn) return;
-  RunTurn(TakeTicket(), nullptr);
+  RunTurn(nullptr);
 }
 
 void Entry() {
@@ -232,15 +204,6 @@ void LearnFromInput(Text sentence) {
     FinishSentence(sentence);
     AddSentenceToMemoryCore(sentence);
   }
-}
-
-MessageCallbackInvoker SetMessageCallbackInvoker(MessageCallbackInvoker invoker) {
-  return g_callbackInvoker.exchange(invoker);
-}
-
-void InvokeMessageCallback(Text reply) {
-  if (g_callbackAddress == 0) return;
-  if (const MessageCallbackInvoker invoker = g_callbackInvoker.load()) invoker(reply);
 }
 
 void TestSub1Core() {

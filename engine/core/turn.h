@@ -6,16 +6,15 @@
 // reply choice, the fallback to a memory paragraph, person switching and
 // sentence finishing), learns the user's sentence, fixes the reply's grammar
 // into g_finalOutMessage and shifts the message history; in callback mode it
-// then hands the reply to the host's callback.
+// then hands the reply to the host's callback (InvokeMessageCallback).
 //
 // Turns never overlap: a turn that would start while another runs on another
-// thread waits for it, and turns run in the order their messages arrived. A
+// thread waits for it (TurnLock), and in callback mode the turns answer the
+// messages in the order they arrived. A
 // message delivered on the thread of a running turn (the host's event
 // handling runs inside the statement search) is refused: no turn runs and
 // nothing changes.
 #pragma once
-
-#include <cstdint>
 
 #include "core/state.h"
 
@@ -25,9 +24,6 @@ namespace zuq {
 // turn and leaves g_forceReturn set, so a running search stops. Line ends are
 // removed before the turn.
 void DeliverMessageCore(Text message);
-// The worker thread's procedure in callback mode: runs one turn over
-// g_inMessage and returns 0.
-std::uint32_t RunEngineThread(std::intptr_t unused);
 // One turn over g_inMessage.
 void StartEngine();
 // The reply part of a turn, over g_inMessage, into g_response.
@@ -35,13 +31,6 @@ void Entry();
 // Learns the user's sentence when learning is on and it is no question, or
 // speaks of "you" or of the user; sets g_inMentionsYou and g_inMentionsSelf.
 void LearnFromInput(Text sentence);
-
-// The call that brings a reply to the host's MessageCallback (a UTF-16 string
-// handed to the function at g_callbackAddress). The COM server installs it;
-// with none installed, or with g_callbackAddress 0, no call is made.
-using MessageCallbackInvoker = void (*)(const Text& reply);
-MessageCallbackInvoker SetMessageCallbackInvoker(MessageCallbackInvoker invoker);
-void InvokeMessageCallback(Text reply);
 
 // Shows the number of memory statements in a message box captioned "hi".
 void TestSub1Core();

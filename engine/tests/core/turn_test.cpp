@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "base/hooks.h"
+#include "base/com/com.h"
 #include "base/msrand.h"
+#include "zuqai.h"
 
 namespace {
 
@@ -27,7 +29,6 @@ class EngineTurn : public ::testing::Test {
   }
   void TearDown() override {
     vexa::SetMessagePump({});
-    zuq::SetMessageCallbackInvoker(nullptr);
     zuq::ResetEngineState();
   }
 
@@ -199,33 +200,35 @@ struct CallbackRecord {
 };
 CallbackRecord* g_record = nullptr;
 
-void RecordReply(const Text& reply) {
+LONG RecordReply(BSTR reply) {
   std::lock_guard lock(g_record->mutex);
-  g_record->replies.push_back(reply);
+  g_record->replies.push_back(vexa::com::BstrToCp1252(reply));
+  SysFreeString(reply);
   g_record->activeInside = g_record->activeInside || zuq::g_engineActive;
   g_record->arrived.notify_all();
+  return 0;
 }
 
 TEST_F(EngineTurn, CallbackModeRunsTurnsOnWorkersInOrder) {
   CallbackRecord record;
   g_record = &record;
-  zuq::SetMessageCallbackInvoker(RecordReply);
   LoadMemory({"green tea", "black coffee", "red wine"});
   zuq::g_callbackMode = true;
-  zuq::g_callbackAddress = 1;
-  for (const char* message : {"tea", "coffee", "wine"}) zuq::DeliverMessageCore(message);
-  {
+  zuq::g_callbackAddress = reinterpret_cast<std::intptr_t>(static_cast<ZUQAiMessageCallback>(&RecordReply));
+  auto waitFor = [&](std::size_t count) {
     std::unique_lock lock(record.mutex);
-    ASSERT_TRUE(record.arrived.wait_for(lock, std::chrono::seconds(30), [&] { return record.replies.size() == 3; }));
-  }
-  EXPECT_EQ(record.replies, (std::vector<Text>{"Green tea.", "Black coffee.", "Red wine."}));
+    return record.arrived.wait_for(lock, std::chrono::seconds(30), [&] { return record.replies.size() == count; });
+  };
+  // The callback gets the grammar-fixed reply after the turn has ended.
+  zuq::DeliverMessageCore("tea");
+  ASSERT_TRUE(waitFor(1));
+  EXPECT_EQ(record.replies[0], "Green tea.");
   EXPECT_FALSE(record.activeInside);
-
-  // With no callback address nothing is called.
-  zuq::g_callbackAddress = 0;
-  zuq::g_callbackMode = false;
-  zuq::InvokeMessageCallback("unseen");
-  EXPECT_EQ(record.replies.size(), 3u);
+  // Messages sent at once are answered one turn at a time, in order.
+  for (const char* message : {"coffee", "wine", "tea"}) zuq::DeliverMessageCore(message);
+  ASSERT_TRUE(waitFor(4));
+  EXPECT_EQ(record.replies, (std::vector<Text>{"Green tea.", "Black coffee.", "Red wine.", "Green tea."}));
+  EXPECT_EQ(zuq::g_lastRawInMessages, "tea\r\ncoffee\r\nwine\r\ntea\r\n");
   g_record = nullptr;
 }
 
