@@ -13,6 +13,7 @@
 #include "qt/testing/qt_test_app.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
+#include "shell/shellhelpers.h"
 
 namespace {
 
@@ -47,7 +48,10 @@ TEST(MainWindowScreen, DrawsItselfAndKeepsItsDesignedLayoutAt120Dpi) {
     for (int x = 0; x < shot.width(); x += 5) colours.insert(shot.pixel(x, y));
   EXPECT_GT(colours.size(), 50);  // a gradient, the panel, the title pictures
 
-  // The options window keeps its designed places too.
+  // The options window keeps its designed places too; its picture comes
+  // from the shipped tree when the build has made it.
+  if (QFileInfo::exists(QStringLiteral(VEXA_BINARY_DIR "/shipped/Images/OptionsBack.png")))
+    AppPath = QStringLiteral(VEXA_BINARY_DIR "/shipped/");
   POptions& options = vexa::qt::Form<POptions>();
   options.show();
   vexa::qt::WaitWhileHandlingEvents(200);
