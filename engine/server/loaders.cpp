@@ -9,6 +9,7 @@
 #include "base/textfile.h"
 #include "core/helpers.h"
 #include "language/dt3.h"
+#include "server/object.h"
 
 namespace zuq {
 
@@ -84,22 +85,10 @@ Text Fixed6(double value) {
   return Text(buffer, result.ptr);
 }
 
-Text Whole(double value) { return std::to_string(static_cast<long long>(value)); }
+// The whole part, truncated as the interface truncates numbers.
+Text Whole(double value) { return std::to_string(server::TruncateToInt32(value)); }
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
-
-// STAND-IN until the interface's independence rule lands.
-void SetIndependence(double x) {
-  if (x == 10) {
-    g_themeMultiplier = g_themeMultiplier2 = 0;
-  } else if (x <= 9) {
-    g_themeMultiplier2 = 0;
-    g_themeMultiplier = (10 - x) / 10;
-  } else if (x >= 11) {
-    g_themeMultiplier = 0;
-    g_themeMultiplier2 = (x - 10) / 10;
-  }
-}
 
 }  // namespace
 
@@ -192,7 +181,7 @@ void LoadVexaSettings(const Text& text) {
   }
   Text value;
   if (FindKey(text, "Independence=", &value)) {
-    SetIndependence(static_cast<std::int16_t>(TextToRoundedInt(value)));
+    server::SetIndependence(static_cast<std::int16_t>(TextToRoundedInt(value)));
   }
 }
 
