@@ -30,9 +30,9 @@ using CallbackTest = EngineObjectTest;
 TEST_F(CallbackTest, TheHostFunctionGetsItsOwnCopyOfTheReply) {
   g_seen.clear();
   zuq::g_callbackAddress = 0;
-  zuq::CallHostMessageCallback("nobody hears this");
+  zuq::InvokeMessageCallback("nobody hears this");
   ASSERT_EQ(engine_->SetMessageCallbackAddress(reinterpret_cast<LONG_PTR>(&Receive)), S_OK);
-  zuq::CallHostMessageCallback("caf\xE9");
+  zuq::InvokeMessageCallback("caf\xE9");
   EXPECT_EQ(g_seen, std::vector<std::string>{"caf\xC3\xA9"});
 }
 
