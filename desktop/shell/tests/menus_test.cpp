@@ -9,6 +9,7 @@
 #include "scenes/SceneManager.h"
 #include "shell/Done.h"
 #include "qt/shell.h"
+#include "qt/sound.h"
 #include "shell/POptions.h"
 #include "shell/Windows.h"
 #include "mainwindow_fixture.h"
@@ -213,6 +214,30 @@ TEST_F(Menus, HelpOpensTheHelpPageOfTheDataFolder) {
   ASSERT_EQ(shell.opened.size(), 1u);
   EXPECT_EQ(shell.opened[0].toLocalFile(), appPath + "Docs/Docs.html");
   EXPECT_TRUE(dialogs.Of("box").empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menus, LoadMediaPlaysTheChosenFileInThePlayer) {
+  vexa::qt::PreferGStreamerMediaBackend();
+  const QString song = appPath + "Images/song.mp3";
+  dialogs.fileAnswers = {song, QString()};
+  MainMenus& m = Form<MainMenus>();
+  m.mnuLoadMedia->trigger();
+  const auto opened = dialogs.Of("open");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].caption, appPath + "Images/");  // the start folder
+  EXPECT_EQ(opened[0].owner, &Form<Player>());
+  EXPECT_EQ(CurrentMusicFile, song);
+  EXPECT_EQ(Form<Player>().wmp1->source(), QUrl::fromLocalFile(song));
+
+  CurrentMusicFile.clear();
+  m.mnuLoadMedia->trigger();  // cancelled
+  EXPECT_EQ(CurrentMusicFile, "");
+  m.mnuExit->trigger();
+  EXPECT_FALSE(Form<Player>().isVisible());
 }
 
 }  // namespace
