@@ -16,6 +16,7 @@
 
 #include "core/helpers.h"
 #include "core/pos.h"
+#include "core/reply.h"
 #include "core/state.h"
 #include "core/tokenizers.h"
 #include "language/dt3.h"
@@ -73,6 +74,27 @@ void ReplaceRememberedLine(const Text& remembered, const char* newText) {
   const std::size_t end = g_memory.find("\r\n", start);
   const Text line = g_memory.substr(start, end == Text::npos ? Text::npos : end - start);
   g_memory = zuq::ReplaceNoCase(g_memory, "\r\n" + line, "\r\n" + In(newText));
+}
+
+// One line of the part-of-speech listing: the codes of the paragraph's words
+// as the companion would say it, then the sentence itself.
+Text PartOfSpeechLine(Text paragraph) {
+  zuq::SwapPronounWords(paragraph);
+  zuq::SwitchPersons(paragraph);
+  zuq::FinishSentence(paragraph);
+  if (const auto count = zuq::UseCountText(paragraph)) {
+    paragraph = zuq::ReplaceNoCase(paragraph, " #[" + *count + "]#", "");
+  }
+
+  std::vector<Text> words(201);
+  zuq::TokenizeSentence(paragraph, words);
+  Text codes;
+  for (const Text& word : words) {
+    if (word.empty() || word == "." || word == "?") break;
+    codes += zuq::LookupWordFlags(zuq::LowerCopy(word));
+    codes += ' ';
+  }
+  return codes + " # " + paragraph + "%\r\n";
 }
 
 void SetIdeaValue(int idea, const short* p) {
@@ -248,6 +270,17 @@ void SwitchYouMe(char* text) {
 void GetWordFlagsMOBY(char* word) {
   if (!word) return;
   Out(zuq::LookupWordFlags(word), word);
+}
+
+// The paragraphs from the last to the first, each as its part-of-speech codes,
+// " # ", the paragraph in the companion's voice and "%" CR LF.
+void GetWordFlagsMOBYB(char* buffer) {
+  zuq::g_memoryCursor = static_cast<double>(zuq::g_memory.size());
+  Text result;
+  for (Text paragraph = zuq::GetPreviousParagraph(); !paragraph.empty(); paragraph = zuq::GetPreviousParagraph()) {
+    result += PartOfSpeechLine(std::move(paragraph));
+  }
+  Out(result, buffer);
 }
 
 // --- Loaders and editing ----------------------------------------------------

@@ -85,6 +85,7 @@ namespace {
   X(FixPronouns, "Pc", void(char*))                                 \
   X(SwitchYouMe, "Pc", void(char*))                                 \
   X(GetWordFlagsMOBY, "Pc", void(char*))                            \
+  X(GetWordFlagsMOBYB, "Pc", void(char*))                           \
   X(LoadMemory, "Pc", void(char*))                                  \
   X(LoadMemoryDirect, "Pc", void(char*))                            \
   X(LoadDT2, "Pc", void(char*))                                     \
@@ -130,7 +131,7 @@ std::string Demangled(const std::string& symbol) {
 TEST(ExportSymbols, TheTableHoldsEveryExportOnce) {
   std::set<std::string> names;
   for (const Row& row : kExports) names.insert(row.name);
-  EXPECT_EQ(std::size(kExports), 85u);
+  EXPECT_EQ(std::size(kExports), 86u);
   EXPECT_EQ(names.size(), std::size(kExports));
 }
 

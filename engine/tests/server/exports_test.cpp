@@ -256,6 +256,27 @@ TEST_F(Exports, TextServicesWriteTheirResultBackIntoTheBuffer) {
   ::GetWordFlagsMOBY(nullptr);
 }
 
+TEST_F(Exports, PartOfSpeechListingGivesTheParagraphsLastFirstInTheCompanionsVoice) {
+  // Codes are looked up in lower case; the closing ". " token has none but
+  // still adds its blank. The swap and the switch undo each other here, as on
+  // every memory statement the turn speaks.
+  g_mobyDictionary = "-\xD7-\r\ni\xD7P\r\nyou\xD7P\r\nlike\xD7Vt\r\nme\xD7P\r\ncats\xD7N\r\npurr\xD7V\r\n";
+  g_memory = "\r\n\r\nI like you\r\n\r\ncats purr #[4]#\r\n\r\n";
+  g_combinedMemory = g_memory;
+  Buffer buffer;
+  ::GetWordFlagsMOBYB(buffer.data());
+  EXPECT_EQ(buffer.text(),
+            "N V   # Cats purr.%\r\n"
+            "P Vt P   # I like you.%\r\n");
+  EXPECT_EQ(buffer.touchedAfterResult(), 0u);
+
+  g_memory.clear();
+  g_combinedMemory.clear();
+  Buffer empty(16, "old");
+  ::GetWordFlagsMOBYB(empty.data());
+  EXPECT_EQ(empty.text(), "");
+}
+
 TEST_F(Exports, ReplacingARememberedStatementReplacesItsWholeLine) {
   struct Case {
     const char* name;
