@@ -7,6 +7,7 @@
 #include "core/helpers.h"
 #include "core/pos.h"
 #include "core/state.h"
+#include "core/turn.h"
 #include "language/niall.h"
 #include "language/nlg.h"
 #include "language/person.h"
@@ -184,8 +185,6 @@ double Independence() {
 }
 
 // --- The members, in interface order ----------------------------------------
-// Members whose engine function is not in this library yet answer E_NOTIMPL
-// and change nothing.
 
 HRESULT CZUQAiEngine::LoadZUQSettings(BSTR* Settings) {
   if (auto t = TextIn(Settings)) LoadVexaSettings(*t);
@@ -278,7 +277,10 @@ HRESULT CZUQAiEngine::put_MatchWords(BSTR newVal) { return StoreText(newVal, g_m
 HRESULT CZUQAiEngine::get_WordWeights(BSTR* pVal) { return TextOut(g_wordWeights, pVal); }
 HRESULT CZUQAiEngine::put_WordWeights(BSTR newVal) { return StoreText(newVal, g_wordWeights); }
 
-HRESULT CZUQAiEngine::DeliverMessage(BSTR*) { return E_NOTIMPL; }
+HRESULT CZUQAiEngine::DeliverMessage(BSTR* sMessage) {
+  if (auto t = TextIn(sMessage)) DeliverMessageCore(std::move(*t));
+  return S_OK;
+}
 
 HRESULT CZUQAiEngine::get_OutMessage(BSTR* pVal) { return TextOut(g_finalOutMessage, pVal); }
 HRESULT CZUQAiEngine::get_PreviousOutMessage(BSTR* pVal) { return TextOut(g_rawOutMessage, pVal); }
@@ -526,7 +528,10 @@ HRESULT CZUQAiEngine::put_ECEnabled(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::TestSub1() { return E_NOTIMPL; }
+HRESULT CZUQAiEngine::TestSub1() {
+  TestSub1Core();
+  return S_OK;
+}
 
 HRESULT CZUQAiEngine::get_NLGOutput1A(BSTR* pVal) { return TextOut(g_nlgOutput1, pVal); }
 HRESULT CZUQAiEngine::get_NLGOutput2A(BSTR* pVal) { return TextOut(g_nlgOutput2, pVal); }

@@ -37,3 +37,73 @@ TEST_F(CallbackTest, TheHostFunctionGetsItsOwnCopyOfTheReply) {
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<int> g_activeInCallback{0};
+
+LONG ReceiveTurn(BSTR reply) {
+  if (zuq::g_engineActive) ++g_activeInCallback;
+  return Receive(reply);
+}
+
+std::size_t SeenCount() {
+  std::lock_guard<std::mutex> lock(g_seenMutex);
+  return g_seen.size();
+}
+
+bool WaitForReplies(std::size_t n) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (SeenCount() < n && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return SeenCount() >= n;
+}
+
+HRESULT Deliver(IZUQAiEngine* engine, const char* text) {
+  Bstr message = Bstr::FromUtf8(text);
+  BSTR m = message.get();
+  return engine->DeliverMessage(&m);
+}
+
+TEST_F(CallbackTest, InCallbackModeDeliverReturnsAtOnceAndTheCallbackGetsTheReply) {
+  g_seen.clear();
+  g_activeInCallback = 0;
+  Bstr memory = Bstr::FromUtf8("I like green tea.\r\nThe sky is blue today.\r\nCats like to sleep.\r\n");
+  BSTR m = memory.get();
+  ASSERT_EQ(engine_->LoadZUQMemory(&m), S_OK);
+  ASSERT_EQ(engine_->SetMessageCallbackAddress(reinterpret_cast<LONG_PTR>(&ReceiveTurn)), S_OK);
+  ASSERT_EQ(engine_->EnableCallback(), S_OK);
+  {
+    // While this thread holds the turn, no turn can start: the delivery must
+    // come back without one.
+    zuq::TurnLock hold;
+    ASSERT_EQ(Deliver(engine_, "Do you like tea?"), S_OK);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(SeenCount(), 0u);
+  }
+  ASSERT_TRUE(WaitForReplies(1));
+  Bstr out;
+  ASSERT_EQ(engine_->get_OutMessage(out.out()), S_OK);
+  EXPECT_EQ(g_seen[0], out.utf8());
+  EXPECT_FALSE(g_seen[0].empty());
+  EXPECT_EQ(g_activeInCallback.load(), 0);  // the turn was over when its callback ran
+
+  // Several messages at once: every one gets its turn and its callback.
+  for (const char* text : {"What is blue?", "Tell me about cats", "Do you sleep?"})
+    ASSERT_EQ(Deliver(engine_, text), S_OK);
+  ASSERT_TRUE(WaitForReplies(4));
+  while (zuq::g_engineActive) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST_F(CallbackTest, WithoutCallbackModeTheTurnRunsOnTheCallersThread) {
+  g_seen.clear();
+  Bstr memory = Bstr::FromUtf8("I like green tea.\r\nThe sky is blue today.\r\n");
+  BSTR m = memory.get();
+  ASSERT_EQ(engine_->LoadZUQMemory(&m), S_OK);
+  ASSERT_EQ(engine_->SetMessageCallbackAddress(reinterpret_cast<LONG_PTR>(&Receive)), S_OK);
+  ASSERT_EQ(Deliver(engine_, "Is the sky blue?"), S_OK);
+  EXPECT_FALSE(zuq::g_finalOutMessage.empty());
+  EXPECT_EQ(SeenCount(), 0u);
+}
+
+}  // namespace
