@@ -1,5 +1,7 @@
 #include "shell/helpers.h"
 
+#include "conversation/ConversationState.h"
+
 namespace {
 
 constexpr QChar kPosMark = QChar(0xD7);  // "×", between a word and its codes
@@ -113,6 +115,8 @@ QString NameInsteadOfYou(const QString& text, const QString& userName) {
   out.replace(QLatin1String("you"), userName, Qt::CaseInsensitive);
   return out;
 }
+
+QString NameInsteadOfYou(const QString& text) { return NameInsteadOfYou(text, UserName); }
 
 QString CleanTextForSpeech(QString& text) {
   text.remove(QChar(0xC2));

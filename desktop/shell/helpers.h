@@ -43,8 +43,9 @@ void EnsureSentenceEnd(QString& text);
 // case, also inside words) every "." becomes "?"; with "I are" present every
 // "I are" (any case) becomes "I am". Also returns the text.
 QString FixQuestionMarks(QString& text);
-// "yourself", "your" and "you" (any case) replaced by `userName`,
-// userName + "'s" and `userName`, in that order.
+// "yourself", "your" and "you" (any case) replaced by the user's name
+// (UserName, or `userName`), the name + "'s" and the name, in that order.
+QString NameInsteadOfYou(const QString& text);
 QString NameInsteadOfYou(const QString& text, const QString& userName);
 // Keeps only what a voice can say: letters, digits, blanks, "!?.," and line
 // ends (each line end gets a pause ", " in front); drops "Â" and "£" first.

@@ -1,10 +1,13 @@
 #include "shell/shellhelpers.h"
 
+#include "base/com/com.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/paths.h"
 #include "qt/shell.h"
+#include "shell/ChatEngine.h"
 #include "shell/helpers.h"
+#include "zuqai.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -162,5 +165,15 @@ QString ReadRegistryText(vexa::registry::Root root, const QString& key, const QS
 }
 
 QString GetSpecialFolderPath(int csidl) { return vexa::qt::SpecialFolderPath(csidl); }
+
+QString GetWordInfo(const QString& word) {
+  IZUQAiEngine* engine = ChatEngine();
+  if (!engine) return {};
+  vexa::com::Bstr in(vexa::com::BstrFromUtf16(word.toStdU16String()));
+  BSTR arg = in.get();
+  vexa::com::Bstr out;
+  if (engine->get_GetWordInfoMOBY(&arg, out.out()) != S_OK) return {};
+  return QString::fromStdU16String(vexa::com::BstrToUtf16(out.get()));
+}
 
 QString GetWindowsVersion() { return QStringLiteral("6.01"); }

@@ -61,6 +61,10 @@ QString ReadRegistryText(vexa::registry::Root root, const QString& key, const QS
 // A shell special folder by its Windows number (5: the documents folder);
 // the empty text for one this system does not know.
 QString GetSpecialFolderPath(int csidl);
+// The engine's part-of-speech codes of a word (IZUQAiEngine.GetWordInfoMOBY);
+// the empty text when the engine is missing or the call fails.
+QString GetWordInfo(const QString& word);
+
 // The Windows version the program reports, "6.01": the voice set-up takes
 // its newer branch on it.
 QString GetWindowsVersion();

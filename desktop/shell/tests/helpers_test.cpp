@@ -1,5 +1,7 @@
 #include "shell/helpers.h"
 
+#include "conversation/ConversationState.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -96,6 +98,9 @@ TEST(SentenceShaping, QuestionMarksNamesAndSpeech) {
   EXPECT_EQ(FixQuestionMarks(plain), "Fine. I am here. I am.");
 
   EXPECT_EQ(NameInsteadOfYou("You told yourself about your YOU", "Ann"), "Ann told Ann about Ann's Ann");
+  UserName = "Bo";
+  EXPECT_EQ(NameInsteadOfYou("are you there"), "are Bo there");
+  UserName.clear();
 
   QString speech = QString::fromUtf8("Line one\r\n\u00a35 \u2013 don't");
   EXPECT_EQ(CleanTextForSpeech(speech), "Line one, \r\n5  dont");
