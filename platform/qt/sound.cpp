@@ -5,6 +5,7 @@
 #include "qt/paths.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QAudioDevice>
@@ -161,20 +162,31 @@ std::vector<MciDevice> g_devices;
 std::unique_ptr<SoundDevice> g_systemSound;
 quint32 g_volume = 0xFFFFFFFFu;
 
+void CloseEverything() {
+  g_devices.clear();
+  g_systemSound.reset();
+}
+
 SoundBackend& RealSound() {
   static QtSoundBackend backend;
   return backend;
+}
+
+// Qt's media objects must go before the application object does.
+void EnsureClosedWithTheApplication() {
+  static bool registered = false;
+  if (registered || !QCoreApplication::instance()) return;
+  registered = true;
+  qAddPostRoutine([] {
+    CloseEverything();
+    registered = false;
+  });
 }
 
 MciDevice* FindDevice(const QString& name) {
   for (auto& d : g_devices)
     if (d.name.compare(name, Qt::CaseInsensitive) == 0) return &d;
   return nullptr;
-}
-
-void CloseEverything() {
-  g_devices.clear();
-  g_systemSound.reset();
 }
 
 QStringList Tokenize(const QString& command) {
@@ -240,6 +252,7 @@ QtSoundBackend::QtSoundBackend() { PreferGStreamerMediaBackend(); }
 std::unique_ptr<SoundDevice> QtSoundBackend::Open(const QString& path) {
   const QFileInfo info(path);
   if (!info.isFile() || !info.isReadable()) return nullptr;
+  EnsureClosedWithTheApplication();
   const bool wav = info.suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0;
   const WavInfo wavInfo = wav ? ReadWavInfo(path) : WavInfo{};
   if (!HaveAudioOutput()) return std::make_unique<PacedNullDevice>(wavInfo.lengthMs);

@@ -11,9 +11,10 @@
 namespace vexa::qt {
 namespace {
 
+// Never destroyed: a timer that outlives static destruction still finds it.
 std::vector<Timer*>& AllTimers() {
-  static std::vector<Timer*> timers;
-  return timers;
+  static auto* timers = new std::vector<Timer*>;
+  return *timers;
 }
 
 VirtualClock* g_virtual = nullptr;
