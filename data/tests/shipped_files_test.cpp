@@ -71,6 +71,23 @@ TEST(ShippedFiles, SettingsHoldTheFirstRunValues) {
   EXPECT_EQ(s.substr(s.size() - 4), "\r\n\r\n") << "the writer's form ends with one further CR LF";
 }
 
+// Start-up shows a message box for a missing memory, a missing related-words
+// file and, with the emotion chip switched on, a missing chip; every other
+// file it reads may be absent. The shipped settings must name files that are there.
+TEST(ShippedFiles, EveryFileTheFirstStartReadsIsShipped) {
+  const std::string settings = Shipped("Data/Settings.dat");
+  const std::string personality = SettingValue(settings, "Personality=");
+  for (const std::string& name :
+       {std::string("Data/FullScreenSettings.dat"), std::string("Data/Mobypos.txt"), std::string("Data/Settings.dat"),
+        std::string("Data/TrivialWords.dat"), std::string("Data/TrivialWords2.dat"), std::string("Data/TrivialWords3.dat"),
+        std::string("Data/Intro.dat"), std::string("Docs/Docs.html"), std::string("Sounds/toodoo.wav"),
+        "Personalities/" + personality + ".mem", "Personalities/" + personality + ".dt2",
+        "Personalities/" + personality + ".dt3", "Personalities/" + personality + ".not"}) {
+    EXPECT_TRUE(vexa::FileExists(kTree + name)) << name;
+  }
+  EXPECT_EQ(SettingValue(settings, "EmotionChip=True"), "<absent>") << "no chip is shipped";
+}
+
 TEST(ShippedFiles, FullScreenSettingsHoldTheNineteenDefaultLines) {
   const std::string s = Shipped("Data/FullScreenSettings.dat");
   std::vector<std::string> lines;
