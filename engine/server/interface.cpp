@@ -338,7 +338,8 @@ class TypeInfo final : public ITypeInfo {
     if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
       e = Find(id, Kind::Put);
       // The new value may come as the named argument DISPID_PROPERTYPUT.
-      if (dp->cNamedArgs > 1 || (dp->cNamedArgs == 1 && dp->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT))
+      if (dp->cNamedArgs > 1 ||
+          (dp->cNamedArgs == 1 && (!dp->rgdispidNamedArgs || dp->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)))
         return DISP_E_NONAMEDARGS;
     } else {
       if (dp->cNamedArgs != 0) return DISP_E_NONAMEDARGS;

@@ -157,12 +157,15 @@ TEST_F(FotoliaTest, APageWithTwoJpegsGivesTheFirstOneEveryTime) {
 TEST_F(FotoliaTest, AFetchWithoutAUsablePictureEndsWithAnEmptyAddress) {
   LoopbackServer server({{"/none.htm", "<p>nothing</p>"},
                          {"/fake.htm", "<img src=\"a.jpg\">"},
-                         {"/a.jpg", "<html>not a picture</html>"}});
+                         {"/a.jpg", "<html>not a picture</html>"},
+                         {"/big.htm", "<img src=\"big.jpg\">"},
+                         {"/big.jpg", kJpegA + std::string(17 << 20, 'x')}});
   ASSERT_TRUE(vexa::AtomicSave((dir_ / "Data" / "fotoliatemp.jpg").string(), "old"));
   zuq::g_fotoliaPicId = "earlier";
   EXPECT_EQ(Fetch(server.Url("/none.htm")), "");
-  EXPECT_EQ(Fetch(server.Url("/fake.htm")), "");
-  EXPECT_EQ(Picture(), "old");  // a file that is no JPEG is never written
+  EXPECT_EQ(Fetch(server.Url("/fake.htm")), "");  // not a JPEG
+  EXPECT_EQ(Fetch(server.Url("/big.htm")), "");   // larger than a picture may be
+  EXPECT_EQ(Picture(), "old");
 }
 
 }  // namespace
