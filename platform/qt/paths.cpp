@@ -120,14 +120,16 @@ QString FindShippedDataDir(const QString& compiledDataDir, const QString& progra
   const QString start = !programDir.isEmpty()            ? programDir
                         : QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
                                                        : QString();
-  // The nearest data/ that holds a shipped tree, walking up from the program:
-  // <build>/bin/VexaDesk finds the tree the build assembled in <build>/data,
-  // and a program whose build folder lacks one finds data/ beside build/.
+  // The nearest shipped tree, walking up from the program: <build>/bin/VexaDesk
+  // finds the tree the build assembled in <build>/shipped, and a program whose
+  // build folder lacks one finds the committed data/ beside build/.
   if (!start.isEmpty()) {
     QDir dir(start);
     for (int depth = 0; depth < 5; ++depth) {
-      const QString candidate = dir.filePath(QStringLiteral("data"));
-      if (QFileInfo(candidate + QStringLiteral("/Data")).isDir()) return candidate;
+      for (const char* name : {"shipped", "data"}) {
+        const QString candidate = dir.filePath(QLatin1String(name));
+        if (QFileInfo(candidate + QStringLiteral("/Data")).isDir()) return candidate;
+      }
       if (!dir.cdUp()) break;
     }
   }

@@ -93,8 +93,8 @@ TEST(Paths, ShippedDataIsFoundBesideTheBuildFolder) {
   // Source data/ beside build/ when the build assembled no tree ...
   EXPECT_EQ(FindShippedDataDir(tmp.path() + "/compiled", top + "/build/sanitize/bin"), top + "/data");
   // ... and the assembled tree of the build folder when there is one.
-  QDir().mkpath(top + "/build/sanitize/data/Data");
-  EXPECT_EQ(FindShippedDataDir(tmp.path() + "/compiled", top + "/build/sanitize/bin"), top + "/build/sanitize/data");
+  QDir().mkpath(top + "/build/sanitize/shipped/Data");
+  EXPECT_EQ(FindShippedDataDir(tmp.path() + "/compiled", top + "/build/sanitize/bin"), top + "/build/sanitize/shipped");
   EXPECT_EQ(FindShippedDataDir(tmp.path() + "/compiled", tmp.path() + "/elsewhere/bin"), tmp.path() + "/compiled");
   EXPECT_EQ(FindShippedDataDir(tmp.path() + "/gone", tmp.path() + "/elsewhere/bin"), "");
 }
