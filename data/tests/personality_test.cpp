@@ -68,8 +68,11 @@ TEST(StartingPersonality, EveryStatementSurvivesTheReplyPersonSwitch) {
 
 TEST(StartingPersonality, RelatedWordsCoverTheMemoryWords) {
   const std::string dt2 = Shipped("Personalities/Vexa.dt2");
+  ASSERT_GE(dt2.size(), 4u);
+  EXPECT_EQ(dt2.substr(dt2.size() - 4), "\r\n\r\n")
+      << "an empty last line, which relation learning replaces by the new word's line";
   size_t lines = 0;
-  for (size_t p = 0; p < dt2.size(); ++lines) {
+  for (size_t p = 0; p + 2 < dt2.size(); ++lines) {
     const size_t e = dt2.find("\r\n", p);
     ASSERT_NE(e, std::string::npos) << "every line ends with CR LF";
     const std::string line = dt2.substr(p, e - p);

@@ -71,7 +71,9 @@ std::string BuildRelatedWords(const WordNet& wn, const std::vector<std::string>&
     for (const std::string& r : related) out += r + "|";
     out += "\r\n";
   }
-  return out;
+  // The program's saver leaves an empty last line, and the engine's relation
+  // learning takes that line end off before it appends a new word's line.
+  return out + "\r\n";
 }
 
 }  // namespace vexa::content

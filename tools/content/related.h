@@ -1,7 +1,8 @@
 // Builds a personality's related-words text (".dt2") for the words of its
 // memory: one line per memory word, "%" + word + "{|" + each related word +
 // "|", CR LF, the related words taken from WordNet (the word's base form,
-// synonyms of its commonest senses, then the words of their broader terms).
+// synonyms of its commonest senses, then the words of their broader terms),
+// and an empty last line, as the program saves the file.
 #pragma once
 
 #include <set>
