@@ -245,4 +245,21 @@ void ReplaceFirst(std::string_view sought, std::string_view replacement, Text& t
 
 void DrainMessageQueue() { vexa::PumpMessages(); }
 
+Text ReplaceAll(std::string_view text, std::string_view sought, std::string_view replacement) {
+  if (sought.empty()) return Text(text);
+  Text out;
+  out.reserve(text.size());
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(sought, from)) != std::string_view::npos; from = at + sought.size()) {
+    out.append(text.substr(from, at - from));
+    out.append(replacement);
+  }
+  out.append(text.substr(from));
+  return out;
+}
+
+Text NormalizedMemoryText(std::string_view memory) {
+  return ReplaceAll(ReplaceAll(memory, "\r\r", "\r\n\r\n"), "\n\n", "\r\n\r\n");
+}
+
 }  // namespace zuq

@@ -58,6 +58,14 @@ Text TrimWhitespace(std::string_view text);
 // collapses a run of blanks; when the replacement itself contains the sought
 // text, each occurrence is replaced once.
 Text ReplaceNoCase(std::string_view text, std::string_view sought, std::string_view replacement);
+// Every exact occurrence of `sought` replaced, left to right; inserted text is
+// not searched again. An empty sought text leaves the text as it is.
+Text ReplaceAll(std::string_view text, std::string_view sought, std::string_view replacement);
+
+// The memory text with its blank lines in the CR LF CR LF form that memory
+// readers expect (a text-mode round trip or a host may leave "\r\r" or "\n\n").
+Text NormalizedMemoryText(std::string_view memory);
+
 // Replaces the first exact occurrence of `sought` in `text` (an empty sought
 // text counts as found at the start).
 void ReplaceFirst(std::string_view sought, std::string_view replacement, Text& text);

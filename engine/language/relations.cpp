@@ -19,16 +19,6 @@ Text CleanRelationWord(Text text) {
   return text;
 }
 
-// Every occurrence of `sought` replaced, left to right; inserted text is not
-// searched again.
-void ReplaceAllExact(Text& text, std::string_view sought, std::string_view replacement) {
-  if (sought.empty()) return;
-  std::size_t pos = 0;
-  while ((pos = text.find(sought, pos)) != Text::npos) {
-    text.replace(pos, sought.size(), replacement);
-    pos += replacement.size();
-  }
-}
 
 // Every occurrence of `sought` taken out, left to right, in one pass.
 void RemoveAllExact(Text& text, std::string_view sought) {
@@ -68,7 +58,7 @@ void AddRelationTo(Text& matchWords, Text word, Text related) {
   // The related word goes into the pattern as it stands, so "?" and "*" in it
   // keep their pattern meaning.
   if (MatchesPattern(line, "*|" + related + "|*")) return;
-  ReplaceAllExact(matchWords, line, line + related + "|");
+  matchWords = ReplaceAll(matchWords, line, line + related + "|");
 }
 
 void AddRelation(Text word, Text related) {

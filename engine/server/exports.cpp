@@ -43,25 +43,7 @@ void Out(std::string_view text, char* buffer) {
 // length getters answer in the signature's int.
 int Length(const Text& text) { return static_cast<int>(text.size()); }
 
-// Every exact occurrence replaced, left to right, the search going on after
-// each inserted replacement.
-Text ReplaceAll(std::string_view text, std::string_view sought, std::string_view replacement) {
-  Text out;
-  out.reserve(text.size());
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find(sought, from)) != std::string_view::npos; from = at + sought.size()) {
-    out.append(text.substr(from, at - from));
-    out.append(replacement);
-  }
-  out.append(text.substr(from));
-  return out;
-}
-
-// The memory with its blank lines in the CR LF form the memory-file readers
-// expect.
-Text NormalizedMemory() {
-  return ReplaceAll(ReplaceAll(zuq::g_memory, "\r\r", "\r\n\r\n"), "\n\n", "\r\n\r\n");
-}
+Text NormalizedMemory() { return zuq::NormalizedMemoryText(zuq::g_memory); }
 
 // Replaces the memory line that starts with the remembered statement, use
 // counter and all, wherever that line follows a line end.

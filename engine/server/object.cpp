@@ -126,19 +126,6 @@ HRESULT StoreText(BSTR b, Target& target) {
   return S_OK;
 }
 
-// Exact, non-overlapping replacement of every occurrence, left to right.
-Text ReplaceAllExact(const Text& text, std::string_view sought, std::string_view replacement) {
-  if (sought.empty()) return text;
-  Text out;
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find(sought, from)) != Text::npos; from = at + sought.size()) {
-    out.append(text, from, at - from);
-    out.append(replacement);
-  }
-  out.append(text, from, Text::npos);
-  return out;
-}
-
 // The memory form of a statement replacement: the remembered statement
 // between two line ends becomes the new text, or goes with one of its line
 // ends when the new text is empty. Letter case counts.
@@ -146,7 +133,7 @@ void ReplaceRememberedStatement(const Text& remembered, BSTR replacement) {
   auto text = TextIn(replacement);
   if (!text || remembered.empty()) return;
   const Text pattern = "\r\n" + remembered + "\r\n";
-  g_memory = ReplaceAllExact(g_memory, pattern, text->empty() ? Text("\r\n") : "\r\n" + *text + "\r\n");
+  g_memory = ReplaceAll(g_memory, pattern, text->empty() ? Text("\r\n") : "\r\n" + *text + "\r\n");
 }
 
 // Accepted by LoadLastOutMessages and read by nothing.
@@ -265,9 +252,7 @@ HRESULT CZUQAiEngine::LoadLastOutMessages(BSTR* sMessages) {
 }
 
 HRESULT CZUQAiEngine::get_ZUQMemory(BSTR* pVal) {
-  Text memory = ReplaceAllExact(g_memory, "\r\r", "\r\n\r\n");
-  memory = ReplaceAllExact(memory, "\n\n", "\r\n\r\n");
-  memory += kMemoryTrailer;
+  Text memory = NormalizedMemoryText(g_memory) + kMemoryTrailer;
   return TextOut(memory, pVal);
 }
 HRESULT CZUQAiEngine::put_ZUQMemory(BSTR newVal) { return StoreText(newVal, g_memory); }

@@ -30,6 +30,51 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+constexpr char32_t kInvalid = 0xFFFFFFFF;
+
+// Calls `emit` with each code point of the UTF-8 text, kInvalid for every
+// malformed sequence.
+template <typename Emit>
+void DecodeUtf8(std::string_view text, Emit emit) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    char32_t cp;
+    std::size_t len;
+    if (b < 0x80) { cp = b; len = 1; }
+    else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; len = 2; }
+    else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; len = 3; }
+    else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; len = 4; }
+    else { emit(kInvalid); ++i; continue; }
+    if (i + len > text.size()) { emit(kInvalid); return; }
+    bool ok = true;
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto cb = static_cast<unsigned char>(text[i + k]);
+      if ((cb & 0xC0) != 0x80) { ok = false; break; }
+      cp = (cp << 6) | (cb & 0x3F);
+    }
+    if (!ok) { emit(kInvalid); ++i; continue; }
+    emit(cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? kInvalid : cp);
+    i += len;
+  }
+}
+
+// Calls `emit` with each code point of the UTF-16 text; a lone surrogate is kInvalid.
+template <typename Emit>
+void DecodeUtf16(std::u16string_view text, Emit emit) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t cp = text[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = kInvalid;
+    }
+    emit(cp);
+  }
+}
+
 char ToByte(char32_t cp) {
   unsigned char b = '?';
   UnicodeToCp1252(cp, b);
@@ -67,15 +112,7 @@ std::u16string Cp1252ToUtf16(std::string_view text) {
 std::string Utf16ToCp1252(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    }
-    out += ToByte(cp);
-  }
+  DecodeUtf16(text, [&](char32_t cp) { out += ToByte(cp); });
   return out;
 }
 
@@ -89,27 +126,30 @@ std::string Cp1252ToUtf8(std::string_view text) {
 std::string Utf8ToCp1252(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    char32_t cp;
-    std::size_t len;
-    if (b < 0x80) { cp = b; len = 1; }
-    else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; len = 2; }
-    else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; len = 3; }
-    else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; len = 4; }
-    else { out += '?'; ++i; continue; }
-    if (i + len > text.size()) { out += '?'; break; }
-    bool ok = true;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto cb = static_cast<unsigned char>(text[i + k]);
-      if ((cb & 0xC0) != 0x80) { ok = false; break; }
-      cp = (cp << 6) | (cb & 0x3F);
+  DecodeUtf8(text, [&](char32_t cp) { out += ToByte(cp); });
+  return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  DecodeUtf8(text, [&](char32_t cp) {
+    if (cp == kInvalid) cp = 0xFFFD;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (cp >> 10));
+      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
     }
-    if (!ok) { out += '?'; ++i; continue; }
-    out += ToByte(cp);
-    i += len;
-  }
+  });
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  DecodeUtf16(text, [&](char32_t cp) { AppendUtf8(out, cp == kInvalid ? 0xFFFD : cp); });
   return out;
 }
 

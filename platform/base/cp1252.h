@@ -21,6 +21,10 @@ std::string Utf16ToCp1252(std::u16string_view text);
 std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf8ToCp1252(std::string_view text);
 
+// UTF-8 <-> UTF-16; malformed input and lone surrogates become U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view text);
+std::string Utf16ToUtf8(std::u16string_view text);
+
 char Cp1252Upper(char c);
 char Cp1252Lower(char c);
 std::string Cp1252UpperCopy(std::string_view text);

@@ -18,6 +18,14 @@ TEST(Cp1252, MapsTheWindowsRangeAndReplacesTheUnmappable) {
   EXPECT_EQ(vexa::Utf8ToCp1252("\xFF" "a\xE2\x82"), "?a?");
 }
 
+TEST(Cp1252, Utf8AndUtf16ConvertBothWaysAndMarkMalformedInput) {
+  const std::u16string text = u"a\u00E9\u20AC\U0001F600";
+  EXPECT_EQ(vexa::Utf8ToUtf16(vexa::Utf16ToUtf8(text)), text);
+  EXPECT_EQ(vexa::Utf16ToUtf8(u"\u00E9"), "\xC3\xA9");
+  EXPECT_EQ(vexa::Utf8ToUtf16("\xFFx\xED\xA0\x80\xE2\x82"), u"\uFFFDx\uFFFD\uFFFD");
+  EXPECT_EQ(vexa::Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+}
+
 TEST(Cp1252, CaseTablesCoverAccentedLettersOnly) {
   EXPECT_EQ(vexa::Cp1252UpperCopy("abc\xE9\x9A\xFF\xF7\xDF"), "ABC\xC9\x8A\x9F\xF7\xDF");
   EXPECT_EQ(vexa::Cp1252LowerCopy("ABC\xC9\x8A\x9F\xD7"), "abc\xE9\x9A\xFF\xD7");
