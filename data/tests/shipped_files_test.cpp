@@ -48,7 +48,9 @@ std::string SettingValue(const std::string& text, std::string key) {
 
 TEST(ShippedFiles, TextFilesAreCrLfThroughout) {
   for (const char* name : {"Data/Settings.dat", "Data/FullScreenSettings.dat", "Data/TrivialWords.dat",
-                           "Data/TrivialWords2.dat", "Data/TrivialWords3.dat", "Data/Mobypos.txt"}) {
+                           "Data/TrivialWords2.dat", "Data/TrivialWords3.dat", "Data/Mobypos.txt", "Data/Intro.dat",
+                           "Docs/Docs.html", "Docs/WordNet.txt", "Personalities/Vexa.mem", "Personalities/Vexa.not",
+                           "Personalities/Vexa.dt2"}) {
     ExpectCrLfText(name, Shipped(name));
   }
 }
