@@ -2,14 +2,23 @@
 
 #include <QPlainTextEdit>
 
+#include <stdexcept>
+
 #include "base/cp1252.h"
 #include "base/textfile.h"
 #include "conversation/ConversationState.h"
+#include "head3d/View3DState.h"
 #include "personality/PersonalityState.h"
 #include "qt/forms.h"
+#include "qt/sound.h"
+#include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
+#include "shell/SettingsFile.h"
+#include "shell/StartUp.h"
+#include "shell/SettingsState.h"
 #include "shell/shellhelpers.h"
 #include "speech/SpeechState.h"
+#include "zuqai.h"
 
 namespace {
 
@@ -18,6 +27,7 @@ QString TrueFalse(bool on) { return on ? QStringLiteral("True") : QStringLiteral
 // A colour as the settings file stores it: red + green * 256 + blue * 65536.
 QString ColorNumber(const QColor& c) { return QString::number(c.red() + c.green() * 256 + c.blue() * 65536); }
 
+// Fixed point with up to four decimals, "." as the separator.
 QString FontSize(double points) {
   QString s = QString::number(points, 'f', 4);
   while (s.endsWith(QLatin1Char('0'))) s.chop(1);
@@ -34,17 +44,29 @@ void FontRows(QString& t, const QString& prefix, const QPlainTextEdit* box) {
   t += prefix + "Color=" + ColorNumber(box->palette().color(QPalette::Text)) + "\r\n";
 }
 
+void Save(const QString& relative, const QString& text) {
+  std::string error;
+  if (!vexa::AtomicSave(AppFile(relative).toStdString(), vexa::Utf16ToCp1252(text.toStdU16String()), &error))
+    throw std::runtime_error(error);
+}
+
 }  // namespace
 
 QString SettingsFileText() {
   QString t;
-  auto row = [&t](const char* key, const QString& value) { t += QLatin1String(key) + value + "\r\n"; };
+  auto row = [&t](const QString& key, const QString& value) { t += key + value + "\r\n"; };
+  auto onlyWhenOn = [&t](const QString& key, bool on) {
+    if (on) t += key + "True\r\n";
+  };
+  row("SceneUI=", SceneName);
   row("Personality=", PersonalityName);
+  row("Skin=", SkinSetting);
   row("Learning=", QString::number(LearningOn));
   row("Teaching=", TrueFalse(TeachingOn));
   row("UsersName=", UserName);
   row("BotsName=", BotsName);
   row("SecsBtwnComments=", QString::number(SecsBtwnComments));
+  row("AutoTrig=", SceneTriggersOn ? QStringLiteral("on") : QStringLiteral("off"));
   row("VSapi4Voice=", QString::number(BotVoiceIndex));
   row("VSapi5Voice=", QString::number(BotVoiceIndex5));
   row("VSapiVers=", QString::number(BotVoiceVersion));
@@ -54,15 +76,77 @@ QString SettingsFileText() {
   row("Elaborate=", ElaborateMode);
   row("Talkative=", TrueFalse(AutoChatOn));
   row("ChatWithUserVoice=", TrueFalse(SpeakUserOn));
+  onlyWhenOn("LibidoBehave=", LibidoBehaveOn);
+  onlyWhenOn("EgoBehave=", EgoBehaveOn);
+  onlyWhenOn("LoveBehave=", LoveBehaveOn);
+  for (int i = 0; i < 10; ++i) onlyWhenOn(QStringLiteral("Idea%1Behave=").arg(i + 1), IdeaBehaveOn[i]);
+  row("Ego=", EgoLevel);
+  row("Horny=", LibidoLevel);
+  row("Love=", LoveLevel);
+  for (int i = 0; i < 10; ++i) row(QStringLiteral("Idea%1Value=").arg(i + 1), IdeaLevel[i]);
+  for (int i = 0; i < 10; ++i) row(QStringLiteral("Idea%1Text=").arg(i + 1), IdeaText[i]);
+  row("MinRelevance=", QString::number(MinRelevance));
+  row("SameWordValue=", QString::number(SameWordLevel));
+  row("MatchWordValue=", QString::number(RelatedWordLevel));
   row("QuestFreq=", QString::number(QuestionFrequency));
   MainInterface& main = vexa::qt::Form<MainInterface>();
   FontRows(t, QStringLiteral("VexaFont"), main.Text1);
   FontRows(t, QStringLiteral("UserFont"), main.Text2);
+  row("MasterVolume=", QString::number(vexa::qt::WaveOutGetVolume() & 0xFFFFu));
+  row("SoundOn=", TrueFalse(SceneSoundOn));
+  // The run counter cannot go past the largest 16-bit number; it stays there.
+  const short run = RunCount.value_or(0);
+  row("RunNum=", QString::number(run < 32767 ? run + 1 : run));
+  row("Intro=", TrueFalse(ShowIntro));
+  onlyWhenOn("HardMatch=", HardMatchOn);
+  onlyWhenOn("OnTopic=", OnTopicOn);
+  onlyWhenOn("Related=", RelatedOn);
+  onlyWhenOn("WordWeights=", WordWeightsOn);
+  onlyWhenOn("EmotionChip=", EmotionChipOn);
+  onlyWhenOn("FotoliaFirst=", FotoliaFirst);
+  onlyWhenOn("ISayYouSayOn=", ISayOn);
+  row("MessageDelay=", QString::number(ThinkTime));
+  onlyWhenOn("ReturnImmediately=", ReturnImmediately);
+  row("BotFontDreamName=", DreamFontName);
+  row("BotFontDreamSize=", SettingNumber(DreamFontSize));
+  row("BotFontDreamBold=", TrueFalse(DreamFontBold));
+  row("BotFontDreamItalic=", TrueFalse(DreamFontItalic));
+  row("BotFontDreamUnderline=", TrueFalse(DreamFontUnderline));
+  row("BotFontDreamColorR=", SettingNumber(DreamFontColorR));
+  row("BotFontDreamColorG=", SettingNumber(DreamFontColorG));
+  row("BotFontDreamColorB=", SettingNumber(DreamFontColorB));
+  row("DreamLandImagePath=", DreamBackgroundPath);
+  row("SavePersonalityValue=", QString::number(AutosaveMinutes));
+  row("NLGRandom=", QString::number(NLGChatRandomN));
+  row("NLGType=", QString::number(NLGChatRandom ? 3 : NLGChatEveryOther ? 2 : 1));
+  row("NLGScanDepth=", QString::number(NLGScanDepth));
+  onlyWhenOn("WordImagesOn=", WordImagesOn);
+  row("DoNotShowFullscreenInfo=", TrueFalse(SkipFullScreenInfo));
+  row("SceneSize=", QString::number(MainWindowWidthPx));
+  onlyWhenOn("ZNetOn=", ZNetOn);
+  onlyWhenOn("InterestOn=", InterestOn);
+  if (!ZezadedorApiKey.isEmpty()) {
+    const QString stored = ProtectSettingSecret(ZezadedorApiKey);
+    if (!stored.isEmpty()) row("CB_API_KEY=", stored);
+  }
+  row("vexa_cb_perc=", QString::number(ZezadedorPercent));
+  row("cbtweak1=", QString::number(ZezadedorTweak1));
+  row("cbtweak2=", QString::number(ZezadedorTweak2));
+  row("cbtweak3=", QString::number(ZezadedorTweak3));
   return t;
 }
 
 void SaveSettings() {
-  const QString text = SettingsFileText() + "\r\n";
-  vexa::AtomicSave(AppFile(QStringLiteral("Data\\Settings.dat")).toStdString(),
-                   vexa::Utf16ToCp1252(text.toStdU16String()));
+  // The text is built whole before anything is written.
+  Save(QStringLiteral("Data\\Settings.dat"), SettingsFileText() + "\r\n");
+  SaveLastRawOutMessages();
+}
+
+void SaveLastRawOutMessages() {
+  IZUQAiEngine* engine = StartUpEngine();
+  if (!engine) return;
+  vexa::com::Bstr raw;
+  if (FAILED(engine->get_LastRawOutMessages(raw.out()))) return;
+  Save(QStringLiteral("Data\\LastRawOutMsgs.dat"),
+       QString::fromStdU16String(vexa::com::BstrToUtf16(raw.get())) + "\r\n");
 }

@@ -1,14 +1,16 @@
-// Writing the settings file "Data\Settings.dat" at exit.
+// Writing the settings file "Data\Settings.dat" and the engine's last raw
+// replies "Data\LastRawOutMsgs.dat" at exit.
 #pragma once
 
 #include <QString>
 
-// Rewrites the settings file whole from the current values. This first form
-// writes the rows whose values the main window and the options window hold
-// (personality, learning, teaching, names, talkative seconds, voices, reply
-// mode, talkative mode, speaking the user's lines, question frequency, chat
-// fonts), in the file's row order; the settings work adds the remaining rows
-// and the engine's last raw outputs.
+// Rewrites the settings file whole from the current values, every row in
+// its fixed order, then writes the engine's last raw replies. The file is
+// replaced atomically: a failed write leaves the old file as it was.
 void SaveSettings();
 // The text SaveSettings writes (before its final CR LF).
 QString SettingsFileText();
+// Writes "Data\LastRawOutMsgs.dat": the engine's replies of this run (each
+// ended by CR LF) and one further CR LF. Nothing is written without an
+// engine.
+void SaveLastRawOutMessages();

@@ -243,7 +243,8 @@ TEST_F(MainWindow, TheExitSequenceSpeaksSavesOnItsTicksAndEndsTheProgram) {
     EXPECT_EQ(programEnds, 0);
   }
   EXPECT_EQ(ReadData("Personalities\\Vexa.mem"), "Hello there.\r\nI like tea.\r\n\r\n");
-  EXPECT_TRUE(ReadData("Data\\Settings.dat").startsWith("Personality=Vexa\r\nLearning=0\r\n"));
+  EXPECT_TRUE(ReadData("Data\\Settings.dat").contains("\r\nPersonality=Vexa\r\n"));
+  EXPECT_TRUE(ReadData("Data\\Settings.dat").contains("\r\nLearning=0\r\n"));
 
   QPointer<MainInterface> alive(&w);
   clock.Advance(600);  // tick 9: every window unloads and the program ends

@@ -1,0 +1,34 @@
+// Intro: the first text for new users, shown between the start window and
+// the start-up sequence while the settings file holds "Intro=True".
+#pragma once
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include "shell/PictureBox.h"
+
+class QCloseEvent;
+
+class Intro : public QWidget {
+  Q_OBJECT
+ public:
+  Intro();
+
+  QPlainTextEdit* Text1;  // the intro text
+  QCheckBox* Check1;      // do not show the intro again
+  PictureBox* Image1;     // the continue picture
+
+  void Form_Load();
+  void Check1_Click();
+  void Image1_Click();
+
+ protected:
+  // Closing the intro any other way than through its continue picture ends
+  // the program as the start window's exit picture does: the start window
+  // is already hidden, and nothing else would be left to show.
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  bool continued_ = false;
+};

@@ -1,0 +1,104 @@
+#include "shell/SettingsFile.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <QFileInfo>
+
+#include "base/cp1252.h"
+#include "base/protect.h"
+#include "base/textfile.h"
+#include "shell/shellhelpers.h"
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+// The number in `value`, "." or "," as the decimal separator.
+std::optional<double> ParseNumber(const QString& value) {
+  QString t = value.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  t.replace(QLatin1Char(','), QLatin1Char('.'));
+  // Only plain decimal notation: digits, one separator, a sign in front.
+  bool digit = false, point = false;
+  for (int i = 0; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c.isDigit() && c.unicode() < 128) {
+      digit = true;
+    } else if (c == QLatin1Char('.') && !point) {
+      point = true;
+    } else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i == 0) {
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digit) return std::nullopt;
+  bool ok = false;
+  const double d = t.toDouble(&ok);  // QString::toDouble reads the C locale
+  if (!ok || !std::isfinite(d)) return std::nullopt;
+  return d;
+}
+
+template <class Int>
+std::optional<Int> ToWhole(const QString& value) {
+  const std::optional<double> d = ParseNumber(value);
+  if (!d) return std::nullopt;
+  const double r = std::nearbyint(*d);  // the default rounding: half to even
+  if (r < static_cast<double>(std::numeric_limits<Int>::min()) ||
+      r > static_cast<double>(std::numeric_limits<Int>::max()))
+    return std::nullopt;
+  return static_cast<Int>(r);
+}
+
+}  // namespace
+
+std::optional<QString> SettingValue(const QString& text, const QString& key) {
+  const qsizetype at = text.indexOf(key, 0, Qt::CaseInsensitive);
+  if (at < 0) return std::nullopt;
+  const qsizetype from = at + key.size();
+  const qsizetype end = text.indexOf(kLineEnd, at);
+  if (end < from) return std::nullopt;
+  return text.mid(from, end - from);
+}
+
+bool SettingPresent(const QString& text, const QString& keyAndValue) {
+  return text.contains(keyAndValue, Qt::CaseInsensitive);
+}
+
+std::optional<short> SettingShort(const QString& value) { return ToWhole<short>(value); }
+std::optional<int> SettingLong(const QString& value) { return ToWhole<int>(value); }
+
+std::optional<float> SettingSingle(const QString& value) {
+  const std::optional<double> d = ParseNumber(value);
+  if (!d || std::abs(*d) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(*d);
+}
+
+std::optional<double> SettingDouble(const QString& value) { return ParseNumber(value); }
+
+QString SettingNumber(double value) {
+  // Seven significant digits: what a single-precision value holds.
+  return QString::number(value, 'g', 7);
+}
+
+QString ProtectSettingSecret(const QString& clear) {
+  std::string stored;
+  if (!vexa::ProtectForUser(clear.toStdString(), stored)) return {};
+  return QString::fromStdString(stored);
+}
+
+QString UnprotectSettingSecret(const QString& stored) {
+  std::string plain;
+  if (vexa::UnprotectForUser(stored.toStdString(), plain)) return QString::fromStdString(plain);
+  return stored;
+}
+
+QString ReadWholeText(const QString& path, bool* ok) {
+  std::string bytes;
+  const bool read = vexa::ReadWholeFile(AppFile(path).toStdString(), bytes);
+  if (ok) *ok = read;
+  return QString::fromStdU16String(vexa::Cp1252ToUtf16(bytes));
+}
+
+bool DataFileExists(const QString& path) { return QFileInfo(AppFile(path)).isFile(); }

@@ -1,0 +1,50 @@
+// Reading and writing the values of the settings file "Data\Settings.dat":
+// one "Key=value" line per setting, each ended by CR LF.
+//
+// A key is found at its first occurrence anywhere in the text, without
+// regard to case (the search is not tied to the start of a line); its value
+// runs from just after the key up to the next CR LF. A key on a last line
+// with no CR LF after it is not read. A switch is on when its key followed
+// by "True" is present.
+//
+// Numbers are written with "." as the decimal separator whatever the locale,
+// and read back with "." or ",", so a file moves between locales unchanged.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The value after `key` (which ends in "="), or nullopt when the key is
+// absent or has no CR LF after it.
+std::optional<QString> SettingValue(const QString& text, const QString& key);
+// True when `keyAndValue` ("Talkative=True") occurs in the text, any case.
+bool SettingPresent(const QString& text, const QString& keyAndValue);
+
+// Number conversions of setting values, as the program's number reader
+// does them: blanks around the number are ignored, "." or "," separates the
+// fraction, a whole-number type rounds half to even, and a value out of the
+// type's range or no number at all (the empty text too) gives nullopt.
+std::optional<short> SettingShort(const QString& value);
+std::optional<int> SettingLong(const QString& value);
+std::optional<float> SettingSingle(const QString& value);
+std::optional<double> SettingDouble(const QString& value);
+
+// Writes a fraction with "." and no more digits than it needs ("36",
+// "0.5").
+QString SettingNumber(double value);
+
+// The chatbot key as stored: protected for the current user. When no
+// protection can be had the key is not written at all rather than in clear
+// text (empty result).
+QString ProtectSettingSecret(const QString& clear);
+// Reads a stored key back; a value that is not protected for this user is
+// taken as the key in clear text.
+QString UnprotectSettingSecret(const QString& stored);
+
+// A text file of the system read whole (CP-1252), the path resolved against
+// the data folder as AppFile does. A file that cannot be read gives the
+// empty text and, when `ok` is given, false there.
+QString ReadWholeText(const QString& path, bool* ok = nullptr);
+// True when the path names an existing file.
+bool DataFileExists(const QString& path);

@@ -1,0 +1,103 @@
+// The program's globals that the settings file carries from one run to the
+// next, besides those the windows' own state headers declare (names, voices,
+// reply and talkative modes, learning and the personality name), and the
+// start-up state the start window and the start-up sequence set.
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// --- Start window ----------------------------------------------------------
+inline QString DefaultSceneName;
+inline QString DefaultSkinName;
+inline short PlayerSizeStep = 0;
+// From the start window's load until start-up has loaded the first scene.
+inline bool StartingUp = false;
+// The run number stored under "RunNum="; empty when the file has no such key.
+inline std::optional<short> RunCount;
+// Show the intro window at the start click ("Intro=True").
+inline bool ShowIntro = false;
+
+// --- Scene and skin ----------------------------------------------------------
+inline QString SceneName;
+inline QString SceneText;
+// The scene file names its own personality ("Associated=") or skin.
+inline bool SceneAssociated = false;
+inline bool SceneSkinAssociated = false;
+inline int SceneListIndex = 0;
+inline QString SkinSetting;
+inline QString CurrentSkinName;
+inline bool SceneTriggersOn = false;
+inline bool SceneSoundOn = false;
+// Width of the main window in pixels ("SceneSize=").
+inline int MainWindowWidthPx = 0;
+
+// --- Awareness: emotion and idea levels and their behaviour switches ---------
+inline bool LibidoBehaveOn = false;
+inline bool EgoBehaveOn = false;
+inline bool LoveBehaveOn = false;
+inline std::array<bool, 10> IdeaBehaveOn{};  // ideas 1 to 10
+inline QString EgoLevel;
+inline QString LibidoLevel;
+inline QString LoveLevel;
+inline std::array<QString, 10> IdeaLevel;
+inline std::array<QString, 10> IdeaText;
+
+// --- Mind: relevance values and the search passes ----------------------------
+inline short MinRelevance = 0;
+inline short SameWordLevel = 0;
+inline short RelatedWordLevel = 0;
+inline bool HardMatchOn = false;
+inline bool OnTopicOn = false;
+inline bool RelatedOn = false;
+inline bool WordWeightsOn = false;
+inline bool EmotionChipOn = false;
+inline bool ZNetOn = false;
+inline bool InterestOn = false;
+
+// --- Conversation -------------------------------------------------------------
+inline bool FotoliaFirst = false;
+inline bool ISayOn = false;
+// Seconds a reply may take ("MessageDelay=").
+inline short ThinkTime = 0;
+inline bool ReturnImmediately = false;
+inline bool WordImagesOn = false;
+// The outside chatbot: its key (in memory in clear, stored protected), how
+// often it is asked (percent) and its three tuning values.
+inline QString ZezadedorApiKey;
+inline int ZezadedorPercent = 0;
+inline int ZezadedorTweak1 = 0;
+inline int ZezadedorTweak2 = 0;
+inline int ZezadedorTweak3 = 0;
+
+// --- Dream view -----------------------------------------------------------------
+inline QString DreamFontName;
+inline float DreamFontSize = 0;
+inline bool DreamFontBold = false;
+inline bool DreamFontItalic = false;
+inline bool DreamFontUnderline = false;
+inline float DreamFontColorR = 0;
+inline float DreamFontColorG = 0;
+inline float DreamFontColorB = 0;
+inline QString DreamBackgroundPath;
+
+// --- Personality and the sentence generator --------------------------------------
+inline short AutosaveMinutes = 0;
+inline int NLGChatRandomN = 0;
+inline bool NLGChatAlways = false;
+inline bool NLGChatEveryOther = false;
+inline bool NLGChatRandom = false;
+inline int NLGScanDepth = 0;
+
+// --- Texts start-up reads whole -----------------------------------------------------
+inline QString SettingsText;
+inline QString TrivialWordsText1;
+inline QString TrivialWordsText2;
+inline QString TrivialWordsText3;
+inline QString AllTrivialWords;
+inline QString PersonalityFileText;
+inline QString EmotionChipText;
+inline QString FirstEngineReply;
+inline QString SecondEngineReply;

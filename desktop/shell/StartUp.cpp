@@ -1,0 +1,458 @@
+#include "shell/StartUp.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+
+#include <exception>
+
+#include "conversation/ChatWindow.h"
+#include "conversation/ConversationState.h"
+#include "conversation/FirstGreeting.h"
+#include "conversation/LoadRunApps.h"
+#include "head3d/FullScreenSettings.h"
+#include "head3d/View3DState.h"
+#include "personality/PersonalityFiles.h"
+#include "personality/PersonalityState.h"
+#include "personality/ZNet.h"
+#include "pictures/BallSounds.h"
+#include "qt/dialogs.h"
+#include "qt/forms.h"
+#include "qt/sound.h"
+#include "scenes/SceneManager.h"
+#include "shell/ChatEngine.h"
+#include "shell/EngineText.h"
+#include "shell/MainInterface.h"
+#include "shell/POptions.h"
+#include "shell/SettingsFile.h"
+#include "shell/SettingsState.h"
+#include "shell/helpers.h"
+#include "shell/shellhelpers.h"
+#include "speech/AnimationState.h"
+#include "speech/SpeechState.h"
+#include "zuqai.h"
+
+using vexa::qt::Form;
+
+namespace {
+
+IZUQAiEngine* g_engineOverride = nullptr;
+
+// Start-up goes on after a failing step.
+template <class F>
+void Tolerant(F&& step) {
+  try {
+    step();
+  } catch (const std::exception&) {
+  }
+}
+
+// --- Reading values ---------------------------------------------------------
+
+void ReadText(const QString& s, const char* key, QString& global) {
+  if (auto v = SettingValue(s, QLatin1String(key))) global = *v;
+}
+
+void ReadShort(const QString& s, const char* key, short& global) {
+  if (auto v = SettingValue(s, QLatin1String(key)))
+    if (auto n = SettingShort(*v)) global = *n;
+}
+
+void ReadLong(const QString& s, const char* key, int& global) {
+  if (auto v = SettingValue(s, QLatin1String(key)))
+    if (auto n = SettingLong(*v)) global = *n;
+}
+
+void ReadSingle(const QString& s, const char* key, float& global) {
+  if (auto v = SettingValue(s, QLatin1String(key)))
+    if (auto n = SettingSingle(*v)) global = *n;
+}
+
+bool On(const QString& s, const char* keyAndTrue) { return SettingPresent(s, QLatin1String(keyAndTrue)); }
+
+// A truth value as the settings file writes it ("True" or "False").
+std::optional<bool> Truth(const QString& value) {
+  const QString v = value.trimmed();
+  if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+  if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+  if (auto n = SettingDouble(v)) return *n != 0;
+  return std::nullopt;
+}
+
+// --- Fonts of the chat boxes ------------------------------------------------
+
+void EachBox(QPlainTextEdit* a, QPlainTextEdit* b, const std::function<void(QPlainTextEdit*)>& f) {
+  f(a);
+  f(b);
+}
+
+void SetFontProperty(QPlainTextEdit* box, const std::function<void(QFont&)>& change) {
+  QFont font = box->font();
+  change(font);
+  box->setFont(font);
+}
+
+void SetTextColor(QPlainTextEdit* box, int number) {
+  QPalette p = box->palette();
+  p.setColor(QPalette::Text, QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF));
+  box->setPalette(p);
+}
+
+// "VexaFont" rows on the reply boxes, "UserFont" rows on the input boxes.
+void ApplyFontRows(const QString& s, const QString& prefix, QPlainTextEdit* main, QPlainTextEdit* chat,
+                   bool smallScreenRule) {
+  const auto value = [&](const char* suffix) { return SettingValue(s, prefix + QLatin1String(suffix)); };
+  if (auto v = value("=")) EachBox(main, chat, [&](QPlainTextEdit* b) {
+      SetFontProperty(b, [&](QFont& f) { f.setFamily(*v); });
+    });
+  if (auto v = value("Size=")) {
+    if (auto size = SettingDouble(*v); size && *size > 0)
+      EachBox(main, chat, [&](QPlainTextEdit* b) { SetFontProperty(b, [&](QFont& f) { f.setPointSizeF(*size); }); });
+    if (smallScreenRule) {
+      const QScreen* screen = QGuiApplication::primaryScreen();
+      if (screen && screen->geometry().height() < 800)
+        SetFontProperty(main, [](QFont& f) { f.setPointSizeF(9); });
+    }
+  }
+  const auto flag = [&](const char* suffix, void (QFont::*set)(bool)) {
+    if (auto v = value(suffix))
+      if (auto on = Truth(*v))
+        EachBox(main, chat, [&](QPlainTextEdit* b) { SetFontProperty(b, [&](QFont& f) { (f.*set)(*on); }); });
+  };
+  const auto color = [&] {
+    if (auto v = value("Color="))
+      if (auto n = SettingLong(*v)) EachBox(main, chat, [&](QPlainTextEdit* b) { SetTextColor(b, *n); });
+  };
+  if (prefix == QLatin1String("VexaFont")) {
+    flag("Bold=", &QFont::setBold);
+    flag("Italic=", &QFont::setItalic);
+    color();
+  } else {
+    color();
+    flag("Bold=", &QFont::setBold);
+    flag("Italic=", &QFont::setItalic);
+  }
+}
+
+// --- The steps ----------------------------------------------------------------
+
+void SetDefaults() {
+  SceneName = QStringLiteral("Vexa-Universe");
+  ThinkTime = 5;
+  DreamFontName = QStringLiteral("Arial");
+  DreamFontSize = 36;
+  DreamFontColorR = DreamFontColorG = DreamFontColorB = 1;
+  DreamBackgroundPath = AppPathOrDefault() + "\\3DMedia\\Textures\\VexaLand\\DreamBackground7.jpg";
+  AutosaveMinutes = 2;
+  MainWindowWidthPx = 700;
+  NLGChatRandomN = 5;
+  NLGScanDepth = 25;
+  ZezadedorPercent = ZezadedorTweak1 = ZezadedorTweak2 = ZezadedorTweak3 = 50;
+}
+
+// The emotion and idea keys, the switches of the conversation and the
+// options window's values.
+void ApplyConversationKeys(const QString& s) {
+  POptions& options = Form<POptions>();
+  if (auto v = SettingValue(s, QStringLiteral("Learning="))) {
+    const std::optional<short> n = SettingShort(*v);
+    if (n) LearningOn = *n;
+    if (n && *n == 1) options.Check4->setChecked(true);
+  }
+  if (On(s, "Teaching=True")) options.Check9->setChecked(true);
+  if (auto v = SettingValue(s, QStringLiteral("UsersName="))) {
+    UserName = *v;
+    options.Text2->setText(*v);
+  }
+  if (auto v = SettingValue(s, QStringLiteral("BotsName="))) {
+    BotsName = *v;
+    options.Text1->setText(*v);
+  }
+  if (auto v = SettingValue(s, QStringLiteral("SecsBtwnComments="))) {
+    if (auto n = SettingShort(*v)) SecsBtwnComments = *n;
+    options.Text3->setText(*v);
+  }
+  // The scene window's trigger box: the off form is applied second.
+  if (On(s, "AutoTrig=on")) SceneTriggersOn = true;
+  if (On(s, "AutoTrig=off")) SceneTriggersOn = false;
+  ReadShort(s, "VSapi4Voice=", BotVoiceIndex);
+  ReadShort(s, "VSapi5Voice=", BotVoiceIndex5);
+  ReadShort(s, "VSapiVers=", BotVoiceVersion);
+  ReadShort(s, "USapi4Voice=", UserVoiceIndex);
+  ReadShort(s, "USapi5Voice=", UserVoiceIndex5);
+  ReadShort(s, "USapiVers=", UserVoiceVersion);
+  if (auto v = SettingValue(s, QStringLiteral("Elaborate="))) {
+    const std::optional<double> n = SettingDouble(*v);
+    QRadioButton* option = options.Option1;
+    if (n && *n == 2) option = options.Option2;
+    else if (!n && *v == QLatin1String("R")) option = options.Option5;
+    option->setChecked(true);
+    // A box already showing the value raises no click: the mode follows it.
+    if (option == options.Option1) ElaborateMode = QStringLiteral("1");
+    if (option == options.Option2) ElaborateMode = QStringLiteral("2");
+    if (option == options.Option5) ElaborateMode = QStringLiteral("R");
+  }
+  SpeakUserOn = On(s, "ChatWithUserVoice=True");
+  if (SpeakUserOn) options.Check1->setChecked(true);
+  if (On(s, "Talkative=True")) {
+    AutoChatOn = true;
+    CurrentSpeaker = QStringLiteral("User");
+    Form<MainInterface>().Timer3.SetEnabled(true);
+    options.Check5->setChecked(true);
+  }
+  if (On(s, "LibidoBehave=True")) LibidoBehaveOn = true;
+  if (On(s, "EgoBehave=True")) EgoBehaveOn = true;
+  if (On(s, "LoveBehave=True")) LoveBehaveOn = true;
+  for (int i = 0; i < 10; ++i)
+    if (SettingPresent(s, QStringLiteral("Idea%1Behave=True").arg(i + 1))) IdeaBehaveOn[i] = true;
+}
+
+void ApplyRelevanceKeys(const QString& s) {
+  IZUQAiEngine* engine = StartUpEngine();
+  const auto relevance = [&](const char* key, short& global, HRESULT (IZUQAiEngine::*put)(DOUBLE)) {
+    if (auto v = SettingValue(s, QLatin1String(key))) {
+      global = SettingShort(*v).value_or(0);
+      if (engine) (engine->*put)(global);
+    }
+  };
+  relevance("MinRelevance=", MinRelevance, &IZUQAiEngine::put_MinimumRelevance);
+  relevance("SameWordValue=", SameWordLevel, &IZUQAiEngine::put_SameWordValue);
+  relevance("MatchWordValue=", RelatedWordLevel, &IZUQAiEngine::put_RelatedWordValue);
+}
+
+void ApplyAwarenessKeys(const QString& s) {
+  if (auto v = SettingValue(s, QStringLiteral("QuestFreq="))) {
+    if (auto n = SettingLong(*v)) {
+      QuestionFrequency = *n;
+      if (*n <= 99) Form<POptions>().ucSlider4->setValue(*n);
+    }
+  }
+  ReadText(s, "Ego=", EgoLevel);
+  ReadText(s, "Horny=", LibidoLevel);
+  ReadText(s, "Love=", LoveLevel);
+  for (int i = 0; i < 10; ++i)
+    if (auto v = SettingValue(s, QStringLiteral("Idea%1Text=").arg(i + 1))) IdeaText[i] = *v;
+  for (int i = 0; i < 10; ++i)
+    if (auto v = SettingValue(s, QStringLiteral("Idea%1Value=").arg(i + 1))) IdeaLevel[i] = *v;
+}
+
+void ApplyMindKeys(const QString& s) {
+  if (On(s, "FotoliaFirst=True")) FotoliaFirst = true;
+  if (On(s, "ISayYouSayOn=True")) ISayOn = true;
+  ReadShort(s, "MessageDelay=", ThinkTime);
+  ReturnImmediately = On(s, "ReturnImmediately=True");
+  ZNetOn = On(s, "ZNetOn=True");
+  InterestOn = On(s, "InterestOn=True");
+  HardMatchOn = On(s, "HardMatch=True");
+  OnTopicOn = On(s, "OnTopic=True");
+  RelatedOn = On(s, "Related=True");
+  WordWeightsOn = On(s, "WordWeights=True");
+  EmotionChipOn = On(s, "EmotionChip=True");
+  // The engine hears only of the passes that are on.
+  if (IZUQAiEngine* engine = StartUpEngine()) {
+    if (HardMatchOn) engine->put_HardMatchEnabled(VARIANT_TRUE);
+    if (OnTopicOn) engine->put_OnTopicEnabled(VARIANT_TRUE);
+    if (RelatedOn) engine->put_RelatedEnabled(VARIANT_TRUE);
+    if (WordWeightsOn) engine->put_WordWeighsEnabled(VARIANT_TRUE);
+    if (EmotionChipOn) engine->put_ECEnabled(VARIANT_TRUE);
+  }
+}
+
+void ApplyDreamAndLaterKeys(const QString& s) {
+  ReadText(s, "BotFontDreamName=", DreamFontName);
+  ReadSingle(s, "BotFontDreamSize=", DreamFontSize);
+  DreamFontBold = On(s, "BotFontDreamBold=True");
+  WordImagesOn = On(s, "WordImagesOn=True");
+  DreamFontItalic = On(s, "BotFontDreamItalic=True");
+  DreamFontUnderline = On(s, "BotFontDreamUnderline=True");
+  ReadSingle(s, "BotFontDreamColorR=", DreamFontColorR);
+  ReadSingle(s, "BotFontDreamColorG=", DreamFontColorG);
+  ReadSingle(s, "BotFontDreamColorB=", DreamFontColorB);
+  ReadText(s, "DreamLandImagePath=", DreamBackgroundPath);
+  ReadShort(s, "SavePersonalityValue=", AutosaveMinutes);
+  ReadLong(s, "SceneSize=", MainWindowWidthPx);
+  ReadLong(s, "NLGRandom=", NLGChatRandomN);
+  if (NLGChatRandomN == 0) NLGChatRandomN = 5;
+  int nlgType = 1;
+  ReadLong(s, "NLGType=", nlgType);
+  NLGChatAlways = nlgType != 2 && nlgType != 3;
+  NLGChatEveryOther = nlgType == 2;
+  NLGChatRandom = nlgType == 3;
+  ReadLong(s, "NLGScanDepth=", NLGScanDepth);
+  if (On(s, "DoNotShowFullscreenInfo=True")) SkipFullScreenInfo = true;
+  if (auto v = SettingValue(s, QStringLiteral("CB_API_KEY="))) ZezadedorApiKey = UnprotectSettingSecret(*v);
+  ReadLong(s, "vexa_cb_perc=", ZezadedorPercent);
+  ReadLong(s, "cbtweak1=", ZezadedorTweak1);
+  ReadLong(s, "cbtweak2=", ZezadedorTweak2);
+  ReadLong(s, "cbtweak3=", ZezadedorTweak3);
+}
+
+void LoadMagicBalls() {
+  BotBlinkFrame = 1;
+  MainInterface& main = Form<MainInterface>();
+  ConnectFirstGreeting(main);
+  const QString ball = AppPathOrDefault() + "\\Images\\MagicBall\\BeanyRed.bmp";
+  if (DataFileExists(ball)) {
+    const QPixmap picture(AppFile(ball));
+    for (EasyButton* b : {main.EasyButton1, main.EasyButton2, main.EasyButton3, main.EasyButton4, main.EasyButton5})
+      b->setPixmap(picture);
+  }
+  if (DataFileExists(AppPathOrDefault() + "\\Sounds\\MagicBall\\twang1.wav"))
+    BallSoundName.fill(QStringLiteral("twang1"));
+  MagicBallSoundOn = true;
+  MagicBallCount = 1;
+}
+
+void SetUpEngine() {
+  IZUQAiEngine* engine = StartUpEngine();
+  if (!engine) return;
+  engine->LoadZUQSettings(BstrArg(SettingsText));
+  engine->SetTrivialsLevel1(BstrArg(TrivialWordsText1));
+  engine->SetTrivialsLevel2(BstrArg(TrivialWordsText2));
+  engine->SetTrivialsLevel3(BstrArg(TrivialWordsText3));
+  engine->put_UsersName(EngineBstr(UserName).get());
+  engine->put_BotName(EngineBstr(BotsName).get());
+  engine->LoadMOBYDictionary(BstrArg(PosDictionaryText));
+  engine->put_TrivialLevel1Value(5.0);
+  engine->put_TrivialLevel2Value(3.0);
+  engine->put_TrivialLevel3Value(1.0);
+  engine->put_LearningEnabled(LearningOn == 1 ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+void LoadPersonalityMemory() {
+  const QString inData = AppPathOrDefault() + "Personalities\\" + PersonalityName + ".mem";
+  const QString atRoot = QStringLiteral("C:\\") + PersonalityName + ".mem";
+  if (DataFileExists(inData)) PersonalityFileText = ReadWholeText(inData);
+  else if (DataFileExists(atRoot)) PersonalityFileText = ReadWholeText(atRoot);
+  else vexa::qt::MsgBox(QStringLiteral("Personality file is missing!"));
+  MemoryText = PersonalityFileText;
+}
+
+void LoadEmotionChip() {
+  const QString chip = AppPathOrDefault() + "\\Data\\tdat1.dt4";
+  if (!DataFileExists(chip)) {
+    vexa::qt::MsgBox(QStringLiteral("The EmotionChip is missing! Please redownload it. Go to Menu>EmotionChip "));
+    return;
+  }
+  EmotionChipText = ReadWholeText(chip);
+  EmotionChipText.chop(2);
+  if (IZUQAiEngine* engine = StartUpEngine()) engine->LoadEmotionChip(BstrArg(EmotionChipText));
+}
+
+void SizeMainWindow() {
+  MainInterface& main = Form<MainInterface>();
+  const int width = MainWindowWidthPx;
+  const int height = qRound(MainWindowWidthPx / 1.325);
+  main.resize(width, height);
+  const double inner = main.contentsRect().width();
+  const double picWidth = inner - 2 * (inner / 15);
+  main.MainPic->setGeometry(qRound(width / 15.0), qRound(height / 12.0), qRound(picWidth), qRound(picWidth / 1.4));
+}
+
+}  // namespace
+
+IZUQAiEngine* StartUpEngine() { return g_engineOverride ? g_engineOverride : ChatEngine(); }
+
+IZUQAiEngine* SetStartUpEngine(IZUQAiEngine* engine) {
+  IZUQAiEngine* before = g_engineOverride;
+  g_engineOverride = engine;
+  return before;
+}
+
+void ApplySettingsKeys(const QString& s) {
+  SetDefaults();
+  Tolerant([&] { SceneSoundOn = On(s, "SoundOn=True"); });
+  Tolerant([&] { ReadText(s, "SceneUI=", SceneName); });
+  Tolerant([&] {
+    bool read = false;
+    const QString scene = ReadWholeText(QStringLiteral("Scenes/") + SceneName + ".scn", &read);
+    if (read) SceneText = scene;
+    SceneAssociated = SceneText.contains(QLatin1String("Associated="));
+  });
+  Tolerant([&] {
+    if (!SceneAssociated) ReadText(s, "Personality=", PersonalityName);
+  });
+  Tolerant([&] { ApplyConversationKeys(s); });
+  Tolerant([&] { ApplyRelevanceKeys(s); });
+  Tolerant([&] { ApplyAwarenessKeys(s); });
+  Tolerant([&] {
+    MainInterface& main = Form<MainInterface>();
+    const bool anyFont = SettingValue(s, QStringLiteral("VexaFont")) || SettingValue(s, QStringLiteral("UserFont"));
+    if (!anyFont) return;
+    ChatWindow& chat = Form<ChatWindow>();
+    ApplyFontRows(s, QStringLiteral("VexaFont"), main.Text1, chat.Text1, true);
+    ApplyFontRows(s, QStringLiteral("UserFont"), main.Text2, chat.Text2, false);
+  });
+  Tolerant([&] { ApplyMindKeys(s); });
+  Tolerant([&] { ApplyDreamAndLaterKeys(s); });
+}
+
+void StartUp() {
+  LoadFullScreenSettingsAtStart();
+  LoadRunApps();
+  // From here on a failing step is skipped.
+  Tolerant(LoadZNet);
+  Tolerant(LoadMagicBalls);
+  Tolerant([] { vexa::qt::WaveOutSetVolume(0, 0xFFFFFFFFu); });
+  Tolerant([] { Form<POptions>().ucSlider4->setValue(10); });
+  Tolerant([] {
+    CurrentSpeaker = QStringLiteral("User");
+    BotBlinkDirection = UserBlinkDirection = MiscAnimDirection = MainAnimDirection = QStringLiteral("Open");
+    MiscAnimFrame = MainAnimFrame = 0;
+  });
+  Tolerant([] { PosDictionaryText = ReadWholeText(QStringLiteral("Data\\Mobypos.txt")); });
+  Tolerant([] { SettingsText = ReadWholeText(QStringLiteral("Data\\Settings.dat")); });
+  Tolerant([] { ApplySettingsKeys(SettingsText); });
+  Tolerant([] {
+    TrivialWordsText1 = ReadWholeText(QStringLiteral("Data\\TrivialWords.dat"));
+    TrivialWordsText2 = ReadWholeText(QStringLiteral("Data\\TrivialWords2.dat"));
+    TrivialWordsText3 = ReadWholeText(QStringLiteral("Data\\TrivialWords3.dat"));
+    AllTrivialWords = TrivialWordsText1 + TrivialWordsText2 + TrivialWordsText3;
+  });
+  Tolerant(SetUpEngine);
+  Tolerant([] { FirstEngineReply = SecondEngineReply = QString(2000, QLatin1Char(' ')); });
+  Tolerant([] {
+    if (!SceneAssociated) LoadPersonalityMemory();
+  });
+  Tolerant([] {
+    if (IZUQAiEngine* engine = StartUpEngine()) engine->put_RelevanceType(0);
+  });
+  Tolerant([] {
+    if (SettingPresent(SettingsText, QStringLiteral("EmotionChip=True"))) EmotionChipOn = true;
+    if (EmotionChipOn) LoadEmotionChip();
+  });
+  Tolerant([] {
+    if (!SceneAssociated) LoadPersonalityFiles(PersonalityFileText);
+  });
+  Tolerant([] {
+    ReadText(SettingsText, "Skin=", SkinSetting);
+    if (const qsizetype dot = SkinSetting.indexOf(QLatin1Char('.')); dot >= 0) {
+      SkinSetting = SkinSetting.left(dot);
+      CurrentSkinName = SkinSetting;
+    }
+  });
+  // Until the skin engine places the chat panel, it shows where the window
+  // designs it.
+  Tolerant([] { Form<MainInterface>().Picture2->show(); });
+  Tolerant(SizeMainWindow);
+  StartingUp = false;
+  Tolerant([] { Form<SceneManager>().show(); });
+  CurrentSpeaker = AutoChatOn ? QStringLiteral("User") : QStringLiteral("Vexa");
+  Tolerant([] {
+    MainInterface& main = Form<MainInterface>();
+    if (main.Text2->font().pointSizeF() >= 35) {
+      ChatWindow& chat = Form<ChatWindow>();
+      for (QPlainTextEdit* box : {main.Text2, chat.Text2}) SetFontProperty(box, [](QFont& f) { f.setPointSizeF(9.75); });
+    }
+  });
+  Tolerant([] {
+    Form<MainInterface>().show();
+    Form<SceneManager>().show();
+    Form<ChatWindow>().show();
+  });
+  Tolerant([] { Form<MainInterface>().AppointmentTimer.SetEnabled(true); });
+}
