@@ -1,0 +1,169 @@
+// The start-up sequence: the engine set-up order, the personality memory and
+// its fallbacks, missing files, and the main window it leaves.
+#include <gmock/gmock.h>
+
+#include "conversation/ChatWindow.h"
+#include "scenes/SceneManager.h"
+#include "shell/POptions.h"
+#include "startup_fixture.h"
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+using StartUpSequence = StartUpTest;
+
+namespace {
+
+void WritePersonality(const QString& name) {
+  StartUpTest::WriteData("Personalities\\" + name + ".mem", "I like tea.\r\n\r\n\r\nI love the sea.\r\n\r\n");
+  StartUpTest::WriteData("Personalities\\" + name + ".dt2", "%tea{|coffee|\r\n");
+  StartUpTest::WriteData("Personalities\\" + name + ".dt3", "tea-coffee 2\r\n");
+}
+
+// The calls that are the engine set-up's, without the options window's.
+QStringList Without(QStringList calls, const QStringList& drop) {
+  calls.removeIf([&](const QString& c) {
+    return std::any_of(drop.begin(), drop.end(), [&](const QString& d) { return c.startsWith(d); });
+  });
+  return calls;
+}
+
+}  // namespace
+
+TEST_F(StartUpSequence, SetsUpTheEngineInItsOrderAndSendsOnlyThePassesThatAreOn) {
+  WriteData("Data\\Settings.dat",
+            "SceneUI=Vexa5-Eiffel\r\nPersonality=Tess\r\nLearning=1\r\nUsersName=Ann\r\nBotsName=Tess\r\n"
+            "MinRelevance=15\r\nMatchWordValue=abc\r\nHardMatch=True\r\nRelated=True\r\nEmotionChip=True\r\n"
+            "RunNum=3\r\n");
+  WriteData("Data\\TrivialWords.dat", "a\r\nthe\r\n");
+  WriteData("Data\\TrivialWords2.dat", "very\r\n");
+  WriteData("Data\\TrivialWords3.dat", "good\r\n");
+  WriteData("Data\\Mobypos.txt", "tea\xd7N\r\n");
+  WriteData("Data\\tdat1.dt4", "chip-text\r\n");
+  WritePersonality("Tess");
+
+  StartUp();
+
+  EXPECT_THAT(engine.calls,
+              ElementsAre("MinimumRelevance=15", "RelatedWordValue=0", "HardMatchEnabled=true",
+                          "RelatedEnabled=true", "ECEnabled=true", "LoadZUQSettings", "SetTrivialsLevel1",
+                          "SetTrivialsLevel2", "SetTrivialsLevel3", "UsersName=Ann", "BotName=Tess",
+                          "LoadMOBYDictionary", "TrivialLevel1Value=5", "TrivialLevel2Value=3",
+                          "TrivialLevel3Value=1", "LearningEnabled=true", "RelevanceType=0", "LoadEmotionChip",
+                          "LoadWordWeightWords", "LoadMatchWords", "LoadZUQMemory"));
+  EXPECT_EQ(engine.settings, ReadData("Data\\Settings.dat"));
+  EXPECT_EQ(engine.trivials2, "very\r\n");
+  EXPECT_EQ(AllTrivialWords, "a\r\nthe\r\nvery\r\ngood\r\n");
+  EXPECT_EQ(engine.emotionChip, "chip-text");  // less its last two characters
+  EXPECT_EQ(engine.matchWords, "%tea{|coffee|\r\n");
+  EXPECT_EQ(engine.wordWeights, "tea-coffee 2\r\n");
+  // Three line ends in a row become two.
+  EXPECT_EQ(engine.memory, "I like tea.\r\n\r\nI love the sea.\r\n\r\n");
+  EXPECT_EQ(MemoryText, engine.memory);
+  for (const auto& r : dialogs.Of("box")) EXPECT_FALSE(r.text.contains("missing")) << r.text.toStdString();
+  EXPECT_FALSE(StartingUp);
+}
+
+TEST_F(StartUpSequence, WithoutAnyFileTheDefaultsHoldAndAMissingMemoryIsSaidOnce) {
+  // Neither the settings file nor the full-screen settings exist.
+  StartUp();
+
+  int told = 0;
+  for (const auto& r : dialogs.Of("box")) told += r.text == "Personality file is missing!";
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(SceneName, "Vexa-Universe");
+  EXPECT_EQ(ThinkTime, 5);
+  EXPECT_EQ(FullMenuSize, 100);
+  EXPECT_FLOAT_EQ(BotFontFull.Size, 36);
+  EXPECT_TRUE(MemoryText.isEmpty());
+  // No pass switch is on, no chip is loaded, and the memory is empty.
+  EXPECT_THAT(Without(engine.calls, {"LoadZUQSettings", "SetTrivials", "UsersName", "BotName", "LoadMOBY",
+                                     "TrivialLevel", "LearningEnabled"}),
+              ElementsAre("RelevanceType=0", "LoadWordWeightWords", "LoadMatchWords", "LoadZUQMemory"));
+  EXPECT_EQ(engine.memory, "");
+  MainInterface& main = vexa::qt::Form<MainInterface>();
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_TRUE(vexa::qt::Form<ChatWindow>().isVisible());
+  EXPECT_EQ(main.size(), QSize(700, 528));
+  EXPECT_TRUE(main.AppointmentTimer.Enabled());
+  EXPECT_EQ(CurrentSpeaker, "Vexa");
+}
+
+TEST_F(StartUpSequence, AMemoryFoundOnlyAtTheDriveRootIsLoaded) {
+  WriteData("Data\\Settings.dat", "Personality=Old\r\n");
+  WriteData("C:\\Old.mem", "From the root.\r\n\r\n");
+  StartUp();
+  EXPECT_EQ(PersonalityFileText, "From the root.\r\n\r\n");
+  EXPECT_EQ(engine.memory, "From the root.\r\n\r\n");
+}
+
+TEST_F(StartUpSequence, AnAssociatedSceneKeepsThePersonalityOfTheSettings) {
+  WriteData("Data\\Settings.dat", "SceneUI=Beach\r\nPersonality=Tess\r\n");
+  WriteData("Scenes\\Beach.scn", "Associated=Sandy\r\n");
+  WritePersonality("Tess");
+  StartUp();
+  EXPECT_TRUE(SceneAssociated);
+  EXPECT_NE(PersonalityName, "Tess");
+  EXPECT_FALSE(engine.calls.contains("LoadZUQMemory"));
+  for (const auto& r : dialogs.Of("box")) EXPECT_NE(r.text, "Personality file is missing!");
+}
+
+TEST_F(StartUpSequence, SizesTheMainWindowAndTakesTalkativeModeAndTheFonts) {
+  WriteData("Data\\Settings.dat",
+            "SceneSize=800\r\nTalkative=True\r\nUserFont=DejaVu Sans\r\nUserFontSize=36\r\nVexaFontBold=True\r\n"
+            "VexaFontColor=255\r\n");
+  StartUp();
+  MainInterface& main = vexa::qt::Form<MainInterface>();
+  EXPECT_EQ(main.size(), QSize(800, 604));
+  EXPECT_EQ(main.MainPic->x(), 53);
+  EXPECT_EQ(CurrentSpeaker, "User");
+  EXPECT_TRUE(main.Timer3.Enabled());
+  // A stored input font of 35 or more starts at 9.75.
+  ChatWindow& chat = vexa::qt::Form<ChatWindow>();
+  EXPECT_DOUBLE_EQ(main.Text2->font().pointSizeF(), 9.75);
+  EXPECT_DOUBLE_EQ(chat.Text2->font().pointSizeF(), 9.75);
+  EXPECT_EQ(chat.Text2->font().family(), "DejaVu Sans");
+  EXPECT_TRUE(main.Text1->font().bold());
+  EXPECT_EQ(chat.Text1->palette().color(QPalette::Text), QColor(255, 0, 0));
+}
+
+TEST_F(StartUpSequence, ReadsTheProgramLaunchList) {
+  WriteData("Data\\RunApps.dat", "/usr/bin/gedit^open the editor\r\n/usr/bin/xterm^open a terminal\r\n");
+  StartUp();
+  ASSERT_EQ(RunAppsCount, 2);
+  EXPECT_EQ(RunAppsTable[1].Path, "/usr/bin/xterm");
+  EXPECT_EQ(RunAppsTable[1].Phrase, "open a terminal");
+}
+
+TEST_F(StartUpSequence, TheFifthVisibleTickOfTheFocusTimerGreetsANewUser) {
+  WriteData("Data\\Settings.dat", "UsersName=User\r\n");
+  StartUp();
+  MainInterface& main = vexa::qt::Form<MainInterface>();
+  clock.Advance(400);
+  EXPECT_FALSE(AppReady);
+  clock.Advance(100);
+  EXPECT_TRUE(AppReady);
+  EXPECT_EQ(vexa::qt::Form<ChatWindow>().Text1->toPlainText(),
+            "This is our first time talking. I am so excited. What is your name?");
+  EXPECT_FALSE(main.Timer11.Enabled());
+}
+
+TEST(GreetByTimeOfDay, PicksTheLineOfTheTimeWithStrictBounds) {
+  UserName = "Ann";
+  const struct {
+    QTime time;
+    const char* line;
+  } cases[] = {
+      {QTime(7, 0, 30), "Good morning Ann."},
+      {QTime(0, 0, 0), "Oh wow Ann. Its exactly midnight!"},
+      {QTime(12, 0, 0), "Hello Ann. I can't wait to talk."},
+      {QTime(15, 0, 0), "Good afternoon Ann."},
+      {QTime(18, 0, 0), "Hello Ann. I can't wait to talk."},
+      {QTime(20, 0, 0), "Good evening Ann."},
+      {QTime(23, 59, 30), "Hello Ann. I can't wait to talk."},
+  };
+  for (const auto& c : cases) {
+    GreetByTimeOfDay(c.time);
+    EXPECT_EQ(PendingReply, c.line) << c.time.toString().toStdString();
+  }
+}
