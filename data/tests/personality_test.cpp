@@ -9,6 +9,7 @@
 
 #include "base/textfile.h"
 #include "core/checks.h"
+#include "core/search.h"
 #include "core/state.h"
 #include "language/grammar.h"
 #include "language/person.h"
@@ -39,8 +40,14 @@ TEST(StartingPersonality, MemoryFileHasTheEngineForm) {
     EXPECT_EQ(s.find_first_of("\r\n"), std::string::npos) << "one line per statement: " << s;
     EXPECT_TRUE(seen.insert(s).second) << "twice: " << s;
     for (unsigned char c : s) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << s;
-    // The engine skips statements with libido words whenever that gate is shut.
+    // The engine skips statements with libido words whenever that gate is shut,
+    // and always skips a question that speaks of the speaker before "you"
+    // (a capital I anywhere counts, as in "If" or "It").
     EXPECT_FALSE(zuq::HasLibidoWord(s)) << s;
+    const bool selfQuestion = zuq::HasSelfReference(s) && s.find('?') != std::string::npos &&
+                              ((s.find("you") == std::string::npos && s.find("You") == std::string::npos) ||
+                               zuq::IsSelfBeforeYou(s));
+    EXPECT_FALSE(selfQuestion) << "never chosen: " << s;
   }
 }
 
