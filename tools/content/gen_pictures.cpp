@@ -522,7 +522,7 @@ QImage IntroBackground() {
   sky.setColorAt(1, pal.skyBottom);
   p.fillRect(art.rect(), sky);
   DrawStars(p, QRectF(4, 4, 367, 309), 77, 90, pal.accentLight);
-  DrawTower(p, QPointF(330, 313), 120, pal.skyTop.darker(150), pal.accentLight);
+  DrawMoon(p, QPointF(160, 31), 9, pal.glow);
 
   p.setFont(Font("Liberation Serif", 26, true, true));
   p.setPen(pal.text);
