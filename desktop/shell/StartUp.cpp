@@ -32,6 +32,7 @@
 #include "shell/SettingsState.h"
 #include "shell/helpers.h"
 #include "shell/shellhelpers.h"
+#include "skins/SkinLayout.h"
 #include "speech/AnimationState.h"
 #include "speech/SpeechState.h"
 #include "zuqai.h"
@@ -351,6 +352,7 @@ void SizeMainWindow() {
   const double inner = main.contentsRect().width();
   const double picWidth = inner - 2 * (inner / 15);
   main.MainPic->setGeometry(qRound(width / 15.0), qRound(height / 12.0), qRound(picWidth), qRound(picWidth / 1.4));
+  ResetSkinForResize();
 }
 
 }  // namespace

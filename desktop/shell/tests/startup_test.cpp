@@ -116,6 +116,9 @@ TEST_F(StartUpSequence, SizesTheMainWindowAndTakesTalkativeModeAndTheFonts) {
   MainInterface& main = vexa::qt::Form<MainInterface>();
   EXPECT_EQ(main.size(), QSize(800, 604));
   EXPECT_EQ(main.MainPic->x(), 53);
+  // The frame pictures and the chat panel stay inside the narrower window.
+  for (QWidget* w : std::initializer_list<QWidget*>{main.Image1, main.Image2, main.Image3, main.Picture2})
+    EXPECT_TRUE(main.rect().contains(w->geometry())) << w->objectName().toStdString();
   EXPECT_EQ(CurrentSpeaker, "User");
   EXPECT_TRUE(main.Timer3.Enabled());
   // A stored input font of 35 or more starts at 9.75.
