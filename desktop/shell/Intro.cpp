@@ -4,14 +4,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <exception>
-
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
 #include "shell/ShapedForm.h"
 #include "shell/StartUp.h"
+#include "shell/Tolerant.h"
 #include "shell/Windows.h"
 #include "shell/shellhelpers.h"
 
@@ -61,10 +60,7 @@ Intro::Intro() {
 }
 
 void Intro::Form_Load() {
-  try {
-    vexa::qt::RescaleToScreen(this);
-  } catch (const std::exception&) {
-  }
+  Tolerant([this] { vexa::qt::RescaleToScreen(this); });
   ShapeWindow(this, IntroPicture(QStringLiteral("IntroBack")), KeyColor(kIntroKeyColor));
   // A missing text leaves the box empty.
   Text1->setPlainText(ReadWholeText(AppPathOrDefault() + "\\Data\\Intro.dat"));

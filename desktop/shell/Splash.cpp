@@ -4,8 +4,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 
-#include <exception>
-
 #include "qt/forms.h"
 #include "shell/Intro.h"
 #include "shell/MainInterface.h"
@@ -13,6 +11,7 @@
 #include "shell/SettingsState.h"
 #include "shell/ShapedForm.h"
 #include "shell/StartUp.h"
+#include "shell/Tolerant.h"
 #include "shell/Windows.h"
 #include "shell/shellhelpers.h"
 
@@ -32,14 +31,6 @@ PictureBox* NewPicture(QWidget* parent, const char* name, int x, int y, int w, i
   DesignGeometry(p, x, y, w, h);
   p->setScaledContents(true);
   return p;
-}
-
-template <class F>
-void Skipped(F&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
 }
 
 }  // namespace
@@ -122,7 +113,7 @@ bool Splash::ApplyPictureSet(const QString& value) {
 }
 
 void Splash::Form_Initialize() {
-  Skipped([this] {
+  Tolerant([this] {
     QString value = ReadRegistryText(vexa::registry::Root::LocalMachine, QLatin1String(kSplashRegistryKey),
                                      QStringLiteral("Splash"));
     if (value.isEmpty()) value = QStringLiteral("2");
@@ -144,11 +135,11 @@ void Splash::Form_Load() {
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   show();
-  Skipped([this] {
+  Tolerant([this] {
     vexa::qt::RescaleToScreen(this);
     SetBackground(background_);  // the outline follows the new size
   });
-  Skipped([] {
+  Tolerant([] {
     // A missing settings file counts as an empty one: no run number is known.
     const QString settings = ReadWholeText(QStringLiteral("Data\\Settings.dat"));
     if (!settings.contains(QLatin1String("RunNum="), Qt::CaseInsensitive)) return;

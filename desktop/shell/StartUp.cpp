@@ -8,8 +8,6 @@
 #include <QScreen>
 #include <QSlider>
 
-#include <exception>
-
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
@@ -30,6 +28,7 @@
 #include "shell/POptions.h"
 #include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
+#include "shell/Tolerant.h"
 #include "shell/helpers.h"
 #include "shell/shellhelpers.h"
 #include "skins/SkinLayout.h"
@@ -42,15 +41,6 @@ using vexa::qt::Form;
 namespace {
 
 IZUQAiEngine* g_engineOverride = nullptr;
-
-// Start-up goes on after a failing step.
-template <class F>
-void Tolerant(F&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
-}
 
 // --- Reading values ---------------------------------------------------------
 
