@@ -11,3 +11,8 @@ inline bool DesktopModeOn = false;
 inline bool DesktopSceneLoading = false;
 inline bool Engine3DReady = false;
 inline bool SkipFullScreenInfo = false;
+// The dream view: drawing now, memory paragraphs fed since the last reset,
+// and its reading position in MemoryText (1-based).
+inline bool DreamDrawing = false;
+inline int DreamLineCount = 0;
+inline double MemoryCursor = 0;

@@ -12,7 +12,18 @@ QString FromBstr(BSTR b) { return QString::fromStdU16String(vexa::com::BstrToUtf
 
 }  // namespace
 
+namespace {
+IZUQAiEngine* g_standIn = nullptr;
+}  // namespace
+
+IZUQAiEngine* SetChatEngine(IZUQAiEngine* engine) {
+  IZUQAiEngine* before = g_standIn;
+  g_standIn = engine;
+  return before;
+}
+
 IZUQAiEngine* ChatEngine() {
+  if (g_standIn) return g_standIn;
   // Created through its registration at the first use and held for the rest
   // of the process; a creation that fails is tried again at the next use.
   static IZUQAiEngine* engine = nullptr;
@@ -64,4 +75,60 @@ QString EngineSwitchYouMe(const QString& text) {
   Bstr out;
   if (e->get_SwitchYouMe(&arg, out.out()) != S_OK) return text;
   return FromBstr(out.get());
+}
+
+bool EngineDeliverMessage(const QString& message) {
+  IZUQAiEngine* e = ChatEngine();
+  if (!e) return true;
+  Bstr in = ToBstr(message);
+  BSTR arg = in.get();
+  return e->DeliverMessage(&arg) == S_OK;
+}
+
+bool EngineOutMessage(QString& reply) {
+  IZUQAiEngine* e = ChatEngine();
+  if (!e) {
+    reply.clear();
+    return true;
+  }
+  Bstr out;
+  if (e->get_OutMessage(out.out()) != S_OK) return false;
+  reply = FromBstr(out.get());
+  return true;
+}
+
+bool EngineIsZUQActive() {
+  VARIANT_BOOL on = VARIANT_FALSE;
+  if (IZUQAiEngine* e = ChatEngine()) e->get_IsZUQActive(&on);
+  return on != VARIANT_FALSE;
+}
+
+void EngineSetHRWord(int slot, const QString& word) {
+  IZUQAiEngine* e = ChatEngine();
+  if (!e) return;
+  Bstr w = ToBstr(word);
+  switch (slot) {
+    case 0: e->put_HRWord0(w.get()); break;
+    case 1: e->put_HRWord1(w.get()); break;
+    case 2: e->put_HRWord2(w.get()); break;
+    case 3: e->put_HRWord3(w.get()); break;
+    case 4: e->put_HRWord4(w.get()); break;
+    default: break;
+  }
+}
+
+double EngineLastRelevance() {
+  double value = 0;
+  if (IZUQAiEngine* e = ChatEngine()) e->get_LastRelevance(&value);
+  return value;
+}
+
+QString EngineLastRawOutMessages() {
+  Bstr out;
+  if (IZUQAiEngine* e = ChatEngine()) e->get_LastRawOutMessages(out.out());
+  return FromBstr(out.get());
+}
+
+void EngineClearNiall() {
+  if (IZUQAiEngine* e = ChatEngine()) e->ClearNiall();
 }

@@ -11,6 +11,9 @@ struct IZUQAiEngine;
 
 // The engine, created at the first call; nullptr when it cannot be created.
 IZUQAiEngine* ChatEngine();
+// Puts another engine in the place of the created one (tests); returns the
+// previous stand-in. nullptr goes back to the created engine.
+IZUQAiEngine* SetChatEngine(IZUQAiEngine* engine);
 
 void EngineForceReturn();
 void EngineSetBotName(const QString& name);
@@ -20,3 +23,15 @@ bool EngineLearningEnabled();
 void EngineSetQuestionFrequencyValue(double value);
 QString EngineMatchWords();
 QString EngineSwitchYouMe(const QString& text);
+
+// The turn's members. Unlike the calls above, these report a member that
+// fails (a failing HRESULT) by returning false, so that the reply step can
+// abandon its turn; with no engine they do nothing and succeed.
+bool EngineDeliverMessage(const QString& message);
+bool EngineOutMessage(QString& reply);
+bool EngineIsZUQActive();
+// Hard-match word `slot` (0 to 4).
+void EngineSetHRWord(int slot, const QString& word);
+double EngineLastRelevance();
+QString EngineLastRawOutMessages();
+void EngineClearNiall();
