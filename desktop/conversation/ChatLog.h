@@ -1,17 +1,38 @@
-// ChatLog: the chat log. For now an empty window under its name and caption;
-// its subsystem's work fills it in.
+// ChatLog: the running record of the conversation, lines of a name, ": "
+// and a text. Closing it only hides it, so the log survives until the
+// program ends (or it outgrows its cap); its save picture writes it to a
+// text file the user names.
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QWidget>
 
-#include "qt/forms.h"
+#include "shell/PictureBox.h"
+
+class QCloseEvent;
 
 class ChatLog : public QWidget {
   Q_OBJECT
  public:
-  ChatLog() {
-    setObjectName(QStringLiteral("ChatLog"));
-    setWindowTitle(QStringLiteral("Chat Log"));
-    resize(400, 300);
-  }
+  ChatLog();
+
+  QPlainTextEdit* Text1;  // the log
+  PictureBox* Picture1;   // save
+
+  // The log's text with CR LF line ends, as it is counted and saved.
+  QString LogText() const;
+  // Appends name, ": ", text and a line end, and scrolls to the end.
+  void AppendLine(const QString& name, const QString& text);
+  // Empties the log.
+  void Clear();
+
+  void Form_Load();
+  void Picture1_Click();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
 };
+
+// The log is emptied before a reply line once it holds more characters
+// than this.
+inline constexpr int kChatLogCap = 64500;

@@ -1,52 +1,110 @@
 #include "conversation/ChatWindow.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 
+#include "conversation/ConversationState.h"
 #include "conversation/InputGuard.h"
+#include "conversation/TurnDriver.h"
 #include "qt/forms.h"
+#include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
 #include "shell/Windows.h"
 
 using vexa::qt::Form;
 
+namespace {
+
+int g_chatTurnTicks = 0;
+
+PictureBox* NewImage(QWidget* parent, const char* name, int x, int y, int w, int h) {
+  auto* p = new PictureBox(parent);
+  p->setObjectName(QLatin1String(name));
+  DesignGeometry(p, x, y, w, h);
+  return p;
+}
+
+}  // namespace
+
 ChatWindow::ChatWindow() {
   setObjectName(QStringLiteral("ChatWindow"));
-  setWindowTitle(QStringLiteral("Vexa Chat"));
+  setWindowTitle(QStringLiteral("Chat Window"));
+  // No control box, no minimise or maximise button: its own pictures do that.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   DesignSize(this, 7800, 3300);
+  setFixedSize(size());
   Text1 = new QPlainTextEdit(this);
   Text1->setObjectName(QStringLiteral("Text1"));
   Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   DesignGeometry(Text1, 8, 8, 480, 120);
   Text2 = new QPlainTextEdit(this);
   Text2->setObjectName(QStringLiteral("Text2"));
-  DesignGeometry(Text2, 8, 136, 440, 70);
-  Image1 = new PictureBox(this);
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setText(QStringLiteral("x"));
-  Image1->setAlignment(Qt::AlignCenter);
-  DesignGeometry(Image1, 456, 136, 32, 32);
+  DesignGeometry(Text2, 8, 136, 410, 70);
+  Image1 = NewImage(this, "Image1", 426, 136, 28, 28);
+  Image2 = NewImage(this, "Image2", 460, 136, 28, 28);
+  Image3 = NewImage(this, "Image3", 426, 170, 20, 20);
+  Image4 = NewImage(this, "Image4", 448, 170, 20, 20);
+  Image5 = NewImage(this, "Image5", 470, 170, 20, 20);
+  Image1->setPixmap(TitleGlyph(28, '-'));
+  Image2->setPixmap(TitleGlyph(28, 'x'));
   connect(Image1, &PictureBox::Click, this, &ChatWindow::Image1_Click);
+  connect(Image2, &PictureBox::Click, this, &ChatWindow::Image2_Click);
+  connect(Image5, &PictureBox::Click, this, &ChatWindow::Image5_Click);
+  connect(Text2, &QPlainTextEdit::textChanged, this, &ChatWindow::Text2_Change);
+  connect(&Timer25, &vexa::qt::Timer::Tick, this, &ChatWindow::Timer25_Timer);
   Text2->installEventFilter(this);
   Form_Load();
 }
 
-void ChatWindow::Form_Load() { vexa::qt::RescaleToScreen(this); }
+void ChatWindow::Form_Load() {
+  const QRect main = Form<MainInterface>().frameGeometry();
+  move(main.x() + main.width() - frameGeometry().width(), main.y() + main.height());
+  vexa::qt::RescaleToScreen(this);
+}
 
-void ChatWindow::Image1_Click() {
-  MainInterface& main = Form<MainInterface>();
-  for (QWidget* w : std::initializer_list<QWidget*>{main.Picture2, main.Image5, main.Image6, main.Image7,
+void ChatWindow::Form_Unload() {
+  // At the program's end the main window may already be gone.
+  MainInterface* loaded = vexa::qt::FormRegistry::IfLoaded<MainInterface>();
+  if (!loaded) return;
+  MainInterface& main = *loaded;
+  for (QWidget* w : std::initializer_list<QWidget*>{main.Picture2, main.Image6, main.Image7, main.Image5,
                                                     main.Text1, main.Text2})
     w->show();
   if (main.isVisible()) main.Text2->setFocus();
   main.Text2->setPlainText(Text2->toPlainText());
   main.Text1->setPlainText(Text1->toPlainText());
   Text2->clear();
+}
+
+void ChatWindow::closeEvent(QCloseEvent* e) {
+  Form_Unload();
+  e->accept();
+}
+
+void ChatWindow::Image1_Click() { showMinimized(); }
+
+void ChatWindow::Image2_Click() {
+  Form_Unload();
   hide();
 }
 
-void ChatWindow::Text2_KeyUp(int, Qt::KeyboardModifiers) {
+void ChatWindow::Image5_Click() { TogglePauseImage(Image5); }
+
+void ChatWindow::Text2_KeyUp(int keyCode, Qt::KeyboardModifiers) {
   if (RefuseTurnWhileOptionsShown()) return;
+  if (keyCode != Qt::Key_Return && keyCode != Qt::Key_Enter) return;
+  EngineForceReturn();
+  UserTurnPending = true;
+  AutoTurnCount = 0;
+  Form<MainInterface>().ResponseTimeTimer.SetEnabled(true);
+  Timer25.SetEnabled(true);
 }
+
+void ChatWindow::Text2_Change() {
+  if (!Text2->toPlainText().isEmpty()) IdleSecondsSinceTyping = 0;
+}
+
+void ChatWindow::Timer25_Timer() { TypedTurnTick(Text2, Timer25, g_chatTurnTicks); }
 
 bool ChatWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Text2 && event->type() == QEvent::KeyRelease) {

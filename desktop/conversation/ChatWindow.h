@@ -1,26 +1,44 @@
-// ChatWindow: the detached chat window, with its reply box Text1 and its
-// input box Text2. Its close picture puts the texts back into the main
-// window's chat panel. The conversation work fills in the rest of it.
+// ChatWindow: the detached chat window, a twin of the main window's chat
+// panel: the reply box Text1, the input box Text2 with its own typed-turn
+// timer, and the minimise, close (attach the panel again), reply-editor,
+// thinking and pause pictures. It hides instead of closing; at the program's
+// end its unload hands the texts back to the panel.
 #pragma once
 
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include "qt/timer.h"
 #include "shell/PictureBox.h"
+
+class QCloseEvent;
 
 class ChatWindow : public QWidget {
   Q_OBJECT
  public:
   ChatWindow();
 
-  QPlainTextEdit* Text1;  // replies
+  QPlainTextEdit* Text1;  // the latest reply
   QPlainTextEdit* Text2;  // the user's input
-  PictureBox* Image1;     // close picture: attach the panel again
+  PictureBox* Image1;     // minimise
+  PictureBox* Image2;     // close: attach the panel again
+  PictureBox* Image3;     // the reply editor
+  PictureBox* Image4;     // thinking
+  PictureBox* Image5;     // talkative mode's pause
+  vexa::qt::Timer Timer25{1, false, this};
 
+  // Right-aligned directly below the main window.
   void Form_Load();
+  // Hands the texts back to the main window's chat panel.
+  void Form_Unload();
   void Image1_Click();
+  void Image2_Click();
+  void Image5_Click();
   void Text2_KeyUp(int keyCode, Qt::KeyboardModifiers shift);
+  void Text2_Change();
+  void Timer25_Timer();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* e) override;
 };

@@ -1,5 +1,6 @@
-// The main window's handlers that belong to the conversation: the input box
-// and publishing a reply.
+// The main window's part of the conversation: publishing a reply, the
+// options-window guard of the input boxes, and the connection of the
+// window's conversation handlers.
 #include <QRegularExpression>
 
 #include "conversation/ChatWindow.h"
@@ -11,6 +12,7 @@
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
 #include "shell/Windows.h"
+#include "shell/helpers.h"
 
 bool RefuseTurnWhileOptionsShown() {
   if (!IsShown<POptions>()) return false;
@@ -18,27 +20,38 @@ bool RefuseTurnWhileOptionsShown() {
   return true;
 }
 
-void MainInterface::Text2_KeyUp(int, Qt::KeyboardModifiers) {
-  if (RefuseTurnWhileOptionsShown()) return;
+void ConnectConversation(MainInterface& main) {
+  QObject::connect(main.Text2, &QPlainTextEdit::textChanged, &main, &MainInterface::Text2_Change);
+  QObject::connect(&main.Timer25, &vexa::qt::Timer::Tick, &main, &MainInterface::Timer25_Timer);
+  QObject::connect(&main.ResponseTimeTimer, &vexa::qt::Timer::Tick, &main, &MainInterface::ResponseTimeTimer_Timer);
+  QObject::connect(&main.Timer3, &vexa::qt::Timer::Tick, &main, &MainInterface::Timer3_Timer);
+  QObject::connect(&main.Timer26, &vexa::qt::Timer::Tick, &main, &MainInterface::Timer26_Timer);
+  QObject::connect(main.Image7, &PictureBox::Click, &main, &MainInterface::Image7_Click);
 }
 
 void MainInterface::PublishOutMessage() {
   if (AlternateSpeakers) {
     if (CurrentSpeaker == QLatin1String("Vexa"))
       CurrentSpeaker = QStringLiteral("User");
-    else if (CurrentSpeaker == QLatin1String("User"))
-      CurrentSpeaker = QStringLiteral("Vexa");
-    else if (AutoChatOn)
+    else if (CurrentSpeaker == QLatin1String("User") || AutoChatOn)
       CurrentSpeaker = QStringLiteral("Vexa");
   } else if (AutoChatOn) {
     CurrentSpeaker = QStringLiteral("Vexa");
   }
-  QString shown = BotMessage;
+  QString shown;
   if (CurrentSpeaker == QLatin1String("User")) {
+    // The user avatar says it: the chat box shows it person-switched, the
+    // voice speaks the capitalised line.
     static const QRegularExpression youGuess(QStringLiteral("you guess"),
                                              QRegularExpression::CaseInsensitiveOption);
+    shown = BotMessage;
     shown.remove(youGuess);
     shown = EngineSwitchYouMe(shown);
+    CapitalizeSentence(BotMessage);
+  } else if (CurrentSpeaker == QLatin1String("Vexa")) {
+    shown = BotMessage;
+  } else {
+    return;  // no known speaker: nothing is shown
   }
   ChatWindow* chat = vexa::qt::FormRegistry::IfLoaded<ChatWindow>();
   if (chat && chat->isVisible())

@@ -43,32 +43,6 @@ std::function<void()>& EndHook() {
   return hook;
 }
 
-// The title pictures until a skin supplies its own: a round button with a
-// glyph, drawn here.
-QPixmap TitleGlyph(int size, QChar kind) {
-  QPixmap pm(size, size);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  QRadialGradient g(size * 0.35, size * 0.3, size * 0.8);
-  g.setColorAt(0, kind == 'x' ? QColor(250, 140, 160) : QColor(190, 200, 250));
-  g.setColorAt(1, kind == 'x' ? QColor(160, 20, 60) : QColor(60, 70, 150));
-  p.setBrush(g);
-  p.setPen(QPen(QColor(30, 20, 50), 1));
-  p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
-  p.setPen(QPen(Qt::white, std::max(2, size / 10), Qt::SolidLine, Qt::RoundCap));
-  const double a = size * 0.32, b = size * 0.68;
-  if (kind == 'x') {
-    p.drawLine(QPointF(a, a), QPointF(b, b));
-    p.drawLine(QPointF(a, b), QPointF(b, a));
-  } else if (kind == '-') {
-    p.drawLine(QPointF(a, size * 0.6), QPointF(b, size * 0.6));
-  } else {
-    for (double y : {0.36, 0.5, 0.64}) p.drawLine(QPointF(a, size * y), QPointF(b, size * y));
-  }
-  return pm;
-}
-
 PictureBox* NewPicture(QWidget* parent, const char* name, bool visible = true) {
   auto* p = new PictureBox(parent);
   p->setObjectName(QLatin1String(name));
@@ -98,6 +72,30 @@ void Tolerant(F&& step) {
 }
 
 }  // namespace
+
+QPixmap TitleGlyph(int size, QChar kind) {
+  QPixmap pm(size, size);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  QRadialGradient g(size * 0.35, size * 0.3, size * 0.8);
+  g.setColorAt(0, kind == 'x' ? QColor(250, 140, 160) : QColor(190, 200, 250));
+  g.setColorAt(1, kind == 'x' ? QColor(160, 20, 60) : QColor(60, 70, 150));
+  p.setBrush(g);
+  p.setPen(QPen(QColor(30, 20, 50), 1));
+  p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+  p.setPen(QPen(Qt::white, std::max(2, size / 10), Qt::SolidLine, Qt::RoundCap));
+  const double a = size * 0.32, b = size * 0.68;
+  if (kind == 'x') {
+    p.drawLine(QPointF(a, a), QPointF(b, b));
+    p.drawLine(QPointF(a, b), QPointF(b, a));
+  } else if (kind == '-') {
+    p.drawLine(QPointF(a, size * 0.6), QPointF(b, size * 0.6));
+  } else {
+    for (double y : {0.36, 0.5, 0.64}) p.drawLine(QPointF(a, size * y), QPointF(b, size * y));
+  }
+  return pm;
+}
 
 MainInterface::MainInterface() {
   setObjectName(QStringLiteral("MainInterface"));
@@ -208,6 +206,7 @@ MainInterface::MainInterface() {
   connect(Command3, &QPushButton::clicked, this, &MainInterface::Command3_Click);
   connect(Command5, &QPushButton::clicked, this, &MainInterface::Command5_Click);
   Text2->installEventFilter(this);
+  ConnectConversation(*this);
   // Every played sound channel is watched by Timer14 until it stops.
   SoundChannelStarted = [this] { Timer14.SetEnabled(true); };
 

@@ -136,11 +136,18 @@ class MainInterface : public QWidget {
   void Command5_Click();
 
   // --- Defined by the subsystems that own them ---------------------------------
-  // desktop/conversation
+  // desktop/conversation (connected by ConnectConversation from the load)
   void Text2_KeyUp(int keyCode, Qt::KeyboardModifiers shift);
+  void Text2_Change();
+  void Timer25_Timer();
+  void ResponseTimeTimer_Timer();
+  void Timer3_Timer();
+  void Timer26_Timer();
+  void Image7_Click();
   void PublishOutMessage();
   // desktop/speech
   void SpeakOutMessage();
+  void SpeakInMessageUser();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -153,6 +160,14 @@ class MainInterface : public QWidget {
   short panelGrabX_ = 0;
   short panelGrabY_ = 0;
 };
+
+// The title pictures until a skin supplies its own: a round button of
+// `size` pixels with a glyph, 'x' (close), '-' (minimise) or any other for
+// the menu.
+QPixmap TitleGlyph(int size, QChar kind);
+
+// Connects the conversation's handlers of the window (desktop/conversation).
+void ConnectConversation(MainInterface& main);
 
 // Ends the program: leaves the event loop. Tests install a recorder.
 void EndProgram();

@@ -204,7 +204,7 @@ void MainMenus::mnuChatWindow_Click() {
   if (chat.isVisible()) {
     // Already detached: the texts go back to the panel, the chat boxes take
     // the panel's fonts, and the panel is detached again below.
-    chat.Image1_Click();
+    chat.Image2_Click();
     chat.Text1->setFont(main.Text1->font());
     chat.Text1->setPalette(main.Text1->palette());
     chat.Text2->setFont(main.Text2->font());

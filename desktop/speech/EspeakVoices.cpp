@@ -19,6 +19,7 @@ int SampleRate() {
 }
 
 int g_speaking = 0;
+SpeakFunction g_speakFunction;
 
 int CollectSamples(short* wav, int count, espeak_EVENT* events) {
   if (wav && count > 0 && events && events->user_data) {
@@ -89,8 +90,21 @@ QByteArray EspeakSynthesize(const QString& text, const QByteArray& voice, int* r
   return samples;
 }
 
+SpeakFunction SetSpeakFunction(SpeakFunction speak) {
+  SpeakFunction before = std::move(g_speakFunction);
+  g_speakFunction = std::move(speak);
+  return before;
+}
+
 bool EspeakSpeakAndWait(const QString& text, const QByteArray& voice,
                         const std::function<bool()>& stop) {
+  if (g_speakFunction) {
+    ++g_speaking;
+    struct Done {
+      ~Done() { --g_speaking; }
+    } done;
+    return g_speakFunction(text, voice, stop);
+  }
   int rate = 0;
   QByteArray samples = EspeakSynthesize(text, voice, &rate);
   if (samples.isEmpty() || rate <= 0) return false;

@@ -34,3 +34,11 @@ QByteArray EspeakSynthesize(const QString& text, const QByteArray& voice, int* r
 
 // True while EspeakSpeakAndWait is speaking.
 bool EspeakIsSpeaking();
+
+// Tests put a speaker of their own in espeak-ng's place (synthesis and
+// playback both): it gets the text, the voice name and the stop test, and
+// returns when the line has been said. Returns the previous one; an empty
+// function goes back to espeak-ng.
+using SpeakFunction = std::function<bool(const QString& text, const QByteArray& voice,
+                                         const std::function<bool()>& stop)>;
+SpeakFunction SetSpeakFunction(SpeakFunction speak);

@@ -13,3 +13,5 @@ inline short UserVoiceIndex5 = 0;
 inline bool SpeakUserOn = false;
 // Nothing is spoken; replies are only shown.
 inline bool SpeechOff = false;
+// True while the main window speaks a reply (SpeakOutMessage).
+inline bool BotSpeaking = false;

@@ -125,7 +125,7 @@ TEST_F(Menus, DetachMovesBothTextsIntoTheChatWindow) {
   EXPECT_TRUE(main.Picture2->isHidden());
 
   // Its close picture attaches the panel again.
-  chat.Image1_Click();
+  chat.Image2_Click();
   EXPECT_FALSE(chat.isVisible());
   EXPECT_FALSE(main.Picture2->isHidden());
   EXPECT_EQ(main.Text2->toPlainText(), "more");

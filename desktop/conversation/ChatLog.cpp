@@ -1,0 +1,107 @@
+#include "conversation/ChatLog.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+
+#include "base/cp1252.h"
+#include "base/textfile.h"
+#include "conversation/ConversationState.h"
+#include "conversation/ReplyPipeline.h"
+#include "qt/dialogs.h"
+#include "qt/forms.h"
+#include "shell/AppFlags.h"
+#include "shell/Windows.h"
+
+namespace {
+
+QPixmap SaveButton() {
+  QPixmap pm(90, 26);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(70, 60, 150));
+  p.setPen(QPen(QColor(30, 20, 50), 1));
+  p.drawRoundedRect(QRectF(0.5, 0.5, 89, 25), 6, 6);
+  p.setPen(Qt::white);
+  p.drawText(QRect(0, 0, 90, 26), Qt::AlignCenter, QStringLiteral("Save Log"));
+  return pm;
+}
+
+}  // namespace
+
+ChatLog::ChatLog() {
+  setObjectName(QStringLiteral("ChatLog"));
+  setWindowTitle(QStringLiteral("Chat Log"));
+  // Fixed single border without a maximise button.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowMinimizeButtonHint);
+  DesignSize(this, 7200, 5400);
+  setFixedSize(size());
+  Text1 = new QPlainTextEdit(this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  DesignGeometry(Text1, 8, 8, 464, 306);
+  Picture1 = new PictureBox(this);
+  Picture1->setObjectName(QStringLiteral("Picture1"));
+  Picture1->setPixmap(SaveButton());
+  DesignGeometry(Picture1, 382, 322, 90, 26);
+  connect(Picture1, &PictureBox::Click, this, &ChatLog::Picture1_Click);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - rect().center());
+  }
+  Form_Load();
+}
+
+void ChatLog::Form_Load() {
+  vexa::qt::RescaleToScreen(this);
+  Text1->moveCursor(QTextCursor::End);
+}
+
+QString ChatLog::LogText() const {
+  QString text = Text1->toPlainText();
+  text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+  return text;
+}
+
+void ChatLog::AppendLine(const QString& name, const QString& text) {
+  Text1->moveCursor(QTextCursor::End);
+  Text1->insertPlainText(name + ": " + text + "\n");
+  Text1->moveCursor(QTextCursor::End);
+  Text1->ensureCursorVisible();
+}
+
+void ChatLog::Clear() { Text1->clear(); }
+
+void ChatLog::Picture1_Click() {
+  const QString file = vexa::qt::Dialogs().SaveFileName(
+      this, QString(), QString(), vexa::qt::QtFilterFromCommonDialog(QStringLiteral("Text Files (*.txt)|*.txt")));
+  if (file.isEmpty()) return;
+  const std::string bytes = vexa::Utf16ToCp1252((LogText() + "\r\n").toStdU16String());
+  std::string error;
+  if (!vexa::AtomicSave(file.toStdString(), bytes, &error))
+    vexa::qt::MsgBox("The chat log could not be saved to " + file + ".");
+}
+
+void ChatLog::closeEvent(QCloseEvent* e) {
+  if (AppExiting) {
+    e->accept();
+    return;
+  }
+  e->ignore();
+  hide();
+}
+
+void AppendChatLog() {
+  ChatLog& log = vexa::qt::Form<ChatLog>();
+  if (log.LogText().size() > kChatLogCap) log.Clear();
+  // The speaker is still that of the previous publication.
+  if (CurrentSpeaker != QLatin1String("User") || !AlternateSpeakers)
+    log.AppendLine(BotsName, BotMessage);
+  else
+    log.AppendLine(UserName, BotMessage);
+}

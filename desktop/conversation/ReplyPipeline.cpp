@@ -1,0 +1,214 @@
+#include "conversation/ReplyPipeline.h"
+
+#include <QStringList>
+
+#include "conversation/ChatWindow.h"
+#include "conversation/ConversationState.h"
+#include "conversation/FirstGreeting.h"
+#include "head3d/SubMind.h"
+#include "head3d/View3DState.h"
+#include "personality/PersonalityState.h"
+#include "qt/basicrnd.h"
+#include "qt/events.h"
+#include "qt/forms.h"
+#include "shell/ChatEngine.h"
+#include "shell/MainInterface.h"
+#include "shell/SettingsState.h"
+#include "shell/Windows.h"
+#include "shell/helpers.h"
+
+using vexa::qt::Form;
+
+namespace {
+
+int g_turnDepth = 0;
+
+struct TurnScope {
+  TurnScope() { ++g_turnDepth; }
+  ~TurnScope() { --g_turnDepth; }
+};
+
+void Deliver(const QString& message, QString& reply) {
+  if (!EngineDeliverMessage(message) || !EngineOutMessage(reply))
+    throw ReplySourceFailed("the engine could not answer");
+}
+
+bool GeneratorChosen() { return NLGChatEnabled && UseNLGNow && SentenceGenerator(); }
+
+QString Generate(const QString& statement) { return SentenceGenerator()(statement); }
+
+// The turn's end when a source failed: the reply is not shown, but the
+// thinking picture goes and the turn no longer counts as pending, so the
+// next turn and talkative mode carry on.
+void EndAbandonedTurn() {
+  ReplyReady = false;
+  ShowThinkingPictures(false);
+  UserTurnPending = false;
+  IdleSecondsSinceReply = 0;
+}
+
+}  // namespace
+
+std::function<QString(const QString&)>& SentenceGenerator() {
+  static std::function<QString(const QString&)> generator;
+  return generator;
+}
+
+bool TurnInProgress() { return g_turnDepth > 0; }
+
+void ShowThinkingPictures(bool show) {
+  MainInterface& main = Form<MainInterface>();
+  ChatWindow& chat = Form<ChatWindow>();
+  if (show) {
+    const QPixmap picture = main.Picture7->pixmap();
+    main.Image6->setPixmap(picture);
+    chat.Image4->setPixmap(picture);
+  } else {
+    main.Image6->clear();
+    chat.Image4->clear();
+  }
+}
+
+void ProcessUserMessage(QString message) {
+  TurnScope turn;
+  bool finished = false;
+  try {
+    AppLaunched = false;
+    SetHardRelevanceWords(UserMessage);
+    if (UserTyped && LearningOn == 1) EngineSetLearningEnabled(true);
+    if (!UserTyped || LearningOn == 0) EngineSetLearningEnabled(false);
+
+    if (PendingReply.isEmpty()) AskUnknownWord();
+    if (PendingReply.isEmpty()) {
+      GetEngineReply(message);
+      AppendChatLog();
+    } else {
+      BotMessage = PendingReply;
+      PendingReply.clear();
+    }
+    ReplyReady = true;
+    Form<MainInterface>().PublishOutMessage();
+    FinishResponse();
+    finished = true;
+    UpdateDreamCursor();
+  } catch (const std::exception&) {
+    // The rest of the turn is abandoned; the program goes on.
+  }
+  if (!finished) EndAbandonedTurn();
+}
+
+void SetHardRelevanceWords(const QString& message) {
+  QStringList words(101);
+  SplitWords(message, words);
+  const QString trivial = TrivialWordsText1 + TrivialWordsText2 + TrivialWordsText3;
+  int slot = 0;
+  for (const QString& token : words) {
+    if (token.isEmpty()) break;
+    if (token == QLatin1String(".") || trivial.contains(token + "\r\n", Qt::CaseInsensitive)) continue;
+    HardRelevanceWords[slot] = token.toLower();
+    EngineSetHRWord(slot, HardRelevanceWords[slot]);
+    slot = slot == 4 ? 0 : slot + 1;
+  }
+}
+
+void AskUnknownWord() {
+  if (!TeachingOn) return;
+  QStringList words(101);
+  SplitWords(UserMessage, words);
+  for (const QString& token : words) {
+    if (token.isEmpty() || token.contains(QLatin1Char('.'))) return;
+    if (!MemoryText.contains(token, Qt::CaseInsensitive)) {
+      PendingReply = "I don't know this word: " + token + ". Please explain and use some sentences with it.";
+      return;
+    }
+  }
+}
+
+void GetEngineReply(QString statement) {
+  UseNLGNow = false;
+  bool decided = false;
+  if (NLGChatEveryOther) {
+    if (NLGToggle == 1) {
+      UseNLGNow = true;
+      NLGToggle = 0;
+      decided = true;
+    } else {
+      NLGToggle = 1;
+    }
+  }
+  if (!decided) {
+    if (NLGChatAlways) UseNLGNow = true;
+    if (NLGChatRandom && int(vexa::qt::Rnd() * NLGChatRandomN) + 1 == 1) UseNLGNow = true;
+  }
+
+  BotMessage.clear();
+  int way = 0;
+  if (ElaborateMode == QLatin1String("1")) way = 1;
+  else if (ElaborateMode == QLatin1String("2")) way = 2;
+  else if (ElaborateMode == QLatin1String("R")) way = int(vexa::qt::Rnd() * 2 + 1);
+
+  MainInterface& main = Form<MainInterface>();
+  if (way == 1) {
+    LastElaborateChoice = 1;
+    if (GeneratorChosen()) BotMessage = Generate(statement);
+    if (BotMessage.isEmpty()) {
+      Deliver(statement, FirstEngineReply);
+      BotMessage = FirstEngineReply;
+    }
+    main.ResponseTimeTimer.SetEnabled(false);
+    ReplyReady = true;
+    ResponseSeconds = 0;
+  } else if (way == 2) {
+    LastElaborateChoice = 2;
+    FirstEngineReply.clear();
+    if (GeneratorChosen()) FirstEngineReply = Generate(statement);
+    if (FirstEngineReply.isEmpty()) Deliver(statement, FirstEngineReply);
+    ResponseSeconds = 0;
+    if (!FirstEngineReply.isEmpty() && GeneratorChosen()) {
+      SecondEngineReply = Generate(FirstEngineReply);
+      BotMessage = FirstEngineReply + " " + SecondEngineReply;
+    }
+    if (BotMessage.isEmpty()) {
+      // The companion answers the user, then answers its own first sentence.
+      Deliver(FirstEngineReply, SecondEngineReply);
+      ElaborationReply = SecondEngineReply;
+      BotMessage = FirstEngineReply + " " + SecondEngineReply;
+    }
+    main.ResponseTimeTimer.SetEnabled(false);
+    ReplyReady = true;
+    ResponseSeconds = 0;
+  }
+  FinalBotMessage = BotMessage;
+  BotMessage.replace(QLatin1String("?."), QLatin1String("?"));
+}
+
+void FinishResponse() {
+  vexa::qt::WaitUntil([] { return ReplyReady; }, -1);
+  ReplyReady = false;
+  ShowThinkingPictures(false);
+  Form<MainInterface>().SpeakOutMessage();
+  UserMessage = EngineSwitchYouMe(UserMessage);
+  MemoryText += UserMessage + "\r\n\r\n";
+  PreviousBotMessage = FinalBotMessage;
+  UserTurnPending = false;
+  IdleSecondsSinceReply = 0;
+  if (!DesktopModeOn) ShowLastRelevance();
+}
+
+void UpdateDreamCursor() {
+  if (!IsShown<SubMind>() || DreamDrawing) return;
+  MainInterface& main = Form<MainInterface>();
+  main.DreamlandTimer.SetEnabled(false);
+  DreamLineCount = 0;
+  // Positions count from 1, as the dream view reads them.
+  const qsizetype found = MemoryText.indexOf(EngineLastRawOutMessages());
+  MemoryCursor = double(found + 1) - 50;
+  if (MemoryCursor <= 0) MemoryCursor = 1;
+  EngineClearNiall();
+  main.DreamlandTimer.SetEnabled(true);
+}
+
+void ShowLastRelevance() {
+  // A 16-bit number, as the mind editor shows it.
+  LastReplyRelevance = static_cast<short>(static_cast<long long>(EngineLastRelevance()));
+}

@@ -1,0 +1,56 @@
+// The reply step of every turn: ProcessUserMessage runs a message past the
+// reply sources in their fixed order, stops at the first that answers, and
+// publishes, speaks and records the reply before it returns.
+//
+// Sources whose subsystems the program does not have yet (program-launch
+// phrases, the talk-about topic, the I-say/you-say pairs, the awareness
+// sequence, the outside chatbot, the built-in responders, the relation
+// learning, the remarks, the scene triggers and the reply-editing history)
+// are not consulted; the question about an unknown word and the engine path
+// are.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+// A reply source failed part-way (for the engine: a member that reported a
+// failure). The turn is abandoned: nothing is published, but the turn's
+// clean-up still runs.
+struct ReplySourceFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Answers one message. Typed and talkative turns both end here; the
+// message is used by the engine path, every other source reads UserMessage.
+void ProcessUserMessage(QString message);
+// The engine path: one or two engine answers (or sentence-generator lines)
+// per ElaborateMode; the result is in BotMessage.
+void GetEngineReply(QString statement);
+// Hands the message's words that are not trivial to the engine's five
+// hard-match slots, wrapping after the fifth.
+void SetHardRelevanceWords(const QString& message);
+// With TeachingOn: asks about the first word of UserMessage's first
+// sentence that the memory does not hold (PendingReply).
+void AskUnknownWord();
+// Clears the thinking pictures, speaks the reply, appends the switched user
+// line to MemoryText and ends the turn.
+void FinishResponse();
+// Points the dream view at the latest reply while it is shown and idle.
+void UpdateDreamCursor();
+// The integer part of the engine's last relevance.
+void ShowLastRelevance();
+// Writes the reply line to the chat log (ChatLog.cpp).
+void AppendChatLog();
+
+// True from the start of ProcessUserMessage until it has returned: a turn
+// that falls due meanwhile is held back by its timer.
+bool TurnInProgress();
+// Shows (or clears) the thinking picture in both windows.
+void ShowThinkingPictures(bool show);
+
+// The sentence generator, when the personality subsystem provides one: a
+// sentence made from the statement's words, "" when it makes none. Without
+// one the generator is never chosen.
+std::function<QString(const QString&)>& SentenceGenerator();

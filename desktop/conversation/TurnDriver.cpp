@@ -1,0 +1,204 @@
+// The main window's handlers of the turn: the input box, the typed turn, the
+// reply time limit, talkative mode and its pause picture.
+#include "conversation/TurnDriver.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include <exception>
+
+#include "conversation/ChatLog.h"
+#include "conversation/ChatWindow.h"
+#include "conversation/ConversationState.h"
+#include "conversation/FirstGreeting.h"
+#include "conversation/InputGuard.h"
+#include "conversation/ReplyPipeline.h"
+#include "head3d/Main3d.h"
+#include "qt/events.h"
+#include "qt/forms.h"
+#include "qt/timer.h"
+#include "shell/AppFlags.h"
+#include "shell/ChatEngine.h"
+#include "shell/MainInterface.h"
+#include "shell/POptions.h"
+#include "shell/SettingsState.h"
+#include "shell/Windows.h"
+#include "speech/SpeechState.h"
+
+using vexa::qt::Form;
+using vexa::qt::FormRegistry;
+
+namespace {
+
+// The handlers skip a failing step and go on with the next.
+template <class F>
+void Step(F&& f) {
+  try {
+    f();
+  } catch (const std::exception&) {
+  }
+}
+
+int g_mainTurnTicks = 0;
+int g_talkativeTicks = 0;
+
+bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+}  // namespace
+
+QString CleanTypedLine(QString text, const QString& previous) {
+  text.remove(QLatin1Char('\n'));
+  text.remove(QLatin1Char('\r'));
+  if (text.size() <= 1) text = previous;
+  return text;
+}
+
+namespace {
+
+// The punctuation steps, after the spelling step has seen the line.
+void CompletePunctuation(QString& m) {
+  if (!(m.endsWith(QLatin1Char('.')) || m.endsWith(QLatin1Char('?')) || m.endsWith(QLatin1Char('!'))))
+    m += QLatin1Char('.');
+  m.replace(QLatin1String(",."), QLatin1String("."));
+  m.replace(QLatin1String(".,"), QLatin1String("."));
+  if (m.startsWith(QLatin1Char(' '))) m.remove(0, 1);
+  m.replace(QLatin1String("./"), QLatin1String("."));
+  m.replace(QLatin1String("/."), QLatin1String("."));
+}
+
+}  // namespace
+
+void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks) {
+  if (ticks == 0) {
+    Step([] { ShowThinkingPictures(true); });
+    ticks = 1;
+    return;
+  }
+  // Turns never overlap: this one waits for the running turn to return.
+  if (TurnInProgress()) return;
+  ticks = 0;
+  timer.SetEnabled(false);
+  MainInterface& main = Form<MainInterface>();
+
+  Step([&] {
+    if (main.Timer2.Enabled() && IsShown<Main3d>())
+      vexa::qt::WaitUntil([&] { return !main.Timer2.Enabled(); }, -1);
+  });
+  QString text;
+  Step([&] { text = CleanTypedLine(input->toPlainText(), PreviousBotMessage); });
+  Step([&] {
+    UserMessage = text;
+    UserMessageCopy = UserMessage;
+  });
+  Step([] { CompletePunctuation(UserMessage); });
+  Step([&] {
+    if (AutoChatOn) main.Timer3.SetEnabled(true);
+  });
+  Step([&] {
+    if (SpeakUserOn || AlternateSpeakers) {
+      CurrentSpeaker = QStringLiteral("Vexa");
+      main.SpeakInMessageUser();
+    }
+  });
+  Step([] { Form<ChatLog>().AppendLine(UserName, UserMessage); });
+  Step([] { CurrentSpeaker = AutoChatOn ? QStringLiteral("User") : QStringLiteral("Vexa"); });
+  Step([&] {
+    GreetedFlag = false;
+    UserTyped = true;
+    input->clear();
+  });
+  Step([] { ProcessUserMessage(UserMessage); });
+  Step([&] {
+    main.ResponseTimeTimer.SetEnabled(false);
+    ResponseSeconds = 0;
+  });
+}
+
+void TogglePauseImage(PictureBox* image) {
+  MainInterface& main = Form<MainInterface>();
+  if (!TalkativePaused) {
+    image->setPixmap(main.Picture6->pixmap());
+    if (AutoChatOn) main.Timer3.SetEnabled(false);
+    TalkativePaused = true;
+  } else {
+    image->clear();
+    if (AutoChatOn) main.Timer3.SetEnabled(true);
+    TalkativePaused = false;
+  }
+}
+
+void MainInterface::Text2_KeyUp(int keyCode, Qt::KeyboardModifiers) {
+  if (RefuseTurnWhileOptionsShown()) return;
+  if (!IsEnter(keyCode)) return;
+  UserTurnPending = true;
+  EngineForceReturn();
+  AutoTurnCount = 0;
+  ResponseTimeTimer.SetEnabled(true);
+  Timer25.SetEnabled(true);
+}
+
+void MainInterface::Text2_Change() {
+  IdleSecondsSinceTyping = 0;
+  UserBusy = true;
+  if (Text2->toPlainText().isEmpty()) UserBusy = false;
+}
+
+void MainInterface::Timer25_Timer() { TypedTurnTick(Text2, Timer25, g_mainTurnTicks); }
+
+void MainInterface::ResponseTimeTimer_Timer() {
+  ++ResponseSeconds;
+  if (ResponseSeconds >= ThinkTime) {
+    // A running search answers with the best it has scored so far; the
+    // signal repeats while the timer stays on.
+    EngineForceReturn();
+    ResponseSeconds = 0;
+  }
+  const bool searching = EngineIsZUQActive();
+  if (ElaborateMode == QLatin1String("1") && !searching && ResponseSeconds >= 2 && ReturnImmediately) {
+    EngineForceReturn();
+    ResponseSeconds = 0;
+    ResponseTimeTimer.SetEnabled(false);
+    ReplyReady = true;
+  }
+}
+
+void MainInterface::Timer3_Timer() {
+  if (NewsReading || GreetedFlag) return;
+  if (DirectSS1 && DirectSS1->Speaking()) return;
+  if (IsShown<POptions>() || UserTurnPending) return;
+  ChatWindow* chat = FormRegistry::IfLoaded<ChatWindow>();
+  const bool chatShown = chat && chat->isVisible();
+  if (chatShown && !chat->Text2->toPlainText().isEmpty()) return;
+  if (!chatShown && !Text2->toPlainText().isEmpty()) return;
+
+  ++IdleSecondsSinceTyping;
+  ++IdleSecondsSinceReply;
+  if (UserTurnPending || IdleSecondsSinceTyping <= SecsBtwnComments || IdleSecondsSinceReply <= SecsBtwnComments)
+    return;
+
+  // The companion's own last sentence, person-switched, is the next message.
+  const QString blanks(10, QLatin1Char(' '));
+  QString text = LastElaborateChoice == 2 && !ElaborationReply.isEmpty() ? ElaborationReply + blanks
+                                                                         : BotMessage + blanks;
+  text = EngineSwitchYouMe(text);
+  UserBusy = false;
+  UserTyped = false;
+  ResponseTimeTimer.SetEnabled(true);
+  AutoInput = text;
+  Timer26.SetEnabled(true);
+}
+
+void MainInterface::Timer26_Timer() {
+  if (AppLaunched) return;
+  if (g_talkativeTicks == 0) ShowThinkingPictures(true);
+  // Held back while another turn runs.
+  if (TurnInProgress()) return;
+  const int before = g_talkativeTicks++;
+  if (before != 0 || AutoInput.isEmpty()) return;
+  ++AutoTurnCount;
+  ProcessUserMessage(AutoInput);
+  Timer26.SetEnabled(false);
+  g_talkativeTicks = 0;
+}
+
+void MainInterface::Image7_Click() { TogglePauseImage(Image7); }

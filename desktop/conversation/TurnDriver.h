@@ -1,0 +1,28 @@
+// The typed turn that both input boxes share (the main window's and the
+// chat window's), and the talkative and time-limit timers of the main
+// window. Turns run on timer ticks, not in the key events: the key event
+// arms the timer, its first tick shows the thinking picture, its second runs
+// the turn, so the picture is painted before the work starts.
+#pragma once
+
+#include <QString>
+
+class QPlainTextEdit;
+
+namespace vexa::qt {
+class Timer;
+}
+
+// The cleaning of a typed line: line ends removed, a line of at most one
+// character replaced by `previous`, end punctuation completed, ",." and ".,"
+// and "./" and "/." folded to "." and one leading blank dropped.
+QString CleanTypedLine(QString text, const QString& previous);
+
+// One tick of a typed-turn timer (MainInterface.Timer25, ChatWindow.Timer25),
+// reading and emptying `input`. `ticks` is the handler's own tick counter.
+// A turn that falls due while another runs is held back: the timer stays on
+// and the turn starts on a later tick, after the running one has returned.
+void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks);
+
+// The pause picture of talkative mode, in either window.
+void TogglePauseImage(class PictureBox* image);

@@ -1,0 +1,165 @@
+// Set-up of the conversation tests: the window fixture of the shell tests
+// (virtual clock, recorded dialogs, own data folder), a scripted engine in
+// the engine's place, a speaker that takes virtual time, and the turn state
+// at its start values.
+#pragma once
+
+#include <QKeyEvent>
+
+#include <deque>
+#include <functional>
+
+#include "conversation/ChatLog.h"
+#include "conversation/ChatWindow.h"
+#include "conversation/ConversationState.h"
+#include "conversation/FirstGreeting.h"
+#include "conversation/ReplyPipeline.h"
+#include "shell/ChatEngine.h"
+#include "shell/SettingsState.h"
+#include "shell/tests/mainwindow_fixture.h"
+#include "shell/tests/recording_engine.h"
+#include "qt/events.h"
+#include "shell/POptions.h"
+#include "speech/EspeakVoices.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+// Answers each message with the next scripted reply (or "Reply to " + the
+// message), keeps a stop signal that ForceReturn raises and a message
+// clears, and writes what happens into a shared event list.
+class ScriptedEngine : public RecordingEngineBase {
+ public:
+  std::deque<QString> replies;
+  QStringList* events = nullptr;
+  QStringList delivered;
+  QString hr[5];
+  int forceReturns = 0;
+  bool stop = false;
+  bool active = false;
+  bool failDeliver = false;
+  bool learning = false;
+  double relevance = 0;
+  // Runs inside DeliverMessage, as the search would handle window events.
+  std::function<void(const QString&)> duringSearch;
+
+  HRESULT STDMETHODCALLTYPE DeliverMessage(BSTR* m) override {
+    const QString message = Text(m);
+    if (failDeliver) return E_FAIL;
+    delivered << message;
+    if (events) *events << "deliver " + message;
+    stop = false;
+    active = true;
+    if (duringSearch) duringSearch(message);
+    active = false;
+    out_ = replies.empty() ? "Reply to " + message : replies.front();
+    if (!replies.empty()) replies.pop_front();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_OutMessage(BSTR* out) override { return Give(out, out_); }
+  HRESULT STDMETHODCALLTYPE get_SwitchYouMe(BSTR* in, BSTR* out) override { return Give(out, "~" + Text(in)); }
+  HRESULT STDMETHODCALLTYPE ForceReturn() override {
+    ++forceReturns;
+    stop = true;
+    if (events) *events << "force return";
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_IsZUQActive(VARIANT_BOOL* v) override {
+    *v = active ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_LearningEnabled(VARIANT_BOOL v) override {
+    learning = v != VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_LastRelevance(DOUBLE* v) override {
+    *v = relevance;
+    return S_OK;
+  }
+#define HR_SLOT(n) \
+  HRESULT STDMETHODCALLTYPE put_HRWord##n(BSTR v) override { \
+    hr[n] = Text(v);                                         \
+    return S_OK;                                             \
+  }
+  HR_SLOT(0) HR_SLOT(1) HR_SLOT(2) HR_SLOT(3) HR_SLOT(4)
+#undef HR_SLOT
+
+ private:
+  static HRESULT Give(BSTR* out, const QString& text) {
+    *out = vexa::com::BstrFromUtf16(text.toStdU16String());
+    return S_OK;
+  }
+  QString out_;
+};
+
+class ConversationTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    UserMessage.clear();
+    UserMessageCopy.clear();
+    UserTyped = UserTurnPending = ReplyReady = false;
+    FinalBotMessage.clear();
+    ElaborationReply.clear();
+    LastElaborateChoice = 0;
+    UseNLGNow = NLGChatEnabled = false;
+    NLGToggle = 0;
+    NLGChatAlways = NLGChatEveryOther = NLGChatRandom = false;
+    for (QString& w : HardRelevanceWords) w.clear();
+    LastReplyRelevance = 0;
+    AppLaunched = false;
+    AutoInput.clear();
+    AutoTurnCount = IdleSecondsSinceTyping = IdleSecondsSinceReply = 0;
+    ResponseSeconds = 0;
+    TalkativePaused = NewsReading = false;
+    PendingReply.clear();
+    PreviousBotMessage.clear();
+    GreetedFlag = false;
+    ElaborateMode = QStringLiteral("1");
+    ThinkTime = 5;
+    ReturnImmediately = false;
+    TrivialWordsText1 = TrivialWordsText2 = TrivialWordsText3 = QString();
+    FirstEngineReply = SecondEngineReply = QString(2000, QLatin1Char(' '));
+    SentenceGenerator() = nullptr;
+    engine.events = &events;
+    engineBefore_ = SetChatEngine(&engine);
+    SpeechOff = false;
+    speakBefore_ = SetSpeakFunction([this](const QString& text, const QByteArray&, const std::function<bool()>&) {
+      events << "say " + text;
+      // A line takes 50 ms a character on the program's clock.
+      vexa::qt::WaitWhileHandlingEvents(int(text.size()) * 50);
+      return true;
+    });
+  }
+
+  void TearDown() override {
+    SetSpeakFunction(std::move(speakBefore_));
+    SetChatEngine(engineBefore_);
+    WindowTest::TearDown();
+  }
+
+  MainInterface& Main() { return vexa::qt::Form<MainInterface>(); }
+  ChatWindow& Chat() { return vexa::qt::Form<ChatWindow>(); }
+  QString Log() { return vexa::qt::Form<ChatLog>().LogText(); }
+
+  // Types `line` into an input box and presses Enter, as the keyboard does:
+  // the line end is in the box before the key is released.
+  static void Type(QPlainTextEdit* box, const QString& line) {
+    box->moveCursor(QTextCursor::End);
+    box->insertPlainText(line + "\n");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(box, &release);
+  }
+
+  // A typed turn in the main window, through to its end.
+  void Say(const QString& line) {
+    Type(Main().Text2, line);
+    clock.Advance(250);
+  }
+
+  ScriptedEngine engine;
+  QStringList events;
+
+ private:
+  IZUQAiEngine* engineBefore_ = nullptr;
+  SpeakFunction speakBefore_;
+};

@@ -1,0 +1,108 @@
+// The reply step: the order of the sources, the engine path and its
+// elaboration modes, the hard-match words, the learning switch, and what a
+// finished turn records.
+#include <gmock/gmock.h>
+
+#include "conversation_fixture.h"
+#include "personality/PersonalityState.h"
+
+using ::testing::ElementsAre;
+
+using ReplyPipeline = ConversationTest;
+
+TEST_F(ReplyPipeline, AnUnknownWordIsAskedAboutInsteadOfAskingTheEngine) {
+  TeachingOn = true;
+  MemoryText = QStringLiteral("I like green tea.\r\n\r\n");
+  engine.replies = {QStringLiteral("Green is nice.")};
+  Say(QStringLiteral("green tea"));  // both known (also inside longer words)
+  Say(QStringLiteral("I like zorp. And blorp"));
+
+  EXPECT_THAT(engine.delivered, ElementsAre("green tea."));
+  EXPECT_EQ(Main().Text1->toPlainText(),
+            "I don't know this word: zorp. Please explain and use some sentences with it.");
+  // Only engine replies go to the log and become the reply an empty Enter
+  // repeats.
+  EXPECT_EQ(Log(), "User: green tea.\r\nVexa: Green is nice.\r\nUser: I like zorp. And blorp.\r\n");
+  EXPECT_EQ(PreviousBotMessage, "Green is nice.");
+  EXPECT_TRUE(PendingReply.isEmpty());
+  // The memory line is appended after every turn.
+  EXPECT_EQ(MemoryText, "I like green tea.\r\n\r\n~green tea.\r\n\r\n~I like zorp. And blorp.\r\n\r\n");
+
+  TeachingOn = false;
+  Say(QString());
+  EXPECT_EQ(engine.delivered.last(), "Green is nice.");
+}
+
+TEST_F(ReplyPipeline, HardMatchWordsSkipTrivialWordsAndWrapAfterTheFifth) {
+  TrivialWordsText1 = QStringLiteral("the\r\na\r\n");
+  TrivialWordsText2 = QStringLiteral("that\r\n");
+  Say(QStringLiteral("The one two a three at four five six seven"));
+  // "at" counts as trivial: it ends the listed "that".
+  EXPECT_THAT(HardRelevanceWords, ElementsAre("six", "seven", "three", "four", "five"));
+  EXPECT_THAT(engine.hr, ElementsAre("six", "seven", "three", "four", "five"));
+  // Slots a shorter message does not reach keep their words; "?" is a word.
+  Say(QStringLiteral("Tea?"));
+  EXPECT_THAT(engine.hr, ElementsAre("tea", "?", "three", "four", "five"));
+}
+
+TEST_F(ReplyPipeline, TheEngineLearnsOnlyFromTypedTurnsWhenLearningIsOn) {
+  const struct {
+    bool typed;
+    int learningOn;
+    bool before, after;
+  } cases[] = {{true, 1, false, true}, {false, 1, true, false}, {true, 0, true, false}, {true, 2, true, true},
+               {true, 2, false, false}};
+  for (const auto& c : cases) {
+    UserTyped = c.typed;
+    LearningOn = c.learningOn;
+    engine.learning = c.before;
+    ProcessUserMessage(QStringLiteral("hello."));
+    EXPECT_EQ(engine.learning, c.after) << c.typed << " " << c.learningOn;
+  }
+}
+
+TEST_F(ReplyPipeline, TheTwoSentenceWayAnswersTheFirstAnswerToo) {
+  ElaborateMode = QStringLiteral("2");
+  engine.replies = {QStringLiteral("I like tea."), QStringLiteral("Really?.")};
+  Say(QStringLiteral("tea"));
+  EXPECT_THAT(engine.delivered, ElementsAre("tea.", "I like tea."));
+  EXPECT_EQ(LastElaborateChoice, 2);
+  EXPECT_EQ(ElaborationReply, "Really?.");
+  // Shown with "?." repaired; kept unrepaired for the empty Enter.
+  EXPECT_EQ(Main().Text1->toPlainText(), "I like tea. Really?");
+  EXPECT_EQ(PreviousBotMessage, "I like tea. Really?.");
+  EXPECT_TRUE(Log().endsWith("Vexa: I like tea. Really?\r\n"));
+}
+
+TEST_F(ReplyPipeline, AnUnknownElaborateModeGivesAnEmptyReply) {
+  ElaborateMode = QStringLiteral("x");
+  Main().Text1->setPlainText(QStringLiteral("old"));
+  Say(QStringLiteral("tea"));
+  EXPECT_TRUE(engine.delivered.isEmpty());
+  EXPECT_EQ(Main().Text1->toPlainText(), "");
+  EXPECT_FALSE(UserTurnPending);
+}
+
+TEST_F(ReplyPipeline, EveryOtherMessageGoesToTheSentenceGenerator) {
+  NLGChatEnabled = NLGChatEveryOther = true;
+  SentenceGenerator() = [](const QString& s) { return "Made from " + s; };
+  for (const char* line : {"one", "two", "three", "four"}) Say(QString::fromLatin1(line));
+  EXPECT_THAT(engine.delivered, ElementsAre("one.", "three."));
+  EXPECT_TRUE(Log().contains("Vexa: Made from two.\r\n"));
+  EXPECT_TRUE(Log().contains("Vexa: Made from four.\r\n"));
+
+  // A generator that makes nothing leaves the message to the engine.
+  SentenceGenerator() = [](const QString&) { return QString(); };
+  Say(QStringLiteral("five"));
+  Say(QStringLiteral("six"));
+  EXPECT_THAT(engine.delivered, ElementsAre("one.", "three.", "five.", "six."));
+}
+
+TEST_F(ReplyPipeline, TheLastRelevanceIsKeptAsASixteenBitNumber) {
+  engine.relevance = 73.9;
+  Say(QStringLiteral("tea"));
+  EXPECT_EQ(LastReplyRelevance, 73);
+  engine.relevance = 40000;
+  Say(QStringLiteral("tea"));
+  EXPECT_EQ(LastReplyRelevance, short(40000 - 65536));
+}

@@ -1,0 +1,216 @@
+// Typed turns from both input boxes: the cleaning of the line, the timer
+// ticks, turns that fall due while another runs, the reply time limit and
+// the turn that a failing source abandons.
+#include <gmock/gmock.h>
+
+#include "conversation_fixture.h"
+#include "head3d/Main3d.h"
+
+using ::testing::ElementsAre;
+
+using TypedTurn = ConversationTest;
+
+TEST_F(TypedTurn, CleansTheLineBeforeAnySourceSeesIt) {
+  const struct {
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {"hello", "hello."},      {"what?", "what?"},   {" ok,.", "ok."},        {"yes/", "yes."},
+      {"really?!", "really?!"}, {"so,.", "so."},      {"  two", " two."},      {"a.,b", "a.b."},
+      {"", "."},  // before the first greeting there is nothing to repeat
+  };
+  for (const auto& c : cases) {
+    engine.delivered.clear();
+    PreviousBotMessage.clear();
+    Say(QString::fromUtf8(c.typed));
+    ASSERT_EQ(engine.delivered.size(), 1) << c.typed;
+    EXPECT_EQ(engine.delivered[0], QString::fromUtf8(c.message)) << c.typed;
+  }
+}
+
+TEST_F(TypedTurn, EnterArmsTheTimerWhoseSecondTickRunsTheTurn) {
+  MainInterface& main = Main();
+  QPixmap thinking(8, 8);
+  thinking.fill(Qt::red);
+  main.Picture7->setPixmap(thinking);
+  UserName = QStringLiteral("Ann");
+  engine.replies = {QStringLiteral("Hi Ann.")};
+
+  Type(main.Text2, QStringLiteral("hello"));
+  EXPECT_TRUE(UserTurnPending);
+  EXPECT_EQ(engine.forceReturns, 1);  // a running search would stop
+  EXPECT_TRUE(main.ResponseTimeTimer.Enabled());
+  clock.Advance(100);
+  EXPECT_FALSE(main.Image6->pixmap().isNull()) << "the first tick shows the thinking picture";
+  EXPECT_TRUE(engine.delivered.isEmpty());
+  clock.Advance(100);
+
+  EXPECT_THAT(engine.delivered, ElementsAre("hello."));
+  EXPECT_EQ(main.Text1->toPlainText(), "Hi Ann.");
+  EXPECT_EQ(main.Text2->toPlainText(), "");
+  EXPECT_TRUE(main.Image6->pixmap().isNull());
+  EXPECT_EQ(Log(), "Ann: hello.\r\nVexa: Hi Ann.\r\n");
+  EXPECT_EQ(MemoryText, "~hello.\r\n\r\n");
+  EXPECT_EQ(UserMessage, "~hello.");
+  EXPECT_EQ(PreviousBotMessage, "Hi Ann.");
+  EXPECT_FALSE(UserTurnPending);
+  EXPECT_FALSE(main.Timer25.Enabled());
+  EXPECT_FALSE(main.ResponseTimeTimer.Enabled());
+  EXPECT_THAT(events, ElementsAre("force return", "deliver hello.", "say Hi Ann."));
+}
+
+TEST_F(TypedTurn, AnEmptyEnterRepeatsTheLastEngineReply) {
+  engine.replies = {QStringLiteral("I like tea."), QStringLiteral("Tea is fine.")};
+  Say(QStringLiteral("tea"));
+  Say(QString());   // empty
+  Say(QStringLiteral("x"));  // one character
+  EXPECT_THAT(engine.delivered, ElementsAre("tea.", "I like tea.", "Tea is fine."));
+}
+
+TEST_F(TypedTurn, TwoLinesTypedQuicklyGiveTwoWholeTurnsInOrder) {
+  MainInterface& main = Main();
+  engine.replies = {QStringLiteral("First reply."), QStringLiteral("Second reply.")};
+  bool typedAgain = false;
+  engine.duringSearch = [&](const QString&) {
+    // The user types the next line while the first search runs; the search
+    // handles events meanwhile.
+    if (!typedAgain) {
+      typedAgain = true;
+      Type(main.Text2, QStringLiteral("second"));
+    }
+    vexa::qt::WaitWhileHandlingEvents(1000);
+  };
+  Type(main.Text2, QStringLiteral("first"));
+  clock.Advance(10000);
+
+  EXPECT_THAT(events, ElementsAre("force return", "deliver first.", "force return", "say First reply.",
+                                  "deliver second.", "say Second reply."));
+  EXPECT_EQ(Log(), "User: first.\r\nVexa: First reply.\r\nUser: second.\r\nVexa: Second reply.\r\n");
+  EXPECT_EQ(main.Text1->toPlainText(), "Second reply.");
+}
+
+TEST_F(TypedTurn, ATurnFromTheOtherInputBoxWaitsForTheRunningOne) {
+  ChatWindow& chat = Chat();
+  chat.show();
+  engine.replies = {QStringLiteral("Main reply."), QStringLiteral("Chat reply.")};
+  bool typedAgain = false;
+  engine.duringSearch = [&](const QString&) {
+    if (!typedAgain) {
+      typedAgain = true;
+      Type(chat.Text2, QStringLiteral("from the chat window"));
+    }
+    vexa::qt::WaitWhileHandlingEvents(500);
+  };
+  Type(Main().Text2, QStringLiteral("from the main window"));
+  clock.Advance(10000);
+
+  EXPECT_THAT(events, ElementsAre("force return", "deliver from the main window.", "force return",
+                                  "say Main reply.", "deliver from the chat window.", "say Chat reply."));
+  // The chat window shows replies while it is shown.
+  EXPECT_EQ(chat.Text1->toPlainText(), "Chat reply.");
+  EXPECT_EQ(chat.Text2->toPlainText(), "");
+  EXPECT_FALSE(chat.Timer25.Enabled());
+}
+
+TEST_F(TypedTurn, WhileTheOptionsWindowIsShownNoTurnStarts) {
+  vexa::qt::Form<POptions>().show();
+  Say(QStringLiteral("hello"));
+  EXPECT_TRUE(engine.delivered.isEmpty());
+  EXPECT_FALSE(UserTurnPending);
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box")[0].text, "Please close the Options Windows to continue.");
+}
+
+TEST_F(TypedTurn, TheTimeLimitStopsASlowSearchAndRepeatsItsSignal) {
+  ThinkTime = 5;
+  qint64 stoppedAt = -1;
+  engine.duringSearch = [&](const QString&) {
+    vexa::qt::WaitUntil([&] { return engine.stop; }, 20000, 100);
+    stoppedAt = clock.Now();
+  };
+  const qint64 enter = clock.Now();
+  Say(QStringLiteral("think hard"));
+  EXPECT_EQ(stoppedAt - enter, 5000);
+  EXPECT_FALSE(Main().ResponseTimeTimer.Enabled());
+  EXPECT_EQ(ResponseSeconds, 0);
+
+  // While the timer stays on (a talkative turn that a responder answered)
+  // the signal repeats every ThinkTime seconds.
+  engine.forceReturns = 0;
+  Main().ResponseTimeTimer.SetEnabled(true);
+  clock.Advance(10000);
+  EXPECT_EQ(engine.forceReturns, 2);
+}
+
+TEST_F(TypedTurn, ReturnImmediatelyEndsTheTimeLimitTwoSecondsInWhenNoSearchRuns) {
+  ReturnImmediately = true;
+  ElaborateMode = QStringLiteral("1");
+  MainInterface& main = Main();
+  main.ResponseTimeTimer.SetEnabled(true);
+  clock.Advance(1000);
+  EXPECT_TRUE(main.ResponseTimeTimer.Enabled());
+  clock.Advance(1000);
+  EXPECT_FALSE(main.ResponseTimeTimer.Enabled());
+  EXPECT_TRUE(ReplyReady);
+  EXPECT_EQ(engine.forceReturns, 1);
+
+  // Not while a search runs, and not in the two-sentence way.
+  ReplyReady = false;
+  engine.active = true;
+  main.ResponseTimeTimer.SetEnabled(true);
+  clock.Advance(3000);
+  EXPECT_TRUE(main.ResponseTimeTimer.Enabled());
+  engine.active = false;
+  ElaborateMode = QStringLiteral("2");
+  clock.Advance(3000);
+  EXPECT_TRUE(main.ResponseTimeTimer.Enabled());
+  EXPECT_FALSE(ReplyReady);
+}
+
+TEST_F(TypedTurn, AFailingSourceAbandonsTheReplyButTheTurnStillEnds) {
+  MainInterface& main = Main();
+  QPixmap thinking(8, 8);
+  thinking.fill(Qt::red);
+  main.Picture7->setPixmap(thinking);
+  main.Text1->setPlainText(QStringLiteral("Earlier reply."));
+  engine.failDeliver = true;
+  Say(QStringLiteral("hello"));
+
+  // Nothing was published, spoken or recorded ...
+  EXPECT_EQ(main.Text1->toPlainText(), "Earlier reply.");
+  EXPECT_EQ(Log(), "User: hello.\r\n");
+  EXPECT_TRUE(MemoryText.isEmpty());
+  EXPECT_FALSE(events.join(' ').contains("say"));
+  // ... but the thinking picture is gone and the turn is over, so talkative
+  // mode carries on.
+  EXPECT_TRUE(main.Image6->pixmap().isNull());
+  EXPECT_TRUE(Chat().Image4->pixmap().isNull());
+  EXPECT_FALSE(UserTurnPending);
+  EXPECT_FALSE(TurnInProgress());
+
+  engine.failDeliver = false;
+  AutoChatOn = true;
+  SecsBtwnComments = 2;
+  BotMessage = QStringLiteral("Tea is nice.");
+  main.Timer3.SetEnabled(true);
+  clock.Advance(3500);
+  EXPECT_THAT(engine.delivered, ElementsAre("~Tea is nice.          "));
+}
+
+TEST_F(TypedTurn, TheBlinkIsAwaitedWhileTheHeadWindowIsShown) {
+  MainInterface& main = Main();
+  vexa::qt::Form<Main3d>().show();
+  // A blink of ten 80 ms frames.
+  int frames = 0;
+  QObject::connect(&main.Timer2, &vexa::qt::Timer::Tick, &main, [&] {
+    if (++frames == 10) main.Timer2.SetEnabled(false);
+  });
+  main.Timer2.SetEnabled(true);
+  qint64 searchedAt = -1;
+  engine.duringSearch = [&](const QString&) { searchedAt = clock.Now(); };
+  Say(QStringLiteral("hello"));
+  clock.Advance(1000);
+  EXPECT_THAT(engine.delivered, ElementsAre("hello."));
+  EXPECT_EQ(frames, 10);
+  EXPECT_GE(searchedAt, 800);
+}
