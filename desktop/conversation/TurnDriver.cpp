@@ -5,8 +5,6 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-#include <exception>
-
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
@@ -22,6 +20,7 @@
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
 #include "shell/SettingsState.h"
+#include "shell/Tolerant.h"
 #include "shell/Windows.h"
 #include "speech/SpeechState.h"
 
@@ -29,15 +28,6 @@ using vexa::qt::Form;
 using vexa::qt::FormRegistry;
 
 namespace {
-
-// The handlers skip a failing step and go on with the next.
-template <class F>
-void Step(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-  }
-}
 
 int g_mainTurnTicks = 0;
 int g_talkativeTicks = 0;
@@ -70,7 +60,7 @@ void CompletePunctuation(QString& m) {
 
 void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks) {
   if (ticks == 0) {
-    Step([] { ShowThinkingPictures(true); });
+    Tolerant([] { ShowThinkingPictures(true); });
     ticks = 1;
     return;
   }
@@ -80,35 +70,35 @@ void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks) {
   timer.SetEnabled(false);
   MainInterface& main = Form<MainInterface>();
 
-  Step([&] {
+  Tolerant([&] {
     if (main.Timer2.Enabled() && IsShown<Main3d>())
       vexa::qt::WaitUntil([&] { return !main.Timer2.Enabled(); }, -1);
   });
   QString text;
-  Step([&] { text = CleanTypedLine(input->toPlainText(), PreviousBotMessage); });
-  Step([&] {
+  Tolerant([&] { text = CleanTypedLine(input->toPlainText(), PreviousBotMessage); });
+  Tolerant([&] {
     UserMessage = text;
     UserMessageCopy = UserMessage;
   });
-  Step([] { CompletePunctuation(UserMessage); });
-  Step([&] {
+  Tolerant([] { CompletePunctuation(UserMessage); });
+  Tolerant([&] {
     if (AutoChatOn) main.Timer3.SetEnabled(true);
   });
-  Step([&] {
+  Tolerant([&] {
     if (SpeakUserOn || AlternateSpeakers) {
       CurrentSpeaker = QStringLiteral("Vexa");
       main.SpeakInMessageUser();
     }
   });
-  Step([] { Form<ChatLog>().AppendLine(UserName, UserMessage); });
-  Step([] { CurrentSpeaker = AutoChatOn ? QStringLiteral("User") : QStringLiteral("Vexa"); });
-  Step([&] {
+  Tolerant([] { Form<ChatLog>().AppendLine(UserName, UserMessage); });
+  Tolerant([] { CurrentSpeaker = AutoChatOn ? QStringLiteral("User") : QStringLiteral("Vexa"); });
+  Tolerant([&] {
     GreetedFlag = false;
     UserTyped = true;
     input->clear();
   });
-  Step([] { ProcessUserMessage(UserMessage); });
-  Step([&] {
+  Tolerant([] { ProcessUserMessage(UserMessage); });
+  Tolerant([&] {
     main.ResponseTimeTimer.SetEnabled(false);
     ResponseSeconds = 0;
   });
