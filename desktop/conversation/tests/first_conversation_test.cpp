@@ -1,0 +1,69 @@
+// The first conversation as a user has it: start-up on the shipped files
+// with the real engine, the greeting, then a typed question answered in the
+// main window's chat box and in the chat log.
+#include <gmock/gmock.h>
+
+#include "conversation/ChatLog.h"
+#include "conversation/ChatWindow.h"
+#include "qt/events.h"
+#include "qt/paths.h"
+#include "shell/StartUp.h"
+#include "shell/tests/startup_fixture.h"
+#include "speech/EspeakVoices.h"
+
+class FirstConversation : public StartUpTest {
+ protected:
+  void SetUp() override {
+    StartUpTest::SetUp();
+    SetStartUpEngine(nullptr);  // the engine itself, through its registration
+    ASSERT_TRUE(QDir(QStringLiteral(VEXA_BINARY_DIR "/shipped/Personalities")).exists());
+    vexa::qt::ProvisionDataFolder(QStringLiteral(VEXA_BINARY_DIR "/shipped"), appPath);
+    vexa::qt::InstallQtHostHooks();
+    SpeechOff = false;
+    speakBefore_ = SetSpeakFunction([this](const QString& text, const QByteArray&, const std::function<bool()>&) {
+      spoken << text;
+      vexa::qt::WaitWhileHandlingEvents(int(text.size()) * 60);
+      return true;
+    });
+  }
+  void TearDown() override {
+    SetSpeakFunction(std::move(speakBefore_));
+    vexa::qt::RemoveQtHostHooks();
+    StartUpTest::TearDown();
+  }
+
+  QStringList spoken;
+
+ private:
+  SpeakFunction speakBefore_;
+};
+
+TEST_F(FirstConversation, AQuestionTypedAfterTheGreetingIsAnsweredWithinTheTimeLimit) {
+  StartUp();
+  MainInterface& main = vexa::qt::Form<MainInterface>();
+  ChatWindow& chat = vexa::qt::Form<ChatWindow>();
+  clock.Advance(600);
+  ASSERT_TRUE(AppReady);
+  ASSERT_THAT(spoken, ::testing::ElementsAre("This is our first time talking. I am so excited. What is your name?"));
+  // The user puts the chat back into the main window and asks.
+  emit chat.Image2->Click();
+  ASSERT_FALSE(main.Picture2->isHidden());
+  main.Text2->setFocus();
+  main.Text2->insertPlainText(QStringLiteral("Hello, what is your name?\n"));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCoreApplication::sendEvent(main.Text2, &release);
+  const qint64 enter = clock.Now();
+  vexa::qt::WaitUntil([&] { return spoken.size() == 2; }, ThinkTime * 1000, 50);
+
+  ASSERT_EQ(spoken.size(), 2) << "no reply within " << ThinkTime << " seconds";
+  EXPECT_LT(clock.Now() - enter, ThinkTime * 1000);
+  const QString reply = main.Text1->toPlainText();
+  std::cout << "Vexa answered: " << reply.toStdString() << "\n";
+  EXPECT_FALSE(reply.trimmed().isEmpty());
+  EXPECT_EQ(spoken[1], reply);
+  EXPECT_TRUE(vexa::qt::Form<ChatLog>().LogText().endsWith("User: Hello, what is your name?\r\nVexa: " + reply +
+                                                           "\r\n"));
+  EXPECT_EQ(main.Text2->toPlainText(), "");
+  EXPECT_FALSE(UserTurnPending);
+  EXPECT_TRUE(MemoryText.endsWith("\r\n\r\n"));
+}
