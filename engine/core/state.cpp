@@ -84,6 +84,9 @@ Text g_mobyDictionary;
 Text g_trivString;
 Text g_trivString2;
 Text g_trivString3;
+std::vector<Text> g_trivialWordLists[3] = {std::vector<Text>(kTrivialListEntries),
+                                           std::vector<Text>(kTrivialListEntries),
+                                           std::vector<Text>(kTrivialListEntries)};
 Text g_usersName;
 Text g_botName;
 
@@ -182,6 +185,7 @@ void ResetEngineState() {
   g_dt3Active = false;
   g_dt3Cursor = g_dt3Cursor2 = g_dt3LeftToGo = 0;
   ClearAll(g_dt3Trivials);
+  for (auto& list : g_trivialWordLists) ClearAll(list);
   g_fotoliaDone = false;
 }
 

@@ -23,6 +23,7 @@ constexpr int kRelatedCells = 401;
 constexpr int kNiallWordCapacity = 20002;
 constexpr int kNiallSentenceCapacity = 10001;
 constexpr int kDt3TrivialCapacity = 500;
+constexpr int kTrivialListEntries = 200;
 constexpr int kHardMatchWords = 5;
 constexpr int kIdeas = 10;
 
@@ -115,6 +116,9 @@ extern Text g_mobyDictionary;
 extern Text g_trivString;
 extern Text g_trivString2;
 extern Text g_trivString3;
+// The trivial-word lists 1 to 3 as the trivial readers fill them (internal:
+// the search reads the texts above).
+extern std::vector<Text> g_trivialWordLists[3];  // kTrivialListEntries each
 extern Text g_usersName;
 extern Text g_botName;
 

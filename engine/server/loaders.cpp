@@ -1,7 +1,6 @@
 #include "server/loaders.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <string_view>
 
@@ -19,12 +18,6 @@ namespace {
 
 constexpr char kCaption[] = "ZUQAi";
 constexpr std::string_view kCrLf = "\r\n";
-
-std::array<TextList, 3>& TrivialLists() {
-  static std::array<TextList, 3> lists{TextList(kTrivialListEntries), TextList(kTrivialListEntries),
-                                       TextList(kTrivialListEntries)};
-  return lists;
-}
 
 // The passes that shorten runs of blank lines in a related-words text.
 Text TidyRelatedWords(const Text& text) {
@@ -241,7 +234,7 @@ bool SaveEngineValues(const std::string& path) {
 
 void ParseTrivials(const Text& text, int level) {
   if (level < 1 || level > 3) return;
-  TextList& list = TrivialLists()[static_cast<std::size_t>(level - 1)];
+  TextList& list = g_trivialWordLists[level - 1];
   const TextList lines = LinesEndedByCr(text);
   const std::size_t n = std::min<std::size_t>(lines.size(), list.size());
   std::copy_n(lines.begin(), n, list.begin());
@@ -252,7 +245,7 @@ void LoadTrivials(const Text& text, int level) { ParseTrivials(text, level); }
 const TextList& TrivialWordList(int level) {
   static const TextList none;
   if (level < 1 || level > 3) return none;
-  return TrivialLists()[static_cast<std::size_t>(level - 1)];
+  return g_trivialWordLists[level - 1];
 }
 
 }  // namespace zuq

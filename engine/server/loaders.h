@@ -17,9 +17,6 @@ namespace zuq {
 // "$MEMORY DISPATCH VERSION 3.07", CR LF CR LF CR LF.
 extern const char kMemoryTrailer[];
 
-// Trivial-word lists 1 to 3 as the trivial readers fill them.
-constexpr int kTrivialListEntries = 200;
-
 // g_memory := text, and the statement list is rebuilt from its lines.
 void LoadMemory(const Text& text);
 // g_matchWords := text, with runs of blank lines shortened.
