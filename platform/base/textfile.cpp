@@ -85,8 +85,12 @@ bool AtomicSave(const std::string& path, std::string_view bytes, std::string* er
     p += w;
     left -= static_cast<std::size_t>(w);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int saved = errno;
+  // The descriptor is closed whether or not the flush worked.
+  const bool flushed = ::fsync(fd) == 0;
+  int saved = errno;
+  const bool closed = ::close(fd) == 0;
+  if (flushed) saved = errno;
+  if (!flushed || !closed) {
     ::unlink(tmp.c_str());
     errno = saved;
     return Fail(error, "cannot flush " + tmp);
