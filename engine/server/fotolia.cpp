@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "base/cp1252.h"
@@ -181,6 +182,17 @@ void FotoliaFetchThread() {
   g_fotoliaDone = true;
 }
 
-void StartFotoliaFetch() { std::thread(FotoliaFetchThread).detach(); }
+void StartFotoliaFetch() {
+  // Lowered before the thread exists: a host that polls right after the start
+  // must not take the last fetch's result for this one's.
+  g_fotoliaDone = false;
+  try {
+    std::thread(FotoliaFetchThread).detach();
+  } catch (const std::system_error&) {
+    // No thread to fetch with: the fetch ends at once, without a picture.
+    WriteFetchText(g_fotoliaPicId, Text());
+    g_fotoliaDone = true;
+  }
+}
 
 }  // namespace zuq

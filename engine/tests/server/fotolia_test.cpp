@@ -168,4 +168,21 @@ TEST_F(FotoliaTest, AFetchWithoutAUsablePictureEndsWithAnEmptyAddress) {
   EXPECT_EQ(Picture(), "old");
 }
 
+TEST_F(FotoliaTest, AStartedFetchReadsAsRunningUntilItEnds) {
+  LoopbackServer server({{"/page.htm", "<img src=\"a.jpg\">"}, {"/a.jpg", kJpegA}});
+  ASSERT_EQ(Fetch(server.Url("/page.htm")), server.Url("/a.jpg"));
+  // The host starts the next fetch without clearing the flag itself: the
+  // finished flag of the fetch before must not answer for this one.
+  ASSERT_EQ(engine_->GetFotoliaPic(), S_OK);
+  VARIANT_BOOL done = VARIANT_TRUE;
+  ASSERT_EQ(engine_->get_FotoliaDone(&done), S_OK);
+  EXPECT_EQ(done, VARIANT_FALSE);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (done == VARIANT_FALSE && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    engine_->get_FotoliaDone(&done);
+  }
+  EXPECT_EQ(done, VARIANT_TRUE);
+}
+
 }  // namespace
