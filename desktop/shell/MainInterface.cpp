@@ -7,7 +7,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <exception>
 
 #include "activities/Calendar.h"
 #include "conversation/ChatWindow.h"
@@ -28,6 +27,7 @@
 #include "shell/Windows.h"
 #include "shell/MainMenus.h"
 #include "shell/SaveSettings.h"
+#include "shell/Tolerant.h"
 #include "shell/shellhelpers.h"
 #include "shell/soundchannels.h"
 #include "qt/sound.h"
@@ -60,15 +60,6 @@ QPlainTextEdit* NewTextBox(QWidget* parent, const char* name, bool scrollBar, bo
   t->setFont(font);
   t->setVisible(visible);
   return t;
-}
-
-// Runs one step of the exit ticks; a failing step never stops the sequence.
-template <class F>
-void Tolerant(F&& step) {
-  try {
-    step();
-  } catch (const std::exception&) {
-  }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "shell/POptions.h"
 
 #include <QCloseEvent>
-#include <QLocale>
 #include <QPainter>
 
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "shell/AppFlags.h"
 #include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
+#include "shell/SettingsFile.h"
 #include "shell/shellhelpers.h"
 #include "shell/Windows.h"
 #include "speech/SpeechState.h"
@@ -39,20 +39,6 @@ constexpr BackgroundLabel kLabels[] = {
     {16, 293, "Reply font"},       {128, 293, "Input font"},       {316, 282, "Bot Level"},
     {372, 8, "Awareness"},
 };
-
-// A text as a 16-bit whole number, rounded; false when it is no number or
-// lies outside the range.
-bool ToShort(const QString& text, short& out) {
-  QString t = text.trimmed();
-  t.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double v = QLocale::c().toDouble(t, &ok);
-  if (!ok || !std::isfinite(v)) return false;
-  const double r = std::round(v);
-  if (r < -32768 || r > 32767) return false;
-  out = short(r);
-  return true;
-}
 
 // The voice chosen at entry k of a voice list: the older group's modes come
 // first (1-based mode k + 1), the newer group's voices after them (0-based
@@ -251,9 +237,9 @@ void POptions::Text2_Change() {
 }
 
 void POptions::Text3_Change() {
-  short secs = 0;
-  if (ToShort(Text3->text(), secs)) {
-    SecsBtwnComments = secs;
+  // Read as the settings file reads a 16-bit number, "." or "," allowed.
+  if (const std::optional<short> secs = SettingShort(Text3->text())) {
+    SecsBtwnComments = *secs;
     return;
   }
   SecsBtwnComments = 8;

@@ -156,9 +156,7 @@ QString ReadRegistryText(vexa::registry::Root root, const QString& key, const QS
   const std::string k = key.toStdString(), n = name.toStdString();
   if (const auto s = vexa::registry::ReadString(root, k, n)) {
     QString text = QString::fromStdString(*s);
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0) text.truncate(nul);
-    return text;
+    return TrimAtNull(text);
   }
   if (const auto d = vexa::registry::ReadDword(root, k, n)) return QString::number(*d);
   return {};

@@ -1,5 +1,6 @@
 #include "shell/soundchannels.h"
 
+#include "shell/helpers.h"
 #include "shell/shellhelpers.h"
 
 #include "qt/sound.h"
@@ -74,7 +75,6 @@ bool IsSoundChannelStopped(int channel) {
   if (!Valid(channel)) return true;
   QString answer;
   vexa::qt::MciSendString(QStringLiteral("status ") + SoundChannelAlias[channel] + QStringLiteral(" mode"), &answer);
-  const qsizetype nul = answer.indexOf(QChar(0));
-  if (nul >= 0) answer.truncate(nul);
+  TrimAtNull(answer);
   return answer == QLatin1String("stopped") || answer.isEmpty();
 }
