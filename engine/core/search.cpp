@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -30,6 +33,8 @@ constexpr double kWeightCap = 100;
 // pump before every statement would cost more than scoring a short one. Ask
 // every so many statements, or sooner after long ones.
 constexpr int kPumpEveryStatements = 256;
+// Statements scored together before they are judged one by one.
+constexpr std::size_t kChunk = 64;
 constexpr std::size_t kPumpEveryBytes = 64 * 1024;
 
 bool Contains(std::string_view text, std::string_view part) {
@@ -55,11 +60,15 @@ Text Capitalised(const Text& word) {
 void ShowSearchError(const char* text) { vexa::ShowMessageBox(text, "Error", vexa::kMbOk); }
 
 // Finds which of a set of texts occur in a statement, in one pass over it: an
-// Aho-Corasick automaton compiled into a dense table over the byte classes the
-// texts use. States with a match are numbered last, so the inner loop tests
-// one comparison per byte.
+// Aho-Corasick automaton over the byte classes the texts use. The shallow
+// states have full rows of transitions (one load per byte); the deeper ones,
+// met less often, keep their own edges and fall back along failure links.
 class PatternAutomaton {
  public:
+  // Statements scanned side by side: their loads overlap instead of waiting
+  // for each other.
+  static constexpr int kLanes = 4;
+
   void Reset() {
     ids_.clear();
     patterns_.clear();
@@ -81,113 +90,253 @@ class PatternAutomaton {
     for (const Text* p : patterns_)
       for (unsigned char b : *p)
         if (classOf_[b] == 0) classOf_[b] = static_cast<std::uint16_t>(classes++);
-    shift_ = 0;
-    while ((1 << shift_) < classes) ++shift_;
-    const std::size_t stride = std::size_t{1} << shift_;
+    stride_ = static_cast<std::uint32_t>(classes);
 
-    // Trie; node 0 is the root and an entry 0 means "no child" while building.
-    std::vector<std::uint32_t>& table = build_;
-    table.assign(stride, 0);
-    std::vector<int>& term = term_;
-    term.assign(1, -1);
-    for (int id = 0; id < PatternCount(); ++id) {
-      std::uint32_t node = 0;
-      for (unsigned char b : *patterns_[id]) {
-        std::uint32_t& next = table[node * stride + classOf_[b]];
-        if (next == 0) {
-          next = static_cast<std::uint32_t>(term.size());
-          term.push_back(-1);
-          table.resize(table.size() + stride, 0);
-        }
-        node = table[node * stride + classOf_[b]];
+    // The trie, built from the texts in sorted order: each text shares the
+    // path of its common prefix with the one before it.
+    order_.resize(patterns_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
+    std::sort(order_.begin(), order_.end(), [&](int x, int y) { return *patterns_[x] < *patterns_[y]; });
+    edges_.clear();           // (parent, class, child) in trie ids
+    trieTerm_.assign(1, -1);  // trie id -> text ending there
+    path_.assign(1, 0);
+    const Text* previous = nullptr;
+    for (int id : order_) {
+      const Text& text = *patterns_[id];
+      std::size_t common = 0;
+      if (previous)
+        while (common < previous->size() && common < text.size() && (*previous)[common] == text[common]) ++common;
+      path_.resize(common + 1);
+      for (std::size_t k = common; k < text.size(); ++k) {
+        const auto child = static_cast<std::uint32_t>(trieTerm_.size());
+        trieTerm_.push_back(-1);
+        edges_.push_back({path_.back(), classOf_[static_cast<unsigned char>(text[k])], child});
+        path_.push_back(child);
       }
-      term[node] = id;
+      trieTerm_[path_.back()] = id;
+      previous = &text;
     }
-    const std::size_t nodes = term.size();
-
-    // Breadth-first: failure links, then the missing transitions follow them.
-    std::vector<std::uint32_t> fail(nodes, 0), dict(nodes, 0), queue;
-    queue.reserve(nodes);
-    for (std::size_t c = 0; c < stride; ++c)
-      if (table[c] != 0) queue.push_back(table[c]);
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-      const std::uint32_t u = queue[head];
-      const std::uint32_t f = fail[u];
-      dict[u] = term[f] >= 0 ? f : dict[f];
-      for (std::size_t c = 0; c < stride; ++c) {
-        std::uint32_t& next = table[u * stride + c];
-        if (next != 0) {
-          fail[next] = table[f * stride + c];
-          queue.push_back(next);
-        } else {
-          next = table[f * stride + c];
-        }
-      }
+    const std::size_t nodes = trieTerm_.size();
+    // Children of each trie node, by parent.
+    childBegin_.assign(nodes + 1, 0);
+    for (const Edge& e : edges_) ++childBegin_[e.parent + 1];
+    for (std::size_t n = 0; n < nodes; ++n) childBegin_[n + 1] += childBegin_[n];
+    children_.resize(edges_.size());
+    {
+      std::vector<std::uint32_t>& fill = path_;  // reused as insertion cursors
+      fill.assign(childBegin_.begin(), childBegin_.end() - 1);
+      for (const Edge& e : edges_) children_[fill[e.parent]++] = e;
     }
 
-    // Renumber: states where some text ends (themselves or through a suffix)
-    // go last.
-    std::vector<std::uint32_t> renum(nodes);
-    std::uint32_t next = 0;
-    auto hasOutput = [&](std::size_t n) { return term[n] >= 0 || dict[n] != 0; };
-    for (std::size_t n = 0; n < nodes; ++n)
-      if (!hasOutput(n)) renum[n] = next++;
-    outputStart_ = next << shift_;
-    for (std::size_t n = 0; n < nodes; ++n)
-      if (hasOutput(n)) renum[n] = next++;
+    // Number the states breadth first.
+    queue_.assign(1, 0);
+    for (std::size_t head = 0; head < queue_.size(); ++head)
+      for (std::uint32_t k = childBegin_[queue_[head]]; k < childBegin_[queue_[head] + 1]; ++k)
+        queue_.push_back(children_[k].child);
+    newId_.resize(nodes);
+    for (std::size_t i = 0; i < nodes; ++i) newId_[queue_[i]] = static_cast<std::uint32_t>(i);
 
-    delta_.assign(nodes * stride, 0);
-    chain_.assign(nodes, 0);
-    chainNext_.assign(nodes, 0);
+    // In that order: failure links, match chains, and the transitions, as
+    // full rows for the first states (each copied from its failure state's,
+    // which is shallower and so finished) and as lists of the trie's own
+    // edges for the deeper ones.
+    denseStates_ = static_cast<std::uint32_t>(std::min<std::size_t>(nodes, kDenseStates));
+    dense_.resize(static_cast<std::size_t>(denseStates_) * stride_);
+    fail_.assign(nodes, 0);
     chainPattern_.assign(nodes, -1);
-    for (std::size_t n = 0; n < nodes; ++n) {
-      const std::uint32_t r = renum[n];
-      for (std::size_t c = 0; c < stride; ++c) delta_[r * stride + c] = renum[table[n * stride + c]] << shift_;
-      chainPattern_[r] = term[n];
-      chainNext_[r] = dict[n] != 0 ? renum[dict[n]] : 0;
-      chain_[r] = term[n] >= 0 ? r : chainNext_[r];
+    chainNext_.assign(nodes, 0);
+    chain_.assign(nodes, 0);
+    sparseBegin_.assign(nodes - denseStates_ + 1, 0);
+    sparse_.clear();
+    for (std::uint32_t id = 0; id < nodes; ++id) {
+      const std::uint32_t u = queue_[id];
+      std::uint32_t* row = nullptr;
+      if (id < denseStates_) {
+        row = dense_.data() + static_cast<std::size_t>(id) * stride_;
+        if (id == 0)
+          std::fill_n(row, stride_, 0u);
+        else
+          std::copy_n(dense_.data() + static_cast<std::size_t>(fail_[id]) * stride_, stride_, row);
+      } else {
+        sparseBegin_[id - denseStates_] = static_cast<std::uint32_t>(sparse_.size());
+      }
+      for (std::uint32_t k = childBegin_[u]; k < childBegin_[u + 1]; ++k) {
+        const Edge& e = children_[k];
+        const std::uint32_t vid = newId_[e.child];
+        const std::uint32_t f = id == 0 ? 0 : Next(fail_[id], e.cls) >> 1;
+        fail_[vid] = f;
+        chainPattern_[vid] = trieTerm_[e.child];
+        chainNext_[vid] = chainPattern_[f] >= 0 ? f : chainNext_[f];
+        chain_[vid] = chainPattern_[vid] >= 0 ? vid : chainNext_[vid];
+        const std::uint32_t entry = (vid << 1) | (chain_[vid] != 0 ? 1u : 0u);
+        if (row)
+          row[e.cls] = entry;
+        else
+          sparse_.push_back({e.cls, entry});
+      }
     }
+    sparseBegin_.back() = static_cast<std::uint32_t>(sparse_.size());
+    // Half the cache for the rows when every entry fits in 16 bits.
+    if (nodes < 0x8000)
+      dense16_.assign(dense_.begin(), dense_.end());
+    else
+      dense16_.clear();
     stamps_.assign(patterns_.size(), 0);
   }
 
   void ClearStamps() { std::fill(stamps_.begin(), stamps_.end(), 0); }
 
-  // Calls first(id) once for every text that occurs in `text`, at its first
-  // end. `stamp` must differ from the one of the previous scan.
+  // Scans the texts, kLanes at a time side by side, each lane taking the
+  // next text when its own is done, and calls done(text index, lane) as each
+  // one ends; ReportLane(lane, ...) then gives its matches.
   template <class F>
-  void Scan(std::string_view text, std::uint32_t stamp, F&& first) {
-    const std::uint32_t* delta = delta_.data();
+  void ScanAll(std::span<const std::string_view> texts, F&& done) {
+    if (texts.empty()) return;
+    if (!dense16_.empty())
+      ScanAllWith(dense16_.data(), texts, done);
+    else
+      ScanAllWith(dense_.data(), texts, done);
+  }
+
+  // ScanAll over full rows of entries of type E.
+  template <class E, class F>
+  void ScanAllWith(const E* dense, std::span<const std::string_view> texts, F&& done) {
     const std::uint16_t* classOf = classOf_.data();
-    const std::uint32_t outputStart = outputStart_;
-    std::uint32_t state = 0;
-    for (unsigned char b : text) {
-      state = delta[state + classOf[b]];
-      if (state >= outputStart) [[unlikely]] {
-        // Once a text has been seen, so have all the shorter ones its chain
-        // leads to: stop at the first seen one.
-        for (std::uint32_t n = chain_[state >> shift_]; n != 0; n = chainNext_[n]) {
-          const int id = chainPattern_[n];
-          if (stamps_[id] == stamp) break;
-          stamps_[id] = stamp;
-          first(id);
+    std::array<const unsigned char*, kLanes> p{}, end{};
+    std::array<std::uint32_t, kLanes> state{};
+    std::array<int, kLanes> slot{};
+    std::size_t started = 0, finished = 0;
+    // A lane without a text of its own scans the last one again, for nothing.
+    auto assign = [&](int l) {
+      const bool real = started < texts.size();
+      const std::string_view t = real ? texts[started] : texts.back();
+      slot[l] = real ? static_cast<int>(started++) : -1;
+      p[l] = reinterpret_cast<const unsigned char*>(t.data());
+      end[l] = p[l] + t.size();
+      state[l] = 0;
+      if (events_[l].size() < t.size() + 1) events_[l].resize(t.size() + 1);
+      eventCount_[l] = 0;
+    };
+    for (int l = 0; l < kLanes; ++l) assign(l);
+    static_assert(kLanes == 4);
+    const std::uint32_t stride = stride_;
+    const std::uint32_t denseStates = denseStates_;
+    auto step = [&](std::uint32_t entry, unsigned char byte) {
+      const std::uint32_t st = entry >> 1;
+      const std::uint16_t cls = classOf[byte];
+      return st < denseStates ? static_cast<std::uint32_t>(dense[static_cast<std::size_t>(st) * stride + cls])
+                              : Next(st, cls);
+    };
+    while (finished < texts.size()) {
+      std::size_t steps = std::numeric_limits<std::size_t>::max();
+      for (int l = 0; l < kLanes; ++l) steps = std::min(steps, static_cast<std::size_t>(end[l] - p[l]));
+      // Every entry is stored; the cursor moves on only past those with a
+      // match, so the loop has no branch of its own.
+      std::uint32_t s0 = state[0], s1 = state[1], s2 = state[2], s3 = state[3];
+      const unsigned char *q0 = p[0], *q1 = p[1], *q2 = p[2], *q3 = p[3];
+      std::uint32_t* e0 = events_[0].data() + eventCount_[0];
+      std::uint32_t* e1 = events_[1].data() + eventCount_[1];
+      std::uint32_t* e2 = events_[2].data() + eventCount_[2];
+      std::uint32_t* e3 = events_[3].data() + eventCount_[3];
+      for (std::size_t i = 0; i < steps; ++i) {
+        s0 = step(s0, q0[i]);
+        s1 = step(s1, q1[i]);
+        s2 = step(s2, q2[i]);
+        s3 = step(s3, q3[i]);
+        *e0 = s0;
+        e0 += s0 & 1u;
+        *e1 = s1;
+        e1 += s1 & 1u;
+        *e2 = s2;
+        e2 += s2 & 1u;
+        *e3 = s3;
+        e3 += s3 & 1u;
+      }
+      state = {s0, s1, s2, s3};
+      eventCount_[0] = static_cast<std::size_t>(e0 - events_[0].data());
+      eventCount_[1] = static_cast<std::size_t>(e1 - events_[1].data());
+      eventCount_[2] = static_cast<std::size_t>(e2 - events_[2].data());
+      eventCount_[3] = static_cast<std::size_t>(e3 - events_[3].data());
+      for (int l = 0; l < kLanes; ++l) {
+        p[l] += steps;
+        if (p[l] != end[l]) continue;
+        if (slot[l] >= 0) {
+          done(static_cast<std::size_t>(slot[l]), l);
+          ++finished;
         }
+        assign(l);
+      }
+    }
+  }
+
+  // Calls first(id) once for every text that lane `lane` of the last scan
+  // met. `stamp` must differ from the one of the previous call.
+  template <class F>
+  void ReportLane(int lane, std::uint32_t stamp, F&& first) {
+    const std::uint32_t* events = events_[lane].data();
+    for (std::size_t i = 0; i < eventCount_[lane]; ++i) {
+      // Once a text has been seen, so have all the shorter ones its chain
+      // leads to: stop at the first seen one.
+      for (std::uint32_t n = chain_[events[i] >> 1]; n != 0; n = chainNext_[n]) {
+        const int id = chainPattern_[n];
+        if (stamps_[id] == stamp) break;
+        stamps_[id] = stamp;
+        first(id);
       }
     }
   }
 
  private:
+  // States with a full row of transitions: the shallow ones, where a scan
+  // spends most of its bytes, in little enough memory to stay in the cache.
+  static constexpr std::size_t kDenseStates = 4096;
+
+  // The entry (next state << 1 | match bit) for class `cls` from `state`.
+  std::uint32_t Next(std::uint32_t state, std::uint16_t cls) const {
+    for (;;) {
+      if (state < denseStates_) [[likely]]
+        return dense_[static_cast<std::size_t>(state) * stride_ + cls];
+      const std::uint32_t at = state - denseStates_;
+      for (std::uint32_t k = sparseBegin_[at]; k < sparseBegin_[at + 1]; ++k)
+        if (sparse_[k].cls == cls) return sparse_[k].entry;
+      state = fail_[state];
+    }
+  }
+
+  struct SparseEdge {
+    std::uint16_t cls;
+    std::uint32_t entry;
+  };
+
+  struct Edge {
+    std::uint32_t parent;
+    std::uint16_t cls;
+    std::uint32_t child;
+  };
+
   std::unordered_map<Text, int> ids_;
   std::vector<const Text*> patterns_;
   std::array<std::uint16_t, 256> classOf_{};
-  int shift_ = 0;
-  std::uint32_t outputStart_ = 0;
-  std::vector<std::uint32_t> build_;
-  std::vector<int> term_;
-  std::vector<std::uint32_t> delta_;         // state offset -> next state offset
-  std::vector<std::uint32_t> chain_;         // state -> first state of its match chain (0: none)
-  std::vector<std::uint32_t> chainNext_;     // state -> next shorter match state (0: none)
-  std::vector<int> chainPattern_;            // state -> text ending there (-1: none)
-  std::vector<std::uint32_t> stamps_;        // text -> stamp of the last scan that saw it
+  std::uint32_t stride_ = 1;
+  // Building scratch.
+  std::vector<int> order_, trieTerm_;
+  std::vector<Edge> edges_, children_;
+  std::vector<std::uint32_t> path_, childBegin_, queue_, newId_;
+  // The automaton, by state (breadth-first number). Entries hold the next
+  // state << 1, the lowest bit set when some text ends there (itself or
+  // through a shorter suffix).
+  std::uint32_t denseStates_ = 0;
+  std::vector<std::uint32_t> dense_;        // state * stride_ + class -> entry
+  std::vector<std::uint16_t> dense16_;      // the same, when every entry fits
+  std::vector<std::uint32_t> sparseBegin_;  // deeper states: their own edges
+  std::vector<SparseEdge> sparse_;
+  std::vector<std::uint32_t> fail_;
+  std::vector<std::uint32_t> chain_;     // first state of the state's match chain (0: none)
+  std::vector<std::uint32_t> chainNext_; // next shorter state of the chain (0: none)
+  std::vector<int> chainPattern_;        // text ending in the state (-1: none)
+  std::vector<std::uint32_t> stamps_;    // text -> stamp of the last report that saw it
+  std::array<std::vector<std::uint32_t>, kLanes> events_;
+  std::array<std::size_t, kLanes> eventCount_{};
 };
 
 enum ScorePart : std::uint8_t { kHardPart, kTopicPart, kRelatedPart, kWeightPart, kChipPart, kPartCount };
@@ -214,12 +363,12 @@ class StatementScorer {
 
     if (g_hardMatchEnabled)
       for (int k = 0; k < kHardMatchWords; ++k)
-        if (g_hardMatchWords[k].size() > 2) AddItem(kHardPart, g_hardMatchWords[k], false, kHardAmounts[k]);
+        if (g_hardMatchWords[k].size() > 2) AddItem(kHardPart, g_hardMatchWords[k], nullptr, kHardAmounts[k]);
 
     if (g_onTopicEnabled)
       for (const Text& token : tokens) {
         if (token.empty()) break;
-        if (!isTrivial(token)) AddItem(kTopicPart, token, false, g_sameWordScore);
+        if (!isTrivial(token)) AddItem(kTopicPart, token, nullptr, g_sameWordScore);
       }
 
     if (g_relatedEnabled)
@@ -227,7 +376,9 @@ class StatementScorer {
         const int cells = std::min(g_relatedWordCounts[row], kRelatedCells);
         for (int c = 2; c < cells; ++c) {
           const Text& w = RelatedCell(row, c);
-          if (!isTrivial(w)) AddItem(kRelatedPart, w, true, g_relatedWordScore);
+          if (isTrivial(w)) continue;
+          const Text capitalised = Capitalised(w);
+          AddItem(kRelatedPart, w, &capitalised, g_relatedWordScore);
         }
       }
 
@@ -235,7 +386,7 @@ class StatementScorer {
       for (int row = 0; row < weights.RowCount() && row < kWeightRowLimit; ++row) {
         if (weights.MessageWord(row).empty()) break;
         for (const WeightCell& cell : weights.Row(row)) {
-          const int group = AddItem(kWeightPart, cell.word, true, cell.weight);
+          const int group = AddItem(kWeightPart, cell.word, &cell.capitalized, cell.weight);
           weightCells_.emplace_back(group, static_cast<double>(cell.weight));
           if (cell.weight < 0) weightsInOrder_ = true;
         }
@@ -245,7 +396,7 @@ class StatementScorer {
       for (int row = 0; row < chip.RowCount() && row < kWeightRowLimit; ++row) {
         if (chip.MessageWord(row).empty()) break;
         for (const WeightCell& cell : chip.Row(row))
-          if (!isTrivial(cell.word)) AddItem(kChipPart, cell.word, true, cell.weight);
+          if (!isTrivial(cell.word)) AddItem(kChipPart, cell.word, &cell.capitalized, cell.weight);
       }
 
     automaton_.Compile();
@@ -266,19 +417,37 @@ class StatementScorer {
   // Nothing in a statement can score: every statement gets the same score.
   bool Constant() const { return automaton_.PatternCount() == 0; }
 
-  double Score(std::string_view statement) {
-    if (++stamp_ == 0) {  // the stamps wrapped: forget every earlier scan
+  // Scores every statement: scores[k] for statements[k].
+  void Score(std::span<const std::string_view> statements, std::span<double> scores) {
+    if (Constant()) {
+      for (std::size_t k = 0; k < statements.size(); ++k) scores[k] = Finish();
+      return;
+    }
+    automaton_.ScanAll(statements, [&](std::size_t k, int lane) {
+      automaton_.ReportLane(lane, NextStamp(), [this](int id) {
+        for (int i = groupsBegin_[id]; i < groupsBegin_[id + 1]; ++i) Hit(groupsOf_[i]);
+      });
+      scores[k] = Finish();
+    });
+  }
+
+ private:
+  // Starts a statement: a fresh stamp, the parts at 0, the always-found items.
+  std::uint32_t NextStamp() {
+    if (++stamp_ == 0) {  // the stamps wrapped: forget every earlier statement
       automaton_.ClearStamps();
       std::fill(groupStamp_.begin(), groupStamp_.end(), 0);
       stamp_ = 1;
     }
     parts_.fill(0);
+    weightHit_ = false;
     for (int group : alwaysGroups_) Hit(group);
-    if (!Constant())
-      automaton_.Scan(statement, stamp_, [this](int id) {
-        for (int i = groupsBegin_[id]; i < groupsBegin_[id + 1]; ++i) Hit(groupsOf_[i]);
-      });
+    return stamp_;
+  }
 
+  // The statement's score from its parts (NextStamp first for a constant scorer).
+  double Finish() {
+    if (Constant()) NextStamp();
     double weight = std::min(kWeightCap, parts_[kWeightPart]);
     if (weightsInOrder_ && weightHit_) {
       // A negative weight after the cap was reached lowers the part again:
@@ -287,13 +456,11 @@ class StatementScorer {
       for (const auto& [group, value] : weightCells_)
         if (groupStamp_[group] == stamp_) weight = std::min(kWeightCap, weight + value);
     }
-    weightHit_ = false;
     return parts_[kTopicPart] + parts_[kHardPart] + parts_[kRelatedPart] + weight + parts_[kChipPart];
   }
 
- private:
   // Adds a score item; returns its group.
-  int AddItem(ScorePart part, const Text& word, bool capitalisedToo, double value) {
+  int AddItem(ScorePart part, const Text& word, const Text* capitalised, double value) {
     auto [it, fresh] = groupKeys_[part].try_emplace(word, static_cast<int>(groupPart_.size()));
     const int group = it->second;
     if (!fresh) {
@@ -307,10 +474,8 @@ class StatementScorer {
       return group;
     }
     links_.emplace_back(automaton_.Add(word), group);
-    if (capitalisedToo) {
-      const Text cap = Capitalised(word);
-      if (cap != word) links_.emplace_back(automaton_.Add(cap), group);
-    }
+    if (capitalised && *capitalised != word && !capitalised->empty())
+      links_.emplace_back(automaton_.Add(*capitalised), group);
     return group;
   }
 
@@ -336,14 +501,43 @@ class StatementScorer {
   std::array<double, kPartCount> parts_{};
 };
 
+// What the skip rules need to know of a statement on its own, whatever the
+// message: worked out once and kept with the statement's hash, so that a
+// search over an unchanged memory does not test the word lists again.
+enum StatementTrait : std::uint8_t {
+  kTraitSelf = 1,          // HasSelfReference
+  kTraitSelfQuestion = 2,  // a question about the speaker ("Do I love you?")
+  kTraitLibido = 4,        // HasLibidoWord
+  kTraitLove = 8,          // HasLoveWord
+  kTraitsKnown = 128,
+};
+
+struct StatementTraits {
+  std::size_t hash = 0;
+  std::size_t size = 0;
+  std::uint8_t bits = 0;
+};
+
+std::uint8_t TraitsOf(std::string_view s) {
+  std::uint8_t bits = kTraitsKnown;
+  const bool self = HasSelfReference(s);
+  if (self) bits |= kTraitSelf;
+  if (self && Contains(s, "?") && ((!Contains(s, "you") && !Contains(s, "You")) || IsSelfBeforeYou(s)))
+    bits |= kTraitSelfQuestion;
+  if (HasLibidoWord(s)) bits |= kTraitLibido;
+  if (HasLoveWord(s)) bits |= kTraitLove;
+  return bits;
+}
+
 // The skip rules of one search: which kinds of statement this turn excludes.
 class SkipRules {
  public:
   explicit SkipRules(std::string_view message) {
     libido_ = (g_libidoBehave && !g_inLibidoFlag) || g_libidoGate == 1;
     love_ = g_loveGate == 1 || (g_loveBehave && !g_inLoveFlag);
-    egoGate_ = g_egoGate == 1;
-    egoBehave_ = g_egoBehave && !g_inMentionsSelf && MatchesPattern(message, "*[!?]");
+    // First-person statements go by the ego gate, or when the message, no
+    // question, does not speak of the user.
+    self_ = g_egoGate == 1 || (g_egoBehave && !g_inMentionsSelf && MatchesPattern(message, "*[!?]"));
     ideasOnly_ = g_ideasOnly;
     for (int k = 0; k < kIdeas; ++k) {
       const Text& idea = g_ideaText[k];
@@ -352,70 +546,103 @@ class SkipRules {
     }
   }
 
-  bool Skips(std::string_view s) const {
-    const bool self = HasSelfReference(s);
-    // A question about the speaker ("Do I love you?", "Am I happy?").
-    if (self && Contains(s, "?") &&
-        ((!Contains(s, "you") && !Contains(s, "You")) || IsSelfBeforeYou(s)))
-      return true;
-    if (libido_ && HasLibidoWord(s)) return true;
-    if (egoGate_ && self) return true;
-    if (love_ && HasLoveWord(s)) return true;
+  bool Skips(std::string_view s, std::uint8_t traits) const {
+    if (traits & kTraitSelfQuestion) return true;
+    if (libido_ && (traits & kTraitLibido)) return true;
+    if (self_ && (traits & kTraitSelf)) return true;
+    if (love_ && (traits & kTraitLove)) return true;
     for (const Text& idea : gatedIdeas_)
       if (Contains(s, idea)) return true;
     if (ideasOnly_ && std::none_of(ideas_.begin(), ideas_.end(),
                                    [&](const Text& idea) { return LoweredContains(s, idea); }))
       return true;
-    if (egoBehave_ && self) return true;
     return false;
   }
 
  private:
-  bool libido_ = false, love_ = false, egoGate_ = false, egoBehave_ = false, ideasOnly_ = false;
+  bool libido_ = false, love_ = false, self_ = false, ideasOnly_ = false;
   std::vector<Text> gatedIdeas_, ideas_;
 };
 
-// Per-thread scratch of the search, kept between searches so that a search
-// reuses the storage of the last one.
+// Scratch of the search, kept between searches so that a search reuses the
+// storage and the statement traits of the last one.
 struct SearchScratch {
   WeightTableSet weights;
   WeightTableSet chip;
   StatementScorer scorer;
   std::vector<Text> tokens = std::vector<Text>(kMessageTokens);
+  std::vector<StatementTraits> traits;  // by statement index
   std::vector<std::pair<double, int>> ranking;
+  std::vector<int> counts;
+
+  std::uint8_t Traits(std::size_t index, std::string_view s) {
+    if (traits.size() <= index) traits.resize(index + 1);
+    StatementTraits& t = traits[index];
+    const std::size_t hash = std::hash<std::string_view>{}(s);
+    if (!(t.bits & kTraitsKnown) || t.hash != hash || t.size != s.size()) t = {hash, s.size(), TraitsOf(s)};
+    return t.bits;
+  }
 };
 
-thread_local std::unique_ptr<SearchScratch> t_scratch;
+std::mutex g_scratchMutex;
+SearchScratch* g_scratch = nullptr;  // guarded by g_scratchMutex, kept for the library's life
 
-// Takes the thread's scratch for one search and gives it back at the end; a
-// search started from inside another (through the host's event handling)
-// gets a fresh one.
+// The shared scratch for one search. Turns never overlap, so it is free but
+// for a search started from inside another (through the host's event
+// handling); that one gets a fresh scratch of its own.
 class ScratchLease {
  public:
-  ScratchLease() : scratch_(std::move(t_scratch)) {
-    if (!scratch_) scratch_ = std::make_unique<SearchScratch>();
-  }
-  ~ScratchLease() {
-    if (!t_scratch) t_scratch = std::move(scratch_);
+  ScratchLease() : lock_(g_scratchMutex, std::try_to_lock) {
+    if (lock_.owns_lock()) {
+      if (!g_scratch) g_scratch = new SearchScratch();
+      scratch_ = g_scratch;
+    } else {
+      own_ = std::make_unique<SearchScratch>();
+      scratch_ = own_.get();
+    }
   }
   ScratchLease(const ScratchLease&) = delete;
   ScratchLease& operator=(const ScratchLease&) = delete;
   SearchScratch& operator*() { return *scratch_; }
 
  private:
-  std::unique_ptr<SearchScratch> scratch_;
+  std::unique_lock<std::mutex> lock_;
+  std::unique_ptr<SearchScratch> own_;
+  SearchScratch* scratch_ = nullptr;
 };
 
-// Ranks candidates 0..n-1 by score, highest first; equal scores keep their order.
-void RankCandidates(std::vector<std::pair<double, int>>& ranking, int n) {
+// Ranks candidates 0..n-1 by score, highest first; equal scores keep their
+// order. Scores are sums of whole numbers as a rule: then a counting sort,
+// otherwise a stable sort.
+void RankCandidates(SearchScratch& scratch, int n) {
   if (n < 2) return;
-  ranking.clear();
-  for (int k = 0; k < n; ++k) ranking.emplace_back(g_candidateScores[k], g_candidateOrder[k]);
-  std::stable_sort(ranking.begin(), ranking.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  double low = g_candidateScores[0], high = low;
+  bool whole = true;
   for (int k = 0; k < n; ++k) {
-    g_candidateScores[k] = ranking[k].first;
-    g_candidateOrder[k] = ranking[k].second;
+    const double v = g_candidateScores[k];
+    whole = whole && v == static_cast<double>(static_cast<long long>(v));
+    low = std::min(low, v);
+    high = std::max(high, v);
+  }
+  auto& ranking = scratch.ranking;
+  ranking.resize(static_cast<std::size_t>(n));
+  if (whole && high - low <= 1 << 16) {
+    auto& counts = scratch.counts;
+    const auto buckets = static_cast<std::size_t>(high - low) + 1;
+    counts.assign(buckets + 1, 0);
+    auto bucketOf = [&](double v) { return static_cast<std::size_t>(high - v); };  // highest first
+    for (int k = 0; k < n; ++k) ++counts[bucketOf(g_candidateScores[k]) + 1];
+    for (std::size_t b = 1; b <= buckets; ++b) counts[b] += counts[b - 1];
+    for (int k = 0; k < n; ++k)
+      ranking[static_cast<std::size_t>(counts[bucketOf(g_candidateScores[k])]++)] = {g_candidateScores[k],
+                                                                                     g_candidateOrder[k]};
+  } else {
+    for (int k = 0; k < n; ++k) ranking[static_cast<std::size_t>(k)] = {g_candidateScores[k], g_candidateOrder[k]};
+    std::stable_sort(ranking.begin(), ranking.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  }
+  for (int k = 0; k < n; ++k) {
+    g_candidateScores[k] = ranking[static_cast<std::size_t>(k)].first;
+    g_candidateOrder[k] = ranking[static_cast<std::size_t>(k)].second;
   }
 }
 
@@ -475,37 +702,55 @@ void FindStatetment(Text message) {
   StatementScorer& scorer = scratch.scorer;
   scorer.Build(scratch.tokens, scratch.weights, scratch.chip);
   const SkipRules rules(message);
-  const double constantScore = scorer.Constant() ? scorer.Score({}) : 0;
 
   int n = std::max(g_recordCounter, 0);
   int sincePump = 0;
   std::size_t bytesSincePump = 0;
-  for (std::size_t i = 0;; ++i) {
+  std::array<std::string_view, kChunk> chunk;
+  std::array<double, kChunk> scores{};
+  std::size_t next = 0;
+  for (bool more = true; more;) {
     if (g_forceReturn.load(std::memory_order_relaxed)) break;
-    if (sincePump == 0 || bytesSincePump >= kPumpEveryBytes) {
+    if (sincePump <= 0 || bytesSincePump >= kPumpEveryBytes) {
       DrainMessageQueue();
       sincePump = kPumpEveryStatements;
       bytesSincePump = 0;
     }
-    --sincePump;
-    // The host may have handed in a new memory while its events ran: index
-    // the list afresh for every statement.
-    if (i >= g_memoryStatements.size()) break;
-    const Text& s = g_memoryStatements[i];
-    if (s.empty()) break;
-    bytesSincePump += s.size();
+    // The host may have handed in a new memory while its events ran: take
+    // the next statements from the list as it is now.
+    const std::size_t first = next;
+    std::size_t count = 0;
+    for (; count < kChunk; ++count) {
+      if (next >= g_memoryStatements.size() || g_memoryStatements[next].empty()) {
+        more = false;
+        break;
+      }
+      chunk[count] = g_memoryStatements[next++];
+      bytesSincePump += chunk[count].size();
+    }
+    sincePump -= static_cast<int>(count);
+    scorer.Score(std::span(chunk.data(), count), scores);
 
-    const double score = scorer.Constant() ? constantScore : scorer.Score(s);
-    if (!(g_minimumRelevance <= score)) continue;
-    if (rules.Skips(s)) continue;
-    if (n >= kMaxCandidates) break;
-    g_candidates[n] = s;
-    g_candidateScores[n] = score;
-    g_candidateOrder[n] = n;
-    g_recordCounter = ++n;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k > 0 && g_forceReturn.load(std::memory_order_relaxed)) {
+        more = false;
+        break;
+      }
+      const std::string_view s = chunk[k];
+      if (!(g_minimumRelevance <= scores[k])) continue;
+      if (rules.Skips(s, scratch.Traits(first + k, s))) continue;
+      if (n >= kMaxCandidates) {
+        more = false;
+        break;
+      }
+      g_candidates[n] = s;
+      g_candidateScores[n] = scores[k];
+      g_candidateOrder[n] = n;
+      g_recordCounter = ++n;
+    }
   }
 
-  RankCandidates(scratch.ranking, n);
+  RankCandidates(scratch, n);
 }
 
 }  // namespace zuq

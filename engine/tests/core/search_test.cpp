@@ -295,4 +295,53 @@ TEST_F(StatementSearch, AgreesWithThePlainSearch) {
   }
 }
 
+// Weight tables of thousands of words (a matcher too large for its compact
+// form) over memories longer than one batch of statements.
+TEST_F(StatementSearch, AgreesWithThePlainSearchOnLargeTables) {
+  std::mt19937 rng(7);
+  std::vector<Text> vocabulary;
+  for (int i = 0; i < 6000; ++i) {
+    Text w;
+    for (int k = 3 + static_cast<int>(rng() % 6); k > 0; --k) w += static_cast<char>('a' + rng() % 26);
+    vocabulary.push_back(w);
+  }
+  for (int rowsPerMessage : {3, 12}) {
+    zuq::ResetEngineState();
+    zuq::g_onTopicEnabled = zuq::g_wordWeightsEnabled = zuq::g_emotionChipEnabled = true;
+    zuq::g_sameWordScore = 10;
+    zuq::g_minimumRelevance = 30;
+    Text message, weights = "\r\n";
+    for (int r = 0; r < rowsPerMessage; ++r) {
+      const Text& key = vocabulary[r];
+      message += key + " ";
+      for (int c = 0; c < 800; ++c)
+        weights += key + "-" + vocabulary[rng() % vocabulary.size()] + " " +
+                   std::to_string(static_cast<int>(rng() % 40) - 5) + "\r\r\n";
+    }
+    zuq::g_ww3Words = weights;
+    zuq::g_emotionChip = zuq::EncodeChipText(weights);
+    std::vector<Text> memory;
+    for (int i = 0; i < 150; ++i) {
+      Text s;
+      for (int k = 1 + static_cast<int>(rng() % 20); k > 0; --k) s += vocabulary[rng() % vocabulary.size()] + " ";
+      memory.push_back(s);
+    }
+    zuq::g_memoryStatements = memory;
+
+    zuq::g_recordCounter = 0;
+    zuq::FindStatetment(message);
+    const int n = zuq::g_recordCounter;
+    ASSERT_GT(n, 10);
+    std::vector<double> scores(zuq::g_candidateScores.begin(), zuq::g_candidateScores.begin() + n);
+    std::vector<int> order(zuq::g_candidateOrder.begin(), zuq::g_candidateOrder.begin() + n);
+    zuq::g_recordCounter = 0;
+    zuq::testing::ReferenceFindStatement(message);
+    ASSERT_EQ(zuq::g_recordCounter, n);
+    for (int k = 0; k < n; ++k) {
+      ASSERT_EQ(zuq::g_candidateScores[k], scores[k]) << rowsPerMessage << " rank " << k;
+      ASSERT_EQ(zuq::g_candidateOrder[k], order[k]) << rowsPerMessage << " rank " << k;
+    }
+  }
+}
+
 }  // namespace

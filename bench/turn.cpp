@@ -1,0 +1,284 @@
+// Engine turn time for memories of WordNet glosses (Debian's wordnet-base).
+//
+// Memories of 1,000, 10,000 and 100,000 statements are drawn from the gloss
+// pieces of all four WordNet data files; their related-words text (each word's
+// synonyms and hypernyms), word-weights text (word pairs of the memory with
+// their counts) and emotion chip (some of those pairs, encoded) come from the
+// same source. 1,000 messages are drawn from glosses held out of every
+// memory. Each message runs through the whole turn with every score part on
+// and the shipped settings; reported per memory size: median and
+// 99th-percentile turn time, statements scored per second and the peak
+// resident memory of the process while the turns ran (the corpus is freed
+// before they start).
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/textfile.h"
+#include "core/state.h"
+#include "core/turn.h"
+#include "core/wordweights_pass.h"
+
+namespace {
+
+constexpr std::size_t kMessages = 1000;
+constexpr const char* kWordNet = "/usr/share/wordnet/";
+
+struct Synset {
+  std::vector<std::string> lemmas;  // lower case, blanks for underscores
+  std::vector<int> hypernyms;
+};
+
+struct Corpus {
+  std::vector<Synset> synsets;
+  std::unordered_map<std::string, std::vector<int>> synsetsOf;  // lemma -> synsets
+  std::vector<std::string> messages;
+  std::vector<std::string> statements;  // in the order memories take them
+};
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string Trim(std::string s) {
+  const auto first = s.find_first_not_of(" \"");
+  const auto last = s.find_last_not_of(" \"");
+  return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
+}
+
+// The words of a text: runs of letters, lower case.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> out;
+  std::string word;
+  for (char c : text + " ") {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      word += static_cast<char>(c | 0x20);
+    } else if (!word.empty()) {
+      out.push_back(word);
+      word.clear();
+    }
+  }
+  return out;
+}
+
+Corpus LoadCorpus() {
+  {
+    Corpus c;
+    std::map<std::pair<char, long>, int> index;
+    std::vector<std::vector<std::pair<char, long>>> pointers;
+    std::vector<std::string> pieces;
+    for (const char* file : {"data.noun", "data.verb", "data.adj", "data.adv"}) {
+      std::ifstream in(std::string(kWordNet) + file);
+      std::string line;
+      while (std::getline(in, line)) {
+        if (line.empty() || line[0] == ' ') continue;  // the licence header
+        std::istringstream fields(line.substr(0, line.find(" | ")));
+        long offset = 0;
+        std::string lexFile, type, countHex;
+        fields >> offset >> lexFile >> type >> countHex;
+        const char pos = type[0] == 's' ? 'a' : type[0];
+        Synset synset;
+        for (int n = std::stoi(countHex, nullptr, 16); n > 0; --n) {
+          std::string lemma, lexId;
+          fields >> lemma >> lexId;
+          lemma = Lower(lemma.substr(0, lemma.find('(')));
+          std::replace(lemma.begin(), lemma.end(), '_', ' ');
+          synset.lemmas.push_back(lemma);
+        }
+        int pointerCount = 0;
+        fields >> pointerCount;
+        std::vector<std::pair<char, long>> hyper;
+        for (int n = 0; n < pointerCount; ++n) {
+          std::string symbol, targetPos, sourceTarget;
+          long target = 0;
+          fields >> symbol >> target >> targetPos >> sourceTarget;
+          if (symbol == "@" || symbol == "&") hyper.emplace_back(targetPos[0] == 's' ? 'a' : targetPos[0], target);
+        }
+        index[{pos, offset}] = static_cast<int>(c.synsets.size());
+        pointers.push_back(std::move(hyper));
+        c.synsets.push_back(std::move(synset));
+
+        const std::size_t bar = line.find(" | ");
+        if (bar == std::string::npos) continue;
+        std::string gloss = line.substr(bar + 3);
+        for (std::size_t at = 0; at <= gloss.size();) {
+          std::size_t end = gloss.find("; ", at);
+          if (end == std::string::npos) end = gloss.size();
+          const std::string piece = Trim(gloss.substr(at, end - at));
+          if (piece.size() >= 12) pieces.push_back(piece);
+          at = end + 2;
+        }
+      }
+    }
+    for (std::size_t i = 0; i < c.synsets.size(); ++i) {
+      for (const auto& p : pointers[i])
+        if (auto it = index.find(p); it != index.end()) c.synsets[i].hypernyms.push_back(it->second);
+      for (const std::string& lemma : c.synsets[i].lemmas) c.synsetsOf[lemma].push_back(static_cast<int>(i));
+    }
+    std::mt19937 rng(5);
+    std::shuffle(pieces.begin(), pieces.end(), rng);
+    const std::size_t held = std::min(kMessages, pieces.size());
+    c.messages.assign(pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(held));
+    c.statements.assign(pieces.begin() + static_cast<std::ptrdiff_t>(held), pieces.end());
+    return c;
+  }
+}
+
+// "%word{|related|...|" CR LF for every word of the memory that WordNet lists.
+std::string RelatedWordsText(const Corpus& c, const std::vector<std::string>& memory) {
+  std::set<std::string> vocabulary;
+  for (const std::string& s : memory)
+    for (const std::string& w : Words(s))
+      if (w.size() > 2) vocabulary.insert(w);
+  std::string text;
+  for (const std::string& word : vocabulary) {
+    auto it = c.synsetsOf.find(word);
+    if (it == c.synsetsOf.end()) continue;
+    std::vector<std::string> related;
+    auto add = [&](const std::string& r) {
+      if (related.size() < 8 && r != word && r.find(' ') == std::string::npos &&
+          std::find(related.begin(), related.end(), r) == related.end())
+        related.push_back(r);
+    };
+    for (int s : it->second) {
+      for (const std::string& l : c.synsets[s].lemmas) add(l);
+      for (int h : c.synsets[s].hypernyms)
+        for (const std::string& l : c.synsets[h].lemmas) add(l);
+    }
+    if (related.empty()) continue;
+    text += "%" + word + "{|";
+    for (const std::string& r : related) text += r + "|";
+    text += "\r\n";
+  }
+  return text;
+}
+
+// The word pairs of the memory with their counts, one "first-second count"
+// line each, ended by CR CR LF as the stored file has them.
+std::map<std::string, int> WordPairs(const std::vector<std::string>& memory) {
+  std::map<std::string, int> pairs;
+  for (const std::string& s : memory) {
+    const std::vector<std::string> words = Words(s);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) ++pairs[words[i] + "-" + words[i + 1]];
+  }
+  return pairs;
+}
+
+std::string WeightsText(const std::map<std::string, int>& pairs, int every, int minCount) {
+  std::string text = "\r\n";
+  int n = 0;
+  for (const auto& [pair, count] : pairs)
+    if (count >= minCount && n++ % every == 0) text += pair + " " + std::to_string(std::min(count, 40)) + "\r\r\n";
+  return text;
+}
+
+double PeakResidentMb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+// Starts the peak-memory count afresh from what the process holds now.
+void ResetPeakResident() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::vector<std::string> g_messages;
+
+// Loads the engine with a memory of `statements` pieces and the texts made
+// from it, and keeps the messages; the corpus itself is gone afterwards, so
+// that the memory count covers what a host holds.
+bool SetUpEngine(std::size_t statements) {
+  zuq::ResetEngineState();
+  {
+    Corpus c = LoadCorpus();
+    if (c.statements.size() < statements || c.messages.size() < kMessages) return false;
+    g_messages = c.messages;
+    c.statements.resize(statements);
+    zuq::g_matchWords = RelatedWordsText(c, c.statements);
+    const auto pairs = WordPairs(c.statements);
+    zuq::g_ww3Words = WeightsText(pairs, 1, 2);
+    zuq::g_emotionChip = zuq::EncodeChipText(WeightsText(pairs, 5, 3));
+    for (const std::string& s : c.statements) zuq::g_memory += s + "\r\n\r\n";
+    zuq::g_memoryStatements = std::move(c.statements);
+  }
+  zuq::g_trivString = vexa::ReadWholeFileOr(VEXA_SOURCE_DIR "/data/Data/TrivialWords.dat");
+  zuq::g_trivString2 = vexa::ReadWholeFileOr(VEXA_SOURCE_DIR "/data/Data/TrivialWords2.dat");
+  zuq::g_trivString3 = vexa::ReadWholeFileOr(VEXA_SOURCE_DIR "/data/Data/TrivialWords3.dat");
+
+  // The shipped settings.
+  zuq::g_hardMatchEnabled = zuq::g_onTopicEnabled = zuq::g_relatedEnabled = true;
+  zuq::g_wordWeightsEnabled = zuq::g_emotionChipEnabled = true;
+  zuq::g_minimumRelevance = 15;
+  zuq::g_sameWordValue = 20;
+  zuq::g_relatedWordValue = 10;
+  zuq::g_egoValue = 10;
+  zuq::g_loveValue = 10;
+  zuq::g_libidoValue = 0;
+  const char* hard[] = {"love", "music", "friend", "computer", "animal"};
+  for (int k = 0; k < zuq::kHardMatchWords; ++k) zuq::g_hardMatchWords[k] = hard[k];
+  zuq::g_memoryType = "Long";
+  return true;
+}
+
+void BM_Turn(benchmark::State& state) {
+  const auto statements = static_cast<std::size_t>(state.range(0));
+  if (!SetUpEngine(statements)) {
+    state.SkipWithError("needs /usr/share/wordnet (wordnet-base)");
+    return;
+  }
+  ResetPeakResident();
+  // Warm up: the word-weight passes index their texts on first use.
+  for (int i = 0; i < 3; ++i) zuq::DeliverMessageCore("a warm up message about animals and music");
+
+  std::vector<double> times;
+  for (auto _ : state) {
+    times.clear();
+    double total = 0;
+    for (const std::string& message : g_messages) {
+      const auto start = std::chrono::steady_clock::now();
+      zuq::DeliverMessageCore(message);
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      times.push_back(took.count());
+      total += took.count();
+    }
+    state.SetIterationTime(total);
+  }
+  std::sort(times.begin(), times.end());
+  const double median = times[times.size() / 2];
+  const double p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+  double total = 0;
+  for (double t : times) total += t;
+  const double perSecond = static_cast<double>(statements * times.size()) / total;
+  state.counters["median_ms"] = median * 1e3;
+  state.counters["p99_ms"] = p99 * 1e3;
+  state.counters["statements_per_s"] = perSecond;
+  state.counters["peak_rss_mb"] = PeakResidentMb();
+  std::printf("statements %7zu  turns %zu  median %8.3f ms  p99 %8.3f ms  %10.3g statements/s  peak RSS %7.1f MB"
+              "  (related text %zu KB, word weights %zu KB)\n",
+              statements, times.size(), median * 1e3, p99 * 1e3, perSecond, PeakResidentMb(),
+              zuq::g_matchWords.size() / 1024, zuq::g_ww3Words.size() / 1024);
+  zuq::ResetEngineState();
+}
+BENCHMARK(BM_Turn)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
