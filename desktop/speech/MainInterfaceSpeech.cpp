@@ -9,13 +9,15 @@
 
 namespace {
 
-// Says `text` in the companion's voice or the user avatar's.
-void SayLine(MainInterface& main, const QString& text, bool user) {
+// Says `text` in the companion's voice or the user avatar's; with
+// `stopWhenBusy` the newer voice group's line ends early once the user is
+// busy again.
+void SayLine(MainInterface& main, const QString& text, bool user, bool stopWhenBusy) {
   const short version = user ? UserVoiceVersion : BotVoiceVersion;
   if (version == 5) {
     if (!main.Voice) return;
-    // The user's line stops as soon as the user is busy again.
-    main.Voice->Speak(text, user ? UserVoiceIndex5 : BotVoiceIndex5, [user] { return user && UserBusy; });
+    main.Voice->Speak(text, user ? UserVoiceIndex5 : BotVoiceIndex5,
+                      [stopWhenBusy] { return stopWhenBusy && UserBusy; });
   } else {
     if (!main.TTS) return;
     main.TTS->Speak(text, user ? UserVoiceIndex : BotVoiceIndex);
@@ -30,10 +32,14 @@ void MainInterface::SpeakOutMessage() {
   struct Done {
     ~Done() { BotSpeaking = false; }
   } done;
-  SayLine(*this, BotMessage, CurrentSpeaker == QLatin1String("User"));
+  // A reply in the user avatar's voice gives way as soon as the user is busy.
+  const bool user = CurrentSpeaker == QLatin1String("User");
+  SayLine(*this, BotMessage, user, user);
 }
 
 void MainInterface::SpeakInMessageUser() {
-  if ((SpeakUserOn || AlternateSpeakers) && !SpeechOff) SayLine(*this, UserMessage, true);
+  // The user's own line is always said to its end: the box still holds it,
+  // so the user counts as busy.
+  if ((SpeakUserOn || AlternateSpeakers) && !SpeechOff) SayLine(*this, UserMessage, true, false);
   CurrentSpeaker = AlternateSpeakers || (SpeakUserOn && AutoChatOn) ? QStringLiteral("User") : QStringLiteral("Vexa");
 }

@@ -79,3 +79,26 @@ TEST_F(Speaking, WithoutAnAudioDeviceALineTakesItsSpokenLengthOnTheClock) {
   Main().SpeakOutMessage();
   EXPECT_NEAR(double(clock.Now() - start), double(lengthMs), 20.0);
 }
+
+TEST_F(Speaking, OnlyAReplyInTheUsersVoiceGivesWayToABusyUser) {
+  std::function<bool()> stop;
+  SetSpeakFunction([&](const QString&, const QByteArray&, const std::function<bool()>& s) {
+    stop = s;
+    return true;
+  });
+  UserVoiceVersion = BotVoiceVersion = 5;
+  UserBusy = true;  // the typed line is still in the box
+  SpeakUserOn = true;
+  UserMessage = QStringLiteral("I am Ann.");
+  Main().SpeakInMessageUser();
+  ASSERT_TRUE(stop);
+  EXPECT_FALSE(stop());
+
+  BotMessage = QStringLiteral("Hi Ann.");
+  CurrentSpeaker = QStringLiteral("Vexa");
+  Main().SpeakOutMessage();
+  EXPECT_FALSE(stop());
+  CurrentSpeaker = QStringLiteral("User");
+  Main().SpeakOutMessage();
+  EXPECT_TRUE(stop());
+}
