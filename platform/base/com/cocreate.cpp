@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "base/com/com.h"
+#include "base/cp1252.h"
 #include "base/registry/registry.h"
 
 namespace {
@@ -61,8 +62,7 @@ HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContex
 
 HRESULT CLSIDFromProgID(LPCOLESTR progid, CLSID* clsid) {
   if (!progid || !clsid) return E_INVALIDARG;
-  std::u16string name(progid);
-  const std::string key = vexa::com::BstrToUtf8(vexa::com::Bstr(vexa::com::BstrFromUtf16(name)).get()) + "\\CLSID";
+  const std::string key = vexa::Utf16ToUtf8(progid) + "\\CLSID";
   const auto text = vexa::registry::ReadString(Root::ClassesRoot, key, "");
   if (!text || !vexa::com::GuidFromString(*text, *clsid)) return CO_E_CLASSSTRING;
   return S_OK;
