@@ -9,7 +9,6 @@
 #include "base/cp1252.h"
 #include "base/textfile.h"
 #include "conversation/ConversationState.h"
-#include "conversation/ReplyPipeline.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/AppFlags.h"

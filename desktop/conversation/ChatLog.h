@@ -33,6 +33,10 @@ class ChatLog : public QWidget {
   void closeEvent(QCloseEvent* e) override;
 };
 
+// Writes the reply line (BotMessage) under the name of the previous
+// publication's speaker, emptying a log that has outgrown its cap first.
+void AppendChatLog();
+
 // The log is emptied before a reply line once it holds more characters
 // than this.
 inline constexpr int kChatLogCap = 64500;

@@ -15,8 +15,6 @@ using vexa::qt::Form;
 
 namespace {
 
-int g_chatTurnTicks = 0;
-
 PictureBox* NewImage(QWidget* parent, const char* name, int x, int y, int w, int h) {
   auto* p = new PictureBox(parent);
   p->setObjectName(QLatin1String(name));
@@ -53,6 +51,7 @@ ChatWindow::ChatWindow() {
   connect(Text2, &QPlainTextEdit::textChanged, this, &ChatWindow::Text2_Change);
   connect(&Timer25, &vexa::qt::Timer::Tick, this, &ChatWindow::Timer25_Timer);
   Text2->installEventFilter(this);
+  ResetChatTurnTicks();
   Form_Load();
 }
 
@@ -104,7 +103,6 @@ void ChatWindow::Text2_Change() {
   if (!Text2->toPlainText().isEmpty()) IdleSecondsSinceTyping = 0;
 }
 
-void ChatWindow::Timer25_Timer() { TypedTurnTick(Text2, Timer25, g_chatTurnTicks); }
 
 bool ChatWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Text2 && event->type() == QEvent::KeyRelease) {

@@ -1,6 +1,5 @@
-// The main window's part of the conversation: publishing a reply, the
-// options-window guard of the input boxes, and the connection of the
-// window's conversation handlers.
+// The main window's part of the conversation: publishing a reply, and the
+// options-window guard of the input boxes.
 #include <QRegularExpression>
 
 #include "conversation/ChatWindow.h"
@@ -18,15 +17,6 @@ bool RefuseTurnWhileOptionsShown() {
   if (!IsShown<POptions>()) return false;
   vexa::qt::MsgBox(QStringLiteral("Please close the Options Windows to continue."));
   return true;
-}
-
-void ConnectConversation(MainInterface& main) {
-  QObject::connect(main.Text2, &QPlainTextEdit::textChanged, &main, &MainInterface::Text2_Change);
-  QObject::connect(&main.Timer25, &vexa::qt::Timer::Tick, &main, &MainInterface::Timer25_Timer);
-  QObject::connect(&main.ResponseTimeTimer, &vexa::qt::Timer::Tick, &main, &MainInterface::ResponseTimeTimer_Timer);
-  QObject::connect(&main.Timer3, &vexa::qt::Timer::Tick, &main, &MainInterface::Timer3_Timer);
-  QObject::connect(&main.Timer26, &vexa::qt::Timer::Tick, &main, &MainInterface::Timer26_Timer);
-  QObject::connect(main.Image7, &PictureBox::Click, &main, &MainInterface::Image7_Click);
 }
 
 void MainInterface::PublishOutMessage() {

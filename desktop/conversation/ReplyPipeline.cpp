@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"

@@ -41,8 +41,6 @@ void FinishResponse();
 void UpdateDreamCursor();
 // The integer part of the engine's last relevance.
 void ShowLastRelevance();
-// Writes the reply line to the chat log (ChatLog.cpp).
-void AppendChatLog();
 
 // True from the start of ProcessUserMessage until it has returned: a turn
 // that falls due meanwhile is held back by its timer.

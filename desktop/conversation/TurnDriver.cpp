@@ -1,4 +1,4 @@
-// The main window's handlers of the turn: the input box, the typed turn, the
+// The handlers of the turn: the input boxes, the typed turns of both windows, the
 // reply time limit, talkative mode and its pause picture.
 #include "conversation/TurnDriver.h"
 
@@ -30,6 +30,7 @@ using vexa::qt::FormRegistry;
 namespace {
 
 int g_mainTurnTicks = 0;
+int g_chatTurnTicks = 0;
 int g_talkativeTicks = 0;
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
@@ -104,6 +105,10 @@ void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks) {
   });
 }
 
+void ResetChatTurnTicks() { g_chatTurnTicks = 0; }
+
+void ChatWindow::Timer25_Timer() { TypedTurnTick(Text2, Timer25, g_chatTurnTicks); }
+
 void TogglePauseImage(PictureBox* image) {
   MainInterface& main = Form<MainInterface>();
   if (!TalkativePaused) {
@@ -115,6 +120,17 @@ void TogglePauseImage(PictureBox* image) {
     if (AutoChatOn) main.Timer3.SetEnabled(true);
     TalkativePaused = false;
   }
+}
+
+void ConnectConversation(MainInterface& main) {
+  // A new main window starts with no half-run turn.
+  g_mainTurnTicks = g_talkativeTicks = 0;
+  QObject::connect(main.Text2, &QPlainTextEdit::textChanged, &main, &MainInterface::Text2_Change);
+  QObject::connect(&main.Timer25, &vexa::qt::Timer::Tick, &main, &MainInterface::Timer25_Timer);
+  QObject::connect(&main.ResponseTimeTimer, &vexa::qt::Timer::Tick, &main, &MainInterface::ResponseTimeTimer_Timer);
+  QObject::connect(&main.Timer3, &vexa::qt::Timer::Tick, &main, &MainInterface::Timer3_Timer);
+  QObject::connect(&main.Timer26, &vexa::qt::Timer::Tick, &main, &MainInterface::Timer26_Timer);
+  QObject::connect(main.Image7, &PictureBox::Click, &main, &MainInterface::Image7_Click);
 }
 
 void MainInterface::Text2_KeyUp(int keyCode, Qt::KeyboardModifiers) {

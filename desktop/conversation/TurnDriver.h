@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class PictureBox;
 class QPlainTextEdit;
 
 namespace vexa::qt {
@@ -24,5 +25,8 @@ QString CleanTypedLine(QString text, const QString& previous);
 // and the turn starts on a later tick, after the running one has returned.
 void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks);
 
+// Forgets a half-run typed turn of the chat window (a new chat window).
+void ResetChatTurnTicks();
+
 // The pause picture of talkative mode, in either window.
-void TogglePauseImage(class PictureBox* image);
+void TogglePauseImage(PictureBox* image);

@@ -34,6 +34,8 @@ class ScriptedEngine : public RecordingEngineBase {
   QStringList delivered;
   QString hr[5];
   int forceReturns = 0;
+  int niallClears = 0;
+  QString rawOut;  // what LastRawOutMessages answers
   bool stop = false;
   bool active = false;
   bool failDeliver = false;
@@ -61,6 +63,11 @@ class ScriptedEngine : public RecordingEngineBase {
     ++forceReturns;
     stop = true;
     if (events) *events << "force return";
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_LastRawOutMessages(BSTR* out) override { return Give(out, rawOut); }
+  HRESULT STDMETHODCALLTYPE ClearNiall() override {
+    ++niallClears;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_IsZUQActive(VARIANT_BOOL* v) override {

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 
 #include "conversation_fixture.h"
+#include "head3d/SubMind.h"
+#include "head3d/View3DState.h"
 #include "personality/PersonalityState.h"
 
 using ::testing::ElementsAre;
@@ -105,4 +107,36 @@ TEST_F(ReplyPipeline, TheLastRelevanceIsKeptAsASixteenBitNumber) {
   engine.relevance = 40000;
   Say(QStringLiteral("tea"));
   EXPECT_EQ(LastReplyRelevance, short(40000 - 65536));
+}
+
+TEST_F(ReplyPipeline, TheShownDreamViewRestartsFiftyCharactersBeforeTheLatestReply) {
+  const QString before(120, QLatin1Char('m'));
+  const struct {
+    bool shown, drawing;
+    QString memory, raw;
+    double cursor;
+  } cases[] = {
+      {true, false, before + "I like tea.\r\n", "I like tea.\r\n", 71},  // found at 121
+      {true, false, "Short.\r\n", "Short.\r\n", 1},                       // 1 - 50 is before the start
+      {true, false, before, "Not there.\r\n", 1},
+      {false, false, before + "I like tea.\r\n", "I like tea.\r\n", -7},  // not shown: untouched
+      {true, true, before + "I like tea.\r\n", "I like tea.\r\n", -7},   // drawing: untouched
+  };
+  for (const auto& c : cases) {
+    vexa::qt::Form<SubMind>().setVisible(c.shown);
+    DreamDrawing = c.drawing;
+    DreamLineCount = 9;
+    MemoryCursor = -7;
+    MemoryText = c.memory;
+    engine.rawOut = c.raw;
+    engine.niallClears = 0;
+    UpdateDreamCursor();
+    EXPECT_EQ(MemoryCursor, c.cursor) << c.raw.toStdString();
+    const bool moved = c.cursor != -7;
+    EXPECT_EQ(DreamLineCount, moved ? 0 : 9);
+    EXPECT_EQ(engine.niallClears, moved ? 1 : 0);
+    EXPECT_EQ(Main().DreamlandTimer.Enabled(), moved);
+    Main().DreamlandTimer.SetEnabled(false);
+  }
+  DreamDrawing = false;
 }
