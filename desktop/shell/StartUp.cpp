@@ -427,9 +427,6 @@ void StartUp() {
       CurrentSkinName = SkinSetting;
     }
   });
-  // Until the skin engine places the chat panel, it shows where the window
-  // designs it.
-  Tolerant([] { Form<MainInterface>().Picture2->show(); });
   Tolerant(SizeMainWindow);
   StartingUp = false;
   Tolerant([] { Form<SceneManager>().show(); });

@@ -83,7 +83,11 @@ TEST_F(StartUpSequence, WithoutAnyFileTheDefaultsHoldAndAMissingMemoryIsSaidOnce
   EXPECT_EQ(engine.memory, "");
   MainInterface& main = vexa::qt::Form<MainInterface>();
   EXPECT_TRUE(main.isVisible());
+  // The conversation starts in the chat window; the main window's own panel
+  // stays hidden until that window's close picture attaches it, so there is
+  // never a second, empty chat box beside the one that is answered.
   EXPECT_TRUE(vexa::qt::Form<ChatWindow>().isVisible());
+  EXPECT_TRUE(main.Picture2->isHidden());
   EXPECT_EQ(main.size(), QSize(700, 528));
   EXPECT_TRUE(main.AppointmentTimer.Enabled());
   EXPECT_EQ(CurrentSpeaker, "Vexa");
