@@ -24,11 +24,6 @@ namespace {
 
 int g_turnDepth = 0;
 
-struct TurnScope {
-  TurnScope() { ++g_turnDepth; }
-  ~TurnScope() { --g_turnDepth; }
-};
-
 void Deliver(const QString& message, QString& reply) {
   if (!EngineDeliverMessage(message) || !EngineOutMessage(reply))
     throw ReplySourceFailed("the engine could not answer");
@@ -57,6 +52,9 @@ std::function<QString(const QString&)>& SentenceGenerator() {
 
 bool TurnInProgress() { return g_turnDepth > 0; }
 
+TurnGuard::TurnGuard() { ++g_turnDepth; }
+TurnGuard::~TurnGuard() { --g_turnDepth; }
+
 void ShowThinkingPictures(bool show) {
   MainInterface& main = Form<MainInterface>();
   ChatWindow& chat = Form<ChatWindow>();
@@ -71,7 +69,7 @@ void ShowThinkingPictures(bool show) {
 }
 
 void ProcessUserMessage(QString message) {
-  TurnScope turn;
+  TurnGuard turn;
   bool finished = false;
   try {
     AppLaunched = false;

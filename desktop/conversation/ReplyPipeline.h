@@ -42,9 +42,18 @@ void UpdateDreamCursor();
 // The integer part of the engine's last relevance.
 void ShowLastRelevance();
 
-// True from the start of ProcessUserMessage until it has returned: a turn
-// that falls due meanwhile is held back by its timer.
+// True from the start of ProcessUserMessage until it has returned, and
+// while a turn handler that has begun its turn prepares it: a turn that
+// falls due meanwhile is held back by its timer.
 bool TurnInProgress();
+// Marks a turn as running for its lifetime (nests).
+class TurnGuard {
+ public:
+  TurnGuard();
+  ~TurnGuard();
+  TurnGuard(const TurnGuard&) = delete;
+  TurnGuard& operator=(const TurnGuard&) = delete;
+};
 // Shows (or clears) the thinking picture in both windows.
 void ShowThinkingPictures(bool show);
 

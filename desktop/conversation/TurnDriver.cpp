@@ -67,6 +67,9 @@ void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks) {
   }
   // Turns never overlap: this one waits for the running turn to return.
   if (TurnInProgress()) return;
+  // From here the turn is under way: its own waits (the blink, the user's
+  // spoken line) hold other turns back too.
+  TurnGuard turn;
   ticks = 0;
   timer.SetEnabled(false);
   MainInterface& main = Form<MainInterface>();

@@ -214,3 +214,23 @@ TEST_F(TypedTurn, TheBlinkIsAwaitedWhileTheHeadWindowIsShown) {
   EXPECT_EQ(frames, 10);
   EXPECT_GE(searchedAt, 800);
 }
+
+TEST_F(TypedTurn, WhileTheUsersLineIsSpokenOtherTurnsWait) {
+  SpeakUserOn = true;
+  ChatWindow& chat = Chat();
+  engine.replies = {QStringLiteral("One."), QStringLiteral("Two.")};
+  bool typedAgain = false;
+  SetSpeakFunction([&](const QString& text, const QByteArray&, const std::function<bool()>&) {
+    events << "say " + text;
+    if (!typedAgain) {
+      typedAgain = true;
+      Type(chat.Text2, QStringLiteral("second"));
+    }
+    vexa::qt::WaitWhileHandlingEvents(500);
+    return true;
+  });
+  Type(Main().Text2, QStringLiteral("first"));
+  clock.Advance(10000);
+  EXPECT_THAT(events, ElementsAre("force return", "say first.", "force return", "deliver first.", "say One.",
+                                  "say second.", "deliver second.", "say Two."));
+}
