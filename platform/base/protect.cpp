@@ -28,32 +28,46 @@ std::string ConfigHome() {
   return ".";
 }
 
-// Reads the user's key, creating it the first time.
+bool ReadKey(const std::string& path, unsigned char key[crypto_secretbox_KEYBYTES]) {
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes) || bytes.size() != crypto_secretbox_KEYBYTES) return false;
+  std::copy(bytes.begin(), bytes.end(), key);
+  sodium_memzero(bytes.data(), bytes.size());
+  return true;
+}
+
+// Reads the user's key, creating it the first time. A new key is written
+// whole to a private temporary file first and only then put in place, so no
+// process ever reads a key file that is half written; one that is there but
+// holds no key (a write cut short) can open nothing and is replaced.
 bool LoadKey(unsigned char key[crypto_secretbox_KEYBYTES]) {
   static std::mutex m;
   std::lock_guard lock(m);
   const std::string path = UserKeyPath();
-  std::string bytes;
-  if (ReadWholeFile(path, bytes) && bytes.size() == crypto_secretbox_KEYBYTES) {
-    std::copy(bytes.begin(), bytes.end(), key);
-    return true;
-  }
+  if (ReadKey(path, key)) return true;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   crypto_secretbox_keygen(key);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    // Someone else made it in between: use theirs.
-    if (ReadWholeFile(path, bytes) && bytes.size() == crypto_secretbox_KEYBYTES) {
-      std::copy(bytes.begin(), bytes.end(), key);
-      return true;
+
+  std::string tmp = path + ".XXXXXX";
+  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);  // mode 0600
+  if (fd < 0) return false;
+  const bool written = ::write(fd, key, crypto_secretbox_KEYBYTES) ==
+                           static_cast<ssize_t>(crypto_secretbox_KEYBYTES) &&
+                       ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  bool ok = false;
+  if (written && closed) {
+    if (::link(tmp.c_str(), path.c_str()) == 0) {
+      ok = true;
+    } else if (ReadKey(path, key)) {
+      ok = true;  // another process put its key in place first: use theirs
+    } else {
+      ok = ::rename(tmp.c_str(), path.c_str()) == 0;
     }
-    return false;
   }
-  const bool ok = ::write(fd, key, crypto_secretbox_KEYBYTES) ==
-                      static_cast<ssize_t>(crypto_secretbox_KEYBYTES) &&
-                  ::fsync(fd) == 0;
-  ::close(fd);
+  ::unlink(tmp.c_str());
+  if (!ok) sodium_memzero(key, crypto_secretbox_KEYBYTES);
   return ok;
 }
 

@@ -1,6 +1,8 @@
 #include "base/protect.h"
+#include "base/textfile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -37,6 +39,25 @@ TEST(Protect, ClearTextDamagedAndForeignValuesDoNotUnprotect) {
   EXPECT_FALSE(vexa::UnprotectForUser(sealed, out));
   ::unsetenv("VEXA_USERKEY_FILE");
   std::filesystem::remove(other);
+}
+
+TEST(Protect, AKeyFileCutShortIsReplacedByAWholeKey) {
+  const std::string path = std::filesystem::temp_directory_path() / ("vexa_shortkey_" + std::to_string(::getpid()));
+  for (const std::string& content : {std::string(), std::string("0123456789")}) {
+    std::filesystem::remove(path);
+    ASSERT_TRUE(vexa::AtomicSave(path, content));
+    ::setenv("VEXA_USERKEY_FILE", path.c_str(), 1);
+    std::string sealed, back;
+    EXPECT_TRUE(vexa::ProtectForUser("abc", sealed)) << content.size();
+    EXPECT_TRUE(vexa::UnprotectForUser(sealed, back)) << content.size();
+    EXPECT_EQ(back, "abc");
+    EXPECT_EQ(std::filesystem::file_size(path), 32u);
+    ::unsetenv("VEXA_USERKEY_FILE");
+  }
+  std::filesystem::remove(path);
+  // No temporary file is left beside the key.
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+    EXPECT_NE(entry.path().filename().string().rfind("vexa_shortkey_" + std::to_string(::getpid()) + ".", 0), 0u);
 }
 
 }  // namespace
