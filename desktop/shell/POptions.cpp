@@ -60,9 +60,20 @@ void ChooseVoice(int k, short& version, short& index4, short& index5) {
   }
 }
 
-void ApplyFont(const QFont& font, QPlainTextEdit* main, QPlainTextEdit* chat) {
-  main->setFont(font);
-  chat->setFont(font);
+void ApplyFont(const QFont& font, const QColor& color, QPlainTextEdit* main, QPlainTextEdit* chat) {
+  for (QPlainTextEdit* box : {main, chat}) {
+    box->setFont(font);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Text, color);
+    box->setPalette(p);
+  }
+}
+
+// The font dialog for one kind of box, starting from the main window's box;
+// OK restyles it and its chat-window twin, cancel changes nothing.
+void ChooseBoxFont(QWidget* owner, QPlainTextEdit* main, QPlainTextEdit* chat) {
+  QColor color = main->palette().color(QPalette::Text);
+  if (auto font = vexa::qt::Dialogs().ChooseFont(owner, main->font(), &color)) ApplyFont(*font, color, main, chat);
 }
 
 }  // namespace
@@ -306,17 +317,9 @@ void POptions::ucSlider4_Change() {
   EngineSetQuestionFrequencyValue(double(QuestionFrequency));
 }
 
-void POptions::Command1_Click() {
-  MainInterface& main = Form<MainInterface>();
-  if (auto font = vexa::qt::Dialogs().ChooseFont(this, main.Text1->font()))
-    ApplyFont(*font, main.Text1, Form<ChatWindow>().Text1);
-}
+void POptions::Command1_Click() { ChooseBoxFont(this, Form<MainInterface>().Text1, Form<ChatWindow>().Text1); }
 
-void POptions::Command2_Click() {
-  MainInterface& main = Form<MainInterface>();
-  if (auto font = vexa::qt::Dialogs().ChooseFont(this, main.Text2->font()))
-    ApplyFont(*font, main.Text2, Form<ChatWindow>().Text2);
-}
+void POptions::Command2_Click() { ChooseBoxFont(this, Form<MainInterface>().Text2, Form<ChatWindow>().Text2); }
 
 void POptions::Picture1_Click() {
   Awareness& w = Form<Awareness>();

@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -9,6 +13,14 @@
 
 namespace vexa::qt {
 namespace {
+
+// The sixteen colours of the common font dialog's colour list.
+constexpr std::pair<const char*, QRgb> kFontColors[] = {
+    {"Black", 0xFF000000},  {"Maroon", 0xFF800000}, {"Green", 0xFF008000},   {"Olive", 0xFF808000},
+    {"Navy", 0xFF000080},   {"Purple", 0xFF800080}, {"Teal", 0xFF008080},    {"Gray", 0xFF808080},
+    {"Silver", 0xFFC0C0C0}, {"Red", 0xFFFF0000},    {"Lime", 0xFF00FF00},    {"Yellow", 0xFFFFFF00},
+    {"Blue", 0xFF0000FF},   {"Fuchsia", 0xFFFF00FF}, {"Aqua", 0xFF00FFFF},   {"White", 0xFFFFFFFF},
+};
 
 QtDialogService& RealDialogs() {
   static QtDialogService service;
@@ -113,11 +125,50 @@ QString QtDialogService::FolderName(QWidget* owner, const QString& title, const 
   return QFileDialog::getExistingDirectory(owner, title, folder, QFileDialog::ShowDirsOnly);
 }
 
-std::optional<QFont> QtDialogService::ChooseFont(QWidget* owner, const QFont& initial) {
-  bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, initial, owner);
-  if (!ok) return std::nullopt;
-  return font;
+std::optional<QFont> QtDialogService::ChooseFont(QWidget* owner, const QFont& initial, QColor* color) {
+  if (!color) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, owner);
+    if (!ok) return std::nullopt;
+    return font;
+  }
+  // The font dialog with a colour list below it, as the common font dialog
+  // offers its colours among the effects.
+  QDialog dialog(owner);
+  dialog.setWindowTitle(QFontDialog::tr("Select Font"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* fonts = new QFontDialog(initial, &dialog);
+  fonts->setOptions(QFontDialog::NoButtons);
+  fonts->setWindowFlags(Qt::Widget);
+  fonts->setSizeGripEnabled(false);
+  layout->addWidget(fonts);
+  auto* row = new QHBoxLayout;
+  auto* colors = new QComboBox(&dialog);
+  auto* label = new QLabel(QStringLiteral("&Color:"), &dialog);
+  label->setBuddy(colors);
+  row->addWidget(label);
+  row->addWidget(colors, 1);
+  layout->addLayout(row);
+  for (const auto& [name, rgb] : kFontColors) {
+    QPixmap swatch(16, 12);
+    swatch.fill(QColor(rgb));
+    colors->addItem(QIcon(swatch), QLatin1String(name), QColor(rgb));
+  }
+  int current = colors->findData(QColor(color->rgb()));  // opaque, as the list holds them
+  if (current < 0) {
+    QPixmap swatch(16, 12);
+    swatch.fill(*color);
+    colors->insertItem(0, QIcon(swatch), QStringLiteral("Custom"), QColor(color->rgb()));
+    current = 0;
+  }
+  colors->setCurrentIndex(current);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  *color = colors->currentData().value<QColor>();
+  return fonts->currentFont();
 }
 
 std::optional<QColor> QtDialogService::ChooseColor(QWidget* owner, const QColor& initial) {
@@ -165,11 +216,15 @@ QString DialogRecorder::FolderName(QWidget* owner, const QString& title, const Q
   return NextFile(QStringLiteral("folder"), owner, title, folder);
 }
 
-std::optional<QFont> DialogRecorder::ChooseFont(QWidget* owner, const QFont&) {
+std::optional<QFont> DialogRecorder::ChooseFont(QWidget* owner, const QFont&, QColor* color) {
   requests.push_back({QStringLiteral("font"), {}, {}, 0, owner});
   if (fontAnswers.empty()) return std::nullopt;
   auto answer = fontAnswers.front();
   fontAnswers.pop_front();
+  if (answer && color && !colorAnswers.empty()) {
+    if (colorAnswers.front()) *color = *colorAnswers.front();
+    colorAnswers.pop_front();
+  }
   return answer;
 }
 

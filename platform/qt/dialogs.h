@@ -44,8 +44,11 @@ class DialogService {
                                const QString& filter) = 0;
   // A folder picker; the empty text on cancel.
   virtual QString FolderName(QWidget* owner, const QString& title, const QString& folder) = 0;
-  // Font and colour pickers: the chosen value, or nothing on cancel.
-  virtual std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) = 0;
+  // Font and colour pickers: the chosen value, or nothing on cancel. The font
+  // dialog offers the effects (underline, strikethrough) and, when `color`
+  // is given, the text colour too: it starts from *color and receives the
+  // colour chosen on OK.
+  virtual std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial, QColor* color = nullptr) = 0;
   virtual std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) = 0;
 };
 
@@ -58,7 +61,7 @@ class QtDialogService : public DialogService {
   QString SaveFileName(QWidget* owner, const QString& title, const QString& folder,
                        const QString& filter) override;
   QString FolderName(QWidget* owner, const QString& title, const QString& folder) override;
-  std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override;
+  std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial, QColor* color = nullptr) override;
   std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override;
 };
 
@@ -94,7 +97,7 @@ class DialogRecorder : public DialogService {
   std::deque<int> boxAnswers;
   std::deque<QString> fileAnswers;  // open, save and folder dialogs
   std::deque<std::optional<QFont>> fontAnswers;
-  std::deque<std::optional<QColor>> colorAnswers;
+  std::deque<std::optional<QColor>> colorAnswers;  // also the colour of a font dialog's OK
 
   // The requests of one kind, in order.
   std::vector<Request> Of(const QString& kind) const;
@@ -105,7 +108,7 @@ class DialogRecorder : public DialogService {
   QString SaveFileName(QWidget* owner, const QString& title, const QString& folder,
                        const QString& filter) override;
   QString FolderName(QWidget* owner, const QString& title, const QString& folder) override;
-  std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override;
+  std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial, QColor* color = nullptr) override;
   std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override;
 
  private:

@@ -3,6 +3,7 @@
 #include "conversation/ChatWindow.h"
 #include "shell/ChatEngine.h"
 #include "shell/POptions.h"
+#include "shell/SaveSettings.h"
 #include "zuqai.h"
 #include "shell/Windows.h"
 #include "mainwindow_fixture.h"
@@ -260,14 +261,22 @@ TEST_F(Options, FontButtonsRestyleBothBoxesOfTheirKindAndCancelChangesNothing) {
   chosen.setItalic(true);
   chosen.setUnderline(true);
   dialogs.fontAnswers = {chosen, std::nullopt};
+  dialogs.colorAnswers = {QColor(128, 0, 0)};
   const QFont inputBefore = main.Text2->font();
+  const QColor inputColorBefore = main.Text2->palette().color(QPalette::Text);
 
   o.Command1_Click();
   EXPECT_EQ(main.Text1->font(), chosen);
   EXPECT_EQ(chat.Text1->font(), chosen);
+  // The colour of the dialog's effects goes to both reply boxes, and the
+  // settings file keeps it.
+  EXPECT_EQ(main.Text1->palette().color(QPalette::Text), QColor(128, 0, 0));
+  EXPECT_EQ(chat.Text1->palette().color(QPalette::Text), QColor(128, 0, 0));
+  EXPECT_TRUE(SettingsFileText().contains("VexaFontColor=128\r\n"));
   EXPECT_EQ(main.Text2->font(), inputBefore);
   o.Command2_Click();  // cancelled
   EXPECT_EQ(main.Text2->font(), inputBefore);
+  EXPECT_EQ(main.Text2->palette().color(QPalette::Text), inputColorBefore);
   ASSERT_EQ(dialogs.Of("font").size(), 2u);
 }
 
