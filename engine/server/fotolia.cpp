@@ -9,6 +9,7 @@
 #include "base/cp1252.h"
 #include "base/textfile.h"
 #include "core/helpers.h"
+#include "server/loaders.h"
 
 namespace zuq {
 namespace {
@@ -82,24 +83,6 @@ std::string WorkFile(const Text& folder, const char* name) {
   return path + "Data/" + name;
 }
 
-// The page file read line by line, each line followed by CR LF.
-Text ReadPageLines(const std::string& path) {
-  std::string bytes;
-  if (!vexa::ReadWholeFile(path, bytes)) return {};
-  Text page;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) end = bytes.size();
-    std::size_t stop = end;
-    if (stop > start && bytes[stop - 1] == '\r') --stop;
-    page.append(bytes, start, stop - start);
-    page += "\r\n";
-    start = end + 1;
-  }
-  return page;
-}
-
 // The absolute http or https address an address on the page stands for;
 // empty for any other scheme or an address that does not parse.
 Text ResolveWebAddress(const Text& address, const std::string& pageUrl) {
@@ -166,7 +149,7 @@ void FotoliaFetchThread() {
   // fetch goes on with what that holds.
   std::string body;
   if (Download(vexa::Cp1252ToUtf8(url), kPageLimit, body)) vexa::AtomicSave(pageFile, body);
-  const TextList candidates = CollectPictureCandidates(ReadPageLines(pageFile), url);
+  const TextList candidates = CollectPictureCandidates(ReadFileLines(pageFile), url);
 
   // Every fetch ends with the flag raised; the address is empty when no
   // picture was found or the chosen one is not a JPEG that could be saved.

@@ -26,33 +26,6 @@ Text TidyRelatedWords(const Text& text) {
   return ReplaceNoCase(out, " \r\n\r\n", "\r\n\r\n");
 }
 
-// A file read line by line in text mode: a CR LF on disk is one line end (a
-// CR before it stays in the line) and every line is taken followed by CR LF;
-// a file that ends with a line end gives one more, empty line. A file that
-// cannot be opened reads as empty.
-//
-// With `crCrLf` a CR CR LF on disk is one line end as well: that is how text
-// mode stored the CR LF of a memory text, so the memory reads back as saved.
-Text ReadFileLines(const std::string& path, bool crCrLf) {
-  std::string bytes;
-  if (!vexa::ReadWholeFile(path, bytes)) return Text();
-  Text out;
-  out.reserve(bytes.size() + bytes.size() / 16 + 2);
-  std::size_t lineStart = 0;
-  for (std::size_t i = 0; i <= bytes.size(); ++i) {
-    if (i < bytes.size() && bytes[i] != '\n') continue;
-    std::size_t end = i;
-    if (i < bytes.size()) {
-      if (end > lineStart && bytes[end - 1] == '\r') --end;
-      if (crCrLf && end > lineStart && bytes[end - 1] == '\r') --end;
-    }
-    out.append(bytes, lineStart, end - lineStart);
-    out += kCrLf;
-    lineStart = i + 1;
-  }
-  return out;
-}
-
 // A settings key found anywhere in the text (first occurrence, letter case
 // counting); its value runs to the next CR, and is empty without one.
 bool FindKey(const Text& text, std::string_view key, Text* value = nullptr) {
@@ -84,6 +57,26 @@ Text Whole(double value) { return std::to_string(server::TruncateToInt32(value))
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 }  // namespace
+
+Text ReadFileLines(const std::string& path, bool crCrLf) {
+  std::string bytes;
+  if (!vexa::ReadWholeFile(path, bytes)) return Text();
+  Text out;
+  out.reserve(bytes.size() + bytes.size() / 16 + 2);
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i <= bytes.size(); ++i) {
+    if (i < bytes.size() && bytes[i] != '\n') continue;
+    std::size_t end = i;
+    if (i < bytes.size()) {
+      if (end > lineStart && bytes[end - 1] == '\r') --end;
+      if (crCrLf && end > lineStart && bytes[end - 1] == '\r') --end;
+    }
+    out.append(bytes, lineStart, end - lineStart);
+    out += kCrLf;
+    lineStart = i + 1;
+  }
+  return out;
+}
 
 void LoadMemory(const Text& text) {
   g_memory = text;

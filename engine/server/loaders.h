@@ -17,6 +17,15 @@ namespace zuq {
 // "$MEMORY DISPATCH VERSION 3.07", CR LF CR LF CR LF.
 extern const char kMemoryTrailer[];
 
+// A file read line by line in text mode: a CR LF on disk is one line end (a
+// CR before it stays in the line) and every line is taken followed by CR LF;
+// a file that ends with a line end gives one more, empty line. A file that
+// cannot be opened reads as empty.
+//
+// With `crCrLf` a CR CR LF on disk is one line end as well: that is how text
+// mode stored the CR LF of a memory text, so the memory reads back as saved.
+Text ReadFileLines(const std::string& path, bool crCrLf = false);
+
 // g_memory := text, and the statement list is rebuilt from its lines.
 void LoadMemory(const Text& text);
 // g_matchWords := text, with runs of blank lines shortened.
