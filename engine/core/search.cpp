@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -90,7 +91,9 @@ class PatternAutomaton {
     for (const Text* p : patterns_)
       for (unsigned char b : *p)
         if (classOf_[b] == 0) classOf_[b] = static_cast<std::uint16_t>(classes++);
-    stride_ = static_cast<std::uint32_t>(classes);
+    shift_ = 1;
+    while ((1 << shift_) < classes) ++shift_;
+    stride_ = 1u << shift_;
 
     // The trie, built from the texts in sorted order: each text shares the
     // path of its common prefix with the one before it.
@@ -163,12 +166,12 @@ class PatternAutomaton {
       for (std::uint32_t k = childBegin_[u]; k < childBegin_[u + 1]; ++k) {
         const Edge& e = children_[k];
         const std::uint32_t vid = newId_[e.child];
-        const std::uint32_t f = id == 0 ? 0 : Next(fail_[id], e.cls) >> 1;
+        const std::uint32_t f = id == 0 ? 0 : Next(fail_[id], e.cls) >> shift_;
         fail_[vid] = f;
         chainPattern_[vid] = trieTerm_[e.child];
         chainNext_[vid] = chainPattern_[f] >= 0 ? f : chainNext_[f];
         chain_[vid] = chainPattern_[vid] >= 0 ? vid : chainNext_[vid];
-        const std::uint32_t entry = (vid << 1) | (chain_[vid] != 0 ? 1u : 0u);
+        const std::uint32_t entry = (vid << shift_) | (chain_[vid] != 0 ? 1u : 0u);
         if (row)
           row[e.cls] = entry;
         else
@@ -177,7 +180,7 @@ class PatternAutomaton {
     }
     sparseBegin_.back() = static_cast<std::uint32_t>(sparse_.size());
     // Half the cache for the rows when every entry fits in 16 bits.
-    if (nodes < 0x8000)
+    if ((nodes << shift_) < 0x10000)
       dense16_.assign(dense_.begin(), dense_.end());
     else
       dense16_.clear();
@@ -219,13 +222,11 @@ class PatternAutomaton {
     };
     for (int l = 0; l < kLanes; ++l) assign(l);
     static_assert(kLanes == 4);
-    const std::uint32_t stride = stride_;
-    const std::uint32_t denseStates = denseStates_;
+    const std::uint32_t denseEnd = denseStates_ << shift_;
     auto step = [&](std::uint32_t entry, unsigned char byte) {
-      const std::uint32_t st = entry >> 1;
+      const std::uint32_t row = entry & ~1u;
       const std::uint16_t cls = classOf[byte];
-      return st < denseStates ? static_cast<std::uint32_t>(dense[static_cast<std::size_t>(st) * stride + cls])
-                              : Next(st, cls);
+      return row < denseEnd ? static_cast<std::uint32_t>(dense[row + cls]) : Next(row >> shift_, cls);
     };
     while (finished < texts.size()) {
       std::size_t steps = std::numeric_limits<std::size_t>::max();
@@ -277,7 +278,7 @@ class PatternAutomaton {
     for (std::size_t i = 0; i < eventCount_[lane]; ++i) {
       // Once a text has been seen, so have all the shorter ones its chain
       // leads to: stop at the first seen one.
-      for (std::uint32_t n = chain_[events[i] >> 1]; n != 0; n = chainNext_[n]) {
+      for (std::uint32_t n = chain_[events[i] >> shift_]; n != 0; n = chainNext_[n]) {
         const int id = chainPattern_[n];
         if (stamps_[id] == stamp) break;
         stamps_[id] = stamp;
@@ -291,7 +292,7 @@ class PatternAutomaton {
   // spends most of its bytes, in little enough memory to stay in the cache.
   static constexpr std::size_t kDenseStates = 4096;
 
-  // The entry (next state << 1 | match bit) for class `cls` from `state`.
+  // The entry for class `cls` from `state`.
   std::uint32_t Next(std::uint32_t state, std::uint16_t cls) const {
     for (;;) {
       if (state < denseStates_) [[likely]]
@@ -317,14 +318,15 @@ class PatternAutomaton {
   std::unordered_map<Text, int> ids_;
   std::vector<const Text*> patterns_;
   std::array<std::uint16_t, 256> classOf_{};
-  std::uint32_t stride_ = 1;
+  int shift_ = 1;
+  std::uint32_t stride_ = 2;  // 1 << shift_: a state's row starts at state << shift_
   // Building scratch.
   std::vector<int> order_, trieTerm_;
   std::vector<Edge> edges_, children_;
   std::vector<std::uint32_t> path_, childBegin_, queue_, newId_;
   // The automaton, by state (breadth-first number). Entries hold the next
-  // state << 1, the lowest bit set when some text ends there (itself or
-  // through a shorter suffix).
+  // state << shift_ (where its row starts), the lowest bit set when some text
+  // ends there (itself or through a shorter suffix).
   std::uint32_t denseStates_ = 0;
   std::vector<std::uint32_t> dense_;        // state * stride_ + class -> entry
   std::vector<std::uint16_t> dense16_;      // the same, when every entry fits
@@ -518,6 +520,22 @@ struct StatementTraits {
   std::uint8_t bits = 0;
 };
 
+// A quick hash of a statement, eight bytes at a time.
+std::size_t StatementHash(std::string_view s) {
+  std::uint64_t h = s.size() * 0x9E3779B97F4A7C15ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
+    h ^= h >> 29;
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, s.data() + i, s.size() - i);
+  h = (h ^ tail) * 0xC4CEB9FE1A85EC53ULL;
+  return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
 std::uint8_t TraitsOf(std::string_view s) {
   std::uint8_t bits = kTraitsKnown;
   const bool self = HasSelfReference(s);
@@ -578,7 +596,7 @@ struct SearchScratch {
   std::uint8_t Traits(std::size_t index, std::string_view s) {
     if (traits.size() <= index) traits.resize(index + 1);
     StatementTraits& t = traits[index];
-    const std::size_t hash = std::hash<std::string_view>{}(s);
+    const std::size_t hash = StatementHash(s);
     if (!(t.bits & kTraitsKnown) || t.hash != hash || t.size != s.size()) t = {hash, s.size(), TraitsOf(s)};
     return t.bits;
   }
@@ -743,6 +761,9 @@ void FindStatetment(Text message) {
         more = false;
         break;
       }
+      // The copies go into buffers that earlier searches left all over the
+      // heap: ask for the next ones early.
+      if (n + 8 < kMaxCandidates) __builtin_prefetch(g_candidates[static_cast<std::size_t>(n) + 8].data(), 1);
       g_candidates[n] = s;
       g_candidateScores[n] = scores[k];
       g_candidateOrder[n] = n;
