@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -34,9 +33,9 @@ constexpr double kWeightCap = 100;
 // pump before every statement would cost more than scoring a short one. Ask
 // every so many statements, or sooner after long ones.
 constexpr int kPumpEveryStatements = 256;
+constexpr std::size_t kPumpEveryBytes = 64 * 1024;
 // Statements scored together before they are judged one by one.
 constexpr std::size_t kChunk = 64;
-constexpr std::size_t kPumpEveryBytes = 64 * 1024;
 
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -209,17 +208,28 @@ class PatternAutomaton {
     std::array<std::uint32_t, kLanes> state{};
     std::array<int, kLanes> slot{};
     std::size_t started = 0, finished = 0;
-    // A lane without a text of its own scans the last one again, for nothing.
+    // A lane without a text of its own follows the rest of another lane's
+    // text, for nothing, so that no lane runs short of bytes.
     auto assign = [&](int l) {
-      const bool real = started < texts.size();
-      const std::string_view t = real ? texts[started] : texts.back();
-      slot[l] = real ? static_cast<int>(started++) : -1;
+      std::string_view t;
+      if (started < texts.size()) {
+        slot[l] = static_cast<int>(started);
+        t = texts[started++];
+      } else {
+        slot[l] = -1;
+        for (int m = 0; m < kLanes; ++m)
+          if (slot[m] >= 0) {
+            t = std::string_view(reinterpret_cast<const char*>(p[m]), static_cast<std::size_t>(end[m] - p[m]));
+            break;
+          }
+      }
       p[l] = reinterpret_cast<const unsigned char*>(t.data());
       end[l] = p[l] + t.size();
       state[l] = 0;
       if (events_[l].size() < t.size() + 1) events_[l].resize(t.size() + 1);
       eventCount_[l] = 0;
     };
+    slot.fill(-1);
     for (int l = 0; l < kLanes; ++l) assign(l);
     static_assert(kLanes == 4);
     const std::uint32_t denseEnd = denseStates_ << shift_;
