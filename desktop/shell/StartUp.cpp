@@ -40,8 +40,6 @@ using vexa::qt::Form;
 
 namespace {
 
-IZUQAiEngine* g_engineOverride = nullptr;
-
 // --- Reading values ---------------------------------------------------------
 
 void ReadText(const QString& s, const char* key, QString& global) {
@@ -347,13 +345,9 @@ void SizeMainWindow() {
 
 }  // namespace
 
-IZUQAiEngine* StartUpEngine() { return g_engineOverride ? g_engineOverride : ChatEngine(); }
+IZUQAiEngine* StartUpEngine() { return ChatEngine(); }
 
-IZUQAiEngine* SetStartUpEngine(IZUQAiEngine* engine) {
-  IZUQAiEngine* before = g_engineOverride;
-  g_engineOverride = engine;
-  return before;
-}
+IZUQAiEngine* SetStartUpEngine(IZUQAiEngine* engine) { return SetChatEngine(engine); }
 
 void ApplySettingsKeys(const QString& s) {
   SetDefaults();

@@ -18,8 +18,9 @@ void StartUp();
 // controls that own them, with the defaults for absent keys.
 void ApplySettingsKeys(const QString& settings);
 
-// The engine start-up and the personality loader talk to: ChatEngine(), or
-// the one a test put in its place with SetStartUpEngine (which returns the
-// previous one; nullptr goes back to ChatEngine()).
+// The engine start-up and the personality loader talk to: the program's one
+// engine, ChatEngine(), so that the windows start-up touches reach the same
+// engine. SetStartUpEngine is SetChatEngine: a test's stand-in serves them
+// all (nullptr goes back to the registered engine).
 IZUQAiEngine* StartUpEngine();
 IZUQAiEngine* SetStartUpEngine(IZUQAiEngine* engine);

@@ -81,6 +81,9 @@ class RecordingEngine : public RecordingEngineBase {
   HRESULT STDMETHODCALLTYPE put_SameWordValue(DOUBLE v) override { return Number("SameWordValue=", v); }
   HRESULT STDMETHODCALLTYPE put_RelatedWordValue(DOUBLE v) override { return Number("RelatedWordValue=", v); }
   HRESULT STDMETHODCALLTYPE put_RelevanceType(SHORT v) override { return Number("RelevanceType=", v); }
+  HRESULT STDMETHODCALLTYPE put_QuestionFrequencyValue(DOUBLE v) override {
+    return Number("QuestionFrequencyValue=", v);
+  }
   HRESULT STDMETHODCALLTYPE put_LearningEnabled(VARIANT_BOOL v) override {
     return RecordValue("LearningEnabled=", Truth(v));
   }

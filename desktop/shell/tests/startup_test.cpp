@@ -44,8 +44,14 @@ TEST_F(StartUpSequence, SetsUpTheEngineInItsOrderAndSendsOnlyThePassesThatAreOn)
 
   StartUp();
 
+  // The options window and start-up share the one engine: the window's
+  // handlers pass on what start-up sets in it (the question slider at its
+  // load and at step 10, the learning box, the names) before the engine's
+  // own set-up.
   EXPECT_THAT(engine.calls,
-              ElementsAre("MinimumRelevance=15", "RelatedWordValue=0", "HardMatchEnabled=true",
+              ElementsAre("QuestionFrequencyValue=0", "QuestionFrequencyValue=10", "LearningEnabled=true",
+                          "UsersName=Ann", "BotName=Tess", "MinimumRelevance=15", "RelatedWordValue=0",
+                          "HardMatchEnabled=true",
                           "RelatedEnabled=true", "ECEnabled=true", "LoadZUQSettings", "SetTrivialsLevel1",
                           "SetTrivialsLevel2", "SetTrivialsLevel3", "UsersName=Ann", "BotName=Tess",
                           "LoadMOBYDictionary", "TrivialLevel1Value=5", "TrivialLevel2Value=3",
@@ -77,8 +83,8 @@ TEST_F(StartUpSequence, WithoutAnyFileTheDefaultsHoldAndAMissingMemoryIsSaidOnce
   EXPECT_FLOAT_EQ(BotFontFull.Size, 36);
   EXPECT_TRUE(MemoryText.isEmpty());
   // No pass switch is on, no chip is loaded, and the memory is empty.
-  EXPECT_THAT(Without(engine.calls, {"LoadZUQSettings", "SetTrivials", "UsersName", "BotName", "LoadMOBY",
-                                     "TrivialLevel", "LearningEnabled"}),
+  EXPECT_THAT(Without(engine.calls, {"QuestionFrequencyValue", "LoadZUQSettings", "SetTrivials", "UsersName",
+                                     "BotName", "LoadMOBY", "TrivialLevel", "LearningEnabled"}),
               ElementsAre("RelevanceType=0", "LoadWordWeightWords", "LoadMatchWords", "LoadZUQMemory"));
   EXPECT_EQ(engine.memory, "");
   MainInterface& main = vexa::qt::Form<MainInterface>();
