@@ -55,7 +55,11 @@ void RescaleControls(QWidget* window, double fx, double fy) {
   std::vector<std::pair<QWidget*, QFont>> controls;
   for (QWidget* w : all)
     if (IsControl(w)) controls.emplace_back(w, w->font());
-  window->resize(Scaled(window->width(), fx), Scaled(window->height(), fy));
+  const QSize size(Scaled(window->width(), fx), Scaled(window->height(), fy));
+  // A window of fixed size (a fixed single border) keeps its fixed size, at
+  // the new value: a plain resize could not change it.
+  if (window->minimumSize() == window->maximumSize()) window->setFixedSize(size);
+  else window->resize(size);
   for (auto& [w, font] : controls) {
     const QRect g = w->geometry();
     w->setGeometry(Scaled(g.x(), fx), Scaled(g.y(), fy), Scaled(g.width(), fx), Scaled(g.height(), fy));

@@ -164,6 +164,15 @@ TEST(Forms, RescaleScalesGeometryByAxisAndFontsByTheSmallerFactor) {
   EXPECT_NE(w.box->viewport()->geometry().width(), viewport.width() * 2);
 }
 
+TEST(Forms, AFixedSizeWindowTakesItsRescaledSize) {
+  Window w;
+  w.setFixedSize(w.size());
+  RescaleControls(&w, 0.8, 0.8);  // a 120 DPI screen
+  EXPECT_EQ(w.size(), QSize(320, 240));
+  EXPECT_EQ(w.minimumSize(), w.maximumSize());  // and stays fixed
+  EXPECT_EQ(w.label->geometry(), QRect(8, 16, 80, 24));
+}
+
 TEST(Forms, ScreenRescaleIsANoOpAt96Dpi) {
   ASSERT_DOUBLE_EQ(TwipsPerPixelX(), 1440.0 / QGuiApplication::primaryScreen()->logicalDotsPerInchX());
   if (TwipsPerPixelX() != 15.0 || TwipsPerPixelY() != 15.0) GTEST_SKIP() << "screen is not 96 DPI";
