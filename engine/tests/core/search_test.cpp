@@ -213,6 +213,25 @@ TEST_F(StatementSearch, StopFlagEndsTheWalk) {
   zuq::g_forceReturn = false;
 }
 
+TEST_F(StatementSearch, MemoryReplacedWhileTheHostRuns) {
+  // The host loads a shorter memory from inside the search: the walk goes on
+  // over the new list and ends there.
+  int pumps = 0;
+  vexa::SetMessagePump([&] {
+    if (++pumps == 2)
+      zuq::g_memoryStatements.assign(300, "a new statement");
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  Search(std::vector<Text>(5000, "an old statement that is rather longer"), "hello");
+  vexa::SetMessagePump({});
+  ASSERT_EQ(pumps, 2);
+  ASSERT_EQ(zuq::g_recordCounter, 300);
+  EXPECT_EQ(zuq::g_candidates[0], "an old statement that is rather longer");
+  EXPECT_EQ(zuq::g_candidates[299], "a new statement");
+}
+
 // Random memories, messages and settings: the fast search must give what the
 // plain one gives.
 TEST_F(StatementSearch, AgreesWithThePlainSearch) {
