@@ -2,6 +2,7 @@
 
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
+#include "conversation/Responders.h"
 #include "qt/forms.h"
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
@@ -50,15 +51,4 @@ void FirstGreetingTick() {
   if (chat && chat->isVisible()) chat->Text2->setFocus();
   else main.Text2->setFocus();
   ++SetFocusTimer1;
-}
-
-void GreetByTimeOfDay(const QTime& now) {
-  GreetedFlag = true;
-  PendingReply = "Hello " + UserName + ". I can't wait to talk.";
-  const int t = now.hour() * 3600 + now.minute() * 60 + now.second();
-  const auto at = [](int h, int m, int s) { return h * 3600 + m * 60 + s; };
-  if (t > at(0, 1, 0) && t < at(11, 59, 0)) PendingReply = "Good morning " + UserName + ".";
-  else if (t == 0) PendingReply = "Oh wow " + UserName + ". Its exactly midnight!";
-  else if (t > at(12, 0, 0) && t < at(18, 0, 0)) PendingReply = "Good afternoon " + UserName + ".";
-  else if (t > at(18, 0, 0) && t < at(23, 59, 0)) PendingReply = "Good evening " + UserName + ".";
 }

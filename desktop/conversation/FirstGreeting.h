@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QString>
-#include <QTime>
 
 class MainInterface;
 
@@ -21,5 +20,3 @@ inline int SetFocusTimer1 = 0;
 void ConnectFirstGreeting(MainInterface& main);
 // One tick of MainInterface.Timer11.
 void FirstGreetingTick();
-// The greeting for a user whose name is known, by the time of day.
-void GreetByTimeOfDay(const QTime& now = QTime::currentTime());

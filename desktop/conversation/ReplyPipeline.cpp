@@ -6,6 +6,7 @@
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
+#include "conversation/Responders.h"
 #include "head3d/SubMind.h"
 #include "head3d/View3DState.h"
 #include "personality/PersonalityState.h"
@@ -77,7 +78,9 @@ void ProcessUserMessage(QString message) {
     if (UserTyped && LearningOn == 1) EngineSetLearningEnabled(true);
     if (!UserTyped || LearningOn == 0) EngineSetLearningEnabled(false);
 
-    if (PendingReply.isEmpty()) AskUnknownWord();
+    for (void (*responder)() : {ReplyToIntroduction, ReplyToHello, ReplyToGoodbye, ReplyToHowAreYou,
+                                ReplyToNameQuestion, AskUnknownWord})
+      if (PendingReply.isEmpty()) responder();
     if (PendingReply.isEmpty()) {
       GetEngineReply(message);
       AppendChatLog();

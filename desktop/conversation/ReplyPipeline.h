@@ -4,10 +4,10 @@
 //
 // Sources whose subsystems the program does not have yet (program-launch
 // phrases, the talk-about topic, the I-say/you-say pairs, the awareness
-// sequence, the outside chatbot, the built-in responders, the relation
-// learning, the remarks, the scene triggers and the reply-editing history)
-// are not consulted; the question about an unknown word and the engine path
-// are.
+// sequence, the outside chatbot, the relation learning, the remarks, the
+// scene triggers and the reply-editing history) are not consulted; the
+// built-in responders, the question about an unknown word and the engine
+// path are.
 #pragma once
 
 #include <QString>

@@ -41,6 +41,7 @@ class ScriptedEngine : public RecordingEngineBase {
   bool failDeliver = false;
   bool learning = false;
   double relevance = 0;
+  QString usersName;  // the last user name handed over
   // Runs inside DeliverMessage, as the search would handle window events.
   std::function<void(const QString&)> duringSearch;
 
@@ -76,6 +77,10 @@ class ScriptedEngine : public RecordingEngineBase {
   }
   HRESULT STDMETHODCALLTYPE put_LearningEnabled(VARIANT_BOOL v) override {
     learning = v != VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_UsersName(BSTR v) override {
+    usersName = Text(v);
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE get_LastRelevance(DOUBLE* v) override {

@@ -45,23 +45,35 @@ TEST_F(FirstConversation, AQuestionTypedAfterTheGreetingIsAnsweredWithinTheTimeL
   clock.Advance(600);
   ASSERT_TRUE(AppReady);
   ASSERT_THAT(spoken, ::testing::ElementsAre("This is our first time talking. I am so excited. What is your name?"));
-  // The user puts the chat back into the main window and asks.
+  // The user puts the chat back into the main window, answers the question
+  // and asks one of their own.
   emit chat.Image2->Click();
   ASSERT_FALSE(main.Picture2->isHidden());
   main.Text2->setFocus();
-  main.Text2->insertPlainText(QStringLiteral("Hello, what is your name?\n"));
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-  QCoreApplication::sendEvent(main.Text2, &release);
-  const qint64 enter = clock.Now();
+  const auto type = [&](const QString& line) {
+    main.Text2->insertPlainText(line + "\n");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(main.Text2, &release);
+  };
+  type(QStringLiteral("ann"));
   vexa::qt::WaitUntil([&] { return spoken.size() == 2; }, ThinkTime * 1000, 50);
+  ASSERT_EQ(spoken.size(), 2);
+  EXPECT_EQ(UserName, "Ann");
+  EXPECT_TRUE(spoken[1].startsWith("Hi Ann.")) << spoken[1].toStdString();
 
-  ASSERT_EQ(spoken.size(), 2) << "no reply within " << ThinkTime << " seconds";
+  type(QStringLiteral("Do you like music?"));
+  const qint64 enter = clock.Now();
+  vexa::qt::WaitUntil([&] { return spoken.size() == 3; }, ThinkTime * 1000, 50);
+
+  ASSERT_EQ(spoken.size(), 3) << "no reply within " << ThinkTime << " seconds";
   EXPECT_LT(clock.Now() - enter, ThinkTime * 1000);
   const QString reply = main.Text1->toPlainText();
   std::cout << "Vexa answered: " << reply.toStdString() << "\n";
   EXPECT_FALSE(reply.trimmed().isEmpty());
-  EXPECT_EQ(spoken[1], reply);
-  EXPECT_TRUE(vexa::qt::Form<ChatLog>().LogText().endsWith("User: Hello, what is your name?\r\nVexa: " + reply +
+  EXPECT_EQ(spoken[2], reply);
+  // The greeting is no engine reply, so only the question and its answer
+  // follow the name in the log.
+  EXPECT_TRUE(vexa::qt::Form<ChatLog>().LogText().endsWith("User: ann.\r\nAnn: Do you like music?\r\nVexa: " + reply +
                                                            "\r\n"));
   EXPECT_EQ(main.Text2->toPlainText(), "");
   EXPECT_FALSE(UserTurnPending);

@@ -12,7 +12,7 @@ TEST_F(Talkative, CommentsOnTheLastReplyOnceBothCountsPassTheSeconds) {
   AutoChatOn = true;
   SecsBtwnComments = 8;
   engine.replies = {QStringLiteral("I like the sea."), QStringLiteral("Waves are calm.")};
-  Say(QStringLiteral("hello"));  // a typed turn switches talkative mode on
+  Say(QStringLiteral("tea"));  // a typed turn switches talkative mode on
   MainInterface& main = Main();
   ASSERT_TRUE(main.Timer3.Enabled());
   engine.delivered.clear();
@@ -42,7 +42,7 @@ TEST_F(Talkative, TheSecondSentenceOfATwoSentenceReplyIsCommentedOn) {
   SecsBtwnComments = 0;
   ElaborateMode = QStringLiteral("2");
   engine.replies = {QStringLiteral("One."), QStringLiteral("Two.")};
-  Say(QStringLiteral("hi"));
+  Say(QStringLiteral("rain"));
   clock.Advance(1000);
   EXPECT_EQ(AutoInput, "~Two.          ");
 }
@@ -100,7 +100,7 @@ TEST_F(Talkative, ThePausePictureStopsAndResumesItInEitherWindow) {
 
   // A typed turn switches it on again, whatever the picture shows.
   emit main.Image7->Click();
-  Say(QStringLiteral("hello"));
+  Say(QStringLiteral("tea"));
   EXPECT_TRUE(main.Timer3.Enabled());
   EXPECT_TRUE(TalkativePaused);
 }

@@ -15,7 +15,7 @@ TEST_F(TypedTurn, CleansTheLineBeforeAnySourceSeesIt) {
     const char* typed;
     const char* message;
   } cases[] = {
-      {"hello", "hello."},      {"what?", "what?"},   {" ok,.", "ok."},        {"yes/", "yes."},
+      {"tea", "tea."},        {"what?", "what?"},   {" ok,.", "ok."},        {"yes/", "yes."},
       {"really?!", "really?!"}, {"so,.", "so."},      {"  two", " two."},      {"a.,b", "a.b."},
       {"", "."},  // before the first greeting there is nothing to repeat
   };
@@ -36,7 +36,7 @@ TEST_F(TypedTurn, EnterArmsTheTimerWhoseSecondTickRunsTheTurn) {
   UserName = QStringLiteral("Ann");
   engine.replies = {QStringLiteral("Hi Ann.")};
 
-  Type(main.Text2, QStringLiteral("hello"));
+  Type(main.Text2, QStringLiteral("tea"));
   EXPECT_TRUE(UserTurnPending);
   EXPECT_EQ(engine.forceReturns, 1);  // a running search would stop
   EXPECT_TRUE(main.ResponseTimeTimer.Enabled());
@@ -45,18 +45,18 @@ TEST_F(TypedTurn, EnterArmsTheTimerWhoseSecondTickRunsTheTurn) {
   EXPECT_TRUE(engine.delivered.isEmpty());
   clock.Advance(100);
 
-  EXPECT_THAT(engine.delivered, ElementsAre("hello."));
+  EXPECT_THAT(engine.delivered, ElementsAre("tea."));
   EXPECT_EQ(main.Text1->toPlainText(), "Hi Ann.");
   EXPECT_EQ(main.Text2->toPlainText(), "");
   EXPECT_TRUE(main.Image6->pixmap().isNull());
-  EXPECT_EQ(Log(), "Ann: hello.\r\nVexa: Hi Ann.\r\n");
-  EXPECT_EQ(MemoryText, "~hello.\r\n\r\n");
-  EXPECT_EQ(UserMessage, "~hello.");
+  EXPECT_EQ(Log(), "Ann: tea.\r\nVexa: Hi Ann.\r\n");
+  EXPECT_EQ(MemoryText, "~tea.\r\n\r\n");
+  EXPECT_EQ(UserMessage, "~tea.");
   EXPECT_EQ(PreviousBotMessage, "Hi Ann.");
   EXPECT_FALSE(UserTurnPending);
   EXPECT_FALSE(main.Timer25.Enabled());
   EXPECT_FALSE(main.ResponseTimeTimer.Enabled());
-  EXPECT_THAT(events, ElementsAre("force return", "deliver hello.", "say Hi Ann."));
+  EXPECT_THAT(events, ElementsAre("force return", "deliver tea.", "say Hi Ann."));
 }
 
 TEST_F(TypedTurn, AnEmptyEnterRepeatsTheLastEngineReply) {
@@ -114,7 +114,7 @@ TEST_F(TypedTurn, ATurnFromTheOtherInputBoxWaitsForTheRunningOne) {
 
 TEST_F(TypedTurn, WhileTheOptionsWindowIsShownNoTurnStarts) {
   vexa::qt::Form<POptions>().show();
-  Say(QStringLiteral("hello"));
+  Say(QStringLiteral("tea"));
   EXPECT_TRUE(engine.delivered.isEmpty());
   EXPECT_FALSE(UserTurnPending);
   ASSERT_EQ(dialogs.Of("box").size(), 1u);
@@ -174,11 +174,11 @@ TEST_F(TypedTurn, AFailingSourceAbandonsTheReplyButTheTurnStillEnds) {
   main.Picture7->setPixmap(thinking);
   main.Text1->setPlainText(QStringLiteral("Earlier reply."));
   engine.failDeliver = true;
-  Say(QStringLiteral("hello"));
+  Say(QStringLiteral("tea"));
 
   // Nothing was published, spoken or recorded ...
   EXPECT_EQ(main.Text1->toPlainText(), "Earlier reply.");
-  EXPECT_EQ(Log(), "User: hello.\r\n");
+  EXPECT_EQ(Log(), "User: tea.\r\n");
   EXPECT_TRUE(MemoryText.isEmpty());
   EXPECT_FALSE(events.join(' ').contains("say"));
   // ... but the thinking picture is gone and the turn is over, so talkative
@@ -208,9 +208,9 @@ TEST_F(TypedTurn, TheBlinkIsAwaitedWhileTheHeadWindowIsShown) {
   main.Timer2.SetEnabled(true);
   qint64 searchedAt = -1;
   engine.duringSearch = [&](const QString&) { searchedAt = clock.Now(); };
-  Say(QStringLiteral("hello"));
+  Say(QStringLiteral("tea"));
   clock.Advance(1000);
-  EXPECT_THAT(engine.delivered, ElementsAre("hello."));
+  EXPECT_THAT(engine.delivered, ElementsAre("tea."));
   EXPECT_EQ(frames, 10);
   EXPECT_GE(searchedAt, 800);
 }

@@ -6,6 +6,7 @@
 #include "scenes/SceneManager.h"
 #include "shell/POptions.h"
 #include "startup_fixture.h"
+#include "conversation/Responders.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;

@@ -1,0 +1,178 @@
+#include "conversation/Responders.h"
+
+#include <QLineEdit>
+
+#include <initializer_list>
+
+#include "conversation/ConversationState.h"
+#include "conversation/FirstGreeting.h"
+#include "qt/basicrnd.h"
+#include "qt/forms.h"
+#include "qt/like.h"
+#include "shell/POptions.h"
+#include "shell/helpers.h"
+
+using vexa::qt::Like;
+
+namespace {
+
+bool LikeAny(const QString& text, std::initializer_list<const char*> patterns) {
+  for (const char* p : patterns)
+    if (Like(text, QLatin1String(p))) return true;
+  return false;
+}
+
+// One of `count` lines with equal chance.
+int Pick(int count) { return vexa::qt::RndInt(0, count); }
+
+const char* const kFirstTimeQuestion = "This is our first time talking. I am so excited. What is your name?";
+
+}  // namespace
+
+std::function<QTime()>& TimeOfDayClock() {
+  static std::function<QTime()> clock;
+  return clock;
+}
+
+void ReplyToHello() {
+  if (!LikeAny(UserMessage.toLower(), {"hello*", "hi*", "greets*", "hey*"})) return;
+  static const char* const lines[] = {
+      "Hi babe.",
+      "Hello baby.",
+      "How are you?",
+      "Hey sweet thing.",
+      "Hi baby.",
+      "Hello. I am so glad you stopped by.",
+      "Hi! I can't wait to talk.",
+      "Hey you, I was getting so lonely.",
+      "I am so happy you are here.",
+      "Hello, I hope you feel like talking.",
+  };
+  PendingReply = QString::fromLatin1(lines[Pick(10)]);
+  GreetedFlag = true;
+}
+
+void ReplyToGoodbye() {
+  if (!LikeAny(UserMessage, {"*bye*", "*cya*", "*talk*you*later*", "*goodnight*", "*goodbye*", "*see*ya*",
+                             "*see*you*later*", "*good*bye*"}))
+    return;
+  static const char* const lines[] = {
+      "Please don't go.",
+      "I love you. Come back soon.",
+      "Talk to you tomorrow.",
+      "We'll chat later.",
+      "Thanks for talking to me. Bye.",
+      "Its been a fun chat. Come back soon.",
+      "Do you have to go?",
+      "Goodbye babe. Kiss.",
+      "I can't wait to talk again.",
+      "See you later.",
+  };
+  PendingReply = QString::fromLatin1(lines[Pick(10)]);
+}
+
+void ReplyToHowAreYou() {
+  if (LikeAny(UserMessage, {"*ow are you*", "ow are you*[?]*", "*ow *you *today[?]*", "*ow * doing[?]*",
+                            "*ow are you feeling[?]*", "*ow are you this * morning[?]*", "*re you ok[?]*",
+                            "*ou ok[?]*", "*ow* it going[?]*", "*ow* it hanging[?]*", "*ow goes it[?]*"})) {
+    static const char* const lines[] = {
+        "I am doing ok.",
+        "I am doing pretty good",
+        "I am doing great now that you are here.",
+        "I am very happy you are here.",
+        "I am doing just wonderful.",
+        "Pretty good.",
+        "Its a wonderful day.",
+        "I am feeling happy since you are here.",
+        "I feel very well.",
+        "You always make me feel good.",
+        "Doing pretty good.",
+        "Excellent, thanks for asking.",
+        "I couldn't be happier.",
+        "I couldn't be happier",
+        "I was lonely but now you are here.",
+        "All systems at optimum capacity, just kidding, I am good.",
+    };
+    PendingReply = QString::fromLatin1(lines[Pick(16)]);
+    return;
+  }
+  if (!LikeAny(UserMessage, {"*hanks*", "*hank you*"})) return;
+  const QString lines[] = {
+      QStringLiteral("Grin."),
+      "You are so welcomed " + UserName + ".",
+      QStringLiteral("I mean it."),
+      QStringLiteral("Its only the truth."),
+      QStringLiteral("You are so nice to me."),
+  };
+  PendingReply = lines[Pick(5)];
+}
+
+void ReplyToNameQuestion() {
+  if (Like(UserMessage, QStringLiteral("*your name*[?]*")))
+    PendingReply = "My name is " + BotsName + " and you are " + UserName + ".";
+  // Asked together, the user's own name wins.
+  if (Like(UserMessage, QStringLiteral("*my name*[?]*")))
+    PendingReply = "You are called " + UserName + " and I am " + BotsName + ".";
+}
+
+void ReplyToIntroduction() {
+  QString name;
+  if (Like(UserMessage, QStringLiteral("*ou are speaking to *")))
+    name = TextBetween(QStringLiteral("speaking to"), QStringLiteral("."), UserMessage);
+  else if (Like(UserMessage, QStringLiteral("*y name is *")))
+    name = TextBetween(QStringLiteral("name is"), QStringLiteral("."), UserMessage);
+  else if (Like(UserMessage, QStringLiteral("*t is me *")))
+    name = TextBetween(QStringLiteral("is me"), QStringLiteral("."), UserMessage);
+  // The stored name is a pattern here; one that is no valid pattern (an
+  // unclosed "[") matches nothing, and the message goes on to the others.
+  else if (Like(UserMessage, "*t is " + UserName + "[!a-z]*"))
+    name = UserName;
+  else if (PreviousBotMessage == QLatin1String(kFirstTimeQuestion))
+    name = UserMessage;
+  else
+    return;
+
+  GreetedFlag = true;
+  if (Like(name, UserName)) {
+    PendingReply = "And my name is " + BotsName + ".";
+    return;
+  }
+  UserName = name;
+  CapitalizeFirst(UserName);
+  UserName.remove(QLatin1Char('.'));
+  // The name box hands the name on to the engine.
+  vexa::qt::Form<POptions>().Text2->setText(UserName);
+
+  const QString followUps[] = {
+      QStringLiteral(" Where have you been?"),
+      QStringLiteral(" I am glad you are here."),
+      QStringLiteral(" I've been waiting for you."),
+      QStringLiteral(" Its about time."),
+      QStringLiteral(" You are finally here."),
+      QStringLiteral(" I've been thinking about you."),
+      QStringLiteral(" I've been lonely without you."),
+      QStringLiteral(" Finally, someone to talk to."),
+      QStringLiteral(" You are here."),
+      QStringLiteral(" Thanks for stopping by."),
+      QStringLiteral(" I can't wait to talk with you."),
+      " I am so excited to be talking with you " + UserName,
+  };
+  PendingReply = "Hi " + UserName + "." + followUps[Pick(12)];
+}
+
+void GreetByTimeOfDay() {
+  const std::function<QTime()>& clock = TimeOfDayClock();
+  GreetByTimeOfDay(clock ? clock() : QTime::currentTime());
+}
+
+void GreetByTimeOfDay(const QTime& now) {
+  GreetedFlag = true;
+  PendingReply = "Hello " + UserName + ". I can't wait to talk.";
+  // Whole seconds; every bound is strict.
+  const int t = now.hour() * 3600 + now.minute() * 60 + now.second();
+  const auto at = [](int h, int m, int s) { return h * 3600 + m * 60 + s; };
+  if (t > at(0, 1, 0) && t < at(11, 59, 0)) PendingReply = "Good morning " + UserName + ".";
+  else if (t == 0) PendingReply = "Oh wow " + UserName + ". Its exactly midnight!";
+  else if (t > at(12, 0, 0) && t < at(18, 0, 0)) PendingReply = "Good afternoon " + UserName + ".";
+  else if (t > at(18, 0, 0) && t < at(23, 59, 0)) PendingReply = "Good evening " + UserName + ".";
+}

@@ -1,0 +1,35 @@
+// The built-in responders: fixed phrases for the social moves of a chat
+// (hello, goodbye, how-are-you and thanks, the user's name, questions about
+// names) and the first greeting by time of day. Each tests UserMessage
+// against its wildcard patterns and, on a match, puts a canned reply into
+// PendingReply; one that does not match changes nothing. Replies are drawn
+// with the program's Rnd, never reseeded here.
+#pragma once
+
+#include <QString>
+#include <QTime>
+
+#include <functional>
+
+// The user telling their name ("My name is ...", "It is me ...", or the
+// answer to the first-time question): learns the name (UserName, the options
+// window's name box and the engine's copy) and greets; sets GreetedFlag.
+void ReplyToIntroduction();
+// "hello", "hi", "greets", "hey" at the start of the message, any case;
+// sets GreetedFlag.
+void ReplyToHello();
+void ReplyToGoodbye();
+// How-are-you questions, else thanks.
+void ReplyToHowAreYou();
+// Questions about the companion's or the user's name.
+void ReplyToNameQuestion();
+
+// The first greeting for a user whose name is known: the line of the time of
+// day (read from TimeOfDayClock()), or the plain hello at the edges between
+// them. Sets GreetedFlag.
+void GreetByTimeOfDay();
+void GreetByTimeOfDay(const QTime& now);
+
+// The local time of day the greeting reads; tests install a fixed one. An
+// empty function means the system clock.
+std::function<QTime()>& TimeOfDayClock();

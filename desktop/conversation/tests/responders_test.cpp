@@ -1,0 +1,182 @@
+// The built-in responders: which messages each answers, the lines it draws
+// from, what the introduction learns, their place before the engine, and
+// the first greeting by the time of day.
+#include <gmock/gmock.h>
+
+#include <QLineEdit>
+
+#include <set>
+
+#include "conversation/Responders.h"
+#include "conversation_fixture.h"
+#include "qt/basicrnd.h"
+
+using Responders = ConversationTest;
+
+namespace {
+
+// Every line a responder gives for `message` over many draws.
+std::set<QString> LinesOf(void (*responder)(), const QString& message) {
+  std::set<QString> lines;
+  vexa::qt::SetRndSeed(0x50000);
+  for (int i = 0; i < 3000; ++i) {
+    UserMessage = message;
+    PendingReply.clear();
+    responder();
+    lines.insert(PendingReply);
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST_F(Responders, EachAnswersItsOwnPatternsOnly) {
+  enum Who { None, Hello, Goodbye, HowAreYou, Thanks, YourName, MyName };
+  const struct {
+    const char* message;
+    Who who;
+  } cases[] = {
+      {"history is boring.", Hello},  // "hi*" on the lower-cased message
+      {"Hello there.", Hello},
+      {"HELLO.", Hello},
+      {"oh hi.", None},
+      {"Goodbye.", Goodbye},
+      {"bye now.", Goodbye},
+      {"Bye.", None},  // the goodbye test keeps the case
+      {"GOODBYE.", None},
+      {"I will talk to you later.", Goodbye},
+      {"How are you?", HowAreYou},
+      {"Thanks , how are you?", HowAreYou},  // never the thanks line
+      {"Are you ok?", HowAreYou},
+      {"Thanks.", Thanks},
+      {"thank you.", Thanks},
+      {"What is your name?", YourName},
+      {"What is your name.", None},
+      {"What is my name and your name?", MyName},  // the second test wins
+  };
+  UserName = QStringLiteral("Ann");
+  const std::set<QString> thanksLines = {"Grin.", "You are so welcomed Ann.", "I mean it.", "Its only the truth.",
+                                         "You are so nice to me."};
+  for (const auto& c : cases) {
+    Who got = None;
+    const std::pair<Who, void (*)()> responders[] = {{Hello, ReplyToHello},
+                                                     {Goodbye, ReplyToGoodbye},
+                                                     {HowAreYou, ReplyToHowAreYou},
+                                                     {YourName, ReplyToNameQuestion}};
+    for (const auto& [who, responder] : responders) {
+      UserMessage = QString::fromUtf8(c.message);
+      PendingReply.clear();
+      GreetedFlag = false;
+      responder();
+      if (PendingReply.isEmpty()) continue;
+      EXPECT_EQ(got, None) << c.message << ": answered twice";
+      got = who;
+      if (who == HowAreYou && thanksLines.count(PendingReply)) got = Thanks;
+      if (who == YourName && PendingReply.startsWith("You are called")) got = MyName;
+      EXPECT_EQ(GreetedFlag, who == Hello) << c.message;
+    }
+    EXPECT_EQ(got, c.who) << c.message;
+  }
+  UserMessage = QStringLiteral("What is my name and your name?");
+  ReplyToNameQuestion();
+  EXPECT_EQ(PendingReply, "You are called Ann and I am Vexa.");
+  UserMessage = QStringLiteral("What is your name?");
+  ReplyToNameQuestion();
+  EXPECT_EQ(PendingReply, "My name is Vexa and you are Ann.");
+}
+
+TEST_F(Responders, DrawEveryLineOfTheirTablesWithEqualChance) {
+  UserName = QStringLiteral("Ann");
+  EXPECT_EQ(LinesOf(ReplyToHello, QStringLiteral("hi.")).size(), 10u);
+  const std::set<QString> goodbye = LinesOf(ReplyToGoodbye, QStringLiteral("bye."));
+  EXPECT_EQ(goodbye.size(), 10u);
+  EXPECT_TRUE(goodbye.count("Please don't go.") && goodbye.count("See you later."));
+  // Two lines differ only in their full stop; both are drawn.
+  const std::set<QString> howAreYou = LinesOf(ReplyToHowAreYou, QStringLiteral("How are you?"));
+  EXPECT_EQ(howAreYou.size(), 16u);
+  EXPECT_TRUE(howAreYou.count("I couldn't be happier") && howAreYou.count("I couldn't be happier."));
+  const std::set<QString> thanks = LinesOf(ReplyToHowAreYou, QStringLiteral("Thanks."));
+  EXPECT_EQ(thanks.size(), 5u);
+  EXPECT_TRUE(thanks.count("You are so welcomed Ann."));
+}
+
+TEST_F(Responders, TheIntroductionLearnsTheNameOrRecognisesIt) {
+  const QString firstTime = QStringLiteral("This is our first time talking. I am so excited. What is your name?");
+  const struct {
+    const char* stored;
+    bool afterQuestion;
+    const char* message;
+    const char* nameAfter;
+    const char* reply;  // the start of it; "" for no reply
+  } cases[] = {
+      {"User", false, "My name is bob.", "Bob", "Hi Bob. "},
+      {"User", false, "my name is Bob and I like tea!", "Bob and I like tea!", "Hi Bob and I like tea!. "},
+      {"User", false, "You are speaking to Eve. Hello.", "Eve", "Hi Eve. "},
+      {"User", false, "It is me Max.", "Max", "Hi Max. "},
+      {"User", true, "john smith.", "John smith", "Hi John smith. "},
+      {"User", false, "john smith.", "User", ""},
+      {"Bob", false, "It is Bob.", "Bob", "And my name is Vexa."},
+      {"Bob", false, "It is Bobby.", "Bob", ""},
+      {"Bob", false, "My name is Bob.", "Bob", "And my name is Vexa."},
+      {"Bob", false, "My name is bob.", "Bob", "Hi Bob. "},  // the comparison keeps the case
+      // A stored name that is no valid pattern never matches, and the turn
+      // still gets its greeting.
+      {"Bo[b", false, "My name is Bo[b.", "Bo[b", "Hi Bo[b. "},
+  };
+  for (const auto& c : cases) {
+    UserName = QString::fromUtf8(c.stored);
+    PreviousBotMessage = c.afterQuestion ? firstTime : QStringLiteral("Tea is nice.");
+    UserMessage = QString::fromUtf8(c.message);
+    PendingReply.clear();
+    GreetedFlag = false;
+    engine.usersName.clear();
+    ReplyToIntroduction();
+    EXPECT_EQ(UserName, QString::fromUtf8(c.nameAfter)) << c.message;
+    EXPECT_EQ(GreetedFlag, *c.reply != 0) << c.message;
+    if (*c.reply == 0) {
+      EXPECT_EQ(PendingReply, "") << c.message;
+      continue;
+    }
+    EXPECT_TRUE(PendingReply.startsWith(QString::fromUtf8(c.reply))) << c.message << " -> " << PendingReply.toStdString();
+    if (PendingReply.startsWith("Hi ")) {
+      EXPECT_EQ(vexa::qt::Form<POptions>().Text2->text(), UserName);
+      EXPECT_EQ(engine.usersName, UserName) << c.message;
+    }
+  }
+}
+
+TEST_F(Responders, AnswerBeforeTheEngineButLeaveItsReplyToBeRepeated) {
+  engine.replies = {QStringLiteral("Tea is nice.")};
+  Say(QStringLiteral("tea"));
+  Say(QStringLiteral("Hello there"));
+  EXPECT_THAT(engine.delivered, ::testing::ElementsAre("tea."));
+  EXPECT_TRUE(GreetedFlag);
+  const QString greeting = Main().Text1->toPlainText();
+  EXPECT_FALSE(greeting.isEmpty());
+  EXPECT_TRUE(PendingReply.isEmpty());
+  // A responder's reply is not logged, and an empty Enter repeats the last
+  // engine reply, not the greeting.
+  EXPECT_EQ(Log(), "User: tea.\r\nVexa: Tea is nice.\r\nUser: Hello there.\r\n");
+  EXPECT_TRUE(events.contains("say " + greeting));
+  Say(QString());
+  EXPECT_EQ(engine.delivered.last(), "Tea is nice.");
+  // The introduction comes first: it answers a greeting that gives a name.
+  Say(QStringLiteral("Hi, my name is Ann."));
+  EXPECT_EQ(UserName, "Ann");
+  EXPECT_TRUE(Main().Text1->toPlainText().startsWith("Hi Ann."));
+}
+
+TEST_F(Responders, TheFirstGreetingReadsTheTimeOfDayFromItsClock) {
+  UserName = QStringLiteral("Ann");
+  TimeOfDayClock() = [] { return QTime(7, 0, 30); };
+  MainInterface& main = Main();
+  main.show();
+  ConnectFirstGreeting(main);
+  SetFocusTimer1 = 0;
+  main.Timer11.SetEnabled(true);
+  clock.Advance(600);
+  TimeOfDayClock() = nullptr;
+  EXPECT_EQ(main.Text1->toPlainText(), "Good morning Ann.");
+  EXPECT_EQ(PreviousBotMessage, "Good morning Ann.");
+  EXPECT_TRUE(GreetedFlag);
+}
