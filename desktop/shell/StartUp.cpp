@@ -28,6 +28,7 @@
 #include "shell/POptions.h"
 #include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
+#include "shell/ShapedForm.h"
 #include "shell/Tolerant.h"
 #include "shell/helpers.h"
 #include "shell/shellhelpers.h"
@@ -87,7 +88,7 @@ void SetFontProperty(QPlainTextEdit* box, const std::function<void(QFont&)>& cha
 
 void SetTextColor(QPlainTextEdit* box, int number) {
   QPalette p = box->palette();
-  p.setColor(QPalette::Text, QColor(number & 0xFF, (number >> 8) & 0xFF, (number >> 16) & 0xFF));
+  p.setColor(QPalette::Text, KeyColor(number));  // the same colour number as the window designs
   box->setPalette(p);
 }
 
