@@ -1,7 +1,9 @@
-// LoadPersonality: the personality chooser. For now an empty window under its name and caption;
-// its subsystem's work fills it in.
+// LoadPersonality: the personality chooser. For now a window under its name
+// and caption with the label that shows the loaded personality's name; its
+// subsystem's work fills it in.
 #pragma once
 
+#include <QLabel>
 #include <QWidget>
 
 #include "qt/forms.h"
@@ -13,5 +15,10 @@ class LoadPersonality : public QWidget {
     setObjectName(QStringLiteral("LoadPersonality"));
     setWindowTitle(QStringLiteral("Load Personality"));
     resize(400, 300);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(10, 10, 380, 20);
   }
+
+  QLabel* Label1;
 };

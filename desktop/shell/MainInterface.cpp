@@ -111,17 +111,19 @@ MainInterface::MainInterface() {
     MainPic->setPalette(pal);
   }
   MainMap = NewPicture(this, "MainMap", false);
+  // The scene's overlays stand over the scene picture, in the window's
+  // pixels like it.
   NudyMap = NewPicture(this, "NudyMap", false);
-  MiscPic = NewPicture(MainPic, "MiscPic");
+  MiscPic = NewPicture(this, "MiscPic");
   DesignGeometry(MiscPic, 0, 0, 0, 0);
-  TriggerPic = NewPicture(MainPic, "TriggerPic");
+  TriggerPic = NewPicture(this, "TriggerPic");
   DesignGeometry(TriggerPic, 0, 0, 0, 0);
-  VexaMouth = NewPicture(MainPic, "VexaMouth");
+  VexaMouth = NewPicture(this, "VexaMouth");
   DesignGeometry(VexaMouth, 0, 0, 0, 0);
-  VexaBlink = NewPicture(MainPic, "VexaBlink", false);
-  UserMouth = NewPicture(MainPic, "UserMouth");
+  VexaBlink = NewPicture(this, "VexaBlink", false);
+  UserMouth = NewPicture(this, "UserMouth");
   DesignGeometry(UserMouth, 0, 0, 0, 0);
-  UserBlink = NewPicture(MainPic, "UserBlink", false);
+  UserBlink = NewPicture(this, "UserBlink", false);
   NewsImage = NewPicture(MainPic, "NewsImage", false);
   Text11 = NewTextBox(MainPic, "Text11", true, false);
   DesignGeometry(Text11, 8, 8, 200, 80);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "qt/imaging.h"
 #include "qt/timer.h"
 #include <QWidget>
 #include "shell/PictureBox.h"
@@ -59,9 +60,11 @@ class MainInterface : public QWidget {
   EasyButton* EasyButton3;
   EasyButton* EasyButton4;
   EasyButton* EasyButton5;
-  // Scene frame sets and their staging list.
-  QList<QPixmap> ImageList1, ImageList2, ImageList8, ImageList9, ImageList10, ImageList11,
-      ImageList12, ImageList13, ImageList14;
+  // Scene frame sets and their staging list (mask colour light grey), and
+  // the hidden imaging control that loads and scales their frames.
+  vexa::qt::ImageList ImageList1, ImageList2, ImageList8, ImageList9, ImageList10, ImageList11, ImageList12,
+      ImageList13, ImageList14;
+  vexa::qt::ImagingControl Xpress1;
   // The older voice group's control (voice modes) and, created on load, the
   // newer group's voice object and the older group's text-to-speech object;
   // a failed creation leaves the member empty.

@@ -21,6 +21,7 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/sound.h"
+#include "scenes/LoadScene.h"
 #include "scenes/SceneManager.h"
 #include "shell/ChatEngine.h"
 #include "shell/EngineText.h"
@@ -423,6 +424,7 @@ void StartUp() {
     }
   });
   Tolerant(SizeMainWindow);
+  Tolerant(LoadScene);
   StartingUp = false;
   Tolerant([] { Form<SceneManager>().show(); });
   CurrentSpeaker = AutoChatOn ? QStringLiteral("User") : QStringLiteral("Vexa");

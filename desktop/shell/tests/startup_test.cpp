@@ -110,12 +110,15 @@ TEST_F(StartUpSequence, AMemoryFoundOnlyAtTheDriveRootIsLoaded) {
 
 TEST_F(StartUpSequence, AnAssociatedSceneKeepsThePersonalityOfTheSettings) {
   WriteData("Data\\Settings.dat", "SceneUI=Beach\r\nPersonality=Tess\r\n");
-  WriteData("Scenes\\Beach.scn", "Associated=Sandy\r\n");
+  WriteData("Scenes\\Beach.scn", "Associated=Sandy;\r\n");
   WritePersonality("Tess");
+  WriteData("Personalities\\Sandy.mem", "I love sand.\r\n\r\n");
   StartUp();
+  // The scene loads its own personality, once.
   EXPECT_TRUE(SceneAssociated);
-  EXPECT_NE(PersonalityName, "Tess");
-  EXPECT_FALSE(engine.calls.contains("LoadZUQMemory"));
+  EXPECT_EQ(PersonalityName, "Sandy");
+  EXPECT_EQ(engine.calls.count("LoadZUQMemory"), 1);
+  EXPECT_EQ(engine.memory, "I love sand.\r\n\r\n");
   for (const auto& r : dialogs.Of("box")) EXPECT_NE(r.text, "Personality file is missing!");
 }
 

@@ -1,0 +1,250 @@
+#include "scenes/LoadScene.h"
+
+#include <QLabel>
+
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+#include "conversation/ConversationState.h"
+#include "personality/LoadPersonality.h"
+#include "personality/PersonalityFiles.h"
+#include "personality/PersonalityState.h"
+#include "qt/dialogs.h"
+#include "qt/forms.h"
+#include "qt/imaging.h"
+#include "qt/sound.h"
+#include "scenes/FrameSets.h"
+#include "scenes/SceneFile.h"
+#include "scenes/SceneManager.h"
+#include "scenes/SceneState.h"
+#include "shell/AppFlags.h"
+#include "shell/MainInterface.h"
+#include "shell/SettingsFile.h"
+#include "shell/SettingsState.h"
+#include "shell/Tolerant.h"
+#include "shell/shellhelpers.h"
+#include "shell/soundchannels.h"
+#include "skins/SkinLayout.h"
+#include "speech/AnimationState.h"
+#include "speech/SpeechState.h"
+
+using vexa::qt::Form;
+
+namespace {
+
+// A setting that takes a scene value as a 16-bit number: a value that does
+// not convert leaves it as it was.
+void ReadShort(const char* key, short& setting) {
+  if (auto v = SceneValue(SceneText, QLatin1String(key)))
+    if (auto n = SettingShort(*v)) setting = *n;
+}
+
+void Reset(MainInterface& main, SceneManager& scenes) {
+  Tolerant([] {
+    StopSoundChannel(-1);
+    // A looping scene sound plays outside the channels.
+    vexa::qt::SndPlaySound(QString(), vexa::qt::kSndAsync);
+  });
+  SceneSound1DelayCount = 0;
+  SceneSound1File.clear();
+  SceneSound2File.clear();
+  SceneSound3File.clear();
+  SceneSound1LoopDelay = 0;
+  SceneSound1Loop = false;
+  SceneSound1Looping = false;
+  main.Timer13.SetEnabled(false);
+  ExtraAnimFrame = 0;
+  MainAnimFrame = 0;
+  TriggerFrame = 0;
+  AltPictureState = QStringLiteral("Open");
+  scenes.Check2->setChecked(false);
+  SceneScreenFactorX = vexa::qt::TwipsPerPixelX() / 15;
+  SceneScreenFactorY = vexa::qt::TwipsPerPixelY() / 15;
+  SceneHasAltPicture = false;
+  MiscAnimDirection = MainAnimDirection = QStringLiteral("Open");
+  MiscAnimFrame = 1;
+  main.Timer5.SetEnabled(false);
+  main.Timer7.SetEnabled(false);
+  MiscAnimRandom = MiscAnimDelay = MiscAnimDelayCount = 0;
+  for (PictureBox* box : {main.VexaMouth, main.UserMouth, main.VexaBlink, main.UserBlink, main.MiscPic, main.TriggerPic})
+    box->hide();
+  SceneBackgroundWidth = 0;
+}
+
+void TriggerFlags() {
+  for (int i = 0; i < 10; ++i)
+    if (SceneHas(SceneText, QStringLiteral("Idea%1Trig=1").arg(i + 1))) IdeaTrigOn[i] = true;
+  if (SceneHas(SceneText, QStringLiteral("LibidoTrig=1"))) LibidoTrigOn = true;
+  if (SceneHas(SceneText, QStringLiteral("LoveTrig=1"))) LoveTrigOn = true;
+  if (SceneHas(SceneText, QStringLiteral("EgoTrig=1"))) EgoTrigOn = true;
+}
+
+void AssociatedPersonality() {
+  SceneAssociated = false;
+  const std::optional<QString> name = SceneValue(SceneText, QStringLiteral("Associated="));
+  if (!name) return;
+  SceneAssociated = true;
+  PersonalityName = *name;
+  Tolerant([] { Form<LoadPersonality>().Label1->setText(PersonalityName); });
+  const QString inData = AppPathOrDefault() + "\\Personalities\\" + PersonalityName + ".mem";
+  const QString atRoot = QStringLiteral("C:\\") + PersonalityName + ".mem";
+  bool read = false;
+  if (DataFileExists(inData)) {
+    const QString text = ReadWholeText(inData, &read);
+    if (read) PersonalityFileText = text;
+  } else if (DataFileExists(atRoot)) {
+    const QString text = ReadWholeText(atRoot, &read);
+    if (read) PersonalityFileText = text;
+  } else {
+    vexa::qt::MsgBox(QStringLiteral("Personality file is missing!"));
+  }
+  Tolerant([] { LoadPersonalityFiles(PersonalityFileText); });
+}
+
+void Voice() {
+  ReadShort("VoiceVers=", BotVoiceVersion);
+  if (BotVoiceVersion == 4) ReadShort("Voice=", BotVoiceIndex);
+  if (BotVoiceVersion == 5) ReadShort("Voice=", BotVoiceIndex5);
+}
+
+// The picture takes the width of the scene picture and keeps its
+// proportions; the imaging control then holds it scaled.
+void ScaleToScenePicture(MainInterface& main) {
+  const int width = main.MainPic->width();
+  const double f = double(width) / SceneBackgroundWidthOrThrow();
+  main.Xpress1.Resize(2, int(std::nearbyint(f * SceneBackgroundWidth)),
+                      int(std::nearbyint(f * main.Xpress1.Height())));
+}
+
+void Background(MainInterface& main) {
+  std::optional<QString> value = SceneValue(SceneText, QStringLiteral("BG="));
+  if (!value) return;
+  value->remove(QStringLiteral(".jpg"), Qt::CaseSensitive);
+  SceneBackgroundPath = AppPathOrDefault() + "\\Images\\" + *value + ".jpg";
+  Tolerant([&] {
+    const QImage loaded(AppFile(SceneBackgroundPath));
+    if (!loaded.isNull()) main.MainMap->setPixmap(QPixmap::fromImage(loaded));
+    main.MainPic->setPixmap(main.MainMap->pixmap());
+  });
+  Tolerant([&] {
+    main.Xpress1.SetPicture(main.MainPic->pixmap().toImage());
+    SceneBackgroundWidth = main.Xpress1.Width();
+  });
+  Tolerant([&] { ScaleToScenePicture(main); });
+  Tolerant([&] {
+    const QPixmap scaled = QPixmap::fromImage(main.Xpress1.Picture());
+    main.MainPic->setPixmap(scaled);
+    main.MainMap->setPixmap(scaled);
+  });
+}
+
+void AlternatePicture(MainInterface& main, SceneManager& scenes) {
+  scenes.Check2->setEnabled(false);
+  const std::optional<QString> value = SceneValue(SceneText, QStringLiteral("NI="));
+  if (!value) return;
+  Tolerant([&] {
+    const QImage loaded(AppFile(AppPathOrDefault() + "\\Images\\" + *value));
+    if (!loaded.isNull()) main.NudyMap->setPixmap(QPixmap::fromImage(loaded));
+  });
+  SceneHasAltPicture = true;
+  LoveTrigOn = true;
+  LibidoTrigOn = true;
+  scenes.Check2->setEnabled(true);
+  Tolerant([&] {
+    main.Xpress1.SetPicture(main.NudyMap->pixmap().toImage());
+    SceneBackgroundWidth = main.Xpress1.Width();
+  });
+  Tolerant([&] { ScaleToScenePicture(main); });
+  Tolerant([&] { main.NudyMap->setPixmap(QPixmap::fromImage(main.Xpress1.Picture())); });
+}
+
+void NewsPicture(MainInterface& main) {
+  if (SceneValue(SceneText, QStringLiteral("NewsX="))) {
+    ReadShort("NewsX=", NewsImageX);
+    main.NewsImage->move(NewsImageX, main.NewsImage->y());
+  }
+  if (SceneValue(SceneText, QStringLiteral("NewsY="))) {
+    ReadShort("NewsY=", NewsImageY);
+    main.NewsImage->move(main.NewsImage->x(), NewsImageY);
+  }
+}
+
+void ResetSmile(MainInterface& main) {
+  SceneHasSmile = false;
+  main.SmileTimer1.SetEnabled(false);
+  main.SmileTimer2.SetEnabled(false);
+  SmileClosing = false;
+  SmileFrame = 44;
+  Smiling = false;
+}
+
+void Sounds() {
+  if (auto v = SceneValue(SceneText, QStringLiteral("Sound1="))) SceneSound1File = *v;
+  SceneSound1Loop = SceneText.contains(QLatin1String("Sound1Loop=True"), Qt::CaseInsensitive);
+  SceneSound1PauseForTalk = SceneText.contains(QLatin1String("Sound1PauseForTalk=True"), Qt::CaseInsensitive);
+  ReadShort("Sound1LoopDelay=", SceneSound1LoopDelay);
+  ReadShort("Sound1R=", SceneSound1Chance);
+  if (auto v = SceneValue(SceneText, QStringLiteral("Sound2="))) SceneSound2File = *v;
+  ReadShort("Sound2R=", SceneSound2Chance);
+  if (auto v = SceneValue(SceneText, QStringLiteral("Sound3="))) SceneSound3File = *v;
+  ReadShort("Sound3R=", SceneSound3Chance);
+}
+
+void Skin(MainInterface& main, SceneManager& scenes) {
+  const std::optional<QString> name = SceneValue(SceneText, QStringLiteral("SkinAssoc="));
+  if (!name) {
+    SceneSkinAssociated = false;
+    return;
+  }
+  SceneSkinAssociated = true;
+  CurrentSkinName = *name;
+  // Before the first greeting the window takes its start-up width.
+  const double width = AppReady ? scenes.ucSlider3->value() : 700;
+  main.resize(int(std::nearbyint(width)), int(std::nearbyint(width / 1.325)));
+  Tolerant(ResetSkinForResize);
+}
+
+void Hue(SceneManager& scenes) {
+  short hue = 101;
+  ReadShort("SkinHue=", hue);
+  if (hue <= 100) scenes.ucSlider2->setValue(hue);
+}
+
+}  // namespace
+
+int SceneBackgroundWidthOrThrow() {
+  if (SceneBackgroundWidth == 0) throw std::domain_error("scene: no background width to scale by");
+  return SceneBackgroundWidth;
+}
+
+void LoadScene() {
+  MainInterface& main = Form<MainInterface>();
+  SceneManager& scenes = Form<SceneManager>();
+
+  Tolerant([] {
+    const QString path = AppPathOrDefault() + "\\Scenes/" + SceneName + ".scn";
+    if (!DataFileExists(path)) return;
+    bool read = false;
+    const QString text = ReadWholeText(path, &read);
+    if (read) SceneText = text;
+  });
+  Tolerant([&] { Reset(main, scenes); });
+  Tolerant(TriggerFlags);
+  Tolerant(AssociatedPersonality);
+  Tolerant(Voice);
+  Tolerant([&] { Background(main); });
+  Tolerant([&] { AlternatePicture(main, scenes); });
+  Tolerant([&] { NewsPicture(main); });
+
+  FrameSetHolders holders;
+  Tolerant([&] { BuildMouthSet(main, holders); });
+  Tolerant([&] { ResetSmile(main); });
+
+  Tolerant(Sounds);
+  Tolerant([&] { Skin(main, scenes); });
+  Tolerant([&] { Hue(scenes); });
+  Tolerant([&] {
+    if (SceneHasMiscAnim) main.Timer5.SetEnabled(true);
+  });
+}

@@ -1,0 +1,14 @@
+#include "scenes/SceneFile.h"
+
+std::optional<QString> SceneValue(const QString& sceneText, const QString& key) {
+  const qsizetype at = sceneText.indexOf(key, 0, Qt::CaseSensitive);
+  if (at < 0) return std::nullopt;
+  const qsizetype start = at + key.size();
+  const qsizetype end = sceneText.indexOf(QLatin1Char(';'), start);
+  if (end < 0) return std::nullopt;
+  return sceneText.mid(start, end - start);
+}
+
+bool SceneHas(const QString& sceneText, const QString& text) {
+  return sceneText.contains(text, Qt::CaseSensitive);
+}

@@ -1,0 +1,16 @@
+// Reading entries of a scene file. A scene file is a text of entries "key=value;",
+// written one to a line, new entries in front; the reader ignores lines and
+// order and searches the whole text for each key it knows.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// A key (its "=" included, "VM=") is found at its first occurrence anywhere
+// in the text, exact case, also inside a longer key or a value. Its value
+// runs from after the "=" up to the next ";" (spaces and line ends
+// included). A key with no ";" anywhere after it counts as absent.
+std::optional<QString> SceneValue(const QString& sceneText, const QString& key);
+// True when the text occurs in the scene text, exact case ("Idea3Trig=1").
+bool SceneHas(const QString& sceneText, const QString& text);

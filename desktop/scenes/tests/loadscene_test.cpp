@@ -1,0 +1,204 @@
+// The scene loader: the key lookup, the groups it applies and what a scene
+// that lacks a key inherits, and the companion's mouth frames scaled,
+// placed and composed into the lip-sync list.
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "base/cp1252.h"
+#include "personality/LoadPersonality.h"
+#include "scenes/FrameSets.h"
+#include "scenes/LoadScene.h"
+#include "scenes/SceneFile.h"
+#include "scenes/SceneManager.h"
+#include "scenes/SceneState.h"
+#include "shell/SettingsState.h"
+#include "shell/soundchannels.h"
+#include "shell/tests/mainwindow_fixture.h"
+#include "speech/AnimationState.h"
+
+using vexa::qt::Form;
+
+TEST(SceneFileLookup, FindsTheFirstExactOccurrenceAndCutsAtTheNextSemicolon) {
+  struct Case {
+    const char* text;
+    const char* key;
+    std::optional<QString> value;
+  };
+  const Case cases[] = {
+      {"BG=Eiffel;\r\nVM=m01.bmp;\r\n", "VM=", "m01.bmp"},
+      {"BG=a b\r\nc;", "BG=", "a b\r\nc"},                  // blanks and line ends stay
+      {"bg=low;\r\n", "BG=", std::nullopt},                   // exact case
+      {"XBG=first;\r\nBG=second;\r\n", "BG=", "first"},        // inside a longer key
+      {"Associated=BG=odd;BG=real;", "BG=", "odd"},                // inside a value
+      {"BG=new;\r\nBG=old;\r\n", "BG=", "new"},                // the earlier entry wins
+      {"MainAnimS=3;\r\n", "MS=", std::nullopt},               // "imS=" is not "MS="
+      {"BG=no end\r\n", "BG=", std::nullopt},                  // no ";" after it: absent
+      {"BG=;", "BG=", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SceneValue(QString::fromLatin1(c.text), QLatin1String(c.key)), c.value) << c.text;
+}
+
+class SceneLoad : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    QDir().mkpath(appPath + "Scenes");
+    SceneName = QStringLiteral("Test");
+    SceneText.clear();
+    LoveTrigOn = EgoTrigOn = LibidoTrigOn = false;
+    IdeaTrigOn.fill(false);
+    SceneSound1Chance = SceneSound2Chance = SceneSound3Chance = 0;
+    SceneSkinAssociated = SceneAssociated = false;
+    CurrentSkinName.clear();
+    SceneHasMiscAnim = false;
+    MainInterface& main = Form<MainInterface>();
+    main.resize(860, 500);
+    main.MainPic->setGeometry(20, 10, 700, 420);
+  }
+
+  static void WriteScene(const QString& name, const QString& text) {
+    QFile f(AppFile("Scenes\\" + name + ".scn"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray::fromStdString(vexa::Utf16ToCp1252(text.toStdU16String())));
+  }
+  static void WritePicture(const QString& relative, int w, int h, QRgb colour, const char* format = "BMP") {
+    const QString path = AppFile("Images\\" + relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    ASSERT_TRUE(img.save(path, format)) << path.toStdString();
+  }
+  // Frame n of a test mouth is red n x 30.
+  static QRgb FrameColour(int n) { return qRgb(n * 30, 0, 0); }
+  static void WriteMouth(const QString& prefix, int skip = 0) {
+    for (int n = 1; n <= 7; ++n)
+      if (n != skip) WritePicture(prefix + QStringLiteral("%1.bmp").arg(n, 2, 10, QLatin1Char('0')), 100, 60, FrameColour(n));
+  }
+  static QRgb Centre(const QImage& img) { return img.pixel(img.width() / 2, img.height() / 2); }
+};
+
+TEST_F(SceneLoad, PlacesScalesAndComposesTheMouthOverABackgroundShownSmaller) {
+  WritePicture("Paris.jpg", 1000, 600, qRgb(20, 40, 200), "JPG");
+  WriteMouth("Faces 01\\Mouth");  // "01" in the folder too: frames sit next to frame 01
+  WriteScene("Test", "BG=Paris;\r\nVM=Faces 01\\Mouth01.bmp;\r\nVMx=500;\r\nVMy=400;\r\n");
+
+  LoadScene();
+
+  MainInterface& main = Form<MainInterface>();
+  EXPECT_EQ(SceneBackgroundWidth, 1000);
+  EXPECT_EQ(main.MainPic->pixmap().size(), QSize(700, 420));
+  EXPECT_EQ(main.MainMap->pixmap().size(), QSize(700, 420));
+  EXPECT_TRUE(SceneBackgroundPath.endsWith("Images\\Paris.jpg"));
+  // Scale 0.7: the place in background pixels, vertical ones included.
+  EXPECT_EQ(main.VexaMouth->pos(), QPoint(370, 290));
+  EXPECT_EQ(main.VexaMouth->size(), QSize(69, 41));
+  EXPECT_FALSE(main.VexaMouth->isHidden());
+  ASSERT_EQ(main.ImageList8.Count(), 22);
+  EXPECT_EQ(main.ImageList8.Key(1), "VMT");
+  EXPECT_EQ(main.ImageList8.Item(1).size(), QSize(70, 42));
+  for (int k = 1; k <= 22; ++k)
+    EXPECT_EQ(Centre(main.ImageList8.Item(k)), FrameColour(kVisemeFrames[k - 1])) << "entry " << k;
+  EXPECT_EQ(Centre(main.ImageList8.Item(22)), FrameColour(1));  // p, b, m: lips closed as at rest
+}
+
+TEST_F(SceneLoad, AMissingFrameRepeatsTheOneBeforeAndALaterSceneWithoutAMouthHidesIt) {
+  WritePicture("Paris.jpg", 1000, 600, qRgb(20, 40, 200), "JPG");
+  WriteMouth("Mouth", 5);
+  WriteScene("Test", "BG=Paris.jpg;VM=Mouth01.bmp;VMx=0;VMy=0;");
+  LoadScene();
+  MainInterface& main = Form<MainInterface>();
+  ASSERT_EQ(main.ImageList8.Count(), 22);
+  EXPECT_EQ(Centre(main.ImageList8.Item(2)), FrameColour(4));  // viseme 1 asks for frame 05
+
+  WriteScene("Other", "BG=Paris;");
+  SceneName = QStringLiteral("Other");
+  LoadScene();
+  EXPECT_TRUE(main.VexaMouth->isHidden());
+  EXPECT_EQ(main.ImageList8.Count(), 22);
+}
+
+TEST_F(SceneLoad, ABmpSetWhoseNameAlsoHoldsJpgLoadsBmpFrames) {
+  WritePicture("Paris.jpg", 1000, 600, qRgb(20, 40, 200), "JPG");
+  WriteMouth("a.jpg.Mouth");
+  WriteScene("Test", "BG=Paris;VM=a.jpg.Mouth01.bmp;VMx=0;VMy=0;");
+  LoadScene();
+  EXPECT_EQ(Form<MainInterface>().ImageList8.Count(), 22);
+}
+
+TEST_F(SceneLoad, SetsFlagsVoiceSoundsAndHueAndKeepsWhatAnotherSceneDoesNotSay) {
+  WriteScene("Test",
+             "Idea3Trig=1;Idea4Trig=0;EgoTrig=1;NI=alt.bmp;VoiceVers=5;Voice=2;NewsX=12;NewsY=x;"
+             "Sound1=rain.wav;SOUND1LOOP=true;Sound1R=4;Sound2=owl.wav;Sound2R=7;SkinHue=150;");
+  WritePicture("alt.bmp", 500, 300, qRgb(1, 2, 3));
+  SceneManager& scenes = Form<SceneManager>();
+  scenes.ucSlider2->setValue(40);
+  NewsImageY = 9;
+  LoadScene();
+  EXPECT_TRUE(IdeaTrigOn[2]);
+  EXPECT_FALSE(IdeaTrigOn[3]);
+  EXPECT_TRUE(EgoTrigOn);
+  // The alternate picture switches love and libido on.
+  EXPECT_TRUE(LoveTrigOn && LibidoTrigOn && SceneHasAltPicture);
+  EXPECT_TRUE(scenes.Check2->isEnabled());
+  EXPECT_EQ(Form<MainInterface>().NudyMap->pixmap().size(), QSize(700, 420));
+  EXPECT_EQ(BotVoiceVersion, 5);
+  EXPECT_EQ(BotVoiceIndex5, 2);
+  EXPECT_EQ(NewsImageX, 12);
+  EXPECT_EQ(NewsImageY, 9);  // not a number: kept
+  EXPECT_EQ(SceneSound1File, "rain.wav");
+  EXPECT_TRUE(SceneSound1Loop);
+  EXPECT_EQ(SceneSound1Chance, 4);
+  EXPECT_EQ(SceneSound2File, "owl.wav");
+  EXPECT_EQ(scenes.ucSlider2->value(), 40);  // 150 is ignored
+
+  WriteScene("Other", "SkinHue=100;SkinAssoc=Venus;");
+  SceneName = QStringLiteral("Other");
+  LoadScene();
+  EXPECT_TRUE(LoveTrigOn && IdeaTrigOn[2]);  // flags stay on
+  EXPECT_FALSE(SceneHasAltPicture);
+  EXPECT_FALSE(scenes.Check2->isEnabled());
+  EXPECT_TRUE(SceneSound1File.isEmpty() && SceneSound2File.isEmpty());
+  EXPECT_FALSE(SceneSound1Loop);
+  EXPECT_EQ(SceneSound1Chance, 4);  // chances stay
+  EXPECT_EQ(scenes.ucSlider2->value(), 100);
+  EXPECT_TRUE(SceneSkinAssociated);
+  EXPECT_EQ(CurrentSkinName, "Venus");
+  // Before the first greeting the window takes its start-up size.
+  EXPECT_EQ(Form<MainInterface>().size(), QSize(700, 528));
+}
+
+TEST_F(SceneLoad, AMissingFileReappliesTheTextReadLast) {
+  WriteScene("Test", "Sound1=rain.wav;");
+  LoadScene();
+  SceneName = QStringLiteral("Gone");
+  SceneSound1File.clear();
+  LoadScene();
+  EXPECT_EQ(SceneText, "Sound1=rain.wav;");
+  EXPECT_EQ(SceneSound1File, "rain.wav");
+}
+
+TEST_F(SceneLoad, AnAssociatedPersonalityIsLoadedAndAMissingOneIsSaid) {
+  QFile f(AppFile("Personalities\\Tess.mem"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("I like tea.\r\n\r\n");
+  f.close();
+  WriteScene("Test", "Associated=Tess;");
+  LoadScene();
+  EXPECT_TRUE(SceneAssociated);
+  EXPECT_EQ(PersonalityName, "Tess");
+  EXPECT_EQ(Form<LoadPersonality>().Label1->text(), "Tess");
+  EXPECT_EQ(MemoryText, "I like tea.\r\n\r\n");
+
+  WriteScene("Test", "Associated=Nobody;");
+  LoadScene();
+  int told = 0;
+  for (const auto& r : dialogs.Of("box")) told += r.text == "Personality file is missing!";
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(MemoryText, "I like tea.\r\n\r\n");  // the text read last
+
+  WriteScene("Test", "BG=x;");
+  LoadScene();
+  EXPECT_FALSE(SceneAssociated);
+}
