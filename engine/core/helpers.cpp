@@ -64,53 +64,62 @@ locale_t CLocale() {
 
 }  // namespace
 
+namespace {
+
+// Whether the one-character element of the pattern at `p` (anything but "*")
+// accepts `c`; `next` becomes the index after the element. A set that is
+// never closed accepts nothing.
+bool ElementAccepts(std::string_view pattern, std::size_t p, char c, std::size_t& next) {
+  const char pc = pattern[p];
+  next = p + 1;
+  switch (pc) {
+    case '?': return true;
+    case '#': return c >= '0' && c <= '9';
+    case '[': {
+      std::size_t start = p + 1;
+      const bool negate = start < pattern.size() && pattern[start] == '!';
+      if (negate) ++start;
+      const std::size_t close = pattern.find(']', start);
+      if (close == std::string_view::npos) return false;
+      next = close + 1;
+      const SetResult r = TestSet(static_cast<signed char>(c), pattern.substr(start, close - start));
+      if (r == SetResult::kNoMatch) return false;
+      return (r == SetResult::kIn) != negate;
+    }
+    default: return c == pc;
+  }
+}
+
+}  // namespace
+
+// Every element but "*" takes exactly one character, so when the pattern
+// fails after a "*" only that last "*" needs to take one character more:
+// earlier ones never have to be revisited. The match costs at most text
+// length times pattern length, whatever the pattern holds; related words
+// that the user typed go into patterns, so a run of "*" must not make it
+// exponential.
 bool MatchPatternCore(std::string_view text, std::string_view pattern) {
   std::size_t t = 0;
   std::size_t p = 0;
-  while (p < pattern.size()) {
-    const char pc = pattern[p];
-    switch (pc) {
-      case '?':
-        if (t >= text.size()) return false;
-        ++t;
-        ++p;
-        break;
-      case '#':
-        if (t >= text.size() || text[t] < '0' || text[t] > '9') return false;
-        ++t;
-        ++p;
-        break;
-      case '*': {
-        std::string_view rest = pattern.substr(p + 1);
-        // Shortest run first; the last try matches the rest against the empty remainder.
-        for (std::size_t from = t; from <= text.size(); ++from) {
-          if (MatchPatternCore(text.substr(from), rest)) return true;
-        }
-        return false;
-      }
-      case '[': {
-        std::size_t start = p + 1;
-        const bool negate = start < pattern.size() && pattern[start] == '!';
-        if (negate) ++start;
-        const std::size_t close = pattern.find(']', start);
-        if (close == std::string_view::npos) return false;
-        if (t >= text.size()) return false;
-        const SetResult r =
-            TestSet(static_cast<signed char>(text[t]), pattern.substr(start, close - start));
-        if (r == SetResult::kNoMatch) return false;
-        if ((r == SetResult::kIn) == negate) return false;
-        ++t;
-        p = close + 1;
-        break;
-      }
-      default:
-        if (t >= text.size() || text[t] != pc) return false;
-        ++t;
-        ++p;
-        break;
+  std::size_t star = std::string_view::npos;  // index of the last "*" met
+  std::size_t resume = 0;                     // where the text after that "*" starts
+  while (t < text.size()) {
+    std::size_t next = 0;
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = t;
+    } else if (p < pattern.size() && ElementAccepts(pattern, p, text[t], next)) {
+      p = next;
+      ++t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      t = ++resume;
+    } else {
+      return false;
     }
   }
-  return t == text.size();
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
 }
 
 bool MatchesPattern(std::string_view text, std::string_view pattern) {

@@ -43,6 +43,19 @@ TEST_F(Learning, RelationsLeaveUnfinishedLinesAndPatternMatchesAlone) {
   EXPECT_EQ(zuq::g_matchWords, "%cat{|dog|\r\n");
 }
 
+TEST_F(Learning, ARelatedWordFullOfWildcardsIsTestedAgainstALongLineAndLearned) {
+  // A user can type "cat=*a*a*...": the stars keep their pattern meaning in
+  // the known-pair test, which must still come to an end on a long line.
+  Text line = "%cat{|";
+  for (int i = 0; i < 300; ++i) line += "aaaa|";
+  zuq::g_matchWords = line + "\r\n";
+  const Text wild = "*a*a*a*a*a*a*a*a*a*a*a*a*b";
+  zuq::AddRelation("cat", wild);
+  EXPECT_EQ(zuq::g_matchWords, line + wild + "|\r\n");
+  zuq::AddRelation("cat", "*a*a*a*a*a*a*a*a*a*a*a*a*");  // matches the line: known
+  EXPECT_EQ(zuq::g_matchWords, line + wild + "|\r\n");
+}
+
 TEST_F(Learning, SentencesMoveToTheEndOrTheFrontByPriority) {
   const Text memory = "A\r\n\r\nI like tea.\r\n\r\nB\r\n\r\n";
   zuq::g_memory = memory;
