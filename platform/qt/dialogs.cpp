@@ -141,9 +141,14 @@ std::optional<QFont> QtDialogService::ChooseFont(QWidget* owner, const QFont& in
   fonts->setOptions(QFontDialog::NoButtons);
   fonts->setWindowFlags(Qt::Widget);
   fonts->setSizeGripEnabled(false);
+  // Enter and Escape inside the font part answer for the whole dialog (on
+  // their own they would only close that part).
+  QObject::connect(fonts, &QDialog::accepted, &dialog, &QDialog::accept);
+  QObject::connect(fonts, &QDialog::rejected, &dialog, &QDialog::reject);
   layout->addWidget(fonts);
   auto* row = new QHBoxLayout;
   auto* colors = new QComboBox(&dialog);
+  colors->setObjectName(QStringLiteral("colors"));
   auto* label = new QLabel(QStringLiteral("&Color:"), &dialog);
   label->setBuddy(colors);
   row->addWidget(label);
@@ -163,6 +168,7 @@ std::optional<QFont> QtDialogService::ChooseFont(QWidget* owner, const QFont& in
   }
   colors->setCurrentIndex(current);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->setObjectName(QStringLiteral("buttons"));
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);

@@ -9,7 +9,15 @@
 #include "base/cp1252.h"
 #include "base/hooks.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 #include <QTextEdit>
 #include <QThread>
@@ -225,6 +233,44 @@ TEST(Dialogs, RecorderAnswersAndRestoresTheServiceBefore) {
     EXPECT_EQ(rec.requests.size(), 5u);
   }
   EXPECT_EQ(&Dialogs(), real);
+}
+
+TEST(Dialogs, TheFontDialogWithItsColourAnswersAsOneDialog) {
+  QtDialogService real;
+  QColor color(128, 0, 0);  // "Maroon" in the dialog's list
+  const QFont initial(QStringLiteral("DejaVu Sans"), 12);
+  // Escape inside the font part cancels the whole dialog, not only that part.
+  QTimer::singleShot(0, [] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog->findChild<QFontDialog*>(), &escape);
+    // Should the dialog stay open, it fails the test instead of hanging it.
+    QTimer::singleShot(2000, [open = QPointer<QDialog>(qobject_cast<QDialog*>(dialog))] {
+      if (!open) return;
+      ADD_FAILURE() << "Escape left the dialog open";
+      open->reject();
+    });
+  });
+  EXPECT_FALSE(real.ChooseFont(nullptr, initial, &color).has_value());
+  EXPECT_EQ(color, QColor(128, 0, 0));
+
+  // OK answers the font and the colour chosen in the list, which starts at
+  // the box's colour.
+  QString startedAt;
+  QTimer::singleShot(0, [&startedAt] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    auto* colors = dialog->findChild<QComboBox*>(QStringLiteral("colors"));
+    startedAt = colors->currentText();
+    colors->setCurrentIndex(colors->findText(QStringLiteral("Blue")));
+    dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttons"))->button(QDialogButtonBox::Ok)->click();
+  });
+  const std::optional<QFont> chosen = real.ChooseFont(nullptr, initial, &color);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->family(), initial.family());
+  EXPECT_EQ(startedAt, "Maroon");
+  EXPECT_EQ(color, QColor(0, 0, 255));
 }
 
 TEST(Dialogs, CommonDialogFiltersBecomeQtFilters) {
