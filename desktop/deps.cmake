@@ -8,3 +8,7 @@ target_link_libraries(vexadesk_lib PUBLIC espeak-ng)
 if(TARGET ZUQAi)
   add_dependencies(vexadesk_lib ZUQAi)
 endif()
+
+# libcurl carries the main window's Internet Transfer control.
+find_package(CURL REQUIRED)
+target_link_libraries(vexadesk_lib PUBLIC CURL::libcurl)

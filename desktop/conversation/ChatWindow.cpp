@@ -47,6 +47,7 @@ ChatWindow::ChatWindow() {
   Image2->setPixmap(TitleGlyph(28, 'x'));
   connect(Image1, &PictureBox::Click, this, &ChatWindow::Image1_Click);
   connect(Image2, &PictureBox::Click, this, &ChatWindow::Image2_Click);
+  connect(Image3, &PictureBox::Click, this, &ChatWindow::Image3_Click);
   connect(Image5, &PictureBox::Click, this, &ChatWindow::Image5_Click);
   connect(Text2, &QPlainTextEdit::textChanged, this, &ChatWindow::Text2_Change);
   connect(&Timer25, &vexa::qt::Timer::Tick, this, &ChatWindow::Timer25_Timer);

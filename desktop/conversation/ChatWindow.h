@@ -33,6 +33,7 @@ class ChatWindow : public QWidget {
   void Form_Unload();
   void Image1_Click();
   void Image2_Click();
+  void Image3_Click();  // desktop/conversation/MsgReplace.cpp
   void Image5_Click();
   void Text2_KeyUp(int keyCode, Qt::KeyboardModifiers shift);
   void Text2_Change();

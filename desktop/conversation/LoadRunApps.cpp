@@ -1,21 +1,93 @@
 #include "conversation/LoadRunApps.h"
 
+#include <QFileInfo>
+
+#include <string>
+
+#include "base/cp1252.h"
+#include "base/textfile.h"
+#include "conversation/ConversationState.h"
+#include "conversation/FirstGreeting.h"
+#include "qt/dialogs.h"
+#include "qt/shell.h"
 #include "shell/SettingsFile.h"
 #include "shell/shellhelpers.h"
 
+namespace {
+
+const QString kFile = QStringLiteral("Data\\RunApps.dat");
+const QString kLineEnd = QStringLiteral("\r\n");
+
+}  // namespace
+
+QList<RunAppsRow>& RunAppsRows() {
+  if (RunAppsTable.size() < kRunAppsRows) RunAppsTable.resize(kRunAppsRows);
+  return RunAppsTable;
+}
+
 void LoadRunApps() {
-  const QString file = AppPathOrDefault() + "\\Data\\RunApps.dat";
+  const QString file = AppPathOrDefault() + "\\" + kFile;
   if (!DataFileExists(file)) return;
   RunAppsFileText = ReadWholeText(file);
   RunAppsTable.clear();
-  const QString lineEnd = QStringLiteral("\r\n");
-  for (qsizetype at = RunAppsFileText.indexOf(QLatin1Char('^')); at >= 0;
-       at = RunAppsFileText.indexOf(QLatin1Char('^'), at + 1)) {
-    const qsizetype before = at > 0 ? RunAppsFileText.lastIndexOf(lineEnd, at - 1) : -1;
-    const qsizetype start = before < 0 ? 0 : before + 2;
-    qsizetype end = RunAppsFileText.indexOf(lineEnd, at + 1);
-    if (end < 0) end = RunAppsFileText.size();
-    RunAppsTable.append({RunAppsFileText.mid(start, at - start), RunAppsFileText.mid(at + 1, end - at - 1)});
+  RunAppsRows();
+  RunAppsCount = 0;
+  // A row is a whole line that holds a "^" (the header holds none; a list
+  // written by hand without it still reads). Splitting each line at its
+  // first "^" keeps a phrase that holds a "^" in one row, so the list reads
+  // back exactly as it was written.
+  qsizetype start = 0;
+  while (start >= 0 && RunAppsCount < kRunAppsRows) {
+    const qsizetype end = RunAppsFileText.indexOf(kLineEnd, start);
+    const QString line = RunAppsFileText.mid(start, end < 0 ? -1 : end - start);
+    const qsizetype caret = line.indexOf(QLatin1Char('^'));
+    if (caret >= 0) RunAppsTable[RunAppsCount++] = {line.left(caret), line.mid(caret + 1)};
+    start = end < 0 ? -1 : end + 2;
   }
-  RunAppsCount = static_cast<int>(RunAppsTable.size());
+}
+
+void SaveRunApps() {
+  QString text = QStringLiteral("#RunApplications") + kLineEnd;
+  for (const RunAppsRow& row : RunAppsRows())
+    if (!row.Path.isEmpty()) text += row.Path + "^" + row.Phrase + kLineEnd;
+  text += kLineEnd;
+  std::string error;
+  if (!vexa::AtomicSave(AppFile(AppPathOrDefault() + "\\" + kFile).toStdString(),
+                        vexa::Utf16ToCp1252(text.toStdU16String()), &error))
+    vexa::qt::MsgBox("The program list could not be saved: " + QString::fromStdString(error));
+}
+
+QString RunAppName(const QString& path, bool dropExe) {
+  // Commands chosen on this system use "/", older lists "\".
+  const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+  QString name = path.mid(cut + 1);
+  if (dropExe) name.remove(QStringLiteral(".exe"), Qt::CaseInsensitive);
+  return name;
+}
+
+void FindAppTrigger() {
+  RunAppsIndex = -1;
+  const QList<RunAppsRow>& rows = RunAppsRows();
+  for (int i = 0; i < kRunAppsRows; ++i) {
+    const RunAppsRow& row = rows[i];
+    if (row.Phrase.isEmpty() || !UserMessage.contains(row.Phrase, Qt::CaseInsensitive)) continue;
+    PendingReply = "Executing " + RunAppName(row.Path, true) + ".";
+    RunAppsIndex = i;
+    return;
+  }
+}
+
+void LaunchPendingApp() {
+  if (RunAppsIndex < 0 || RunAppsIndex >= kRunAppsRows) return;
+  const QString command = RunAppsRows()[RunAppsIndex].Path.trimmed();
+  // A program chosen in the file dialog is a bare path, blanks and all; a
+  // command the user wrote with arguments is split as a command line. Either
+  // way it starts from an argument vector, never through a shell.
+  if (!command.isEmpty()) {
+    if (QFileInfo(command).isFile())
+      vexa::qt::Launch(command);
+    else
+      vexa::qt::LaunchCommandLine(command);
+  }
+  AppLaunched = true;
 }

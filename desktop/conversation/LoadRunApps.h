@@ -1,20 +1,42 @@
-// The program-launch list "Data\RunApps.dat": lines of a command path, "^"
-// and the phrase that starts it.
+// The program-launch list "Data\RunApps.dat": a header line, then one line
+// per program: its command, "^" and the phrase that starts it. A message
+// that holds a phrase starts its program and is answered "Executing <name>.".
 #pragma once
 
 #include <QList>
 #include <QString>
 
 struct RunAppsRow {
-  QString Path;    // the command to start
-  QString Phrase;  // what the user says to start it
+  QString Path;    // the command to start; empty: a free row
+  QString Phrase;  // what the user says to start it; empty: never triggered
 };
+
+// Rows 0 to 200.
+constexpr int kRunAppsRows = 201;
 
 inline QString RunAppsFileText;
 inline QList<RunAppsRow> RunAppsTable;
+// The next free row: rows filled since start-up (a delete does not lower it,
+// so a freed row is reused only after the next start).
 inline int RunAppsCount = 0;
+// The row to start next; -1: none.
+inline int RunAppsIndex = -1;
 
 // Reads the list when the file exists (a missing file leaves the table as it
-// was): one row per "^", the path from the start of its line up to the "^",
-// the phrase from after it up to the line's end.
+// was). Every line that holds a "^" is a row: the command up to its first
+// "^", the phrase after it; at most 201 rows are read.
 void LoadRunApps();
+// Writes the rows that hold a command, in row order; a failure shows a box
+// and leaves the file as it was.
+void SaveRunApps();
+// The first row whose phrase UserMessage holds (any case) becomes
+// RunAppsIndex and proposes "Executing <name>." in PendingReply.
+void FindAppTrigger();
+// Starts the program of row RunAppsIndex, when there is one, without waiting
+// for it; AppLaunched is set whether or not it could be started.
+void LaunchPendingApp();
+// The name shown for a command: the text after its last folder separator,
+// every ".exe" removed when `dropExe`.
+QString RunAppName(const QString& path, bool dropExe);
+// The table with all its rows (a table emptied elsewhere grows back).
+QList<RunAppsRow>& RunAppsRows();

@@ -6,7 +6,10 @@
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
+#include "conversation/LoadRunApps.h"
+#include "conversation/MsgReplace.h"
 #include "conversation/Responders.h"
+#include "conversation/Zezadedor.h"
 #include "head3d/SubMind.h"
 #include "head3d/View3DState.h"
 #include "personality/PersonalityState.h"
@@ -74,9 +77,14 @@ void ProcessUserMessage(QString message) {
   bool finished = false;
   try {
     AppLaunched = false;
+    FindAppTrigger();
+    LaunchPendingApp();
     SetHardRelevanceWords(UserMessage);
     if (UserTyped && LearningOn == 1) EngineSetLearningEnabled(true);
     if (!UserTyped || LearningOn == 0) EngineSetLearningEnabled(false);
+    // The outside chatbot's reply is published as a responder's is: no
+    // remarks, no chat-log line, no place in the reply editor.
+    if (PendingReply.isEmpty() && ZezadedorTakesThisTurn()) PendingReply = GetZezadedorReply(UserMessage);
 
     for (void (*responder)() : {ReplyToIntroduction, ReplyToHello, ReplyToGoodbye, ReplyToHowAreYou,
                                 ReplyToNameQuestion, AskUnknownWord})
@@ -84,6 +92,7 @@ void ProcessUserMessage(QString message) {
     if (PendingReply.isEmpty()) {
       GetEngineReply(message);
       AppendChatLog();
+      ShiftReplaceHistory();
     } else {
       BotMessage = PendingReply;
       PendingReply.clear();

@@ -2,12 +2,11 @@
 // reply sources in their fixed order, stops at the first that answers, and
 // publishes, speaks and records the reply before it returns.
 //
-// Sources whose subsystems the program does not have yet (program-launch
-// phrases, the talk-about topic, the I-say/you-say pairs, the awareness
-// sequence, the outside chatbot, the relation learning, the remarks, the
-// scene triggers and the reply-editing history) are not consulted; the
-// built-in responders, the question about an unknown word and the engine
-// path are.
+// Sources whose subsystems the program does not have yet (the talk-about
+// topic, the I-say/you-say pairs, the awareness sequence, the relation
+// learning, the remarks and the scene triggers) are not consulted; the
+// program-launch phrases, the outside chatbot, the built-in responders, the
+// question about an unknown word and the engine path are.
 #pragma once
 
 #include <QString>

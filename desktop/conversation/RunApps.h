@@ -1,17 +1,37 @@
-// RunApps: the program-launch list. For now an empty window under its name and caption;
-// its subsystem's work fills it in.
+// RunApps: the program-launch list. The list shows the programs of the rows
+// that hold one; Add Exe picks a program and asks for its phrase (RunCommand),
+// Delete frees the selected row, Edit changes its phrase.
 #pragma once
 
+#include <QLabel>
+#include <QListWidget>
 #include <QWidget>
 
-#include "qt/forms.h"
+#include "shell/PictureBox.h"
 
 class RunApps : public QWidget {
   Q_OBJECT
  public:
-  RunApps() {
-    setObjectName(QStringLiteral("RunApps"));
-    setWindowTitle(QStringLiteral("Run Applications"));
-    resize(400, 300);
-  }
+  RunApps();
+
+  QListWidget* List1;
+  QLabel* Label1;       // "Command:", then the selected row's phrase
+  PictureBox* Picture1;  // the painted background with the three buttons
+  PictureBox* Image1;   // Add Exe
+  PictureBox* Image2;   // Delete
+  PictureBox* Image3;   // Edit
+
+  void Form_Load();
+  void List1_Click();
+  void Image1_Click();
+  void Image2_Click();
+  void Image3_Click();
+
+  // Fills the list again from the table, keeping the selected row.
+  void RefreshList();
+  // The table row of a list item; -1 for none.
+  int RowOfItem(int item) const;
+
+ private:
+  QList<int> itemRows_;
 };

@@ -134,6 +134,7 @@ void ConnectConversation(MainInterface& main) {
   QObject::connect(&main.Timer3, &vexa::qt::Timer::Tick, &main, &MainInterface::Timer3_Timer);
   QObject::connect(&main.Timer26, &vexa::qt::Timer::Tick, &main, &MainInterface::Timer26_Timer);
   QObject::connect(main.Image7, &PictureBox::Click, &main, &MainInterface::Image7_Click);
+  QObject::connect(main.Image5, &PictureBox::Click, &main, &MainInterface::Image5_Click);
 }
 
 void MainInterface::Text2_KeyUp(int keyCode, Qt::KeyboardModifiers) {

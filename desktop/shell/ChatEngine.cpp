@@ -132,3 +132,15 @@ QString EngineLastRawOutMessages() {
 void EngineClearNiall() {
   if (IZUQAiEngine* e = ChatEngine()) e->ClearNiall();
 }
+
+void EngineReplaceRecentStatement(int searchesAgo, const QString& text) {
+  IZUQAiEngine* e = ChatEngine();
+  if (!e) return;
+  Bstr t = ToBstr(text);
+  switch (searchesAgo) {
+    case 1: e->ReplacePreviousMessage(t.get()); break;
+    case 2: e->ReplacePrevPrevMessage(t.get()); break;
+    case 3: e->ReplacePrevPrevPrevMessage(t.get()); break;
+    default: break;
+  }
+}

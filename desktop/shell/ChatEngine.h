@@ -35,3 +35,6 @@ void EngineSetHRWord(int slot, const QString& word);
 double EngineLastRelevance();
 QString EngineLastRawOutMessages();
 void EngineClearNiall();
+// Replaces (an empty text: removes) the memory line of the statement the
+// engine chose `searchesAgo` searches ago (1 to 3).
+void EngineReplaceRecentStatement(int searchesAgo, const QString& text);

@@ -19,6 +19,7 @@
 #include "qt/imaging.h"
 #include "qt/timer.h"
 #include <QWidget>
+#include "shell/InternetTransfer.h"
 #include "shell/PictureBox.h"
 #include "skins/EasyButton.h"
 #include "speech/SpeechObjects.h"
@@ -55,6 +56,7 @@ class MainInterface : public QWidget {
   PictureBox* Picture7;  // hidden: picture of the thinking indicator
   QPlainTextEdit* Text3;   // hidden scratch box of the reply step
   QPlainTextEdit* Text11;  // hidden scratch box inside the scene picture
+  InternetTransfer Inet1;
   EasyButton* EasyButton1;
   EasyButton* EasyButton2;
   EasyButton* EasyButton3;
@@ -147,6 +149,7 @@ class MainInterface : public QWidget {
   void Timer3_Timer();
   void Timer26_Timer();
   void Image7_Click();
+  void Image5_Click();  // the reply editor
   void PublishOutMessage();
   // desktop/speech
   void SpeakOutMessage();

@@ -133,6 +133,8 @@ QString SettingsFileText() {
   row("cbtweak1=", QString::number(ZezadedorTweak1));
   row("cbtweak2=", QString::number(ZezadedorTweak2));
   row("cbtweak3=", QString::number(ZezadedorTweak3));
+  row("CB_API_HOST=", ZezadedorServiceAddress);
+  row("CB_API_SITE=", ZezadedorSiteAddress);
   return t;
 }
 

@@ -71,6 +71,13 @@ inline int ZezadedorPercent = 0;
 inline int ZezadedorTweak1 = 0;
 inline int ZezadedorTweak2 = 0;
 inline int ZezadedorTweak3 = 0;
+// Off after every start until the user ticks it.
+inline bool ZezadedorEnabled = false;
+// The service's base address ("CB_API_HOST=", scheme and host) and its web
+// site with the API-key page ("CB_API_SITE="); both empty until the user
+// sets them.
+inline QString ZezadedorServiceAddress;
+inline QString ZezadedorSiteAddress;
 
 // --- Dream view -----------------------------------------------------------------
 inline QString DreamFontName;

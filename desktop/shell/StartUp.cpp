@@ -280,6 +280,8 @@ void ApplyDreamAndLaterKeys(const QString& s) {
   ReadLong(s, "cbtweak1=", ZezadedorTweak1);
   ReadLong(s, "cbtweak2=", ZezadedorTweak2);
   ReadLong(s, "cbtweak3=", ZezadedorTweak3);
+  ReadText(s, "CB_API_HOST=", ZezadedorServiceAddress);
+  ReadText(s, "CB_API_SITE=", ZezadedorSiteAddress);
 }
 
 void LoadMagicBalls() {

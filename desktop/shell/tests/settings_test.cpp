@@ -106,7 +106,7 @@ TEST_F(SettingsFileTest, EveryRowIsWrittenInOrderAndReadsBackTheSame) {
 
   SaveSettings();
   const QString text = ReadData("Data\\Settings.dat");
-  ASSERT_TRUE(text.endsWith("cbtweak3=0\r\n\r\n"));
+  ASSERT_TRUE(text.endsWith("CB_API_SITE=\r\n\r\n"));
 
   QStringList expected = {"SceneUI=", "Personality=", "Skin=", "Learning=", "Teaching=", "UsersName=", "BotsName=",
                           "SecsBtwnComments=", "AutoTrig=", "VSapi4Voice=", "VSapi5Voice=", "VSapiVers=",
@@ -126,7 +126,7 @@ TEST_F(SettingsFileTest, EveryRowIsWrittenInOrderAndReadsBackTheSame) {
            << "BotFontDreamColorB=" << "DreamLandImagePath=" << "SavePersonalityValue=" << "NLGRandom="
            << "NLGType=" << "NLGScanDepth=" << "WordImagesOn=" << "DoNotShowFullscreenInfo=" << "SceneSize="
            << "ZNetOn=" << "InterestOn=" << "CB_API_KEY=" << "vexa_cb_perc=" << "cbtweak1=" << "cbtweak2="
-           << "cbtweak3=";
+           << "cbtweak3=" << "CB_API_HOST=" << "CB_API_SITE=";
   EXPECT_EQ(Keys(text), expected);
   for (const char* row : {"\r\nAutoTrig=on\r\n", "\r\nIdea10Behave=True\r\n", "\r\nIdea10Text=music\r\n",
                           "\r\nRunNum=5\r\n", "\r\nIntro=True\r\n", "\r\nBotFontDreamColorR=0.5\r\n",

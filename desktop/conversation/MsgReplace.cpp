@@ -1,0 +1,249 @@
+#include "conversation/MsgReplace.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include "conversation/ChatWindow.h"
+#include "conversation/ConversationState.h"
+#include "personality/PersonalityState.h"
+#include "qt/forms.h"
+#include "shell/AppFlags.h"
+#include "shell/ChatEngine.h"
+#include "shell/Done.h"
+#include "shell/MainInterface.h"
+#include "shell/Windows.h"
+
+using vexa::qt::Form;
+
+namespace {
+
+constexpr int kWidth = 520, kHeight = 300;
+constexpr int kRowTop[3] = {36, 98, 160};  // oldest, middle, newest
+constexpr int kEditTop = 226;
+
+// The background the controls lie on: the row labels and the faces of the
+// apply and cancel buttons, whose hot-spots are the images above them.
+QPixmap Background(int w, int h) {
+  QPixmap pm(w, h);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient g(0, 0, 0, h);
+  g.setColorAt(0, QColor(236, 226, 250));
+  g.setColorAt(1, QColor(200, 184, 232));
+  p.fillRect(pm.rect(), g);
+  const double fx = w / double(kWidth), fy = h / double(kHeight);
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setPixelSize(std::max(8, int(11 * fy)));
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(QColor(70, 30, 110));
+  const char* labels[3] = {"Two replies before", "The reply before", "Last reply"};
+  for (int i = 0; i < 3; ++i) p.drawText(QPointF(36 * fx, (kRowTop[i] - 5) * fy), QLatin1String(labels[i]));
+  p.drawText(QPointF(36 * fx, (kEditTop - 5) * fy), QStringLiteral("Replace with:"));
+  p.drawText(QPointF(12 * fx, 16 * fy), QStringLiteral("Tick a reply to edit it, or delete it with its X."));
+  const char* buttons[2] = {"Apply", "Cancel"};
+  for (int i = 0; i < 2; ++i) {
+    const QRectF r(446 * fx, (kEditTop + i * 28) * fy, 64 * fx, 22 * fy);
+    p.setBrush(QColor(120, 70, 170));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(r, 6 * fy, 6 * fy);
+    p.setPen(Qt::white);
+    p.drawText(r, Qt::AlignCenter, QLatin1String(buttons[i]));
+    p.setPen(QColor(70, 30, 110));
+  }
+  return pm;
+}
+
+QPixmap DeleteGlyph(int size) {
+  QPixmap pm(size, size);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(190, 40, 60));
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+  p.setPen(QPen(Qt::white, std::max(2, size / 8)));
+  const double a = size * 0.3, b = size * 0.7;
+  p.drawLine(QPointF(a, a), QPointF(b, b));
+  p.drawLine(QPointF(a, b), QPointF(b, a));
+  return pm;
+}
+
+QPlainTextEdit* NewRowBox(QWidget* parent, const char* name, int top, bool readOnly) {
+  auto* t = new QPlainTextEdit(parent);
+  t->setObjectName(QLatin1String(name));
+  t->setReadOnly(readOnly);
+  DesignGeometry(t, 36, top, 400, 50);
+  return t;
+}
+
+QCheckBox* NewRowCheck(QWidget* parent, const char* name, int top) {
+  auto* c = new QCheckBox(parent);
+  c->setObjectName(QLatin1String(name));
+  DesignGeometry(c, 12, top + 16, 18, 18);
+  return c;
+}
+
+PictureBox* NewHotSpot(QWidget* parent, const char* name, int x, int y, int w, int h) {
+  auto* p = new PictureBox(parent);
+  p->setObjectName(QLatin1String(name));
+  p->setCursor(Qt::PointingHandCursor);
+  DesignGeometry(p, x, y, w, h);
+  return p;
+}
+
+// Talkative mode goes on once the user is done with the editor.
+void ResumeTalkative() {
+  if (AutoChatOn) Form<MainInterface>().Timer3.SetEnabled(true);
+}
+
+void ShowDone() {
+  Done& done = Form<Done>();
+  done.show();
+  done.raise();
+}
+
+}  // namespace
+
+MsgReplace::MsgReplace() {
+  setObjectName(QStringLiteral("MsgReplace"));
+  setWindowTitle(QStringLiteral("Message Replace"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  DesignSize(this, kWidth * 15, kHeight * 15);
+  Picture1 = new PictureBox(this);
+  Picture1->setObjectName(QStringLiteral("Picture1"));
+  DesignGeometry(Picture1, 0, 0, kWidth, kHeight);
+  Picture1->setScaledContents(true);
+  Check3 = NewRowCheck(Picture1, "Check3", kRowTop[0]);
+  Check4 = NewRowCheck(Picture1, "Check4", kRowTop[1]);
+  Check6 = NewRowCheck(Picture1, "Check6", kRowTop[2]);
+  Text6 = NewRowBox(Picture1, "Text6", kRowTop[0], true);
+  Text7 = NewRowBox(Picture1, "Text7", kRowTop[1], true);
+  Text13 = NewRowBox(Picture1, "Text13", kRowTop[2], true);
+  Picture12 = NewHotSpot(Picture1, "Picture12", 446, kRowTop[0] + 13, 24, 24);
+  Picture13 = NewHotSpot(Picture1, "Picture13", 446, kRowTop[1] + 13, 24, 24);
+  Picture19 = NewHotSpot(Picture1, "Picture19", 446, kRowTop[2] + 13, 24, 24);
+  Text8 = NewRowBox(Picture1, "Text8", kEditTop, false);
+  Image2 = NewHotSpot(Picture1, "Image2", 446, kEditTop, 64, 22);
+  Image1 = NewHotSpot(Picture1, "Image1", 446, kEditTop + 28, 64, 22);
+  for (PictureBox* p : {Picture12, Picture13, Picture19}) p->setScaledContents(true);
+
+  connect(Check3, &QCheckBox::toggled, this, &MsgReplace::Check3_Click);
+  connect(Check4, &QCheckBox::toggled, this, &MsgReplace::Check4_Click);
+  connect(Check6, &QCheckBox::toggled, this, &MsgReplace::Check6_Click);
+  connect(Image2, &PictureBox::Click, this, &MsgReplace::Image2_Click);
+  connect(Image1, &PictureBox::Click, this, &MsgReplace::Image1_Click);
+  connect(Picture12, &PictureBox::Click, this, &MsgReplace::Picture12_Click);
+  connect(Picture13, &PictureBox::Click, this, &MsgReplace::Picture13_Click);
+  connect(Picture19, &PictureBox::Click, this, &MsgReplace::Picture19_Click);
+  Form_Load();
+}
+
+void MsgReplace::Form_Load() {
+  vexa::qt::RescaleToScreen(this);
+  setFixedSize(size());
+  Picture1->setPixmap(Background(Picture1->width(), Picture1->height()));
+  const QPixmap glyph = DeleteGlyph(Picture12->height());
+  for (PictureBox* p : {Picture12, Picture13, Picture19}) p->setPixmap(glyph);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect r = frameGeometry();
+    r.moveCenter(screen->availableGeometry().center());
+    move(r.topLeft());
+  }
+}
+
+void MsgReplace::closeEvent(QCloseEvent* e) {
+  if (AppExiting) {
+    e->accept();
+    return;
+  }
+  e->ignore();
+  hide();
+}
+
+void MsgReplace::PickRow(QCheckBox* box) {
+  if (!box->isChecked()) return;
+  const std::pair<QCheckBox*, QPlainTextEdit*> rows[3] = {{Check3, Text6}, {Check4, Text7}, {Check6, Text13}};
+  for (const auto& [check, text] : rows) {
+    if (check == box) {
+      Text8->setPlainText(text->toPlainText());
+    } else {
+      check->setChecked(false);
+    }
+  }
+}
+
+void MsgReplace::Check3_Click() { PickRow(Check3); }
+void MsgReplace::Check4_Click() { PickRow(Check4); }
+void MsgReplace::Check6_Click() { PickRow(Check6); }
+
+void MsgReplace::Image2_Click() {
+  const QString replacement = Text8->toPlainText();
+  const struct {
+    QCheckBox* check;
+    QPlainTextEdit* row;
+    int searchesAgo;
+  } rows[3] = {{Check3, Text6, 3}, {Check4, Text7, 2}, {Check6, Text13, 1}};
+  for (const auto& r : rows) {
+    const QString old = r.row->toPlainText();
+    if (old.isEmpty() || !r.check->isChecked() || replacement.isEmpty()) continue;
+    MemoryText.replace(old, replacement, Qt::CaseInsensitive);
+    EngineReplaceRecentStatement(r.searchesAgo, replacement);
+    ShowDone();
+  }
+  ResumeTalkative();
+  hide();
+}
+
+void MsgReplace::DeleteRow(QPlainTextEdit* row, int searchesAgo) {
+  const QString old = row->toPlainText();
+  if (old.isEmpty()) return;
+  MemoryText.replace(old + "\r\n", QString(), Qt::CaseInsensitive);
+  EngineReplaceRecentStatement(searchesAgo, QString());
+  hide();
+  ShowDone();
+  ResumeTalkative();
+}
+
+void MsgReplace::Picture12_Click() { DeleteRow(Text6, 3); }
+void MsgReplace::Picture13_Click() { DeleteRow(Text7, 2); }
+void MsgReplace::Picture19_Click() { DeleteRow(Text13, 1); }
+
+void MsgReplace::Image1_Click() {
+  ResumeTalkative();
+  hide();
+}
+
+void ShiftReplaceHistory() {
+  MsgReplace& editor = Form<MsgReplace>();
+  const bool twoSentences = ElaborateMode == QLatin1String("2") ||
+                            (ElaborateMode == QLatin1String("R") && LastElaborateChoice == 2);
+  const bool oneSentence = ElaborateMode == QLatin1String("1") ||
+                           (ElaborateMode == QLatin1String("R") && LastElaborateChoice == 1);
+  if (oneSentence) {
+    editor.Text6->setPlainText(editor.Text7->toPlainText());
+    editor.Text7->setPlainText(editor.Text13->toPlainText());
+    editor.Text13->setPlainText(BotMessage);
+  } else if (twoSentences) {
+    editor.Text6->setPlainText(editor.Text7->toPlainText());
+    editor.Text7->setPlainText(ElaborationReply);
+    editor.Text13->setPlainText(BotMessage);
+  }
+}
+
+void OpenReplyEditor() {
+  if (AutoChatOn) Form<MainInterface>().Timer3.SetEnabled(false);
+  UserBusy = true;
+  MsgReplace& editor = Form<MsgReplace>();
+  for (QCheckBox* c : {editor.Check3, editor.Check4, editor.Check6}) c->setChecked(false);
+  editor.Text8->clear();
+  editor.show();
+  editor.raise();
+  editor.activateWindow();
+}
+
+void MainInterface::Image5_Click() { OpenReplyEditor(); }
+void ChatWindow::Image3_Click() { OpenReplyEditor(); }
+

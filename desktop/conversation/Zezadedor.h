@@ -1,0 +1,29 @@
+// The outside chatbot service: a share of the messages is answered by it.
+// One GET of "/getreply" on the service's base address with the API key, the
+// text, the conversation state the service handed back last, and the fixed
+// callback name; the answer's "output" is the reply, its "cs" the new state.
+#pragma once
+
+#include <QString>
+
+// The service's conversation state from the last answer that held a reply;
+// empty after every start.
+inline QString ZezadedorState;
+
+// The request address for `text`: base address + "/getreply" + the query
+// values key, input, cs and callback, each percent-encoded as a query
+// component (non-ASCII text as UTF-8).
+QString ZezadedorRequestUrl(const QString& text);
+// Asks the service (through MainInterface.Inet1, the raw answer kept in
+// MainInterface.Text11) and returns its reply, or "Error" when the answer
+// holds none. A failed transfer raises TransferFailed.
+QString GetZezadedorReply(const QString& text);
+// The reply in an answer: the text after the first quoted "output" (any
+// case), from the quote after its next ':"' up to the next double quote;
+// escapes are not decoded, so an escaped quote ends the reply. "Error" when
+// there is no reply (no "output", an empty or unreadable value). A readable "cs" value becomes ZezadedorState; without
+// one the state stays.
+QString ParseZezadedorAnswer(const QString& answer);
+// The pipeline's draw: with the switch on, true for a whole number from 0 to
+// 99 that is at most ZezadedorPercent (reseeded from the clock each time).
+bool ZezadedorTakesThisTurn();

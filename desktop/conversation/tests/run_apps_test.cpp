@@ -1,0 +1,170 @@
+// The program-launch list: the file read and written whole, the phrase that
+// picks a row, the launch through an argument vector, and the list windows.
+#include "conversation_fixture.h"
+#include "conversation/LoadRunApps.h"
+#include "conversation/RunApps.h"
+#include "conversation/RunCommand.h"
+#include "qt/shell.h"
+
+namespace {
+
+class RunAppsTest : public ConversationTest {
+ protected:
+  void SetUp() override {
+    ConversationTest::SetUp();
+    RunAppsTable.clear();
+    RunAppsCount = 0;
+    RunAppsIndex = -1;
+  }
+  void TearDown() override {
+    RunAppsTable.clear();
+    RunAppsCount = 0;
+    ConversationTest::TearDown();
+  }
+  void Rows(std::initializer_list<RunAppsRow> rows) {
+    int i = 0;
+    for (const RunAppsRow& r : rows) RunAppsRows()[i++] = r;
+    RunAppsCount = i;
+  }
+  static void WriteData(const QString& relative, const QString& text) {
+    QFile f(AppFile(relative));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toLatin1());
+  }
+  vexa::qt::ShellRecorder shell;
+};
+
+TEST_F(RunAppsTest, TheFileReadsBackAsItWasWritten) {
+  // A phrase may hold a "^"; a last row may lack its line end.
+  WriteData("Data\\RunApps.dat",
+            "#RunApplications\r\n/opt/a b/tool^run ^ tool\r\nnot a row\r\n/usr/bin/xterm^terminal please");
+  LoadRunApps();
+  ASSERT_EQ(RunAppsCount, 2);
+  EXPECT_EQ(RunAppsTable[0].Path, "/opt/a b/tool");
+  EXPECT_EQ(RunAppsTable[0].Phrase, "run ^ tool");
+  EXPECT_EQ(RunAppsTable[1].Phrase, "terminal please");
+  SaveRunApps();
+  const QString written = ReadData("Data\\RunApps.dat");
+  EXPECT_EQ(written, "#RunApplications\r\n/opt/a b/tool^run ^ tool\r\n/usr/bin/xterm^terminal please\r\n\r\n");
+  LoadRunApps();
+  SaveRunApps();
+  EXPECT_EQ(ReadData("Data\\RunApps.dat"), written);
+
+  // Never more than 201 rows.
+  QString many = "#RunApplications\r\n";
+  for (int i = 0; i < 230; ++i) many += QStringLiteral("/bin/p%1^phrase %1\r\n").arg(i);
+  WriteData("Data\\RunApps.dat", many);
+  LoadRunApps();
+  EXPECT_EQ(RunAppsCount, 201);
+  EXPECT_EQ(RunAppsTable.size(), 201);
+  EXPECT_EQ(RunAppsTable[200].Path, "/bin/p200");
+}
+
+TEST_F(RunAppsTest, ThePhraseInTheMessagePicksTheFirstRowAndNamesItsProgram) {
+  Rows({{"", ""},
+        {"C:\\Tools\\Notepad.EXE", "open notepad"},
+        {"C:\\Scripts\\backup.bat", "backup"},
+        {"/usr/bin/gedit", "notepad"},
+        {"/usr/bin/mpv", "play, music"}});
+  const struct {
+    const char* message;
+    const char* reply;  // "" for none
+    int row;
+  } cases[] = {
+      {"Please OPEN NOTEPAD now.", "Executing Notepad.", 1},
+      {"make a backup", "Executing backup.bat.", 2},
+      {"a notepad please", "Executing gedit.", 3},
+      {"play , music", "", -1},
+  };
+  for (const auto& c : cases) {
+    PendingReply.clear();
+    UserMessage = c.message;
+    FindAppTrigger();
+    EXPECT_EQ(PendingReply, c.reply) << c.message;
+    EXPECT_EQ(RunAppsIndex, c.row) << c.message;
+  }
+}
+
+TEST_F(RunAppsTest, ALaunchingTurnStartsTheProgramFirstAndAnswersAlone) {
+  const QString tool = appPath + "my tools/run me";
+  QDir().mkpath(appPath + "my tools");
+  WriteData("my tools/run me", "#!/bin/sh\n");
+  Rows({{tool, "start it"}, {"/usr/bin/firefox --new-window", "browse"}});
+  ElaborateMode = "1";
+  Say("Could you start it?");
+  ASSERT_EQ(shell.launched.size(), 1u);
+  // A bare path with blanks is one program, never split or given to a shell.
+  EXPECT_EQ(shell.launched[0].program, tool);
+  EXPECT_TRUE(shell.launched[0].args.isEmpty());
+  EXPECT_EQ(Main().Text1->toPlainText(), "Executing run me.");
+  EXPECT_TRUE(engine.delivered.isEmpty());
+  EXPECT_TRUE(AppLaunched);
+
+  // A command with arguments starts as its argument vector; a failed start
+  // is silent and still counts as launched.
+  shell.startSucceeds = false;
+  Say("browse the web");
+  ASSERT_EQ(shell.launched.size(), 2u);
+  EXPECT_EQ(shell.launched[1].program, "/usr/bin/firefox");
+  EXPECT_EQ(shell.launched[1].args, QStringList({"--new-window"}));
+  EXPECT_EQ(Main().Text1->toPlainText(), "Executing firefox --new-window.");
+  EXPECT_TRUE(AppLaunched);
+  EXPECT_TRUE(dialogs.Of("box").empty());
+
+  // The next turn without a phrase starts nothing.
+  Say("hello there");
+  EXPECT_EQ(shell.launched.size(), 2u);
+  EXPECT_FALSE(AppLaunched);
+  EXPECT_EQ(RunAppsIndex, -1);
+}
+
+TEST_F(RunAppsTest, TheWindowsAddDeleteAndEditRowsOfTheTable) {
+  Rows({{"/usr/bin/one", "first one"}, {"/usr/bin/two", "second one"}, {"/usr/bin/three", "third one"}});
+  RunApps& list = vexa::qt::Form<RunApps>();
+  RunCommand& phrase = vexa::qt::Form<RunCommand>();
+  ASSERT_EQ(list.List1->count(), 3);
+
+  // After deleting the second program the second item stands for the third.
+  list.List1->setCurrentRow(1);
+  emit list.Image2->Click();
+  ASSERT_EQ(list.List1->count(), 2);
+  list.List1->setCurrentRow(1);
+  EXPECT_EQ(list.Label1->text(), "third one");
+  emit list.Image3->Click();
+  EXPECT_EQ(phrase.Text1->text(), "third one");
+  EXPECT_TRUE(phrase.EditRunCommand);
+  phrase.Text1->setText("no");
+  phrase.Command1->click();
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box")[0].text, "Please add more characters...");
+  phrase.Text1->setText("the third");
+  phrase.Command1->click();
+  EXPECT_EQ(RunAppsTable[2].Phrase, "the third");
+  EXPECT_EQ(list.Label1->text(), "the third");
+  EXPECT_EQ(ReadData("Data\\RunApps.dat"),
+            "#RunApplications\r\n/usr/bin/one^first one\r\n/usr/bin/three^the third\r\n\r\n");
+
+  // Editing used up no row: Add Exe fills the next free one.
+  dialogs.fileAnswers.push_back("/usr/bin/four");
+  emit list.Image1->Click();
+  EXPECT_FALSE(phrase.EditRunCommand);
+  EXPECT_TRUE(phrase.Text1->text().isEmpty());
+  EXPECT_EQ(RunAppsTable[3].Path, "/usr/bin/four");
+  phrase.Text1->setText("go four");
+  phrase.Command1->click();
+  EXPECT_EQ(RunAppsCount, 4);
+  EXPECT_EQ(RunAppsTable[3].Phrase, "go four");
+  EXPECT_EQ(list.List1->count(), 3);
+  EXPECT_EQ(list.List1->item(2)->text(), "four");
+
+  // A cancelled file dialog adds nothing; a full table takes no more.
+  emit list.Image1->Click();
+  EXPECT_EQ(RunAppsCount, 4);
+  RunAppsCount = kRunAppsRows;
+  dialogs.fileAnswers.push_back("/usr/bin/five");
+  emit list.Image1->Click();
+  EXPECT_EQ(RunAppsTable.size(), kRunAppsRows);
+  EXPECT_EQ(list.List1->count(), 3);
+}
+
+}  // namespace

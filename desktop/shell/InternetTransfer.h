@@ -1,0 +1,31 @@
+// The main window's Internet Transfer control (MainInterface.Inet1): fetches
+// an http or https address and hands back the answer body as text. The
+// transfer runs on a worker thread while the caller waits handling events,
+// so the windows keep painting; it is bounded in size and time, TLS peers
+// are verified, redirects are not followed (an address may carry a key), and
+// nothing fetched is ever run. A transfer that fails (no connection, a
+// time-out, an answer too large) raises TransferFailed; the message names the
+// failure, never the address.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+struct TransferFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class InternetTransfer {
+ public:
+  // Seconds a whole transfer may take, and the largest body accepted.
+  int RequestTimeout = 30;
+  qint64 MaxBytes = 1 << 20;
+
+  // The body of the answer to a GET of `url` (whatever its HTTP status);
+  // UTF-8 when it is valid UTF-8, else read as CP-1252.
+  QString OpenURL(const QString& url) const;
+  // The same, as bytes.
+  QByteArray Fetch(const QString& url) const;
+};
