@@ -75,7 +75,7 @@ class LoopbackHttp {
         body = body_;
       }
       if (silent_) {
-        while (!stop_) usleep(20000);
+        while (!stop_ && silent_) usleep(20000);
       } else {
         const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                                   std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
