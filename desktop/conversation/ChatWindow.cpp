@@ -5,6 +5,7 @@
 
 #include "conversation/ConversationState.h"
 #include "conversation/InputGuard.h"
+#include "conversation/MsgReplace.h"
 #include "conversation/TurnDriver.h"
 #include "qt/forms.h"
 #include "shell/ChatEngine.h"
@@ -45,6 +46,7 @@ ChatWindow::ChatWindow() {
   Image5 = NewImage(this, "Image5", 470, 170, 20, 20);
   Image1->setPixmap(TitleGlyph(28, '-'));
   Image2->setPixmap(TitleGlyph(28, 'x'));
+  Image3->setPixmap(ReplyEditorGlyph(Image3->height()));
   connect(Image1, &PictureBox::Click, this, &ChatWindow::Image1_Click);
   connect(Image2, &PictureBox::Click, this, &ChatWindow::Image2_Click);
   connect(Image3, &PictureBox::Click, this, &ChatWindow::Image3_Click);

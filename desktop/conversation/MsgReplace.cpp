@@ -7,6 +7,7 @@
 
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
+#include "conversation/PaintedWindow.h"
 #include "personality/PersonalityState.h"
 #include "qt/forms.h"
 #include "shell/AppFlags.h"
@@ -25,35 +26,18 @@ constexpr int kEditTop = 226;
 
 // The background the controls lie on: the row labels and the faces of the
 // apply and cancel buttons, whose hot-spots are the images above them.
-QPixmap Background(int w, int h) {
-  QPixmap pm(w, h);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient g(0, 0, 0, h);
-  g.setColorAt(0, QColor(236, 226, 250));
-  g.setColorAt(1, QColor(200, 184, 232));
-  p.fillRect(pm.rect(), g);
-  const double fx = w / double(kWidth), fy = h / double(kHeight);
-  QFont f(QStringLiteral("DejaVu Sans"));
-  f.setPixelSize(std::max(8, int(11 * fy)));
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(QColor(70, 30, 110));
-  const char* labels[3] = {"Two replies before", "The reply before", "Last reply"};
-  for (int i = 0; i < 3; ++i) p.drawText(QPointF(36 * fx, (kRowTop[i] - 5) * fy), QLatin1String(labels[i]));
-  p.drawText(QPointF(36 * fx, (kEditTop - 5) * fy), QStringLiteral("Replace with:"));
-  p.drawText(QPointF(12 * fx, 16 * fy), QStringLiteral("Tick a reply to edit it, or delete it with its X."));
-  const char* buttons[2] = {"Apply", "Cancel"};
-  for (int i = 0; i < 2; ++i) {
-    const QRectF r(446 * fx, (kEditTop + i * 28) * fy, 64 * fx, 22 * fy);
-    p.setBrush(QColor(120, 70, 170));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(r, 6 * fy, 6 * fy);
-    p.setPen(Qt::white);
-    p.drawText(r, Qt::AlignCenter, QLatin1String(buttons[i]));
-    p.setPen(QColor(70, 30, 110));
-  }
-  return pm;
+QPixmap Background(QSize size) {
+  return PaintedBackground(size, {kWidth, kHeight}, QColor(236, 226, 250), QColor(200, 184, 232),
+                           QColor(70, 30, 110), [](QPainter& p) {
+                             const char* labels[3] = {"Two replies before", "The reply before", "Last reply"};
+                             for (int i = 0; i < 3; ++i) p.drawText(QPointF(36, kRowTop[i] - 5), QLatin1String(labels[i]));
+                             p.drawText(QPointF(36, kEditTop - 5), QStringLiteral("Replace with:"));
+                             p.drawText(QPointF(12, 16), QStringLiteral("Tick a reply to edit it, or delete it with its X."));
+                             const char* buttons[2] = {"Apply", "Cancel"};
+                             for (int i = 0; i < 2; ++i)
+                               PaintButtonFace(p, QRectF(446, kEditTop + i * 28, 64, 22), QColor(120, 70, 170),
+                                               QLatin1String(buttons[i]));
+                           });
 }
 
 QPixmap DeleteGlyph(int size) {
@@ -86,14 +70,6 @@ QCheckBox* NewRowCheck(QWidget* parent, const char* name, int top) {
   return c;
 }
 
-PictureBox* NewHotSpot(QWidget* parent, const char* name, int x, int y, int w, int h) {
-  auto* p = new PictureBox(parent);
-  p->setObjectName(QLatin1String(name));
-  p->setCursor(Qt::PointingHandCursor);
-  DesignGeometry(p, x, y, w, h);
-  return p;
-}
-
 // Talkative mode goes on once the user is done with the editor.
 void ResumeTalkative() {
   if (AutoChatOn) Form<MainInterface>().Timer3.SetEnabled(true);
@@ -108,14 +84,7 @@ void ShowDone() {
 }  // namespace
 
 MsgReplace::MsgReplace() {
-  setObjectName(QStringLiteral("MsgReplace"));
-  setWindowTitle(QStringLiteral("Message Replace"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  DesignSize(this, kWidth * 15, kHeight * 15);
-  Picture1 = new PictureBox(this);
-  Picture1->setObjectName(QStringLiteral("Picture1"));
-  DesignGeometry(Picture1, 0, 0, kWidth, kHeight);
-  Picture1->setScaledContents(true);
+  Picture1 = SetUpPaintedDialog(this, "MsgReplace", "Message Replace", {kWidth, kHeight});
   Check3 = NewRowCheck(Picture1, "Check3", kRowTop[0]);
   Check4 = NewRowCheck(Picture1, "Check4", kRowTop[1]);
   Check6 = NewRowCheck(Picture1, "Check6", kRowTop[2]);
@@ -144,7 +113,7 @@ MsgReplace::MsgReplace() {
 void MsgReplace::Form_Load() {
   vexa::qt::RescaleToScreen(this);
   setFixedSize(size());
-  Picture1->setPixmap(Background(Picture1->width(), Picture1->height()));
+  Picture1->setPixmap(Background(Picture1->size()));
   const QPixmap glyph = DeleteGlyph(Picture12->height());
   for (PictureBox* p : {Picture12, Picture13, Picture19}) p->setPixmap(glyph);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -242,6 +211,25 @@ void OpenReplyEditor() {
   editor.show();
   editor.raise();
   editor.activateWindow();
+}
+
+QPixmap ReplyEditorGlyph(int size) {
+  QPixmap pm(size, size);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.translate(size / 2.0, size / 2.0);
+  p.rotate(-45);
+  const double len = size * 0.8, w = size * 0.22;
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(230, 170, 40));
+  p.drawRect(QRectF(-len / 2 + w, -w / 2, len - w * 1.6, w));
+  p.setBrush(QColor(200, 90, 110));
+  p.drawRect(QRectF(len / 2 - w * 0.6, -w / 2, w * 0.6, w));
+  p.setBrush(QColor(70, 50, 40));
+  const QPointF tip[3] = {{-len / 2, 0}, {-len / 2 + w, -w / 2}, {-len / 2 + w, w / 2}};
+  p.drawPolygon(tip, 3);
+  return pm;
 }
 
 void MainInterface::Image5_Click() { OpenReplyEditor(); }

@@ -60,3 +60,5 @@ void ShiftReplaceHistory();
 // Opens the editor (the edit pictures of the chat panel and chat window):
 // talkative mode waits while it is open.
 void OpenReplyEditor();
+// The edit pictures' face until a skin gives its own: a pencil.
+QPixmap ReplyEditorGlyph(int size);

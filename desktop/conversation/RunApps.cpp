@@ -1,8 +1,7 @@
 #include "conversation/RunApps.h"
 
-#include <QPainter>
-
 #include "conversation/LoadRunApps.h"
+#include "conversation/PaintedWindow.h"
 #include "conversation/RunCommand.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
@@ -20,36 +19,13 @@ struct Button {
 constexpr Button kButtons[3] = {{12, "Add Exe"}, {118, "Delete"}, {224, "Edit"}};
 constexpr int kButtonTop = 250, kButtonWidth = 94, kButtonHeight = 28;
 
-QPixmap Background(int w, int h) {
-  QPixmap pm(w, h);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient g(0, 0, 0, h);
-  g.setColorAt(0, QColor(232, 240, 252));
-  g.setColorAt(1, QColor(180, 198, 232));
-  p.fillRect(pm.rect(), g);
-  const double fx = w / double(kWidth), fy = h / double(kHeight);
-  QFont f(QStringLiteral("DejaVu Sans"));
-  f.setBold(true);
-  f.setPixelSize(std::max(8, int(12 * fy)));
-  p.setFont(f);
-  for (const Button& b : kButtons) {
-    const QRectF r(b.x * fx, kButtonTop * fy, kButtonWidth * fx, kButtonHeight * fy);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(50, 90, 160));
-    p.drawRoundedRect(r, 7 * fy, 7 * fy);
-    p.setPen(Qt::white);
-    p.drawText(r, Qt::AlignCenter, QLatin1String(b.text));
-  }
-  return pm;
-}
-
-PictureBox* NewHotSpot(QWidget* parent, const char* name, int x) {
-  auto* p = new PictureBox(parent);
-  p->setObjectName(QLatin1String(name));
-  p->setCursor(Qt::PointingHandCursor);
-  DesignGeometry(p, x, kButtonTop, kButtonWidth, kButtonHeight);
-  return p;
+QPixmap Background(QSize size) {
+  return PaintedBackground(size, {kWidth, kHeight}, QColor(232, 240, 252), QColor(180, 198, 232),
+                           QColor(20, 40, 90), [](QPainter& p) {
+                             for (const Button& b : kButtons)
+                               PaintButtonFace(p, QRectF(b.x, kButtonTop, kButtonWidth, kButtonHeight),
+                                               QColor(50, 90, 160), QLatin1String(b.text));
+                           });
 }
 
 void ShowPhraseWindow() {
@@ -62,23 +38,16 @@ void ShowPhraseWindow() {
 }  // namespace
 
 RunApps::RunApps() {
-  setObjectName(QStringLiteral("RunApps"));
-  setWindowTitle(QStringLiteral("RunApps"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  DesignSize(this, kWidth * 15, kHeight * 15);
-  Picture1 = new PictureBox(this);
-  Picture1->setObjectName(QStringLiteral("Picture1"));
-  Picture1->setScaledContents(true);
-  DesignGeometry(Picture1, 0, 0, kWidth, kHeight);
+  Picture1 = SetUpPaintedDialog(this, "RunApps", "RunApps", {kWidth, kHeight});
   List1 = new QListWidget(Picture1);
   List1->setObjectName(QStringLiteral("List1"));
   DesignGeometry(List1, 12, 12, 306, 196);
   Label1 = new QLabel(QStringLiteral("Command:"), Picture1);
   Label1->setObjectName(QStringLiteral("Label1"));
   DesignGeometry(Label1, 12, 216, 306, 26);
-  Image1 = NewHotSpot(Picture1, "Image1", kButtons[0].x);
-  Image2 = NewHotSpot(Picture1, "Image2", kButtons[1].x);
-  Image3 = NewHotSpot(Picture1, "Image3", kButtons[2].x);
+  Image1 = NewHotSpot(Picture1, "Image1", kButtons[0].x, kButtonTop, kButtonWidth, kButtonHeight);
+  Image2 = NewHotSpot(Picture1, "Image2", kButtons[1].x, kButtonTop, kButtonWidth, kButtonHeight);
+  Image3 = NewHotSpot(Picture1, "Image3", kButtons[2].x, kButtonTop, kButtonWidth, kButtonHeight);
   connect(List1, &QListWidget::currentRowChanged, this, &RunApps::List1_Click);
   connect(Image1, &PictureBox::Click, this, &RunApps::Image1_Click);
   connect(Image2, &PictureBox::Click, this, &RunApps::Image2_Click);
@@ -89,7 +58,7 @@ RunApps::RunApps() {
 void RunApps::Form_Load() {
   vexa::qt::RescaleToScreen(this);
   setFixedSize(size());
-  Picture1->setPixmap(Background(Picture1->width(), Picture1->height()));
+  Picture1->setPixmap(Background(Picture1->size()));
   RefreshList();
 }
 

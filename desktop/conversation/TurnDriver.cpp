@@ -7,6 +7,7 @@
 
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
+#include "conversation/MsgReplace.h"
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
 #include "conversation/InputGuard.h"
@@ -135,6 +136,7 @@ void ConnectConversation(MainInterface& main) {
   QObject::connect(&main.Timer26, &vexa::qt::Timer::Tick, &main, &MainInterface::Timer26_Timer);
   QObject::connect(main.Image7, &PictureBox::Click, &main, &MainInterface::Image7_Click);
   QObject::connect(main.Image5, &PictureBox::Click, &main, &MainInterface::Image5_Click);
+  if (main.Image5->pixmap().isNull()) main.Image5->setPixmap(ReplyEditorGlyph(main.Image5->height()));
 }
 
 void MainInterface::Text2_KeyUp(int keyCode, Qt::KeyboardModifiers) {

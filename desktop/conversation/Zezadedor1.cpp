@@ -1,9 +1,9 @@
 #include "conversation/Zezadedor1.h"
 
 #include <QCloseEvent>
-#include <QPainter>
 
 #include "conversation/ConversationState.h"
+#include "conversation/PaintedWindow.h"
 #include "conversation/ReplyPipeline.h"
 #include "conversation/Zezadedor.h"
 #include "personality/MemoryTools.h"
@@ -31,22 +31,11 @@ constexpr Painted kLabels[] = {
     {16, 236, "API Key"},
 };
 
-QPixmap Background(int w, int h) {
-  QPixmap pm(w, h);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient g(0, 0, 0, h);
-  g.setColorAt(0, QColor(226, 244, 236));
-  g.setColorAt(1, QColor(168, 212, 196));
-  p.fillRect(pm.rect(), g);
-  const double fx = w / double(kWidth), fy = h / double(kHeight);
-  QFont f(QStringLiteral("DejaVu Sans"));
-  f.setPixelSize(std::max(8, int(11 * fy)));
-  f.setBold(true);
-  p.setFont(f);
-  p.setPen(QColor(20, 80, 60));
-  for (const Painted& l : kLabels) p.drawText(QPointF(l.x * fx, l.y * fy), QLatin1String(l.text));
-  return pm;
+QPixmap Background(QSize size) {
+  return PaintedBackground(size, {kWidth, kHeight}, QColor(226, 244, 236), QColor(168, 212, 196),
+                           QColor(20, 80, 60), [](QPainter& p) {
+                             for (const Painted& l : kLabels) p.drawText(QPointF(l.x, l.y), QLatin1String(l.text));
+                           });
 }
 
 QSlider* NewSlider(QWidget* parent, const char* name, int y) {
@@ -69,14 +58,7 @@ QLabel* NewLabel(QWidget* parent, const char* name, const char* text, int y) {
 }  // namespace
 
 Zezadedor1::Zezadedor1() {
-  setObjectName(QStringLiteral("Zezadedor1"));
-  setWindowTitle(QStringLiteral("Zezadedor API"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  DesignSize(this, kWidth * 15, kHeight * 15);
-  Picture1 = new PictureBox(this);
-  Picture1->setObjectName(QStringLiteral("Picture1"));
-  Picture1->setScaledContents(true);
-  DesignGeometry(Picture1, 0, 0, kWidth, kHeight);
+  Picture1 = SetUpPaintedDialog(this, "Zezadedor1", "Zezadedor API", {kWidth, kHeight});
   Check1 = new QCheckBox(Picture1);
   Check1->setObjectName(QStringLiteral("Check1"));
   DesignGeometry(Check1, 76, 10, 20, 18);
@@ -112,7 +94,7 @@ Zezadedor1::Zezadedor1() {
 void Zezadedor1::Form_Load() {
   vexa::qt::RescaleToScreen(this);
   setFixedSize(size());
-  Picture1->setPixmap(Background(Picture1->width(), Picture1->height()));
+  Picture1->setPixmap(Background(Picture1->size()));
   // Read all four before any slider's change handler writes its value back.
   const int percent = ZezadedorPercent, t1 = ZezadedorTweak1, t2 = ZezadedorTweak2, t3 = ZezadedorTweak3;
   Text1->setText(ZezadedorApiKey);
