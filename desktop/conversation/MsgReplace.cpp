@@ -128,8 +128,9 @@ void MsgReplace::closeEvent(QCloseEvent* e) {
     e->accept();
     return;
   }
+  // Closing the window is cancelling it: talkative mode goes on.
   e->ignore();
-  hide();
+  Image1_Click();
 }
 
 void MsgReplace::PickRow(QCheckBox* box) {

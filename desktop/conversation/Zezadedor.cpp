@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "qt/basicrnd.h"
+#include "shell/InternetTransfer.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsState.h"
@@ -33,8 +34,16 @@ QString ZezadedorRequestUrl(const QString& text) {
 }
 
 QString GetZezadedorReply(const QString& text) {
+  // The request carries the user's key: it goes out encrypted, except to a
+  // service on this machine.
+  const QString address = ZezadedorRequestUrl(text);
+  const QUrl url(address);
+  const bool loopback = url.host() == QLatin1String("127.0.0.1") || url.host() == QLatin1String("localhost") ||
+                        url.host() == QLatin1String("::1");
+  if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 && !loopback)
+    throw TransferFailed("the service address must begin with https://");
   MainInterface& main = vexa::qt::Form<MainInterface>();
-  const QString answer = main.Inet1.OpenURL(ZezadedorRequestUrl(text));
+  const QString answer = main.Inet1.OpenURL(address);
   main.Text11->setPlainText(answer);
   return ParseZezadedorAnswer(answer);
 }

@@ -16,7 +16,9 @@ inline QString ZezadedorState;
 QString ZezadedorRequestUrl(const QString& text);
 // Asks the service (through MainInterface.Inet1, the raw answer kept in
 // MainInterface.Text11) and returns its reply, or "Error" when the answer
-// holds none. A failed transfer raises TransferFailed.
+// holds none. A failed transfer raises TransferFailed, and so does a service
+// address that is not https (the key would travel in clear), unless it is
+// on this machine.
 QString GetZezadedorReply(const QString& text);
 // The reply in an answer: the text after the first quoted "output" (any
 // case), from the quote after its next ':"' up to the next double quote;

@@ -101,10 +101,16 @@ TEST_F(ReplyEditing, PickingARowTicksOnlyItAndCopiesItsText) {
   Editor().Check6->setChecked(false);
   EXPECT_EQ(Editor().Text8->toPlainText(), "Charlie.");
 
-  // Cancelling changes nothing and lets talkative mode go on.
+  // Cancelling, or closing the window, changes nothing and lets talkative
+  // mode go on; the rows stay.
   emit Editor().Image1->Click();
   EXPECT_FALSE(Editor().isVisible());
   EXPECT_TRUE(Main().Timer3.Enabled());
+  emit chat.Image3->Click();
+  Editor().close();
+  EXPECT_FALSE(Editor().isVisible());
+  EXPECT_TRUE(Main().Timer3.Enabled());
+  EXPECT_EQ(Rows(), QStringList({"Alpha.", "Bravo.", "Charlie."}));
   EXPECT_TRUE(editing.replaced.isEmpty());
 }
 

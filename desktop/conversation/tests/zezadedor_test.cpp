@@ -118,6 +118,11 @@ TEST_F(ZezadedorTest, AFailedTransferEndsTheTurnWithoutAReply) {
   EXPECT_TRUE(engine.delivered.isEmpty());
   Main().Inet1.RequestTimeout = 30;
 
+  // The key never travels in clear to another machine.
+  ZezadedorServiceAddress = "http://service.example";
+  EXPECT_THROW(GetZezadedorReply("plain"), TransferFailed);
+  ZezadedorServiceAddress = QString::fromStdString(server.Base());
+
   // An answer larger than the transfer takes fails as well.
   server.Silent(false);
   server.Answer(std::string(size_t(Main().Inet1.MaxBytes) + 10, 'x'));
