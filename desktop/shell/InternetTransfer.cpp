@@ -38,8 +38,6 @@ struct Outcome {
 };
 
 Outcome Get(const std::string& url, long timeoutSeconds, qint64 limit) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   Outcome out;
   CURL* h = curl_easy_init();
   if (!h) {
@@ -78,6 +76,9 @@ Outcome Get(const std::string& url, long timeoutSeconds, qint64 limit) {
 
 QByteArray InternetTransfer::Fetch(const QString& url) const {
   if (url.isEmpty()) throw TransferFailed("no address to fetch");
+  // Once, on the calling thread, before any worker uses the library.
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   auto task = std::async(std::launch::async, Get, url.toStdString(), long(std::max(1, RequestTimeout)), MaxBytes);
   // The caller waits for the whole answer, handling events on the way; the
   // transfer's own time-out bounds the wait.

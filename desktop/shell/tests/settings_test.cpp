@@ -103,6 +103,7 @@ TEST_F(SettingsFileTest, EveryRowIsWrittenInOrderAndReadsBackTheSame) {
   MainWindowWidthPx = 800;
   ZezadedorApiKey = "k-123";
   ZezadedorPercent = 60;
+  ZezadedorServiceAddress = "https://chat.example";
 
   SaveSettings();
   const QString text = ReadData("Data\\Settings.dat");
@@ -142,6 +143,7 @@ TEST_F(SettingsFileTest, EveryRowIsWrittenInOrderAndReadsBackTheSame) {
   EXPECT_EQ(QString(ReadData("Data\\Settings.dat")).remove(key), QString(text).remove(key));
   UserName.clear();
   ZezadedorApiKey.clear();
+  ZezadedorServiceAddress.clear();
   DreamFontColorR = 0;
   NLGChatEveryOther = false;
   SceneTriggersOn = false;
@@ -149,6 +151,8 @@ TEST_F(SettingsFileTest, EveryRowIsWrittenInOrderAndReadsBackTheSame) {
   ApplySettingsKeys(text);
   EXPECT_EQ(UserName, "Ann");
   EXPECT_EQ(ZezadedorApiKey, "k-123");
+  EXPECT_EQ(ZezadedorServiceAddress, "https://chat.example");
+  ZezadedorServiceAddress.clear();
   EXPECT_FLOAT_EQ(DreamFontColorR, 0.5f);
   EXPECT_TRUE(NLGChatEveryOther);
   EXPECT_FALSE(NLGChatAlways);
