@@ -1,6 +1,7 @@
 // vexa_gen_pictures OUTPUT_TREE
 // Draws the pictures of the start window, the intro window, the options
-// window and the "Done" window into OUTPUT_TREE/Images/. Everything is drawn
+// window, the "Done" window and the default scene "Vexa5-Eiffel" (its
+// background and mouth frames) into OUTPUT_TREE/Images/. Everything is drawn
 // here with QPainter on the offscreen platform; the fonts are the Liberation
 // fonts of Debian's fonts-liberation. Pictures of shaped windows carry their
 // window's key colour outside the shape, with no blended edge pixels, so the
@@ -14,6 +15,8 @@
 #include <QtGui/QRadialGradient>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+
+#include "scene_eiffel.h"
 
 #include <cmath>
 #include <cstdio>
@@ -653,10 +656,11 @@ QImage DonePicture() {
   return img.convertToFormat(QImage::Format_RGB32);
 }
 
-bool Save(const QImage& img, const QString& dir, const QString& name) {
+bool Save(const QImage& img, const QString& dir, const QString& name, const char* format = "PNG",
+          int quality = -1) {
   const QString path = dir + QLatin1Char('/') + name;
   const QString temp = path + QStringLiteral(".tmp");
-  if (!img.save(temp, "PNG") || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(temp, path)) {
+  if (!img.save(temp, format, quality) || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(temp, path)) {
     std::fprintf(stderr, "vexa_gen_pictures: cannot write %s\n", qPrintable(path));
     return false;
   }
@@ -704,5 +708,15 @@ int main(int argc, char** argv) {
   ok &= Save(IntroContinue(), intro, QStringLiteral("IntroContinue.png"));
   ok &= Save(OptionsBackground(), images, QStringLiteral("OptionsBack.png"));
   ok &= Save(DonePicture(), images, QStringLiteral("Done.png"));
+
+  // The default scene: the background as JPEG (the scene file names it
+  // without its extension), the mouth frames lossless.
+  const QString scene = images + QStringLiteral("/Vexa5-Eiffel");
+  if (!QDir().mkpath(scene)) return 1;
+  for (int frame = 1; frame <= 7; ++frame) {
+    const QImage whole = vexa::content::EiffelScene(frame);
+    if (frame == 1) ok &= Save(whole, scene, QStringLiteral("Vexa5-Eiffel.jpg"), "JPG", 95);
+    ok &= Save(whole.copy(vexa::content::MouthRect()), scene, QStringLiteral("VexaMouth%1.bmp").arg(frame, 2, 10, QLatin1Char('0')), "BMP");
+  }
   return ok ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include "scenes/SceneState.h"
 #include "shell/SettingsState.h"
 #include "shell/soundchannels.h"
+#include "qt/paths.h"
 #include "shell/tests/mainwindow_fixture.h"
 #include "speech/AnimationState.h"
 
@@ -201,4 +202,35 @@ TEST_F(SceneLoad, AnAssociatedPersonalityIsLoadedAndAMissingOneIsSaid) {
   WriteScene("Test", "BG=x;");
   LoadScene();
   EXPECT_FALSE(SceneAssociated);
+}
+
+TEST_F(SceneLoad, TheShippedSceneLaysVexasMouthSeamlesslyOverHerFace) {
+  const QString shipped = QStringLiteral(VEXA_BINARY_DIR "/shipped");
+  ASSERT_TRUE(QFile::exists(shipped + "/Scenes/Vexa5-Eiffel.scn")) << "the build assembles the shipped tree";
+  vexa::qt::ProvisionDataFolder(shipped, appPath);
+  SceneName = QStringLiteral("Vexa5-Eiffel");
+  MainInterface& main = Form<MainInterface>();
+  main.MainPic->setGeometry(47, 44, 606, 433);  // the start-up size of a 700-pixel window
+
+  LoadScene();
+
+  ASSERT_EQ(main.ImageList8.Count(), 22);
+  ASSERT_FALSE(main.VexaMouth->isHidden());
+  EXPECT_TRUE(main.MainPic->geometry().contains(main.VexaMouth->geometry()));
+  // At rest the mouth box shows what the background shows beneath it, and
+  // every other shape differs from it.
+  const QImage scene = main.MainPic->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage rest = main.ImageList8.Item(1);
+  const QPoint at = main.VexaMouth->pos() - main.MainPic->pos();
+  auto difference = [&](const QImage& frame) {
+    double sum = 0;
+    for (int y = 0; y < main.VexaMouth->height(); ++y)
+      for (int x = 0; x < main.VexaMouth->width(); ++x) {
+        const QRgb a = frame.pixel(x, y), b = scene.pixel(at.x() + x, at.y() + y);
+        sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+      }
+    return sum / (main.VexaMouth->width() * main.VexaMouth->height());
+  };
+  EXPECT_LT(difference(rest), 6.0);
+  for (int k : {2, 4, 8, 15}) EXPECT_GT(difference(main.ImageList8.Item(k)), 10.0) << "entry " << k;
 }

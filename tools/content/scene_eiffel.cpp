@@ -1,0 +1,645 @@
+// The default scene "Vexa5-Eiffel": Vexa, face and shoulders, in front of
+// an evening view of Paris, and the seven mouth frames that the scene's
+// mouth set lays over her face. Every frame is cut from the whole scene
+// drawn with that mouth shape, so a frame matches the background pixel for
+// pixel everywhere but on the lips.
+#include "scene_eiffel.h"
+
+#include <QtGui/QLinearGradient>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QRadialGradient>
+
+#include <cmath>
+#include <cstdint>
+
+namespace vexa::content {
+
+namespace {
+
+class Rng {
+ public:
+  explicit Rng(std::uint32_t seed) : state_(seed) {}
+  double Next() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return double(state_ >> 8) / double(1u << 24);
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
+QColor Alpha(QColor c, int a) {
+  c.setAlpha(a);
+  return c;
+}
+
+void SoftGlow(QPainter& p, QPointF c, double r, const QColor& colour) {
+  QRadialGradient g(c, r);
+  g.setColorAt(0, colour);
+  g.setColorAt(1, Alpha(colour, 0));
+  p.setPen(Qt::NoPen);
+  p.setBrush(g);
+  p.drawEllipse(c, r, r);
+}
+
+// --- The evening view -------------------------------------------------------
+
+void DrawSky(QPainter& p) {
+  QLinearGradient sky(0, 0, 0, 640);
+  sky.setColorAt(0.0, QColor(16, 14, 52));
+  sky.setColorAt(0.35, QColor(52, 34, 104));
+  sky.setColorAt(0.62, QColor(138, 68, 132));
+  sky.setColorAt(0.82, QColor(236, 128, 118));
+  sky.setColorAt(1.0, QColor(255, 190, 140));
+  p.fillRect(QRectF(0, 0, kSceneWidth, kSceneHeight), sky);
+  Rng rng(2024);
+  p.setPen(Qt::NoPen);
+  for (int i = 0; i < 140; ++i) {
+    const double x = rng.Next() * kSceneWidth;
+    const double y = rng.Next() * rng.Next() * 360;
+    const double r = 0.6 + rng.Next() * rng.Next() * 1.9;
+    p.setBrush(QColor(255, 250, 235, 70 + int(rng.Next() * 150 * (1 - y / 420))));
+    p.drawEllipse(QPointF(x, y), r, r);
+  }
+  // The moon, a thin crescent high on the left, and wisps of cloud lit from
+  // below by the sunset.
+  SoftGlow(p, QPointF(150, 120), 120, QColor(200, 190, 255, 70));
+  QPainterPath moon;
+  moon.addEllipse(QPointF(150, 120), 34, 34);
+  QPainterPath bite;
+  bite.addEllipse(QPointF(166, 110), 30, 30);
+  p.setBrush(QColor(255, 246, 222));
+  p.drawPath(moon.subtracted(bite));
+  for (int i = 0; i < 7; ++i) {
+    const double y = 380 + i * 26 + rng.Next() * 10;
+    const double x = rng.Next() * kSceneWidth;
+    const double w = 260 + rng.Next() * 380;
+    QLinearGradient cloud(0, y - 10, 0, y + 12);
+    cloud.setColorAt(0, QColor(255, 170, 150, 0));
+    cloud.setColorAt(0.6, QColor(255, 176, 150, 60));
+    cloud.setColorAt(1, QColor(255, 210, 170, 0));
+    p.setBrush(cloud);
+    p.drawEllipse(QPointF(x, y), w / 2, 10 + rng.Next() * 6);
+  }
+}
+
+// The tower, lit gold for the evening, standing on the far bank.
+void DrawTower(QPainter& p, QPointF base, double h) {
+  const double w = h * 0.40;
+  const double x = base.x(), y = base.y();
+  QPainterPath leg;
+  leg.moveTo(x - w / 2, y);
+  leg.cubicTo(x - w * 0.30, y - h * 0.18, x - w * 0.16, y - h * 0.36, x - w * 0.10, y - h * 0.55);
+  leg.lineTo(x - w * 0.045, y - h * 0.86);
+  leg.lineTo(x - w * 0.012, y - h * 0.965);
+  leg.lineTo(x, y - h);
+  leg.lineTo(x + w * 0.012, y - h * 0.965);
+  leg.lineTo(x + w * 0.045, y - h * 0.86);
+  leg.lineTo(x + w * 0.10, y - h * 0.55);
+  leg.cubicTo(x + w * 0.16, y - h * 0.36, x + w * 0.30, y - h * 0.18, x + w / 2, y);
+  leg.lineTo(x + w * 0.31, y);
+  leg.cubicTo(x + w * 0.20, y - h * 0.13, x - w * 0.20, y - h * 0.13, x - w * 0.31, y);
+  leg.closeSubpath();
+  SoftGlow(p, QPointF(x, y - h * 0.45), h * 0.6, QColor(255, 190, 110, 60));
+  QLinearGradient metal(x - w / 2, 0, x + w / 2, 0);
+  metal.setColorAt(0, QColor(170, 96, 52));
+  metal.setColorAt(0.45, QColor(252, 196, 118));
+  metal.setColorAt(1, QColor(150, 80, 50));
+  p.setPen(Qt::NoPen);
+  p.setBrush(metal);
+  p.drawPath(leg);
+  // The lattice: criss-cross lines inside the silhouette.
+  p.save();
+  p.setClipPath(leg);
+  p.setPen(QPen(QColor(120, 60, 40, 120), 1.2));
+  for (double t = 0; t < h; t += h / 46) {
+    p.drawLine(QPointF(x - w, y - t), QPointF(x + w, y - t - h / 5));
+    p.drawLine(QPointF(x + w, y - t), QPointF(x - w, y - t - h / 5));
+  }
+  p.restore();
+  p.setBrush(QColor(120, 62, 40));
+  p.drawRect(QRectF(x - w * 0.24, y - h * 0.305, w * 0.48, h * 0.022));
+  p.drawRect(QRectF(x - w * 0.125, y - h * 0.56, w * 0.25, h * 0.018));
+  Rng rng(77);
+  for (int i = 0; i < 60; ++i) {
+    const double t = rng.Next();
+    const double half = (t < 0.55 ? (0.5 - t * 0.72) : (0.1 - (t - 0.55) * 0.2)) * w;
+    const double xx = x + (rng.Next() * 2 - 1) * std::max(half, 1.0) * 0.85;
+    p.setBrush(QColor(255, 250, 220, 140 + int(rng.Next() * 115)));
+    p.drawEllipse(QPointF(xx, y - t * h * 0.95), 1.3, 1.3);
+  }
+  SoftGlow(p, QPointF(x, y - h), h * 0.07, QColor(255, 255, 230, 230));
+}
+
+void DrawCity(QPainter& p) {
+  Rng rng(31);
+  // Two rows of roofs, the far one hazy, with lit windows.
+  for (int row = 0; row < 2; ++row) {
+    const double baseY = row == 0 ? 610 : 660;
+    const QColor fill = row == 0 ? QColor(92, 48, 96) : QColor(52, 26, 62);
+    double x = -10;
+    while (x < kSceneWidth) {
+      const double w = 30 + rng.Next() * 60;
+      const double h = (row == 0 ? 30 : 50) + rng.Next() * (row == 0 ? 40 : 70);
+      QPainterPath b;
+      b.addRect(QRectF(x, baseY - h, w + 1, kSceneHeight - baseY + h));
+      if (rng.Next() < 0.5) {  // a mansard roof
+        b.moveTo(x, baseY - h);
+        b.lineTo(x + w * 0.15, baseY - h - 12);
+        b.lineTo(x + w * 0.85, baseY - h - 12);
+        b.lineTo(x + w, baseY - h);
+        b.closeSubpath();
+      }
+      p.setPen(Qt::NoPen);
+      p.setBrush(fill);
+      p.drawPath(b);
+      for (double wy = baseY - h + 8; wy < baseY + 60; wy += 14)
+        for (double wx = x + 6; wx < x + w - 6; wx += 12)
+          if (rng.Next() < 0.35) {
+            p.setBrush(QColor(255, 200 + int(rng.Next() * 40), 120, 90 + int(rng.Next() * 120)));
+            p.drawRect(QRectF(wx, wy, 4, 6));
+          }
+      x += w;
+    }
+  }
+  // The river, catching the sky and the tower's gold.
+  QLinearGradient river(0, 700, 0, kSceneHeight);
+  river.setColorAt(0, QColor(150, 78, 120));
+  river.setColorAt(1, QColor(40, 22, 64));
+  p.setBrush(river);
+  p.drawRect(QRectF(0, 712, kSceneWidth, kSceneHeight - 712));
+  for (int i = 0; i < 70; ++i) {
+    const double x = rng.Next() * kSceneWidth;
+    const double y = 716 + rng.Next() * 80;
+    p.setBrush(QColor(255, 200, 140, 40 + int(rng.Next() * 90)));
+    p.drawRect(QRectF(x, y, 8 + rng.Next() * 30, 1.6));
+  }
+  // Out-of-focus lights of the near bank.
+  for (int i = 0; i < 46; ++i) {
+    const double x = rng.Next() * kSceneWidth;
+    const double y = 560 + rng.Next() * 240;
+    const double r = 8 + rng.Next() * 22;
+    const bool warm = rng.Next() < 0.7;
+    QColor c = warm ? QColor(255, 196, 120) : QColor(255, 140, 190);
+    QRadialGradient g(QPointF(x, y), r);
+    g.setColorAt(0, Alpha(c, 70));
+    g.setColorAt(0.8, Alpha(c, 45));
+    g.setColorAt(1, Alpha(c, 0));
+    p.setBrush(g);
+    p.drawEllipse(QPointF(x, y), r, r);
+  }
+}
+
+// --- Vexa -------------------------------------------------------------------
+
+constexpr double kCx = 640;  // the middle of her face
+
+const QColor kSkin(252, 220, 198);
+const QColor kSkinShade(226, 168, 150);
+const QColor kHair(74, 34, 44);
+const QColor kHairLight(168, 84, 84);
+
+QPainterPath FacePath() {
+  QPainterPath f;
+  f.moveTo(kCx, 176);
+  f.cubicTo(kCx + 92, 176, kCx + 132, 240, kCx + 130, 320);
+  f.cubicTo(kCx + 128, 392, kCx + 96, 452, kCx + 52, 490);
+  f.cubicTo(kCx + 30, 508, kCx - 30, 508, kCx - 52, 490);
+  f.cubicTo(kCx - 96, 452, kCx - 128, 392, kCx - 130, 320);
+  f.cubicTo(kCx - 132, 240, kCx - 92, 176, kCx, 176);
+  return f;
+}
+
+void DrawBackHair(QPainter& p) {
+  QPainterPath h;
+  h.moveTo(kCx, 120);
+  h.cubicTo(kCx + 150, 118, kCx + 200, 230, kCx + 190, 360);
+  h.cubicTo(kCx + 184, 470, kCx + 230, 560, kCx + 250, 640);
+  h.cubicTo(kCx + 200, 660, kCx + 150, 640, kCx + 120, 610);
+  h.lineTo(kCx - 120, 610);
+  h.cubicTo(kCx - 150, 640, kCx - 210, 662, kCx - 256, 636);
+  h.cubicTo(kCx - 228, 560, kCx - 186, 470, kCx - 190, 360);
+  h.cubicTo(kCx - 200, 230, kCx - 150, 118, kCx, 120);
+  QLinearGradient g(kCx - 200, 0, kCx + 220, 0);
+  g.setColorAt(0, kHair.darker(130));
+  g.setColorAt(0.4, kHair);
+  g.setColorAt(0.7, kHair.lighter(125));
+  g.setColorAt(1, kHair.darker(140));
+  p.setPen(Qt::NoPen);
+  p.setBrush(g);
+  p.drawPath(h);
+  // Strands and the city's pink rim light on the outer edge.
+  p.save();
+  p.setClipPath(h);
+  Rng rng(5);
+  for (int i = 0; i < 60; ++i) {
+    const double side = i % 2 ? 1 : -1;
+    const double x0 = kCx + side * (60 + rng.Next() * 130);
+    QPainterPath s;
+    s.moveTo(x0, 150);
+    s.cubicTo(x0 + side * 40, 300, x0 + side * (10 + rng.Next() * 40), 480, x0 + side * (30 + rng.Next() * 60), 650);
+    p.setPen(QPen(Alpha(i % 3 ? kHairLight : kHair.darker(150), 40 + int(rng.Next() * 50)), 1.5 + rng.Next() * 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(s);
+  }
+  p.setPen(QPen(QColor(255, 150, 190, 90), 6));
+  p.drawPath(h);
+  p.restore();
+}
+
+void DrawBody(QPainter& p) {
+  // Drawn a little higher than designed, so the neck stays short.
+  p.save();
+  p.translate(0, -34);
+  // Neck and shoulders in one piece, then the neck's sides and the chin's
+  // shadow over it.
+  QPainterPath body;
+  body.moveTo(kCx - 52, 460);
+  body.lineTo(kCx - 58, 560);
+  body.cubicTo(kCx - 90, 600, kCx - 200, 606, kCx - 270, 640);
+  body.cubicTo(kCx - 330, 670, kCx - 350, 740, kCx - 360, kSceneHeight + 60);
+  body.lineTo(kCx + 360, kSceneHeight + 60);
+  body.cubicTo(kCx + 350, 740, kCx + 330, 670, kCx + 270, 640);
+  body.cubicTo(kCx + 200, 606, kCx + 90, 600, kCx + 58, 560);
+  body.lineTo(kCx + 52, 460);
+  body.closeSubpath();
+  QRadialGradient sg(QPointF(kCx - 40, 610), 380);
+  sg.setColorAt(0, kSkin);
+  sg.setColorAt(0.7, kSkin.darker(106));
+  sg.setColorAt(1, kSkinShade);
+  p.setPen(Qt::NoPen);
+  p.setBrush(sg);
+  p.drawPath(body);
+  p.save();
+  p.setClipPath(body);
+  for (double side : {-1.0, 1.0}) {
+    QLinearGradient ng(kCx + side * 20, 0, kCx + side * 60, 0);
+    ng.setColorAt(0, Alpha(kSkinShade, 0));
+    ng.setColorAt(1, Alpha(kSkinShade, 160));
+    p.setBrush(ng);
+    p.drawRect(QRectF(side < 0 ? kCx - 60 : kCx + 20, 460, 40, 110));
+  }
+  QLinearGradient chinShadow(0, 480, 0, 540);
+  chinShadow.setColorAt(0, Alpha(QColor(150, 90, 90), 150));
+  chinShadow.setColorAt(1, Alpha(QColor(150, 90, 90), 0));
+  p.setBrush(chinShadow);
+  p.drawRect(QRectF(kCx - 60, 460, 120, 80));
+  p.restore();
+  p.setPen(QPen(Alpha(kSkinShade.darker(110), 110), 3, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  for (double side : {-1.0, 1.0}) {
+    QPainterPath bone;
+    bone.moveTo(kCx + side * 22, 626);
+    bone.cubicTo(kCx + side * 70, 616, kCx + side * 120, 618, kCx + side * 170, 628);
+    p.drawPath(bone);
+  }
+
+  // An off-shoulder top in deep violet with a soft fold.
+  QPainterPath top;
+  top.moveTo(kCx - 330, 700);
+  top.cubicTo(kCx - 200, 676, kCx - 90, 690, kCx, 708);
+  top.cubicTo(kCx + 90, 690, kCx + 200, 676, kCx + 330, 700);
+  top.lineTo(kCx + 380, kSceneHeight + 60);
+  top.lineTo(kCx - 380, kSceneHeight + 60);
+  top.closeSubpath();
+  QLinearGradient tg(0, 680, 0, kSceneHeight);
+  tg.setColorAt(0, QColor(122, 60, 168));
+  tg.setColorAt(1, QColor(60, 24, 96));
+  p.setPen(QPen(QColor(200, 150, 240), 2));
+  p.setBrush(tg);
+  p.drawPath(top);
+  p.setPen(QPen(QColor(50, 16, 80, 120), 3));
+  p.drawLine(QPointF(kCx - 120, 740), QPointF(kCx - 150, kSceneHeight));
+  p.drawLine(QPointF(kCx + 110, 742), QPointF(kCx + 160, kSceneHeight));
+
+  // A fine chain with a small pendant.
+  p.setPen(QPen(QColor(255, 220, 150), 1.6));
+  p.setBrush(Qt::NoBrush);
+  QPainterPath chain;
+  chain.moveTo(kCx - 56, 576);
+  chain.cubicTo(kCx - 40, 640, kCx + 40, 640, kCx + 56, 576);
+  p.drawPath(chain);
+  QRadialGradient gem(QPointF(kCx - 2, 628), 9);
+  gem.setColorAt(0, QColor(255, 230, 255));
+  gem.setColorAt(0.5, QColor(200, 90, 220));
+  gem.setColorAt(1, QColor(110, 30, 140));
+  p.setPen(QPen(QColor(255, 220, 150), 1.2));
+  p.setBrush(gem);
+  QPainterPath drop;
+  drop.moveTo(kCx, 620);
+  drop.cubicTo(kCx + 10, 628, kCx + 8, 640, kCx, 644);
+  drop.cubicTo(kCx - 8, 640, kCx - 10, 628, kCx, 620);
+  p.drawPath(drop);
+  p.restore();
+}
+
+void DrawFace(QPainter& p) {
+  const QPainterPath face = FacePath();
+  QRadialGradient skin(QPointF(kCx - 30, 300), 220);
+  skin.setColorAt(0, kSkin.lighter(104));
+  skin.setColorAt(0.65, kSkin);
+  skin.setColorAt(1, kSkinShade);
+  p.setPen(Qt::NoPen);
+  p.setBrush(skin);
+  p.drawPath(face);
+  p.save();
+  p.setClipPath(face);
+  // Cheeks, the light on the forehead and the nose.
+  for (double side : {-1.0, 1.0}) {
+    QRadialGradient blush(QPointF(kCx + side * 78, 396), 44);
+    blush.setColorAt(0, QColor(255, 130, 140, 90));
+    blush.setColorAt(1, QColor(255, 130, 140, 0));
+    p.setBrush(blush);
+    p.drawEllipse(QPointF(kCx + side * 78, 396), 48, 34);
+  }
+  SoftGlow(p, QPointF(kCx - 20, 230), 70, QColor(255, 245, 235, 70));
+  // The shaded side of the face, away from the light.
+  QLinearGradient side(kCx + 60, 0, kCx + 135, 0);
+  side.setColorAt(0, Alpha(kSkinShade, 0));
+  side.setColorAt(1, Alpha(kSkinShade.darker(108), 150));
+  p.setBrush(side);
+  p.drawRect(QRectF(kCx + 40, 170, 100, 340));
+  p.restore();
+
+  // The nose: a soft shadow along its side and a small tip.
+  p.setPen(QPen(Alpha(kSkinShade.darker(115), 140), 2.2, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  QPainterPath nose;
+  nose.moveTo(kCx + 6, 352);
+  nose.cubicTo(kCx + 12, 372, kCx + 14, 388, kCx + 10, 400);
+  p.drawPath(nose);
+  QPainterPath tip;
+  tip.moveTo(kCx - 12, 404);
+  tip.cubicTo(kCx - 6, 410, kCx + 6, 410, kCx + 12, 404);
+  p.setPen(QPen(Alpha(QColor(170, 100, 100), 160), 2.2, Qt::SolidLine, Qt::RoundCap));
+  p.drawPath(tip);
+  SoftGlow(p, QPointF(kCx - 2, 394), 8, QColor(255, 255, 255, 80));
+}
+
+void DrawEye(QPainter& p, double cx, double cy, double side) {
+  // side: -1 her right eye (on the left of the picture), +1 her left eye.
+  QPainterPath eye;
+  eye.moveTo(cx - 34, cy + 2);
+  eye.cubicTo(cx - 22, cy - 22, cx + 20, cy - 24, cx + 34, cy - 4 + side * 2);
+  eye.cubicTo(cx + 20, cy + 16, cx - 20, cy + 18, cx - 34, cy + 2);
+  // Eye shadow and the crease above.
+  p.setPen(Qt::NoPen);
+  QRadialGradient shadow(QPointF(cx, cy - 14), 46);
+  shadow.setColorAt(0, QColor(180, 110, 170, 110));
+  shadow.setColorAt(1, QColor(180, 110, 170, 0));
+  p.setBrush(shadow);
+  p.drawEllipse(QPointF(cx, cy - 12), 46, 28);
+  p.setPen(QPen(Alpha(QColor(150, 90, 100), 150), 2, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  QPainterPath crease;
+  crease.moveTo(cx - 30, cy - 14);
+  crease.cubicTo(cx - 14, cy - 32, cx + 18, cy - 32, cx + 32, cy - 16);
+  p.drawPath(crease);
+
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(252, 250, 255));
+  p.drawPath(eye);
+  p.save();
+  p.setClipPath(eye);
+  QRadialGradient iris(QPointF(cx + side * 2, cy - 2), 19);
+  iris.setColorAt(0, QColor(120, 190, 150));
+  iris.setColorAt(0.6, QColor(44, 130, 110));
+  iris.setColorAt(1, QColor(20, 60, 60));
+  p.setBrush(iris);
+  p.drawEllipse(QPointF(cx + side * 2, cy - 2), 17, 18);
+  p.setBrush(QColor(14, 20, 26));
+  p.drawEllipse(QPointF(cx + side * 2, cy - 2), 7.5, 8);
+  // The lid's shadow on the eyeball.
+  QLinearGradient lid(0, cy - 20, 0, cy - 4);
+  lid.setColorAt(0, QColor(90, 50, 70, 120));
+  lid.setColorAt(1, QColor(90, 50, 70, 0));
+  p.setBrush(lid);
+  p.drawRect(QRectF(cx - 40, cy - 24, 80, 22));
+  p.restore();
+  p.setBrush(QColor(255, 255, 255, 235));
+  p.drawEllipse(QPointF(cx + side * 2 - 6, cy - 8), 4.5, 4.5);
+  p.drawEllipse(QPointF(cx + side * 2 + 6, cy + 4), 2, 2);
+
+  // Lashes: a bold upper line that flicks out at the outer corner.
+  QPainterPath lash;
+  lash.moveTo(cx - 34, cy + 2);
+  lash.cubicTo(cx - 22, cy - 23, cx + 20, cy - 25, cx + 34, cy - 4 + side * 2);
+  p.setPen(QPen(QColor(36, 16, 24), 4, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(lash);
+  // Fuller towards the outer corner.
+  QPainterPath outerLash;
+  if (side > 0) {
+    outerLash.moveTo(cx + 8, cy - 21);
+    outerLash.cubicTo(cx + 22, cy - 20, cx + 32, cy - 12, cx + 38, cy - 6);
+  } else {
+    outerLash.moveTo(cx - 8, cy - 20);
+    outerLash.cubicTo(cx - 22, cy - 18, cx - 32, cy - 8, cx - 39, cy);
+  }
+  p.setPen(QPen(QColor(36, 16, 24), 6, Qt::SolidLine, Qt::RoundCap));
+  p.drawPath(outerLash);
+  p.setPen(QPen(QColor(80, 40, 50, 140), 1.6, Qt::SolidLine, Qt::RoundCap));
+  QPainterPath lower;
+  lower.moveTo(cx - 26, cy + 10);
+  lower.cubicTo(cx - 12, cy + 18, cx + 14, cy + 18, cx + 28, cy + 6);
+  p.drawPath(lower);
+}
+
+void DrawBrows(QPainter& p) {
+  for (double side : {-1.0, 1.0}) {
+    QPainterPath brow;
+    const double inner = kCx + side * 22, outerX = kCx + side * 104;
+    brow.moveTo(inner, 290);
+    brow.cubicTo(kCx + side * 48, 276, kCx + side * 80, 272, outerX, 286);
+    brow.cubicTo(kCx + side * 80, 279, kCx + side * 48, 284, inner, 297);
+    brow.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(88, 42, 50, 220));
+    p.drawPath(brow);
+  }
+}
+
+void DrawFrontHair(QPainter& p) {
+  // A side-swept fringe from a parting on her right, with a lock falling
+  // past each cheek.
+  QPainterPath fringe;
+  fringe.moveTo(kCx - 40, 122);
+  fringe.cubicTo(kCx + 90, 112, kCx + 160, 170, kCx + 150, 300);
+  fringe.cubicTo(kCx + 136, 250, kCx + 110, 215, kCx + 70, 204);
+  fringe.cubicTo(kCx + 30, 230, kCx - 40, 262, kCx - 110, 270);
+  fringe.cubicTo(kCx - 70, 238, kCx - 30, 214, kCx - 10, 190);
+  fringe.cubicTo(kCx - 60, 214, kCx - 110, 250, kCx - 134, 300);
+  fringe.cubicTo(kCx - 150, 220, kCx - 120, 130, kCx - 40, 122);
+  QLinearGradient g(kCx - 140, 120, kCx + 150, 280);
+  g.setColorAt(0, kHair.darker(120));
+  g.setColorAt(0.45, kHair.lighter(118));
+  g.setColorAt(1, kHair.darker(110));
+  p.setPen(Qt::NoPen);
+  p.setBrush(g);
+  p.drawPath(fringe);
+  p.save();
+  p.setClipPath(fringe);
+  Rng rng(9);
+  for (int i = 0; i < 26; ++i) {
+    QPainterPath s;
+    const double x0 = kCx - 60 + rng.Next() * 80;
+    s.moveTo(x0, 120);
+    s.cubicTo(x0 + 60, 150, x0 + 40 + rng.Next() * 60, 210, x0 - 60 + rng.Next() * 200, 290);
+    p.setPen(QPen(Alpha(kHairLight, 50 + int(rng.Next() * 60)), 1.5 + rng.Next() * 2.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(s);
+  }
+  // The sheen across the crown.
+  p.setPen(QPen(QColor(230, 150, 150, 45), 7, Qt::SolidLine, Qt::RoundCap));
+  QPainterPath sheen;
+  sheen.moveTo(kCx - 70, 150);
+  sheen.cubicTo(kCx - 20, 134, kCx + 40, 136, kCx + 90, 160);
+  p.drawPath(sheen);
+  p.restore();
+
+  for (double side : {-1.0, 1.0}) {
+    QPainterPath lock;
+    lock.moveTo(kCx + side * 120, 240);
+    lock.cubicTo(kCx + side * 150, 330, kCx + side * 128, 420, kCx + side * 148, 520);
+    lock.cubicTo(kCx + side * 162, 560, kCx + side * 176, 580, kCx + side * 168, 600);
+    lock.cubicTo(kCx + side * 188, 560, kCx + side * 176, 440, kCx + side * 168, 330);
+    lock.cubicTo(kCx + side * 164, 280, kCx + side * 150, 240, kCx + side * 130, 200);
+    lock.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(side < 0 ? kHair.lighter(112) : kHair);
+    p.drawPath(lock);
+  }
+}
+
+// --- The mouth ---------------------------------------------------------------
+
+struct MouthShape {
+  double halfWidth;  // corner to middle
+  double open;       // height of the opening between the lips
+  double teeth;      // how much of the upper teeth shows (0 to 1)
+  double tongue;     // how far the tongue shows (0 to 1)
+  double smile;      // how far the corners rise
+};
+
+MouthShape ShapeOfFrame(int frame) {
+  switch (frame) {
+    case 2: return {35, 6, 1.0, 0.0, 3};     // s, z, f, v, d, t, n: teeth together
+    case 3: return {35, 11, 0.8, 0.3, 3};    // er, ee, th, k, g
+    case 4: return {33, 17, 0.6, 0.4, 2};    // ao, eh, ay, h
+    case 5: return {33, 25, 0.55, 0.5, 2};   // ah, aa, aw: wide open
+    case 6: return {32, 17, 0.6, 1.0, 2};    // l: the tongue raised
+    case 7: return {20, 14, 0.2, 0.2, 0};    // oo, oh, r, sh: rounded lips
+    default: return {36, 0, 0.0, 0.0, 4};    // at rest, lips closed in a soft smile
+  }
+}
+
+void DrawMouth(QPainter& p, int frame) {
+  const MouthShape m = ShapeOfFrame(frame);
+  const double cx = kCx, cy = kMouthCentreY;
+  const double hw = m.halfWidth, o = m.open, up = m.smile;
+  const double top = cy - o * 0.4, bottom = cy + o * 0.6;
+  const double round = frame == 7 ? 1.0 : 0.0;
+
+  // The inner line of each lip.
+  QPainterPath opening;
+  opening.moveTo(cx - hw, cy - up);
+  opening.cubicTo(cx - hw * 0.6, top - round * 4, cx + hw * 0.6, top - round * 4, cx + hw, cy - up);
+  opening.cubicTo(cx + hw * 0.6, bottom + round * 3, cx - hw * 0.6, bottom + round * 3, cx - hw, cy - up);
+
+  // The philtrum's soft shade above the upper lip and the shadow under the lower.
+  SoftGlow(p, QPointF(cx, cy + 20), 16, QColor(190, 120, 120, 60));
+  if (o > 0) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(92, 26, 42));
+    p.drawPath(opening);
+    p.save();
+    p.setClipPath(opening);
+    if (m.teeth > 0) {
+      p.setBrush(QColor(250, 246, 242));
+      p.drawRoundedRect(QRectF(cx - hw * 0.72, top - 6, hw * 1.44, 6 + o * 0.45 * m.teeth + 2), 3, 3);
+    }
+    if (m.tongue > 0) {
+      p.setBrush(QColor(222, 110, 120));
+      const double ty = bottom - o * 0.55 * m.tongue;
+      p.drawEllipse(QPointF(cx, ty + o * 0.5), hw * 0.55, o * 0.55);
+    }
+    p.restore();
+  }
+
+  // Lips: the upper with its bow, the lower fuller, both with a gloss.
+  const double upperThick = 9 + round * 2, lowerThick = 12 + round * 2;
+  QPainterPath upper;
+  upper.moveTo(cx - hw - 2, cy - up);
+  upper.cubicTo(cx - hw * 0.7, top - upperThick * 0.6, cx - hw * 0.45, top - upperThick, cx - hw * 0.2, top - upperThick);
+  upper.quadTo(cx, top - upperThick + 3, cx + hw * 0.2, top - upperThick);
+  upper.cubicTo(cx + hw * 0.45, top - upperThick, cx + hw * 0.7, top - upperThick * 0.6, cx + hw + 2, cy - up);
+  upper.cubicTo(cx + hw * 0.6, top - round * 4, cx - hw * 0.6, top - round * 4, cx - hw - 2, cy - up);
+  QPainterPath lower;
+  lower.moveTo(cx - hw - 2, cy - up);
+  lower.cubicTo(cx - hw * 0.6, bottom + round * 3, cx + hw * 0.6, bottom + round * 3, cx + hw + 2, cy - up);
+  lower.cubicTo(cx + hw * 0.7, bottom + lowerThick, cx - hw * 0.7, bottom + lowerThick, cx - hw - 2, cy - up);
+  QLinearGradient lipColour(0, top - upperThick, 0, bottom + lowerThick);
+  lipColour.setColorAt(0, QColor(196, 70, 98));
+  lipColour.setColorAt(0.5, QColor(214, 88, 112));
+  lipColour.setColorAt(1, QColor(184, 64, 90));
+  p.setPen(Qt::NoPen);
+  p.setBrush(lipColour);
+  p.drawPath(upper);
+  p.drawPath(lower);
+  p.setPen(QPen(QColor(120, 34, 56, 200), 1.6, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  if (o <= 0) {
+    QPainterPath line;
+    line.moveTo(cx - hw - 1, cy - up);
+    line.cubicTo(cx - hw * 0.5, cy + 1.5, cx + hw * 0.5, cy + 1.5, cx + hw + 1, cy - up);
+    p.drawPath(line);
+  }
+  // Dimples at the corners of a smile.
+  if (up > 0) {
+    p.setPen(QPen(QColor(200, 120, 120, 110), 1.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(cx - hw - 3, cy - up - 2), QPointF(cx - hw - 6, cy - up + 2));
+    p.drawLine(QPointF(cx + hw + 3, cy - up - 2), QPointF(cx + hw + 6, cy - up + 2));
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 255, 255, 90));
+  const double lowerMid = cy - up + 0.75 * (bottom - cy + up + lowerThick / 2);
+  p.drawEllipse(QPointF(cx - hw * 0.18, lowerMid), hw * 0.22, 2.4);
+  p.setBrush(QColor(255, 255, 255, 60));
+  p.drawEllipse(QPointF(cx + hw * 0.3, top - upperThick * 0.55), hw * 0.14, 1.5);
+}
+
+}  // namespace
+
+QImage EiffelScene(int mouthFrame) {
+  QImage img(kSceneWidth, kSceneHeight, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::black);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  DrawSky(p);
+  DrawTower(p, QPointF(230, 650), 560);
+  DrawCity(p);
+  // A warm haze behind her, so she stands out from the view.
+  SoftGlow(p, QPointF(kCx, 420), 420, QColor(255, 170, 170, 70));
+  DrawBackHair(p);
+  DrawBody(p);
+  DrawFace(p);
+  DrawEye(p, kCx - 58, 338, -1);
+  DrawEye(p, kCx + 58, 338, 1);
+  DrawBrows(p);
+  DrawMouth(p, mouthFrame);
+  DrawFrontHair(p);
+  // A soft vignette.
+  QRadialGradient v(QPointF(kSceneWidth / 2.0, kSceneHeight / 2.0), kSceneWidth * 0.75);
+  v.setColorAt(0.6, QColor(0, 0, 0, 0));
+  v.setColorAt(1, QColor(10, 0, 30, 120));
+  p.setPen(Qt::NoPen);
+  p.setBrush(v);
+  p.drawRect(img.rect());
+  p.end();
+  return img.convertToFormat(QImage::Format_RGB32);
+}
+
+QRect MouthRect() { return QRect(kMouthX, kMouthY, kMouthWidth, kMouthHeight); }
+
+}  // namespace vexa::content
