@@ -50,7 +50,7 @@ TEST(ShippedFiles, TextFilesAreCrLfThroughout) {
   for (const char* name : {"Data/Settings.dat", "Data/FullScreenSettings.dat", "Data/TrivialWords.dat",
                            "Data/TrivialWords2.dat", "Data/TrivialWords3.dat", "Data/Mobypos.txt", "Data/Intro.dat",
                            "Docs/Docs.html", "Docs/WordNet.txt", "Personalities/Vexa.mem", "Personalities/Vexa.not",
-                           "Personalities/Vexa.dt2"}) {
+                           "Personalities/Vexa.dt2", "Data/Spellchecker.dat"}) {
     ExpectCrLfText(name, Shipped(name));
   }
 }

@@ -12,6 +12,7 @@
 #include "conversation/FirstGreeting.h"
 #include "conversation/InputGuard.h"
 #include "conversation/ReplyPipeline.h"
+#include "conversation/Spellchecker.h"
 #include "head3d/Main3d.h"
 #include "qt/events.h"
 #include "qt/forms.h"
@@ -81,10 +82,9 @@ void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks) {
   });
   QString text;
   Tolerant([&] { text = CleanTypedLine(input->toPlainText(), PreviousBotMessage); });
-  Tolerant([&] {
-    UserMessage = text;
-    UserMessageCopy = UserMessage;
-  });
+  Tolerant([&] { UserMessage = text; });
+  Tolerant(SpellCorrectInput);
+  Tolerant([] { UserMessageCopy = UserMessage; });
   Tolerant([] { CompletePunctuation(UserMessage); });
   Tolerant([&] {
     if (AutoChatOn) main.Timer3.SetEnabled(true);

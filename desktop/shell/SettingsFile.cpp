@@ -102,3 +102,7 @@ QString ReadWholeText(const QString& path, bool* ok) {
 }
 
 bool DataFileExists(const QString& path) { return QFileInfo(AppFile(path)).isFile(); }
+
+bool SaveWholeText(const QString& path, const QString& text) {
+  return vexa::AtomicSave(AppFile(path).toStdString(), vexa::Utf16ToCp1252(text.toStdU16String()));
+}

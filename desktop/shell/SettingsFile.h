@@ -48,3 +48,7 @@ QString UnprotectSettingSecret(const QString& stored);
 QString ReadWholeText(const QString& path, bool* ok = nullptr);
 // True when the path names an existing file.
 bool DataFileExists(const QString& path);
+// Replaces the file with the text as CP-1252, through the atomic save, the
+// path resolved as ReadWholeText does. False when it could not be written
+// (the old file is then untouched).
+bool SaveWholeText(const QString& path, const QString& text);

@@ -12,6 +12,7 @@
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
 #include "conversation/LoadRunApps.h"
+#include "conversation/Spellchecker.h"
 #include "head3d/FullScreenSettings.h"
 #include "head3d/View3DState.h"
 #include "personality/PersonalityFiles.h"
@@ -396,6 +397,7 @@ void StartUp() {
   });
   Tolerant([] { PosDictionaryText = ReadWholeText(QStringLiteral("Data\\Mobypos.txt")); });
   Tolerant([] { SettingsText = ReadWholeText(QStringLiteral("Data\\Settings.dat")); });
+  Tolerant([] { Form<Spellchecker>().ListSpellCheker(); });
   Tolerant([] { ApplySettingsKeys(SettingsText); });
   Tolerant([] {
     TrivialWordsText1 = ReadWholeText(QStringLiteral("Data\\TrivialWords.dat"));

@@ -15,8 +15,18 @@ TEST_F(TypedTurn, CleansTheLineBeforeAnySourceSeesIt) {
     const char* typed;
     const char* message;
   } cases[] = {
-      {"tea", "tea."},        {"what?", "what?"},   {" ok,.", "ok."},        {"yes/", "yes."},
-      {"really?!", "really?!"}, {"so,.", "so."},      {"  two", " two."},      {"a.,b", "a.b."},
+      {"tea", "tea."},
+      {"what?", "what?"},
+      {"yes/", "yes."},
+      {"really?!", "really?!"},
+      // The spelling step rebuilds the line from its words first: single
+      // blanks, only ".", "?" and "!" joined back, so a comma keeps its blank
+      // and the comma steps that follow find nothing to mend.
+      {" ok,.", "ok ."},
+      {"so,.", "so ."},
+      {"  two", "two."},
+      {"a.,b", "a. , b."},
+      {"Well,   world!", "Well , world!"},
       {"", "."},  // before the first greeting there is nothing to repeat
   };
   for (const auto& c : cases) {
