@@ -347,7 +347,6 @@ void ParseDT3Trivials(const Text& text, int level) {
 }
 
 Text GetPreviousDT3Sentence2() { return WalkStep(g_dt3Cursor2); }
-Text GetPreviousDT3Sentence() { return WalkStep(g_dt3Cursor); }
 
 void AddParseRelation(const Text& word, const Text& related) {
   AddRelationTo(g_dt3ParseResult, word, related);

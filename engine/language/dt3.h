@@ -35,12 +35,12 @@ void DT3ParsePairs(const Text& sentence, short level);
 void DT3ParseFinish(const Text& pair);
 void AddParseRelation(const Text& word, const Text& related);
 
-// The walks over g_dt3ParseText, from its end towards its start: each call
-// yields the sentence before the one at the cursor (g_dt3Cursor2 for the
-// sentence walk, g_dt3Cursor for the counting walk) and moves the cursor to
-// its first character; an empty text when the walk is done.
+// The sentence walk over g_dt3ParseText, from its end towards its start: each
+// call yields the sentence before the one at g_dt3Cursor2 and moves the
+// cursor to its first character; an empty text when the walk is done. (The
+// counting of a pair's sentences goes through an index of the same sentences
+// instead of a second walk.)
 Text GetPreviousDT3Sentence2();
-Text GetPreviousDT3Sentence();
 
 // The lines of a text cut at CR, each further line starting two characters
 // after the CR before it (CR LF line ends); a last line not ended by a CR is

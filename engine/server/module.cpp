@@ -171,7 +171,6 @@ std::string ModulePath() {
   return resolved;
 }
 
-bool RegistersForCurrentUser() { return g_userRegistration; }
 void ResetRegistrationTarget() { g_userRegistration = false; }
 
 }  // namespace zuq::server

@@ -31,9 +31,8 @@ long ModuleLockCount();
 // The full path of the library (or program) this code is linked into.
 std::string ModulePath();
 
-// True once DllInstall with "user" has sent registration to the current
+// DllInstall with "user" sends this and later registrations to the current
 // user's classes. For tests: puts the switch back off.
-bool RegistersForCurrentUser();
 void ResetRegistrationTarget();
 
 }  // namespace zuq::server
