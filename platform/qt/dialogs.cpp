@@ -154,16 +154,16 @@ std::optional<QFont> QtDialogService::ChooseFont(QWidget* owner, const QFont& in
   row->addWidget(label);
   row->addWidget(colors, 1);
   layout->addLayout(row);
-  for (const auto& [name, rgb] : kFontColors) {
-    QPixmap swatch(16, 12);
-    swatch.fill(QColor(rgb));
-    colors->addItem(QIcon(swatch), QLatin1String(name), QColor(rgb));
-  }
-  int current = colors->findData(QColor(color->rgb()));  // opaque, as the list holds them
+  const auto swatch = [](const QColor& c) {
+    QPixmap p(16, 12);
+    p.fill(c);
+    return QIcon(p);
+  };
+  for (const auto& [name, rgb] : kFontColors) colors->addItem(swatch(QColor(rgb)), QLatin1String(name), QColor(rgb));
+  const QColor start(color->rgb());  // opaque, as the list holds its colours
+  int current = colors->findData(start);
   if (current < 0) {
-    QPixmap swatch(16, 12);
-    swatch.fill(*color);
-    colors->insertItem(0, QIcon(swatch), QStringLiteral("Custom"), QColor(color->rgb()));
+    colors->insertItem(0, swatch(start), QStringLiteral("Custom"), start);
     current = 0;
   }
   colors->setCurrentIndex(current);
