@@ -171,12 +171,27 @@ TEST_F(FotoliaTest, AFetchWithoutAUsablePictureEndsWithAnEmptyAddress) {
 TEST_F(FotoliaTest, AStartedFetchReadsAsRunningUntilItEnds) {
   LoopbackServer server({{"/page.htm", "<img src=\"a.jpg\">"}, {"/a.jpg", kJpegA}});
   ASSERT_EQ(Fetch(server.Url("/page.htm")), server.Url("/a.jpg"));
-  // The host starts the next fetch without clearing the flag itself: the
-  // finished flag of the fetch before must not answer for this one.
+
+  // The next page is held back: a loopback port that takes the connection
+  // but never answers, until the test closes it.
+  const int silent = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(silent, 1), 0);
+  socklen_t len = sizeof addr;
+  getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
+  Bstr address = Bstr::FromUtf8("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/page.htm");
+  ASSERT_EQ(engine_->put_FotoliaURL(address.get()), S_OK);
+
+  // The host starts the fetch without clearing the flag itself: the finished
+  // flag of the fetch before must not answer for this one.
   ASSERT_EQ(engine_->GetFotoliaPic(), S_OK);
   VARIANT_BOOL done = VARIANT_TRUE;
   ASSERT_EQ(engine_->get_FotoliaDone(&done), S_OK);
   EXPECT_EQ(done, VARIANT_FALSE);
+  close(silent);  // the waiting page download fails, and the fetch ends
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (done == VARIANT_FALSE && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
