@@ -83,7 +83,10 @@ void TriggerFlags() {
 void AssociatedPersonality() {
   SceneAssociated = false;
   const std::optional<QString> name = SceneValue(SceneText, QStringLiteral("Associated="));
-  if (!name) return;
+  // The name becomes part of the paths the personality is saved under, so
+  // only a plain file name is taken: a scene file from elsewhere must not
+  // have the next save write outside the Personalities folder.
+  if (!name || name->contains(QLatin1Char('/')) || name->contains(QLatin1Char('\\'))) return;
   SceneAssociated = true;
   PersonalityName = *name;
   Tolerant([] { Form<LoadPersonality>().Label1->setText(PersonalityName); });

@@ -429,6 +429,9 @@ void StartUp() {
   });
   Tolerant(SizeMainWindow);
   Tolerant(LoadScene);
+  // The size slider acts only after the first greeting; it starts at the
+  // window's width.
+  Tolerant([] { Form<SceneManager>().ucSlider3->setValue(MainWindowWidthPx); });
   StartingUp = false;
   Tolerant([] { Form<SceneManager>().show(); });
   CurrentSpeaker = AutoChatOn ? QStringLiteral("User") : QStringLiteral("Vexa");

@@ -202,6 +202,15 @@ TEST_F(SceneLoad, AnAssociatedPersonalityIsLoadedAndAMissingOneIsSaid) {
   WriteScene("Test", "BG=x;");
   LoadScene();
   EXPECT_FALSE(SceneAssociated);
+
+  // A name that reaches into another folder is not taken: the personality
+  // would be saved there.
+  for (const char* name : {"..\\..\\Tess", "../Tess", "sub/Tess"}) {
+    WriteScene("Test", QStringLiteral("Associated=%1;").arg(QLatin1String(name)));
+    LoadScene();
+    EXPECT_FALSE(SceneAssociated) << name;
+    EXPECT_EQ(PersonalityName, "Nobody") << name;
+  }
 }
 
 TEST_F(SceneLoad, TheShippedSceneLaysVexasMouthSeamlesslyOverHerFace) {
