@@ -16,6 +16,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include "drawing.h"
 #include "scene_eiffel.h"
 
 #include <cmath>
@@ -28,17 +29,7 @@ namespace {
 const QColor kSplashKey(30, 255, 0);
 const QColor kIntroKey(255, 0, 177);
 
-// A small generator of our own, so the stars fall in the same places on every machine.
-class Lcg {
- public:
-  explicit Lcg(std::uint32_t seed) : state_(seed) {}
-  double Next() {
-    state_ = state_ * 1664525u + 1013904223u;
-    return double(state_ >> 8) / double(1u << 24);
-  }
- private:
-  std::uint32_t state_;
-};
+using vexa::content::Lcg;
 
 struct Palette {
   QColor skyTop, skyBottom, glow, accent, accentLight, text, frame;
@@ -119,20 +110,8 @@ void DrawStars(QPainter& p, const QRectF& area, std::uint32_t seed, int count, c
 // The tower: a tapering lattice silhouette standing on `base`, `h` pixels high.
 void DrawTower(QPainter& p, QPointF base, double h, const QColor& fill, const QColor& lights) {
   const double w = h * 0.42;
-  QPainterPath path;
   const double x = base.x(), y = base.y();
-  path.moveTo(x - w / 2, y);
-  path.cubicTo(x - w * 0.30, y - h * 0.18, x - w * 0.16, y - h * 0.36, x - w * 0.10, y - h * 0.55);
-  path.lineTo(x - w * 0.045, y - h * 0.86);
-  path.lineTo(x - w * 0.012, y - h * 0.97);
-  path.lineTo(x, y - h);
-  path.lineTo(x + w * 0.012, y - h * 0.97);
-  path.lineTo(x + w * 0.045, y - h * 0.86);
-  path.lineTo(x + w * 0.10, y - h * 0.55);
-  path.cubicTo(x + w * 0.16, y - h * 0.36, x + w * 0.30, y - h * 0.18, x + w / 2, y);
-  path.lineTo(x + w * 0.30, y);
-  path.cubicTo(x + w * 0.18, y - h * 0.12, x - w * 0.18, y - h * 0.12, x - w * 0.30, y);
-  path.closeSubpath();
+  const QPainterPath path = vexa::content::TowerSilhouette(base, w, h, 0.30, 0.12);
   p.save();
   p.setPen(Qt::NoPen);
   p.setBrush(fill);

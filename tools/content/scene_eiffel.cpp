@@ -5,6 +5,8 @@
 // pixel everywhere but on the lips.
 #include "scene_eiffel.h"
 
+#include "drawing.h"
+
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -17,17 +19,7 @@ namespace vexa::content {
 
 namespace {
 
-class Rng {
- public:
-  explicit Rng(std::uint32_t seed) : state_(seed) {}
-  double Next() {
-    state_ = state_ * 1664525u + 1013904223u;
-    return double(state_ >> 8) / double(1u << 24);
-  }
-
- private:
-  std::uint32_t state_;
-};
+using Rng = Lcg;
 
 QColor Alpha(QColor c, int a) {
   c.setAlpha(a);
@@ -88,19 +80,7 @@ void DrawSky(QPainter& p) {
 void DrawTower(QPainter& p, QPointF base, double h) {
   const double w = h * 0.40;
   const double x = base.x(), y = base.y();
-  QPainterPath leg;
-  leg.moveTo(x - w / 2, y);
-  leg.cubicTo(x - w * 0.30, y - h * 0.18, x - w * 0.16, y - h * 0.36, x - w * 0.10, y - h * 0.55);
-  leg.lineTo(x - w * 0.045, y - h * 0.86);
-  leg.lineTo(x - w * 0.012, y - h * 0.965);
-  leg.lineTo(x, y - h);
-  leg.lineTo(x + w * 0.012, y - h * 0.965);
-  leg.lineTo(x + w * 0.045, y - h * 0.86);
-  leg.lineTo(x + w * 0.10, y - h * 0.55);
-  leg.cubicTo(x + w * 0.16, y - h * 0.36, x + w * 0.30, y - h * 0.18, x + w / 2, y);
-  leg.lineTo(x + w * 0.31, y);
-  leg.cubicTo(x + w * 0.20, y - h * 0.13, x - w * 0.20, y - h * 0.13, x - w * 0.31, y);
-  leg.closeSubpath();
+  const QPainterPath leg = TowerSilhouette(base, w, h, 0.31, 0.13);
   SoftGlow(p, QPointF(x, y - h * 0.45), h * 0.6, QColor(255, 190, 110, 60));
   QLinearGradient metal(x - w / 2, 0, x + w / 2, 0);
   metal.setColorAt(0, QColor(170, 96, 52));
