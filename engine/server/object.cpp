@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <system_error>
 
 #include "core/helpers.h"
 #include "core/pos.h"
@@ -263,7 +264,14 @@ HRESULT CZUQAiEngine::get_WordWeights(BSTR* pVal) { return TextOut(g_wordWeights
 HRESULT CZUQAiEngine::put_WordWeights(BSTR newVal) { return StoreText(newVal, g_wordWeights); }
 
 HRESULT CZUQAiEngine::DeliverMessage(BSTR* sMessage) {
-  if (auto t = TextIn(sMessage)) DeliverMessageCore(std::move(*t));
+  // In callback mode the turn runs on a thread of its own; when none can be
+  // started the message is dropped, and the host hears of it here instead of
+  // an exception crossing the interface.
+  try {
+    if (auto t = TextIn(sMessage)) DeliverMessageCore(std::move(*t));
+  } catch (const std::system_error&) {
+    return E_OUTOFMEMORY;
+  }
   return S_OK;
 }
 
