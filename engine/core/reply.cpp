@@ -9,6 +9,7 @@
 #include "base/hooks.h"
 #include "core/helpers.h"
 #include "core/search.h"
+#include "core/workerpool.h"
 
 namespace zuq {
 namespace {
@@ -155,12 +156,18 @@ void GetResponse() {
 
   g_lastRelevance = g_recordCounter > 0 ? g_candidateScores[rank] : 0;
   try {
+    // Up to the last candidate and the one after it, shared out among the
+    // search's threads.
     const int last = std::min(g_recordCounter, kMaxCandidates);
-    for (int k = 0; k <= last; ++k) {
-      g_candidates[k].clear();
-      g_candidateScores[k] = 0;
-      g_candidateOrder[k] = 0;
-    }
+    const auto count = static_cast<std::size_t>(std::max(last + 1, 0));
+    constexpr std::size_t kSlice = 1024;
+    WorkerPool::Shared().Run((count + kSlice - 1) / kSlice, [count](std::size_t slice, int) {
+      for (std::size_t k = slice * kSlice; k < std::min(count, (slice + 1) * kSlice); ++k) {
+        g_candidates[k].clear();
+        g_candidateScores[k] = 0;
+        g_candidateOrder[k] = 0;
+      }
+    });
   } catch (...) {
     ShowReplyError("Error #4 in GetResponse Function. *Please* report!");
   }

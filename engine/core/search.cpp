@@ -20,6 +20,7 @@
 #include "core/related.h"
 #include "core/tokenizers.h"
 #include "core/wordweights_pass.h"
+#include "core/workerpool.h"
 
 namespace zuq {
 namespace {
@@ -31,11 +32,13 @@ constexpr double kWeightCap = 100;
 
 // The host's events are handled between statements, but asking the throttled
 // pump before every statement would cost more than scoring a short one. Ask
-// every so many statements, or sooner after long ones.
-constexpr int kPumpEveryStatements = 256;
+// every so many statements, or sooner after long ones (counted in chunks).
+constexpr std::size_t kPumpEveryStatements = 256;
 constexpr std::size_t kPumpEveryBytes = 64 * 1024;
 // Statements scored together before they are judged one by one.
 constexpr std::size_t kChunk = 64;
+// Statements one thread scores at a time when they are shared out.
+constexpr std::size_t kTask = 32;
 
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -68,6 +71,14 @@ class PatternAutomaton {
   // Statements scanned side by side: their loads overlap instead of waiting
   // for each other.
   static constexpr int kLanes = 4;
+
+  // What one thread's scans write: kept apart from the automaton, which
+  // several threads read at once.
+  struct Cursor {
+    std::vector<std::uint32_t> stamps;  // text -> stamp of the last report that saw it
+    std::array<std::vector<std::uint32_t>, kLanes> events;
+    std::array<std::size_t, kLanes> eventCount{};
+  };
 
   void Reset() {
     ids_.clear();
@@ -183,26 +194,29 @@ class PatternAutomaton {
       dense16_.assign(dense_.begin(), dense_.end());
     else
       dense16_.clear();
-    stamps_.assign(patterns_.size(), 0);
   }
 
-  void ClearStamps() { std::fill(stamps_.begin(), stamps_.end(), 0); }
+  // Makes a cursor ready for scans with this automaton (after Compile).
+  void Prepare(Cursor& cursor) const { cursor.stamps.assign(patterns_.size(), 0); }
+  static void ClearStamps(Cursor& cursor) { std::fill(cursor.stamps.begin(), cursor.stamps.end(), 0); }
 
   // Scans the texts, kLanes at a time side by side, each lane taking the
   // next text when its own is done, and calls done(text index, lane) as each
   // one ends; ReportLane(lane, ...) then gives its matches.
   template <class F>
-  void ScanAll(std::span<const std::string_view> texts, F&& done) {
+  void ScanAll(Cursor& cursor, std::span<const std::string_view> texts, F&& done) const {
     if (texts.empty()) return;
     if (!dense16_.empty())
-      ScanAllWith(dense16_.data(), texts, done);
+      ScanAllWith(cursor, dense16_.data(), texts, done);
     else
-      ScanAllWith(dense_.data(), texts, done);
+      ScanAllWith(cursor, dense_.data(), texts, done);
   }
 
   // ScanAll over full rows of entries of type E.
   template <class E, class F>
-  void ScanAllWith(const E* dense, std::span<const std::string_view> texts, F&& done) {
+  void ScanAllWith(Cursor& cursor, const E* dense, std::span<const std::string_view> texts, F&& done) const {
+    auto& events = cursor.events;
+    auto& eventCount = cursor.eventCount;
     const std::uint16_t* classOf = classOf_.data();
     std::array<const unsigned char*, kLanes> p{}, end{};
     std::array<std::uint32_t, kLanes> state{};
@@ -226,8 +240,8 @@ class PatternAutomaton {
       p[l] = reinterpret_cast<const unsigned char*>(t.data());
       end[l] = p[l] + t.size();
       state[l] = 0;
-      if (events_[l].size() < t.size() + 1) events_[l].resize(t.size() + 1);
-      eventCount_[l] = 0;
+      if (events[l].size() < t.size() + 1) events[l].resize(t.size() + 1);
+      eventCount[l] = 0;
     };
     slot.fill(-1);
     for (int l = 0; l < kLanes; ++l) assign(l);
@@ -245,10 +259,10 @@ class PatternAutomaton {
       // match, so the loop has no branch of its own.
       std::uint32_t s0 = state[0], s1 = state[1], s2 = state[2], s3 = state[3];
       const unsigned char *q0 = p[0], *q1 = p[1], *q2 = p[2], *q3 = p[3];
-      std::uint32_t* e0 = events_[0].data() + eventCount_[0];
-      std::uint32_t* e1 = events_[1].data() + eventCount_[1];
-      std::uint32_t* e2 = events_[2].data() + eventCount_[2];
-      std::uint32_t* e3 = events_[3].data() + eventCount_[3];
+      std::uint32_t* e0 = events[0].data() + eventCount[0];
+      std::uint32_t* e1 = events[1].data() + eventCount[1];
+      std::uint32_t* e2 = events[2].data() + eventCount[2];
+      std::uint32_t* e3 = events[3].data() + eventCount[3];
       for (std::size_t i = 0; i < steps; ++i) {
         s0 = step(s0, q0[i]);
         s1 = step(s1, q1[i]);
@@ -264,10 +278,10 @@ class PatternAutomaton {
         e3 += s3 & 1u;
       }
       state = {s0, s1, s2, s3};
-      eventCount_[0] = static_cast<std::size_t>(e0 - events_[0].data());
-      eventCount_[1] = static_cast<std::size_t>(e1 - events_[1].data());
-      eventCount_[2] = static_cast<std::size_t>(e2 - events_[2].data());
-      eventCount_[3] = static_cast<std::size_t>(e3 - events_[3].data());
+      eventCount[0] = static_cast<std::size_t>(e0 - events[0].data());
+      eventCount[1] = static_cast<std::size_t>(e1 - events[1].data());
+      eventCount[2] = static_cast<std::size_t>(e2 - events[2].data());
+      eventCount[3] = static_cast<std::size_t>(e3 - events[3].data());
       for (int l = 0; l < kLanes; ++l) {
         p[l] += steps;
         if (p[l] != end[l]) continue;
@@ -283,15 +297,16 @@ class PatternAutomaton {
   // Calls first(id) once for every text that lane `lane` of the last scan
   // met. `stamp` must differ from the one of the previous call.
   template <class F>
-  void ReportLane(int lane, std::uint32_t stamp, F&& first) {
-    const std::uint32_t* events = events_[lane].data();
-    for (std::size_t i = 0; i < eventCount_[lane]; ++i) {
+  void ReportLane(Cursor& cursor, int lane, std::uint32_t stamp, F&& first) const {
+    std::vector<std::uint32_t>& stamps = cursor.stamps;
+    const std::uint32_t* events = cursor.events[lane].data();
+    for (std::size_t i = 0; i < cursor.eventCount[lane]; ++i) {
       // Once a text has been seen, so have all the shorter ones its chain
       // leads to: stop at the first seen one.
       for (std::uint32_t n = chain_[events[i] >> shift_]; n != 0; n = chainNext_[n]) {
         const int id = chainPattern_[n];
-        if (stamps_[id] == stamp) break;
-        stamps_[id] = stamp;
+        if (stamps[id] == stamp) break;
+        stamps[id] = stamp;
         first(id);
       }
     }
@@ -346,9 +361,6 @@ class PatternAutomaton {
   std::vector<std::uint32_t> chain_;     // first state of the state's match chain (0: none)
   std::vector<std::uint32_t> chainNext_; // next shorter state of the chain (0: none)
   std::vector<int> chainPattern_;        // text ending in the state (-1: none)
-  std::vector<std::uint32_t> stamps_;    // text -> stamp of the last report that saw it
-  std::array<std::vector<std::uint32_t>, kLanes> events_;
-  std::array<std::size_t, kLanes> eventCount_{};
 };
 
 enum ScorePart : std::uint8_t { kHardPart, kTopicPart, kRelatedPart, kWeightPart, kChipPart, kPartCount };
@@ -360,6 +372,16 @@ enum ScorePart : std::uint8_t { kHardPart, kTopicPart, kRelatedPart, kWeightPart
 // group whose value is their sum.
 class StatementScorer {
  public:
+  // What one thread's scoring writes; the scorer itself is only read while
+  // statements are scored, by as many threads as have a tally each.
+  struct Tally {
+    PatternAutomaton::Cursor cursor;
+    std::vector<std::uint32_t> groupStamp;  // group -> stamp of the last statement that hit it
+    std::uint32_t stamp = 0;
+    std::array<double, kPartCount> parts{};
+    bool weightHit = false;
+  };
+
   void Build(std::span<const Text> tokens, const WeightTableSet& weights, const WeightTableSet& chip) {
     automaton_.Reset();
     links_.clear();
@@ -422,53 +444,59 @@ class StatementScorer {
       groupsOf_[i] = links_[i].second;
     }
     for (int p = 0; p < automaton_.PatternCount(); ++p) groupsBegin_[p + 1] += groupsBegin_[p];
-    groupStamp_.assign(groupPart_.size(), 0);
-    stamp_ = 0;
+  }
+
+  // Makes a tally ready for scoring with this scorer (after Build).
+  void Prepare(Tally& tally) const {
+    automaton_.Prepare(tally.cursor);
+    tally.groupStamp.assign(groupPart_.size(), 0);
+    tally.stamp = 0;
   }
 
   // Nothing in a statement can score: every statement gets the same score.
   bool Constant() const { return automaton_.PatternCount() == 0; }
 
   // Scores every statement: scores[k] for statements[k].
-  void Score(std::span<const std::string_view> statements, std::span<double> scores) {
+  void Score(Tally& tally, std::span<const std::string_view> statements, std::span<double> scores) const {
     if (Constant()) {
-      for (std::size_t k = 0; k < statements.size(); ++k) scores[k] = Finish();
+      for (std::size_t k = 0; k < statements.size(); ++k) scores[k] = Finish(tally);
       return;
     }
-    automaton_.ScanAll(statements, [&](std::size_t k, int lane) {
-      automaton_.ReportLane(lane, NextStamp(), [this](int id) {
-        for (int i = groupsBegin_[id]; i < groupsBegin_[id + 1]; ++i) Hit(groupsOf_[i]);
+    automaton_.ScanAll(tally.cursor, statements, [&](std::size_t k, int lane) {
+      automaton_.ReportLane(tally.cursor, lane, NextStamp(tally), [&](int id) {
+        for (int i = groupsBegin_[id]; i < groupsBegin_[id + 1]; ++i) Hit(tally, groupsOf_[i]);
       });
-      scores[k] = Finish();
+      scores[k] = Finish(tally);
     });
   }
 
  private:
   // Starts a statement: a fresh stamp, the parts at 0, the always-found items.
-  std::uint32_t NextStamp() {
-    if (++stamp_ == 0) {  // the stamps wrapped: forget every earlier statement
-      automaton_.ClearStamps();
-      std::fill(groupStamp_.begin(), groupStamp_.end(), 0);
-      stamp_ = 1;
+  std::uint32_t NextStamp(Tally& tally) const {
+    if (++tally.stamp == 0) {  // the stamps wrapped: forget every earlier statement
+      PatternAutomaton::ClearStamps(tally.cursor);
+      std::fill(tally.groupStamp.begin(), tally.groupStamp.end(), 0);
+      tally.stamp = 1;
     }
-    parts_.fill(0);
-    weightHit_ = false;
-    for (int group : alwaysGroups_) Hit(group);
-    return stamp_;
+    tally.parts.fill(0);
+    tally.weightHit = false;
+    for (int group : alwaysGroups_) Hit(tally, group);
+    return tally.stamp;
   }
 
   // The statement's score from its parts (NextStamp first for a constant scorer).
-  double Finish() {
-    if (Constant()) NextStamp();
-    double weight = std::min(kWeightCap, parts_[kWeightPart]);
-    if (weightsInOrder_ && weightHit_) {
+  double Finish(Tally& tally) const {
+    if (Constant()) NextStamp(tally);
+    const auto& parts = tally.parts;
+    double weight = std::min(kWeightCap, parts[kWeightPart]);
+    if (weightsInOrder_ && tally.weightHit) {
       // A negative weight after the cap was reached lowers the part again:
       // add the weights in table order, capping after each.
       weight = 0;
       for (const auto& [group, value] : weightCells_)
-        if (groupStamp_[group] == stamp_) weight = std::min(kWeightCap, weight + value);
+        if (tally.groupStamp[group] == tally.stamp) weight = std::min(kWeightCap, weight + value);
     }
-    return parts_[kTopicPart] + parts_[kHardPart] + parts_[kRelatedPart] + weight + parts_[kChipPart];
+    return parts[kTopicPart] + parts[kHardPart] + parts[kRelatedPart] + weight + parts[kChipPart];
   }
 
   // Adds a score item; returns its group.
@@ -491,11 +519,11 @@ class StatementScorer {
     return group;
   }
 
-  void Hit(int group) {
-    if (groupStamp_[group] == stamp_) return;
-    groupStamp_[group] = stamp_;
-    parts_[groupPart_[group]] += groupValue_[group];
-    if (groupPart_[group] == kWeightPart) weightHit_ = true;
+  void Hit(Tally& tally, int group) const {
+    if (tally.groupStamp[group] == tally.stamp) return;
+    tally.groupStamp[group] = tally.stamp;
+    tally.parts[groupPart_[group]] += groupValue_[group];
+    if (groupPart_[group] == kWeightPart) tally.weightHit = true;
   }
 
   PatternAutomaton automaton_;
@@ -504,13 +532,9 @@ class StatementScorer {
   std::vector<int> groupsBegin_, groupsOf_;
   std::vector<std::uint8_t> groupPart_;
   std::vector<double> groupValue_;
-  std::vector<std::uint32_t> groupStamp_;
   std::vector<int> alwaysGroups_;
   std::vector<std::pair<int, double>> weightCells_;  // (group, weight) in table order
   bool weightsInOrder_ = false;
-  bool weightHit_ = false;
-  std::uint32_t stamp_ = 0;
-  std::array<double, kPartCount> parts_{};
 };
 
 // What the skip rules need to know of a statement on its own, whatever the
@@ -602,15 +626,29 @@ struct SearchScratch {
   std::vector<StatementTraits> traits;  // by statement index
   std::vector<std::pair<double, int>> ranking;
   std::vector<int> counts;
+  // The statements between two pumps, shared out among the pool's threads.
+  std::vector<StatementScorer::Tally> tallies;  // one per thread
+  std::vector<std::string_view> batch;
+  std::vector<double> batchScores;
+  std::vector<std::uint8_t> verdicts;  // a Verdict per statement of the batch
+  std::vector<std::size_t> picks;      // the batch's candidates, by position in the batch
+  std::vector<std::uint8_t> grows;     // by pick: its text needs a larger buffer
+
+  // Statements [0, count) get a traits entry each; done before the threads
+  // read and write their own entries.
+  void CoverTraits(std::size_t count) {
+    if (traits.size() < count) traits.resize(count);
+  }
 
   std::uint8_t Traits(std::size_t index, std::string_view s) {
-    if (traits.size() <= index) traits.resize(index + 1);
     StatementTraits& t = traits[index];
     const std::size_t hash = StatementHash(s);
     if (!(t.bits & kTraitsKnown) || t.hash != hash || t.size != s.size()) t = {hash, s.size(), TraitsOf(s)};
     return t.bits;
   }
 };
+
+enum Verdict : std::uint8_t { kUnscored, kDropped, kCandidate };
 
 std::mutex g_scratchMutex;
 SearchScratch* g_scratch = nullptr;  // guarded by g_scratchMutex, kept for the library's life
@@ -731,54 +769,96 @@ void FindStatetment(Text message) {
   scorer.Build(scratch.tokens, scratch.weights, scratch.chip);
   const SkipRules rules(message);
 
+  // Each statement is scored and judged on its own, so the statements
+  // between two pumps are shared out among the pool's threads; the host's
+  // events (which may replace the memory) are handled on this thread only,
+  // while the others wait. Candidates are taken in memory order.
+  WorkerPool& pool = WorkerPool::Shared();
+  scratch.tallies.resize(static_cast<std::size_t>(pool.Threads()));
+  for (StatementScorer::Tally& tally : scratch.tallies) scorer.Prepare(tally);
+  auto& batch = scratch.batch;
+  auto& batchScores = scratch.batchScores;
+  auto& verdicts = scratch.verdicts;
+  auto& picks = scratch.picks;
+
   int n = std::max(g_recordCounter, 0);
-  int sincePump = 0;
-  std::size_t bytesSincePump = 0;
-  std::array<std::string_view, kChunk> chunk;
-  std::array<double, kChunk> scores{};
   std::size_t next = 0;
   for (bool more = true; more;) {
     if (g_forceReturn.load(std::memory_order_relaxed)) break;
-    if (sincePump <= 0 || bytesSincePump >= kPumpEveryBytes) {
-      DrainMessageQueue();
-      sincePump = kPumpEveryStatements;
-      bytesSincePump = 0;
-    }
+    DrainMessageQueue();
     // The host may have handed in a new memory while its events ran: take
     // the next statements from the list as it is now.
     const std::size_t first = next;
-    std::size_t count = 0;
-    for (; count < kChunk; ++count) {
-      if (next >= g_memoryStatements.size() || g_memoryStatements[next].empty()) {
-        more = false;
-        break;
+    batch.clear();
+    for (std::size_t bytes = 0; more && batch.size() < kPumpEveryStatements && bytes < kPumpEveryBytes;) {
+      for (std::size_t k = 0; k < kChunk; ++k) {
+        if (next >= g_memoryStatements.size() || g_memoryStatements[next].empty()) {
+          more = false;
+          break;
+        }
+        batch.push_back(g_memoryStatements[next++]);
+        bytes += batch.back().size();
       }
-      chunk[count] = g_memoryStatements[next++];
-      bytesSincePump += chunk[count].size();
     }
-    sincePump -= static_cast<int>(count);
-    scorer.Score(std::span(chunk.data(), count), scores);
+    const std::size_t count = batch.size();
+    if (count == 0) break;
+    scratch.CoverTraits(next);
+    batchScores.resize(count);
+    verdicts.assign(count, kUnscored);
 
+    // A task that finds the stop flag set leaves the rest of its statements
+    // unscored.
+    pool.Run((count + kTask - 1) / kTask, [&](std::size_t task, int thread) {
+      const std::size_t at = task * kTask, size = std::min(kTask, count - at);
+      if (g_forceReturn.load(std::memory_order_relaxed)) return;
+      scorer.Score(scratch.tallies[static_cast<std::size_t>(thread)], std::span(batch).subspan(at, size),
+                   std::span(batchScores).subspan(at, size));
+      for (std::size_t k = at; k < at + size; ++k) {
+        if (k > at && g_forceReturn.load(std::memory_order_relaxed)) return;
+        const std::string_view s = batch[k];
+        const bool candidate = g_minimumRelevance <= batchScores[k] && !rules.Skips(s, scratch.Traits(first + k, s));
+        verdicts[k] = candidate ? kCandidate : kDropped;
+      }
+    });
+
+    // The candidates up to the first statement left unscored.
+    picks.clear();
     for (std::size_t k = 0; k < count; ++k) {
-      if (k > 0 && g_forceReturn.load(std::memory_order_relaxed)) {
+      if (verdicts[k] == kUnscored) {
         more = false;
         break;
       }
-      const std::string_view s = chunk[k];
-      if (!(g_minimumRelevance <= scores[k])) continue;
-      if (rules.Skips(s, scratch.Traits(first + k, s))) continue;
+      if (verdicts[k] == kDropped) continue;
       if (n >= kMaxCandidates) {
         more = false;
         break;
       }
-      // The copies go into buffers that earlier searches left all over the
-      // heap: ask for the next ones early.
-      if (n + 8 < kMaxCandidates) __builtin_prefetch(g_candidates[static_cast<std::size_t>(n) + 8].data(), 1);
-      g_candidates[n] = s;
-      g_candidateScores[n] = scores[k];
+      picks.push_back(k);
+      g_candidateScores[n] = batchScores[k];
       g_candidateOrder[n] = n;
-      g_recordCounter = ++n;
+      ++n;
     }
+    // Their texts, before the host may replace the memory they point into.
+    // The candidate table's buffers outlive the search and are mostly large
+    // enough already; a text that needs a new one is copied by this thread,
+    // so that the table's memory does not spread over the workers' heaps.
+    const std::size_t firstPick = static_cast<std::size_t>(n) - picks.size();
+    auto& grows = scratch.grows;
+    grows.assign(picks.size(), 0);
+    pool.Run((picks.size() + kTask - 1) / kTask, [&](std::size_t task, int) {
+      const std::size_t end = std::min(picks.size(), (task + 1) * kTask);
+      for (std::size_t j = task * kTask; j < end; ++j) {
+        Text& to = g_candidates[firstPick + j];
+        const std::string_view from = batch[picks[j]];
+        if (from.size() <= to.capacity())
+          to.assign(from);
+        else
+          grows[j] = 1;
+      }
+    });
+    for (std::size_t j = 0; j < picks.size(); ++j)
+      if (grows[j]) g_candidates[firstPick + j] = batch[picks[j]];
+    if (!picks.empty()) g_recordCounter = n;
   }
 
   RankCandidates(scratch, n);

@@ -25,7 +25,10 @@
 //
 // The search lets the host handle its events while it walks (throttled) and
 // stops before the next statement once g_forceReturn is set; what was found by
-// then is ranked and kept.
+// then (an unbroken run of statements from the first) is ranked and kept.
+// The statements are scored by the threads of a fixed pool (WorkerPool);
+// the host's events are handled on the calling thread only, while the
+// others wait.
 #pragma once
 
 #include <string_view>

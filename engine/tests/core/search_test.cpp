@@ -215,9 +215,12 @@ TEST_F(StatementSearch, StopFlagEndsTheWalk) {
 
 TEST_F(StatementSearch, MemoryReplacedWhileTheHostRuns) {
   // The host loads a shorter memory from inside the search: the walk goes on
-  // over the new list and ends there.
+  // over the new list and ends there. The host is only ever entered on the
+  // searching thread.
   int pumps = 0;
+  const std::thread::id searching = std::this_thread::get_id();
   vexa::SetMessagePump([&] {
+    EXPECT_EQ(std::this_thread::get_id(), searching);
     if (++pumps == 2)
       zuq::g_memoryStatements.assign(300, "a new statement");
     else
@@ -230,6 +233,37 @@ TEST_F(StatementSearch, MemoryReplacedWhileTheHostRuns) {
   ASSERT_EQ(zuq::g_recordCounter, 300);
   EXPECT_EQ(zuq::g_candidates[0], "an old statement that is rather longer");
   EXPECT_EQ(zuq::g_candidates[299], "a new statement");
+}
+
+TEST_F(StatementSearch, StopFromAnotherThreadKeepsTheStatementsBeforeIt) {
+  // However the statements are shared out while they are scored, a search
+  // stopped from outside keeps the candidates of an unbroken run of
+  // statements from the start of the memory.
+  std::vector<Text> memory;
+  for (int i = 0; i < 60000; ++i) memory.push_back("statement " + std::to_string(i) + (i % 3 ? " cat" : " dog"));
+  zuq::g_onTopicEnabled = true;
+  zuq::g_sameWordScore = 10;
+  zuq::g_minimumRelevance = 10;
+  Search(memory, "cat");
+  const std::vector<Text> all(zuq::g_candidates.begin(), zuq::g_candidates.begin() + zuq::g_recordCounter);
+  ASSERT_EQ(all.size(), 40000u);
+
+  for (int wait : {0, 200, 1000, 3000}) {
+    zuq::g_forceReturn = false;
+    std::thread stopper([wait] {
+      std::this_thread::sleep_for(std::chrono::microseconds(wait));
+      zuq::g_forceReturn = true;
+    });
+    Search(memory, "cat");
+    stopper.join();
+    const int n = zuq::g_recordCounter;
+    ASSERT_LE(n, 40000);
+    for (int k = 0; k < n; ++k) {
+      ASSERT_EQ(zuq::g_candidates[k], all[static_cast<std::size_t>(k)]) << "wait " << wait;
+      ASSERT_EQ(zuq::g_candidateOrder[k], k) << "wait " << wait;
+    }
+  }
+  zuq::g_forceReturn = false;
 }
 
 // Random memories, messages and settings: the fast search must give what the
@@ -292,7 +326,9 @@ TEST_F(StatementSearch, AgreesWithThePlainSearch) {
     zuq::g_emotionChip = zuq::EncodeChipText(weights);
 
     std::vector<Text> memory;
-    for (int i = static_cast<int>(rng() % 40); i > 0; --i) memory.push_back(sentence(8));
+    // Now and then a memory of several batches, shared out among threads.
+    for (int i = static_cast<int>(chance(8) ? 300 + rng() % 700 : rng() % 40); i > 0; --i)
+      memory.push_back(sentence(8));
     const Text message = sentence(6);
     zuq::g_memoryStatements = memory;
 

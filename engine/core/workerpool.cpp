@@ -1,0 +1,107 @@
+#include "core/workerpool.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace zuq {
+namespace {
+
+// The jobs of a search follow each other within microseconds: a worker that
+// has finished one keeps looking for the next for a while before it sleeps,
+// and so does a caller waiting for the last tasks.
+constexpr auto kSpinFor = std::chrono::microseconds(200);
+
+void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Waits until `value` differs from `old`; returns the new value.
+template <class T>
+T AwaitChange(const std::atomic<T>& value, T old) {
+  const auto until = std::chrono::steady_clock::now() + kSpinFor;
+  for (int k = 0;; ++k) {
+    const T now = value.load(std::memory_order_acquire);
+    if (now != old) return now;
+    if ((k & 63) == 63 && std::chrono::steady_clock::now() > until) break;
+    Relax();
+  }
+  for (;;) {
+    value.wait(old, std::memory_order_acquire);
+    const T now = value.load(std::memory_order_acquire);
+    if (now != old) return now;
+  }
+}
+
+}  // namespace
+
+WorkerPool& WorkerPool::Shared() {
+  static WorkerPool pool(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads) - 1);
+  return pool;
+}
+
+WorkerPool::WorkerPool(int workers) {
+  threads_.reserve(static_cast<std::size_t>(workers));
+  for (int thread = 1; thread <= workers; ++thread) threads_.emplace_back([this, thread] { Work(thread); });
+}
+
+WorkerPool::~WorkerPool() {
+  stopping_.store(true, std::memory_order_relaxed);
+  generation_.fetch_add(1, std::memory_order_release);
+  generation_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+void WorkerPool::Run(std::size_t tasks, const Job& job) {
+  if (threads_.empty() || tasks < 2 || tasks > kMaxTasks || busy_.exchange(true, std::memory_order_acquire)) {
+    for (std::size_t task = 0; task < tasks; ++task) job(task, 0);
+    return;
+  }
+  const std::uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
+  job_.store(&job, std::memory_order_relaxed);
+  done_.store(0, std::memory_order_relaxed);
+  error_ = nullptr;
+  next_.store(static_cast<std::uint64_t>(generation) << 32 | tasks << 16, std::memory_order_release);
+  generation_.store(generation, std::memory_order_release);
+  generation_.notify_all();
+  TakeTasks(generation, 0);
+  for (std::uint32_t done = done_.load(std::memory_order_acquire); done != tasks;) done = AwaitChange(done_, done);
+  const std::exception_ptr error = std::exchange(error_, nullptr);
+  busy_.store(false, std::memory_order_release);
+  if (error) std::rethrow_exception(error);
+}
+
+void WorkerPool::TakeTasks(std::uint32_t generation, int thread) {
+  std::uint64_t next = next_.load(std::memory_order_acquire);
+  for (;;) {
+    // A task is taken when the counter still belongs to this job: the job
+    // cannot end (and its data change) before the task is done.
+    const auto task = static_cast<std::uint32_t>(next & 0xFFFF);
+    const auto tasks = static_cast<std::uint32_t>(next >> 16 & 0xFFFF);
+    if (static_cast<std::uint32_t>(next >> 32) != generation || task >= tasks) return;
+    if (!next_.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
+    try {
+      (*job_.load(std::memory_order_relaxed))(task, thread);
+    } catch (...) {
+      std::lock_guard lock(errorMutex_);
+      if (!error_) error_ = std::current_exception();
+    }
+    if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == tasks) done_.notify_one();
+    next = next_.load(std::memory_order_acquire);
+  }
+}
+
+void WorkerPool::Work(int thread) {
+  std::uint32_t seen = 0;
+  for (;;) {
+    seen = AwaitChange(generation_, seen);
+    if (stopping_.load(std::memory_order_relaxed)) return;
+    TakeTasks(seen, thread);
+  }
+}
+
+}  // namespace zuq

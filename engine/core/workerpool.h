@@ -1,0 +1,66 @@
+// A fixed set of worker threads that share a piece of work with the thread
+// that asks for it. The threads start on first use and last as long as the
+// library; between jobs they wait (briefly spinning, then asleep).
+//
+// A job is a number of tasks. The calling thread works through them itself
+// and the workers that are awake take the next untaken ones as well, so a
+// worker that is slow to wake (on a busy machine) delays nothing: the caller
+// waits only for tasks already taken.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zuq {
+
+class WorkerPool {
+ public:
+  // task index, thread index (0 for the calling thread, 1.. for the workers)
+  using Job = std::function<void(std::size_t task, int thread)>;
+
+  // The pool of the process: hardware threads less one workers, at most
+  // kMaxThreads - 1.
+  static WorkerPool& Shared();
+
+  explicit WorkerPool(int workers);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // The calling thread and the workers: the range of a job's thread index.
+  int Threads() const { return static_cast<int>(threads_.size()) + 1; }
+
+  // Calls job(task, thread) once for every task in [0, tasks), no two calls
+  // at once with the same thread index, and returns when all have returned;
+  // an exception thrown by one is thrown on here. If the pool is busy with
+  // another caller's job, every task runs here, one after another. At most
+  // kMaxTasks tasks.
+  void Run(std::size_t tasks, const Job& job);
+
+  static constexpr int kMaxThreads = 8;
+  static constexpr std::size_t kMaxTasks = 0xFFFF;
+
+ private:
+  void Work(int thread);
+  // Takes and runs tasks of the job of `generation` until none is left.
+  void TakeTasks(std::uint32_t generation, int thread);
+
+  std::vector<std::thread> threads_;
+  std::atomic<bool> busy_{false};  // set while a caller's job is out
+  std::atomic<const Job*> job_{nullptr};
+  // The job's generation (upper 32 bits), its number of tasks (16 bits) and
+  // its next untaken task (lower 16 bits), read and taken in one.
+  std::atomic<std::uint64_t> next_{0};
+  std::atomic<std::uint32_t> generation_{0};  // wakes the workers
+  std::atomic<std::uint32_t> done_{0};        // tasks of the job finished
+  std::atomic<bool> stopping_{false};
+  std::mutex errorMutex_;
+  std::exception_ptr error_;
+};
+
+}  // namespace zuq
