@@ -50,7 +50,8 @@ TEST(ShippedFiles, TextFilesAreCrLfThroughout) {
   for (const char* name : {"Data/Settings.dat", "Data/FullScreenSettings.dat", "Data/TrivialWords.dat",
                            "Data/TrivialWords2.dat", "Data/TrivialWords3.dat", "Data/Mobypos.txt", "Data/Intro.dat",
                            "Docs/Docs.html", "Docs/WordNet.txt", "Personalities/Vexa.mem", "Personalities/Vexa.not",
-                           "Personalities/Vexa.dt2", "Data/Spellchecker.dat"}) {
+                           "Personalities/Vexa.dt2", "Data/Spellchecker.dat",
+                           "Data/ISayYouSay.dat"}) {
     ExpectCrLfText(name, Shipped(name));
   }
 }

@@ -1,17 +1,102 @@
-// ISay: the I-say/you-say editor. For now an empty window under its name and caption;
-// its subsystem's work fills it in.
+// The I-say/you-say pairs: entries the user teaches, each of up to three
+// trigger phrases and up to three answers, kept in "Data\ISayYouSay.dat" (one
+// entry a line: each trigger followed by "#", then the answers, two joined by
+// "%", three by "$"). While they are switched on, a typed message holding a
+// trigger is answered by one of its entry's answers before the engine is
+// asked. The ISay window lists, adds and deletes entries; ISayEdit changes one.
 #pragma once
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QWidget>
 
-#include "qt/forms.h"
+#include "shell/PictureBox.h"
+
+inline constexpr int kISayRows = 10001;
+// The file's text as last loaded, cleaned up and with CR LF in front; the
+// windows append to it, change it and write it back whole.
+inline QString ISayFileText;
+// Row r: triggers and answers in columns 0 to 2 (empty where there are
+// none), and the texts the two lists show for it. The first row whose
+// trigger column 0 is empty ends the entries.
+inline QString ISayTriggers[kISayRows][3];
+inline QString ISayAnswers[kISayRows][3];
+inline QString ISayTriggerLabels[kISayRows];
+inline QString ISayAnswerLabels[kISayRows];
+// The answer the lookup gave last, from whichever row; never the same twice
+// in a row while the matched entry has another.
+inline QString LastISayAnswer;
+// The stored line of the entry last opened for editing.
+inline QString ISayEditKey;
+// False while the file exists but could not be read: the windows then leave
+// it alone rather than replace it with an older text.
+inline bool ISayFileReadable = true;
+
+// An entry line from the boxes of a window, each column top to bottom:
+// every non-empty trigger followed by "#", then the non-empty answers (one
+// as it is, two each followed by "%", three each by "$"), one trailing "%"
+// and then one trailing "$" removed.
+QString BuildISayLine(const QString (&triggers)[3], const QString (&answers)[3]);
+
+// With a trigger of two or more characters anywhere in UserMessageCopy (any
+// case), the first such entry in file order answers: PendingReply and
+// LastISayAnswer become one of its answers, drawn at random.
+void ReplyFromISayList();
 
 class ISay : public QWidget {
   Q_OBJECT
  public:
-  ISay() {
-    setObjectName(QStringLiteral("ISay"));
-    setWindowTitle(QStringLiteral("I Say You Say"));
-    resize(400, 300);
-  }
+  ISay();
+
+  PictureBox* Picture1;  // the painted background, holding the controls
+  QCheckBox* Check1;     // the switch ISayOn
+  QListWidget* List1;    // trigger labels, sorted
+  QListWidget* List2;    // answer labels, row k belonging to row k of List1
+  QLineEdit* Text1;      // the I-say boxes, top to bottom: Text1, Text4, Text6
+  QLineEdit* Text4;
+  QLineEdit* Text6;
+  QLineEdit* Text2;  // the you-say boxes, top to bottom: Text2, Text3, Text5
+  QLineEdit* Text3;
+  QLineEdit* Text5;
+  PictureBox* Image1;  // SAVE: adds an entry
+  PictureBox* Image2;  // Edit
+  PictureBox* Image3;  // Delete
+
+  // Rebuilds ISayFileText, the tables and both lists from the file.
+  void ListISays();
+
+  void Form_Load();
+  void Check1_Click();
+  void List1_Click();
+  void List2_Click();
+  void Image1_Click();
+  void Image2_Click();
+  void Image3_Click();
+};
+
+class ISayEdit : public QWidget {
+  Q_OBJECT
+ public:
+  ISayEdit();
+
+  QLabel* Label1;  // "Make your changes and click Save."
+  QLabel* Label2;  // the "or" labels between the boxes
+  QLabel* Label3;
+  QLabel* Label4;
+  QLabel* Label5;
+  QLabel* Label6;    // "I Say..."
+  QLabel* Label7;    // "You Say..."
+  QLineEdit* Text1;  // the I-say boxes, top to bottom: Text1, Text4, Text6
+  QLineEdit* Text4;
+  QLineEdit* Text6;
+  QLineEdit* Text2;  // the you-say boxes, top to bottom: Text2, Text3, Text5
+  QLineEdit* Text3;
+  QLineEdit* Text5;
+  QPushButton* Command1;  // Save
+
+  void Form_Load();
+  void Command1_Click();
 };

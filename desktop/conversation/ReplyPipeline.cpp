@@ -6,6 +6,7 @@
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
+#include "conversation/ISay.h"
 #include "conversation/LoadRunApps.h"
 #include "conversation/MsgReplace.h"
 #include "conversation/Responders.h"
@@ -82,6 +83,8 @@ void ProcessUserMessage(QString message) {
     SetHardRelevanceWords(UserMessage);
     if (UserTyped && LearningOn == 1) EngineSetLearningEnabled(true);
     if (!UserTyped || LearningOn == 0) EngineSetLearningEnabled(false);
+    // The user's own pairs answer typed turns only.
+    if (PendingReply.isEmpty() && ISayOn && AutoTurnCount <= 0) ReplyFromISayList();
     // The outside chatbot's reply is published as a responder's is: no
     // remarks, no chat-log line, no place in the reply editor.
     if (PendingReply.isEmpty() && ZezadedorTakesThisTurn()) PendingReply = GetZezadedorReply(UserMessage);

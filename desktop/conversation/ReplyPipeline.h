@@ -3,9 +3,9 @@
 // publishes, speaks and records the reply before it returns.
 //
 // Sources whose subsystems the program does not have yet (the talk-about
-// topic, the I-say/you-say pairs, the awareness sequence, the relation
-// learning, the remarks and the scene triggers) are not consulted; the
-// program-launch phrases, the outside chatbot, the built-in responders, the
+// topic, the awareness sequence, the relation learning, the remarks and the
+// scene triggers) are not consulted; the program-launch phrases, the
+// I-say/you-say pairs, the outside chatbot, the built-in responders, the
 // question about an unknown word and the engine path are.
 #pragma once
 

@@ -91,12 +91,6 @@ QListWidget* List(QWidget* parent, const char* name, const QRect& r) {
 
 }  // namespace
 
-void NormaliseSpellLineBreaks(QString& text) {
-  text.replace(QLatin1String("\r\r"), QLatin1String("\r"));
-  text.replace(QLatin1String("\n\n"), QLatin1String("\n"));
-  text.replace(QLatin1String("\r\n\r\n"), QLatin1String("\r\n"));
-}
-
 void SpellCorrectInput() {
   QStringList words(401);
   SplitWords(UserMessage, words);
@@ -157,7 +151,7 @@ void Spellchecker::ListSpellCheker() {
     SpellFileReadable = false;
     return;
   }
-  NormaliseSpellLineBreaks(text);
+  CollapseLineBreaks(text);
   SpellFileText = text;
 
   qsizetype start = 0;
@@ -214,7 +208,7 @@ void Spellchecker::Image3_Click() {
     return;
   }
   SpellFileText += Text1->text() + "#" + Text2->text() + kCrLf;
-  NormaliseSpellLineBreaks(SpellFileText);
+  CollapseLineBreaks(SpellFileText);
   Text1->clear();
   Text2->clear();
   SaveSpellFile();
@@ -248,7 +242,7 @@ void SpellEdit::Command1_Click() {
   Spellchecker& list = Form<Spellchecker>();
   list.List1->clear();
   list.List2->clear();
-  NormaliseSpellLineBreaks(SpellFileText);
+  CollapseLineBreaks(SpellFileText);
   SaveSpellFile();
   list.ListSpellCheker();
   hide();

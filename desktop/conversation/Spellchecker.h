@@ -30,10 +30,6 @@ inline bool SpellFileReadable = true;
 // "?", "!" joined back to the word before.
 void SpellCorrectInput();
 
-// The three passes that normalise the file's line breaks: CR CR to CR, LF LF
-// to LF, CR LF CR LF to CR LF, each once over the whole text.
-void NormaliseSpellLineBreaks(QString& text);
-
 class Spellchecker : public QWidget {
   Q_OBJECT
  public:

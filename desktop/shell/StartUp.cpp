@@ -11,6 +11,7 @@
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
+#include "conversation/ISay.h"
 #include "conversation/LoadRunApps.h"
 #include "conversation/Spellchecker.h"
 #include "head3d/FullScreenSettings.h"
@@ -234,7 +235,10 @@ void ApplyAwarenessKeys(const QString& s) {
 
 void ApplyMindKeys(const QString& s) {
   if (On(s, "FotoliaFirst=True")) FotoliaFirst = true;
-  if (On(s, "ISayYouSayOn=True")) ISayOn = true;
+  if (On(s, "ISayYouSayOn=True")) {
+    ISayOn = true;
+    Form<ISay>().Check1->setChecked(true);
+  }
   ReadShort(s, "MessageDelay=", ThinkTime);
   ReturnImmediately = On(s, "ReturnImmediately=True");
   ZNetOn = On(s, "ZNetOn=True");
@@ -397,6 +401,7 @@ void StartUp() {
   });
   Tolerant([] { PosDictionaryText = ReadWholeText(QStringLiteral("Data\\Mobypos.txt")); });
   Tolerant([] { SettingsText = ReadWholeText(QStringLiteral("Data\\Settings.dat")); });
+  Tolerant([] { Form<ISay>().ListISays(); });
   Tolerant([] { Form<Spellchecker>().ListSpellCheker(); });
   Tolerant([] { ApplySettingsKeys(SettingsText); });
   Tolerant([] {
