@@ -27,8 +27,11 @@ function(vexa_test)
     set(cmd xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${T_NAME}>)
   endif()
   add_test(NAME ${T_NAME} COMMAND ${cmd})
+  # intercept_tls_get_addr=0: libraries opened at run time with thread-local
+  # data of their own (libjpeg, behind Qt's JPEG plugin) make this leak
+  # checker's exit scan read a garbage thread-local block and die now and then.
   set(env
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:intercept_tls_get_addr=0"
     "LSAN_OPTIONS=suppressions=${VEXA_LSAN_SUPPRESSIONS}:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "VEXA_REGISTRY_DIR=${CMAKE_BINARY_DIR}/testhome/${T_NAME}/registry"

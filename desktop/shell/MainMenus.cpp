@@ -36,6 +36,8 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "scene3d/Vexa3D.h"
+#include "scenes/LoadScene.h"
+#include "shell/Tolerant.h"
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
@@ -194,6 +196,7 @@ void MainMenus::mnuFullscreen_Click() {
   Render3DRunning = false;
   DesktopModeOn = true;
   DesktopSceneLoading = true;
+  if (Engine3DReady) Tolerant(LoadScene);
   if (!SkipFullScreenInfo) ShowForm<FullScreenInfo>();
   DesktopSceneLoading = false;
 }

@@ -2,9 +2,99 @@
 
 #include <QImageReader>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace vexa::qt {
+
+namespace {
+
+// The source pixels that make up each target pixel along one axis, with
+// their weights: the covered share of each source pixel when shrinking, the
+// two nearest neighbours when growing.
+struct Tap {
+  int from;
+  int count;
+};
+void Weights(int source, int target, std::vector<Tap>& taps, std::vector<int>& index, std::vector<float>& weight) {
+  const double scale = double(source) / target;
+  taps.resize(target);
+  index.clear();
+  weight.clear();
+  for (int t = 0; t < target; ++t) {
+    taps[t].from = int(index.size());
+    if (scale > 1) {
+      const double a = t * scale, b = a + scale;
+      for (int s = int(a); s < std::min(source, int(std::ceil(b))); ++s) {
+        const double cover = std::min(b, s + 1.0) - std::max(a, double(s));
+        if (cover <= 0) continue;
+        index.push_back(s);
+        weight.push_back(float(cover / scale));
+      }
+    } else {
+      const double c = std::clamp((t + 0.5) * scale - 0.5, 0.0, source - 1.0);
+      const int s = int(c);
+      const double f = c - s;
+      index.push_back(s);
+      weight.push_back(float(1 - f));
+      if (s + 1 < source) {
+        index.push_back(s + 1);
+        weight.push_back(float(f));
+      }
+    }
+    taps[t].count = int(index.size()) - taps[t].from;
+  }
+}
+
+// Resamples on the calling thread (Qt's own smooth scaling hands large
+// pictures to a thread pool), the same way on every machine.
+QImage Resample(const QImage& source, int width, int height) {
+  const QImage src = source.convertToFormat(QImage::Format_RGB32);
+  const int sw = src.width(), sh = src.height();
+  std::vector<Tap> tx, ty;
+  std::vector<int> ix, iy;
+  std::vector<float> wx, wy;
+  Weights(sw, width, tx, ix, wx);
+  Weights(sh, height, ty, iy, wy);
+  // Rows first, into floating-point channels.
+  std::vector<float> rows(size_t(sh) * width * 3);
+  for (int y = 0; y < sh; ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    float* out = &rows[size_t(y) * width * 3];
+    for (int x = 0; x < width; ++x) {
+      float r = 0, g = 0, b = 0;
+      for (int k = tx[x].from; k < tx[x].from + tx[x].count; ++k) {
+        const QRgb p = line[ix[k]];
+        r += wx[k] * qRed(p);
+        g += wx[k] * qGreen(p);
+        b += wx[k] * qBlue(p);
+      }
+      out[x * 3] = r;
+      out[x * 3 + 1] = g;
+      out[x * 3 + 2] = b;
+    }
+  }
+  QImage result(width, height, QImage::Format_RGB32);
+  const auto channel = [](float v) { return std::clamp(int(std::lround(v)), 0, 255); };
+  for (int y = 0; y < height; ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      float r = 0, g = 0, b = 0;
+      for (int k = ty[y].from; k < ty[y].from + ty[y].count; ++k) {
+        const float* in = &rows[(size_t(iy[k]) * width + x) * 3];
+        r += wy[k] * in[0];
+        g += wy[k] * in[1];
+        b += wy[k] * in[2];
+      }
+      line[x] = qRgb(channel(r), channel(g), channel(b));
+    }
+  }
+  return result;
+}
+
+}  // namespace
 
 bool ImagingControl::LoadFile(const QString& path) {
   QImageReader reader(path);
@@ -19,7 +109,7 @@ void ImagingControl::Resize(int, int width, int height) {
   if (picture_.isNull() || width < 1 || height < 1)
     throw std::invalid_argument("imaging control: nothing to resize to that size");
   if (picture_.width() == width && picture_.height() == height) return;
-  picture_ = picture_.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  picture_ = Resample(picture_, width, height);
 }
 
 int ImageList::IndexOf(const ImageRef& ref) const {
@@ -41,7 +131,7 @@ void ImageList::Add(int index, const QImage& picture, const QString& key) {
       if (e.key == key) throw std::invalid_argument("image list: key is not unique");
   QImage p = picture.convertToFormat(QImage::Format_RGB32);
   if (!entries_.isEmpty() && p.size() != entries_.front().picture.size())
-    p = p.scaled(entries_.front().picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    p = Resample(p, entries_.front().picture.width(), entries_.front().picture.height());
   entries_.insert(index - 1, Entry{std::move(p), key});
 }
 

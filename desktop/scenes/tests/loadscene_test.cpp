@@ -120,6 +120,19 @@ TEST_F(SceneLoad, AMissingFrameRepeatsTheOneBeforeAndALaterSceneWithoutAMouthHid
   EXPECT_EQ(main.ImageList8.Count(), 22);
 }
 
+TEST_F(SceneLoad, WithoutABackgroundTheMouthIsBuiltAtItsOwnSizeAndTheBoxStaysWhereItWas) {
+  WriteMouth("Mouth");
+  WriteScene("Test", "VM=Mouth01.bmp;VMx=500;VMy=400;");
+  MainInterface& main = Form<MainInterface>();
+  main.VexaMouth->setGeometry(5, 6, 7, 8);
+  LoadScene();
+  EXPECT_EQ(SceneBackgroundWidth, 0);
+  EXPECT_EQ(main.VexaMouth->geometry(), QRect(5, 6, 7, 8));
+  ASSERT_EQ(main.ImageList8.Count(), 22);
+  EXPECT_EQ(main.ImageList8.Item(1).size(), QSize(100, 60));
+  EXPECT_FALSE(main.VexaMouth->isHidden());
+}
+
 TEST_F(SceneLoad, ABmpSetWhoseNameAlsoHoldsJpgLoadsBmpFrames) {
   WritePicture("Paris.jpg", 1000, 600, qRgb(20, 40, 200), "JPG");
   WriteMouth("a.jpg.Mouth");
