@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "base/cp1252.h"
 #include "core/helpers.h"
@@ -50,6 +53,51 @@ void MakeKey(Text& key, std::string_view word) {
   key.assign("%");
   key.append(word);
   key.push_back('{');
+}
+
+// Where the keys stand in a related-words text: every "%" with the text up to
+// the next "{". A key "%" word "{" of a word without "{" stands exactly
+// where a "%" is followed by the word and then the first "{". The text
+// rarely changes between turns, so the index is kept with a copy of the
+// text it was built for.
+class KeyIndex {
+ public:
+  // Makes the index fit g_relatedWordsText.
+  void Update() {
+    if (built_ && text_ == g_relatedWordsText) return;
+    text_ = g_relatedWordsText;
+    positions_.clear();
+    const std::string_view text = text_;
+    for (std::size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 1)) {
+      const std::size_t brace = text.find('{', at + 1);
+      if (brace == std::string_view::npos) break;
+      positions_[text.substr(at + 1, brace - at - 1)].push_back(static_cast<int>(at) + 1);
+    }
+    built_ = true;
+  }
+
+  // FindFrom("%" + word + "{", from) in the indexed text.
+  int FindKey(std::string_view word, int from) const {
+    if (word.find('{') != std::string_view::npos) {
+      Text key;
+      MakeKey(key, word);
+      return FindFrom(key, from);
+    }
+    const auto it = positions_.find(word);
+    if (it == positions_.end()) return 0;
+    const auto at = std::lower_bound(it->second.begin(), it->second.end(), std::max(from, 1));
+    return at == it->second.end() ? 0 : *at;
+  }
+
+ private:
+  bool built_ = false;
+  Text text_;
+  std::unordered_map<std::string_view, std::vector<int>> positions_;  // word -> 1-based positions of its "%"
+};
+
+KeyIndex& Keys() {
+  static KeyIndex index;
+  return index;
 }
 
 void LowerInPlace(Text& text) {
@@ -171,7 +219,7 @@ void JoinRelatedPhrases(Text& text) {
 
 void ExpandRelatedWords(const Text& message) {
   Scratch& s = Buffers();
-  g_relatedWordsText = g_matchWords;
+  if (g_relatedWordsText != g_matchWords) g_relatedWordsText = g_matchWords;
   s.message.assign(message);
   JoinRelatedPhrases(s.message);
 
@@ -208,6 +256,8 @@ void ExpandRelatedWords(const Text& message) {
   if (rows == kMaxRows) RelatedCell(kMaxRows, 0).clear();
 
   if (g_relatedWordsText.empty()) return;
+  KeyIndex& keys = Keys();
+  keys.Update();
 
   int position = 1;
   g_relatedRow = 0;
@@ -219,14 +269,12 @@ void ExpandRelatedWords(const Text& message) {
 
     s.rowWord.assign(Cell(0));
     AddWordStems();
-    MakeKey(s.key, s.rowWord);
-    position = FindFrom(s.key, position);
+    position = keys.FindKey(s.rowWord, position);
     if (position > 0) {
       AddRelatedLineWords(s.rowWord, position);
     } else if (!Cell(1).empty()) {
       s.rowWord.assign(Cell(1));
-      MakeKey(s.key, s.rowWord);
-      position = FindFrom(s.key, 1);
+      position = keys.FindKey(s.rowWord, 1);
       if (position > 0) AddRelatedLineWords(s.rowWord, position);
     }
     ++position;
@@ -234,7 +282,7 @@ void ExpandRelatedWords(const Text& message) {
     // for its next visit. A visit that leaves the cursor where it started
     // would be repeated exactly by the next one (the stem's line found from
     // the start again), for ever when it adds nothing: move on instead.
-    if (position == positionBefore || FindFrom(s.key, position) == 0) ++g_relatedRow;
+    if (position == positionBefore || keys.FindKey(s.rowWord, position) == 0) ++g_relatedRow;
   }
 }
 

@@ -55,6 +55,9 @@ TEST_F(RelatedWords, LookupRules) {
        {{"dog", "pup"}, {"big"}, {"dog", "pup"}}},
       {"the stem's line when the word has none", "%cat{|kitten|\r\n", "cats", {{"cats", "cat", "kitten"}}},
       {"unclosed word runs to the next bar", "%a{|b\r\n%c{|d|\r\n", "a", {{"a", "b\r\n%c{"}}},
+      {"key after another percent sign", "%%dog{|pup|\r\n", "dog", {{"dog", "pup"}}},
+      {"key inside another key's line", "%cat{|%dog{|pup|\r\n", "dog", {{"dog", "pup"}}},
+      {"key of a word with a brace", "%a{b{|c|\r\n%a{|d|\r\n", "a{b", {{"a{b", "c"}}},
       {"punctuation tokens dropped", "%dog{|pup|\r\n", "dog, \"dog\" - dog?", {{"dog", "pup"}, {"dog", "pup"},
                                                                          {"dog", "pup"}}},
   };
@@ -64,6 +67,19 @@ TEST_F(RelatedWords, LookupRules) {
     zuq::ExpandRelatedWords(c.message);
     EXPECT_EQ(Rows(), c.rows) << c.name;
   }
+}
+
+TEST_F(RelatedWords, ANewTextIsReadAfresh) {
+  // The keys' places are kept between turns: a text of the same size with
+  // other words must not be read from the old one's.
+  zuq::g_matchWords = "%dog{|pup|\r\n";
+  zuq::ExpandRelatedWords("dog");
+  zuq::g_matchWords = "%dog{|owl|\r\n";
+  zuq::ExpandRelatedWords("dog");
+  EXPECT_EQ(Rows(), (std::vector<Row>{{"dog", "owl"}}));
+  zuq::g_matchWords = "%cat{|owl|\r\n";
+  zuq::ExpandRelatedWords("dog");
+  EXPECT_EQ(Rows(), (std::vector<Row>{{"dog"}}));
 }
 
 TEST_F(RelatedWords, TrivialWordsAreDroppedByLineEnding) {
