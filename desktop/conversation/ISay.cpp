@@ -178,8 +178,11 @@ QPixmap Background(QSize size) {
                              p.setFont(f);
                              p.drawText(QRect(kCheck.right() + 6, kCheck.top(), 60, kCheck.height()),
                                         Qt::AlignVCenter, QStringLiteral("on/off"));
-                             p.drawText(kSay[0].translated(0, -24), Qt::AlignBottom, QStringLiteral("I Say"));
-                             p.drawText(kYouSay[0].translated(0, -24), Qt::AlignBottom, QStringLiteral("You Say"));
+                             const auto above = [](const QRect& box) {
+                               return QRect(box.left(), box.top() - 24, box.width(), 20);
+                             };
+                             p.drawText(above(kSay[0]), Qt::AlignBottom, QStringLiteral("I Say"));
+                             p.drawText(above(kYouSay[0]), Qt::AlignBottom, QStringLiteral("You Say"));
                              for (const QRect* column : {kSay, kYouSay})
                                for (int i = 0; i < 2; ++i)
                                  p.drawText(QRect(column[i].left(), column[i].bottom(), column[i].width(),

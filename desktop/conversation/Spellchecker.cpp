@@ -60,8 +60,9 @@ QPixmap Background(QSize size) {
                QStringLiteral("Spell Checker"));
     f.setPixelSize(11);
     p.setFont(f);
-    p.drawText(kText1.translated(0, -20), Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Misspelling"));
-    p.drawText(kText2.translated(0, -20), Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Correction"));
+    const auto above = [](const QRect& box) { return QRect(box.left(), box.top() - 22, box.width(), 19); };
+    p.drawText(above(kText1), Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Misspelling"));
+    p.drawText(above(kText2), Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Correction"));
     p.drawText(QRect(kText1.right(), kText1.top(), kText2.left() - kText1.right(), kText1.height()), Qt::AlignCenter,
                QStringLiteral("change to"));
     const QColor face(70, 60, 150);

@@ -284,3 +284,14 @@ TEST_F(ISayPairs, TheShippedPairsLoadWhole) {
   for (int r = 0; r < entries; ++r) EXPECT_GT(ISayAnswers[r][0].size(), 1) << r;
   EXPECT_FALSE(Lookup(QStringLiteral("Please tell me a joke")).isEmpty());
 }
+
+TEST_F(ISayPairs, ClosingTheWindowUnloadsItAndItsNextUseLoadsThePairsAfresh) {
+  Load("\r\nhi#Hello\r\n");
+  QPointer<ISay> first = &Form();
+  first->show();
+  first->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
+  WriteFile("\r\nhi#Hello\r\nbye#Ciao\r\n");
+  EXPECT_THAT(Rows(Form().List1), ElementsAre("bye", "hi"));
+}
