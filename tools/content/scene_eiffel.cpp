@@ -441,15 +441,14 @@ void DrawBrows(QPainter& p) {
 }
 
 void DrawFrontHair(QPainter& p) {
-  // A side-swept fringe from a parting on her right, with a lock falling
-  // past each cheek.
+  // A fringe swept across from her left, with a lock falling past each
+  // cheek.
   QPainterPath fringe;
   fringe.moveTo(kCx - 40, 122);
   fringe.cubicTo(kCx + 90, 112, kCx + 160, 170, kCx + 150, 300);
   fringe.cubicTo(kCx + 136, 250, kCx + 110, 215, kCx + 70, 204);
   fringe.cubicTo(kCx + 30, 230, kCx - 40, 262, kCx - 110, 270);
-  fringe.cubicTo(kCx - 70, 238, kCx - 30, 214, kCx - 10, 190);
-  fringe.cubicTo(kCx - 60, 214, kCx - 110, 250, kCx - 134, 300);
+  fringe.cubicTo(kCx - 120, 276, kCx - 128, 286, kCx - 134, 300);
   fringe.cubicTo(kCx - 150, 220, kCx - 120, 130, kCx - 40, 122);
   QLinearGradient g(kCx - 140, 120, kCx + 150, 280);
   g.setColorAt(0, kHair.darker(120));
