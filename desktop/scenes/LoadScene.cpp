@@ -137,6 +137,9 @@ void Background(MainInterface& main) {
   Tolerant([&] { ScaleToScenePicture(main); });
   Tolerant([&] {
     const QPixmap scaled = QPixmap::fromImage(main.Xpress1.Picture());
+    // Drawn from the box's top left corner, where the overlays' places are
+    // measured from, whatever the picture's height.
+    main.MainPic->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     main.MainPic->setPixmap(scaled);
     main.MainMap->setPixmap(scaled);
   });

@@ -102,6 +102,16 @@ TEST_F(SceneLoad, PlacesScalesAndComposesTheMouthOverABackgroundShownSmaller) {
   for (int k = 1; k <= 22; ++k)
     EXPECT_EQ(Centre(main.ImageList8.Item(k)), FrameColour(kVisemeFrames[k - 1])) << "entry " << k;
   EXPECT_EQ(Centre(main.ImageList8.Item(22)), FrameColour(1));  // p, b, m: lips closed as at rest
+
+  // A scene box taller than the picture shows it from its top, where the
+  // overlays' places are measured from.
+  main.MainPic->setGeometry(20, 10, 700, 500);
+  LoadScene();
+  const QImage shown = main.MainPic->grab().toImage();
+  const QColor top(shown.pixel(350, 2));
+  EXPECT_NEAR(top.blue(), 200, 12);  // the background's colour, not the box's own
+  EXPECT_NEAR(top.red(), 20, 12);
+  EXPECT_EQ(main.VexaMouth->pos(), QPoint(370, 290));
 }
 
 TEST_F(SceneLoad, AMissingFrameRepeatsTheOneBeforeAndALaterSceneWithoutAMouthHidesIt) {
