@@ -170,8 +170,14 @@ void ApplyConversationKeys(const QString& s) {
     options.Text3->setText(*v);
   }
   // The scene window's trigger box: the off form is applied second.
-  if (On(s, "AutoTrig=on")) SceneTriggersOn = true;
-  if (On(s, "AutoTrig=off")) SceneTriggersOn = false;
+  if (On(s, "AutoTrig=on")) {
+    SceneTriggersOn = true;
+    Form<SceneManager>().Check1->setChecked(true);
+  }
+  if (On(s, "AutoTrig=off")) {
+    SceneTriggersOn = false;
+    Form<SceneManager>().Check1->setChecked(false);
+  }
   ReadShort(s, "VSapi4Voice=", BotVoiceIndex);
   ReadShort(s, "VSapi5Voice=", BotVoiceIndex5);
   ReadShort(s, "VSapiVers=", BotVoiceVersion);
@@ -360,7 +366,10 @@ IZUQAiEngine* SetStartUpEngine(IZUQAiEngine* engine) { return SetChatEngine(engi
 
 void ApplySettingsKeys(const QString& s) {
   SetDefaults();
-  Tolerant([&] { SceneSoundOn = On(s, "SoundOn=True"); });
+  Tolerant([&] {
+    SceneSoundOn = On(s, "SoundOn=True");
+    Form<SceneManager>().Check3->setChecked(SceneSoundOn);
+  });
   Tolerant([&] { ReadText(s, "SceneUI=", SceneName); });
   Tolerant([&] {
     bool read = false;

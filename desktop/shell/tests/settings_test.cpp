@@ -10,6 +10,7 @@
 #include "shell/POptions.h"
 #include "shell/SaveSettings.h"
 #include "shell/SettingsFile.h"
+#include "scenes/SceneManager.h"
 #include "startup_fixture.h"
 
 TEST(SettingsValues, AreFoundAtTheirFirstOccurrenceInAnyCaseUpToTheLineEnd) {
@@ -188,10 +189,13 @@ TEST_F(SettingsFileTest, KeysApplyWithTheirDefaultsAndSpecialRows) {
   options.ucSlider4->setValue(10);
   ApplySettingsKeys(
       "talkative=true\r\nAutoTrig=on\r\nAutoTrig=off\r\nNLGRandom=0\r\nLearning=0\r\nElaborate=x\r\n"
-      "QuestFreq=150\r\nSceneSize=abc\r\nTeaching=False\r\n");
+      "QuestFreq=150\r\nSceneSize=abc\r\nTeaching=False\r\nSoundOn=True\r\n");
   EXPECT_TRUE(AutoChatOn);
   EXPECT_EQ(CurrentSpeaker, "User");
   EXPECT_FALSE(SceneTriggersOn);
+  // The scene window's Trig and Sound switches show the settings.
+  EXPECT_FALSE(vexa::qt::Form<SceneManager>().Check1->isChecked());
+  EXPECT_TRUE(vexa::qt::Form<SceneManager>().Check3->isChecked());
   EXPECT_EQ(NLGChatRandomN, 5);
   EXPECT_TRUE(NLGChatAlways);
   EXPECT_EQ(LearningOn, 0);
