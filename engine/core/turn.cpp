@@ -1,5 +1,7 @@
 #include "core/turn.h"
 
+#include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -32,6 +34,32 @@ std::mutex g_waitingMutex;
 std::deque<std::pair<std::uint64_t, Text>> g_waitingMessages;
 std::uint64_t g_nextWaitingId = 0;
 
+// The callbacks run after the turn lock is let go, so that the host may send
+// its next message from inside one. Each callback turn takes a ticket while it
+// still holds the turn, and the callbacks run in ticket order: the host hears
+// the replies in the order of the turns, whichever worker gets there first.
+std::mutex g_callbackOrderMutex;
+std::condition_variable g_callbackOrderChanged;
+std::uint64_t g_nextCallbackTicket = 0;
+std::uint64_t g_callbackServing = 0;
+
+void InvokeCallbackInTurnOrder(std::uint64_t ticket, const Text& reply) {
+  {
+    std::unique_lock lock(g_callbackOrderMutex);
+    g_callbackOrderChanged.wait(lock, [ticket] { return g_callbackServing == ticket; });
+  }
+  struct Next {
+    ~Next() {
+      {
+        std::lock_guard lock(g_callbackOrderMutex);
+        ++g_callbackServing;
+      }
+      g_callbackOrderChanged.notify_all();
+    }
+  } next;
+  InvokeMessageCallback(reply);
+}
+
 // The fallback's random place in a memory text of `length` characters. One
 // draw covers 32768 places; a longer text takes two draws, so that every
 // place of it can be reached.
@@ -46,6 +74,7 @@ std::size_t DrawMemoryPosition(std::size_t length) {
 // this thread holds the turn (no message: no turn).
 void RunTurn(std::optional<Text> (*takeMessage)()) {
   bool callback = false;
+  std::uint64_t ticket = 0;
   Text reply;
   {
     TurnLock lock;
@@ -79,11 +108,15 @@ void RunTurn(std::optional<Text> (*takeMessage)()) {
     g_forceReturn = false;
     g_engineActive = false;
     callback = g_callbackMode;
-    if (callback) reply = g_finalOutMessage;
+    if (callback) {
+      reply = g_finalOutMessage;
+      std::lock_guard order(g_callbackOrderMutex);
+      ticket = g_nextCallbackTicket++;
+    }
   }
   if (callback) {
     try {
-      InvokeMessageCallback(reply);
+      InvokeCallbackInTurnOrder(ticket, reply);
     } catch (...) {
       ShowTurnError("Error #3 in StartEngine Function. *Please* report!");
     }
