@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "base/testing/loopback_http.h"
 #include "base/textfile.h"
 #include "com_test_engine.h"
 #include "server/fotolia.h"
@@ -23,63 +24,7 @@ using vexa::com::Bstr;
 
 namespace {
 
-// Serves fixed files over HTTP/1.0 on a loopback port until destroyed.
-class LoopbackServer {
- public:
-  explicit LoopbackServer(std::map<std::string, std::string> files) : files_(std::move(files)) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(fd_, 8);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~LoopbackServer() {
-    stop_ = true;
-    thread_.join();
-    close(fd_);
-  }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
- private:
-  void Serve() {
-    while (!stop_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      const int c = accept(fd_, nullptr, nullptr);
-      if (c < 0) continue;
-      std::string request;
-      char buf[4096];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        pollfd q{c, POLLIN, 0};
-        if (poll(&q, 1, 2000) <= 0) break;
-        const ssize_t n = recv(c, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        request.append(buf, static_cast<std::size_t>(n));
-      }
-      const std::size_t sp = request.find(' ');
-      const std::string path = request.substr(sp + 1, request.find(' ', sp + 1) - sp - 1);
-      auto it = files_.find(path);
-      const std::string body = it == files_.end() ? "missing" : it->second;
-      const std::string head = std::string(it == files_.end() ? "HTTP/1.0 404 Not Found" : "HTTP/1.0 200 OK") +
-                               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-      const std::string reply = head + body;
-      send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
-      close(c);
-    }
-  }
-
-  std::map<std::string, std::string> files_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
+using LoopbackServer = vexa::testing::LoopbackHttpServer;
 
 const std::string kJpegA("\xFF\xD8\xFF\xE0 picture a", 13);
 const std::string kJpegC("\xFF\xD8\xFF\xE0 picture c", 13);
@@ -145,7 +90,7 @@ class FotoliaTest : public EngineObjectTest {
 
 TEST_F(FotoliaTest, APageWithTwoJpegsGivesTheFirstOneEveryTime) {
   const std::string page = "<img src=\"a.jpg\">\r\n<img src=\"b.png\">\r\n<img src=\"c.jpg\">\r\n";
-  LoopbackServer server({{"/page.htm", page}, {"/a.jpg", kJpegA}, {"/b.png", "png"}, {"/c.jpg", kJpegC}});
+  LoopbackServer server(LoopbackServer::Files({{"/page.htm", page}, {"/a.jpg", kJpegA}, {"/b.png", "png"}, {"/c.jpg", kJpegC}}));
   // Each fetch thread starts the run-time's generator afresh: same draw.
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(Fetch(server.Url("/page.htm")), server.Url("/a.jpg"));
@@ -155,11 +100,11 @@ TEST_F(FotoliaTest, APageWithTwoJpegsGivesTheFirstOneEveryTime) {
 }
 
 TEST_F(FotoliaTest, AFetchWithoutAUsablePictureEndsWithAnEmptyAddress) {
-  LoopbackServer server({{"/none.htm", "<p>nothing</p>"},
+  LoopbackServer server(LoopbackServer::Files({{"/none.htm", "<p>nothing</p>"},
                          {"/fake.htm", "<img src=\"a.jpg\">"},
                          {"/a.jpg", "<html>not a picture</html>"},
                          {"/big.htm", "<img src=\"big.jpg\">"},
-                         {"/big.jpg", kJpegA + std::string(17 << 20, 'x')}});
+                         {"/big.jpg", kJpegA + std::string(17 << 20, 'x')}}));
   ASSERT_TRUE(vexa::AtomicSave((dir_ / "Data" / "fotoliatemp.jpg").string(), "old"));
   zuq::g_fotoliaPicId = "earlier";
   EXPECT_EQ(Fetch(server.Url("/none.htm")), "");
@@ -169,7 +114,7 @@ TEST_F(FotoliaTest, AFetchWithoutAUsablePictureEndsWithAnEmptyAddress) {
 }
 
 TEST_F(FotoliaTest, AStartedFetchReadsAsRunningUntilItEnds) {
-  LoopbackServer server({{"/page.htm", "<img src=\"a.jpg\">"}, {"/a.jpg", kJpegA}});
+  LoopbackServer server(LoopbackServer::Files({{"/page.htm", "<img src=\"a.jpg\">"}, {"/a.jpg", kJpegA}}));
   ASSERT_EQ(Fetch(server.Url("/page.htm")), server.Url("/a.jpg"));
 
   // The next page is held back: a loopback port that takes the connection
