@@ -9,7 +9,6 @@
 #include <mutex>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,6 +61,57 @@ Text Capitalised(const Text& word) {
 
 void ShowSearchError(const char* text) { vexa::ShowMessageBox(text, "Error", vexa::kMbOk); }
 
+// Numbers distinct texts 0, 1, 2, ... in the order they are first added. A
+// search adds thousands of words; the numbering keeps its storage from one
+// search to the next, so that it allocates nothing once it has grown.
+class TextNumbering {
+ public:
+  void Clear() {
+    count_ = 0;
+    std::fill(slots_.begin(), slots_.end(), -1);
+  }
+
+  int Size() const { return count_; }
+  std::string_view operator[](int id) const { return texts_[static_cast<std::size_t>(id)]; }
+
+  // The number of `text`, and whether it was added just now.
+  std::pair<int, bool> Add(std::string_view text) {
+    if (static_cast<std::size_t>(count_ + 1) * 2 > slots_.size()) Grow();
+    const std::size_t hash = std::hash<std::string_view>()(text);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const int id = slots_[at];
+      if (id < 0) {
+        slots_[at] = count_;
+        if (texts_.size() <= static_cast<std::size_t>(count_)) texts_.resize(static_cast<std::size_t>(count_) + 1);
+        texts_[static_cast<std::size_t>(count_)].assign(text);
+        hashes_.resize(texts_.size());
+        hashes_[static_cast<std::size_t>(count_)] = hash;
+        return {count_++, true};
+      }
+      if (hashes_[static_cast<std::size_t>(id)] == hash && texts_[static_cast<std::size_t>(id)] == text)
+        return {id, false};
+    }
+  }
+
+ private:
+  // Twice the slots, the numbered texts placed again.
+  void Grow() {
+    slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), -1);
+    const std::size_t mask = slots_.size() - 1;
+    for (int id = 0; id < count_; ++id) {
+      std::size_t at = hashes_[static_cast<std::size_t>(id)] & mask;
+      while (slots_[at] >= 0) at = (at + 1) & mask;
+      slots_[at] = id;
+    }
+  }
+
+  std::vector<Text> texts_;          // by number; [0, count_) in use
+  std::vector<std::size_t> hashes_;  // by number
+  std::vector<int> slots_;           // open addressing: a number or -1
+  int count_ = 0;
+};
+
 // Finds which of a set of texts occur in a statement, in one pass over it: an
 // Aho-Corasick automaton over the byte classes the texts use. The shallow
 // states have full rows of transitions (one load per byte); the deeper ones,
@@ -81,25 +131,22 @@ class PatternAutomaton {
   };
 
   void Reset() {
-    ids_.clear();
-    patterns_.clear();
+    ids_.Clear();
   }
 
   // The id of a non-empty text, the same for equal texts.
   int Add(std::string_view text) {
-    auto [it, fresh] = ids_.try_emplace(Text(text), static_cast<int>(patterns_.size()));
-    if (fresh) patterns_.push_back(&it->first);
-    return it->second;
+    return ids_.Add(text).first;
   }
 
-  int PatternCount() const { return static_cast<int>(patterns_.size()); }
+  int PatternCount() const { return ids_.Size(); }
 
   void Compile() {
     // Byte classes: 0 for bytes no text uses, one class per byte that one does.
     classOf_.fill(0);
     int classes = 1;
-    for (const Text* p : patterns_)
-      for (unsigned char b : *p)
+    for (int id = 0; id < ids_.Size(); ++id)
+      for (unsigned char b : ids_[id])
         if (classOf_[b] == 0) classOf_[b] = static_cast<std::uint16_t>(classes++);
     shift_ = 1;
     while ((1 << shift_) < classes) ++shift_;
@@ -107,18 +154,17 @@ class PatternAutomaton {
 
     // The trie, built from the texts in sorted order: each text shares the
     // path of its common prefix with the one before it.
-    order_.resize(patterns_.size());
+    order_.resize(static_cast<std::size_t>(ids_.Size()));
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
-    std::sort(order_.begin(), order_.end(), [&](int x, int y) { return *patterns_[x] < *patterns_[y]; });
+    std::sort(order_.begin(), order_.end(), [&](int x, int y) { return ids_[x] < ids_[y]; });
     edges_.clear();           // (parent, class, child) in trie ids
     trieTerm_.assign(1, -1);  // trie id -> text ending there
     path_.assign(1, 0);
-    const Text* previous = nullptr;
+    std::string_view previous;
     for (int id : order_) {
-      const Text& text = *patterns_[id];
+      const std::string_view text = ids_[id];
       std::size_t common = 0;
-      if (previous)
-        while (common < previous->size() && common < text.size() && (*previous)[common] == text[common]) ++common;
+      while (common < previous.size() && common < text.size() && previous[common] == text[common]) ++common;
       path_.resize(common + 1);
       for (std::size_t k = common; k < text.size(); ++k) {
         const auto child = static_cast<std::uint32_t>(trieTerm_.size());
@@ -127,7 +173,7 @@ class PatternAutomaton {
         path_.push_back(child);
       }
       trieTerm_[path_.back()] = id;
-      previous = &text;
+      previous = text;
     }
     const std::size_t nodes = trieTerm_.size();
     // Children of each trie node, by parent.
@@ -197,7 +243,7 @@ class PatternAutomaton {
   }
 
   // Makes a cursor ready for scans with this automaton (after Compile).
-  void Prepare(Cursor& cursor) const { cursor.stamps.assign(patterns_.size(), 0); }
+  void Prepare(Cursor& cursor) const { cursor.stamps.assign(static_cast<std::size_t>(ids_.Size()), 0); }
   static void ClearStamps(Cursor& cursor) { std::fill(cursor.stamps.begin(), cursor.stamps.end(), 0); }
 
   // Scans the texts, kLanes at a time side by side, each lane taking the
@@ -340,8 +386,7 @@ class PatternAutomaton {
     std::uint32_t child;
   };
 
-  std::unordered_map<Text, int> ids_;
-  std::vector<const Text*> patterns_;
+  TextNumbering ids_;
   std::array<std::uint16_t, 256> classOf_{};
   int shift_ = 1;
   std::uint32_t stride_ = 2;  // 1 << shift_: a state's row starts at state << shift_
@@ -389,7 +434,8 @@ class StatementScorer {
     groupValue_.clear();
     alwaysGroups_.clear();
     weightCells_.clear();
-    for (auto& keys : groupKeys_) keys.clear();
+    for (auto& keys : groupKeys_) keys.Clear();
+    for (auto& groups : groupOfKey_) groups.clear();
     weightsInOrder_ = false;
 
     const Text trivial = g_trivString + g_trivString2 + g_trivString3;
@@ -501,8 +547,9 @@ class StatementScorer {
 
   // Adds a score item; returns its group.
   int AddItem(ScorePart part, const Text& word, const Text* capitalised, double value) {
-    auto [it, fresh] = groupKeys_[part].try_emplace(word, static_cast<int>(groupPart_.size()));
-    const int group = it->second;
+    const auto [key, fresh] = groupKeys_[part].Add(word);
+    if (fresh) groupOfKey_[part].push_back(static_cast<int>(groupPart_.size()));
+    const int group = groupOfKey_[part][static_cast<std::size_t>(key)];
     if (!fresh) {
       groupValue_[group] += value;
       return group;
@@ -527,7 +574,8 @@ class StatementScorer {
   }
 
   PatternAutomaton automaton_;
-  std::array<std::unordered_map<Text, int>, kPartCount> groupKeys_;
+  std::array<TextNumbering, kPartCount> groupKeys_;    // the items' words, by part
+  std::array<std::vector<int>, kPartCount> groupOfKey_;  // by part and word number
   std::vector<std::pair<int, int>> links_;  // (text id, group)
   std::vector<int> groupsBegin_, groupsOf_;
   std::vector<std::uint8_t> groupPart_;
