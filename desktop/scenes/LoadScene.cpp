@@ -26,6 +26,7 @@
 #include "shell/shellhelpers.h"
 #include "shell/soundchannels.h"
 #include "skins/SkinLayout.h"
+#include "skins/SkinLoader.h"
 #include "speech/AnimationState.h"
 #include "speech/SpeechState.h"
 
@@ -205,6 +206,7 @@ void Skin(MainInterface& main, SceneManager& scenes) {
   }
   SceneSkinAssociated = true;
   CurrentSkinName = *name;
+  Tolerant([&] { ChooseSkin(*name); });
   // Before the first greeting the window takes its start-up width.
   const double width = AppReady ? scenes.ucSlider3->value() : 700;
   main.resize(int(std::nearbyint(width)), int(std::nearbyint(width / 1.325)));

@@ -432,6 +432,8 @@ bool MainInterface::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainInterface::paintEvent(QPaintEvent*) {
+  // A skin's picture is the window's background; without one, plain night.
+  if (autoFillBackground()) return;
   QPainter p(this);
   p.fillRect(rect(), QColor(24, 16, 40));
 }

@@ -36,6 +36,7 @@
 #include "shell/helpers.h"
 #include "shell/shellhelpers.h"
 #include "skins/SkinLayout.h"
+#include "skins/SkinLoader.h"
 #include "speech/AnimationState.h"
 #include "speech/SpeechState.h"
 #include "zuqai.h"
@@ -441,6 +442,7 @@ void StartUp() {
       CurrentSkinName = SkinSetting;
     }
   });
+  Tolerant([] { ChooseSkin(SkinSetting); });
   Tolerant(SizeMainWindow);
   Tolerant(LoadScene);
   // The size slider acts only after the first greeting; it starts at the

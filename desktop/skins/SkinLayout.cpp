@@ -1,19 +1,56 @@
 #include "skins/SkinLayout.h"
 
+#include <QFileInfo>
+
+#include <cmath>
+#include <stdexcept>
+
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
+#include "shell/SettingsFile.h"
+#include "shell/SettingsState.h"
+#include "skins/SkinFile.h"
+#include "skins/SkinLoader.h"
+#include "skins/SkinState.h"
 
 void ResetSkinForResize() {
   MainInterface& main = vexa::qt::Form<MainInterface>();
-  const int width = main.width();
-  const int height = main.height();
-  // The designed window is 860 pixels wide: the pictures stand 90, 60 and
-  // 30 pixels from its right edge, 8 from its top.
-  int fromRight = 90;
-  for (PictureBox* p : {main.Image3, main.Image2, main.Image1}) {
-    p->move(width - fromRight, 8);
-    fromRight -= 30;
-  }
-  QWidget* panel = main.Picture2;
-  panel->move((width - panel->width()) / 2, height - panel->height() - 8);
+  if (!DataFileExists(SkinFilePath(CurrentSkinName))) CurrentSkinName = DefaultSkinName;
+  bool read = false;
+  const QString text = ReadWholeText(SkinFilePath(CurrentSkinName), &read);
+  if (!read) throw std::runtime_error("skin file cannot be read");
+  SkinText = text;
+  const SkinFile skin(SkinText);
+  if (auto v = skin.Value(QStringLiteral("MainWindowImage="))) MainWindowImageFile = *v;
+
+  struct Button {
+    const char* element;
+    QWidget* control;
+    bool whole;  // the menu button takes whole pixels
+  };
+  const Button buttons[] = {{"MainWindowMenu", main.Image3, true},
+                            {"MainWindowMinimizeButton", main.Image2, false},
+                            {"MainWindowExitButton", main.Image1, false}};
+  const char* const suffixes[] = {"X=", "Y=", "Width=", "Height="};
+  for (const Button& b : buttons)
+    for (int i = 0; i < 4; ++i) {
+      const bool across = i == 0 || i == 2;
+      const auto v = skin.Scaled(QLatin1String(b.element) + QLatin1String(suffixes[i]),
+                                 across ? main.width() : main.height(), across ? kSkinDesignWidth : kSkinDesignHeight);
+      if (!v) continue;
+      // Qt places controls in whole pixels: a fraction is rounded here.
+      const int n = int(std::nearbyint(*v));
+      QRect g = b.control->geometry();
+      if (i == 0) g.moveLeft(n);
+      else if (i == 1) g.moveTop(n);
+      else if (i == 2) g.setWidth(n);
+      else g.setHeight(n);
+      b.control->setGeometry(g);
+    }
+
+  QImage picture(SkinPicturePath(MainWindowImageFile));
+  if (MainWindowImageFile.isEmpty() || picture.isNull()) throw std::runtime_error("main window picture cannot be read");
+  SkinXpress1.SetPicture(picture.convertToFormat(QImage::Format_RGB32));
+  CutWindow(&main, StretchKeeping(SkinXpress1.Picture(), main.width(), main.height(), MainWindowMaskColor),
+            MainWindowMaskColor);
 }

@@ -1,8 +1,8 @@
-// Placing the main window's frame pictures for its current size, until skin
-// files lay the window out: the menu, minimise and close pictures keep their
-// distance from the top right corner, the chat panel sits centred at the
-// bottom.
+// Bringing the skin of the main window to the window's present size: the
+// skin file of CurrentSkinName (Venus when it is gone) is read again, the
+// title buttons placed for the size and the window's picture stretched to it
+// and its outline cut again, untinted. A failing step ends it and goes to
+// the caller.
 #pragma once
 
-// Re-places the pictures and the chat panel of the main window for its size.
 void ResetSkinForResize();

@@ -635,6 +635,138 @@ QImage DonePicture() {
   return img.convertToFormat(QImage::Format_RGB32);
 }
 
+
+// --- The skin "Venus": the main, chat and scene windows and the console ---
+// Evening over Paris, as the start window: a night-blue frame with lavender
+// edges, stars and the tower in the frame's band. The shaped windows carry
+// magenta (255, 0, 255) outside their outline, with no blended edge pixels.
+
+const QColor kSkinKey(255, 0, 255);
+
+// A frame of night sky with a lit edge, `band` pixels wide, round corners of
+// `radius`; `inner` is filled with `well` (where the scene or the controls sit).
+void DrawSkinFrame(QPainter& p, const QRectF& outer, double radius, const QRectF& inner, double innerRadius,
+                   const QColor& well, std::uint32_t seed) {
+  const Palette pal = PaletteOfSet(1);
+  QPainterPath shape;
+  shape.addRoundedRect(outer, radius, radius);
+  p.save();
+  p.setClipPath(shape);
+  QLinearGradient sky(0, outer.top(), 0, outer.bottom());
+  sky.setColorAt(0, pal.skyTop);
+  sky.setColorAt(0.7, pal.skyBottom);
+  sky.setColorAt(1, QColor(92, 52, 120));
+  p.fillRect(outer, sky);
+  DrawStars(p, outer, seed, int(outer.width() * outer.height() / 2200), pal.accentLight);
+  p.restore();
+  // the well, sunk into the frame
+  p.save();
+  p.setPen(QPen(QColor(8, 6, 24), 2.0));
+  p.setBrush(well);
+  p.drawRoundedRect(inner, innerRadius, innerRadius);
+  p.setPen(QPen(pal.accent, 1.0));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(inner.adjusted(-2.5, -2.5, 2.5, 2.5), innerRadius + 2, innerRadius + 2);
+  // the lit outer edge
+  p.setPen(QPen(pal.frame, 3.0));
+  p.drawPath(shape);
+  p.setPen(QPen(QColor(255, 255, 255, 70), 1.0));
+  p.drawRoundedRect(outer.adjusted(3, 3, -3, -3), radius - 3, radius - 3);
+  p.restore();
+}
+
+// The main window at its design size, 800 x 630: the scene picture fills the
+// well (it stands at 1/15 of the width and 1/12 of the height).
+QImage SkinMainWindow() {
+  const Palette pal = PaletteOfSet(1);
+  const QSize size(800, 630);
+  QImage art(size, QImage::Format_ARGB32_Premultiplied);
+  art.fill(Qt::transparent);
+  QPainter p(&art);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const QRectF outer(2, 2, 796, 626);
+  const QRectF well(50, 50, 700, 518);
+  DrawSkinFrame(p, outer, 46, well, 14, QColor(6, 6, 20), 5150);
+  // the tower and the roofs in the lower band, the moon in the upper one
+  p.save();
+  QPainterPath clip;
+  clip.addRoundedRect(outer.adjusted(3, 3, -3, -3), 43, 43);
+  p.setClipPath(clip);
+  DrawSkyline(p, QRectF(outer.left(), 586, outer.width(), 42), QColor(22, 14, 44), 31);
+  DrawTower(p, QPointF(720, 624), 54, QColor(30, 18, 56), QColor(255, 214, 150));
+  p.restore();
+  DrawMoon(p, QPointF(560, 26), 9, pal.glow);
+  p.setFont(Font("Liberation Serif", 30, true, true));
+  p.setPen(pal.text);
+  p.drawText(QRectF(64, 6, 300, 42), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vexa"));
+  p.setFont(Font("Liberation Sans", 13));
+  p.setPen(pal.accentLight);
+  p.drawText(QRectF(150, 8, 300, 42), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("an evening in Paris"));
+  // seats of the menu, minimise and close buttons
+  p.setPen(QPen(pal.accent, 1.2));
+  p.setBrush(QColor(20, 14, 52));
+  for (int x : {676, 712, 748}) p.drawEllipse(QRectF(x - 2, 10, 34, 34));
+  p.end();
+  return CutWithKey(art, kSkinKey, pal.frame);
+}
+
+// The console over the lower part of the scene: a frosted night panel.
+QImage SkinConsole() {
+  const Palette pal = PaletteOfSet(1);
+  QImage img(480, 128, QImage::Format_RGB32);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient g(0, 0, 0, 128);
+  g.setColorAt(0, QColor(40, 30, 92));
+  g.setColorAt(1, QColor(18, 12, 48));
+  p.fillRect(img.rect(), g);
+  DrawStars(p, QRectF(0, 0, 480, 128), 9, 40, pal.accentLight);
+  p.setPen(QPen(pal.frame, 2.0));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(1, 1, 478, 126));
+  p.setPen(QPen(pal.accent, 1.0));
+  p.setBrush(QColor(10, 8, 30));
+  for (const QRectF& r : {QRectF(8, 6, 464, 70), QRectF(8, 80, 396, 40)}) p.drawRoundedRect(r, 4, 4);
+  p.end();
+  return img;
+}
+
+// The chat window, 520 x 220, and the scene window, 400 x 300.
+QImage SkinChatWindow() {
+  const Palette pal = PaletteOfSet(1);
+  QImage art(520, 220, QImage::Format_ARGB32_Premultiplied);
+  art.fill(Qt::transparent);
+  QPainter p(&art);
+  p.setRenderHint(QPainter::Antialiasing);
+  DrawSkinFrame(p, QRectF(2, 2, 516, 216), 22, QRectF(12, 12, 406, 196), 6, QColor(10, 8, 30), 2020);
+  p.setPen(QPen(pal.accent, 1.2));
+  p.setBrush(QColor(20, 14, 52));
+  for (const QPointF& c : {QPointF(444, 154), QPointF(484, 154)}) p.drawEllipse(c, 17, 17);
+  p.setFont(Font("Liberation Serif", 20, true, true));
+  p.setPen(pal.text);
+  p.drawText(QRectF(424, 16, 86, 30), Qt::AlignCenter, QStringLiteral("Vexa"));
+  DrawTower(p, QPointF(466, 128), 74, QColor(34, 22, 64), QColor(255, 214, 150));
+  p.end();
+  return CutWithKey(art, kSkinKey, pal.frame);
+}
+
+QImage SkinSceneWindow() {
+  const Palette pal = PaletteOfSet(1);
+  QImage art(400, 300, QImage::Format_ARGB32_Premultiplied);
+  art.fill(Qt::transparent);
+  QPainter p(&art);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  DrawSkinFrame(p, QRectF(2, 2, 396, 296), 26, QRectF(12, 40, 376, 246), 8, QColor(236, 232, 250), 7007);
+  DrawMoon(p, QPointF(360, 20), 7, pal.glow);
+  p.setFont(Font("Liberation Serif", 20, true, true));
+  p.setPen(pal.text);
+  p.drawText(QRectF(24, 6, 250, 32), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Scenes"));
+  p.end();
+  return CutWithKey(art, kSkinKey, pal.frame);
+}
+
 bool Save(const QImage& img, const QString& dir, const QString& name, const char* format = "PNG",
           int quality = -1) {
   const QString path = dir + QLatin1Char('/') + name;
@@ -687,6 +819,13 @@ int main(int argc, char** argv) {
   ok &= Save(IntroContinue(), intro, QStringLiteral("IntroContinue.png"));
   ok &= Save(OptionsBackground(), images, QStringLiteral("OptionsBack.png"));
   ok &= Save(DonePicture(), images, QStringLiteral("Done.png"));
+
+  const QString skins = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/Skins");
+  if (!QDir().mkpath(skins)) return 1;
+  ok &= Save(SkinMainWindow(), skins, QStringLiteral("VenusMain.png"));
+  ok &= Save(SkinConsole(), skins, QStringLiteral("VenusConsole.png"));
+  ok &= Save(SkinChatWindow(), skins, QStringLiteral("VenusChat.png"));
+  ok &= Save(SkinSceneWindow(), skins, QStringLiteral("VenusScenes.png"));
 
   // The default scene: the background as JPEG (the scene file names it
   // without its extension), the mouth frames lossless.

@@ -1,6 +1,7 @@
 // The scene loader: the key lookup, the groups it applies and what a scene
 // that lacks a key inherits, and the companion's mouth frames scaled,
 // placed and composed into the lip-sync list.
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -178,6 +179,11 @@ TEST_F(SceneLoad, SetsFlagsVoiceSoundsAndHueAndKeepsWhatAnotherSceneDoesNotSay) 
   EXPECT_EQ(scenes.ucSlider2->value(), 40);  // 150 is ignored
 
   WriteScene("Other", "SkinHue=100;SkinAssoc=Venus;");
+  QDir().mkpath(AppFile("Skins"));
+  QFile skin(AppFile("Skins\\Venus.skn"));
+  ASSERT_TRUE(skin.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  skin.write("Skin=Venus\r\n");
+  skin.close();
   SceneName = QStringLiteral("Other");
   LoadScene();
   EXPECT_TRUE(LoveTrigOn && IdeaTrigOn[2]);  // flags stay on

@@ -78,7 +78,8 @@ TEST_F(StartUpSequence, WithoutAnyFileTheDefaultsHoldAndAMissingMemoryIsSaidOnce
   int told = 0;
   for (const auto& r : dialogs.Of("box")) told += r.text == "Personality file is missing!";
   EXPECT_EQ(told, 1);
-  EXPECT_EQ(SceneName, "Vexa-Universe");
+  // The skin load puts the default scene in place of one whose file is missing.
+  EXPECT_EQ(SceneName, DefaultSceneName);
   EXPECT_EQ(ThinkTime, 5);
   EXPECT_EQ(FullMenuSize, 100);
   EXPECT_FLOAT_EQ(BotFontFull.Size, 36);
@@ -126,11 +127,17 @@ TEST_F(StartUpSequence, SizesTheMainWindowAndTakesTalkativeModeAndTheFonts) {
   WriteData("Data\\Settings.dat",
             "SceneSize=800\r\nTalkative=True\r\nUserFont=DejaVu Sans\r\nUserFontSize=36\r\nVexaFontBold=True\r\n"
             "VexaFontColor=255\r\n");
+  // The only skin, with the title buttons and the console where the designed skin has them.
+  WriteData("Skins\\Venus.skn",
+            "Skin=Venus\r\nMainWindowMenuX=690\r\nMainWindowMenuY=10\r\nMainWindowMinimizeButtonX=720\r\n"
+            "MainWindowMinimizeButtonY=10\r\nMainWindowExitButtonX=750\r\nMainWindowExitButtonY=10\r\n"
+            "ConsoleBorderX=150\r\nConsoleBorderY=440\r\nConsoleBorderWidth=500\r\nConsoleBorderHeight=136\r\n");
+  DefaultSkinName = QStringLiteral("Venus");
   StartUp();
   MainInterface& main = vexa::qt::Form<MainInterface>();
   EXPECT_EQ(main.size(), QSize(800, 604));
   EXPECT_EQ(main.MainPic->x(), 53);
-  // The frame pictures and the chat panel stay inside the narrower window.
+  // The skin's title buttons and chat panel stay inside the narrower window.
   for (QWidget* w : std::initializer_list<QWidget*>{main.Image1, main.Image2, main.Image3, main.Picture2})
     EXPECT_TRUE(main.rect().contains(w->geometry())) << w->objectName().toStdString();
   EXPECT_EQ(CurrentSpeaker, "User");

@@ -1,0 +1,425 @@
+#include "skins/SkinLoader.h"
+
+#include <QBitmap>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QPainter>
+#include <QPalette>
+#include <QRegion>
+#include <QWidget>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "conversation/ChatWindow.h"
+#include "qt/dialogs.h"
+#include "qt/forms.h"
+#include "scenes/SceneManager.h"
+#include "shell/MainInterface.h"
+#include "shell/SettingsFile.h"
+#include "shell/SettingsState.h"
+#include "shell/shellhelpers.h"
+#include "skins/SkinFile.h"
+#include "skins/SkinState.h"
+
+using vexa::qt::Form;
+
+namespace {
+
+const QColor kMagenta(255, 0, 255);
+
+// A failed step of a skin pass.
+struct SkinStepFailed : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+QImage LoadPicture(const QString& value) {
+  QImage picture(SkinPicturePath(value));
+  if (picture.isNull()) throw SkinStepFailed("skin picture cannot be read: " + value.toStdString());
+  return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+QColor CornerColour(const QImage& picture) {
+  return picture.pixelColor(std::min(1, picture.width() - 1), std::min(1, picture.height() - 1));
+}
+
+int Round(double v) { return int(std::nearbyint(v)); }
+
+int ScreenHeightPixels() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().height() : 0;
+}
+
+// One pass over the skin file. In the first pass a failing step is
+// remembered and the pass goes on; in the second the first failure ends it.
+class SkinPass {
+ public:
+  explicit SkinPass(bool stopAtFirst) : stopAtFirst_(stopAtFirst) {}
+  bool failed = false;
+
+  template <class F>
+  void Step(F&& f) {
+    if (failed && stopAtFirst_) return;
+    try {
+      f();
+    } catch (const std::exception&) {
+      failed = true;
+    }
+  }
+
+ private:
+  bool stopAtFirst_;
+};
+
+void Detach(MainInterface& main) {
+  ChatWindow& chat = Form<ChatWindow>();
+  chat.show();
+  for (QWidget* w : std::initializer_list<QWidget*>{main.Picture2, main.Image6, main.Image7, main.Image5, main.Text1,
+                                                    main.Text2})
+    w->hide();
+  chat.Text1->setPlainText(main.Text1->toPlainText());
+  chat.Text2->setPlainText(main.Text2->toPlainText());
+  main.Text2->clear();
+}
+
+// Sets one side of a control's place from a number the skin gives.
+enum class Side { X, Y, Width, Height };
+void SetSide(QWidget* w, Side side, double v) {
+  if (!w) return;
+  QRect g = w->geometry();
+  const int n = Round(v);
+  switch (side) {
+    case Side::X: g.moveLeft(n); break;
+    case Side::Y: g.moveTop(n); break;
+    case Side::Width: g.setWidth(std::max(0, n)); break;
+    case Side::Height: g.setHeight(std::max(0, n)); break;
+  }
+  w->setGeometry(g);
+}
+
+constexpr Side kSides[] = {Side::X, Side::Y, Side::Width, Side::Height};
+const char* const kSuffix[] = {"X=", "Y=", "Width=", "Height="};
+
+// X, Y, Width and Height (or the first `count` of them) of an element in
+// pixels of its container.
+void PlacePixels(SkinPass& pass, const SkinFile& skin, const QString& element, QWidget* w, int count = 4) {
+  for (int i = 0; i < count; ++i)
+    pass.Step([&] {
+      if (auto v = skin.Number(element + QLatin1String(kSuffix[i]))) SetSide(w, kSides[i], *v);
+    });
+}
+
+// The main window's buttons, given for an 800 x 630 window.
+void PlaceScaled(SkinPass& pass, const SkinFile& skin, const QString& element, QWidget* w, bool whole) {
+  for (int i = 0; i < 4; ++i)
+    pass.Step([&] {
+      QWidget* window = w->window();
+      const bool across = kSides[i] == Side::X || kSides[i] == Side::Width;
+      const double size = across ? window->width() : window->height();
+      if (auto v = skin.Scaled(element + QLatin1String(kSuffix[i]), size, across ? kSkinDesignWidth : kSkinDesignHeight))
+        SetSide(w, kSides[i], whole ? std::nearbyint(*v) : *v);
+    });
+}
+
+template <class W>
+W* Child(QWidget& window, const char* name) {
+  return window.findChild<W*>(QLatin1String(name));
+}
+
+bool RunPass(const QString& path, bool secondPass) {
+  SkinPass pass(secondPass);
+  MainInterface& main = Form<MainInterface>();
+  SceneManager& scenes = Form<SceneManager>();
+
+  // 1. The skin file.
+  pass.Step([&] {
+    bool read = false;
+    const QString text = ReadWholeText(path, &read);
+    if (!read) throw SkinStepFailed("skin file cannot be read");
+    SkinText = text;
+  });
+  const SkinFile skin(SkinText);
+
+  // 2. The current scene's text.
+  pass.Step([&] {
+    const QString scene = QStringLiteral("Scenes\\") + SceneName + QStringLiteral(".scn");
+    if (!DataFileExists(scene)) {
+      SceneName = DefaultSceneName;
+      SceneText = DefaultSceneName;
+      return;
+    }
+    bool read = false;
+    const QString text = ReadWholeText(scene, &read);
+    if (!read) throw SkinStepFailed("scene file cannot be read");
+    SceneText = text;
+  });
+
+  // 3. The skin's name for the settings file.
+  pass.Step([&] {
+    if (auto v = skin.Value(QStringLiteral("Skin="))) SkinSetting = *v;
+  });
+
+  // 4. The hue the scene gives the skin (a hue that cannot be read is no
+  // failure of the first pass).
+  bool tint = false;
+  int hue = 0;
+  auto hueStep = [&] {
+    scenes.ucSlider2->setValue(0);
+    const qsizetype at = SceneText.indexOf(QLatin1String("SkinHue="));
+    if (at >= 0) {
+      const qsizetype start = at + 8;
+      const qsizetype end = SceneText.indexOf(QLatin1Char(';'), start);
+      if (end >= 0) {
+        tint = true;
+        const std::optional<short> n = SettingShort(SceneText.mid(start, end - start));
+        if (!n) throw SkinStepFailed("skin hue is not a whole number");
+        hue = std::clamp(int(*n), 0, 100);
+        scenes.ucSlider2->setValue(hue);
+      }
+    }
+  };
+  if (secondPass) {
+    pass.Step(hueStep);
+  } else {
+    try {
+      hueStep();
+    } catch (const std::exception&) {
+    }
+  }
+  CurrentSkinHue = short(hue);
+
+  // 5. The pictures' names.
+  pass.Step([&] { MainWindowImageFile = skin.Value(QStringLiteral("MainWindowImage=")).value_or(QString()); });
+  pass.Step([&] { ChatWindowImageFile = skin.Value(QStringLiteral("ChatWindowImage=")).value_or(QString()); });
+  pass.Step([&] { SceneWindowImageFile = skin.Value(QStringLiteral("SceneWindowImage=")).value_or(QString()); });
+  pass.Step([&] {
+    if (auto v = skin.Value(QStringLiteral("ConsoleBorderImage="))) ConsoleBorderImageFile = *v;
+  });
+
+  // 6. The main window's picture, stretched to the window.
+  if (!MainWindowImageFile.isEmpty())
+    pass.Step([&] {
+      SkinXpress1.SetPicture(LoadPicture(MainWindowImageFile));
+      if (tint) SkinXpress1.SetPicture(TintPicture(SkinXpress1.Picture(), hue));
+      if (!tint) MainWindowMaskColor = kMagenta;
+      CutWindow(&main, StretchKeeping(SkinXpress1.Picture(), main.width(), main.height(), MainWindowMaskColor),
+                MainWindowMaskColor);
+    });
+
+  // 7 and 8. The chat and scene windows' pictures, at their own size.
+  auto windowPicture = [&](const QString& file, QWidget& window, QColor& mask) {
+    if (file.isEmpty()) return;
+    pass.Step([&] {
+      QImage picture = LoadPicture(file);
+      if (tint) {
+        picture = TintPicture(picture, hue);
+        mask = CornerColour(picture);
+      } else {
+        mask = kMagenta;
+      }
+      window.setWindowFlag(Qt::FramelessWindowHint, true);
+      CutWindow(&window, picture, mask);
+    });
+  };
+  ChatWindow& chat = Form<ChatWindow>();
+  windowPicture(ChatWindowImageFile, chat, ChatWindowMaskColor);
+  windowPicture(SceneWindowImageFile, scenes, SceneWindowMaskColor);
+
+  // 9. The console's picture, kept for the hue change.
+  if (!ConsoleBorderImageFile.isEmpty())
+    pass.Step([&] {
+      SkinXpress2.SetPicture(LoadPicture(ConsoleBorderImageFile));
+      if (tint) SkinXpress2.SetPicture(TintPicture(SkinXpress2.Picture(), hue));
+      main.Picture2->setStyleSheet(QString());
+      main.Picture2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      main.Picture2->setPixmap(QPixmap::fromImage(SkinXpress2.Picture()));
+    });
+
+  // 10. The main window's buttons.
+  PlaceScaled(pass, skin, QStringLiteral("MainWindowMenu"), main.Image3, false);
+  PlaceScaled(pass, skin, QStringLiteral("MainWindowMinimizeButton"), main.Image2, false);
+  PlaceScaled(pass, skin, QStringLiteral("MainWindowExitButton"), main.Image1, false);
+
+  // 11. The scene window.
+  const double tppX = vexa::qt::TwipsPerPixelX(), tppY = vexa::qt::TwipsPerPixelY();
+  auto recutScenes = [&] {
+    const QImage shown = SceneWindowImageFile.isEmpty() ? QImage() : scenes.property("skinPicture").value<QImage>();
+    if (!shown.isNull()) CutWindow(&scenes, shown, SceneWindowMaskColor);
+  };
+  pass.Step([&] {
+    if (auto v = skin.Number(QStringLiteral("SceneWindowWidth="))) {
+      scenes.resize(Round(*v / tppX), scenes.height());
+      recutScenes();
+    }
+  });
+  pass.Step([&] {
+    if (auto v = skin.Number(QStringLiteral("SceneWindowHeight="))) {
+      scenes.resize(scenes.width(), Round(*v / tppY));
+      recutScenes();
+    }
+  });
+  pass.Step([&] {
+    if (auto v = skin.Whole(QStringLiteral("SceneWindowStartPositionX="))) scenes.move(main.x() + *v, scenes.y());
+  });
+  pass.Step([&] {
+    if (auto v = skin.Whole(QStringLiteral("SceneWindowStartPositionY="))) scenes.move(scenes.x(), main.y() + *v);
+  });
+  PlacePixels(pass, skin, QStringLiteral("SceneWindowMinimizeButton"), Child<QWidget>(scenes, "Image1"));
+  PlacePixels(pass, skin, QStringLiteral("SceneWindowExitButton"), Child<QWidget>(scenes, "Image2"));
+  PlacePixels(pass, skin, QStringLiteral("SceneWindowPropertiesButton"), Child<QWidget>(scenes, "Image3"));
+  PlacePixels(pass, skin, QStringLiteral("SceneWindowSoundCheck"), Child<QWidget>(scenes, "Check3"), 2);
+  PlacePixels(pass, skin, QStringLiteral("SceneWindowAltCheck"), Child<QWidget>(scenes, "Check2"), 2);
+  PlacePixels(pass, skin, QStringLiteral("SceneWindowTrigCheck"), Child<QWidget>(scenes, "Check1"), 2);
+  QWidget* combo = Child<QWidget>(scenes, "Combo1");
+  pass.Step([&] {
+    double left = 41;
+    if (auto v = skin.Number(QStringLiteral("SceneWindowComboBoxX="))) left = *v;
+    else if (auto s = skin.Whole(QStringLiteral("SceneWindowSkinSliderX="))) left = *s + 5;
+    SetSide(combo, Side::X, left);
+  });
+  pass.Step([&] {
+    double top = 250;
+    if (auto v = skin.Number(QStringLiteral("SceneWindowComboBoxY="))) top = *v;
+    else if (auto s = skin.Number(QStringLiteral("SceneWindowSkinSliderY="))) top = *s;
+    SetSide(combo, Side::Y, top);
+  });
+  PlacePixels(pass, skin, QStringLiteral("SceneWindowListBox"), Child<QWidget>(scenes, "List1"));
+  PlacePixels(pass, skin, QStringLiteral("SceneWindowSoundSlider"), Child<QWidget>(scenes, "ucSlider4"), 2);
+  PlacePixels(pass, skin, QStringLiteral("SceneWindowHueSlider"), Child<QWidget>(scenes, "ucSlider2"), 2);
+
+  // 12. The chat window: its size only while it is neither minimised nor
+  // maximised.
+  const bool normal = !(chat.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+  auto recutChat = [&] {
+    const QImage shown = chat.property("skinPicture").value<QImage>();
+    if (!ChatWindowImageFile.isEmpty() && !shown.isNull()) CutWindow(&chat, shown, ChatWindowMaskColor);
+  };
+  if (normal) {
+    pass.Step([&] {
+      if (auto v = skin.Whole(QStringLiteral("ChatWindowWidth="))) {
+        chat.setFixedSize(*v, chat.height());
+        recutChat();
+      }
+    });
+    pass.Step([&] {
+      if (auto v = skin.Whole(QStringLiteral("ChatWindowHeight="))) {
+        chat.setFixedSize(chat.width(), *v);
+        recutChat();
+      }
+    });
+  }
+  PlacePixels(pass, skin, QStringLiteral("ChatWindowMinimizeButton"), chat.Image1);
+  PlacePixels(pass, skin, QStringLiteral("ChatWindowExitButton"), chat.Image2);
+  PlacePixels(pass, skin, QStringLiteral("ChatWindowRButton"), chat.Image3);
+  PlacePixels(pass, skin, QStringLiteral("ChatWindow!Button"), chat.Image4);
+  PlacePixels(pass, skin, QStringLiteral("ChatWindowPauseButton"), chat.Image5);
+  PlacePixels(pass, skin, QStringLiteral("ChatWindowVexaText"), chat.Text1);
+  PlacePixels(pass, skin, QStringLiteral("ChatWindowUserText"), chat.Text2);
+
+  // 13. The console.
+  pass.Step([&] {
+    if (auto v = skin.Value(QStringLiteral("Console!ButtonActiveImage=")))
+      main.Picture7->setPixmap(QPixmap::fromImage(LoadPicture(*v)));
+  });
+  pass.Step([&] {
+    if (auto v = skin.Value(QStringLiteral("ConsolePauseButtonActiveImage=")))
+      main.Picture6->setPixmap(QPixmap::fromImage(LoadPicture(*v)));
+  });
+  PlacePixels(pass, skin, QStringLiteral("ConsoleBorder"), main.Picture2);
+  PlacePixels(pass, skin, QStringLiteral("ConsoleRButton"), main.Image5);
+  PlacePixels(pass, skin, QStringLiteral("Console!Button"), main.Image6);
+  PlacePixels(pass, skin, QStringLiteral("ConsolePauseButton"), main.Image7);
+  PlacePixels(pass, skin, QStringLiteral("ConsoleVexaText"), main.Text1);
+  PlacePixels(pass, skin, QStringLiteral("ConsoleUserText"), main.Text2, 3);
+
+  // 14 and 15. The chat in its own window on a tall screen at start-up, or
+  // when the skin asks for it.
+  pass.Step([&] {
+    if (StartingUp && ScreenHeightPixels() > 1000) Detach(main);
+  });
+  pass.Step([&] {
+    if (skin.ForceDetachWindow() && !chat.isVisible()) Detach(main);
+  });
+
+  // 16.
+  for (QWidget* w : std::initializer_list<QWidget*>{main.Text1, main.Text2, chat.Text1, chat.Text2,
+                                                    Child<QWidget>(scenes, "List1")})
+    if (w) w->update();
+  return !pass.failed;
+}
+
+}  // namespace
+
+void ChooseSkin(const QString& skinRef) {
+  if (RunPass(SkinFilePath(skinRef), false)) return;
+  const QStringList files = SkinFolderFiles();
+  if (!files.isEmpty() && RunPass(files.first(), true)) return;
+  vexa::qt::MsgBox(QStringLiteral("NO SKINS FOUND! Attempting to use backup. You may have to reinstall application."));
+}
+
+QImage TintPicture(const QImage& picture, int amount) {
+  QImage out = picture.convertToFormat(QImage::Format_RGB32);
+  const int turn = Round(std::clamp(amount, 0, 100) * 3.6);
+  if (turn % 360 == 0) return out;
+  for (int y = 0; y < out.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      QColor c = QColor::fromRgb(line[x]).toHsv();
+      if (c.hsvHue() < 0) continue;  // greys have no hue
+      c.setHsv((c.hsvHue() + turn) % 360, c.hsvSaturation(), c.value());
+      line[x] = c.rgb();
+    }
+  }
+  return out;
+}
+
+QImage StretchKeeping(const QImage& picture, int width, int height, const QColor& key) {
+  if (picture.isNull() || width < 1 || height < 1) throw std::invalid_argument("stretch: empty picture or size");
+  QImage src = picture.convertToFormat(QImage::Format_ARGB32);
+  const QRgb k = key.rgb() & 0xFFFFFF;
+  for (int y = 0; y < src.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(src.scanLine(y));
+    for (int x = 0; x < src.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == k) line[x] = 0;
+  }
+  // Scaled premultiplied, the cut-away pixels blend as transparent, so the
+  // edge keeps the picture's own colours.
+  QImage scaled = src.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                      .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      .convertToFormat(QImage::Format_ARGB32);
+  QImage out(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(scaled.constScanLine(y));
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      QRgb c = in[x] | 0xFF000000;
+      // A colour that came out as the key by chance is not cut away.
+      if ((c & 0xFFFFFF) == k) c ^= 1;
+      line[x] = qAlpha(in[x]) < 128 ? (k | 0xFF000000) : c;
+    }
+  }
+  return out;
+}
+
+void CutWindow(QWidget* window, const QImage& picture, const QColor& key) {
+  window->setProperty("skinPicture", picture);
+  const QSize size = window->size();
+  QImage shown(size, QImage::Format_RGB32);
+  shown.fill(QColor(24, 16, 40));
+  {
+    QPainter p(&shown);
+    p.drawImage(0, 0, picture);
+  }
+  QPalette pal = window->palette();
+  pal.setBrush(QPalette::Window, QPixmap::fromImage(shown));
+  window->setPalette(pal);
+  window->setAutoFillBackground(true);
+  QRegion inside(QRect(QPoint(0, 0), size));
+  const QBitmap cut = QBitmap::fromImage(
+      picture.createMaskFromColor(key.rgb(), Qt::MaskOutColor).convertToFormat(QImage::Format_MonoLSB));
+  inside -= QRegion(QRect(QPoint(0, 0), picture.size()));
+  inside += QRegion(cut);
+  window->setMask(inside);
+}

@@ -1,0 +1,29 @@
+// The skin on show: its hue, the picture files of its windows, the text of
+// the skin file last read, the cut-away colours of the three shaped windows
+// and the hidden imaging controls the skin engine works in.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include "qt/imaging.h"
+
+// The hue 0 to 100 that the skin pictures on show carry.
+inline short CurrentSkinHue = 0;
+// Picture files inside the skin folder; the first three are empty when the
+// skin gives that window no picture.
+inline QString MainWindowImageFile;
+inline QString ChatWindowImageFile;
+inline QString SceneWindowImageFile;
+inline QString ConsoleBorderImageFile;
+inline QString SkinText;
+
+// The colour each shaped window cuts away (magenta until a hue says other).
+inline QColor MainWindowMaskColor{255, 0, 255};
+inline QColor ChatWindowMaskColor{255, 0, 255};
+inline QColor SceneWindowMaskColor{255, 0, 255};
+
+// Scratch for the window pictures, and the console picture as last loaded
+// (the hue change tints that copy again).
+inline vexa::qt::ImagingControl SkinXpress1;
+inline vexa::qt::ImagingControl SkinXpress2;
