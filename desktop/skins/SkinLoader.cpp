@@ -418,7 +418,7 @@ void CutWindow(QWidget* window, const QImage& picture, const QColor& key) {
   window->setAutoFillBackground(true);
   QRegion inside(QRect(QPoint(0, 0), size));
   const QBitmap cut = QBitmap::fromImage(
-      picture.createMaskFromColor(key.rgb(), Qt::MaskOutColor).convertToFormat(QImage::Format_MonoLSB));
+      picture.createMaskFromColor(key.rgb(), Qt::MaskInColor).convertToFormat(QImage::Format_MonoLSB));
   inside -= QRegion(QRect(QPoint(0, 0), picture.size()));
   inside += QRegion(cut);
   window->setMask(inside);

@@ -1,0 +1,209 @@
+// Putting a skin on show: pictures, outlines and places of the windows, the
+// scene's hue, the fallbacks, and the main window following its size.
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "base/cp1252.h"
+#include "conversation/ChatWindow.h"
+#include "scenes/SceneManager.h"
+#include "shell/SettingsState.h"
+#include "shell/tests/mainwindow_fixture.h"
+#include "skins/SkinLayout.h"
+#include "skins/SkinLoader.h"
+#include "skins/SkinState.h"
+
+using vexa::qt::Form;
+
+namespace {
+
+const QColor kKey(255, 0, 255);
+
+// A window picture: magenta outside a rounded body of `body` colour.
+void WriteWindowPicture(const QString& file, QSize size, QColor body) {
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(kKey);
+  for (int y = 4; y < size.height() - 4; ++y)
+    for (int x = 4; x < size.width() - 4; ++x) img.setPixelColor(x, y, body);
+  QDir().mkpath(AppFile("Skins"));
+  ASSERT_TRUE(img.save(AppFile("Skins\\" + file), "PNG"));
+}
+
+void WriteText(const QString& relative, const QString& text) {
+  const QString path = AppFile(relative);
+  QDir().mkpath(QFileInfo(path).path());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(QByteArray::fromStdString(vexa::Utf16ToCp1252(text.toStdU16String())));
+}
+
+const char* const kSkin =
+    "Skin=Test\r\nMainWindowImage=main.png\r\nChatWindowImage=chat.png\r\nSceneWindowImage=scenes.png\r\n"
+    "ConsoleBorderImage=console.png\r\nMainWindowExitButtonX=760\r\nMainWindowExitButtonY=20\r\n"
+    "ConsoleBorderX=10.5\r\nConsoleBorderY=300\r\nConsoleBorderWidth=200\r\nConsoleBorderHeight=80\r\n"
+    "ChatWindowWidth=300\r\nChatWindowHeight=150\r\nChatWindowVexaTextX=9\r\nChatWindowVexaTextY=11\r\n"
+    "SceneWindowWidth=2400\r\nSceneWindowStartPositionX=-150\r\nSceneWindowTrigCheckX=33\r\n";
+
+class SkinLoad : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    SceneName = QStringLiteral("Evening");
+    DefaultSceneName = QStringLiteral("Plain");
+    DefaultSkinName = QStringLiteral("Venus");
+    SkinSetting.clear();
+    CurrentSkinHue = 0;
+    MainWindowMaskColor = ChatWindowMaskColor = SceneWindowMaskColor = kKey;
+    ConsoleBorderImageFile.clear();
+    StartingUp = false;
+    WriteWindowPicture("main.png", {800, 630}, QColor(20, 40, 200));
+    WriteWindowPicture("chat.png", {300, 150}, QColor(200, 40, 20));
+    WriteWindowPicture("scenes.png", {160, 120}, QColor(40, 200, 20));
+    WriteWindowPicture("console.png", {200, 80}, QColor(90, 90, 90));
+    WriteText("Skins\\Test.skn", kSkin);
+    Form<MainInterface>().resize(400, 315);
+  }
+  void Scene(const QString& text) { WriteText("Scenes\\Evening.scn", text); }
+  static bool Inside(QWidget& w, QPoint p) { return w.mask().isEmpty() || w.mask().contains(p); }
+  int Boxes() const { return int(dialogs.Of("box").size()); }
+};
+
+}  // namespace
+
+TEST_F(SkinLoad, AnUntintedSkinCutsThreeWindowsWithMagentaAndPlacesTheirControls) {
+  Scene("BG=x;");
+  ChooseSkin(QStringLiteral("Test"));
+  MainInterface& main = Form<MainInterface>();
+  ChatWindow& chat = Form<ChatWindow>();
+  SceneManager& scenes = Form<SceneManager>();
+  EXPECT_EQ(Boxes(), 0);
+  EXPECT_EQ(SkinSetting, "Test");
+  EXPECT_EQ(CurrentSkinHue, 0);
+  EXPECT_EQ(scenes.ucSlider2->value(), 0);
+  for (QWidget* w : std::initializer_list<QWidget*>{&main, &chat, &scenes}) {
+    EXPECT_FALSE(Inside(*w, {0, 0})) << w->objectName().toStdString();
+    EXPECT_TRUE(Inside(*w, {20, 20})) << w->objectName().toStdString();
+  }
+  EXPECT_EQ(main.Image1->pos(), QPoint(380, 10));  // scaled from 800 x 630
+  EXPECT_EQ(main.Picture2->geometry(), QRect(10, 300, 200, 80));
+  EXPECT_EQ(main.Picture2->pixmap().toImage().pixelColor(40, 40), QColor(90, 90, 90));
+  EXPECT_EQ(chat.size(), QSize(300, 150));
+  EXPECT_EQ(chat.Text1->pos(), QPoint(9, 11));
+  EXPECT_EQ(scenes.width(), qRound(2400 / vexa::qt::TwipsPerPixelX()));
+  EXPECT_EQ(scenes.x(), main.x() - 150);
+  EXPECT_EQ(scenes.Check1->x(), 33);
+  EXPECT_FALSE(chat.isVisible());
+}
+
+TEST_F(SkinLoad, TheScenesHueTintsThePicturesAndCutsChatAndScenesByTheirTintedCorner) {
+  struct Case {
+    const char* scene;
+    int hue;
+  };
+  for (const Case c : {Case{"SkinHue=35;", 35}, Case{"SkinHue=150;", 100}, Case{"SkinHue=35", 0}}) {
+    Scene(QString::fromLatin1(c.scene));
+    ChooseSkin(QStringLiteral("Test"));
+    EXPECT_EQ(Form<SceneManager>().ucSlider2->value(), c.hue) << c.scene;
+    EXPECT_EQ(CurrentSkinHue, c.hue) << c.scene;
+    const QColor corner = c.hue == 0 || c.hue == 100 ? kKey : TintPicture(QImage(AppFile("Skins\\chat.png")), 35).pixelColor(1, 1);
+    EXPECT_EQ(ChatWindowMaskColor, corner) << c.scene;
+    EXPECT_EQ(SceneWindowMaskColor, corner) << c.scene;
+    EXPECT_EQ(MainWindowMaskColor, kKey) << c.scene;  // the main window keeps its colour
+    EXPECT_FALSE(Form<ChatWindow>().mask().contains(QPoint(0, 0))) << c.scene;
+  }
+  // A tint turns the colours; none stays at 0 or a full turn.
+  const QImage tinted = TintPicture(QImage(AppFile("Skins\\console.png")).convertToFormat(QImage::Format_RGB32), 35);
+  EXPECT_EQ(tinted.pixelColor(40, 40), QColor(90, 90, 90));  // greys have no hue
+  EXPECT_NE(TintPicture(QImage(AppFile("Skins\\chat.png")), 35).pixelColor(40, 40), QColor(200, 40, 20));
+}
+
+TEST_F(SkinLoad, AMissingSceneFileBringsTheDefaultSceneAndNoTint) {
+  QFile::remove(AppFile("Scenes\\Evening.scn"));
+  ChooseSkin(QStringLiteral("Test"));
+  EXPECT_EQ(SceneName, "Plain");
+  EXPECT_EQ(SceneText, "Plain");
+  EXPECT_EQ(CurrentSkinHue, 0);
+}
+
+TEST_F(SkinLoad, AFailingSkinFallsBackToTheFirstOfTheFolderAndOnlyThenSaysNoSkins) {
+  Scene("BG=x;");
+  // A name without a file: the folder's first skin, no message.
+  ChooseSkin(QStringLiteral("Gone"));
+  EXPECT_EQ(Boxes(), 0);
+  EXPECT_EQ(SkinSetting, "Test");
+
+  // A skin naming a missing picture, as the folder's only skin: its other
+  // values are applied, then the message.
+  WriteText("Skins\\Test.skn", QString::fromLatin1(kSkin).replace("chat.png", "nothere.png"));
+  ChooseSkin(QStringLiteral("Test"));
+  ASSERT_EQ(Boxes(), 1);
+  EXPECT_EQ(dialogs.Of("box")[0].text,
+            "NO SKINS FOUND! Attempting to use backup. You may have to reinstall application.");
+  EXPECT_EQ(Form<ChatWindow>().Text1->pos(), QPoint(9, 11));
+
+  // A last line without its line end is a defective entry too.
+  WriteText("Skins\\Test.skn", QString::fromLatin1(kSkin) + "ConsoleUserTextWidth=200");
+  ChooseSkin(QStringLiteral("Test"));
+  EXPECT_EQ(Boxes(), 2);
+}
+
+TEST_F(SkinLoad, ChatSizeIsSkippedWhileTheChatWindowIsMinimisedAndTheChatDetachesWhenAsked) {
+  Scene("BG=x;");
+  ChatWindow& chat = Form<ChatWindow>();
+  const QSize before = chat.size();
+  chat.setWindowState(Qt::WindowMinimized);
+  ChooseSkin(QStringLiteral("Test"));
+  EXPECT_EQ(chat.size(), before);
+  EXPECT_EQ(chat.Text1->pos(), QPoint(9, 11));
+
+  chat.setWindowState(Qt::WindowNoState);
+  MainInterface& main = Form<MainInterface>();
+  main.Text1->setPlainText(QStringLiteral("Hello"));
+  main.Text2->setPlainText(QStringLiteral("typed"));
+  WriteText("Skins\\Test.skn", QString::fromLatin1(kSkin) + "forcedetachwindow=TRUE\r\n");
+  ChooseSkin(QStringLiteral("Test"));
+  EXPECT_TRUE(chat.isVisible());
+  EXPECT_TRUE(main.Picture2->isHidden());
+  EXPECT_EQ(chat.Text1->toPlainText(), "Hello");
+  EXPECT_EQ(chat.Text2->toPlainText(), "typed");
+  EXPECT_TRUE(main.Text2->toPlainText().isEmpty());
+}
+
+TEST_F(SkinLoad, TheMainWindowFollowsItsSizeUntintedAndFallsBackToVenus) {
+  Scene("SkinHue=40;");
+  ChooseSkin(QStringLiteral("Test"));
+  CurrentSkinName = QStringLiteral("Test");
+  MainInterface& main = Form<MainInterface>();
+  main.resize(800, 630);
+  ResetSkinForResize();
+  EXPECT_EQ(main.Image1->pos(), QPoint(760, 20));
+  EXPECT_FALSE(main.mask().contains(QPoint(0, 0)));
+  EXPECT_EQ(main.palette().window().texture().toImage().pixelColor(400, 300), QColor(20, 40, 200));
+  EXPECT_EQ(CurrentSkinHue, 40);
+
+  WriteText("Skins\\Venus.skn", "MainWindowImage=main.png\r\nMainWindowExitButtonX=400\r\n");
+  QFile::remove(AppFile("Skins\\Test.skn"));
+  ResetSkinForResize();
+  EXPECT_EQ(CurrentSkinName, "Venus");
+  EXPECT_EQ(main.Image1->x(), 400);
+}
+
+TEST(SkinStretch, TheCutAwayColourStaysExactAndTheBodyDoesNotBlendWithIt) {
+  QImage img(80, 60, QImage::Format_RGB32);
+  img.fill(kKey);
+  for (int y = 10; y < 50; ++y)
+    for (int x = 10; x < 70; ++x) img.setPixelColor(x, y, QColor(30, 200, 90));
+  const QImage out = StretchKeeping(img, 133, 101, kKey);
+  ASSERT_EQ(out.size(), QSize(133, 101));
+  int key = 0;
+  for (int y = 0; y < out.height(); ++y)
+    for (int x = 0; x < out.width(); ++x) {
+      const QColor c = out.pixelColor(x, y);
+      if (c == kKey) ++key;
+      else  // the body's own colour, give or take the rounding of the edge
+        EXPECT_TRUE(std::abs(c.red() - 30) <= 2 && std::abs(c.green() - 200) <= 2 && std::abs(c.blue() - 90) <= 2)
+            << x << "," << y;
+    }
+  EXPECT_GT(key, 133 * 101 / 4);
+}
