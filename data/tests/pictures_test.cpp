@@ -37,6 +37,9 @@ TEST(ShippedPictures, ShapedWindowsCarryTheirKeyColourAndNoFringe) {
       {"Splash/SplashBack3.png", 530, 400, qRgb(30, 255, 0)}, {"Splash/SplashBack4.png", 530, 400, qRgb(30, 255, 0)},
       {"Splash/SplashBack5.png", 530, 400, qRgb(30, 255, 0)}, {"Splash/SplashBack6.png", 530, 400, qRgb(30, 255, 0)},
       {"Intro/IntroBack.png", 375, 317, qRgb(255, 0, 177)},
+      {"../Skins/VenusMain.png", 800, 630, qRgb(255, 0, 255)},
+      {"../Skins/VenusChat.png", 520, 220, qRgb(255, 0, 255)},
+      {"../Skins/VenusScenes.png", 400, 300, qRgb(255, 0, 255)},
   };
   for (const auto& s : shaped) {
     const QImage img = Picture(s.name);
@@ -48,12 +51,29 @@ TEST(ShippedPictures, ShapedWindowsCarryTheirKeyColourAndNoFringe) {
   }
 }
 
+TEST(ShippedSkin, VenusEndsEveryLineAndNamesPicturesThatShip) {
+  std::string text;
+  ASSERT_TRUE(vexa::ReadWholeFile(VEXA_SHIPPED_DIR "/Skins/Venus.skn", text));
+  ASSERT_GE(text.size(), 2u);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+    EXPECT_EQ(text[at - 1], '\r') << "a line ends without CR LF";
+  int pictures = 0;
+  for (std::size_t at = text.find("Image="); at != std::string::npos; at = text.find("Image=", at + 1)) {
+    const std::size_t end = text.find("\r\n", at);
+    const std::string name = text.substr(at + 6, end - at - 6);
+    EXPECT_FALSE(QImage(QStringLiteral(VEXA_SHIPPED_DIR "/Skins/") + QString::fromStdString(name)).isNull()) << name;
+    ++pictures;
+  }
+  EXPECT_EQ(pictures, 4);
+}
+
 TEST(ShippedPictures, ControlPicturesHaveTheirControlsSizes) {
   const struct { const char* name; int w, h; } sized[] = {
       {"Splash/SplashHover1.png", 197, 82}, {"Splash/SplashHover2.png", 197, 82}, {"Splash/SplashHover3.png", 197, 82},
       {"Splash/SplashStart.png", 197, 82},  {"Splash/SplashExit.png", 33, 29},    {"Splash/SplashSet1.png", 56, 56},
       {"Splash/SplashSet2.png", 56, 56},    {"Splash/SplashSet3.png", 56, 56},    {"Intro/IntroContinue.png", 128, 44},
-      {"OptionsBack.png", 448, 326},        {"Done.png", 155, 71},
+      {"OptionsBack.png", 448, 326},        {"Done.png", 155, 71},                {"../Skins/VenusConsole.png", 480, 128},
   };
   for (const auto& s : sized) EXPECT_EQ(Picture(s.name).size(), QSize(s.w, s.h)) << s.name;
   // The hover picture differs from the button at rest.
