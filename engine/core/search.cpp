@@ -31,7 +31,8 @@ constexpr double kWeightCap = 100;
 
 // The host's events are handled between statements, but asking the throttled
 // pump before every statement would cost more than scoring a short one. Ask
-// every so many statements, or sooner after long ones (counted in chunks).
+// every so many statements per scoring thread (about as often in time as one
+// thread would), or sooner after long ones (counted in chunks).
 constexpr std::size_t kPumpEveryStatements = 256;
 constexpr std::size_t kPumpEveryBytes = 64 * 1024;
 // Statements scored together before they are judged one by one.
@@ -822,7 +823,10 @@ void FindStatetment(Text message) {
   // events (which may replace the memory) are handled on this thread only,
   // while the others wait. Candidates are taken in memory order.
   WorkerPool& pool = WorkerPool::Shared();
-  scratch.tallies.resize(static_cast<std::size_t>(pool.Threads()));
+  const auto threads = static_cast<std::size_t>(pool.Threads());
+  const std::size_t pumpEveryStatements = kPumpEveryStatements * threads;
+  const std::size_t pumpEveryBytes = kPumpEveryBytes * threads;
+  scratch.tallies.resize(threads);
   for (StatementScorer::Tally& tally : scratch.tallies) scorer.Prepare(tally);
   auto& batch = scratch.batch;
   auto& batchScores = scratch.batchScores;
@@ -838,7 +842,7 @@ void FindStatetment(Text message) {
     // the next statements from the list as it is now.
     const std::size_t first = next;
     batch.clear();
-    for (std::size_t bytes = 0; more && batch.size() < kPumpEveryStatements && bytes < kPumpEveryBytes;) {
+    for (std::size_t bytes = 0; more && batch.size() < pumpEveryStatements && bytes < pumpEveryBytes;) {
       for (std::size_t k = 0; k < kChunk; ++k) {
         if (next >= g_memoryStatements.size() || g_memoryStatements[next].empty()) {
           more = false;

@@ -222,17 +222,17 @@ TEST_F(StatementSearch, MemoryReplacedWhileTheHostRuns) {
   vexa::SetMessagePump([&] {
     EXPECT_EQ(std::this_thread::get_id(), searching);
     if (++pumps == 2)
-      zuq::g_memoryStatements.assign(300, "a new statement");
+      zuq::g_memoryStatements.assign(5000, "a new statement");
     else
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  Search(std::vector<Text>(5000, "an old statement that is rather longer"), "hello");
+  Search(std::vector<Text>(20000, "an old statement that is rather longer"), "hello");
   vexa::SetMessagePump({});
-  ASSERT_EQ(pumps, 2);
-  ASSERT_EQ(zuq::g_recordCounter, 300);
+  ASSERT_GE(pumps, 2);
+  ASSERT_EQ(zuq::g_recordCounter, 5000);
   EXPECT_EQ(zuq::g_candidates[0], "an old statement that is rather longer");
-  EXPECT_EQ(zuq::g_candidates[299], "a new statement");
+  EXPECT_EQ(zuq::g_candidates[4999], "a new statement");
 }
 
 TEST_F(StatementSearch, StopFromAnotherThreadKeepsTheStatementsBeforeIt) {
