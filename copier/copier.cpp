@@ -191,8 +191,10 @@ void Main::CopyFolder(const QString& subFolder, const QString& oldFolder, const 
   const QStringList files = source.entryList(QDir::Files, QDir::Name);
   const QDir target(InstallFolderPath(BackupLocation));
   for (const QString& f : files) {
-    Label4->setText(BackupLocation + QLatin1Char('\\') + f);
-    CopyFileDeclare(source.filePath(f), TargetFilePath(target, f));
+    // The target as the file system names it, not as the registry wrote it.
+    const QString to = TargetFilePath(target, f);
+    Label4->setText(to);
+    CopyFileDeclare(source.filePath(f), to);
     QCoreApplication::processEvents();
   }
 }
