@@ -38,25 +38,41 @@ std::uint64_t g_nextWaitingId = 0;
 // its next message from inside one. Each callback turn takes a ticket while it
 // still holds the turn, and the callbacks run in ticket order: the host hears
 // the replies in the order of the turns, whichever worker gets there first.
-std::mutex g_callbackOrderMutex;
-std::condition_variable g_callbackOrderChanged;
-std::uint64_t g_nextCallbackTicket = 0;
-std::uint64_t g_callbackServing = 0;
+// Worker threads are detached and may still be finishing a callback while the
+// process exits, so this order is never destroyed.
+struct CallbackOrder {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::uint64_t nextTicket = 0;
+  std::uint64_t serving = 0;
+};
+CallbackOrder& TheCallbackOrder() {
+  static CallbackOrder* order = new CallbackOrder;
+  return *order;
+}
+
+std::uint64_t TakeCallbackTicket() {
+  CallbackOrder& order = TheCallbackOrder();
+  std::lock_guard lock(order.mutex);
+  return order.nextTicket++;
+}
 
 void InvokeCallbackInTurnOrder(std::uint64_t ticket, const Text& reply) {
+  CallbackOrder& order = TheCallbackOrder();
   {
-    std::unique_lock lock(g_callbackOrderMutex);
-    g_callbackOrderChanged.wait(lock, [ticket] { return g_callbackServing == ticket; });
+    std::unique_lock lock(order.mutex);
+    order.changed.wait(lock, [&] { return order.serving == ticket; });
   }
   struct Next {
+    CallbackOrder& order;
     ~Next() {
       {
-        std::lock_guard lock(g_callbackOrderMutex);
-        ++g_callbackServing;
+        std::lock_guard lock(order.mutex);
+        ++order.serving;
       }
-      g_callbackOrderChanged.notify_all();
+      order.changed.notify_all();
     }
-  } next;
+  } next{order};
   InvokeMessageCallback(reply);
 }
 
@@ -110,8 +126,7 @@ void RunTurn(std::optional<Text> (*takeMessage)()) {
     callback = g_callbackMode;
     if (callback) {
       reply = g_finalOutMessage;
-      std::lock_guard order(g_callbackOrderMutex);
-      ticket = g_nextCallbackTicket++;
+      ticket = TakeCallbackTicket();
     }
   }
   if (callback) {
