@@ -38,7 +38,6 @@ ChatLog::ChatLog() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMinimizeButtonHint);
   DesignSize(this, 7200, 5400);
-  setFixedSize(size());
   Text1 = new QPlainTextEdit(this);
   Text1->setObjectName(QStringLiteral("Text1"));
   Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -49,11 +48,14 @@ ChatLog::ChatLog() {
   Picture1->setPixmap(SaveButton());
   DesignGeometry(Picture1, 382, 322, 90, 26);
   connect(Picture1, &PictureBox::Click, this, &ChatLog::Picture1_Click);
+  Form_Load();
+  // A fixed single border, centred on the screen at the size the rescale
+  // gave it.
+  setFixedSize(size());
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     move(area.center() - rect().center());
   }
-  Form_Load();
 }
 
 void ChatLog::Form_Load() {

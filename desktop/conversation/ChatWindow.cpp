@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 
 #include "conversation/ConversationState.h"
 #include "conversation/InputGuard.h"
@@ -31,13 +32,14 @@ ChatWindow::ChatWindow() {
   // No control box, no minimise or maximise button: its own pictures do that.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   DesignSize(this, 7800, 3300);
-  setFixedSize(size());
   Text1 = new QPlainTextEdit(this);
   Text1->setObjectName(QStringLiteral("Text1"));
   Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Text1->setFont(ChatBoxFont());
   DesignGeometry(Text1, 8, 8, 480, 120);
   Text2 = new QPlainTextEdit(this);
   Text2->setObjectName(QStringLiteral("Text2"));
+  Text2->setFont(ChatBoxFont());
   DesignGeometry(Text2, 8, 136, 410, 70);
   Image1 = NewImage(this, "Image1", 426, 136, 28, 28);
   Image2 = NewImage(this, "Image2", 460, 136, 28, 28);
@@ -56,12 +58,25 @@ ChatWindow::ChatWindow() {
   Text2->installEventFilter(this);
   ResetChatTurnTicks();
   Form_Load();
+  // A fixed single border: the size the rescale gave it.
+  setFixedSize(size());
+  Form<MainInterface>().installEventFilter(this);
 }
 
-void ChatWindow::Form_Load() {
-  const QRect main = Form<MainInterface>().frameGeometry();
-  move(main.x() + main.width() - frameGeometry().width(), main.y() + main.height());
-  vexa::qt::RescaleToScreen(this);
+void ChatWindow::Form_Load() { vexa::qt::RescaleToScreen(this); }
+
+void ChatWindow::PlaceBelowMainWindow() {
+  MainInterface* main = vexa::qt::FormRegistry::IfLoaded<MainInterface>();
+  if (placed_ || !main || !main->isVisible() || !isVisible()) return;
+  placed_ = true;
+  main->removeEventFilter(this);
+  const QRect m = main->frameGeometry();
+  move(m.x() + m.width() - frameGeometry().width(), m.y() + m.height());
+}
+
+void ChatWindow::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  PlaceBelowMainWindow();
 }
 
 void ChatWindow::Form_Unload() {
@@ -106,8 +121,9 @@ void ChatWindow::Text2_Change() {
   if (!Text2->toPlainText().isEmpty()) IdleSecondsSinceTyping = 0;
 }
 
-
 bool ChatWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && watched == vexa::qt::FormRegistry::IfLoaded<MainInterface>())
+    PlaceBelowMainWindow();
   if (watched == Text2 && event->type() == QEvent::KeyRelease) {
     auto* k = static_cast<QKeyEvent*>(event);
     Text2_KeyUp(k->key(), k->modifiers());

@@ -12,6 +12,7 @@
 #include "shell/PictureBox.h"
 
 class QCloseEvent;
+class QShowEvent;
 
 class ChatWindow : public QWidget {
   Q_OBJECT
@@ -27,7 +28,7 @@ class ChatWindow : public QWidget {
   PictureBox* Image5;     // talkative mode's pause
   vexa::qt::Timer Timer25{1, false, this};
 
-  // Right-aligned directly below the main window.
+  // Rescales the window and its controls to the screen.
   void Form_Load();
   // Hands the texts back to the main window's chat panel.
   void Form_Unload();
@@ -42,4 +43,15 @@ class ChatWindow : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  // Right-aligned directly below the main window, once: at the first moment
+  // both windows are on the screen. Start-up creates the chat window, and on
+  // a tall screen shows it, before it gives the main window its size, so
+  // the place is taken from the main window as it appears, not as it was
+  // when the chat window was created. Afterwards the window stays where it
+  // is put (a restore or a new detach does not move it).
+  void PlaceBelowMainWindow();
+  bool placed_ = false;
 };

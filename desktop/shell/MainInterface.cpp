@@ -55,14 +55,18 @@ QPlainTextEdit* NewTextBox(QWidget* parent, const char* name, bool scrollBar, bo
   t->setObjectName(QLatin1String(name));
   t->setVerticalScrollBarPolicy(scrollBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  QFont font(QStringLiteral("Liberation Sans"));  // Arial's stand-in
-  font.setPointSizeF(10.0);
-  t->setFont(font);
+  t->setFont(ChatBoxFont());
   t->setVisible(visible);
   return t;
 }
 
 }  // namespace
+
+QFont ChatBoxFont() {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPointSizeF(10.0);
+  return font;
+}
 
 QPixmap TitleGlyph(int size, QChar kind) {
   QPixmap pm(size, size);

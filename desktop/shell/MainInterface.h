@@ -172,6 +172,11 @@ class MainInterface : public QWidget {
 // the menu.
 QPixmap TitleGlyph(int size, QChar kind);
 
+// The designed font of the window's text boxes, which the chat window's two
+// boxes share as the panel's twin, until the settings restyle them: Arial's
+// stand-in at 10 points.
+QFont ChatBoxFont();
+
 // Connects the conversation's handlers of the window (desktop/conversation).
 void ConnectConversation(MainInterface& main);
 

@@ -100,12 +100,17 @@ TEST_F(ReplyDisplay, TheChatWindowSitsBelowTheMainWindowAndHandsItsTextsBack) {
   MainInterface& main = Main();
   main.move(100, 50);
   ChatWindow& chat = Chat();
-  chat.Form_Load();
+  chat.show();  // before the main window, as the skin does on a tall screen
+  main.show();
   EXPECT_EQ(chat.frameGeometry().right(), main.frameGeometry().right());
   EXPECT_EQ(chat.y(), main.frameGeometry().bottom() + 1);
   EXPECT_EQ(chat.windowTitle(), "Chat Window");
-
+  // Placed once: shown again, it stays where the user put it.
+  chat.hide();
+  chat.move(30, 40);
   chat.show();
+  EXPECT_EQ(chat.pos(), QPoint(30, 40));
+
   main.Picture2->hide();
   chat.Text1->setPlainText(QStringLiteral("reply"));
   chat.Text2->setPlainText(QStringLiteral("half typed"));
