@@ -101,6 +101,7 @@ TEST_F(ReplyDisplay, TheChatWindowSitsBelowTheMainWindowAndHandsItsTextsBack) {
   main.move(100, 50);
   ChatWindow& chat = Chat();
   chat.show();  // before the main window, as the skin does on a tall screen
+  main.resize(700, 528);  // start-up sizes the main window in between
   main.show();
   EXPECT_EQ(chat.frameGeometry().right(), main.frameGeometry().right());
   EXPECT_EQ(chat.y(), main.frameGeometry().bottom() + 1);

@@ -31,6 +31,7 @@ TEST_F(ChatWindowsAt120Dpi, KeepTheirDesignedSizeAndArePlacedByIt) {
   if (vexa::qt::TwipsPerPixelX() != 12.0) GTEST_SKIP() << "the X server did not take 120 DPI";
   ProvisionPictures();  // the shipped tree with its skin
   ASSERT_GT(QGuiApplication::primaryScreen()->geometry().height(), 1000);
+  StartingUp = true;  // as the start picture's click leaves it
   StartUp();
   MainInterface& main = vexa::qt::Form<MainInterface>();
   ChatWindow& chat = vexa::qt::Form<ChatWindow>();
