@@ -34,9 +34,9 @@ QList<const espeak_VOICE*> ListVoices(const char* language) {
   if (SampleRate() <= 0) return out;
   const espeak_VOICE** voices = nullptr;
   if (language) {
-    espeak_VOICE spec{};
-    spec.languages = language;
-    voices = espeak_ListVoices(&spec);
+    espeak_VOICE wanted{};
+    wanted.languages = language;
+    voices = espeak_ListVoices(&wanted);
   } else {
     voices = espeak_ListVoices(nullptr);
   }
