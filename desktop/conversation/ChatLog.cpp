@@ -1,9 +1,7 @@
 #include "conversation/ChatLog.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 
 #include "base/cp1252.h"
@@ -49,17 +47,11 @@ ChatLog::ChatLog() {
   DesignGeometry(Picture1, 382, 322, 90, 26);
   connect(Picture1, &PictureBox::Click, this, &ChatLog::Picture1_Click);
   Form_Load();
-  // A fixed single border, centred on the screen at the size the rescale
-  // gave it.
-  setFixedSize(size());
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    move(area.center() - rect().center());
-  }
+  vexa::qt::CentreOnScreen(this);  // by the rescaled size
 }
 
 void ChatLog::Form_Load() {
-  vexa::qt::RescaleToScreen(this);
+  vexa::qt::RescaleFixedToScreen(this);
   Text1->moveCursor(QTextCursor::End);
 }
 

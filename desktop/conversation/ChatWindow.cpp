@@ -58,12 +58,11 @@ ChatWindow::ChatWindow() {
   Text2->installEventFilter(this);
   ResetChatTurnTicks();
   Form_Load();
-  // A fixed single border: the size the rescale gave it.
-  setFixedSize(size());
   Form<MainInterface>().installEventFilter(this);
 }
 
-void ChatWindow::Form_Load() { vexa::qt::RescaleToScreen(this); }
+// A fixed single border: the size the rescale gives it.
+void ChatWindow::Form_Load() { vexa::qt::RescaleFixedToScreen(this); }
 
 void ChatWindow::PlaceBelowMainWindow() {
   MainInterface* main = vexa::qt::FormRegistry::IfLoaded<MainInterface>();

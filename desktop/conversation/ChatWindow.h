@@ -28,7 +28,7 @@ class ChatWindow : public QWidget {
   PictureBox* Image5;     // talkative mode's pause
   vexa::qt::Timer Timer25{1, false, this};
 
-  // Rescales the window and its controls to the screen.
+  // Rescales the window and its controls to the screen and fixes its size.
   void Form_Load();
   // Hands the texts back to the main window's chat panel.
   void Form_Unload();

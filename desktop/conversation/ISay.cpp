@@ -1,8 +1,5 @@
 #include "conversation/ISay.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <algorithm>
 
 #include "conversation/ConversationState.h"
@@ -202,11 +199,6 @@ W* Place(W* w, const char* name, const QRect& r) {
   return w;
 }
 
-void CentreOnScreen(QWidget* w) {
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    w->move(screen->availableGeometry().center() - w->rect().center());
-}
-
 }  // namespace
 
 ISay::ISay() {
@@ -233,13 +225,12 @@ ISay::ISay() {
   connect(Image1, &PictureBox::Click, this, &ISay::Image1_Click);
   connect(Image2, &PictureBox::Click, this, &ISay::Image2_Click);
   connect(Image3, &PictureBox::Click, this, &ISay::Image3_Click);
-  CentreOnScreen(this);
   Form_Load();
+  vexa::qt::CentreOnScreen(this);  // by the rescaled size
 }
 
 void ISay::Form_Load() {
-  vexa::qt::RescaleToScreen(this);
-  setFixedSize(size());
+  vexa::qt::RescaleFixedToScreen(this);
   Picture1->setPixmap(Background(Picture1->size()));
   Check1->setChecked(ISayOn);
   ListISays();
@@ -383,7 +374,6 @@ ISayEdit::ISayEdit() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   DesignSize(this, kEditWidth * 15, kEditHeight * 15);
-  setFixedSize(size());
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, QColor(238, 196, 225));
@@ -410,13 +400,12 @@ ISayEdit::ISayEdit() {
   Command1->setFont(f);
   Command1->setStyleSheet(QStringLiteral("background-color: rgb(202, 192, 227);"));
   connect(Command1, &QPushButton::clicked, this, &ISayEdit::Command1_Click);
-  CentreOnScreen(this);
   Form_Load();
+  vexa::qt::CentreOnScreen(this);  // by the rescaled size
 }
 
 void ISayEdit::Form_Load() {
-  vexa::qt::RescaleToScreen(this);
-  setFixedSize(size());
+  vexa::qt::RescaleFixedToScreen(this);
 }
 
 void ISayEdit::Command1_Click() {

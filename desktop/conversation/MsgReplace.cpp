@@ -1,9 +1,7 @@
 #include "conversation/MsgReplace.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
@@ -111,16 +109,11 @@ MsgReplace::MsgReplace() {
 }
 
 void MsgReplace::Form_Load() {
-  vexa::qt::RescaleToScreen(this);
-  setFixedSize(size());
+  vexa::qt::RescaleFixedToScreen(this);
   Picture1->setPixmap(Background(Picture1->size()));
   const QPixmap glyph = DeleteGlyph(Picture12->height());
   for (PictureBox* p : {Picture12, Picture13, Picture19}) p->setPixmap(glyph);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect r = frameGeometry();
-    r.moveCenter(screen->availableGeometry().center());
-    move(r.topLeft());
-  }
+  vexa::qt::CentreOnScreen(this);
 }
 
 void MsgReplace::closeEvent(QCloseEvent* e) {

@@ -56,8 +56,7 @@ RunApps::RunApps() {
 }
 
 void RunApps::Form_Load() {
-  vexa::qt::RescaleToScreen(this);
-  setFixedSize(size());
+  vexa::qt::RescaleFixedToScreen(this);
   Picture1->setPixmap(Background(Picture1->size()));
   RefreshList();
 }

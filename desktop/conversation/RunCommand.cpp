@@ -39,8 +39,7 @@ RunCommand::RunCommand() {
 }
 
 void RunCommand::Form_Load() {
-  vexa::qt::RescaleToScreen(this);
-  setFixedSize(size());
+  vexa::qt::RescaleFixedToScreen(this);
 }
 
 void RunCommand::Command1_Click() {

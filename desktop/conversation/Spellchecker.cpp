@@ -131,8 +131,7 @@ Spellchecker::Spellchecker() {
 }
 
 void Spellchecker::Form_Load() {
-  vexa::qt::RescaleToScreen(this);
-  setFixedSize(size());
+  vexa::qt::RescaleFixedToScreen(this);
   Picture1->setPixmap(Background(Picture1->size()));
   ListSpellCheker();
 }
@@ -233,8 +232,7 @@ SpellEdit::SpellEdit() {
   Command1->setObjectName(QStringLiteral("Command1"));
   DesignGeometry(Command1, 160, 96, 100, 32);
   connect(Command1, &QPushButton::clicked, this, &SpellEdit::Command1_Click);
-  vexa::qt::RescaleToScreen(this);
-  setFixedSize(size());
+  vexa::qt::RescaleFixedToScreen(this);
   Picture1->setPixmap(PaintedBackground(Picture1->size(), {420, 150}, kTop, kBottom, kInk, [](QPainter&) {}));
 }
 

@@ -92,8 +92,7 @@ Zezadedor1::Zezadedor1() {
 }
 
 void Zezadedor1::Form_Load() {
-  vexa::qt::RescaleToScreen(this);
-  setFixedSize(size());
+  vexa::qt::RescaleFixedToScreen(this);
   Picture1->setPixmap(Background(Picture1->size()));
   // Read all four before any slider's change handler writes its value back.
   const int percent = ZezadedorPercent, t1 = ZezadedorTweak1, t2 = ZezadedorTweak2, t3 = ZezadedorTweak3;

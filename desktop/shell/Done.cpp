@@ -1,8 +1,6 @@
 #include "shell/Done.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 
 #include "qt/forms.h"
 #include "shell/Windows.h"
@@ -17,13 +15,8 @@ Done::Done() {
 }
 
 void Done::Form_Load() {
-  vexa::qt::RescaleToScreen(this);
-  setFixedSize(size());
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect r = rect();
-    r.moveCenter(screen->availableGeometry().center());
-    move(r.topLeft());
-  }
+  vexa::qt::RescaleFixedToScreen(this);
+  vexa::qt::CentreOnScreen(this);
 }
 
 void Done::Form_Click() { hide(); }

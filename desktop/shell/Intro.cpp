@@ -1,8 +1,6 @@
 #include "shell/Intro.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
@@ -54,9 +52,8 @@ Intro::Intro() {
   connect(Check1, &QCheckBox::toggled, this, &Intro::Check1_Click);
   connect(Image1, &PictureBox::Click, this, &Intro::Image1_Click);
 
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
   Form_Load();
+  vexa::qt::CentreOnScreen(this);  // by the rescaled size
 }
 
 void Intro::Form_Load() {

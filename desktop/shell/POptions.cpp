@@ -181,8 +181,7 @@ POptions::POptions() {
 }
 
 void POptions::Form_Load() {
-  vexa::qt::RescaleToScreen(this);
-  setFixedSize(size());
+  vexa::qt::RescaleFixedToScreen(this);
 
   MainInterface& main = Form<MainInterface>();
   if (main.DirectSS1) {

@@ -1,8 +1,6 @@
 #include "shell/Splash.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScreen>
 
 #include "qt/forms.h"
 #include "shell/Intro.h"
@@ -131,13 +129,11 @@ void Splash::Form_Load() {
   DefaultSkinName = QStringLiteral("Venus");
   PlayerSizeStep = 2;
   StartingUp = true;
-  // Centred on the screen.
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
   show();
   Tolerant([this] {
     vexa::qt::RescaleToScreen(this);
     SetBackground(background_);  // the outline follows the new size
+    vexa::qt::CentreOnScreen(this);  // by the rescaled size
   });
   Tolerant([] {
     // A missing settings file counts as an empty one: no run number is known.

@@ -74,6 +74,16 @@ void RescaleControls(QWidget* window, double fx, double fy) {
 
 void RescaleToScreen(QWidget* window) { RescaleControls(window, TwipsPerPixelX() / 15.0, TwipsPerPixelY() / 15.0); }
 
+void RescaleFixedToScreen(QWidget* window) {
+  RescaleToScreen(window);
+  window->setFixedSize(window->size());
+}
+
+void CentreOnScreen(QWidget* window) {
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
 QList<QWidget*> FormRegistry::Loaded() {
   Prune();
   QList<QWidget*> out;

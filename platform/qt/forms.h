@@ -29,6 +29,13 @@ void RescaleControls(QWidget* window, double fx, double fy);
 // RescaleControls by TwipsPerPixelX() / 15 and TwipsPerPixelY() / 15 (no
 // change at 96 DPI).
 void RescaleToScreen(QWidget* window);
+// The load of a window with a fixed single border: RescaleToScreen, then the
+// rescaled size is its fixed size (the designed pixels on any density).
+void RescaleFixedToScreen(QWidget* window);
+// Centred on the primary screen's work area by the window's present size;
+// called after the load rescale, so the centre is taken from the size the
+// window is shown at.
+void CentreOnScreen(QWidget* window);
 
 // Windows created on first use: Form<MainInterface>() creates the window the
 // first time (its constructor is its load) and returns the same one until it

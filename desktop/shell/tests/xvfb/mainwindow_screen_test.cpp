@@ -1,18 +1,31 @@
-// The main window on a real X server (Xvfb) at 120 DPI: it is drawn, and its
-// designed pixel layout survives the other screen density.
+// The main window and the other windows on a real X server (Xvfb) at 120
+// DPI: the main window is drawn, and each window's designed pixel layout,
+// fixed size and place survive the other screen density.
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QSet>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include "conversation/ISay.h"
+#include "conversation/MsgReplace.h"
+#include "conversation/RunApps.h"
+#include "conversation/RunCommand.h"
+#include "conversation/Spellchecker.h"
+#include "conversation/Zezadedor1.h"
 #include "qt/events.h"
 #include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
+#include "shell/Done.h"
+#include "shell/Intro.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
+#include "shell/Splash.h"
 #include "shell/shellhelpers.h"
 
 namespace {
@@ -60,6 +73,50 @@ TEST(MainWindowScreen, DrawsItselfAndKeepsItsDesignedLayoutAt120Dpi) {
   EXPECT_EQ(options.Check6->geometry(), QRect(16, 212, 14, 14));
   EXPECT_TRUE(options.grab().save(QStringLiteral(VEXA_BINARY_DIR "/screenshots/options.png")));
 
+  for (QWidget* widget : vexa::qt::FormRegistry::Loaded()) delete widget;
+}
+
+// Each window rescales on load before it takes its fixed size and its place:
+// a fixed single border holds the designed pixels, and a window centred on
+// the screen is centred by that size, not by its unscaled one.
+TEST(MainWindowScreen, WindowsTakeTheirFixedSizeAndCentreFromTheRescaleAt120Dpi) {
+  ASSERT_TRUE(kScreenSet);
+  if (vexa::qt::TwipsPerPixelY() != 12.0) GTEST_SKIP() << "the X server did not take 120 DPI";
+  using vexa::qt::Form;
+  struct Case {
+    const char* name;
+    std::function<QWidget*()> load;
+    QSize designed;
+    bool fixed;
+    bool centred;
+  };
+  const Case cases[] = {
+      {"Splash", [] { return &Form<Splash>(); }, {530, 400}, false, true},
+      {"Intro", [] { return &Form<Intro>(); }, {375, 317}, false, true},
+      {"Done", [] { return &Form<Done>(); }, {155, 71}, true, true},
+      {"POptions", [] { return &Form<POptions>(); }, {448, 326}, true, false},
+      {"RunApps", [] { return &Form<RunApps>(); }, {330, 290}, true, false},
+      {"RunCommand", [] { return &Form<RunCommand>(); }, {320, 150}, true, false},
+      {"Spellchecker", [] { return &Form<Spellchecker>(); }, {560, 316}, true, false},
+      {"SpellEdit", [] { return &Form<SpellEdit>(); }, {420, 150}, true, false},
+      {"Zezadedor1", [] { return &Form<Zezadedor1>(); }, {420, 400}, true, false},
+      {"MsgReplace", [] { return &Form<MsgReplace>(); }, {520, 300}, true, true},
+      {"ISay", [] { return &Form<ISay>(); }, {748, 463}, true, true},
+      {"ISayEdit", [] { return &Form<ISayEdit>(); }, {599, 309}, true, true},
+  };
+  const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* w = c.load();
+    EXPECT_EQ(w->size(), c.designed);
+    if (c.fixed) {
+      EXPECT_EQ(w->minimumSize(), c.designed);
+      EXPECT_EQ(w->maximumSize(), c.designed);
+    }
+    if (c.centred)
+      EXPECT_LE((w->geometry().center() - screenCentre).manhattanLength(), 2)
+          << "at " << w->x() << "," << w->y();
+  }
   for (QWidget* widget : vexa::qt::FormRegistry::Loaded()) delete widget;
 }
 
