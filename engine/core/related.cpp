@@ -194,8 +194,10 @@ void JoinRelatedPhrases(Text& text) {
   if (g_relatedWordsText.empty()) return;
   text.insert(text.begin(), ' ');
   const std::string_view source = g_relatedWordsText;
-  std::size_t start = 0;
-  for (;;) {
+  // The message changes only where it matches, so one that does not match
+  // now never will: the phrases need not be looked for at all.
+  std::size_t start = MatchesPattern(text, "*[!a-z]Words[!a-z]*") ? 0 : std::string_view::npos;
+  while (start != std::string_view::npos) {
     const std::size_t quote = source.find("%'", start);
     if (quote == std::string_view::npos || quote + 2 > kPhraseScanLimit) break;
     const std::size_t brace = source.find('{', quote + 2);

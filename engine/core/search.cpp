@@ -155,9 +155,22 @@ class PatternAutomaton {
 
     // The trie, built from the texts in sorted order: each text shares the
     // path of its common prefix with the one before it.
-    order_.resize(static_cast<std::size_t>(ids_.Size()));
-    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
-    std::sort(order_.begin(), order_.end(), [&](int x, int y) { return ids_[x] < ids_[y]; });
+    // Sorted by their first eight bytes as one number, most significant
+    // first, so that most comparisons need not look at the texts themselves.
+    sortKeys_.resize(static_cast<std::size_t>(ids_.Size()));
+    for (int id = 0; id < ids_.Size(); ++id) {
+      const std::string_view text = ids_[id];
+      std::uint64_t key = 0;
+      for (std::size_t k = 0; k < 8; ++k)
+        key = key << 8 | (k < text.size() ? static_cast<unsigned char>(text[k]) : 0u);
+      sortKeys_[static_cast<std::size_t>(id)] = {key, id};
+    }
+    std::sort(sortKeys_.begin(), sortKeys_.end(), [&](const auto& x, const auto& y) {
+      if (x.first != y.first) return x.first < y.first;
+      return ids_[x.second] < ids_[y.second];
+    });
+    order_.resize(sortKeys_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = sortKeys_[i].second;
     edges_.clear();           // (parent, class, child) in trie ids
     trieTerm_.assign(1, -1);  // trie id -> text ending there
     path_.assign(1, 0);
@@ -393,6 +406,7 @@ class PatternAutomaton {
   std::uint32_t stride_ = 2;  // 1 << shift_: a state's row starts at state << shift_
   // Building scratch.
   std::vector<int> order_, trieTerm_;
+  std::vector<std::pair<std::uint64_t, int>> sortKeys_;
   std::vector<Edge> edges_, children_;
   std::vector<std::uint32_t> path_, childBegin_, queue_, newId_;
   // The automaton, by state (breadth-first number). Entries hold the next
