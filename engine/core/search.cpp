@@ -495,16 +495,15 @@ class StatementScorer {
       }
 
     automaton_.Compile();
-    // Groups of each text, by text id.
-    std::sort(links_.begin(), links_.end());
-    links_.erase(std::unique(links_.begin(), links_.end()), links_.end());
+    // Groups of each text, by text id. Links are made only for a new group,
+    // the highest so far, and never twice for one text and group: placed by
+    // text in the order made, each text's groups are ascending and distinct.
     groupsBegin_.assign(automaton_.PatternCount() + 1, 0);
-    groupsOf_.resize(links_.size());
-    for (std::size_t i = 0; i < links_.size(); ++i) {
-      ++groupsBegin_[links_[i].first + 1];
-      groupsOf_[i] = links_[i].second;
-    }
+    for (const auto& [text, group] : links_) ++groupsBegin_[text + 1];
     for (int p = 0; p < automaton_.PatternCount(); ++p) groupsBegin_[p + 1] += groupsBegin_[p];
+    groupsOf_.resize(links_.size());
+    groupsFill_.assign(groupsBegin_.begin(), groupsBegin_.end() - 1);
+    for (const auto& [text, group] : links_) groupsOf_[groupsFill_[text]++] = group;
   }
 
   // Makes a tally ready for scoring with this scorer (after Build).
@@ -592,7 +591,7 @@ class StatementScorer {
   std::array<TextNumbering, kPartCount> groupKeys_;    // the items' words, by part
   std::array<std::vector<int>, kPartCount> groupOfKey_;  // by part and word number
   std::vector<std::pair<int, int>> links_;  // (text id, group)
-  std::vector<int> groupsBegin_, groupsOf_;
+  std::vector<int> groupsBegin_, groupsOf_, groupsFill_;
   std::vector<std::uint8_t> groupPart_;
   std::vector<double> groupValue_;
   std::vector<int> alwaysGroups_;
