@@ -14,6 +14,7 @@
 #include "head3d/SubMind.h"
 #include "head3d/View3DState.h"
 #include "personality/PersonalityState.h"
+#include "personality/RelatedWords.h"
 #include "qt/basicrnd.h"
 #include "qt/events.h"
 #include "qt/forms.h"
@@ -93,6 +94,7 @@ void ProcessUserMessage(QString message) {
                                 ReplyToNameQuestion, AskUnknownWord})
       if (PendingReply.isEmpty()) responder();
     if (PendingReply.isEmpty()) {
+      LearnRelation(message);
       GetEngineReply(message);
       AppendChatLog();
       ShiftReplaceHistory();

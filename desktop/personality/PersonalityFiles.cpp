@@ -7,31 +7,85 @@
 #include "shell/EngineText.h"
 #include "shell/POptions.h"
 #include "shell/SettingsFile.h"
-#include "shell/StartUp.h"
 #include "shell/shellhelpers.h"
 #include "zuqai.h"
 
-void LoadPersonalityFiles(QString& memory) {
-  memory.replace(QLatin1String("\r\n #[1]#"), QLatin1String("\r\n"));
-  memory.replace(QLatin1String("\r\n\r\n\r\n"), QLatin1String("\r\n\r\n"));
-  MemoryText = memory;
-  vexa::qt::Form<POptions>().ShowMemorySize();
+namespace {
 
-  const QString base = AppPathOrDefault() + "Personalities\\" + PersonalityName;
-  const QString fallback = QStringLiteral("C:\\") + PersonalityName + ".dt2";
-  if (DataFileExists(base + ".dt2")) {
-    RelatedWordsText = ReadWholeText(base + ".dt2");
-  } else if (DataFileExists(fallback)) {
-    RelatedWordsText = ReadWholeText(fallback);
+const QLatin1String kCrLf("\r\n");
+const QLatin1String kBlankLine("\r\n\r\n");
+const QLatin1String kThreeLineEnds("\r\n\r\n\r\n");
+
+// Reads a file that exists; false when it exists but cannot be read.
+bool ReadExisting(const QString& path, QString& into) {
+  bool ok = false;
+  QString text = ReadWholeText(path, &ok);
+  if (!ok) return false;
+  into = text;
+  return true;
+}
+
+// Cuts every line break after the last character that is not one and puts
+// one blank line there, unless that character is the text's first or there
+// is none.
+void EndWithOneBlankLine(QString& text) {
+  qsizetype last = text.size() - 1;
+  while (last >= 0 && (text[last] == QLatin1Char('\r') || text[last] == QLatin1Char('\n'))) --last;
+  if (last <= 0) return;
+  text.truncate(last + 1);
+  text += kBlankLine;
+}
+
+}  // namespace
+
+QString PersonalitiesFolder() {
+  QString base = AppPathOrDefault();
+  if (!base.endsWith(QLatin1Char('\\')) && !base.endsWith(QLatin1Char('/'))) base += QLatin1Char('\\');
+  return base + QStringLiteral("Personalities\\");
+}
+
+QString PersonalityFile(const QString& extension) { return PersonalitiesFolder() + PersonalityName + extension; }
+
+void LoadPersonalityFiles(QString& memory) {
+  memory.replace(kCrLf + QLatin1String(" #[1]#"), kCrLf);
+  memory.replace(kThreeLineEnds, kBlankLine);
+  vexa::qt::Form<POptions>().Label1->setText(QString::number(memory.size() / 1000));
+
+  const QString dt2 = PersonalityFile(QStringLiteral(".dt2"));
+  const QString dt2AtRoot = QStringLiteral("C:\\") + PersonalityName + QStringLiteral(".dt2");
+  if (DataFileExists(dt2)) {
+    if (!ReadExisting(dt2, RelatedWordsText)) return;
+  } else if (DataFileExists(dt2AtRoot)) {
+    if (!ReadExisting(dt2AtRoot, RelatedWordsText)) return;
   } else {
-    RelatedWordsText.clear();
     vexa::qt::MsgBox(QStringLiteral("Personaltie's DT2 File is missing!"));
   }
-  WordWeightsText = ReadWholeText(base + ".dt3");
 
-  IZUQAiEngine* engine = StartUpEngine();
-  if (!engine) return;
-  engine->LoadWordWeightWords(BstrArg(WordWeightsText));
-  engine->LoadMatchWords(BstrArg(RelatedWordsText));
-  engine->LoadZUQMemory(BstrArg(MemoryText));
+  IZUQAiEngine* engine = ChatEngine();
+  const QString dt3 = PersonalityFile(QStringLiteral(".dt3"));
+  if (DataFileExists(dt3)) {
+    if (!ReadExisting(dt3, WordWeightsText)) return;
+    if (engine) engine->LoadWordWeightWords(BstrArg(WordWeightsText));
+  }
+
+  bool anyTable = false;
+  QString* tables[] = {&NLGTable1Text, &NLGTable2Text, &NLGTable3Text};
+  for (int i = 0; i < 3; ++i) {
+    const QString path = PersonalityFile(QStringLiteral(".lg%1").arg(i + 1));
+    tables[i]->clear();
+    if (!DataFileExists(path)) continue;
+    anyTable = true;
+    if (!ReadExisting(path, *tables[i])) return;
+  }
+  (void)anyTable;  // RAD Ezu status and lists
+
+  if (engine) engine->LoadMatchWords(BstrArg(RelatedWordsText));
+
+  memory.replace(QLatin1String("$MEMORY DISPATCH VERSION 3.07\r\n"), QString());
+  MemoryText = memory;
+  if (engine) engine->LoadZUQMemory(BstrArg(memory));
+  if (MemoryText.isEmpty()) return;
+  MemoryText.replace(kThreeLineEnds, kBlankLine);
+  MemoryText.replace(QLatin1String(" \r\n\r\n"), kBlankLine);
+  EndWithOneBlankLine(MemoryText);
 }

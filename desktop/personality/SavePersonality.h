@@ -1,8 +1,10 @@
 // Saving the personality in use.
 #pragma once
 
-// Tidies the line ends of MemoryText and writes it to
-// "Personalities\<PersonalityName>.mem"; the engine's related-words text,
-// when it has one, goes to the ".dt2" file of the same name. Errors are
-// skipped.
+// Takes the engine's related words into RelatedWordsText, tidies the line
+// ends of MemoryText (LF LF and CR CR become CR LF, a run of three line ends
+// two) and writes it, followed by CR LF, to "Personalities\<name>.mem";
+// then, unless the engine gave no related words, writes them with their
+// blank lines taken out, followed by CR LF, to the ".dt2". A file that
+// cannot be written is skipped; the other is still written.
 void SavePersonality();

@@ -242,7 +242,7 @@ TEST_F(MainWindow, TheExitSequenceSpeaksSavesOnItsTicksAndEndsTheProgram) {
     EXPECT_EQ(DataExists("Data\\Settings.dat"), t.settingsSaved) << "tick " << t.tick;
     EXPECT_EQ(programEnds, 0);
   }
-  EXPECT_EQ(ReadData("Personalities\\Vexa.mem"), "Hello there.\r\nI like tea.\r\n\r\n");
+  EXPECT_EQ(ReadData("Personalities\\Vexa.mem"), "Hello there.\r\nI like tea.\r\n\r\n\r\n");
   EXPECT_TRUE(ReadData("Data\\Settings.dat").contains("\r\nPersonality=Vexa\r\n"));
   EXPECT_TRUE(ReadData("Data\\Settings.dat").contains("\r\nLearning=0\r\n"));
 

@@ -87,7 +87,7 @@ TEST_F(StartUpSequence, WithoutAnyFileTheDefaultsHoldAndAMissingMemoryIsSaidOnce
   // No pass switch is on, no chip is loaded, and the memory is empty.
   EXPECT_THAT(Without(engine.calls, {"QuestionFrequencyValue", "LoadZUQSettings", "SetTrivials", "UsersName",
                                      "BotName", "LoadMOBY", "TrivialLevel", "LearningEnabled"}),
-              ElementsAre("RelevanceType=0", "LoadWordWeightWords", "LoadMatchWords", "LoadZUQMemory"));
+              ElementsAre("RelevanceType=0", "LoadMatchWords", "LoadZUQMemory"));  // no ".dt3": no word weights
   EXPECT_EQ(engine.memory, "");
   MainInterface& main = vexa::qt::Form<MainInterface>();
   EXPECT_TRUE(main.isVisible());
