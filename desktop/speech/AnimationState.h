@@ -1,5 +1,7 @@
 // Where the scene's blink, brow and misc animations stand; start-up sets the
-// starting values the animation timers begin from.
+// starting values the animation timers begin from. The main animation's
+// frame and talk sync are read by the speech, which can hold the animation
+// on a frame while a line is spoken.
 #pragma once
 
 #include <QString>
@@ -11,3 +13,13 @@ inline QString MiscAnimDirection;
 inline QString MainAnimDirection;
 inline int MiscAnimFrame = 0;
 inline int MainAnimFrame = 0;
+// Frames of the scene's main animation (0 without one); at the end of a
+// cycle the animation stands on MainAnimFrames + 1.
+inline int MainAnimFrames = 0;
+// "Start" or "End": a line holds the main animation on its first frame or at
+// the end of its cycle; anything else ("Null") holds nothing.
+inline QString MainAnimTalk = QStringLiteral("Null");
+// "No" switches the hold off.
+inline QString MainAnimPauseForTalk = QStringLiteral("Yes");
+// "True" when the scene has a mouth set for the user avatar, else "False".
+inline QString SceneHasUserMouth = QStringLiteral("False");

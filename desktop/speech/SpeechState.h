@@ -1,8 +1,12 @@
-// Voice choices and speech switches.
+// Voice choices, speech switches and what the speech publishes while a line
+// is said.
 #pragma once
 
+#include <QString>
+
 // Voice version 4 picks a mode of the older voice group (1-based index),
-// version 5 a voice of the newer group (0-based index).
+// version 5 a voice of the newer group (0-based index); any other version
+// leaves that speaker silent.
 inline short BotVoiceVersion = 0;
 inline short BotVoiceIndex = 0;
 inline short BotVoiceIndex5 = 0;
@@ -13,5 +17,19 @@ inline short UserVoiceIndex5 = 0;
 inline bool SpeakUserOn = false;
 // Nothing is spoken; replies are only shown.
 inline bool SpeechOff = false;
-// True while the main window speaks a reply (SpeakOutMessage).
+// True from the start of SpeakOutMessage until its normal end (and cleared
+// when the older group's control reports the end of its speech).
 inline bool BotSpeaking = false;
+// True while a wait for the newer group's voice runs; a line started
+// meanwhile leaves the voice's audio format alone.
+inline bool VoiceWaitActive = false;
+// The line SpeakOutMessage is saying, for the 3D companion's reply line.
+inline QString CompanionReplyText;
+// Set by every SpeakInMessageUser; the 3D companion view makes the user's
+// figure talk on its next frame and clears it.
+inline bool UserCharTalkPending = false;
+// The last mouth frame (1 to 22) of the newer group's voice, and the last
+// mouth opening (1 to 6) of the older group's control, for the full-screen
+// desktop renderer.
+inline int VisemeFrame = 0;
+inline int MouthOpenLevel = 0;
