@@ -1,22 +1,320 @@
 #include "activities/Calendar.h"
 
+#include <QFile>
+#include <QLocale>
+#include <QSignalBlocker>
+
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
+#include "conversation/LoadRunApps.h"
+#include "personality/PersonalityState.h"
+#include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
+#include "shell/SettingsFile.h"
+#include "shell/Tolerant.h"
+#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
+using vexa::qt::FormRegistry;
+
+namespace {
+
+std::function<QDateTime()>& ClockHook() {
+  static std::function<QDateTime()> hook;
+  return hook;
+}
+
+qint64 WholeMinutes(const QDateTime& t) {
+  // Local wall-clock minutes from one origin: a day is 1440 of them.
+  return t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute();
+}
+
+bool WholeNumber(const QString& text, int& value) {
+  bool ok = false;
+  value = text.trimmed().toInt(&ok);
+  return ok;
+}
+
+}  // namespace
+
+QDateTime AppointmentNow() { return ClockHook() ? ClockHook()() : QDateTime::currentDateTime(); }
+
+std::function<QDateTime()> SetAppointmentClock(std::function<QDateTime()> clock) {
+  std::function<QDateTime()> old = std::move(ClockHook());
+  ClockHook() = std::move(clock);
+  return old;
+}
+
+QDateTime ZeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+
+qint64 MinuteDistance(const QDateTime& when) { return WholeMinutes(when) - WholeMinutes(AppointmentNow()); }
+
+QDateTime AppointmentDueTime(const QString& day, const QString& month, const QString& year, const QString& hour,
+                             const QString& minute, const QString& half) {
+  int d, m, y, h, min;
+  if (!WholeNumber(day, d) || !WholeNumber(month, m) || !WholeNumber(year, y) || !WholeNumber(hour, h) ||
+      !WholeNumber(minute, min))
+    return ZeroDateTime();
+  const QDate date(y, m, d);
+  if (!date.isValid() || h < 1 || h > 12 || min < 0 || min > 59) return ZeroDateTime();
+  if (half.trimmed().compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0) {
+    if (h != 12) h += 12;
+  } else if (h == 12) {
+    h = 0;
+  }
+  return QDateTime(date, QTime(h, min));
+}
+
+QString GeneralDateText(const QDateTime& when) {
+  const QLocale locale;
+  QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+  // The long time of the desktop carries no time zone.
+  timeFormat.remove(QLatin1Char('t'));
+  timeFormat = timeFormat.trimmed();
+  const bool zeroDate = when.date() == ZeroDateTime().date();
+  const bool midnight = when.time() == QTime(0, 0);
+  if (zeroDate) return locale.toString(when.time(), timeFormat);
+  const QString date = locale.toString(when.date(), QLocale::ShortFormat);
+  if (midnight) return date;
+  return date + QLatin1Char(' ') + locale.toString(when.time(), timeFormat);
+}
+
+QString StoredAppointmentText(const QString& typed) {
+  QString t = typed;
+  t.replace(QLatin1Char('%'), QLatin1String("%25"));
+  t.replace(QLatin1Char(','), QLatin1String("%2C"));
+  t.replace(QLatin1Char('#'), QLatin1String("%23"));
+  return t;
+}
+
+QString ReadAppointmentText(const QString& stored) {
+  // One pass, so a "%" that was typed comes back as typed; any other "%"
+  // (a file written before texts were escaped) stays as it is.
+  QString t;
+  for (qsizetype i = 0; i < stored.size(); ++i) {
+    const QStringView code = QStringView(stored).mid(i, 3);
+    if (code == QLatin1String("%25")) {
+      t += QLatin1Char('%');
+    } else if (code.compare(QLatin1String("%2C"), Qt::CaseInsensitive) == 0) {
+      t += QLatin1Char(',');
+    } else if (code == QLatin1String("%23")) {
+      t += QLatin1Char('#');
+    } else {
+      t += stored[i];
+      continue;
+    }
+    i += 2;
+  }
+  return t;
+}
+
+QString AppointmentsFilePath() {
+  return AppFile(QStringLiteral("Data\\") + PersonalityName + QStringLiteral(".apt"));
+}
+
+Calendar::Calendar() {
+  setObjectName(QStringLiteral("Calendar"));
+  setWindowTitle(QStringLiteral("Appointments"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  resize(560, 400);
+
+  auto named = [](QWidget* w, const char* name) {
+    w->setObjectName(QLatin1String(name));
+    return w;
+  };
+  Frame1 = new QGroupBox(QStringLiteral("Make Appointment"), this);
+  named(Frame1, "Frame1")->setGeometry(8, 8, 300, 384);
+  Label1 = new QLabel(QStringLiteral("Have Vexa say this at the appointed time:"), Frame1);
+  named(Label1, "Label1")->setGeometry(10, 20, 280, 18);
+  Text1 = new QLineEdit(Frame1);
+  named(Text1, "Text1")->setGeometry(10, 40, 280, 24);
+  Calendar1 = new QCalendarWidget(Frame1);
+  named(Calendar1, "Calendar1")->setGeometry(10, 70, 280, 190);
+  Calendar1->setGridVisible(true);
+  Combo1 = new QComboBox(Frame1);
+  named(Combo1, "Combo1")->setGeometry(10, 268, 80, 24);
+  Combo2 = new QComboBox(Frame1);
+  named(Combo2, "Combo2")->setGeometry(96, 268, 80, 24);
+  for (QComboBox* c : {Combo1, Combo2}) c->setEditable(true);
+  Option1 = new QRadioButton(QStringLiteral("AM"), Frame1);
+  named(Option1, "Option1")->setGeometry(184, 268, 50, 24);
+  Option2 = new QRadioButton(QStringLiteral("PM"), Frame1);
+  named(Option2, "Option2")->setGeometry(236, 268, 50, 24);
+  Combo3 = new QComboBox(Frame1);
+  named(Combo3, "Combo3")->setGeometry(10, 300, 200, 24);
+  Combo3->setEditable(true);
+  Label3 = new QLabel(QStringLiteral("(optional)"), Frame1);
+  named(Label3, "Label3")->setGeometry(216, 300, 74, 24);
+  Command1 = new QPushButton(QStringLiteral("Make Appointment"), Frame1);
+  named(Command1, "Command1")->setGeometry(10, 340, 280, 30);
+
+  Frame2 = new QGroupBox(QStringLiteral("Appointments"), this);
+  named(Frame2, "Frame2")->setGeometry(316, 8, 236, 384);
+  List1 = new QListWidget(Frame2);
+  named(List1, "List1")->setGeometry(10, 20, 216, 210);
+  Label2 = new QLabel(Frame2);
+  named(Label2, "Label2")->setGeometry(10, 236, 216, 20);
+  Text2 = new QLineEdit(Frame2);
+  named(Text2, "Text2")->setGeometry(10, 260, 216, 60);
+  QFont bold = Text2->font();
+  bold.setBold(true);
+  Text2->setFont(bold);
+  Command2 = new QPushButton(QStringLiteral("Delete"), Frame2);
+  named(Command2, "Command2")->setGeometry(10, 340, 216, 30);
+
+  connect(Command1, &QPushButton::clicked, this, &Calendar::Command1_Click);
+  connect(Command2, &QPushButton::clicked, this, &Calendar::Command2_Click);
+  connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) List1_Click();
+  });
+  Form_Load();
+}
+
+void Calendar::Form_Load() {
+  Tolerant([this] {
+    vexa::qt::RescaleFixedToScreen(this);
+    vexa::qt::CentreOnScreen(this);
+  });
+  for (int h = 1; h <= 12; ++h) Combo1->addItem(QString::number(h));
+  for (int m = 0; m < 60; ++m) Combo2->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+  Combo1->setCurrentIndex(-1);
+  Combo1->setEditText(QStringLiteral("Hour"));
+  Combo2->setCurrentIndex(-1);
+  Combo2->setEditText(QStringLiteral("Minute"));
+  // The window is not registered while it loads: its own list is filled here.
+  LoadAppoints();
+  FillList();
+  const QList<RunAppsRow>& rows = RunAppsRows();
+  for (int i = 0; i < RunAppsCount && i < kRunAppsRows; ++i) Combo3->addItem(rows[i].Phrase);
+  Combo3->setCurrentIndex(-1);
+  Combo3->setEditText(QStringLiteral("Run Command"));
+}
+
+int Calendar::CalendarDay() const {
+  const QDate d = Calendar1->selectedDate();
+  return d.isValid() ? d.day() : 0;
+}
+
+void Calendar::LoadAppoints() {
+  const QString path = AppointmentsFilePath();
+  if (!DataFileExists(path)) {
+    AppointmentCount = 0;
+    return;
+  }
+  AppointmentsText = ReadWholeText(path);
+  const QString& t = AppointmentsText;
+  int count = 0;
+  qsizetype p = 0;
+  while (count < kMaxAppointments) {
+    const qsizetype s = t.indexOf(QLatin1Char('#'), p);
+    if (s < 0) break;
+    const qsizetype next = t.indexOf(QLatin1Char('#'), s + 1);
+    if (next >= 0) AppointmentRecord[count] = t.mid(s, next - s + 1);
+    qsizetype commas[7];
+    qsizetype from = s;
+    bool complete = true;
+    for (qsizetype& c : commas) {
+      c = t.indexOf(QLatin1Char(','), from);
+      if (c < 0) {
+        complete = false;
+        break;
+      }
+      from = c + 1;
+    }
+    if (!complete) break;
+    const qsizetype e = t.indexOf(QLatin1Char('#'), commas[6] + 1);
+    if (e < 0) break;
+    auto field = [&](int i) {
+      const qsizetype a = i == 0 ? s : commas[i - 1];
+      return t.mid(a + 1, commas[i] - a - 1);
+    };
+    int run = -1;
+    if (!WholeNumber(t.mid(commas[6] + 1, e - commas[6] - 1), run)) run = -1;
+    AppointmentRunIndex[count] = run;
+    AppointmentDue[count] = AppointmentDueTime(field(0), field(1), field(2), field(3), field(4), field(5));
+    AppointmentAnnounced[count] = MinuteDistance(AppointmentDue[count]) < 0;
+    AppointmentMessage[count] = ReadAppointmentText(field(6));
+    ++count;
+    p = e + 1;
+  }
+  AppointmentCount = count;
+  if (Calendar* window = FormRegistry::IfLoaded<Calendar>()) window->FillList();
+}
+
+void Calendar::FillList() {
+  const QSignalBlocker quiet(List1);
+  List1->clear();
+  for (int i = 0; i < AppointmentCount; ++i) List1->addItem(GeneralDateText(AppointmentDue[i]));
+}
 
 void Calendar::CheckTimes() {
-  const QDateTime now = QDateTime::currentDateTime();
-  for (Appointment& a : Appointments) {
-    if (a.announced || now.secsTo(a.when) / 60 > 0) continue;
-    a.announced = true;
-    BotMessage = a.text;
+  const int n = AppointmentCount;
+  for (int i = 0; i < n; ++i) {
+    if (AppointmentAnnounced[i] || MinuteDistance(AppointmentDue[i]) > 0) continue;
+    // Marked first: the speech below lets the next tick in, which must not
+    // announce this one again.
+    AppointmentAnnounced[i] = true;
+    BotMessage = AppointmentMessage[i];
     CurrentSpeaker = QStringLiteral("Vexa");
     MainInterface& main = Form<MainInterface>();
     main.SpeakOutMessage();
     main.Text1->setPlainText(BotMessage);
     Form<ChatWindow>().Text1->setPlainText(BotMessage);
+    if (AppointmentRunIndex[i] >= 0) {
+      RunAppsIndex = AppointmentRunIndex[i];
+      LaunchPendingApp();
+    }
   }
+}
+
+void Calendar::Command1_Click() {
+  if (!Option1->isChecked() && !Option2->isChecked()) {
+    vexa::qt::MsgBox(QStringLiteral("Please choose AM or PM."));
+    return;
+  }
+  const int day = CalendarDay();
+  if (day == 0) {
+    vexa::qt::MsgBox(QStringLiteral("Please choose a day."));
+    return;
+  }
+  const QDate date = Calendar1->selectedDate();
+  const QString record = QLatin1Char('#') + QString::number(day) + QLatin1Char(',') + QString::number(date.month()) +
+                         QLatin1Char(',') + QString::number(date.year()) + QLatin1Char(',') + Combo1->currentText() +
+                         QLatin1Char(',') + Combo2->currentText() + QLatin1Char(',') +
+                         (Option2->isChecked() ? QLatin1String("PM") : QLatin1String("AM")) + QLatin1Char(',') +
+                         StoredAppointmentText(Text1->text()) + QLatin1Char(',') +
+                         QString::number(Combo3->currentIndex()) + QLatin1Char('#');
+  // The text is that of the loaded personality's own file, never one read
+  // for another personality or kept from a load that found no file.
+  const QString path = AppointmentsFilePath();
+  AppointmentsText = DataFileExists(path) ? ReadWholeText(path) : QString();
+  AppointmentsText += record + QStringLiteral("\r\n");
+  AppointmentsText.replace(QLatin1String("\r\n\r\n"), QLatin1String("\r\n"));
+  SaveWholeText(path, AppointmentsText + QStringLiteral("\r\n"));
+  LoadAppoints();
+}
+
+void Calendar::Command2_Click() {
+  const int row = List1->currentRow();
+  if (row < 0 || row >= AppointmentCount) return;
+  const QString path = AppointmentsFilePath();
+  AppointmentsText = DataFileExists(path) ? ReadWholeText(path) : QString();
+  AppointmentsText.remove(AppointmentRecord[row]);
+  SaveWholeText(path, AppointmentsText + QStringLiteral("\r\n"));
+  Text2->clear();
+  LoadAppoints();
+}
+
+void Calendar::List1_Click() {
+  const int row = List1->currentRow();
+  if (row < 0 || row >= AppointmentCount) return;
+  const qint64 d = MinuteDistance(AppointmentDue[row]);
+  if (d == 1)
+    Label2->setText(QStringLiteral("1 minute until appointment."));
+  else if (d > 1)
+    Label2->setText(QString::number(d) + QStringLiteral(" minutes until appointment."));
+  else
+    Label2->setText(QStringLiteral("This appointment has expired."));
+  Text2->setText(AppointmentMessage[row]);
 }

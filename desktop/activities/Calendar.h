@@ -1,31 +1,98 @@
-// Calendar: the appointments window. For now the appointment table and its
-// check, which the main window's appointment timer runs every second; the
-// side-activities work adds the window, its files and the program launch.
+// Calendar: the appointments window and the appointment table behind it.
+// Appointments are kept per personality in "Data\<personality>.apt" as
+// records "#day,month,year,hour,minute,AM|PM,text,run index#"; the table is
+// module-wide, so the main window's one-second timer announces them while
+// the window is closed.
 #pragma once
 
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateTime>
-#include <QList>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 #include <QWidget>
 
-struct Appointment {
-  QDateTime when;
-  QString text;
-  bool announced = false;
-  int program = -1;  // index in the launch list, or -1
-};
+#include <array>
+#include <functional>
+
+// --- The appointment table ---------------------------------------------------
+constexpr int kMaxAppointments = 2001;
+// The file's text as last read, edited by Make and Delete and written back.
+inline QString AppointmentsText;
+inline int AppointmentCount = 0;
+inline std::array<QDateTime, kMaxAppointments> AppointmentDue;
+inline std::array<QString, kMaxAppointments> AppointmentMessage;
+// The record's text from its opening "#" to the next "#": Delete's key.
+inline std::array<QString, kMaxAppointments> AppointmentRecord;
+inline std::array<int, kMaxAppointments> AppointmentRunIndex{};
+inline std::array<bool, kMaxAppointments> AppointmentAnnounced{};
+
+// The local time the appointments are measured against; tests set a clock
+// of their own (an empty function goes back to the real one) and get the
+// previous one back.
+QDateTime AppointmentNow();
+std::function<QDateTime()> SetAppointmentClock(std::function<QDateTime()> clock);
+
+// The due time of an odd record (fields that form no date and time).
+QDateTime ZeroDateTime();
+// Whole minutes of `when` less whole minutes of now, seconds dropped: 1
+// during the minute before, 0 during the due minute.
+qint64 MinuteDistance(const QDateTime& when);
+// The due time of the fields, or ZeroDateTime() when they form none.
+QDateTime AppointmentDueTime(const QString& day, const QString& month, const QString& year, const QString& hour,
+                             const QString& minute, const QString& half);
+// The general date form a list line shows: short date, blank, long time;
+// no time at midnight, no date on the zero date.
+QString GeneralDateText(const QDateTime& when);
+// The text field as stored and as read back: a comma, "#" or "%" in what the
+// user typed is kept as "%2C", "%23" or "%25", so the record's separators
+// stay its own.
+QString StoredAppointmentText(const QString& typed);
+QString ReadAppointmentText(const QString& stored);
+// The appointments file of the loaded personality.
+QString AppointmentsFilePath();
 
 class Calendar : public QWidget {
   Q_OBJECT
  public:
-  Calendar() {
-    setObjectName(QStringLiteral("Calendar"));
-    setWindowTitle(QStringLiteral("Appointments"));
-    resize(400, 300);
-  }
-  QList<Appointment> Appointments;
+  Calendar();
 
-  // Announces every appointment whose time has come and that was not yet
-  // announced: its text is spoken and shown in both reply boxes.
-  void CheckTimes();
+  QGroupBox* Frame1;
+  QLabel* Label1;
+  QLineEdit* Text1;
+  QCalendarWidget* Calendar1;
+  QComboBox* Combo1;
+  QComboBox* Combo2;
+  QRadioButton* Option1;
+  QRadioButton* Option2;
+  QComboBox* Combo3;
+  QLabel* Label3;
+  QPushButton* Command1;
+  QGroupBox* Frame2;
+  QListWidget* List1;
+  QLabel* Label2;
+  QLineEdit* Text2;
+  QPushButton* Command2;
+
+  void Form_Load();
+  // Reads the loaded personality's file into the table and, when the window
+  // is loaded, into its list; loads nothing itself, so start-up can call it
+  // before any window is shown.
+  static void LoadAppoints();
+  // Announces every appointment whose minute has come; touches no control
+  // of this window.
+  static void CheckTimes();
+  void Command1_Click();
+  void Command2_Click();
+  void List1_Click();
+  // The calendar's selected day, 0 while none is selected.
+  int CalendarDay() const;
+
+ private:
+  void FillList();
 };

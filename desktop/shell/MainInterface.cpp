@@ -412,7 +412,7 @@ void MainInterface::Picture2_MouseMove(Qt::MouseButtons held, int x, int y) {
   Picture2->move(Picture2->x() + (x - panelGrabX_), Picture2->y() + (y - panelGrabY_));
 }
 
-void MainInterface::AppointmentTimer_Timer() { Form<Calendar>().CheckTimes(); }
+void MainInterface::AppointmentTimer_Timer() { Calendar::CheckTimes(); }
 
 void MainInterface::Command2_Click() {
   QString text = Text11->toPlainText();

@@ -1,5 +1,7 @@
 #include "shell/StartUp.h"
 
+#include "activities/Calendar.h"
+
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -463,5 +465,6 @@ void StartUp() {
     Form<SceneManager>().show();
     Form<ChatWindow>().show();
   });
+  Tolerant(Calendar::LoadAppoints);
   Tolerant([] { Form<MainInterface>().AppointmentTimer.SetEnabled(true); });
 }

@@ -274,18 +274,30 @@ TEST_F(MainWindow, ACloseRequestDuringTheExitTicksIsIgnoredSoNoSaveIsLost) {
 
 TEST_F(MainWindow, TheAppointmentTimerAnnouncesEachDueAppointmentOnce) {
   MainInterface& w = Form<MainInterface>();
-  Calendar& cal = Form<Calendar>();
-  cal.Appointments = {{QDateTime::currentDateTime().addSecs(-30), QStringLiteral("Dentist now"), false, -1},
-                      {QDateTime::currentDateTime().addSecs(3600), QStringLiteral("Later"), false, -1}};
+  const QDateTime now = QDateTime::currentDateTime();
+  AppointmentCount = 2;
+  AppointmentDue[0] = now.addSecs(-30);
+  AppointmentMessage[0] = QStringLiteral("Dentist now");
+  AppointmentDue[1] = now.addSecs(3600);
+  AppointmentMessage[1] = QStringLiteral("Later");
+  for (int i = 0; i < 2; ++i) {
+    AppointmentAnnounced[i] = false;
+    AppointmentRunIndex[i] = -1;
+  }
+  const auto clockBefore = SetAppointmentClock([now] { return now; });
   w.AppointmentTimer.SetEnabled(true);
   clock.Advance(1000);
   EXPECT_EQ(w.Text1->toPlainText(), "Dentist now");
   EXPECT_EQ(Form<ChatWindow>().Text1->toPlainText(), "Dentist now");
-  EXPECT_TRUE(cal.Appointments[0].announced);
-  EXPECT_FALSE(cal.Appointments[1].announced);
+  EXPECT_TRUE(AppointmentAnnounced[0]);
+  EXPECT_FALSE(AppointmentAnnounced[1]);
+  // The table is the program's, not the window's: the check loads no window.
+  EXPECT_FALSE(vexa::qt::FormRegistry::IsLoaded<Calendar>());
   w.Text1->clear();
   clock.Advance(1000);
   EXPECT_EQ(w.Text1->toPlainText(), "");
+  SetAppointmentClock(clockBefore);
+  AppointmentCount = 0;
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+// The appointments: the file the window writes and reads, due times on the
+// 12-hour clock, the list's wording and the announcement at the due minute.
+#include <QFile>
+
+#include "activities/Calendar.h"
+#include "conversation/ChatWindow.h"
+#include "conversation/LoadRunApps.h"
+#include "qt/shell.h"
+#include "shell/tests/mainwindow_fixture.h"
+
+namespace {
+
+using vexa::qt::Form;
+
+class Appointments : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    AppointmentsText.clear();
+    AppointmentCount = 0;
+    RunAppsTable.clear();
+    RunAppsCount = 0;
+    RunAppsIndex = -1;
+    now = QDateTime(QDate(2026, 12, 18), QTime(14, 30, 20));
+    clockBefore_ = SetAppointmentClock([this] { return now; });
+  }
+  void TearDown() override {
+    SetAppointmentClock(std::move(clockBefore_));
+    AppointmentCount = 0;
+    WindowTest::TearDown();
+  }
+  // Books through the window as a user would.
+  void Book(Calendar& cal, QDate day, const QString& hour, const QString& minute, bool pm, const QString& text) {
+    cal.Calendar1->setSelectedDate(day);
+    cal.Combo1->setEditText(hour);
+    cal.Combo2->setEditText(minute);
+    (pm ? cal.Option2 : cal.Option1)->setChecked(true);
+    cal.Text1->setText(text);
+    cal.Command1_Click();
+  }
+  void WriteFile(const QString& personality, const QByteArray& bytes) {
+    QFile f(appPath + "Data/" + personality + ".apt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+
+  QDateTime now;
+
+ private:
+  std::function<QDateTime()> clockBefore_;
+};
+
+TEST_F(Appointments, DueTimesFollowTheTwelveHourClockAndOddFieldsGiveTheZeroDate) {
+  struct Case {
+    const char *day, *month, *year, *hour, *minute, *half;
+    QDateTime due;
+  } cases[] = {
+      {"5", "3", "2027", "12", "00", "AM", QDateTime(QDate(2027, 3, 5), QTime(0, 0))},
+      {"5", "3", "2027", "12", "00", "PM", QDateTime(QDate(2027, 3, 5), QTime(12, 0))},
+      {"5", "3", "2027", "1", "07", "PM", QDateTime(QDate(2027, 3, 5), QTime(13, 7))},
+      {"5", "3", "2027", "11", "59", "AM", QDateTime(QDate(2027, 3, 5), QTime(11, 59))},
+      {"5", "3", "2027", "Hour", "00", "AM", ZeroDateTime()},
+      {"5", "3", "2027", "3", "Minute", "AM", ZeroDateTime()},
+      {"31", "2", "2027", "3", "00", "AM", ZeroDateTime()},
+      {"5", "3", "2027", "13", "00", "PM", ZeroDateTime()},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(AppointmentDueTime(c.day, c.month, c.year, c.hour, c.minute, c.half), c.due)
+        << c.day << "/" << c.month << " " << c.hour << ":" << c.minute << " " << c.half;
+  // Midnight shows the date alone, the zero date the time alone.
+  EXPECT_FALSE(GeneralDateText(QDateTime(QDate(2027, 3, 5), QTime(0, 0))).contains(':'));
+  EXPECT_TRUE(GeneralDateText(QDateTime(QDate(2027, 3, 5), QTime(12, 0))).contains(':'));
+  EXPECT_TRUE(GeneralDateText(ZeroDateTime()).contains(':'));
+  EXPECT_FALSE(GeneralDateText(ZeroDateTime()).contains("1899"));
+}
+
+TEST_F(Appointments, MakingWritesOneRecordALineAndCheckedChoicesComeFirst) {
+  Calendar& cal = Form<Calendar>();
+  EXPECT_EQ(cal.List1->count(), 0);
+  EXPECT_EQ(cal.Combo1->currentText(), "Hour");
+  EXPECT_EQ(cal.Combo2->count(), 60);
+  EXPECT_EQ(cal.Combo2->itemText(5), "05");
+
+  cal.Text1->setText("Call mum");
+  cal.Command1_Click();  // neither AM nor PM
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box")[0].text, "Please choose AM or PM.");
+  EXPECT_FALSE(DataExists("Data\\Vexa.apt"));
+
+  Book(cal, QDate(2026, 12, 24), "7", "05", true, "Call mum");
+  EXPECT_EQ(ReadData("Data\\Vexa.apt"), "#24,12,2026,7,05,PM,Call mum,-1#\r\n\r\n");
+  Book(cal, QDate(2027, 1, 2), "12", "00", false, "New year, new plans #2 at 100%");
+  EXPECT_EQ(ReadData("Data\\Vexa.apt"),
+            "#24,12,2026,7,05,PM,Call mum,-1#\r\n#2,1,2027,12,00,AM,New year%2C new plans %232 at 100%25,-1#\r\n\r\n");
+  ASSERT_EQ(cal.List1->count(), 2);
+  EXPECT_EQ(AppointmentMessage[1], "New year, new plans #2 at 100%");
+  EXPECT_EQ(AppointmentDue[1], QDateTime(QDate(2027, 1, 2), QTime(0, 0)));
+
+  // The untouched hour box is stored as it reads; the record is odd.
+  cal.Combo1->setCurrentIndex(-1);
+  cal.Combo1->setEditText("Hour");
+  cal.Command1_Click();
+  ASSERT_EQ(AppointmentCount, 3);
+  EXPECT_EQ(AppointmentDue[2], ZeroDateTime());
+  EXPECT_TRUE(AppointmentAnnounced[2]);
+  cal.List1->setCurrentRow(2);
+  EXPECT_EQ(cal.Label2->text(), "This appointment has expired.");
+}
+
+TEST_F(Appointments, TheListSaysHowManyMinutesRemain) {
+  WriteFile("Vexa", "#18,12,2026,2,31,PM,soon,-1#\r\n#18,12,2026,2,40,PM,later,-1#\r\n"
+                    "#18,12,2026,2,30,PM,now,-1#\r\n");
+  Calendar& cal = Form<Calendar>();
+  ASSERT_EQ(cal.List1->count(), 3);
+  const char* expected[] = {"1 minute until appointment.", "10 minutes until appointment.",
+                            "This appointment has expired."};
+  for (int row = 0; row < 3; ++row) {
+    cal.List1->setCurrentRow(row);
+    EXPECT_EQ(cal.Label2->text(), expected[row]) << row;
+  }
+  EXPECT_EQ(cal.Text2->text(), "now");
+}
+
+TEST_F(Appointments, TheDueMinuteIsAnnouncedOnceAndItsProgramStartedAfterTheSpeech) {
+  vexa::qt::ShellRecorder shell;
+  RunAppsRows()[0] = {QStringLiteral("/usr/bin/true"), QStringLiteral("run true")};
+  RunAppsCount = 1;
+  WriteFile("Vexa", "#18,12,2026,2,29,PM,missed it,-1#\r\n#18,12,2026,2,30,PM,Time for tea,0#\r\n"
+                    "#18,12,2026,2,31,PM,next minute,-1#\r\n");
+  Calendar::LoadAppoints();
+  EXPECT_FALSE(vexa::qt::FormRegistry::IsLoaded<Calendar>());
+  ASSERT_EQ(AppointmentCount, 3);
+  MainInterface& main = Form<MainInterface>();
+  main.AppointmentTimer.SetEnabled(true);
+  clock.Advance(1000);
+  EXPECT_EQ(main.Text1->toPlainText(), "Time for tea");
+  EXPECT_EQ(Form<ChatWindow>().Text1->toPlainText(), "Time for tea");
+  ASSERT_EQ(shell.launched.size(), 1u);
+  EXPECT_EQ(shell.launched[0].program, "/usr/bin/true");
+  clock.Advance(1000);
+  EXPECT_EQ(shell.launched.size(), 1u);
+
+  now = now.addSecs(60);
+  clock.Advance(1000);
+  EXPECT_EQ(main.Text1->toPlainText(), "next minute");
+  EXPECT_EQ(shell.launched.size(), 1u);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(AppointmentAnnounced[i]);
+}
+
+TEST_F(Appointments, DeleteRemovesEveryCopyOfTheRecordAndOnlyTheCurrentPersonalitysFileChanges) {
+  WriteFile("Vexa", "#1,1,2027,9,00,AM,twice,-1#\r\n#1,1,2027,9,00,AM,twice,-1#\r\n#2,1,2027,9,00,AM,keep,-1#\r\n");
+  WriteFile("Other", "#3,1,2027,9,00,AM,other's,-1#\r\n");
+  Calendar& cal = Form<Calendar>();
+  ASSERT_EQ(cal.List1->count(), 3);
+  cal.List1->setCurrentRow(0);
+  cal.Command2_Click();
+  EXPECT_EQ(ReadData("Data\\Vexa.apt"), "\r\n\r\n#2,1,2027,9,00,AM,keep,-1#\r\n\r\n");
+  ASSERT_EQ(cal.List1->count(), 1);
+  EXPECT_EQ(AppointmentMessage[0], "keep");
+  EXPECT_EQ(cal.Text2->text(), "");
+
+  // Another personality: the table still holds Vexa's, but a booking goes
+  // into the new personality's own file with nothing of Vexa's.
+  PersonalityName = QStringLiteral("Other");
+  Book(cal, QDate(2027, 1, 4), "9", "00", false, "mine");
+  EXPECT_EQ(ReadData("Data\\Other.apt"), "#3,1,2027,9,00,AM,other's,-1#\r\n#4,1,2027,9,00,AM,mine,-1#\r\n\r\n");
+  EXPECT_EQ(ReadData("Data\\Vexa.apt"), "\r\n\r\n#2,1,2027,9,00,AM,keep,-1#\r\n\r\n");
+}
+
+TEST_F(Appointments, LoadingStopsAtABrokenRecordAndAtTheTableLimit) {
+  WriteFile("Vexa", "#1,1,2027,9,00,AM,fine,-1#\r\n#2,1,2027,9,00,AM,unclosed,-1\r\n");
+  Calendar::LoadAppoints();
+  EXPECT_EQ(AppointmentCount, 1);
+
+  QByteArray many;
+  for (int i = 0; i < kMaxAppointments + 1; ++i) many += "#1,1,2027,9,00,AM,x,-1#\r\n";
+  WriteFile("Vexa", many);
+  Calendar::LoadAppoints();
+  EXPECT_EQ(AppointmentCount, kMaxAppointments);
+
+  // A text run index is no program; a missing file empties the table.
+  WriteFile("Vexa", "#1,1,2027,9,00,AM,x,abc#");
+  Calendar::LoadAppoints();
+  EXPECT_EQ(AppointmentRunIndex[0], -1);
+  QFile::remove(appPath + "Data/Vexa.apt");
+  Calendar::LoadAppoints();
+  EXPECT_EQ(AppointmentCount, 0);
+}
+
+}  // namespace
