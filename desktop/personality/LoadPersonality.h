@@ -1,24 +1,64 @@
-// LoadPersonality: the personality chooser. For now a window under its name
-// and caption with the label that shows the loaded personality's name; its
-// subsystem's work fills it in.
+// LoadPersonality ("Choose Personality"): lists the personalities of the
+// "Personalities\" folder, loads the one the user picks, shows and saves a
+// free-text note per personality ("<name>.not") and sets the auto-save
+// interval. It carries the auto-save timer, which saves the loaded
+// personality every (AutosaveMinutes + 1) minutes for as long as the window
+// exists, shown or hidden; start-up creates it without showing it. Closing
+// the window unloads it, and its timer with it.
 #pragma once
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QStringList>
 #include <QWidget>
 
-#include "qt/forms.h"
+#include "qt/timer.h"
+#include "shell/PictureBox.h"
+
+// The text of the note box.
+inline QString PersonalityNote;
+// Minutes counted since the last auto-save; only a load through the window
+// resets it.
+inline int AutosaveCounter = 0;
+
+// The note file of a personality: "Personalities\<name>.not".
+QString PersonalityNoteFile(const QString& name);
+// Shows the note of `name` in LoadPersonality.Text1 (creating the window,
+// hidden, when it does not exist); a missing note file leaves the box as it
+// is. A note comes back as one paragraph: every CR and LF is removed.
+void LoadPersonalityNotes(const QString& name);
+// The personalities of the folder: every file matching "*.mem*", named
+// without its last four characters, in the order of the file names.
+QStringList ListPersonalities();
 
 class LoadPersonality : public QWidget {
   Q_OBJECT
  public:
-  LoadPersonality() {
-    setObjectName(QStringLiteral("LoadPersonality"));
-    setWindowTitle(QStringLiteral("Load Personality"));
-    resize(400, 300);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(10, 10, 380, 20);
-  }
+  LoadPersonality();
 
-  QLabel* Label1;
+  PictureBox* Picture1;    // the painted background, holding the controls
+  QListWidget* List1;      // the personalities
+  QPlainTextEdit* Text1;   // the note
+  QLineEdit* Text2;        // the auto-save interval in minutes
+  QLabel* Label1;          // the loaded personality
+  PictureBox* Image1;      // load the selected personality
+  PictureBox* Image2;      // save the note
+  vexa::qt::Timer SavePersonalityTimer{60000, true};
+
+  void Form_Load();
+  void Form_Unload();
+  void List1_Click();
+  void Text1_Change();
+  void Text2_Change();
+  void Image1_Click();
+  void Image2_Click();
+  void SavePersonalityTimer_Timer();
+  // Refills List1 from the folder.
+  void FillList();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
 };

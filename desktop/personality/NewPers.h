@@ -1,17 +1,31 @@
-// NewPers: the new-personality window. For now an empty window under its name and caption;
-// its subsystem's work fills it in.
+// NewPers ("New Personality"): creates a personality from a name, with a
+// seed memory of three statements and an empty related-words table, loads
+// it at once and tells the user to start teaching it.
 #pragma once
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QString>
 #include <QWidget>
 
-#include "qt/forms.h"
+#include "shell/PictureBox.h"
+
+// The memory a new personality starts with, as its ".mem" holds it (the
+// write adds one more CR LF).
+QString NewPersonalitySeedMemory();
 
 class NewPers : public QWidget {
   Q_OBJECT
  public:
-  NewPers() {
-    setObjectName(QStringLiteral("NewPers"));
-    setWindowTitle(QStringLiteral("New Personality"));
-    resize(400, 300);
-  }
+  NewPers();
+
+  PictureBox* Background;  // the painted face, holding the controls
+  QPlainTextEdit* Text1;   // advice for the new personality's first lessons
+  QLineEdit* Text2;        // the name
+  PictureBox* Picture2;    // create
+  PictureBox* Picture1;    // cancel
+
+  void Form_Load();
+  void Picture1_Click();
+  void Picture2_Click();
 };

@@ -18,6 +18,7 @@
 #include "conversation/Spellchecker.h"
 #include "head3d/FullScreenSettings.h"
 #include "head3d/View3DState.h"
+#include "personality/LoadPersonality.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/PersonalityState.h"
 #include "personality/ZNet.h"
@@ -467,4 +468,6 @@ void StartUp() {
   });
   Tolerant(Calendar::LoadAppoints);
   Tolerant([] { Form<MainInterface>().AppointmentTimer.SetEnabled(true); });
+  // The auto-save lives in the personality chooser, created here unseen.
+  Tolerant([] { Form<LoadPersonality>().SavePersonalityTimer.SetEnabled(true); });
 }

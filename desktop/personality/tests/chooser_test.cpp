@@ -1,0 +1,215 @@
+// The personality chooser (list, load, notes, auto-save interval and timer)
+// and the creation of a new personality.
+#include <gtest/gtest.h>
+
+#include "personality/LoadPersonality.h"
+#include "personality/NewPers.h"
+#include "personality_fixture.h"
+#include "shell/AppFlags.h"
+#include "shell/MainInterface.h"
+
+using vexa::qt::Form;
+
+class Chooser : public PersonalityTest {
+ protected:
+  void SetUp() override {
+    PersonalityTest::SetUp();
+    AutosaveMinutes = 2;
+    AutosaveCounter = 0;
+    PersonalityNote.clear();
+  }
+  static void Select(LoadPersonality& w, const QString& name) {
+    const auto found = w.List1->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    w.List1->setCurrentItem(found[0]);
+  }
+};
+
+TEST_F(Chooser, AutoSavesEveryIntervalPlusOneMinutes) {
+  MemoryText = "Saved.\r\n\r\n";
+  LoadPersonality& w = Form<LoadPersonality>();
+  EXPECT_TRUE(w.SavePersonalityTimer.Enabled());
+  EXPECT_TRUE(UserBusy);
+  EXPECT_FALSE(w.isVisible());
+  QList<int> savedAt;
+  for (int minute = 1; minute <= 9; ++minute) {
+    clock.Advance(60000);
+    if (DataExists("Personalities\\Vexa.mem")) {
+      savedAt << minute;
+      QFile::remove(AppFile("Personalities\\Vexa.mem"));
+    }
+  }
+  EXPECT_EQ(savedAt, QList<int>({3, 6, 9}));
+
+  // Hidden it goes on; closed it stops, and opened again it starts anew.
+  w.show();
+  w.close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(UserBusy);
+  EXPECT_FALSE(vexa::qt::FormRegistry::IsLoaded<LoadPersonality>());
+  clock.Advance(10 * 60000);
+  EXPECT_FALSE(DataExists("Personalities\\Vexa.mem"));
+  EXPECT_TRUE(Form<LoadPersonality>().SavePersonalityTimer.Enabled());
+}
+
+TEST_F(Chooser, IntervalBoxReadsA16BitWholeNumberElseTwo) {
+  LoadPersonality& w = Form<LoadPersonality>();
+  EXPECT_EQ(w.Text2->text(), "2");
+  struct Case {
+    const char* typed;
+    const char* shown;
+    short minutes;
+  };
+  const Case cases[] = {{"7", "7", 7}, {"abc", "2", 2}, {"", "", 2}, {"2.6", "2.6", 3},
+                        {"2.5", "2.5", 2}, {"40000", "2", 2}, {"-1", "-1", -1}};
+  for (const Case& c : cases) {
+    AutosaveMinutes = 99;
+    w.Text2->setText(QString::fromLatin1(c.typed));
+    EXPECT_EQ(w.Text2->text(), QString::fromLatin1(c.shown)) << c.typed;
+    EXPECT_EQ(AutosaveMinutes, c.minutes) << c.typed;
+  }
+}
+
+TEST_F(Chooser, ListsEveryMemoryFileAndShowsNotesAsOneLine) {
+  WriteData("Personalities\\Vexa.mem", "Hi.\r\n\r\n");
+  WriteData("Personalities\\Ann.mem", "Hello.\r\n\r\n");
+  WriteData("Personalities\\Old.mem.bak", "x");
+  WriteData("Personalities\\Ann.not", "likes\r\ncats\r\n");
+  WriteData("Personalities\\Vexa.not", "the first one\r\n");
+  LoadPersonality& w = Form<LoadPersonality>();
+  QStringList listed;
+  for (int i = 0; i < w.List1->count(); ++i) listed << w.List1->item(i)->text();
+  EXPECT_EQ(listed, QStringList({"Ann", "Old.mem", "Vexa"}));
+  EXPECT_EQ(w.Label1->text(), "Vexa");
+  EXPECT_EQ(w.Text1->toPlainText(), "the first one");
+
+  Select(w, "Ann");
+  EXPECT_EQ(w.Text1->toPlainText(), "likescats");
+  Select(w, "Old.mem");
+  EXPECT_EQ(w.Text1->toPlainText(), "") << "no note file: the box stays emptied";
+
+  // The note shown is saved as the loaded personality's.
+  Select(w, "Ann");
+  dialogs.boxAnswers = {vexa::kIdYes};
+  w.Image2_Click();
+  EXPECT_EQ(dialogs.Of("box").back().text, "Do you want to save the note for Vexa Personality?");
+  EXPECT_EQ(dialogs.Of("box").back().caption, "Save Note?");
+  EXPECT_EQ(ReadData("Personalities\\Vexa.not"), "likescats\r\n");
+  dialogs.boxAnswers = {vexa::kIdNo};
+  w.Text1->setPlainText("changed");
+  w.Image2_Click();
+  EXPECT_EQ(ReadData("Personalities\\Vexa.not"), "likescats\r\n");
+}
+
+TEST_F(Chooser, LoadingSavesTheCurrentPersonalityFirstAndOnlyOnYes) {
+  WriteData("Personalities\\Ann.mem", "Hello.\r\n\r\n");
+  WriteData("Personalities\\Ann.dt2", "%sun{|moon|\r\n");
+  WriteData("Personalities\\Ann.not", "Ann's note");
+  MemoryText = "Vexa's memory.\r\n\r\n";
+  AutosaveCounter = 2;
+  LoadPersonality& w = Form<LoadPersonality>();
+
+  w.Image1_Click();
+  EXPECT_EQ(dialogs.Of("box").back().text, "Please choose a personality.");
+  EXPECT_TRUE(w.SavePersonalityTimer.Enabled());
+
+  Select(w, "Ann");
+  dialogs.boxAnswers = {vexa::kIdNo};
+  w.Image1_Click();
+  EXPECT_EQ(dialogs.Of("box").back().text, "Do you want to load Ann?");
+  EXPECT_EQ(dialogs.Of("box").back().caption, "Load?");
+  EXPECT_EQ(PersonalityName, "Vexa");
+  EXPECT_FALSE(DataExists("Personalities\\Vexa.mem"));
+  EXPECT_TRUE(w.SavePersonalityTimer.Enabled());
+  EXPECT_EQ(AutosaveCounter, 2);
+
+  dialogs.boxAnswers = {vexa::kIdYes};
+  w.Image1_Click();
+  EXPECT_EQ(ReadData("Personalities\\Vexa.mem"), "Vexa's memory.\r\n\r\n\r\n");
+  EXPECT_EQ(PersonalityName, "Ann");
+  EXPECT_EQ(MemoryText, "Hello.\r\n\r\n");
+  EXPECT_EQ(engine.memory, "Hello.\r\n\r\n");
+  EXPECT_EQ(RelatedWordsText, "%sun{|moon|\r\n");
+  EXPECT_EQ(w.Label1->text(), "Ann");
+  EXPECT_EQ(w.Text1->toPlainText(), "Ann's note");
+  EXPECT_TRUE(w.SavePersonalityTimer.Enabled());
+  EXPECT_EQ(AutosaveCounter, 0);
+}
+
+TEST_F(Chooser, AListedPersonalityThatCannotBeReadIsNotLoaded) {
+  MemoryText = "Kept.\r\n\r\n";
+  LoadPersonality& w = Form<LoadPersonality>();
+  w.List1->addItem("Gone");  // listed, then removed from the folder
+  Select(w, "Gone");
+  dialogs.boxAnswers = {vexa::kIdYes};
+  w.Image1_Click();
+  EXPECT_EQ(dialogs.Of("box").back().text, "The personality Gone could not be read.");
+  EXPECT_EQ(PersonalityName, "Vexa");
+  EXPECT_EQ(MemoryText, "Kept.\r\n\r\n");
+  EXPECT_FALSE(DataExists("Personalities\\Gone.mem"));
+  EXPECT_TRUE(w.SavePersonalityTimer.Enabled());
+}
+
+class NewPersonality : public Chooser {};
+
+TEST_F(NewPersonality, WritesTheSeedFilesLoadsThemAndResetsTheConversation) {
+  RelatedWordsText = "%old{|one|\r\n";
+  MemoryText = "Unsaved lesson.\r\n\r\n";
+  AutoChatOn = true;
+  Form<MainInterface>().Timer3.SetEnabled(true);
+  CurrentSpeaker = "User";
+  ElaborateMode = "2";
+  MinRelevance = 20;
+  NewPers& w = Form<NewPers>();
+  w.show();
+  w.Text2->setText("Ann");
+  w.Picture2_Click();
+
+  EXPECT_EQ(ReadData("Personalities\\Ann.mem"),
+            "\r\n\r\nI love you.\r\n\r\nKiss.\r\n\r\nYou love me.\r\n\r\n\r\n\r\n\r\n\r\n"
+            "$MEMORY DISPATCH VERSION 3.07\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(ReadData("Personalities\\Ann.dt2"), "\r\n\r\n");
+  EXPECT_EQ(MemoryText, "\r\n\r\nI love you.\r\n\r\nKiss.\r\n\r\nYou love me.\r\n\r\n");
+  EXPECT_EQ(RelatedWordsText, "\r\n\r\n");
+  EXPECT_FALSE(DataExists("Personalities\\Vexa.mem")) << "the previous personality is not saved";
+  EXPECT_EQ(PersonalityName, "Ann");
+  EXPECT_EQ(MinRelevance, 5);
+  EXPECT_FALSE(AutoChatOn);
+  EXPECT_FALSE(Form<MainInterface>().Timer3.Enabled());
+  EXPECT_EQ(CurrentSpeaker, "Vexa");
+  EXPECT_EQ(ElaborateMode, "1");
+  LoadPersonality& chooser = Form<LoadPersonality>();
+  EXPECT_EQ(chooser.List1->findItems("Ann", Qt::MatchExactly).size(), 1);
+  EXPECT_EQ(chooser.Label1->text(), "Ann");
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(dialogs.Of("box").back().text, "You may now begin to train your personality.");
+}
+
+TEST_F(NewPersonality, RefusesEmptyUnusableAndUnconfirmedNames) {
+  WriteData("Personalities\\Ann.mem", "Ann's own memory.\r\n\r\n");
+  NewPers& w = Form<NewPers>();
+  w.Text2->setText("");
+  w.Picture2_Click();
+  EXPECT_TRUE(dialogs.requests.empty());
+
+  for (const char* bad : {"a/b", "what?", "..", "  "}) {
+    w.Text2->setText(bad);
+    w.Picture2_Click();
+    EXPECT_TRUE(dialogs.Of("box").back().text.startsWith("A personality's name cannot")) << bad;
+  }
+  w.Text2->setText("ann");
+  dialogs.boxAnswers = {vexa::kIdNo};
+  w.Picture2_Click();
+  EXPECT_EQ(dialogs.Of("box").back().caption, "Replace?");
+  EXPECT_EQ(ReadData("Personalities\\Ann.mem"), "Ann's own memory.\r\n\r\n");
+  EXPECT_EQ(PersonalityName, "Vexa");
+  w.Picture1_Click();
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(Chooser, StartUpSwitchesTheAutoSaveOnWithoutShowingTheChooser) {
+  StartUp();
+  ASSERT_TRUE(vexa::qt::FormRegistry::IsLoaded<LoadPersonality>());
+  EXPECT_TRUE(Form<LoadPersonality>().SavePersonalityTimer.Enabled());
+  EXPECT_FALSE(Form<LoadPersonality>().isVisible());
+}
