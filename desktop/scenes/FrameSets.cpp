@@ -3,14 +3,20 @@
 #include <QFile>
 
 #include <cmath>
+#include <optional>
+#include <span>
 
 #include "scenes/SceneFile.h"
+#include "scenes/SceneManager.h"
 #include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
 #include "shell/Tolerant.h"
 #include "shell/shellhelpers.h"
+#include "speech/AnimationState.h"
+
+using vexa::qt::ImageList;
 
 namespace {
 
@@ -19,9 +25,25 @@ namespace {
 // about a pixel smaller than its scaled frame.
 constexpr double kHimetricPerPixel = 26.4444;
 
+// The staging frames that the composed entries are drawn from, entry by
+// entry: the blinks (1, 1, 2, 3, 4), the brow (entries 6 to 15) and the
+// smile (entries 23 to 44 by the smiling visemes, then 45 to 52).
+constexpr std::array<int, 5> kBlinkFrames = {1, 1, 2, 3, 4};
+constexpr std::array<int, 10> kBrowFrames = {1, 2, 3, 4, 5, 6, 7, 8, 9, 9};
+constexpr std::array<int, 30> kSmileFrames = [] {
+  std::array<int, 30> a{};
+  for (int i = 0; i < 22; ++i) a[i] = kSmilingVisemeFrames[i];
+  for (int s = 1; s <= 8; ++s) a[21 + s] = s;
+  return a;
+}();
+
 double ScaleFactor(const MainInterface& main) {
   return double(main.MainPic->width()) / SceneBackgroundWidthOrThrow();
 }
+
+// The scene picture shows the background at another width than its own
+// (also when there is no background width to compare with).
+bool SceneScaled(const MainInterface& main) { return main.MainPic->width() != SceneBackgroundWidth; }
 
 // Sizes the box for an unscaled frame of fw x fh pixels, as the picture's
 // size in HIMETRIC units at the screen's density converts back to pixels.
@@ -34,7 +56,9 @@ void SizeBox(const MainInterface& main, PictureBox* box, int fw, int fh) {
 }
 
 // Places the box at a point given in pixels of the unscaled background;
-// both coordinates scale by the width ratio.
+// both coordinates scale by the width ratio. A set without its position
+// keys lands at the background's top left corner; a position that is no
+// number leaves that edge where it was.
 void PlaceBox(const MainInterface& main, PictureBox* box, const std::optional<QString>& x,
               const std::optional<QString>& y) {
   Tolerant([&] {
@@ -49,9 +73,126 @@ void PlaceBox(const MainInterface& main, PictureBox* box, const std::optional<QS
   });
 }
 
+// Resamples the imaging control's picture to f x (fw, fh).
 void ScaleFrame(MainInterface& main, int fw, int fh) {
   const double f = ScaleFactor(main);
   main.Xpress1.Resize(2, int(std::nearbyint(f * fw)), int(std::nearbyint(f * fh)));
+}
+
+std::optional<QString> Value(const char* key) { return SceneValue(SceneText, QLatin1String(key)); }
+
+// A whole-number entry into `setting`; absent or no number: unchanged.
+void ReadWhole(const char* key, int& setting) {
+  if (auto v = Value(key))
+    if (auto n = SettingLong(*v)) setting = *n;
+}
+// A text entry into `setting`, `absent` when the key is not there.
+void ReadText(const char* key, QString& setting, const QString& absent) { setting = Value(key).value_or(absent); }
+// A frame interval in milliseconds: a value that is no number from 0 to
+// 32767 leaves the timer's interval as it was.
+void ReadInterval(const char* key, vexa::qt::Timer& timer) {
+  if (auto v = Value(key))
+    if (auto n = SettingShort(*v); n && *n >= 0) timer.SetInterval(*n);
+}
+
+void ShowUnscaled(PictureBox* box, const QImage& frame) {
+  box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  box->setPixmap(QPixmap::fromImage(frame));
+}
+
+// A set with a box of its own, composed over its frame 01.
+struct BoxedSet {
+  const char* key;  // "VM="
+  const char* xKey;
+  const char* yKey;
+  PictureBox* box;
+  ImageList& target;
+  const QString& entryKey;  // key of staging entry 1 and target entry 1
+  int frames;
+  std::span<const int> composeFrom;  // the staging frame of each target entry
+};
+
+// Builds the set; its frame 01's pixel size when it was built.
+std::optional<QSize> BuildBoxedSet(MainInterface& main, FrameSetHolders& holders, const BoxedSet& set) {
+  const std::optional<QString> value = Value(set.key);
+  if (!value) return std::nullopt;
+  FrameNames(*value, holders);
+  const std::optional<QString> x = Value(set.xKey);
+  const std::optional<QString> y = Value(set.yKey);
+
+  // A set without its first frame is left out rather than built from
+  // whatever picture the imaging control held last.
+  vexa::qt::ImagingControl& xpress = main.Xpress1;
+  if (!xpress.LoadFile(FramePath(holders, 1))) return std::nullopt;
+  set.target.Clear();
+  main.ImageList2.Clear();
+  const int fw = xpress.Width(), fh = xpress.Height();
+  ShowUnscaled(set.box, xpress.Picture());
+  Tolerant([&] { SizeBox(main, set.box, fw, fh); });
+  PlaceBox(main, set.box, x, y);
+  Tolerant([&] { ScaleFrame(main, fw, fh); });
+  set.box->setPixmap(QPixmap::fromImage(xpress.Picture()));
+  Tolerant([&] { main.ImageList2.Add(1, xpress.Picture(), set.entryKey); });
+  for (int n = 2; n <= set.frames; ++n) {
+    // A missing frame repeats the one before it, already scaled.
+    xpress.LoadFile(FramePath(holders, n));
+    Tolerant([&] { ScaleFrame(main, fw, fh); });
+    Tolerant([&] { main.ImageList2.Add(n, xpress.Picture()); });
+  }
+  for (int k = 1; k <= int(set.composeFrom.size()); ++k)
+    Tolerant([&] {
+      set.target.Add(k, main.ImageList2.Overlay(set.entryKey, set.composeFrom[k - 1]),
+                     k == 1 ? set.entryKey : QString());
+    });
+  set.box->show();
+  return QSize(fw, fh);
+}
+
+// A set without a box of its own (smile, brow): its frames, at the size of
+// the set it belongs to (fw x fh before scaling), composed over its own
+// frame 01 and inserted into that set's list from `firstIndex` on. False
+// when it could not be built.
+bool BuildBorrowedSet(MainInterface& main, FrameSetHolders& holders, const QString& value, QSize size,
+                      const QString& stagingKey, int frames, ImageList& target, int firstIndex,
+                      std::span<const int> composeFrom) {
+  FrameNames(value, holders);
+  if (size.isEmpty()) return false;
+  vexa::qt::ImagingControl& xpress = main.Xpress1;
+  if (!xpress.LoadFile(FramePath(holders, 1))) return false;
+  main.ImageList2.Clear();
+  for (int n = 1; n <= frames; ++n) {
+    if (n > 1) xpress.LoadFile(FramePath(holders, n));  // a missing one repeats the one before
+    Tolerant([&] { ScaleFrame(main, size.width(), size.height()); });
+    Tolerant([&] { main.ImageList2.Add(n, xpress.Picture(), n == 1 ? stagingKey : QString()); });
+  }
+  for (int i = 0; i < int(composeFrom.size()); ++i)
+    Tolerant([&] { target.Add(firstIndex + i, main.ImageList2.Overlay(stagingKey, composeFrom[i])); });
+  return true;
+}
+
+// Fills an animation list: frame 01 keyed, then frames 1 to `count`. In a
+// scaled scene every frame is resampled to f x (fw, fh), a missing one
+// repeating the frame before it; otherwise each is stored as its file has
+// it, and a missing one ends the list there (nothing can be inserted
+// behind the gap). Returns the scaled frame 01 when the scene is scaled.
+std::optional<QImage> FillAnimationList(MainInterface& main, const FrameSetHolders& holders, ImageList& list,
+                                        const QString& key, int count, int fw, int fh) {
+  vexa::qt::ImagingControl& xpress = main.Xpress1;
+  std::optional<QImage> scaledFirst;
+  auto add = [&](int index, int frame, const QString& key) {
+    if (SceneScaled(main)) {
+      xpress.LoadFile(FramePath(holders, frame));
+      Tolerant([&] { ScaleFrame(main, fw, fh); });
+      if (index == 1) scaledFirst = xpress.Picture();
+      list.Add(index, xpress.Picture(), key);
+    } else {
+      list.Add(index, QImage(AppFile(FramePath(holders, frame))), key);
+    }
+  };
+  list.Clear();
+  Tolerant([&] { add(1, 1, key); });
+  for (int i = 1; i <= count; ++i) Tolerant([&] { add(i + 1, i, QString()); });
+  return scaledFirst;
 }
 
 }  // namespace
@@ -68,38 +209,172 @@ QString FramePath(const FrameSetHolders& holders, int frame) {
                  QStringLiteral("%1").arg(frame, 2, 10, QLatin1Char('0')) + holders.extension);
 }
 
-void BuildMouthSet(MainInterface& main, FrameSetHolders& holders) {
-  const std::optional<QString> value = SceneValue(SceneText, QStringLiteral("VM="));
-  if (!value) return;
-  FrameNames(*value, holders);
-  const std::optional<QString> x = SceneValue(SceneText, QStringLiteral("VMx="));
-  const std::optional<QString> y = SceneValue(SceneText, QStringLiteral("VMy="));
-
-  // A set without its first frame is left out rather than built from
-  // whatever picture the imaging control held last.
-  vexa::qt::ImagingControl& xpress = main.Xpress1;
-  if (!xpress.LoadFile(FramePath(holders, 1))) return;
-  main.ImageList8.Clear();
-  main.ImageList2.Clear();
-  const int fw = xpress.Width(), fh = xpress.Height();
-  PictureBox* box = main.VexaMouth;
-  box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  box->setPixmap(QPixmap::fromImage(xpress.Picture()));
-  Tolerant([&] { SizeBox(main, box, fw, fh); });
-  PlaceBox(main, box, x, y);
-  Tolerant([&] { ScaleFrame(main, fw, fh); });
-  box->setPixmap(QPixmap::fromImage(xpress.Picture()));
-  const QString key = QStringLiteral("VMT");
-  Tolerant([&] { main.ImageList2.Add(1, xpress.Picture(), key); });
-  for (int n = 2; n <= 7; ++n) {
-    // A missing frame repeats the one before it, already scaled.
-    xpress.LoadFile(FramePath(holders, n));
-    Tolerant([&] { ScaleFrame(main, fw, fh); });
-    Tolerant([&] { main.ImageList2.Add(n, xpress.Picture()); });
+bool ShowFrame(PictureBox* box, const ImageList& list, const QString& key, int entry) {
+  try {
+    box->setPixmap(QPixmap::fromImage(list.Overlay(key, entry)));
+    return true;
+  } catch (const std::exception&) {
+    return false;
   }
-  for (int k = 1; k <= 22; ++k)
-    Tolerant([&] {
-      main.ImageList8.Add(k, main.ImageList2.Overlay(key, kVisemeFrames[k - 1]), k == 1 ? key : QString());
-    });
+}
+
+void BuildMouthSet(MainInterface& main, FrameSetHolders& holders) {
+  const std::optional<QSize> size =
+      BuildBoxedSet(main, holders, {"VM=", "VMx=", "VMy=", main.VexaMouth, main.ImageList8, kMouthKey, 7, kVisemeFrames});
+  if (size) holders.mouthWidth = size->width(), holders.mouthHeight = size->height();
+}
+
+void BuildSmileSet(MainInterface& main, FrameSetHolders& holders) {
+  // A smile under way ends with the scene it belonged to.
+  SceneHasSmile = false;
+  main.SmileTimer1.SetEnabled(false);
+  main.SmileTimer2.SetEnabled(false);
+  SmileClosing = false;
+  SmileFrame = 44;
+  Smiling = false;
+  const std::optional<QString> value = Value("VS=");
+  if (!value) return;
+  // The smile is shown in the mouth box, so it needs this scene's mouth.
+  if (!BuildBorrowedSet(main, holders, *value, QSize(holders.mouthWidth, holders.mouthHeight), kMouthKey, 14,
+                        main.ImageList8, kSmilingRestEntry, kSmileFrames))
+    return;
+  SceneHasSmile = true;
+  main.SmileTimer2.SetEnabled(true);
+}
+
+void BuildBlinkAndBrowSets(MainInterface& main, FrameSetHolders& holders) {
+  // Raised brows drop with the new scene.
+  SceneHasBrow = false;
+  BrowFrame = 5;
+  main.BrowTimer1.SetEnabled(false);
+  main.BrowTimer2.SetEnabled(false);
+  BrowLowering = false;
+  BrowRaised = false;
+
+  const std::optional<QSize> size =
+      BuildBoxedSet(main, holders, {"VB=", "VBx=", "VBy=", main.VexaBlink, main.ImageList10, kBlinkKey, 4, kBlinkFrames});
+  if (size) holders.blinkWidth = size->width(), holders.blinkHeight = size->height();
+
+  const std::optional<QString> value = Value("VBr=");
+  if (!value) return;
+  // The brows are drawn in the blink's box over its five entries, so they
+  // need this scene's blink.
+  if (!BuildBorrowedSet(main, holders, *value, QSize(holders.blinkWidth, holders.blinkHeight), kBlinkKey, 9,
+                        main.ImageList10, kBrowLowEntry, kBrowFrames))
+    return;
+  SceneHasBrow = true;
+  main.BrowTimer2.SetEnabled(true);
+}
+
+void BuildUserMouthSet(MainInterface& main, FrameSetHolders& holders) {
+  const bool built = BuildBoxedSet(main, holders, {"UM=", "UMx=", "UMy=", main.UserMouth, main.ImageList9,
+                                                   kUserMouthKey, 7, kVisemeFrames})
+                         .has_value();
+  SceneHasUserMouth = built ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+void BuildUserBlinkSet(MainInterface& main, FrameSetHolders& holders) {
+  BuildBoxedSet(main, holders, {"UB=", "UBx=", "UBy=", main.UserBlink, main.ImageList11, kUserBlinkKey, 4, kBlinkFrames});
+}
+
+void BuildTriggerSet(MainInterface& main, SceneManager& scenes, FrameSetHolders& holders) {
+  SceneHasTriggerPic = false;
+  const std::optional<QString> value = Value("TP=");
+  vexa::qt::ImagingControl& xpress = main.Xpress1;
+  if (value) FrameNames(*value, holders);
+  if (!value || !xpress.LoadFile(FramePath(holders, 1))) {
+    TriggerFrameCount = -1;
+    return;
+  }
+  SceneHasTriggerPic = true;
+  scenes.Check2->setEnabled(true);
+  const int fw = xpress.Width(), fh = xpress.Height();
+  PictureBox* box = main.TriggerPic;
+  ShowUnscaled(box, xpress.Picture());
+  Tolerant([&] { SizeBox(main, box, fw, fh); });
+  PlaceBox(main, box, Value("TPx="), Value("TPy="));
+  ReadInterval("TS=", main.Timer13);
+  ReadWhole("TF=", TriggerFrameCount);
+  if (auto first = FillAnimationList(main, holders, main.ImageList1, kTriggerKey, TriggerFrameCount, fw, fh))
+    box->setPixmap(QPixmap::fromImage(*first));
   box->show();
+  SceneHasAltPicture = true;
+}
+
+void BuildMiscAndExtraSets(MainInterface& main, FrameSetHolders& holders) {
+  vexa::qt::ImagingControl& xpress = main.Xpress1;
+  SceneHasMiscAnim = false;
+  if (const std::optional<QString> value = Value("MP=")) {
+    FrameNames(*value, holders);
+    if (xpress.LoadFile(FramePath(holders, 1))) {
+      SceneHasMiscAnim = true;
+      const int fw = xpress.Width(), fh = xpress.Height();
+      holders.miscWidth = fw, holders.miscHeight = fh;
+      PictureBox* box = main.MiscPic;
+      ShowUnscaled(box, xpress.Picture());
+      Tolerant([&] { SizeBox(main, box, fw, fh); });
+      PlaceBox(main, box, Value("MPx="), Value("MPy="));
+      ReadWhole("MR=", MiscAnimRandom);
+      ReadWhole("MD=", MiscAnimDelay);
+      MiscAnimDelayFrame = -1;
+      ReadWhole("MDA=", MiscAnimDelayFrame);
+      ReadText("MPL=", MiscAnimLoopMode, QString());
+      ReadText("MPLT=", MiscAnimDelayAt, QString());
+      ReadWhole("MF=", MiscAnimFrames);
+      ReadInterval("MS=", main.Timer5);
+      FillAnimationList(main, holders, main.ImageList12, kAnimationKey, MiscAnimFrames, fw, fh);
+      ShowFrame(box, main.ImageList12, kAnimationKey, 1);
+      box->show();
+      main.Timer6.SetEnabled(true);
+      main.Timer5.SetEnabled(true);
+    }
+  }
+
+  // The extra frames play in the misc box at the misc frames' size; a
+  // scene without this load's misc animation never shows them.
+  const std::optional<QString> value = Value("EMA=");
+  if (!value || holders.miscWidth == 0) {
+    ExtraAnimAt = QStringLiteral("Null");
+    main.ImageList13.Clear();
+    return;
+  }
+  FrameNames(*value, holders);
+  ReadWhole("EMAF=", ExtraAnimFrames);
+  ReadWhole("EMAR=", ExtraAnimRandom);
+  if (auto at = Value("EMAFl=")) ExtraAnimAt = *at;
+  FillAnimationList(main, holders, main.ImageList13, kAnimationKey, ExtraAnimFrames, holders.miscWidth, holders.miscHeight);
+}
+
+void BuildMainAnimation(MainInterface& main, FrameSetHolders& holders) {
+  SceneHasMainAnim = false;
+  auto none = [&] {
+    MainAnimTalk.clear();
+    MainAnimFrames = 0;
+    main.Timer7.SetEnabled(false);
+    main.Timer10.SetEnabled(false);
+  };
+  const std::optional<QString> value = Value("MainAnimName=");
+  if (!value) return none();
+  FrameNames(*value, holders);
+  ReadWhole("MainAnimF=", MainAnimFrames);
+  ReadWhole("MainAnimD=", MainAnimDelay);
+  if (auto at = Value("MainAnimDS=")) MainAnimDelayAt = *at;
+  ReadWhole("MainAnimR=", MainAnimRandom);
+  ReadInterval("MainAnimS=", main.Timer7);
+  ReadWhole("MainAnimRS=", MainAnimRandomSpeed);
+  ReadWhole("MainAnimRSSMin=", MainAnimRandomSpeedMin);
+  ReadWhole("MainAnimRSSMax=", MainAnimRandomSpeedMax);
+  ReadText("MainAnimTalk=", MainAnimTalk, QStringLiteral("Null"));
+  ReadText("MainAnimLoop=", MainAnimLoopMode, QStringLiteral("Null"));
+  ReadText("MainAnimMPause=", MainAnimPauseForTalk, QStringLiteral("Yes"));
+
+  vexa::qt::ImagingControl& xpress = main.Xpress1;
+  if (!xpress.LoadFile(FramePath(holders, 1))) return none();
+  SceneHasMainAnim = true;
+  FillAnimationList(main, holders, main.ImageList14, kAnimationKey, MainAnimFrames, xpress.Width(), xpress.Height());
+  main.Timer7.SetEnabled(true);
+  if (MainAnimPauseForTalk != QLatin1String("No")) {
+    main.VexaMouth->hide();
+    main.UserMouth->hide();
+  }
 }

@@ -177,15 +177,6 @@ void NewsPicture(MainInterface& main) {
   }
 }
 
-void ResetSmile(MainInterface& main) {
-  SceneHasSmile = false;
-  main.SmileTimer1.SetEnabled(false);
-  main.SmileTimer2.SetEnabled(false);
-  SmileClosing = false;
-  SmileFrame = 44;
-  Smiling = false;
-}
-
 void Sounds() {
   if (auto v = SceneValue(SceneText, QStringLiteral("Sound1="))) SceneSound1File = *v;
   SceneSound1Loop = SceneText.contains(QLatin1String("Sound1Loop=True"), Qt::CaseInsensitive);
@@ -247,7 +238,13 @@ void LoadScene() {
 
   FrameSetHolders holders;
   Tolerant([&] { BuildMouthSet(main, holders); });
-  Tolerant([&] { ResetSmile(main); });
+  Tolerant([&] { BuildSmileSet(main, holders); });
+  Tolerant([&] { BuildBlinkAndBrowSets(main, holders); });
+  Tolerant([&] { BuildUserMouthSet(main, holders); });
+  Tolerant([&] { BuildUserBlinkSet(main, holders); });
+  Tolerant([&] { BuildTriggerSet(main, scenes, holders); });
+  Tolerant([&] { BuildMiscAndExtraSets(main, holders); });
+  Tolerant([&] { BuildMainAnimation(main, holders); });
 
   Tolerant(Sounds);
   Tolerant([&] { Skin(main, scenes); });

@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include "speech/AnimationState.h"
+
 // --- Trigger flags: the word groups the scene reacts to --------------------
 // A load only ever switches them on.
 inline bool LoveTrigOn = false;
@@ -44,14 +46,58 @@ inline short SceneSound2Chance = 0;
 inline short SceneSound3Chance = 0;
 
 // --- Animation state a load resets --------------------------------------------
+// The players (speech/) step through the entries of the frame lists that
+// scenes/FrameSets.h describes; these are the numbers they go by.
 inline int TriggerFrame = 0;
 inline int ExtraAnimFrame = 0;
-inline short MiscAnimRandom = 0;
-inline short MiscAnimDelay = 0;
-inline short MiscAnimDelayCount = 0;
+inline int MiscAnimRandom = 0;
+inline int MiscAnimDelay = 0;
+inline int MiscAnimDelayCount = 0;
 inline bool SceneHasMiscAnim = false;
 // The companion's smile.
 inline bool SceneHasSmile = false;
 inline bool Smiling = false;
 inline bool SmileClosing = false;
 inline int SmileFrame = 44;
+
+// --- The companion's brows --------------------------------------------------------
+// The brow player does nothing while SceneHasBrow is false; with no
+// movement under way the other three are 5, false and false.
+inline bool SceneHasBrow = false;
+inline int BrowFrame = 5;
+inline bool BrowRaised = false;
+inline bool BrowLowering = false;
+
+// --- Trigger picture ------------------------------------------------------------
+inline bool SceneHasTriggerPic = false;
+// Frames of the trigger animation (its list holds one more picture); -1
+// when the scene has none. A list may hold fewer pictures when frame files
+// are missing: players draw only entries that exist.
+inline int TriggerFrameCount = -1;
+
+// --- Misc and extra animations --------------------------------------------------
+// Frames of the misc animation (its list holds one more picture, as every
+// animation list does: frame 01 twice).
+inline int MiscAnimFrames = 0;
+// The frame after which "Loop" play makes one more pause; -1 for none.
+inline int MiscAnimDelayFrame = -1;
+inline QString MiscAnimLoopMode;  // "Loop", "Pong" (empty: as "Pong")
+inline QString MiscAnimDelayAt;   // "Start", "End" or empty (no pause)
+// "Start", "End" or "Null" (no extra animation).
+inline QString ExtraAnimAt = QStringLiteral("Null");
+inline int ExtraAnimFrames = 0;
+inline int ExtraAnimRandom = 0;
+inline bool ExtraAnimActive = false;
+
+// --- Main animation ---------------------------------------------------------------
+// MainAnimFrames, MainAnimTalk and MainAnimPauseForTalk, which the speech
+// holds the animation by, and SceneHasUserMouth live with the speech's state.
+inline bool SceneHasMainAnim = false;
+inline int MainAnimDelay = 0;   // seconds
+inline QString MainAnimDelayAt;  // "Start" or "End"
+inline int MainAnimRandom = 0;
+inline int MainAnimRandomSpeed = 0;
+inline int MainAnimRandomSpeedMin = 0;
+inline int MainAnimRandomSpeedMax = 0;
+inline QString MainAnimLoopMode;  // "Loop", "Pong"; anything else does not move
+inline int MainAnimDelayCount = 0;

@@ -12,11 +12,11 @@
 #include "scenes/LoadScene.h"
 #include "scenes/SceneFile.h"
 #include "scenes/SceneManager.h"
+#include "scenes/tests/scene_fixture.h"
 #include "scenes/SceneState.h"
 #include "shell/SettingsState.h"
 #include "shell/soundchannels.h"
 #include "qt/paths.h"
-#include "shell/tests/mainwindow_fixture.h"
 #include "speech/AnimationState.h"
 
 using vexa::qt::Form;
@@ -41,45 +41,6 @@ TEST(SceneFileLookup, FindsTheFirstExactOccurrenceAndCutsAtTheNextSemicolon) {
   for (const Case& c : cases)
     EXPECT_EQ(SceneValue(QString::fromLatin1(c.text), QLatin1String(c.key)), c.value) << c.text;
 }
-
-class SceneLoad : public WindowTest {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    QDir().mkpath(appPath + "Scenes");
-    SceneName = QStringLiteral("Test");
-    SceneText.clear();
-    LoveTrigOn = EgoTrigOn = LibidoTrigOn = false;
-    IdeaTrigOn.fill(false);
-    SceneSound1Chance = SceneSound2Chance = SceneSound3Chance = 0;
-    SceneSkinAssociated = SceneAssociated = false;
-    CurrentSkinName.clear();
-    SceneHasMiscAnim = false;
-    MainInterface& main = Form<MainInterface>();
-    main.resize(860, 500);
-    main.MainPic->setGeometry(20, 10, 700, 420);
-  }
-
-  static void WriteScene(const QString& name, const QString& text) {
-    QFile f(AppFile("Scenes\\" + name + ".scn"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QByteArray::fromStdString(vexa::Utf16ToCp1252(text.toStdU16String())));
-  }
-  static void WritePicture(const QString& relative, int w, int h, QRgb colour, const char* format = "BMP") {
-    const QString path = AppFile("Images\\" + relative);
-    QDir().mkpath(QFileInfo(path).path());
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(colour);
-    ASSERT_TRUE(img.save(path, format)) << path.toStdString();
-  }
-  // Frame n of a test mouth is red n x 30.
-  static QRgb FrameColour(int n) { return qRgb(n * 30, 0, 0); }
-  static void WriteMouth(const QString& prefix, int skip = 0) {
-    for (int n = 1; n <= 7; ++n)
-      if (n != skip) WritePicture(prefix + QStringLiteral("%1.bmp").arg(n, 2, 10, QLatin1Char('0')), 100, 60, FrameColour(n));
-  }
-  static QRgb Centre(const QImage& img) { return img.pixel(img.width() / 2, img.height() / 2); }
-};
 
 TEST_F(SceneLoad, PlacesScalesAndComposesTheMouthOverABackgroundShownSmaller) {
   WritePicture("Paris.jpg", 1000, 600, qRgb(20, 40, 200), "JPG");

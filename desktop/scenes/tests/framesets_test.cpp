@@ -1,0 +1,310 @@
+// The frame sets beyond the companion's mouth: the smile, blink and brow
+// entries composed at the sizes their players show them, the user avatar's
+// sets, the trigger, misc, extra and main animation lists, and what a load
+// resets or keeps for the players.
+#include <gtest/gtest.h>
+
+#include "scenes/FrameSets.h"
+#include "scenes/LoadScene.h"
+#include "scenes/SceneManager.h"
+#include "scenes/SceneState.h"
+#include "scenes/tests/scene_fixture.h"
+
+using vexa::qt::Form;
+
+namespace {
+
+// Each set's frames in colours of their own, none of them the mask's light
+// grey.
+QRgb SmileColour(int n) { return qRgb(0, n * 17, 0); }
+QRgb BlinkColour(int n) { return qRgb(0, 0, n * 40); }
+QRgb BrowColour(int n) { return qRgb(n * 25, n * 25, 0); }
+QRgb UserColour(int n) { return qRgb(n * 30, 0, n * 30); }
+QRgb AnimColour(int n) { return qRgb(n * 15, 90, 0); }
+
+struct Expect {
+  int entry;
+  QRgb colour;
+};
+
+class FrameSetLoad : public SceneLoad {
+ protected:
+  void SetUp() override {
+    SceneLoad::SetUp();
+    WritePicture("Paris.jpg", 1000, 600, qRgb(20, 40, 200), "JPG");  // shown at 0.7
+    WritePicture("Flat.jpg", 700, 420, qRgb(20, 40, 200), "JPG");    // shown at its own size
+  }
+  static void Load(const QString& name, const QString& text) {
+    WriteScene(name, text);
+    SceneName = name;
+    LoadScene();
+  }
+  static void ExpectEntries(const vexa::qt::ImageList& list, std::initializer_list<Expect> expected, QSize size) {
+    for (const Expect& e : expected) {
+      ASSERT_LE(e.entry, list.Count());
+      EXPECT_EQ(Centre(list.Item(e.entry)), e.colour) << "entry " << e.entry;
+      EXPECT_EQ(list.Item(e.entry).size(), size) << "entry " << e.entry;
+    }
+  }
+  static void WriteFaces() {
+    WriteMouth("Mouth");
+    // The smile and the brows come at sizes of their own; they are stretched
+    // to the mouth's and the blink's.
+    WriteFrames("Smile", 14, 80, 50, SmileColour);
+    WriteFrames("Eyes\\Lid", 4, 200, 80, BlinkColour);
+    WriteFrames("Eyes\\Brow", 9, 100, 40, BrowColour);
+    WriteFrames("User\\Mouth", 7, 50, 30, UserColour);
+    WriteFrames("User\\Lid", 4, 60, 20, BlinkColour);
+  }
+};
+
+const char* const kFaces =
+    "BG=Paris;\r\nVM=Mouth01.bmp;\r\nVMx=500;\r\nVMy=400;\r\nVS=Smile01.bmp;\r\n"
+    "VB=Eyes\\Lid01.bmp;\r\nVBx=300;\r\nVBy=200;\r\nVBr=Eyes\\Brow01.bmp;\r\n"
+    "UM=User\\Mouth01.bmp;\r\nUMx=100;\r\nUMy=100;\r\nUB=User\\Lid01.bmp;\r\nUBx=100;\r\nUBy=50;\r\n";
+
+}  // namespace
+
+TEST_F(FrameSetLoad, ComposesTheSmileBlinkBrowAndUserAvatarEntriesAtTheirPlayersSizes) {
+  WriteFaces();
+  Load("Test", kFaces);
+  MainInterface& main = Form<MainInterface>();
+
+  // The smile behind the 22 lip-sync pictures: smiling twins, then the
+  // smile from closed to full.
+  ASSERT_EQ(main.ImageList8.Count(), 52);
+  ExpectEntries(main.ImageList8,
+                {{23, SmileColour(8)}, {24, SmileColour(12)}, {26, SmileColour(13)}, {27, SmileColour(11)},
+                 {32, SmileColour(14)}, {37, SmileColour(13)}, {38, SmileColour(9)}, {40, SmileColour(10)},
+                 {44, SmileColour(8)}, {45, SmileColour(1)}, {48, SmileColour(4)}, {52, SmileColour(8)}},
+                QSize(70, 42));
+  EXPECT_EQ(Centre(main.ImageList8.Item(1)), FrameColour(1));
+  EXPECT_TRUE(SceneHasSmile);
+  EXPECT_TRUE(main.SmileTimer2.Enabled());
+  EXPECT_FALSE(main.SmileTimer1.Enabled());
+  EXPECT_EQ(SmileFrame, 44);
+  EXPECT_FALSE(Smiling || SmileClosing);
+
+  // Blink, then the brows rising and the blink under raised brows.
+  ASSERT_EQ(main.ImageList10.Count(), 15);
+  EXPECT_EQ(main.ImageList10.Key(1), "VBL");
+  ExpectEntries(main.ImageList10,
+                {{1, BlinkColour(1)}, {2, BlinkColour(1)}, {3, BlinkColour(2)}, {5, BlinkColour(4)},
+                 {6, BrowColour(1)}, {11, BrowColour(6)}, {12, BrowColour(7)}, {14, BrowColour(9)},
+                 {15, BrowColour(9)}},
+                QSize(140, 56));
+  EXPECT_EQ(main.VexaBlink->pos(), QPoint(230, 150));
+  EXPECT_EQ(main.VexaBlink->size(), QSize(139, 55));
+  EXPECT_FALSE(main.VexaBlink->isHidden());
+  EXPECT_TRUE(SceneHasBrow);
+  EXPECT_TRUE(main.BrowTimer2.Enabled());
+  EXPECT_FALSE(main.BrowTimer1.Enabled());
+  EXPECT_EQ(BrowFrame, 5);
+
+  // The user avatar: lip-sync by the same viseme table, and a blink.
+  ASSERT_EQ(main.ImageList9.Count(), 22);
+  EXPECT_EQ(main.ImageList9.Key(1), "UMT");
+  ExpectEntries(main.ImageList9, {{1, UserColour(1)}, {2, UserColour(5)}, {15, UserColour(6)}, {22, UserColour(1)}},
+                QSize(35, 21));
+  EXPECT_EQ(SceneHasUserMouth, "True");
+  EXPECT_EQ(main.UserMouth->pos(), QPoint(90, 80));
+  EXPECT_FALSE(main.UserMouth->isHidden());
+  ASSERT_EQ(main.ImageList11.Count(), 5);
+  EXPECT_EQ(main.ImageList11.Key(1), "UBL");
+  ExpectEntries(main.ImageList11, {{2, BlinkColour(1)}, {5, BlinkColour(4)}}, QSize(42, 14));
+  EXPECT_EQ(main.UserBlink->pos(), QPoint(90, 45));
+  EXPECT_FALSE(main.UserBlink->isHidden());
+
+  // What a player draws: the entry over the keyed one.
+  EXPECT_TRUE(ShowFrame(main.VexaBlink, main.ImageList10, kBlinkKey, kBrowRaisedEntry + 1));
+  EXPECT_EQ(Centre(main.VexaBlink->pixmap().toImage()), BrowColour(7));
+}
+
+TEST_F(FrameSetLoad, ALoadEndsASmileAndRaisedBrowsAndKeepsTheListsOfTheSetsItLacks) {
+  WriteFaces();
+  Load("Test", kFaces);
+  MainInterface& main = Form<MainInterface>();
+  Smiling = SmileClosing = true;
+  SmileFrame = 52;
+  main.SmileTimer1.SetEnabled(true);
+  BrowRaised = BrowLowering = true;
+  BrowFrame = 11;
+  main.BrowTimer1.SetEnabled(true);
+
+  Load("Bare", "BG=Paris;");
+  EXPECT_FALSE(SceneHasSmile || Smiling || SmileClosing);
+  EXPECT_EQ(SmileFrame, 44);
+  EXPECT_FALSE(main.SmileTimer1.Enabled() || main.SmileTimer2.Enabled());
+  EXPECT_FALSE(SceneHasBrow || BrowRaised || BrowLowering);
+  EXPECT_EQ(BrowFrame, 5);
+  EXPECT_FALSE(main.BrowTimer1.Enabled() || main.BrowTimer2.Enabled());
+  EXPECT_EQ(SceneHasUserMouth, "False");
+  EXPECT_TRUE(main.VexaBlink->isHidden() && main.UserMouth->isHidden() && main.UserBlink->isHidden());
+  EXPECT_EQ(main.ImageList10.Count(), 15);
+  EXPECT_EQ(main.ImageList9.Count(), 22);
+  EXPECT_EQ(main.ImageList11.Count(), 5);
+}
+
+TEST_F(FrameSetLoad, MissingFramesRepeatTheOneBeforeAndSetsWithoutTheirBaseAreLeftOut) {
+  WriteMouth("Mouth");
+  WriteFrames("Smile", 8, 100, 60, SmileColour);  // no speaking shapes 09 to 14
+  WriteFrames("Lid", 4, 100, 40, BlinkColour, {3});
+  WriteFrames("Brow", 9, 100, 40, BrowColour, {7});
+  Load("Test", "BG=Paris;VM=Mouth01.bmp;VMx=0;VMy=0;VS=Smile01.bmp;VB=Lid01.bmp;VBx=0;VBy=0;VBr=Brow01.bmp;");
+  MainInterface& main = Form<MainInterface>();
+  ASSERT_EQ(main.ImageList8.Count(), 52);
+  ExpectEntries(main.ImageList8, {{24, SmileColour(8)}, {32, SmileColour(8)}, {51, SmileColour(7)}}, QSize(70, 42));
+  ASSERT_EQ(main.ImageList10.Count(), 15);
+  ExpectEntries(main.ImageList10, {{4, BlinkColour(2)}, {12, BrowColour(6)}, {13, BrowColour(8)}}, QSize(70, 28));
+  EXPECT_TRUE(SceneHasSmile && SceneHasBrow);
+
+  // A smile with no mouth of this scene, brows with no blink: nothing of
+  // them is built and their players stay idle.
+  main.ImageList10.Clear();
+  Load("Other", "BG=Paris;VS=Smile01.bmp;VBr=Brow01.bmp;");
+  EXPECT_FALSE(SceneHasSmile || SceneHasBrow);
+  EXPECT_FALSE(main.SmileTimer2.Enabled() || main.BrowTimer2.Enabled());
+  EXPECT_EQ(main.ImageList8.Count(), 52);
+  EXPECT_EQ(main.ImageList10.Count(), 0);
+  const QPixmap before = main.VexaBlink->pixmap();
+  EXPECT_FALSE(ShowFrame(main.VexaBlink, main.ImageList10, kBlinkKey, kBrowRaisedEntry));
+  EXPECT_EQ(main.VexaBlink->pixmap().cacheKey(), before.cacheKey());
+
+  // A blink whose frame 01 is missing leaves the box hidden.
+  Load("Third", "BG=Paris;VB=Gone01.bmp;VBx=0;VBy=0;");
+  EXPECT_TRUE(main.VexaBlink->isHidden());
+}
+
+TEST_F(FrameSetLoad, TriggerFramesAreStoredAtTheirOwnSizeOrScaledAndTheCountFollowsTheScene) {
+  WriteFrames("Heart", 12, 40, 30, AnimColour);
+  MainInterface& main = Form<MainInterface>();
+  SceneManager& scenes = Form<SceneManager>();
+
+  Load("Test", "BG=Flat;TP=Heart01.bmp;TPx=50;TPy=60;TS=90;TF=3;");
+  ASSERT_EQ(main.ImageList1.Count(), 4);
+  EXPECT_EQ(main.ImageList1.Key(1), "TRG");
+  ExpectEntries(main.ImageList1, {{1, AnimColour(1)}, {2, AnimColour(1)}, {3, AnimColour(2)}, {4, AnimColour(3)}},
+                QSize(40, 30));
+  EXPECT_EQ(TriggerFrameCount, 3);
+  EXPECT_EQ(main.Timer13.Interval(), 90);
+  EXPECT_FALSE(main.Timer13.Enabled());  // opened by a reply or the Alt switch
+  EXPECT_TRUE(SceneHasTriggerPic && SceneHasAltPicture);
+  EXPECT_TRUE(scenes.Check2->isEnabled());
+  EXPECT_FALSE(main.TriggerPic->isHidden());
+  EXPECT_EQ(main.TriggerPic->pos(), QPoint(70, 70));
+  EXPECT_EQ(main.TriggerPic->pixmap().size(), QSize(40, 30));
+  EXPECT_EQ(AltPictureState, "Open");
+
+  // Scaled, with frame numbers from 10 on written as they are.
+  Load("Big", "BG=Paris;TP=Heart01.bmp;TPx=50;TPy=60;TF=12;");
+  ASSERT_EQ(main.ImageList1.Count(), 13);
+  ExpectEntries(main.ImageList1, {{2, AnimColour(1)}, {11, AnimColour(10)}, {13, AnimColour(12)}}, QSize(28, 21));
+  EXPECT_EQ(main.TriggerPic->pixmap().size(), QSize(28, 21));
+  EXPECT_EQ(main.Timer13.Interval(), 90);  // kept without "TS="
+
+  // Without "TF=" the count stays; at its own size a missing frame ends
+  // the list.
+  QFile::remove(AppFile("Images\\Heart04.bmp"));
+  Load("Gap", "BG=Flat;TP=Heart01.bmp;");
+  EXPECT_EQ(TriggerFrameCount, 12);
+  EXPECT_EQ(main.ImageList1.Count(), 4);
+
+  Load("None", "BG=Flat;");
+  EXPECT_EQ(TriggerFrameCount, -1);
+  EXPECT_FALSE(SceneHasTriggerPic || SceneHasAltPicture);
+  EXPECT_TRUE(main.TriggerPic->isHidden());
+  EXPECT_FALSE(scenes.Check2->isEnabled());
+  EXPECT_EQ(main.ImageList1.Count(), 4);
+}
+
+TEST_F(FrameSetLoad, TheMiscAnimationStartsInItsBoxAndTheExtraFramesTakeItsSize) {
+  WriteFrames("Beacon", 4, 200, 100, AnimColour);
+  WriteFrames("Star", 3, 50, 50, SmileColour);
+  MainInterface& main = Form<MainInterface>();
+  Load("Test", "BG=Paris;MP=Beacon01.bmp;MPx=100;MPy=100;MF=4;MS=150;EMA=Star01.bmp;EMAF=3;EMAR=30;EMAFl=Start;");
+  ASSERT_EQ(main.ImageList12.Count(), 5);
+  EXPECT_EQ(main.ImageList12.Key(1), "MSC");
+  ExpectEntries(main.ImageList12, {{1, AnimColour(1)}, {2, AnimColour(1)}, {5, AnimColour(4)}}, QSize(140, 70));
+  EXPECT_TRUE(SceneHasMiscAnim);
+  EXPECT_EQ(MiscAnimFrames, 4);
+  EXPECT_EQ(MiscAnimDelayFrame, -1);
+  EXPECT_TRUE(MiscAnimLoopMode.isEmpty() && MiscAnimDelayAt.isEmpty());
+  EXPECT_EQ(MiscAnimRandom, 0);
+  EXPECT_EQ(MiscAnimDelay, 0);
+  EXPECT_FALSE(main.MiscPic->isHidden());
+  EXPECT_EQ(main.MiscPic->pos(), QPoint(90, 80));
+  EXPECT_EQ(Centre(main.MiscPic->pixmap().toImage()), AnimColour(1));
+  EXPECT_TRUE(main.Timer5.Enabled() && main.Timer6.Enabled());
+  EXPECT_EQ(main.Timer5.Interval(), 150);
+  ASSERT_EQ(main.ImageList13.Count(), 4);
+  EXPECT_EQ(main.ImageList13.Key(1), "MSC");
+  ExpectEntries(main.ImageList13, {{1, SmileColour(1)}, {4, SmileColour(3)}}, QSize(140, 70));
+  EXPECT_EQ(ExtraAnimFrames, 3);
+  EXPECT_EQ(ExtraAnimRandom, 30);
+  EXPECT_EQ(ExtraAnimAt, "Start");
+
+  // Without an extra animation its list empties, and the misc pause at the
+  // end of a cycle stays as the scene says.
+  Load("Plain", "BG=Paris;MP=Beacon01.bmp;MPx=100;MPy=100;MF=4;MR=3;MD=5;MDA=2;MPL=Loop;MPLT=End;");
+  EXPECT_EQ(ExtraAnimAt, "Null");
+  EXPECT_EQ(main.ImageList13.Count(), 0);
+  EXPECT_EQ(MiscAnimDelayAt, "End");
+  EXPECT_EQ(MiscAnimLoopMode, "Loop");
+  EXPECT_EQ(MiscAnimDelayFrame, 2);
+  EXPECT_EQ(MiscAnimRandom, 3);
+  EXPECT_EQ(MiscAnimDelay, 5);
+
+  Load("None", "BG=Paris;");
+  EXPECT_FALSE(SceneHasMiscAnim);
+  EXPECT_TRUE(main.MiscPic->isHidden());
+  EXPECT_FALSE(main.Timer5.Enabled());
+  EXPECT_EQ(main.ImageList12.Count(), 5);
+}
+
+TEST_F(FrameSetLoad, TheMainAnimationRunsOverTheScenePictureAndHidesTheMouthsUnlessToldNot) {
+  WriteMouth("Mouth");
+  WriteFrames("Whole", 12, 70, 42, AnimColour);
+  MainInterface& main = Form<MainInterface>();
+  const QString mouth = QStringLiteral("VM=Mouth01.bmp;VMx=0;VMy=0;");
+
+  Load("Test", "BG=Flat;MainAnimName=Whole01.bmp;MainAnimF=12;MainAnimS=120;" + mouth);
+  ASSERT_EQ(main.ImageList14.Count(), 13);
+  EXPECT_EQ(main.ImageList14.Key(1), "MSC");
+  ExpectEntries(main.ImageList14, {{1, AnimColour(1)}, {2, AnimColour(1)}, {11, AnimColour(10)}, {13, AnimColour(12)}},
+                QSize(70, 42));
+  EXPECT_TRUE(SceneHasMainAnim);
+  EXPECT_EQ(MainAnimFrames, 12);
+  EXPECT_TRUE(main.Timer7.Enabled());
+  EXPECT_EQ(main.Timer7.Interval(), 120);
+  EXPECT_EQ(MainAnimLoopMode, "Null");
+  EXPECT_EQ(MainAnimTalk, "Null");
+  EXPECT_EQ(MainAnimPauseForTalk, "Yes");
+  EXPECT_TRUE(main.VexaMouth->isHidden());
+
+  Load("Scaled", "BG=Paris;MainAnimName=Whole01.bmp;MainAnimLoop=Pong;MainAnimTalk=End;MainAnimMPause=No;"
+                 "MainAnimD=4;MainAnimDS=Start;MainAnimR=2;MainAnimRS=3;MainAnimRSSMin=80;MainAnimRSSMax=200;" + mouth);
+  ExpectEntries(main.ImageList14, {{13, AnimColour(12)}}, QSize(49, 29));
+  EXPECT_FALSE(main.VexaMouth->isHidden());
+  EXPECT_EQ(MainAnimLoopMode, "Pong");
+  EXPECT_EQ(MainAnimTalk, "End");
+  EXPECT_EQ(MainAnimDelay, 4);
+  EXPECT_EQ(MainAnimDelayAt, "Start");
+  EXPECT_EQ(MainAnimRandom, 2);
+  EXPECT_EQ(MainAnimRandomSpeed, 3);
+  EXPECT_EQ(MainAnimRandomSpeedMin, 80);
+  EXPECT_EQ(MainAnimRandomSpeedMax, 200);
+
+  // "no" is not "No".
+  Load("Lower", "BG=Paris;MainAnimName=Whole01.bmp;MainAnimMPause=no;" + mouth);
+  EXPECT_TRUE(main.VexaMouth->isHidden());
+
+  // A scene without one stops the timers the earlier scene ran.
+  main.Timer10.SetEnabled(true);
+  Load("None", "BG=Paris;" + mouth);
+  EXPECT_FALSE(SceneHasMainAnim);
+  EXPECT_EQ(MainAnimFrames, 0);
+  EXPECT_TRUE(MainAnimTalk.isEmpty());
+  EXPECT_FALSE(main.Timer7.Enabled() || main.Timer10.Enabled());
+  EXPECT_FALSE(main.VexaMouth->isHidden());
+  EXPECT_EQ(main.ImageList14.Count(), 13);
+}
