@@ -13,8 +13,11 @@
 #include "conversation/Zezadedor.h"
 #include "head3d/SubMind.h"
 #include "head3d/View3DState.h"
+#include "personality/InterestAlgy.h"
 #include "personality/PersonalityState.h"
 #include "personality/RelatedWords.h"
+#include "personality/RADEzu.h"
+#include "personality/ZNet.h"
 #include "qt/basicrnd.h"
 #include "qt/events.h"
 #include "qt/forms.h"
@@ -52,7 +55,7 @@ void EndAbandonedTurn() {
 }  // namespace
 
 std::function<QString(const QString&)>& SentenceGenerator() {
-  static std::function<QString(const QString&)> generator;
+  static std::function<QString(const QString&)> generator = &RADEzu::GetNLGMessage2;
   return generator;
 }
 
@@ -81,6 +84,7 @@ void ProcessUserMessage(QString message) {
     AppLaunched = false;
     FindAppTrigger();
     LaunchPendingApp();
+    ReplyToTalkAbout();
     SetHardRelevanceWords(UserMessage);
     if (UserTyped && LearningOn == 1) EngineSetLearningEnabled(true);
     if (!UserTyped || LearningOn == 0) EngineSetLearningEnabled(false);
@@ -96,6 +100,8 @@ void ProcessUserMessage(QString message) {
     if (PendingReply.isEmpty()) {
       LearnRelation(message);
       GetEngineReply(message);
+      if (InterestOn) BotMessage = BotMessage + " " + MakeInterestRemark(BotMessage);
+      if (ZNetOn) BotMessage = BotMessage + " " + MakeZNetRemark(BotMessage);
       AppendChatLog();
       ShiftReplaceHistory();
     } else {

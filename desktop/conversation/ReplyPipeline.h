@@ -2,11 +2,12 @@
 // reply sources in their fixed order, stops at the first that answers, and
 // publishes, speaks and records the reply before it returns.
 //
-// Sources whose subsystems the program does not have yet (the talk-about
-// topic, the awareness sequence, the relation learning, the remarks and the
-// scene triggers) are not consulted; the program-launch phrases, the
+// Sources whose subsystems the program does not have yet (the awareness
+// sequence, the relation learning and the scene triggers) are not
+// consulted; the program-launch phrases, the talk-about topic, the
 // I-say/you-say pairs, the outside chatbot, the built-in responders, the
-// question about an unknown word and the engine path are.
+// question about an unknown word and the engine path are, and an engine or
+// sentence-generator reply gets the interest and concept remarks.
 #pragma once
 
 #include <QString>
@@ -56,7 +57,7 @@ class TurnGuard {
 // Shows (or clears) the thinking picture in both windows.
 void ShowThinkingPictures(bool show);
 
-// The sentence generator, when the personality subsystem provides one: a
+// The sentence generator (the RAD Ezu's chat reply unless replaced): a
 // sentence made from the statement's words, "" when it makes none. Without
 // one the generator is never chosen.
 std::function<QString(const QString&)>& SentenceGenerator();

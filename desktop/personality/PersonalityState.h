@@ -9,3 +9,6 @@ inline QString MemoryText;
 inline QString PersonalityName;
 // 1 while the engine learns from the user's sentences, else 0.
 inline int LearningOn = 0;
+// The personality's word-frequency list (".wfq"): lines "#" word, a blank and
+// its count, most frequent first.
+inline QString WordFreqText;

@@ -14,4 +14,7 @@ class RADEzu : public QWidget {
     setWindowTitle(QStringLiteral("RAD Ezu"));
     resize(400, 300);
   }
+
+  // The chat reply of the sentence generator (the window need not be open).
+  static QString GetNLGMessage2(const QString& statement);
 };
