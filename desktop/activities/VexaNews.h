@@ -1,17 +1,101 @@
-// VexaNews: the news reader. For now an empty window under its name and caption;
-// its subsystem's work fills it in.
+// VexaNews: the news reader. It lists the feeds of one news service; a
+// chosen feed is fetched and its articles listed with their dates; a chosen
+// article's page is fetched, its lead cut out and read aloud by the
+// companion, with the article's picture beside it.
 #pragma once
 
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QString>
 #include <QWidget>
 
-#include "qt/forms.h"
+#include <array>
+
+#include "qt/imaging.h"
+#include "qt/timer.h"
+#include "shell/InternetTransfer.h"
+#include "shell/PictureBox.h"
+
+class QCloseEvent;
+
+// Feed addresses by feed-list entry, and the links of the last parsed feed's
+// kept items: article-list entry j has its link in NewsLinks[j + 2].
+constexpr int kNewsSlots = 1000;
+inline std::array<QString, kNewsSlots> NewsFeedUrls;
+inline std::array<QString, kNewsSlots> NewsLinks;
+// The 3D head panel of the news window is open.
+inline bool News3DOpen = false;
+
+// The article list's entries of a feed's RSS text, filling NewsLinks from
+// slot 0. Throws std::runtime_error where the text breaks off (a title
+// without its link or date markers, more than 1000 items); the entries made
+// before then are in `entries`.
+void ParseNewsFeed(const QString& rss, QStringList& entries);
+
+// Plain text of an HTML page, as a browser's document gives its body's
+// text: scripts, styles and tags gone, entities decoded, blanks collapsed,
+// lines ended by CR LF and paragraphs separated by an empty line.
+QString HtmlToPlainText(const QString& html);
 
 class VexaNews : public QWidget {
   Q_OBJECT
  public:
-  VexaNews() {
-    setObjectName(QStringLiteral("VexaNews"));
-    setWindowTitle(QStringLiteral("Vexa NEWS"));
-    resize(400, 300);
-  }
+  VexaNews();
+
+  QListWidget* List2;  // feeds
+  QListWidget* List1;  // articles of the chosen feed
+  PictureBox* Image4;  // article picture
+  PictureBox* Image1;  // pause and resume
+  PictureBox* Image2;  // stop
+  PictureBox* Image3;  // open in the browser
+  PictureBox* Image5;  // 3D head panel (hidden, disabled)
+  PictureBox* Image6;  // 3D head options
+  // Hidden: the pressed looks of the buttons and the default article picture.
+  PictureBox* Picture1;
+  PictureBox* Picture2;
+  PictureBox* Picture3;
+  PictureBox* Picture4;
+  PictureBox* Picture6;
+  PictureBox* Picture7;
+  PictureBox* Picture5;  // 3D head panel, right of the normal width
+  QPlainTextEdit* Text1;  // below the visible area: the link and picture address
+  PictureBox* Picture0;   // the background picture with the button faces
+  InternetTransfer Inet1;
+  vexa::qt::ImagingControl Xpress1;
+  vexa::qt::Timer TimeOutTimer{1000, false, this};
+
+  // Feed family of the last completed feed parse: "CNN", "BBC" or empty.
+  QString RefferingNetwork;
+  QString CurrentRSSLink;
+  bool NewsPaused = false;
+  int TimeOutTicks = 0;
+
+  void Form_Load();
+  void PopulateFeeds();
+  void List2_Click();
+  void List1_Click();
+  void ReadCnnArticle();
+  void ReadBbcArticle();
+  QString CleanHTML(const QString& TheHTML) const { return HtmlToPlainText(TheHTML); }
+  void DownloadNewsImage(const QString& address);
+  void StopNewsReading();
+  void TimeOutTimer_Timer();
+  void Image1_Click();
+  void Image2_Click();
+  void Image3_Click();
+  void Image5_Click();
+  void Image6_Click();
+  void Form_QueryUnload();
+  void Form_Unload();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  // BotMessage published and spoken; the reading ends with the speech.
+  void Publish();
+  void Fallback();
+  void ShowDefaultPicture();
+  void RestMouth();
+  QString NewsFolder() const;
 };

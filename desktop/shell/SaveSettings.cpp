@@ -1,5 +1,7 @@
 #include "shell/SaveSettings.h"
 
+#include "activities/ActivitySettings.h"
+
 #include <QPlainTextEdit>
 
 #include <stdexcept>
@@ -135,6 +137,8 @@ QString SettingsFileText() {
   row("cbtweak3=", QString::number(ZezadedorTweak3));
   row("CB_API_HOST=", ZezadedorServiceAddress);
   row("CB_API_SITE=", ZezadedorSiteAddress);
+  // The news feeds' host is written only once the user has named another.
+  if (NewsFeedHost != kDefaultNewsFeedHost) row("NewsFeedHost=", NewsFeedHost);
   return t;
 }
 

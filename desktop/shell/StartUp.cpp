@@ -1,5 +1,6 @@
 #include "shell/StartUp.h"
 
+#include "activities/ActivitySettings.h"
 #include "activities/Calendar.h"
 
 #include <QCheckBox>
@@ -297,6 +298,7 @@ void ApplyDreamAndLaterKeys(const QString& s) {
   ReadLong(s, "cbtweak3=", ZezadedorTweak3);
   ReadText(s, "CB_API_HOST=", ZezadedorServiceAddress);
   ReadText(s, "CB_API_SITE=", ZezadedorSiteAddress);
+  ReadText(s, "NewsFeedHost=", NewsFeedHost);
 }
 
 void LoadMagicBalls() {

@@ -1,0 +1,106 @@
+#include "activities/clsXMLWeb.h"
+
+#include <curl/curl.h>
+
+#include <QStringDecoder>
+
+#include <mutex>
+#include <string>
+
+#include "base/cp1252.h"
+
+namespace {
+
+struct Sink {
+  std::string body;
+  qint64 limit = 0;
+  bool tooLarge = false;
+};
+
+size_t Collect(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  const size_t n = size * count;
+  if (qint64(sink->body.size() + n) > sink->limit) {
+    sink->tooLarge = true;
+    return 0;
+  }
+  sink->body.append(data, n);
+  return n;
+}
+
+QString PairText(const QStringList& names, const QStringList& values) {
+  if (names.isEmpty()) throw XMLWebError("invalid argument: no form fields");
+  if (values.size() < names.size()) throw XMLWebError("index out of range: a form field has no value");
+  QString pairs;
+  for (qsizetype i = 0; i < names.size(); ++i) pairs += names[i] + QLatin1Char('=') + values[i] + QLatin1Char('&');
+  pairs.chop(1);
+  return pairs;
+}
+
+QString BodyText(const std::string& body) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(QByteArray::fromStdString(body));
+  if (!utf8.hasError()) return text;
+  return QString::fromStdU16String(vexa::Cp1252ToUtf16(body));
+}
+
+}  // namespace
+
+QString clsXMLWeb::Send(const char* method, const QString& address, const QByteArray* body, bool formHeader) {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  CURL* h = curl_easy_init();
+  if (!h) throw XMLWebError("the request could not be prepared");
+  const std::string url = address.toStdString();
+  Sink sink;
+  sink.limit = MaxBytes;
+  curl_slist* headers = nullptr;
+  if (formHeader) headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(std::min(RequestTimeout, 15)));
+  curl_easy_setopt(h, CURLOPT_TIMEOUT, long(std::max(1, RequestTimeout)));
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Collect);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  if (headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+  if (body) {
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body->size()));
+    curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, body->constData());
+  }
+  curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method);
+  const CURLcode rc = curl_easy_perform(h);
+  curl_easy_cleanup(h);
+  curl_slist_free_all(headers);
+  if (sink.tooLarge) throw XMLWebError("the answer is too large");
+  if (rc != CURLE_OK) throw XMLWebError(curl_easy_strerror(rc));
+  responseText_ = BodyText(sink.body);
+  return responseText_;
+}
+
+QString clsXMLWeb::GetDataAsString(const QString& URLString) {
+  url_ = URLString.trimmed();
+  return Send("GET", url_, nullptr, false);
+}
+
+QString clsXMLWeb::SubmitDataAsString(const QString& URLString, int SubmitMethod, const QStringList& FormInputArray,
+                                      const QStringList& FormValueArray) {
+  if (SubmitMethod == 1) {
+    url_ = URLString;
+    const QByteArray body = PairText(FormInputArray, FormValueArray).toUtf8();
+    return Send("POST", url_, &body, true);
+  }
+  if (SubmitMethod == 2) {
+    const QString pairs = PairText(FormInputArray, FormValueArray);
+    url_ = URLString + QLatin1Char('?') + pairs;
+    const QByteArray body = url_.toUtf8();
+    return Send("GET", url_, &body, true);
+  }
+  return responseText_;
+}

@@ -1,0 +1,291 @@
+// The news reader: the request class, the feed list and its parse, reading
+// an article aloud with its picture, the time-out and the buttons.
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+
+#include "activities/ActivitySettings.h"
+#include "activities/VexaNews.h"
+#include "activities/clsXMLWeb.h"
+#include "activities/tests/loopback_servers.h"
+#include "conversation/ConversationState.h"
+#include "qt/shell.h"
+#include "shell/tests/mainwindow_fixture.h"
+
+namespace {
+
+using activities_testing::HttpServer;
+using vexa::qt::Form;
+using vexa::qt::FormRegistry;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+TEST(WebRequest, GetTrimsTheAddressAndSubmitBuildsThePairsUnencoded) {
+  HttpServer server([](const HttpServer::Request& r) {
+    if (r.target == "/missing") return HttpServer::Reply{"404 Not Found", "no such page"};
+    return HttpServer::Reply{"200 OK", "answer to " + r.method + " " + r.target};
+  });
+  clsXMLWeb web;
+  EXPECT_EQ(web.URL(), "");
+  EXPECT_EQ(web.GetDataAsString("  " + Q(server.Url("/feed")) + "  "), "answer to GET /feed");
+  EXPECT_EQ(web.URL(), Q(server.Url("/feed")));
+  // An error page is an answer like any other.
+  EXPECT_EQ(web.GetDataAsString(Q(server.Url("/missing"))), "no such page");
+
+  EXPECT_EQ(web.SubmitDataAsString(Q(server.Url("/form")), 1, {"a", "b"}, {"1", "x&y=z"}), "answer to POST /form");
+  EXPECT_EQ(web.SubmitDataAsString(Q(server.Url("/q")), 2, {"only"}, {"one"}), "answer to GET /q?only=one");
+  EXPECT_EQ(web.URL(), Q(server.Url("/q?only=one")));
+  const std::vector<HttpServer::Request> seen = server.Requests();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[2].body, "a=1&b=x&y=z");
+  EXPECT_NE(seen[2].headers.find("Content-Type: application/x-www-form-urlencoded"), std::string::npos);
+  EXPECT_EQ(seen[3].body, server.Url("/q?only=one"));
+
+  // Other methods make no request and give the last answer again.
+  EXPECT_EQ(web.SubmitDataAsString(Q(server.Url("/none")), 0, {"a"}, {"1"}), "answer to GET /q?only=one");
+  EXPECT_EQ(web.SubmitDataAsString(Q(server.Url("/none")), 3, {"a"}, {"1"}), "answer to GET /q?only=one");
+  EXPECT_EQ(server.Requests().size(), 4u);
+
+  EXPECT_THROW(web.SubmitDataAsString(Q(server.Url("/form")), 1, {}, {}), XMLWebError);
+  EXPECT_THROW(web.SubmitDataAsString(Q(server.Url("/form")), 2, {"a", "b"}, {"1"}), XMLWebError);
+  EXPECT_EQ(server.Requests().size(), 4u);
+  // The blanks of a form's address are kept.
+  try {
+    web.SubmitDataAsString(" " + Q(server.Url("/form")), 1, {"a"}, {"1"});
+  } catch (const XMLWebError&) {
+  }
+  EXPECT_EQ(web.URL(), " " + Q(server.Url("/form")));
+  EXPECT_THROW(web.GetDataAsString("http://127.0.0.1:1/"), XMLWebError);
+  EXPECT_THROW(web.GetDataAsString("file:///etc/passwd"), XMLWebError);
+}
+
+const char* kFeed =
+    "<rss><channel><title>CNN.com - Top Stories</title><link>http://cnn.example/</link>"
+    "<pubDate>Mon, 04 Mar 2024 09:00:00 GMT</pubDate>"
+    "<image><title>CNN.com image</title><link>http://cnn.example/img</link>"
+    "<pubDate>Mon, 04 Mar 2024 09:00:00 GMT</pubDate></image>"
+    "<item><title><![CDATA[Hello]]></title><link>http://a.example/skipped</link>"
+    "<pubDate>Tue, 05 Mar 2024 10:00:00 GMT</pubDate></item>"
+    "<item><title><![CDATA[Hello!]]></title><link>http://a.example/hello</link>"
+    "<pubDate>Tue, 05 Mar 2024 10:00:00 GMT</pubDate></item>"
+    "<item><title>No link of its own &amp; more</title><pubDate>Wed, 06 Mar 2024 11:00:00 GMT</pubDate></item>"
+    "<item><title>Third story here</title><link>http://a.example/third</link>"
+    "<pubDate>Thu, 07 Mar 2024 12:00:00 GMT</pubDate></item>"
+    "</channel></rss>";
+
+TEST(NewsFeed, ItemsFromTheThirdKeptTitleWithShortDatesAndLinksTwoSlotsOn) {
+  for (QString& l : NewsLinks) l.clear();
+  QStringList entries;
+  ParseNewsFeed(QString::fromLatin1(kFeed), entries);
+  EXPECT_EQ(entries, QStringList({"05 Mar Hello!", "06 Mar No link of its own &amp; more", "07 Mar Third story here"}));
+  EXPECT_EQ(NewsLinks[0], "http://cnn.example/");
+  EXPECT_EQ(NewsLinks[1], "http://cnn.example/img");
+  EXPECT_EQ(NewsLinks[2], "http://a.example/hello");
+  EXPECT_EQ(NewsLinks[3], "http://a.example/third");  // the next link of the text
+  EXPECT_EQ(NewsLinks[4], "http://a.example/third");
+
+  // A title with no date after it breaks the feed off: what came before stays.
+  entries.clear();
+  ParseNewsFeed("an answer without titles", entries);
+  EXPECT_TRUE(entries.isEmpty());
+  EXPECT_THROW(ParseNewsFeed(QString::fromLatin1(kFeed) + "<title>Broken item</title><link>x</link>", entries),
+               std::exception);
+  EXPECT_EQ(entries.size(), 3);
+}
+
+TEST(NewsFeed, PlainTextOfAPageKeepsParagraphGapsAndLineEnds) {
+  const struct {
+    const char *html, *text;
+  } cases[] = {
+      {"<p>One  two\n three</p><p>Four</p>", "One two three\r\n\r\nFour"},
+      {"<div>Line</div><div>Next<br>broken</div>", "Line\r\nNext\r\nbroken"},
+      {"<script>var x = '<p>';</script><style>p{}</style>Fish &amp; chips&nbsp;&#233;&#x21;", "Fish & chips \u00e9!"},
+      {"<h1>Head</h1>Body <b>bold</b> end", "Head\r\n\r\nBody bold end"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HtmlToPlainText(QString::fromUtf8(c.html)), QString::fromUtf8(c.text)) << c.html;
+}
+
+QByteArray SmallPicture() {
+  QImage image(30, 20, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+class NewsReader : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    NewsReading = false;
+    NewsFeedHost = kDefaultNewsFeedHost;
+  }
+  void TearDown() override {
+    NewsFeedHost = kDefaultNewsFeedHost;
+    WindowTest::TearDown();
+  }
+  // The window with the loopback server as the feeds' host and the feed
+  // "CNN - World" chosen.
+  VexaNews& OpenWithFeed(HttpServer& server) {
+    NewsFeedHost = Q(server.HostPort());
+    VexaNews& news = Form<VexaNews>();
+    news.List2->setCurrentRow(2);
+    return news;
+  }
+  void ChooseArticle(VexaNews& news, int row) {
+    news.List1->setCurrentRow(row);
+    news.List1_Click();
+  }
+};
+
+TEST_F(NewsReader, ChoosingAFeedListsItsArticlesAndReopeningListsTheFeedsOnce) {
+  std::string feed = kFeed;
+  HttpServer server([&feed](const HttpServer::Request& r) {
+    if (r.target == "/rss/edition_world.rss") return HttpServer::Reply{"200 OK", feed};
+    return HttpServer::Reply{"200 OK", ""};
+  });
+  VexaNews& news = OpenWithFeed(server);
+  EXPECT_EQ(news.windowTitle(), "VexaNews");
+  ASSERT_EQ(news.List2->count(), 15);
+  EXPECT_EQ(news.List2->item(14)->text(), "CNN - Travel");
+  EXPECT_EQ(news.List1->count(), 3);
+  EXPECT_EQ(news.RefferingNetwork, "CNN");
+  EXPECT_EQ(server.Requests().back().target, "/rss/edition_world.rss");
+
+  // An empty answer lists nothing; the parse still completes.
+  news.RefferingNetwork.clear();
+  news.List2->setCurrentRow(3);
+  EXPECT_EQ(news.List1->count(), 0);
+  EXPECT_EQ(news.RefferingNetwork, "CNN");
+
+  // A failing download leaves the list empty and the family as it was.
+  news.List2->setCurrentRow(2);
+  EXPECT_EQ(news.List1->count(), 3);
+  news.RefferingNetwork.clear();
+  NewsFeedUrls[4] = "http://127.0.0.1:1/rss/edition_meast.rss";
+  news.List2->setCurrentRow(4);
+  EXPECT_EQ(news.List1->count(), 0);
+  EXPECT_EQ(news.RefferingNetwork, "");
+
+  FormRegistry::Unload(&news);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Form<VexaNews>().List2->count(), 15);
+}
+
+TEST_F(NewsReader, AnArticlesLeadIsReadWithItsPictureAndAMissingGapFallsBack) {
+  const QByteArray picture = SmallPicture();
+  std::string port;
+  HttpServer server([&](const HttpServer::Request& r) {
+    if (r.target == "/rss/edition_world.rss") {
+      std::string feed = kFeed;
+      for (const char* page : {"hello", "third"})
+        feed.replace(feed.find(std::string("http://a.example/") + page),
+                     std::string("http://a.example/").size() + strlen(page),
+                     "http://127.0.0.1:" + port + "/" + page);
+      return HttpServer::Reply{"200 OK", feed};
+    }
+    if (r.target == "/hello")
+      return HttpServer::Reply{"200 OK",
+                               "<html><head><title>t</title></head><body><img data-src=\"x\" "
+                               "\"small\":\"//127.0.0.1:" + port + "/other.jpg\" xsmall=\"//127.0.0.1:" + port +
+                                   "/pic.jpg\"><p>PARIS (CNN) Crowds gathered\r\non Tuesday.</p>"
+                                   "<p>Second paragraph.</p></body></html>"};
+    if (r.target == "/third") return HttpServer::Reply{"200 OK", "<p>ROME (CNN) No gap after this lead"};
+    if (r.target == "/pic.jpg") return HttpServer::Reply{"200 OK", picture.toStdString()};
+    return HttpServer::Reply{"404 Not Found", ""};
+  });
+  port = server.HostPort().substr(10);
+  VexaNews& news = OpenWithFeed(server);
+  ASSERT_EQ(news.List1->count(), 3);
+
+  ChooseArticle(news, 0);
+  EXPECT_EQ(BotMessage, " Crowds gathered on Tuesday.");
+  EXPECT_EQ(Form<MainInterface>().Text1->toPlainText(), BotMessage);
+  EXPECT_EQ(news.CurrentRSSLink, Q(server.Url("/hello")));
+  EXPECT_EQ(news.Text1->toPlainText(), Q(server.HostPort() + "/pic.jpg"));
+  EXPECT_TRUE(QFile::exists(appPath + "Data/News/tempnewsimage.jpg"));
+  EXPECT_EQ(QFile(appPath + "Data/News/tempnewsimage.jpg").size(), picture.size());
+  EXPECT_FALSE(NewsReading);
+  EXPECT_FALSE(news.TimeOutTimer.Enabled());
+
+  // "(CNN)" without an empty line after its lead: the fallback, and no
+  // time-out message after it.
+  ChooseArticle(news, 2);
+  EXPECT_EQ(BotMessage, "Special article. Use the BROWSER button.");
+  EXPECT_EQ(news.CurrentRSSLink, Q(server.Url("/third")));
+  clock.Advance(20000);
+  EXPECT_EQ(BotMessage, "Special article. Use the BROWSER button.");
+
+  vexa::qt::ShellRecorder shell;
+  news.Image3_Click();
+  ASSERT_EQ(shell.opened.size(), 1u);
+  EXPECT_EQ(shell.opened[0].toString(), Q(server.Url("/third")));
+}
+
+TEST_F(NewsReader, APictureAddressOver200CharactersIsIgnored) {
+  std::string port;
+  const std::string longName(200, 'p');  // with the host the address passes 200
+  HttpServer server([&](const HttpServer::Request& r) {
+    if (r.target == "/rss/edition_world.rss") {
+      std::string feed = kFeed;
+      feed.replace(feed.find("http://a.example/hello"), 22, "http://127.0.0.1:" + port + "/hello");
+      return HttpServer::Reply{"200 OK", feed};
+    }
+    if (r.target == "/hello")
+      return HttpServer::Reply{"200 OK", "xsmall=\"//127.0.0.1/" + longName + ".jpg\"<p>(CNN) Lead.</p><p>x</p>"};
+    return HttpServer::Reply{"404 Not Found", ""};
+  });
+  port = server.HostPort().substr(10);
+  VexaNews& news = OpenWithFeed(server);
+  ChooseArticle(news, 0);
+  EXPECT_EQ(BotMessage, " Lead.");
+  EXPECT_EQ(news.Text1->toPlainText(), Q(server.Url("/hello")));
+  EXPECT_FALSE(QFile::exists(appPath + "Data/News/tempnewsimage.jpg"));
+}
+
+TEST_F(NewsReader, WithoutAFeedFamilyNothingIsReadAndTheTimeOutSpeaksAfterFifteenSeconds) {
+  VexaNews& news = Form<VexaNews>();
+  news.List1->addItem("05 Mar Something");
+  ChooseArticle(news, 0);
+  EXPECT_EQ(BotMessage, "");
+  clock.Advance(14000);
+  EXPECT_EQ(BotMessage, "");
+  clock.Advance(1000);
+  EXPECT_EQ(BotMessage, "GET News has timed out.");
+  EXPECT_FALSE(news.TimeOutTimer.Enabled());
+  // Talkative mode: the article goes to the user first, and publishing
+  // hands it back to the companion.
+  AutoChatOn = true;
+  ChooseArticle(news, 0);
+  EXPECT_EQ(CurrentSpeaker, "User");
+}
+
+TEST_F(NewsReader, TheButtonsAskForAnArticleAndThePauseLookStaysUntilPressedAgain) {
+  VexaNews& news = Form<VexaNews>();
+  news.Image3_Click();
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box")[0].text, "You need to select a news article please.");
+
+  news.Image1_Click();
+  EXPECT_TRUE(news.NewsPaused);
+  EXPECT_FALSE(news.Image1->pixmap().isNull());
+  news.List1->addItem("05 Mar Something");
+  ChooseArticle(news, 0);
+  news.Image2_Click();
+  EXPECT_TRUE(news.NewsPaused);
+  EXPECT_FALSE(news.Image1->pixmap().isNull());
+  news.Image1_Click();
+  EXPECT_FALSE(news.NewsPaused);
+  EXPECT_TRUE(news.Image1->pixmap().isNull());
+  EXPECT_TRUE(UserBusy);
+
+  // Closing the window hides the main window's article picture.
+  MainInterface& main = Form<MainInterface>();
+  main.NewsImage->show();
+  news.close();
+  EXPECT_FALSE(main.NewsImage->isVisible());
+}
+
+}  // namespace
