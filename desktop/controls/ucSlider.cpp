@@ -11,6 +11,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "controls/ControlColours.h"
 #include "qt/forms.h"
 
 namespace {
@@ -19,26 +20,6 @@ namespace {
 int Round(double v) { return int(std::nearbyint(v)); }
 // a \ 2: rounded first, then halved toward zero.
 int Half(double v) { return Round(v) / 2; }
-
-QColor SystemColour(int index) {
-  const QPalette p = QApplication::palette();
-  switch (index) {
-    case 8: return p.color(QPalette::WindowText);
-    case 15: return p.color(QPalette::Button);
-    case 16: return p.color(QPalette::Mid);
-    case 17: return p.color(QPalette::Disabled, QPalette::Text);
-    case 18: return p.color(QPalette::ButtonText);
-    case 20: return p.color(QPalette::Light);
-    case 21: return p.color(QPalette::Shadow);
-    case 22: return p.color(QPalette::Midlight);
-    default: return p.color(QPalette::Window);
-  }
-}
-
-QColor Colour(std::uint32_t value) {
-  if (value & 0x80000000u) return SystemColour(int(value & 0xFF));
-  return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
 
 // The 3D edge: bit 1 raised outer, 2 sunken outer, 4 raised inner, 8 sunken
 // inner; all four sides.
@@ -242,7 +223,7 @@ void ucSlider::Layout() {
 
 void ucSlider::Redraw() {
   if (surface_.size() != size()) surface_ = QPixmap(size().expandedTo(QSize(1, 1)));
-  surface_.fill(Colour(backColor_));
+  surface_.fill(ControlColour(backColor_));
   {
     QPainter p(&surface_);
     if (railStyle_ == 99) {

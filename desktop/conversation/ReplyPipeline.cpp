@@ -21,6 +21,7 @@
 #include "qt/basicrnd.h"
 #include "qt/events.h"
 #include "qt/forms.h"
+#include "scenes/SceneTriggers.h"
 #include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsState.h"
@@ -102,6 +103,7 @@ void ProcessUserMessage(QString message) {
       GetEngineReply(message);
       if (InterestOn) BotMessage = BotMessage + " " + MakeInterestRemark(BotMessage);
       if (ZNetOn) BotMessage = BotMessage + " " + MakeZNetRemark(BotMessage);
+      CheckSceneTriggers();
       AppendChatLog();
       ShiftReplaceHistory();
     } else {

@@ -1,48 +1,89 @@
-// SceneManager: the scene window. For now a window under its name and
-// caption with the switches and sliders that the scene loader sets; the
-// scene list, the skin selector and the window's own behaviour come with
-// the scene window's work.
+// SceneManager: the scene window ("Scenes"), a narrow tool window beside the
+// main window. It lists the scenes of the scene folder and loads the one the
+// user clicks, carries the Trig, Alt and Sound switches of the current scene,
+// the skin selector, the button of the scene properties and its own minimise
+// and hide buttons; and it hosts the skin engine's hue, size and volume
+// sliders. The skin gives it its picture, outline and control places.
+//
+// The window is loaded once, by start-up's first use of it, and stays loaded
+// (hidden when closed) until the exit sequence unloads every window.
+//
+// The scene handlers live in desktop/scenes/SceneManager.cpp, the sliders'
+// in desktop/skins/SceneWindowSliders.cpp.
 #pragma once
 
 #include <QCheckBox>
-#include <QSlider>
+#include <QComboBox>
+#include <QListWidget>
 #include <QWidget>
 
-#include "qt/forms.h"
+#include "controls/ucSlider.h"
+#include "qt/timer.h"
+#include "shell/PictureBox.h"
+
+class QCloseEvent;
 
 class SceneManager : public QWidget {
   Q_OBJECT
  public:
-  SceneManager() {
-    setObjectName(QStringLiteral("SceneManager"));
-    setWindowTitle(QStringLiteral("Scene Manager"));
-    resize(400, 300);
-    Check1 = NewCheck("Check1", "Trig", 10);
-    Check2 = NewCheck("Check2", "Alt", 30);
-    Check3 = NewCheck("Check3", "Sound", 50);
-    ucSlider2 = NewSlider("ucSlider2", 0, 100, 80);
-    ucSlider3 = NewSlider("ucSlider3", 400, 1600, 110);
-    ucSlider3->setValue(700);
-  }
+  SceneManager();
 
-  QCheckBox* Check1;   // scene triggers on replies
-  QCheckBox* Check2;   // show the alternate picture
-  QCheckBox* Check3;   // scene sounds
-  QSlider* ucSlider2;  // skin hue
-  QSlider* ucSlider3;  // main window width in pixels
+  // --- Controls ---------------------------------------------------------------
+  QListWidget* List1;  // the scene list: one line per scene file, its name
+  QCheckBox* Check1;   // "Trig": scene triggers on replies
+  QCheckBox* Check2;   // "Alt": show the alternate picture now
+  QCheckBox* Check3;   // "Sound": scene sounds
+  QComboBox* Combo1;   // skin selector, "Choose Skin"
+  PictureBox* Image1;  // minimise
+  PictureBox* Image2;  // hide
+  PictureBox* Image3;  // scene properties
+  ucSlider* ucSlider1;  // hidden: skin by number, 1 to the skins listed
+  ucSlider* ucSlider2;  // skin hue, 0 to 100
+  ucSlider* ucSlider3;  // main window width in pixels, 200 to 1920
+  ucSlider* ucSlider4;  // wave-out volume, 0 to 100
+  vexa::qt::Timer Timer2{500, false, this};  // delay and lock of the hue
+
+  // --- Scenes (desktop/scenes) ----------------------------------------------------
+  // Runs once, from the constructor.
+  void Form_Load();
+  void List1_Click();
+  // Loads the scene SceneName names (the caller sets it first), once the
+  // first greeting has been given.
+  void LoadSMScene(short sceneIndex);
+  void Check1_Click();
+  void Check2_Click();
+  void Check3_Click();
+  void Combo1_Click();
+  void Image1_Click();
+  void Image2_Click();
+  void Image3_Click();
+
+  // --- Skin engine's sliders (desktop/skins) -----------------------------------------
+  // Tints the skin pictures on show by the hue slider's change since
+  // CurrentSkinHue. A failing step ends it and goes to the caller.
+  void ChangeSkinHue();
+  void ucSlider1_MouseUp();
+  void ucSlider2_MouseDown();
+  void ucSlider2_Change();
+  void ucSlider2_Click();
+  void ucSlider2_MouseUp();
+  void Timer2_Timer();
+  void ucSlider3_Change();
+  void ucSlider3_MouseUp();
+  void ucSlider4_Change();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
 
  private:
-  QCheckBox* NewCheck(const char* name, const char* caption, int y) {
-    auto* c = new QCheckBox(QString::fromLatin1(caption), this);
-    c->setObjectName(QLatin1String(name));
-    c->setGeometry(10, y, 120, 18);
-    return c;
-  }
-  QSlider* NewSlider(const char* name, int min, int max, int y) {
-    auto* s = new QSlider(Qt::Horizontal, this);
-    s->setObjectName(QLatin1String(name));
-    s->setRange(min, max);
-    s->setGeometry(10, y, 200, 18);
-    return s;
-  }
+  // Builds the list from the scene folder: names holding "Vexa" first.
+  void FillSceneList();
+  void FillSkinList();
 };
+
+// Ticks of SceneManager.Timer2 since the hue slider was released.
+inline int HueApplyTicks = 0;
+
+// The wave-out volume word for a volume slider value 0 to 100: the value's
+// share of 65535, halves to even, in both 16-bit halves.
+quint32 VolumeWord(int percent);

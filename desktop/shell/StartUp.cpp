@@ -449,6 +449,8 @@ void StartUp() {
   });
   Tolerant([] { ChooseSkin(SkinSetting); });
   Tolerant(SizeMainWindow);
+  // The volume slider shows the full volume set above.
+  Tolerant([] { Form<SceneManager>().ucSlider4->setValue(100); });
   Tolerant(LoadScene);
   // The size slider acts only after the first greeting; it starts at the
   // window's width.

@@ -353,6 +353,7 @@ bool RunPass(const QString& path, bool secondPass) {
 }  // namespace
 
 void ChooseSkin(const QString& skinRef) {
+  Form<SceneManager>().ucSlider1->setValue(1);
   if (RunPass(SkinFilePath(skinRef), false)) return;
   const QStringList files = SkinFolderFiles();
   if (!files.isEmpty() && RunPass(files.first(), true)) return;
@@ -361,8 +362,9 @@ void ChooseSkin(const QString& skinRef) {
 
 QImage TintPicture(const QImage& picture, int amount) {
   QImage out = picture.convertToFormat(QImage::Format_RGB32);
-  const int turn = Round(std::clamp(amount, 0, 100) * 3.6);
-  if (turn % 360 == 0) return out;
+  // A change of hue on the slider's scale turns the colour circle either way.
+  const int turn = ((Round(std::clamp(amount, -100, 100) * 3.6) % 360) + 360) % 360;
+  if (turn == 0) return out;
   for (int y = 0; y < out.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
     for (int x = 0; x < out.width(); ++x) {

@@ -16,7 +16,7 @@ class QWidget;
 void ChooseSkin(const QString& skinRef);
 
 // The tint of a skin picture: every colour's hue turned by amount / 100 of
-// the colour circle (0 to 100).
+// the colour circle (-100 to 100; a negative amount turns it back).
 QImage TintPicture(const QImage& picture, int amount);
 // The picture stretched to width x height, the cut-away colour kept exact:
 // pixels of `key` stay `key`, and the others are not blended with it.

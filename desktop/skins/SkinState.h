@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include "qt/imaging.h"
 
@@ -27,3 +28,7 @@ inline QColor SceneWindowMaskColor{255, 0, 255};
 // (the hue change tints that copy again).
 inline vexa::qt::ImagingControl SkinXpress1;
 inline vexa::qt::ImagingControl SkinXpress2;
+
+// The skin names in the order of the scene window's skin selector (first at
+// position 0); the hidden skin slider picks from it.
+inline QStringList SkinNames;

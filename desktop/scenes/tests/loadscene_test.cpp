@@ -137,7 +137,7 @@ TEST_F(SceneLoad, SetsFlagsVoiceSoundsAndHueAndKeepsWhatAnotherSceneDoesNotSay) 
   EXPECT_TRUE(SceneSound1Loop);
   EXPECT_EQ(SceneSound1Chance, 4);
   EXPECT_EQ(SceneSound2File, "owl.wav");
-  EXPECT_EQ(scenes.ucSlider2->value(), 40);  // 150 is ignored
+  EXPECT_EQ(scenes.ucSlider2->Value(), 40);  // 150 is ignored
 
   WriteScene("Other", "SkinHue=100;SkinAssoc=Venus;");
   QDir().mkpath(AppFile("Skins"));
@@ -153,7 +153,7 @@ TEST_F(SceneLoad, SetsFlagsVoiceSoundsAndHueAndKeepsWhatAnotherSceneDoesNotSay) 
   EXPECT_TRUE(SceneSound1File.isEmpty() && SceneSound2File.isEmpty());
   EXPECT_FALSE(SceneSound1Loop);
   EXPECT_EQ(SceneSound1Chance, 4);  // chances stay
-  EXPECT_EQ(scenes.ucSlider2->value(), 100);
+  EXPECT_EQ(scenes.ucSlider2->Value(), 100);
   EXPECT_TRUE(SceneSkinAssociated);
   EXPECT_EQ(CurrentSkinName, "Venus");
   // Before the first greeting the window takes its start-up size.

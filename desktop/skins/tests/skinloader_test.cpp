@@ -80,7 +80,7 @@ TEST_F(SkinLoad, AnUntintedSkinCutsThreeWindowsWithMagentaAndPlacesTheirControls
   EXPECT_EQ(Boxes(), 0);
   EXPECT_EQ(SkinSetting, "Test");
   EXPECT_EQ(CurrentSkinHue, 0);
-  EXPECT_EQ(scenes.ucSlider2->value(), 0);
+  EXPECT_EQ(scenes.ucSlider2->Value(), 0);
   for (QWidget* w : std::initializer_list<QWidget*>{&main, &chat, &scenes}) {
     EXPECT_FALSE(Inside(*w, {0, 0})) << w->objectName().toStdString();
     EXPECT_TRUE(Inside(*w, {20, 20})) << w->objectName().toStdString();
@@ -104,7 +104,7 @@ TEST_F(SkinLoad, TheScenesHueTintsThePicturesAndCutsChatAndScenesByTheirTintedCo
   for (const Case c : {Case{"SkinHue=35;", 35}, Case{"SkinHue=150;", 100}, Case{"SkinHue=35", 0}}) {
     Scene(QString::fromLatin1(c.scene));
     ChooseSkin(QStringLiteral("Test"));
-    EXPECT_EQ(Form<SceneManager>().ucSlider2->value(), c.hue) << c.scene;
+    EXPECT_EQ(Form<SceneManager>().ucSlider2->Value(), c.hue) << c.scene;
     EXPECT_EQ(CurrentSkinHue, c.hue) << c.scene;
     const QColor corner = c.hue == 0 || c.hue == 100 ? kKey : TintPicture(QImage(AppFile("Skins\\chat.png")), 35).pixelColor(1, 1);
     EXPECT_EQ(ChatWindowMaskColor, corner) << c.scene;

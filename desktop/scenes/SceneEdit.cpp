@@ -1,0 +1,46 @@
+#include "scenes/SceneEdit.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "shell/SettingsFile.h"
+#include "shell/SettingsState.h"
+#include "shell/shellhelpers.h"
+
+QString CurrentSceneFile() { return QStringLiteral("Scenes\\") + SceneName + QStringLiteral(".scn"); }
+
+bool ReadCurrentScene() {
+  bool read = false;
+  const QString text = ReadWholeText(CurrentSceneFile(), &read);
+  if (read) SceneText = text;
+  return read;
+}
+
+bool WriteCurrentScene() { return SaveWholeText(CurrentSceneFile(), SceneText + QStringLiteral("\r\n")); }
+
+QString RemoveSceneEntry(QString& text, const QString& key) {
+  const qsizetype at = text.indexOf(key, 0, Qt::CaseSensitive);
+  if (at < 0) return {};
+  const qsizetype end = text.indexOf(QLatin1Char(';'), at);
+  if (end < 0) return {};
+  const QString entry = text.mid(at, end - at);
+  RemoveSceneText(text, entry + QStringLiteral(";\r\n"));
+  return entry;
+}
+
+void RemoveSceneText(QString& text, const QString& exact) { text.remove(exact, Qt::CaseSensitive); }
+
+void PrependSceneEntry(QString& text, const QString& key, const QString& value) {
+  text.prepend(key + value + QStringLiteral(";\r\n"));
+}
+
+QStringList DataFolderNames(const QString& folder, const QString& pattern) {
+  QStringList names;
+  const QDir dir(AppFile(folder));
+  if (!dir.exists()) return names;
+  for (const QFileInfo& f : dir.entryInfoList({pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+    names << f.fileName().chopped(std::min<qsizetype>(4, f.fileName().size()));
+  return names;
+}

@@ -1,0 +1,35 @@
+// Editing a scene file whole: the file of the current scene is read into
+// SceneText, the old entries of the keys being changed are cut out, the new
+// entries ("key=value;" and CR LF each) are put in front, and the whole text
+// is written back followed by one more CR LF. Keys are read at their first
+// occurrence, so a new entry in front wins over any old one left behind.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// "Scenes\<SceneName>.scn" under the data folder.
+QString CurrentSceneFile();
+// Reads the current scene's file into SceneText. False (SceneText kept)
+// when it cannot be read.
+bool ReadCurrentScene();
+// Writes SceneText and one CR LF over the current scene's file. False when
+// it could not be written.
+bool WriteCurrentScene();
+
+// Cuts an entry out of the text by the key's first occurrence (exact case):
+// the old entry runs from the key to the next ";", and every occurrence of
+// it followed by ";" and CR LF is removed. An old entry whose ";" is not
+// directly followed by CR LF stays. A key with no ";" after it changes
+// nothing. Returns the old entry's text (key included, ";" not), or the
+// empty text when the key is absent.
+QString RemoveSceneEntry(QString& text, const QString& key);
+// Removes every occurrence of exactly this text (exact case).
+void RemoveSceneText(QString& text, const QString& exact);
+// "key" + value + ";" + CR LF in front of the text.
+void PrependSceneEntry(QString& text, const QString& key, const QString& value);
+
+// The names of the files of a folder under the data folder that match the
+// pattern ("*.scn*", any case), in the folder's own order (by name), each
+// less its last four characters. Empty when the folder is missing.
+QStringList DataFolderNames(const QString& folder, const QString& pattern);

@@ -1,0 +1,86 @@
+#include "scenes/SceneTriggers.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "conversation/ConversationState.h"
+#include "qt/forms.h"
+#include "scenes/SceneManager.h"
+#include "scenes/SceneState.h"
+#include "shell/MainInterface.h"
+#include "shell/SettingsState.h"
+
+using vexa::qt::Form;
+
+const QStringList& LoveTriggerWords() {
+  static const QStringList words = {"cuddl", "love", "care",    "together", "baby",     "rose",     "kiss",
+                                    "hand",  "massage", "neck", "romantic", "romance", "give you", " hug"};
+  return words;
+}
+
+const QStringList& EgoTriggerWords() {
+  static const QStringList words = {"I ", " I ", " I.", "Me ", " me ", " me.", "My ", " my ", " me,"};
+  return words;
+}
+
+const QStringList& LibidoTriggerWords() {
+  static const QStringList words = {"cock", "pussy", "penis", "vagina", "cum",    "fuck",    "sex",
+                                    "pump", "horny", "tits",  "naughty", "dick",  " anal",   "orgasm",
+                                    "nipple", "breast", " ass", "dildo",  "clit"};
+  return words;
+}
+
+namespace {
+
+bool HoldsAny(const QString& reply, const QStringList& words) {
+  for (const QString& w : words)
+    if (reply.contains(w, Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+// The alternate picture at the scene picture's width, its proportions kept.
+void ShowAlternatePicture(MainInterface& main) {
+  main.Xpress1.SetPicture(main.NudyMap->pixmap().toImage());
+  const double pw = main.Xpress1.Width(), ph = main.Xpress1.Height();
+  // An empty alternate picture has nothing to scale or show.
+  if (pw <= 0 || ph <= 0) return;
+  const double w = main.MainPic->width();
+  main.Xpress1.Resize(2, int(std::nearbyint(w)), int(std::nearbyint(w * ph / pw)));
+  const QPixmap scaled = QPixmap::fromImage(main.Xpress1.Picture());
+  main.NudyMap->setPixmap(scaled);
+  main.MainPic->setPixmap(scaled);
+}
+
+}  // namespace
+
+bool ReplyHitsSceneTriggers(const QString& reply) {
+  if (reply.isEmpty()) return false;
+  if (LoveTrigOn && HoldsAny(reply, LoveTriggerWords())) return true;
+  if (EgoTrigOn && HoldsAny(reply, EgoTriggerWords())) return true;
+  if (LibidoTrigOn && HoldsAny(reply, LibidoTriggerWords())) return true;
+  // An idea without a text is found in every reply, as an empty word is.
+  for (int i = 0; i < 10; ++i)
+    if (IdeaTrigOn[i] && reply.contains(IdeaText[i], Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+void CheckSceneTriggers() {
+  SceneManager& scenes = Form<SceneManager>();
+  if (scenes.Check2->isChecked()) return;
+  MainInterface& main = Form<MainInterface>();
+  const bool hit = SceneHasAltPicture && SceneTriggersOn && ReplyHitsSceneTriggers(BotMessage);
+  const bool animated = TriggerFrameCount > -1;
+  if (hit) {
+    if (AppReady && animated) {
+      AltPictureState = QStringLiteral("Open");
+      main.Timer13.SetEnabled(true);
+    } else {
+      ShowAlternatePicture(main);
+    }
+  } else if (AppReady && animated) {
+    // A miss on a scene without trigger frames leaves an alternate picture
+    // an earlier hit showed.
+    AltPictureState = QStringLiteral("Closed");
+    main.Timer13.SetEnabled(true);
+  }
+}

@@ -1,0 +1,138 @@
+// The skin engine's sliders on the scene window: the hue slider tints every
+// skin picture on show half a second after it is released (and stays locked
+// for another half second), the size slider resizes the main window as it
+// moves and reloads the scene when let go, the volume slider sets the
+// program's wave-out volume, and the hidden skin slider picks a skin by
+// number.
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+#include "conversation/ChatWindow.h"
+#include "conversation/ConversationState.h"
+#include "qt/forms.h"
+#include "qt/sound.h"
+#include "scenes/LoadScene.h"
+#include "scenes/SceneManager.h"
+#include "shell/MainInterface.h"
+#include "shell/Tolerant.h"
+#include "skins/SkinLayout.h"
+#include "skins/SkinLoader.h"
+#include "skins/SkinState.h"
+
+using vexa::qt::Form;
+
+void SceneManager::ucSlider1_MouseUp() {
+  const int i = ucSlider1->Value() - 1;
+  if (i >= 0 && i < SkinNames.size()) ChooseSkin(SkinNames[i]);
+}
+
+// While a hue is waiting or cooling, touching the slider locks it.
+void SceneManager::ucSlider2_MouseDown() {
+  if (Timer2.Enabled()) ucSlider2->setEnabled(false);
+}
+void SceneManager::ucSlider2_Change() {
+  if (Timer2.Enabled()) ucSlider2->setEnabled(false);
+}
+void SceneManager::ucSlider2_Click() {
+  if (Timer2.Enabled()) ucSlider2->setEnabled(false);
+}
+
+void SceneManager::ucSlider2_MouseUp() {
+  if (Timer2.Enabled()) {
+    ucSlider2->setEnabled(false);
+    return;
+  }
+  HueApplyTicks = 0;
+  Timer2.SetEnabled(true);
+}
+
+void SceneManager::Timer2_Timer() {
+  if (HueApplyTicks == 0) {
+    ucSlider2->setEnabled(false);
+    // A picture that cannot be tinted leaves the ones before it tinted and
+    // CurrentSkinHue as it was; the lock is released as usual.
+    Tolerant([this] { ChangeSkinHue(); });
+  }
+  ++HueApplyTicks;
+  if (HueApplyTicks == 2) {
+    Timer2.SetEnabled(false);
+    ucSlider2->setEnabled(true);
+  }
+}
+
+void SceneManager::ChangeSkinHue() {
+  MainInterface& main = Form<MainInterface>();
+  ChatWindow& chat = Form<ChatWindow>();
+  const auto shownPicture = [](QWidget& w) {
+    const QImage picture = w.property("skinPicture").value<QImage>();
+    if (picture.isNull()) throw std::runtime_error("window shows no skin picture to tint");
+    return picture;
+  };
+  struct Target {
+    const QString* file;
+    QWidget* window;
+    QColor* mask;
+  };
+  const Target windows[] = {{&MainWindowImageFile, &main, &MainWindowMaskColor},
+                            {&ChatWindowImageFile, &chat, &ChatWindowMaskColor},
+                            {&SceneWindowImageFile, this, &SceneWindowMaskColor}};
+  // The pictures on show already carry CurrentSkinHue: only the change is
+  // applied, so successive changes add up.
+  for (const Target& t : windows) {
+    if (t.file->isEmpty()) continue;
+    const int d = ucSlider2->Value() - CurrentSkinHue;
+    SkinXpress1.SetPicture(shownPicture(*t.window));
+    SkinXpress1.SetPicture(TintPicture(SkinXpress1.Picture(), d));
+    const QImage& tinted = SkinXpress1.Picture();
+    *t.mask = tinted.pixelColor(std::min(1, tinted.width() - 1), std::min(1, tinted.height() - 1));
+    t.window->setProperty("skinPicture", tinted);
+  }
+  if (!ConsoleBorderImageFile.isEmpty()) {
+    const int d = ucSlider2->Value() - CurrentSkinHue;
+    if (SkinXpress2.Picture().isNull()) throw std::runtime_error("no console picture to tint");
+    SkinXpress2.SetPicture(TintPicture(SkinXpress2.Picture(), d));
+    main.Picture2->setPixmap(QPixmap::fromImage(SkinXpress2.Picture()));
+  }
+  // Every shaped window cuts its outline again from its picture, whichever
+  // pictures were tinted.
+  for (const Target& t : windows) {
+    const QImage picture = t.window->property("skinPicture").value<QImage>();
+    if (!picture.isNull()) CutWindow(t.window, picture, *t.mask);
+  }
+  CurrentSkinHue = short(ucSlider2->Value());
+}
+
+void SceneManager::ucSlider3_Change() {
+  if (!AppReady) return;
+  MainInterface& main = Form<MainInterface>();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int screenHeight = screen ? screen->geometry().height() : 0;
+  if (screen && main.frameGeometry().height() > screenHeight) {
+    // One twip less than the screen, in whole pixels.
+    main.resize(main.width(), screenHeight - 1 - (main.frameGeometry().height() - main.height()));
+    return;
+  }
+  const int width = ucSlider3->Value();
+  main.resize(width, int(std::nearbyint(width / 1.325)));
+  // A skin that cannot be laid out leaves the window at its new size.
+  Tolerant(ResetSkinForResize);
+}
+
+void SceneManager::ucSlider3_MouseUp() {
+  MainInterface& main = Form<MainInterface>();
+  const double w = main.frameGeometry().width(), h = main.frameGeometry().height();
+  const double inner = main.width();
+  const double picWidth = inner - 2 * (inner / 15);
+  main.MainPic->setGeometry(int(std::nearbyint(w / 15)), int(std::nearbyint(h / 12)), int(std::nearbyint(picWidth)),
+                            int(std::nearbyint(picWidth / 1.4)));
+  LoadScene();
+}
+
+quint32 VolumeWord(int percent) {
+  const quint32 v = quint32(std::nearbyint(percent / 100.0 * 65535));
+  return v * 65537u;
+}
+
+void SceneManager::ucSlider4_Change() { vexa::qt::WaveOutSetVolume(0, VolumeWord(ucSlider4->Value())); }
