@@ -12,3 +12,7 @@ endif()
 # libcurl carries the main window's Internet Transfer control.
 find_package(CURL REQUIRED)
 target_link_libraries(vexadesk_lib PUBLIC CURL::libcurl)
+
+# link-grammar tests the sentences the RAD Ezu generates.
+find_library(VEXA_LINK_GRAMMAR link-grammar REQUIRED)
+target_link_libraries(vexadesk_lib PUBLIC ${VEXA_LINK_GRAMMAR})

@@ -1,0 +1,12 @@
+// The grammar test of generated sentences: the link-grammar parser's diagram
+// of a sentence. A sentence the parser links yields a diagram that holds "-";
+// one it cannot link leaves the buffer as it was.
+#pragma once
+
+#include <QByteArray>
+
+// Parses `sentence` (ANSI text) with the English dictionary and writes the
+// diagram of its first linkage into `buffer` from its start, at most
+// buffer.size() bytes (never more). Returns the number of linkages found (0
+// when the sentence has none or the dictionary cannot be opened).
+int GetLinkDiagram(const QByteArray& sentence, QByteArray& buffer);

@@ -1,0 +1,229 @@
+// The RAD Ezu window: its list files, the list and chat switches, the
+// settings boxes, the table processing and the sentence generator with the
+// grammar test.
+#include <gmock/gmock.h>
+
+#include <QTimer>
+
+#include "conversation/ConversationState.h"
+#include "personality/LinkGrammar.h"
+#include "personality/NLGModule.h"
+#include "personality/RADEzu.h"
+#include "personality_fixture.h"
+
+using ::testing::ElementsAre;
+using vexa::qt::Form;
+
+namespace {
+
+class TableEngine : public PersonalityEngine {
+ public:
+  QString outputs[3];
+  QStringList built;
+  HRESULT STDMETHODCALLTYPE ProcessNLGWeights(INT type) override {
+    built << QString::number(type);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_NLGOutput1A(BSTR* out) override { return Give(out, outputs[0]); }
+  HRESULT STDMETHODCALLTYPE get_NLGOutput2A(BSTR* out) override { return Give(out, outputs[1]); }
+  HRESULT STDMETHODCALLTYPE get_NLGOutput3A(BSTR* out) override { return Give(out, outputs[2]); }
+  HRESULT STDMETHODCALLTYPE get_NLGLabel(BSTR* out) override { return Give(out, QStringLiteral("7")); }
+
+ private:
+  static HRESULT Give(BSTR* out, const QString& t) {
+    *out = vexa::com::BstrFromUtf16(t.toStdU16String());
+    return S_OK;
+  }
+};
+
+QStringList Items(const QListWidget* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+  return items;
+}
+
+}  // namespace
+
+class RADEzuWindow : public PersonalityTest {
+ protected:
+  void SetUp() override {
+    PersonalityTest::SetUp();
+    SetStartUpEngine(&tables);
+    PersonalityName = QStringLiteral("Ann");
+    MasterListText.clear();
+    ChosenListText.clear();
+    MemoryText = QStringLiteral("Own memory.\r\n\r\n");
+    NLGChatEnabled = NLGChatEveryOther = NLGChatRandom = false;
+    NLGChatAlways = true;
+    NLGChatRandomN = 5;
+    NLGScanDepth = 25;
+    RADEzu::ChatWithNLG1 = RADEzu::ChatWithNLG2 = RADEzu::AutoNLGOn = false;
+    RADEzu::List2Selected.clear();
+    RADEzu::SentFindCounter1 = RADEzu::SentFindCounter2 = 0;
+  }
+  QStringList Boxes() const {
+    QStringList texts;
+    for (const auto& r : dialogs.Of(QStringLiteral("box"))) texts << r.text;
+    return texts;
+  }
+  TableEngine tables;
+};
+
+TEST_F(RADEzuWindow, ListFilesLoadTheirSentencesAndTheStatusTellsOfTheTables) {
+  WriteData("Personalities\\Ann.lgs", "s1\r\n\r\ns2\r\n\r\n\r\nlast line");
+  WriteData("Personalities\\Ann.lgq", "\r\n\r\nc1\r\n\r\n");
+  WriteData("Personalities\\Ann.lg1", "\r\nx^y-1\r\n");
+  RADEzu& w = Form<RADEzu>();
+  EXPECT_THAT(Items(w.List1), ElementsAre("s1", "s2"));
+  EXPECT_EQ(MasterListText, "\r\ns1\r\n\r\ns2\r\n\r\nlast line");
+  EXPECT_THAT(Items(w.List2), ElementsAre("c1"));
+  EXPECT_EQ(ChosenListText, "\r\nc1\r\n\r\n");
+  EXPECT_EQ(w.Label3->text(), "RAD Ezu has been processed for this personality. Reprocess?");
+
+  // A personality without list files: the boxes empty, the texts stay.
+  PersonalityName = QStringLiteral("Bob");
+  w.ListNLGSentences1();
+  EXPECT_EQ(w.List1->count(), 0);
+  EXPECT_EQ(MasterListText, "\r\ns1\r\n\r\ns2\r\n\r\nlast line");
+}
+
+TEST_F(RADEzuWindow, TheChosenListGrowsLosesSentencesAndClears) {
+  RADEzu& w = Form<RADEzu>();
+  EXPECT_EQ(w.Label3->text(), "Next Step: RAD Ezu needs to be processed.");
+  w.Command7->click();  // nothing to add
+  EXPECT_FALSE(DataExists("Personalities\\Ann.lgq"));
+  for (const char* s : {"We love each other.", "other."}) {
+    w.Text3->setText(QLatin1String(s));
+    w.Command7->click();
+  }
+  EXPECT_EQ(ReadData("Personalities\\Ann.lgq"), "We love each other.\r\n\r\nother.\r\n\r\n\r\n");
+  // Deleting removes the sentence also where it ends a longer one.
+  w.List2->setCurrentRow(1);
+  EXPECT_EQ(RADEzu::List2Selected, "other.");
+  w.Command15->click();
+  EXPECT_THAT(Items(w.List2), ElementsAre("We love each "));
+  w.Command16->click();
+  EXPECT_EQ(w.List2->count(), 0);
+  EXPECT_FALSE(DataExists("Personalities\\Ann.lgq"));
+  w.Command16->click();  // no file: no error
+  w.Command15->click();
+  EXPECT_TRUE(Boxes().isEmpty());
+}
+
+TEST_F(RADEzuWindow, OnlyOneOfTheThreeChatSwitchesStaysOn) {
+  RADEzu& w = Form<RADEzu>();
+  // An empty Master List: the message, and the engine keeps its memory.
+  w.Check4->setChecked(true);
+  EXPECT_THAT(Boxes(), ElementsAre("Please process the Master List to add some sentences to the list."));
+  EXPECT_FALSE(tables.calls.contains("LoadZUQMemory"));
+
+  MasterListText = QStringLiteral("\r\nM1.\r\n\r\n");
+  ChosenListText = QStringLiteral("\r\nC1.\r\n\r\n");
+  w.Check4->setChecked(false);
+  w.Check4->setChecked(true);
+  EXPECT_EQ(tables.memory, "Own memory.\r\n\r\n\r\n\r\n\r\nM1.\r\n\r\n");
+  w.Check1->setChecked(true);
+  EXPECT_TRUE(NLGChatEnabled);
+  EXPECT_FALSE(w.Check4->isChecked());
+  EXPECT_EQ(tables.memory, "Own memory.\r\n\r\n");
+
+  w.Option6->setChecked(true);  // "Use Alone" while the switch is off: nothing handed
+  EXPECT_EQ(tables.memory, "Own memory.\r\n\r\n");
+  w.Check4->setChecked(true);
+  tables.calls.clear();
+  w.Check2->setChecked(true);
+  // The Master List goes off (the own memory comes back), then the Chosen
+  // List is handed over alone.
+  EXPECT_FALSE(w.Check4->isChecked() || w.Check1->isChecked() || NLGChatEnabled);
+  EXPECT_THAT(tables.calls, ElementsAre("LoadZUQMemory", "LoadZUQMemory"));
+  EXPECT_EQ(tables.memory, "\r\nC1.\r\n\r\n");
+  EXPECT_TRUE(RADEzu::ChatWithNLG2 && !RADEzu::ChatWithNLG1);
+
+  // Reopened, the window restores the switch and hands the list again.
+  w.close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  tables.calls.clear();
+  RADEzu& again = Form<RADEzu>();
+  EXPECT_TRUE(again.Check2->isChecked());
+  EXPECT_THAT(tables.calls, ElementsAre("LoadZUQMemory"));
+}
+
+TEST_F(RADEzuWindow, TheNumberBoxesFallBackToTheirDefaults) {
+  RADEzu& w = Form<RADEzu>();
+  EXPECT_EQ(w.Text1->text(), "5");
+  EXPECT_EQ(w.Text2->text(), "25");
+  w.Text1->setText(QStringLiteral("abc"));
+  EXPECT_EQ(w.Text1->text(), "3");
+  EXPECT_EQ(NLGChatRandomN, 3);
+  w.Text1->setText(QStringLiteral("8"));
+  w.Text1->clear();
+  EXPECT_EQ(w.Text1->text(), "");
+  EXPECT_EQ(NLGChatRandomN, 3);
+  w.Text2->setText(QStringLiteral("x"));
+  EXPECT_EQ(NLGScanDepth, 25);
+  EXPECT_EQ(w.Text2->text(), "x");
+  w.Option3->setChecked(true);
+  EXPECT_TRUE(NLGChatRandom && !NLGChatAlways && !NLGChatEveryOther);
+}
+
+TEST_F(RADEzuWindow, ProcessingBuildsAndSavesTheThreeTables) {
+  tables.outputs[0] = QStringLiteral("\r\nthe cat^sat on-1");
+  tables.outputs[1] = QStringLiteral("\r\nthe cat sat-1");
+  RADEzu& w = Form<RADEzu>();
+  w.Command1->click();
+  EXPECT_THAT(tables.built, ElementsAre("1", "2", "3"));
+  EXPECT_EQ(NLGTable1Text, "\r\nthe cat^sat on-1");
+  EXPECT_EQ(NLGTable3Text, "");
+  EXPECT_EQ(ReadData("Personalities\\Ann.lg1"), "\r\nthe cat^sat on-1\r\n");
+  EXPECT_EQ(ReadData("Personalities\\Ann.lg3"), "\r\n");
+  EXPECT_EQ(w.Label3->text(), "Done!");
+  EXPECT_TRUE(w.Command1->isEnabled());
+  NLGProcessStep = 2;
+  w.Timer1_Timer();
+  EXPECT_EQ(w.Label3->text(), "Step 2: 7");
+}
+
+TEST(LinkGrammar, ALinkedSentenceGivesADiagramWithLinks) {
+  QByteArray buffer(400, ' ');
+  EXPECT_GT(GetLinkDiagram("The cat sat on the mat.", buffer), 0);
+  EXPECT_TRUE(buffer.contains('-'));
+  EXPECT_EQ(buffer.size(), 400);
+  QByteArray blank(400, ' ');
+  EXPECT_EQ(GetLinkDiagram("mat the on sat the cat", blank), 0);
+  EXPECT_EQ(blank, QByteArray(400, ' '));
+}
+
+TEST_F(RADEzuWindow, TheGeneratorKeepsEachLinkedSentenceOnce) {
+  // The first line is never a start (no line end before the drawn place).
+  NLGTable2Text = QStringLiteral("\r\nzz top x-1\r\nthe cat sat-1\r\nthe cat ran-1\r\n");
+  NLGTable1Text = QStringLiteral("\r\nthe cat^sat on-2\r\nsat on^the mat-1\r\n");
+  NLGTable3Text = QStringLiteral("\r\n");
+  RADEzu& w = Form<RADEzu>();
+  int rounds = 0;
+  QTimer stopper;
+  QObject::connect(&stopper, &QTimer::timeout, [&] {
+    if (++rounds > 30) RADEzu::StopProcessing1 = true;
+  });
+  stopper.start(0);
+  w.Command3->click();
+  EXPECT_THAT(Items(w.List1), ElementsAre("The cat sat on the mat."));
+  EXPECT_EQ(ReadData("Personalities\\Ann.lgs"), "The cat sat on the mat.\r\n\r\n\r\n");
+  EXPECT_EQ(w.Label4->text(), "1 unique sentences have been processed.");
+  EXPECT_TRUE(w.Text5->toPlainText().contains("-"));
+  EXPECT_THAT(Boxes(), ElementsAre("Done!"));
+  EXPECT_TRUE(w.Timer2.Enabled());
+  w.Command6->click();
+  EXPECT_FALSE(w.Timer2.Enabled());
+  EXPECT_EQ(MasterListText, "");
+
+  // No second table to start from: the run ends with a message.
+  NLGTable2Text.clear();
+  w.Command3->click();
+  EXPECT_EQ(Boxes().last(), "Next Step: RAD Ezu needs to be processed.");
+}
+
+TEST(RADEzuFixes, QuestionsAndReciprocals) {
+  EXPECT_EQ(RADEzu::NLGSentFixes(QStringLiteral("How are  you.")), "How are you?");
+  EXPECT_EQ(RADEzu::NLGSentFixes(QStringLiteral("we love each.")), "we love each other.");
+  EXPECT_EQ(RADEzu::NLGSentFixes(QStringLiteral("how are you.")), "how are you.");
+}
