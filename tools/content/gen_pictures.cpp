@@ -19,6 +19,7 @@
 #include "drawing.h"
 #include "scene_eiffel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -827,14 +828,58 @@ int main(int argc, char** argv) {
   ok &= Save(SkinChatWindow(), skins, QStringLiteral("VenusChat.png"));
   ok &= Save(SkinSceneWindow(), skins, QStringLiteral("VenusScenes.png"));
 
-  // The default scene: the background as JPEG (the scene file names it
-  // without its extension), the mouth frames lossless.
+  // The default scene: the background and the whole-scene sparkle frames as
+  // JPEG (the scene file names the background without its extension), the
+  // frames of the overlays lossless.
+  using vexa::content::EiffelScene;
+  using vexa::content::ScenePose;
   const QString scene = images + QStringLiteral("/Vexa5-Eiffel");
   if (!QDir().mkpath(scene)) return 1;
+  auto frameName = [](const char* set, int frame) {
+    return QStringLiteral("%1%2.bmp").arg(QLatin1String(set)).arg(frame, 2, 10, QLatin1Char('0'));
+  };
   for (int frame = 1; frame <= 7; ++frame) {
-    const QImage whole = vexa::content::EiffelScene(frame);
+    const QImage whole = EiffelScene(frame);
     if (frame == 1) ok &= Save(whole, scene, QStringLiteral("Vexa5-Eiffel.jpg"), "JPG", 95);
-    ok &= Save(whole.copy(vexa::content::MouthRect()), scene, QStringLiteral("VexaMouth%1.bmp").arg(frame, 2, 10, QLatin1Char('0')), "BMP");
+    ok &= Save(whole.copy(vexa::content::MouthRect()), scene, frameName("VexaMouth", frame), "BMP");
+  }
+  for (int frame = 1; frame <= 14; ++frame) {
+    ScenePose pose;
+    pose.smile = frame;
+    ok &= Save(EiffelScene(pose).copy(vexa::content::MouthRect()), scene, frameName("VexaSmile", frame), "BMP");
+  }
+  // The blink closes the lids in three steps; the brows rise in five, then
+  // blink the same way while raised.
+  for (int frame = 1; frame <= 4; ++frame) {
+    ScenePose pose;
+    pose.lid = (frame - 1) / 3.0;
+    ok &= Save(EiffelScene(pose).copy(vexa::content::EyesRect()), scene, frameName("VexaEyes", frame), "BMP");
+  }
+  for (int frame = 1; frame <= 9; ++frame) {
+    ScenePose pose;
+    pose.brow = std::min(frame - 1, 5) / 5.0;
+    pose.lid = std::max(frame - 6, 0) / 3.0;
+    ok &= Save(EiffelScene(pose).copy(vexa::content::EyesRect()), scene, frameName("VexaBrow", frame), "BMP");
+  }
+  for (int frame = 1; frame <= vexa::content::kBeaconFrames; ++frame) {
+    ScenePose pose;
+    pose.beacon = frame;
+    ok &= Save(EiffelScene(pose).copy(vexa::content::BeaconRect()), scene, frameName("Beacon", frame), "BMP");
+  }
+  for (int frame = 1; frame <= vexa::content::kStarFrames; ++frame) {
+    ScenePose pose;
+    pose.star = frame;
+    ok &= Save(EiffelScene(pose).copy(vexa::content::BeaconRect()), scene, frameName("Star", frame), "BMP");
+  }
+  for (int frame = 1; frame <= vexa::content::kHeartFrames; ++frame) {
+    ScenePose pose;
+    pose.heart = frame;
+    ok &= Save(EiffelScene(pose).copy(vexa::content::HeartRect()), scene, frameName("Heart", frame), "BMP");
+  }
+  for (int frame = 1; frame <= vexa::content::kSparkleFrames; ++frame) {
+    ScenePose pose;
+    pose.sparkle = frame;
+    ok &= Save(EiffelScene(pose), scene, QStringLiteral("Sparkle%1.jpg").arg(frame, 2, 10, QLatin1Char('0')), "JPG", 95);
   }
   return ok ? 0 : 1;
 }

@@ -1,8 +1,9 @@
 // The default scene "Vexa5-Eiffel": Vexa, face and shoulders, in front of
-// an evening view of Paris, and the seven mouth frames that the scene's
-// mouth set lays over her face. Every frame is cut from the whole scene
-// drawn with that mouth shape, so a frame matches the background pixel for
-// pixel everywhere but on the lips.
+// an evening view of Paris, drawn in any pose of its frame sets: her mouth
+// shapes and smile, her lids and brows, the tower's turning beacon and
+// sparkle, a shooting star and a heart-shaped firework. The frames are cut
+// from the whole scene drawn in their pose, so a frame matches the
+// background pixel for pixel everywhere but where it moves.
 #include "scene_eiffel.h"
 
 #include "drawing.h"
@@ -10,8 +11,10 @@
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QPolygonF>
 #include <QtGui/QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -357,12 +360,23 @@ void DrawFace(QPainter& p) {
   SoftGlow(p, QPointF(kCx - 2, 394), 8, QColor(255, 255, 255, 80));
 }
 
-void DrawEye(QPainter& p, double cx, double cy, double side) {
+QPointF Bezier(QPointF a, QPointF b, QPointF c, QPointF d, double t) {
+  const double u = 1 - t;
+  return a * (u * u * u) + b * (3 * u * u * t) + c * (3 * u * t * t) + d * (t * t * t);
+}
+QPointF Lerp(QPointF a, QPointF b, double t) { return a + (b - a) * t; }
+
+// `lid` 0 open to 1 closed: the upper lid comes down over the eye, its
+// lashes at its edge, until the edge lies on the lower line of the eye.
+void DrawEye(QPainter& p, double cx, double cy, double side, double lid) {
   // side: -1 her right eye (on the left of the picture), +1 her left eye.
+  const QPointF inner(cx - 34, cy + 2), outer(cx + 34, cy - 4 + side * 2);
+  const QPointF up1(cx - 22, cy - 22), up2(cx + 20, cy - 24);
+  const QPointF down1(cx - 20, cy + 18), down2(cx + 20, cy + 16);
   QPainterPath eye;
-  eye.moveTo(cx - 34, cy + 2);
-  eye.cubicTo(cx - 22, cy - 22, cx + 20, cy - 24, cx + 34, cy - 4 + side * 2);
-  eye.cubicTo(cx + 20, cy + 16, cx - 20, cy + 18, cx - 34, cy + 2);
+  eye.moveTo(inner);
+  eye.cubicTo(up1, up2, outer);
+  eye.cubicTo(down2, down1, inner);
   // Eye shadow and the crease above.
   p.setPen(Qt::NoPen);
   QRadialGradient shadow(QPointF(cx, cy - 14), 46);
@@ -391,34 +405,47 @@ void DrawEye(QPainter& p, double cx, double cy, double side) {
   p.setBrush(QColor(14, 20, 26));
   p.drawEllipse(QPointF(cx + side * 2, cy - 2), 7.5, 8);
   // The lid's shadow on the eyeball.
-  QLinearGradient lid(0, cy - 20, 0, cy - 4);
-  lid.setColorAt(0, QColor(90, 50, 70, 120));
-  lid.setColorAt(1, QColor(90, 50, 70, 0));
-  p.setBrush(lid);
+  QLinearGradient lidShade(0, cy - 20, 0, cy - 4);
+  lidShade.setColorAt(0, QColor(90, 50, 70, 120));
+  lidShade.setColorAt(1, QColor(90, 50, 70, 0));
+  p.setBrush(lidShade);
   p.drawRect(QRectF(cx - 40, cy - 24, 80, 22));
-  p.restore();
   p.setBrush(QColor(255, 255, 255, 235));
   p.drawEllipse(QPointF(cx + side * 2 - 6, cy - 8), 4.5, 4.5);
   p.drawEllipse(QPointF(cx + side * 2 + 6, cy + 4), 2, 2);
 
-  // Lashes: a bold upper line that flicks out at the outer corner.
-  QPainterPath lash;
-  lash.moveTo(cx - 34, cy + 2);
-  lash.cubicTo(cx - 22, cy - 23, cx + 20, cy - 25, cx + 34, cy - 4 + side * 2);
-  p.setPen(QPen(QColor(36, 16, 24), 4, Qt::SolidLine, Qt::RoundCap));
-  p.setBrush(Qt::NoBrush);
-  p.drawPath(lash);
-  // Fuller towards the outer corner.
-  QPainterPath outerLash;
-  if (side > 0) {
-    outerLash.moveTo(cx + 8, cy - 21);
-    outerLash.cubicTo(cx + 22, cy - 20, cx + 32, cy - 12, cx + 38, cy - 6);
-  } else {
-    outerLash.moveTo(cx - 8, cy - 20);
-    outerLash.cubicTo(cx - 22, cy - 18, cx - 32, cy - 8, cx - 39, cy);
+  // The lid: skin with the shadow's tint, down to its edge.
+  const QPointF edge1 = Lerp(up1, down1, lid), edge2 = Lerp(up2, down2, lid);
+  if (lid > 0) {
+    QPainterPath cover;
+    cover.moveTo(inner);
+    cover.cubicTo(up1, up2, outer);
+    cover.cubicTo(edge2, edge1, inner);
+    QLinearGradient skin(0, cy - 24, 0, cy + 16);
+    skin.setColorAt(0, QColor(222, 168, 182));
+    skin.setColorAt(1, kSkin.darker(104));
+    p.setBrush(skin);
+    p.drawPath(cover);
   }
-  p.setPen(QPen(QColor(36, 16, 24), 6, Qt::SolidLine, Qt::RoundCap));
-  p.drawPath(outerLash);
+  p.restore();
+
+  // Lashes on the lid's edge: a bold line that flicks out at the outer
+  // corner, fuller there.
+  QPolygonF lash;
+  for (int i = 0; i <= 32; ++i) lash << Bezier(inner, edge1, edge2, outer, i / 32.0);
+  p.setPen(QPen(QColor(36, 16, 24), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(lash);
+  QPolygonF flick;
+  if (side > 0) {
+    for (int i = 20; i <= 32; ++i) flick << lash[i];
+    flick << QPointF(cx + 38, cy - 6 + lid * 8);
+  } else {
+    flick << QPointF(cx - 39, cy + lid * 4);
+    for (int i = 0; i <= 12; ++i) flick << lash[i];
+  }
+  p.setPen(QPen(QColor(36, 16, 24), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPolyline(flick);
   p.setPen(QPen(QColor(80, 40, 50, 140), 1.6, Qt::SolidLine, Qt::RoundCap));
   QPainterPath lower;
   lower.moveTo(cx - 26, cy + 10);
@@ -426,13 +453,15 @@ void DrawEye(QPainter& p, double cx, double cy, double side) {
   p.drawPath(lower);
 }
 
-void DrawBrows(QPainter& p) {
+// `raise` 0 at rest to 1 fully raised: the inner ends lift most.
+void DrawBrows(QPainter& p, double raise) {
+  const double in = -20 * raise, mid = -17 * raise, out = -13 * raise;
   for (double side : {-1.0, 1.0}) {
     QPainterPath brow;
     const double inner = kCx + side * 22, outerX = kCx + side * 104;
-    brow.moveTo(inner, 290);
-    brow.cubicTo(kCx + side * 48, 276, kCx + side * 80, 272, outerX, 286);
-    brow.cubicTo(kCx + side * 80, 279, kCx + side * 48, 284, inner, 297);
+    brow.moveTo(inner, 290 + in);
+    brow.cubicTo(kCx + side * 48, 276 + mid, kCx + side * 80, 272 + mid, outerX, 286 + out);
+    brow.cubicTo(kCx + side * 80, 279 + mid, kCx + side * 48, 284 + mid, inner, 297 + in);
     brow.closeSubpath();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(88, 42, 50, 220));
@@ -499,26 +528,39 @@ struct MouthShape {
   double teeth;      // how much of the upper teeth shows (0 to 1)
   double tongue;     // how far the tongue shows (0 to 1)
   double smile;      // how far the corners rise
+  double round;      // 1 for lips rounded forward
 };
 
 MouthShape ShapeOfFrame(int frame) {
   switch (frame) {
-    case 2: return {35, 6, 1.0, 0.0, 3};     // s, z, f, v, d, t, n: teeth together
-    case 3: return {35, 11, 0.8, 0.3, 3};    // er, ee, th, k, g
-    case 4: return {33, 17, 0.6, 0.4, 2};    // ao, eh, ay, h
-    case 5: return {33, 25, 0.55, 0.5, 2};   // ah, aa, aw: wide open
-    case 6: return {32, 17, 0.6, 1.0, 2};    // l: the tongue raised
-    case 7: return {20, 14, 0.2, 0.2, 0};    // oo, oh, r, sh: rounded lips
-    default: return {36, 0, 0.0, 0.0, 4};    // at rest, lips closed in a soft smile
+    case 2: return {35, 6, 1.0, 0.0, 3, 0};     // s, z, f, v, d, t, n: teeth together
+    case 3: return {35, 11, 0.8, 0.3, 3, 0};    // er, ee, th, k, g
+    case 4: return {33, 17, 0.6, 0.4, 2, 0};    // ao, eh, ay, h
+    case 5: return {33, 25, 0.55, 0.5, 2, 0};   // ah, aa, aw: wide open
+    case 6: return {32, 17, 0.6, 1.0, 2, 0};    // l: the tongue raised
+    case 7: return {20, 14, 0.2, 0.2, 0, 1};    // oo, oh, r, sh: rounded lips
+    default: return {36, 0, 0.0, 0.0, 4, 0};    // at rest, lips closed in a soft smile
   }
 }
 
-void DrawMouth(QPainter& p, int frame) {
-  const MouthShape m = ShapeOfFrame(frame);
+// Smile frames 1 to 8 widen the resting mouth into a full smile that shows
+// a little of the teeth; 9 to 14 are mouth frames 2 to 7 spoken smiling.
+MouthShape ShapeOfSmileFrame(int frame) {
+  if (frame <= 8) {
+    const double t = (frame - 1) / 7.0;
+    return {36 + 5 * t, 5 * t * t, 1.0, 0.0, 4 + 7 * t, 0};
+  }
+  MouthShape m = ShapeOfFrame(frame - 7);
+  m.halfWidth += m.round > 0 ? 3 : 4;
+  m.smile += 6;
+  return m;
+}
+
+void DrawMouth(QPainter& p, const MouthShape& m) {
   const double cx = kCx, cy = kMouthCentreY;
   const double hw = m.halfWidth, o = m.open, up = m.smile;
   const double top = cy - o * 0.4, bottom = cy + o * 0.6;
-  const double round = frame == 7 ? 1.0 : 0.0;
+  const double round = m.round;
 
   // The inner line of each lip.
   QPainterPath opening;
@@ -588,25 +630,116 @@ void DrawMouth(QPainter& p, int frame) {
   p.drawEllipse(QPointF(cx + hw * 0.3, top - upperThick * 0.55), hw * 0.14, 1.5);
 }
 
+// --- What moves in the view --------------------------------------------------
+
+constexpr QPointF kTowerTop(230, 90);
+
+// The tower's beacon, two opposite beams turning about the spire; `frame`
+// 1 to kBeaconFrames is half a turn, after which the beams have swapped
+// places. A beam swinging towards the viewer shortens and flares.
+void DrawBeacon(QPainter& p, int frame) {
+  const double theta = M_PI * (frame - 1) / kBeaconFrames + 0.35;
+  p.setPen(Qt::NoPen);
+  for (double phi : {theta, theta + M_PI}) {
+    const double s = std::sin(phi), c = std::cos(phi);
+    const double toward = std::max(c, 0.0);
+    const QPointF end(kTowerTop.x() + 150 * s, kTowerTop.y() + 14 * std::abs(s));
+    const double half = 4 + 14 * std::abs(s);
+    QPainterPath beam;
+    beam.moveTo(kTowerTop + QPointF(0, -1.5));
+    beam.lineTo(end + QPointF(0, -half));
+    beam.lineTo(end + QPointF(0, half));
+    beam.lineTo(kTowerTop + QPointF(0, 1.5));
+    beam.closeSubpath();
+    QLinearGradient g(kTowerTop, end);
+    g.setColorAt(0, QColor(255, 246, 205, int(70 + 90 * toward)));
+    g.setColorAt(1, QColor(255, 246, 205, 0));
+    p.setBrush(g);
+    p.drawPath(beam);
+    if (toward > 0) SoftGlow(p, kTowerTop, 8 + 34 * toward * toward * toward, QColor(255, 250, 225, int(230 * toward * toward)));
+  }
+  SoftGlow(p, kTowerTop, 7, QColor(255, 255, 235, 220));
+}
+
+// A shooting star crossing the beacon's corner of the sky; frame 1 shows
+// none.
+void DrawShootingStar(QPainter& p, int frame) {
+  if (frame <= 1) return;
+  const double t = (frame - 2) / double(kStarFrames - 2);
+  const QPointF from(375, 46), to(96, 104);
+  const QPointF head = Lerp(from, to, t);
+  const QPointF tail = Lerp(from, to, std::max(0.0, t - 0.28));
+  QLinearGradient g(tail, head);
+  g.setColorAt(0, QColor(255, 240, 255, 0));
+  g.setColorAt(1, QColor(255, 250, 240, int(230 * (1 - 0.5 * t))));
+  p.setPen(QPen(QBrush(g), 2.2, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(tail, head);
+  SoftGlow(p, head, 6, QColor(255, 255, 255, int(240 * (1 - 0.4 * t))));
+}
+
+// A firework that bursts into a heart in the sky right of her; frame 1 shows
+// none, kHeartFrames the full heart.
+void DrawHeartFirework(QPainter& p, int frame) {
+  if (frame <= 1) return;
+  const double t = (frame - 1) / double(kHeartFrames - 1);
+  const double spread = 1 - (1 - t) * (1 - t);  // fast, then slowing
+  const QPointF centre(kHeartX + kHeartWidth / 2.0, kHeartY + kHeartHeight * 0.45);
+  SoftGlow(p, centre, 30 + 70 * spread, QColor(255, 120, 170, int(40 + 40 * t)));
+  constexpr int kSparks = 40;
+  for (int i = 0; i < kSparks; ++i) {
+    const double a = 2 * M_PI * i / kSparks;
+    const double hx = 16 * std::pow(std::sin(a), 3);
+    const double hy = -(13 * std::cos(a) - 5 * std::cos(2 * a) - 2 * std::cos(3 * a) - std::cos(4 * a));
+    const QPointF at = centre + QPointF(hx, hy) * (5.6 * spread);
+    const QPointF trail = centre + QPointF(hx, hy) * (5.6 * spread * 0.72);
+    const QColor colour = i % 3 == 0 ? QColor(255, 214, 150) : QColor(255, 110, 160);
+    QLinearGradient g(trail, at);
+    g.setColorAt(0, Alpha(colour, 0));
+    g.setColorAt(1, Alpha(colour, 200));
+    p.setPen(QPen(QBrush(g), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(trail, at);
+    SoftGlow(p, at, 5 + 2 * t, Alpha(colour.lighter(115), 235));
+  }
+}
+
+// The tower's sparkle: white flashes all over its lattice below the
+// beacon; frame 1 shows none.
+void DrawSparkle(QPainter& p, int frame) {
+  if (frame <= 1) return;
+  Rng rng(1000 + frame);
+  const QPainterPath tower = TowerSilhouette(QPointF(230, 650), 560 * 0.40, 560, 0.31, 0.13);
+  for (int i = 0; i < 160; ++i) {
+    const double y = 160 + rng.Next() * 470;
+    const double x = 230 + (rng.Next() * 2 - 1) * 120;
+    const double r = 4 + rng.Next() * 5;
+    const int alpha = 200 + int(rng.Next() * 55);
+    if (tower.contains(QPointF(x, y))) SoftGlow(p, QPointF(x, y), r, QColor(255, 255, 255, alpha));
+  }
+}
+
 }  // namespace
 
-QImage EiffelScene(int mouthFrame) {
+QImage EiffelScene(const ScenePose& pose) {
   QImage img(kSceneWidth, kSceneHeight, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::black);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   DrawSky(p);
+  DrawHeartFirework(p, pose.heart);
   DrawTower(p, QPointF(230, 650), 560);
+  DrawSparkle(p, pose.sparkle);
+  DrawBeacon(p, pose.beacon);
+  DrawShootingStar(p, pose.star);
   DrawCity(p);
   // A warm haze behind her, so she stands out from the view.
   SoftGlow(p, QPointF(kCx, 420), 420, QColor(255, 170, 170, 70));
   DrawBackHair(p);
   DrawBody(p);
   DrawFace(p);
-  DrawEye(p, kCx - 58, 338, -1);
-  DrawEye(p, kCx + 58, 338, 1);
-  DrawBrows(p);
-  DrawMouth(p, mouthFrame);
+  DrawEye(p, kCx - 58, 338, -1, pose.lid);
+  DrawEye(p, kCx + 58, 338, 1, pose.lid);
+  DrawBrows(p, pose.brow);
+  DrawMouth(p, pose.smile > 0 ? ShapeOfSmileFrame(pose.smile) : ShapeOfFrame(pose.mouth));
   DrawFrontHair(p);
   // A soft vignette.
   QRadialGradient v(QPointF(kSceneWidth / 2.0, kSceneHeight / 2.0), kSceneWidth * 0.75);
@@ -619,6 +752,15 @@ QImage EiffelScene(int mouthFrame) {
   return img.convertToFormat(QImage::Format_RGB32);
 }
 
+QImage EiffelScene(int mouthFrame) {
+  ScenePose pose;
+  pose.mouth = mouthFrame;
+  return EiffelScene(pose);
+}
+
 QRect MouthRect() { return QRect(kMouthX, kMouthY, kMouthWidth, kMouthHeight); }
+QRect EyesRect() { return QRect(kEyesX, kEyesY, kEyesWidth, kEyesHeight); }
+QRect BeaconRect() { return QRect(kBeaconX, kBeaconY, kBeaconWidth, kBeaconHeight); }
+QRect HeartRect() { return QRect(kHeartX, kHeartY, kHeartWidth, kHeartHeight); }
 
 }  // namespace vexa::content

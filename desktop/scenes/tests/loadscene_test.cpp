@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/cp1252.h"
 #include "personality/LoadPersonality.h"
 #include "scenes/FrameSets.h"
@@ -203,7 +205,7 @@ TEST_F(SceneLoad, AnAssociatedPersonalityIsLoadedAndAMissingOneIsSaid) {
   }
 }
 
-TEST_F(SceneLoad, TheShippedSceneLaysVexasMouthSeamlesslyOverHerFace) {
+TEST_F(SceneLoad, TheShippedSceneLaysEverySetSeamlesslyOverItsBackground) {
   const QString shipped = QStringLiteral(VEXA_BINARY_DIR "/shipped");
   ASSERT_TRUE(QFile::exists(shipped + "/Scenes/Vexa5-Eiffel.scn")) << "the build assembles the shipped tree";
   vexa::qt::ProvisionDataFolder(shipped, appPath);
@@ -213,23 +215,51 @@ TEST_F(SceneLoad, TheShippedSceneLaysVexasMouthSeamlesslyOverHerFace) {
 
   LoadScene();
 
-  ASSERT_EQ(main.ImageList8.Count(), 22);
-  ASSERT_FALSE(main.VexaMouth->isHidden());
-  EXPECT_TRUE(main.MainPic->geometry().contains(main.VexaMouth->geometry()));
-  // At rest the mouth box shows what the background shows beneath it, and
-  // every other shape differs from it.
+  // What the scene picture shows beneath a box, compared with a picture
+  // of the box's size (mean difference per pixel and channel).
   const QImage scene = main.MainPic->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-  const QImage rest = main.ImageList8.Item(1);
-  const QPoint at = main.VexaMouth->pos() - main.MainPic->pos();
-  auto difference = [&](const QImage& frame) {
+  auto difference = [&](const PictureBox* box, const QImage& frame) {
+    const QPoint at = box->pos() - main.MainPic->pos();
     double sum = 0;
-    for (int y = 0; y < main.VexaMouth->height(); ++y)
-      for (int x = 0; x < main.VexaMouth->width(); ++x) {
+    for (int y = 0; y < box->height(); ++y)
+      for (int x = 0; x < box->width(); ++x) {
         const QRgb a = frame.pixel(x, y), b = scene.pixel(at.x() + x, at.y() + y);
         sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
       }
-    return sum / (main.VexaMouth->width() * main.VexaMouth->height());
+    return sum / (box->width() * box->height() * 3);
   };
-  EXPECT_LT(difference(rest), 6.0);
-  for (int k : {2, 4, 8, 15}) EXPECT_GT(difference(main.ImageList8.Item(k)), 10.0) << "entry " << k;
+  struct Set {
+    const char* name;
+    PictureBox* box;
+    const vexa::qt::ImageList& list;
+    int entries;
+    std::vector<int> moving;  // entries that must show a change
+  };
+  const Set sets[] = {
+      {"mouth and smile", main.VexaMouth, main.ImageList8, 52, {2, 4, 8, 15, 23, 30, 52}},
+      {"blink and brows", main.VexaBlink, main.ImageList10, 15, {3, 5, 9, 11, 15}},
+      {"trigger", main.TriggerPic, main.ImageList1, 9, {4, 9}},
+      {"misc", main.MiscPic, main.ImageList12, 13, {3, 5, 8}},
+  };
+  for (const Set& set : sets) {
+    SCOPED_TRACE(set.name);
+    ASSERT_EQ(set.list.Count(), set.entries);
+    ASSERT_FALSE(set.box->isHidden());
+    EXPECT_TRUE(main.MainPic->geometry().contains(set.box->geometry()));
+    // At rest each box shows what the background shows beneath it (the
+    // background is a JPEG, the frames are lossless).
+    EXPECT_LT(difference(set.box, set.list.Item(1)), 3.5);
+    for (int k : set.moving) EXPECT_GT(difference(set.box, set.list.Item(k)), 4.0) << "entry " << k;
+  }
+  // The extra animation plays in the misc box; the main animation's frames
+  // are the whole scene, frame 01 the background itself.
+  ASSERT_EQ(main.ImageList13.Count(), 8);
+  EXPECT_LT(difference(main.MiscPic, main.ImageList13.Item(1)), 3.5);
+  ASSERT_EQ(main.ImageList14.Count(), 9);
+  EXPECT_EQ(main.ImageList14.Item(1).size(), scene.size());
+  EXPECT_TRUE(SceneHasSmile && SceneHasBrow && SceneHasTriggerPic && SceneHasMiscAnim && SceneHasMainAnim);
+  EXPECT_EQ(TriggerFrameCount, 8);
+  EXPECT_TRUE(LoveTrigOn);
+  // The sparkle leaves her mouth and eyes shown while it runs.
+  EXPECT_FALSE(main.VexaMouth->isHidden());
 }
