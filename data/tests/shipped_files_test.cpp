@@ -51,7 +51,7 @@ TEST(ShippedFiles, TextFilesAreCrLfThroughout) {
                            "Data/TrivialWords2.dat", "Data/TrivialWords3.dat", "Data/Mobypos.txt", "Data/Intro.dat",
                            "Docs/Docs.html", "Docs/WordNet.txt", "Personalities/Vexa.mem", "Personalities/Vexa.not",
                            "Personalities/Vexa.dt2", "Data/Spellchecker.dat",
-                           "Data/ISayYouSay.dat"}) {
+                           "Data/ISayYouSay.dat", "Data/Profile.dat", "Data/Profile3.dat"}) {
     ExpectCrLfText(name, Shipped(name));
   }
 }

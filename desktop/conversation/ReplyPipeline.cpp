@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "awareness/SequenceState.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
@@ -91,6 +92,9 @@ void ProcessUserMessage(QString message) {
     if (!UserTyped || LearningOn == 0) EngineSetLearningEnabled(false);
     // The user's own pairs answer typed turns only.
     if (PendingReply.isEmpty() && ISayOn && AutoTurnCount <= 0) ReplyFromISayList();
+    // The awareness sequence counts every message still unanswered here, so
+    // a profile its new step loads is in effect for this very reply.
+    if (PendingReply.isEmpty()) AdvanceSequence();
     // The outside chatbot's reply is published as a responder's is: no
     // remarks, no chat-log line, no place in the reply editor.
     if (PendingReply.isEmpty() && ZezadedorTakesThisTurn()) PendingReply = GetZezadedorReply(UserMessage);
@@ -211,6 +215,7 @@ void FinishResponse() {
   ReplyReady = false;
   ShowThinkingPictures(false);
   Form<MainInterface>().SpeakOutMessage();
+  Form<MainInterface>().SequenceLoadScene();
   UserMessage = EngineSwitchYouMe(UserMessage);
   MemoryText += UserMessage + "\r\n\r\n";
   PreviousBotMessage = FinalBotMessage;

@@ -154,6 +154,8 @@ class MainInterface : public QWidget {
   // desktop/speech
   void SpeakOutMessage();
   void SpeakInMessageUser();
+  // desktop/awareness
+  void SequenceLoadScene();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,353 @@
+#include "awareness/Awareness.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+#include "awareness/AwarenessArt.h"
+#include "awareness/AwarenessState.h"
+#include "awareness/ProfileFile.h"
+#include "awareness/RecordText.h"
+#include "awareness/SaveProfile.h"
+#include "awareness/Sequence.h"
+#include "qt/basicrnd.h"
+#include "qt/dialogs.h"
+#include "qt/forms.h"
+#include "shell/ChatEngine.h"
+#include "shell/EngineText.h"
+#include "shell/SettingsState.h"
+#include "shell/Tolerant.h"
+#include "shell/Windows.h"
+#include "zuqai.h"
+
+using vexa::qt::Form;
+
+namespace {
+
+constexpr int kWidth = 6360, kHeight = 7320;
+
+using PutValue = HRESULT (IZUQAiEngine::*)(DOUBLE);
+using PutText = HRESULT (IZUQAiEngine::*)(BSTR);
+
+// The engine member of slider n (1 to 13): love, ego, libido, ideas 1 to 10.
+constexpr PutValue kSliderMember[14] = {
+    nullptr,
+    &IZUQAiEngine::put_LoveValue,   &IZUQAiEngine::put_EgoValue,    &IZUQAiEngine::put_LibidoValue,
+    &IZUQAiEngine::put_Idea1Value,  &IZUQAiEngine::put_Idea2Value,  &IZUQAiEngine::put_Idea3Value,
+    &IZUQAiEngine::put_Idea4Value,  &IZUQAiEngine::put_Idea5Value,  &IZUQAiEngine::put_Idea6Value,
+    &IZUQAiEngine::put_Idea7Value,  &IZUQAiEngine::put_Idea8Value,  &IZUQAiEngine::put_Idea9Value,
+    &IZUQAiEngine::put_Idea10Value,
+};
+constexpr PutText kIdeaTextMember[10] = {
+    &IZUQAiEngine::put_Idea1Text, &IZUQAiEngine::put_Idea2Text, &IZUQAiEngine::put_Idea3Text,
+    &IZUQAiEngine::put_Idea4Text, &IZUQAiEngine::put_Idea5Text, &IZUQAiEngine::put_Idea6Text,
+    &IZUQAiEngine::put_Idea7Text, &IZUQAiEngine::put_Idea8Text, &IZUQAiEngine::put_Idea9Text,
+    &IZUQAiEngine::put_Idea10Text,
+};
+
+// The level that slider n (1 to 13) stands for.
+QString& SliderLevel(int n) {
+  if (n == 1) return LoveLevel;
+  if (n == 2) return EgoLevel;
+  if (n == 3) return LibidoLevel;
+  return IdeaLevel[n - 4];
+}
+
+// The switch of box n (2 to 14).
+bool& SwitchFlag(int n) {
+  if (n == 2) return LibidoBehaveOn;
+  if (n == 3) return EgoBehaveOn;
+  if (n == 4) return LoveBehaveOn;
+  return IdeaBehaveOn[n - 5];
+}
+
+void SendValue(PutValue member, double value) {
+  if (IZUQAiEngine* e = ChatEngine()) (e->*member)(value);
+}
+
+void SendIdeaText(int idea, const QString& text) {
+  if (IZUQAiEngine* e = ChatEngine()) (e->*kIdeaTextMember[idea - 1])(EngineBstr(text).get());
+}
+
+// A level as a whole number: unset counts as 0; nullopt for a text that is
+// no number.
+std::optional<int> LevelNumber(const QString& level) {
+  if (level.isEmpty()) return 0;
+  const std::optional<double> d = BasicNumber(level);
+  if (!d || std::abs(*d) > 2147483647.0) return std::nullopt;
+  return int(std::nearbyint(*d));
+}
+
+// Record order of the values: idea 1 to idea 10, ego, love, libido; as
+// slider numbers.
+constexpr int kValueSlider[13] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 2, 1, 3};
+
+// Box order in which a record's switches are applied, with each box's place
+// in the record (love, ego, libido, idea 1 to idea 10).
+struct BoxSwitch {
+  int box, field;
+};
+constexpr BoxSwitch kSwitchOrder[13] = {{2, 2},  {3, 1},  {4, 0},   {5, 3},   {6, 4},   {7, 5},  {8, 6},
+                                        {9, 7},  {10, 8}, {11, 9}, {12, 10}, {13, 11}, {14, 12}};
+
+// Slider order of the profile loads: ideas 1 to 10, then love, ego, libido.
+constexpr int kLoadSliderOrder[13] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1, 2, 3};
+
+}  // namespace
+
+Awareness::Awareness() {
+  setObjectName(QStringLiteral("Awareness"));
+  setWindowTitle(QStringLiteral("Awareness"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  DesignSize(this, kWidth, kHeight);
+
+  auto slider = [this](const char* name, int x, int y, int w, int h) {
+    auto* s = new ucSlider(this);
+    s->setObjectName(QLatin1String(name));
+    s->setBackColor(0xFFFFFF);
+    s->setOrientation(0);
+    s->setRailStyle(99);
+    PlaceTwips(s, x, y, w, h);
+    s->setSliderImage(SliderThumb(std::min(s->height(), 22)));
+    s->setRailImage(SliderRail(s->width() - 4));
+    s->setShowValueTip(true);
+    return s;
+  };
+  auto check = [this](const char* name, int x, int y, bool visible) {
+    auto* c = new QCheckBox(this);
+    c->setObjectName(QLatin1String(name));
+    PlaceTwips(c, x, y, 200, 200);
+    c->setVisible(visible);
+    return c;
+  };
+  auto line = [this](const char* name, int x, int y, int w, int h, const QString& text = {}) {
+    auto* e = new QLineEdit(text, this);
+    e->setObjectName(QLatin1String(name));
+    PlaceTwips(e, x, y, w, h);
+    return e;
+  };
+  auto picture = [this](const char* name, int x, int y, int w, int h, const QString& caption) {
+    auto* p = new PictureBox(this);
+    p->setObjectName(QLatin1String(name));
+    PlaceTwips(p, x, y, w, h);
+    p->setCursor(Qt::PointingHandCursor);
+    if (!caption.isEmpty()) p->setPixmap(ButtonPicture(p->size(), caption));
+    return p;
+  };
+
+  ucSlider1 = slider("ucSlider1", 120, 1635, 1755, 390);
+  ucSlider2 = slider("ucSlider2", 2120, 1635, 1755, 390);
+  ucSlider3 = slider("ucSlider3", 4140, 1635, 1755, 390);
+  Check4 = check("Check4", 870, 2190, false);
+  Check3 = check("Check3", 2940, 2190, false);
+  Check2 = check("Check2", 4935, 2190, true);
+
+  constexpr int kIdeaY[10] = {3060, 3420, 3780, 4160, 4540, 4920, 5280, 5640, 6040, 6400};
+  constexpr int kSliderY[10] = {3080, 3440, 3800, 4180, 4580, 4920, 5300, 5660, 6040, 6400};
+  constexpr int kSwitchY[10] = {3120, 3480, 3840, 4230, 4605, 4965, 5340, 5700, 6085, 6450};
+  for (int i = 0; i < 10; ++i) {
+    const QByteArray text = "Text" + QByteArray::number(i + 1);
+    const QByteArray s = "ucSlider" + QByteArray::number(i + 4);
+    const QByteArray c = "Check" + QByteArray::number(i + 5);
+    ideaBoxes_[i + 1] = line(text.constData(), i == 6 ? 105 : 120, kIdeaY[i], 1455, 285);
+    sliders_[i + 4] = slider(s.constData(), i == 1 ? 1665 : 1660, kSliderY[i], 1755, 270);
+    switchBoxes_[i + 5] = check(c.constData(), 3600, kSwitchY[i], false);
+  }
+  sliders_[1] = ucSlider1;
+  sliders_[2] = ucSlider2;
+  sliders_[3] = ucSlider3;
+  switchBoxes_[2] = Check2;
+  switchBoxes_[3] = Check3;
+  switchBoxes_[4] = Check4;
+  Text1 = ideaBoxes_[1], Text2 = ideaBoxes_[2], Text3 = ideaBoxes_[3], Text4 = ideaBoxes_[4];
+  Text5 = ideaBoxes_[5], Text6 = ideaBoxes_[6], Text7 = ideaBoxes_[7], Text8 = ideaBoxes_[8];
+  Text9 = ideaBoxes_[9], Text10 = ideaBoxes_[10];
+  ucSlider4 = sliders_[4], ucSlider5 = sliders_[5], ucSlider6 = sliders_[6], ucSlider7 = sliders_[7];
+  ucSlider8 = sliders_[8], ucSlider9 = sliders_[9], ucSlider10 = sliders_[10], ucSlider11 = sliders_[11];
+  ucSlider12 = sliders_[12], ucSlider13 = sliders_[13];
+  Check5 = switchBoxes_[5], Check6 = switchBoxes_[6], Check7 = switchBoxes_[7], Check8 = switchBoxes_[8];
+  Check9 = switchBoxes_[9], Check10 = switchBoxes_[10], Check11 = switchBoxes_[11], Check12 = switchBoxes_[12];
+  Check13 = switchBoxes_[13], Check14 = switchBoxes_[14];
+
+  List1 = new QListWidget(this);
+  List1->setObjectName(QStringLiteral("List1"));
+  PlaceTwips(List1, 3960, 3060, 1455, 2985);
+
+  Picture7 = picture("Picture7", 5430, 3075, 900, 270, QStringLiteral("Load"));
+  Picture8 = picture("Picture8", 5430, 3405, 900, 270, QStringLiteral("Update"));
+  Picture9 = picture("Picture9", 5430, 3735, 900, 270, QStringLiteral("Save As"));
+  Picture10 = picture("Picture10", 5430, 4540, 900, 270, QStringLiteral("Delete"));
+
+  // The randomiser.
+  Picture6 = picture("Picture6", 5360, 5140, 1060, 365, QStringLiteral("Randomize"));
+  Picture1 = picture("Picture1", 5460, 5480, 920, 950, {});
+  Picture1->setCursor(Qt::ArrowCursor);
+  Picture1->setAlignment(Qt::AlignCenter);
+  const std::array<QPixmap, 4> frames = CrunchFrames(Picture1->size());
+  PictureBox** frameBoxes[4] = {&Picture2, &Picture3, &Picture4, &Picture5};
+  for (int k = 0; k < 4; ++k) {
+    const QByteArray name = "Picture" + QByteArray::number(k + 2);
+    *frameBoxes[k] = picture(name.constData(), 0, 0, 1215, 495, {});
+    (*frameBoxes[k])->setPixmap(frames[k]);
+    (*frameBoxes[k])->hide();
+  }
+  Picture1->setPixmap(frames[0]);
+  Check1 = check("Check1", 4080, 6360, true);
+  Text11 = line("Text11", 5320, 6440, 340, 285, QStringLiteral("3"));
+  Check16 = check("Check16", 3990, 6870, true);
+  Text12 = line("Text12", 5940, 6855, 390, 285, QStringLiteral("100"));
+  Timer1.SetEnabled(false);
+  Timer1.SetInterval(100);
+
+  Check19 = check("Check19", 240, 6885, true);
+  Picture23 = picture("Picture23", 1635, 6795, 1305, 330, QStringLiteral("Sequencer"));
+  Picture22 = picture("Picture22", 3165, 6825, 255, 270, QStringLiteral("?"));
+
+  for (int n = 1; n <= 13; ++n) connect(sliders_[n], &ucSlider::Change, this, [this, n] { ucSlider_Change(n); });
+  for (int n = 1; n <= 10; ++n)
+    connect(ideaBoxes_[n], &QLineEdit::textChanged, this, [this, n] { Text_Change(n); });
+  for (int n = 2; n <= 14; ++n) connect(switchBoxes_[n], &QCheckBox::toggled, this, [this, n] { Check_Click(n); });
+  connect(Text11, &QLineEdit::textChanged, this, &Awareness::Text11_Change);
+  connect(Text12, &QLineEdit::textChanged, this, &Awareness::Text12_Change);
+  connect(Check16, &QCheckBox::toggled, this, &Awareness::Check16_Click);
+  connect(Check19, &QCheckBox::toggled, this, &Awareness::Check19_Click);
+  connect(Picture6, &PictureBox::Click, this, &Awareness::Picture6_Click);
+  connect(Picture7, &PictureBox::Click, this, &Awareness::Picture7_Click);
+  connect(Picture8, &PictureBox::Click, this, &Awareness::Picture8_Click);
+  connect(Picture9, &PictureBox::Click, this, &Awareness::Picture9_Click);
+  connect(Picture10, &PictureBox::Click, this, &Awareness::Picture10_Click);
+  connect(Picture22, &PictureBox::Click, this, &Awareness::Picture22_Click);
+  connect(Picture23, &PictureBox::Click, this, &Awareness::Picture23_Click);
+  connect(&Timer1, &vexa::qt::Timer::Tick, this, &Awareness::Timer1_Timer);
+
+  Form_Load();
+}
+
+void Awareness::Form_Load() {
+  Tolerant([&] { vexa::qt::RescaleFixedToScreen(this); });
+  List1->clear();
+  List1->addItems(ListRecordNames(ReadAwarenessProfiles()));
+  for (int n = 1; n <= 10; ++n) ideaBoxes_[n]->setText(IdeaText[n - 1]);
+  for (int n = 1; n <= 13; ++n)
+    if (const std::optional<int> v = LevelNumber(SliderLevel(n))) sliders_[n]->setValue(*v);
+  constexpr int kOpenOrder[13] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+  for (int n : kOpenOrder)
+    if (SwitchFlag(n)) switchBoxes_[n]->setChecked(true);
+  if (SchitzoOn) {
+    Timer1.SetEnabled(true);
+    Check16->setChecked(true);
+    Timer1.SetInterval(SchitzoInterval);
+  }
+  if (IdeasOnlyOn) Check19->setChecked(true);
+}
+
+void Awareness::closeEvent(QCloseEvent* e) {
+  Form_Unload();
+  e->accept();
+}
+
+void Awareness::Form_Unload() {
+  if (SchitzoOn)
+    vexa::qt::MsgBox(QStringLiteral("Schitzo is On. If you wish to keep Schitzo on while you talk you must leave this "
+                                    "window Open or Minimize it."));
+  Timer1.SetEnabled(false);
+}
+
+std::array<bool, 13> Awareness::Switches() const {
+  std::array<bool, 13> on{};
+  for (const BoxSwitch& b : kSwitchOrder) on[b.field] = switchBoxes_[b.box]->isChecked();
+  return on;
+}
+
+QString Awareness::SelectedProfile() const {
+  const QListWidgetItem* item = List1->currentItem();
+  return item && item->isSelected() ? item->text() : QString();
+}
+
+void Awareness::ucSlider_Change(int n) {
+  SliderLevel(n) = QString::number(sliders_[n]->Value());
+  SendValue(kSliderMember[n], double(sliders_[n]->Value()));
+}
+
+void Awareness::Text_Change(int n) {
+  IdeaText[n - 1] = ideaBoxes_[n]->text();
+  SendIdeaText(n, IdeaText[n - 1]);
+}
+
+void Awareness::Check_Click(int n) {
+  SwitchFlag(n) = switchBoxes_[n]->isChecked();
+  if (n == 2)
+    if (IZUQAiEngine* e = ChatEngine()) e->put_Libido_Behave(LibidoBehaveOn ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+void Awareness::Check19_Click() {
+  IdeasOnlyOn = Check19->isChecked();
+  if (IZUQAiEngine* e = ChatEngine()) e->put_IdeasOnlyEnable(IdeasOnlyOn ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+void ApplyAwarenessRecord(const ProfileRecord& record, bool direct, Awareness* window) {
+  for (int k = 0; k < 13; ++k) {
+    const int n = kValueSlider[k];
+    if (record.values[k]) SliderLevel(n) = QString::number(*record.values[k]);
+    if (direct) SendValue(kSliderMember[n], double(LevelNumber(SliderLevel(n)).value_or(0)));
+  }
+  // The window's first use: loaded here when it is not open.
+  Awareness& w = window ? *window : Form<Awareness>();
+  for (int n = 1; n <= 10; ++n) {
+    w.IdeaBox(n)->setText(record.texts[n - 1]);
+    IdeaText[n - 1] = w.IdeaBox(n)->text();
+    if (direct) SendIdeaText(n, IdeaText[n - 1]);
+  }
+  for (const BoxSwitch& b : kSwitchOrder) w.SwitchBox(b.box)->setChecked(record.switches[b.field]);
+  for (int n : kLoadSliderOrder)
+    if (const std::optional<int> v = LevelNumber(SliderLevel(n))) w.Slider(n)->setValue(*v);
+}
+
+void Awareness::Picture9_Click() {
+  SaveProfile& dialog = Form<SaveProfile>();
+  dialog.show();
+  dialog.raise();
+  dialog.activateWindow();
+}
+
+void Awareness::Picture22_Click() {
+  vexa::qt::MsgBox(QStringLiteral("Selecting this options will bypass ALL other Awareness modifications. This Option "
+                                  "works great with the Sequencer - especially with AutoChat on."));
+}
+
+void Awareness::Picture23_Click() {
+  Sequence& w = Form<Sequence>();
+  w.show();
+  w.raise();
+  w.activateWindow();
+}
+
+void Awareness::paintEvent(QPaintEvent*) {
+  if (background_.size() != size()) {
+    background_ = AwareBackground(size(), QSize(kWidth, kHeight), [](QPainter& p) {
+      AwareLabel(p, 150, 180, QStringLiteral("Awareness"), 420);
+      p.setPen(QColor(200, 180, 240));
+      AwareLabel(p, 170, 780, QStringLiteral("How strongly Vexa feels, and what is on her mind."), 150, false);
+      p.setPen(kAwareInk);
+      AwareLabel(p, 150, 1340, QStringLiteral("Love"));
+      AwareLabel(p, 2150, 1340, QStringLiteral("Ego"));
+      AwareLabel(p, 4170, 1340, QStringLiteral("Libido"));
+      AwareLabel(p, 5160, 2200, QStringLiteral("Behave"), 150, false);
+      p.setPen(QColor(160, 130, 210));
+      p.drawLine(120, 2600, 6240, 2600);
+      p.setPen(kAwareInk);
+      AwareLabel(p, 120, 2740, QStringLiteral("Ideas"));
+      AwareLabel(p, 1700, 2740, QStringLiteral("Strength"));
+      AwareLabel(p, 3960, 2740, QStringLiteral("Profiles"));
+      AwareLabel(p, 5420, 4900, QStringLiteral("Schitzo"), 150);
+      AwareLabel(p, 4320, 6370, QStringLiteral("Universe Code"), 140, false);
+      AwareLabel(p, 4230, 6880, QStringLiteral("Schitzo on, ms"), 140, false);
+      AwareLabel(p, 480, 6895, QStringLiteral("Ideas only"), 150, false);
+    });
+  }
+  QPainter p(this);
+  p.drawPixmap(0, 0, background_);
+}

@@ -1,0 +1,44 @@
+#include "awareness/ProfileFile.h"
+
+#include <cmath>
+
+#include "awareness/RecordText.h"
+#include "shell/SettingsFile.h"
+#include "shell/SettingsState.h"
+
+QString ReadAwarenessProfiles() { return ReadWholeText(kAwarenessProfileFile); }
+
+bool RewriteAwarenessProfiles(const QString& text) { return SaveWholeText(kAwarenessProfileFile, text + kCrLf); }
+
+ProfileRecord ReadProfileRecord(const QString& text, qsizetype head, const QString& name) {
+  ProfileRecord r;
+  const qsizetype s = head + kRecordHead.size() + name.size() + 1;
+  const qsizetype c = text.indexOf(QLatin1Char(','), s);
+  if (c < 0) return r;
+  const qsizetype w = c - s;
+  for (int k = 0; k < 13; ++k) {
+    if (const std::optional<double> v = BasicNumber(text.mid(s + 3 * k, w))) r.values[k] = int(std::floor(*v));
+  }
+  qsizetype at = c + 37;
+  for (QString& t : r.texts) t = NextField(text, at);
+  for (bool& on : r.switches) {
+    const std::optional<short> v = BasicShort(NextField(text, at));
+    on = v && *v == 1;
+  }
+  return r;
+}
+
+QString ValueField(const QString& level) {
+  QString field = QLatin1Char('0') + (level.isEmpty() ? QStringLiteral("0") : level);
+  if (field == QLatin1String("010")) field = QStringLiteral("10");
+  return field;
+}
+
+QString AwarenessRecordBody(const std::array<bool, 13>& switches) {
+  QString body;
+  for (const QString& level : IdeaLevel) body += ValueField(level) + QLatin1Char(',');
+  for (const QString* level : {&EgoLevel, &LoveLevel, &LibidoLevel}) body += ValueField(*level) + QLatin1Char(',');
+  for (const QString& t : IdeaText) body += RecordSafe(t) + QLatin1Char(',');
+  for (bool on : switches) body += QLatin1String(on ? "1," : "0,");
+  return body;
+}
