@@ -2,11 +2,11 @@
 // reply sources in their fixed order, stops at the first that answers, and
 // publishes, speaks and records the reply before it returns.
 //
-// Sources whose subsystems the program does not have yet (the awareness
-// sequence, the relation learning and the scene triggers) are not
-// consulted; the program-launch phrases, the talk-about topic, the
-// I-say/you-say pairs, the outside chatbot, the built-in responders, the
-// question about an unknown word and the engine path are, and an engine or
+// The program-launch phrases, the talk-about topic, the I-say/you-say
+// pairs, the outside chatbot, the built-in responders, the question about
+// an unknown word and the engine path are consulted in that order; every
+// message the first three leave unanswered is counted by the awareness
+// sequence before the others are asked, and an engine or
 // sentence-generator reply gets the interest and concept remarks.
 #pragma once
 

@@ -9,6 +9,7 @@
 #include "awareness/SeqSaveProf.h"
 #include "awareness/Sequence.h"
 #include "awareness_fixture.h"
+#include "shell/MainInterface.h"
 
 using ::testing::ElementsAre;
 using vexa::qt::Form;
@@ -232,6 +233,31 @@ TEST_F(SequenceTest, SavedSequencesAreFoundByTheirWholeNameAndKeepTheirForm) {
   w.Image1_Click();
   EXPECT_FALSE(SequenceLoop);
   EXPECT_TRUE(w.Option2->isChecked());
+}
+
+TEST_F(SequenceTest, ThePendingSceneLoadsOnceAfterTheReplyUnlessStepTwelveMeetsStepOnesScene) {
+  MainInterface& main = Form<MainInterface>();
+  SequenceSteps[0].Scene = "Home";
+  SequenceSteps[1].Scene = "Beach";
+  SequenceSteps[11].Scene = "Alps";
+  const struct {
+    bool on;
+    int step;
+    const char* current;
+    const char* after;
+    bool pending;
+  } cases[] = {{true, 2, "Start", "Beach", false}, {false, 2, "Start", "Start", true},
+               {true, 12, "Home", "Home", false},  {true, 12, "Beach", "Alps", false},
+               {true, 0, "Start", "Start", false}, {true, 21, "Start", "Start", false}};
+  for (const auto& c : cases) {
+    SequenceOn = c.on;
+    SequenceStep = c.step;
+    SequenceScenePending = true;
+    SceneName = c.current;
+    main.SequenceLoadScene();
+    EXPECT_EQ(SceneName, c.after) << c.step << " " << c.current;
+    EXPECT_EQ(SequenceScenePending, c.pending) << c.step << " " << c.current;
+  }
 }
 
 }  // namespace
