@@ -106,6 +106,9 @@ SceneManager::SceneManager() {
   listFont.setPointSizeF(9.75);
   listFont.setBold(true);
   List1->setFont(listFont);
+  // Focus from the keyboard or the window's activation would make the first
+  // line current, and so load a scene nobody chose.
+  List1->setFocusPolicy(Qt::ClickFocus);
   DesignGeometry(List1, 200, 52, 176, 220);
 
   Check1 = NewCheck(this, "Check1", "Trig", 44);
@@ -260,6 +263,8 @@ void SceneManager::Image2_Click() { hide(); }
 
 void SceneManager::Image3_Click() {
   SceneProps& props = Form<SceneProps>();
+  // It first opens below the scene window.
+  if (!props.isVisible()) props.move(x(), frameGeometry().bottom() + 8);
   props.show();
   props.raise();
 }

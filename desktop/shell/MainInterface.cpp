@@ -22,6 +22,7 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "scenes/SceneManager.h"
+#include "speech/SceneAnimations.h"
 #include "shell/AppFlags.h"
 #include "shell/ChatEngine.h"
 #include "shell/Windows.h"
@@ -204,6 +205,7 @@ MainInterface::MainInterface() {
   connect(Command5, &QPushButton::clicked, this, &MainInterface::Command5_Click);
   Text2->installEventFilter(this);
   ConnectConversation(*this);
+  ConnectSceneAnimations(*this);
   // Every played sound channel is watched by Timer14 until it stops.
   SoundChannelStarted = [this] { Timer14.SetEnabled(true); };
 
