@@ -16,3 +16,7 @@ target_link_libraries(vexadesk_lib PUBLIC CURL::libcurl)
 # link-grammar tests the sentences the RAD Ezu generates.
 find_library(VEXA_LINK_GRAMMAR link-grammar REQUIRED)
 target_link_libraries(vexadesk_lib PUBLIC ${VEXA_LINK_GRAMMAR})
+
+# The media player shows video through Qt Multimedia's widget.
+find_package(Qt6 REQUIRED COMPONENTS MultimediaWidgets)
+target_link_libraries(vexadesk_lib PUBLIC Qt6::MultimediaWidgets)

@@ -1,20 +1,59 @@
-// MusicList: the music-list window. For now its list of scanned files only;
-// the side-activities work fills in the rest of it.
+// MusicList: the music-list window. It shows the library (selecting an entry
+// plays it), edits a playlist from library entries and loads, saves and
+// deletes saved playlists. SaveList is its small window that saves the
+// edited playlist under a new name.
 #pragma once
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QWidget>
+
+#include "shell/PictureBox.h"
 
 class MusicList : public QWidget {
   Q_OBJECT
  public:
-  MusicList() {
-    setObjectName(QStringLiteral("MusicList"));
-    setWindowTitle(QStringLiteral("Music List"));
-    resize(300, 400);
-    List1 = new QListWidget(this);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(8, 8, 284, 384);
-  }
-  QListWidget* List1;
+  MusicList();
+
+  QListWidget* List1;  // the library
+  QListWidget* List2;  // the playlist being edited
+  QListWidget* List3;  // the saved playlists
+  QLabel* Label1;
+  QLabel* Label2;      // what List2 holds
+  QPushButton* Command1;  // Load
+  QPushButton* Command2;  // Save
+  QPushButton* Command3;  // Save As...
+  QPushButton* Command4;  // Delete
+  QPushButton* Command5;  // >
+  QPushButton* Command6;  // Clear List
+  QPushButton* Command7;  // X
+
+  void Form_Load();
+  void List1_Click();
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+  void Command4_Click();
+  void Command5_Click();
+  void Command6_Click();
+  void Command7_Click();
+  // Writes List2 as the playlist file `name`; false (after saying why) when
+  // an entry is not in the library or the file cannot be written.
+  bool WritePlaylist(const QString& name);
+};
+
+class SaveList : public QWidget {
+  Q_OBJECT
+ public:
+  SaveList();
+
+  PictureBox* Picture0;  // background
+  QLabel* Label1;
+  QLineEdit* Text1;
+  PictureBox* Picture1;  // save
+
+  void Form_Load();
+  void Picture1_Click();
 };

@@ -231,8 +231,7 @@ void MainMenus::mnuLoadMedia_Click() {
   const QString file =
       vexa::qt::Dialogs().OpenFileName(&player, QString(), AppFile(QStringLiteral("Images\\")), filter);
   if (file.isEmpty()) return;
-  player.wmp1->setSource(QUrl::fromLocalFile(file));
-  player.wmp1->play();
+  player.wmp1->SetURL(file);
   CurrentMusicFile = file;
 }
 

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "activities/MusicState.h"
+
 class MainMenus : public QWidget {
   Q_OBJECT
  public:
@@ -86,9 +88,7 @@ class MainMenus : public QWidget {
   void mnuExit_Click();
 };
 
-// The folder of the last scan and the music list it produced.
+// The folder of the last scan and the number of files it found; the music
+// lists themselves are the activities' (activities/MusicState.h).
 inline QString ScanFolder;
-inline QString MusicFilesText;
 inline int MusicFileCount = 0;
-inline int MusicTrackIndex = 0;
-inline QString CurrentMusicFile;

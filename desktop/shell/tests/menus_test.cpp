@@ -151,7 +151,9 @@ TEST_F(Menus, ScanDirectoryWritesTheMusicListAndFillsThePlayer) {
   EXPECT_EQ(MusicFileCount, 3);
   EXPECT_EQ(MusicTrackIndex, 1);
   EXPECT_EQ(ListItems(Form<MusicList>().List1), QStringList({"a.mp3", "c.mp3", "b.wav"}));
-  EXPECT_THAT(ComboItems(Form<Player>().Combo1), UnorderedElementsAre("Rock", "Jazz"));
+  // The scan's first touch loads the player, whose load lists the saved
+  // playlists; the scan then appends them after the entries it holds.
+  EXPECT_THAT(ComboItems(Form<Player>().Combo1), UnorderedElementsAre("Rock", "Jazz", "Rock", "Jazz"));
   const auto folders = dialogs.Of("folder");
   ASSERT_EQ(folders.size(), 1u);
   EXPECT_EQ(folders[0].text, "Select Folder");
@@ -231,7 +233,7 @@ TEST_F(Menus, LoadMediaPlaysTheChosenFileInThePlayer) {
   EXPECT_EQ(opened[0].caption, appPath + "Images/");  // the start folder
   EXPECT_EQ(opened[0].owner, &Form<Player>());
   EXPECT_EQ(CurrentMusicFile, song);
-  EXPECT_EQ(Form<Player>().wmp1->source(), QUrl::fromLocalFile(song));
+  EXPECT_EQ(Form<Player>().wmp1->URL(), song);
 
   CurrentMusicFile.clear();
   m.mnuLoadMedia->trigger();  // cancelled

@@ -1,0 +1,40 @@
+// The music lists: the library "Data\mpfiles.dat" that a folder scan writes
+// and the playlists "Data\<name>.mpd", all of one form: lines "<n>* <path>"
+// numbered from 1, then "NumberFiles=<count>" and an empty line. The state
+// here is how the lists reach the media player.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The current list the player steps through: the library or a playlist.
+inline QString MusicFilesText;
+// The library as the music-list window read it on its load.
+inline QString MusicLibraryText;
+// The track number the player's in-order step plays next.
+inline int MusicTrackIndex = 0;
+// The media file last handed to the player.
+inline QString CurrentMusicFile;
+
+inline const QString kMusicLibraryFile = QStringLiteral("Data\\mpfiles.dat");
+
+// The count of a list text: the number after its first "NumberFiles=" (any
+// case) up to the line end; nothing when the text has no such line.
+std::optional<int> MusicListCount(const QString& text);
+// The display names of the first `count` lines: each line's text after its
+// last folder separator.
+QStringList MusicDisplayNames(const QString& text, int count);
+// The path of track `k`: behind the first blank after the first "<k>*".
+// Nothing when the text holds no "<k>*".
+std::optional<QString> MusicTrackPath(const QString& text, int k);
+// The path of a display name: from two characters after the last "*" before
+// the end of the name's first occurrence to the name's end. Nothing when
+// the name does not occur.
+std::optional<QString> MusicPathOfName(const QString& text, const QString& name);
+// A playlist's text from display names, each resolved against `library`;
+// nothing when a name is not in the library (`missing` receives it).
+std::optional<QString> PlaylistText(const QStringList& names, const QString& library, QString* missing = nullptr);
+// The names of the saved playlists in "Data\", without ".mpd".
+QStringList SavedPlaylistNames();
