@@ -111,8 +111,9 @@ Awareness::Awareness() {
     s->setOrientation(0);
     s->setRailStyle(99);
     PlaceTwips(s, x, y, w, h);
-    s->setSliderImage(SliderThumb(std::min(s->height(), 22)));
-    s->setRailImage(SliderRail(s->width() - 4));
+    const QSize design = DesignPixels(w, h);
+    s->setSliderImage(SliderThumb(std::min(design.height(), 22)));
+    s->setRailImage(SliderRail(design.width() - 4));
     s->setShowValueTip(true);
     return s;
   };
@@ -134,7 +135,7 @@ Awareness::Awareness() {
     p->setObjectName(QLatin1String(name));
     PlaceTwips(p, x, y, w, h);
     p->setCursor(Qt::PointingHandCursor);
-    if (!caption.isEmpty()) p->setPixmap(ButtonPicture(p->size(), caption));
+    if (!caption.isEmpty()) p->setPixmap(ButtonPicture(DesignPixels(w, h), caption));
     return p;
   };
 
@@ -186,7 +187,7 @@ Awareness::Awareness() {
   Picture1 = picture("Picture1", 5460, 5480, 920, 950, {});
   Picture1->setCursor(Qt::ArrowCursor);
   Picture1->setAlignment(Qt::AlignCenter);
-  const std::array<QPixmap, 4> frames = CrunchFrames(Picture1->size());
+  const std::array<QPixmap, 4> frames = CrunchFrames(DesignPixels(920, 950));
   PictureBox** frameBoxes[4] = {&Picture2, &Picture3, &Picture4, &Picture5};
   for (int k = 0; k < 4; ++k) {
     const QByteArray name = "Picture" + QByteArray::number(k + 2);

@@ -19,6 +19,9 @@ class QWidget;
 // per pixel (the load rescale then keeps the designed pixels on any
 // density).
 void PlaceTwips(QWidget* w, int x, int y, int width, int height);
+// The size in pixels that a control of these twips shows after the load
+// rescale, on any density: the pictures drawn for it take this size.
+inline QSize DesignPixels(int widthTwips, int heightTwips) { return {widthTwips / 15, heightTwips / 15}; }
 
 // The colours the awareness windows share.
 inline const QColor kAwareTop(58, 28, 92);

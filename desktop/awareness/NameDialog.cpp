@@ -29,7 +29,7 @@ NameDialog::NameDialog(const char* name, const QString& title, const QString& pr
   Picture1->setObjectName(QStringLiteral("Picture1"));
   Picture1->setCursor(Qt::PointingHandCursor);
   PlaceTwips(Picture1, 1740, 1125, 1155, 285);
-  Picture1->setPixmap(ButtonPicture(Picture1->size(), QStringLiteral("Save")));
+  Picture1->setPixmap(ButtonPicture(DesignPixels(1155, 285), QStringLiteral("Save")));
   connect(Picture1, &PictureBox::Click, this, [this] { Picture1_Click(); });
   Form_Load();
 }

@@ -56,7 +56,7 @@ Sequence::Sequence() {
     p->setObjectName(QLatin1String(name));
     p->setCursor(Qt::PointingHandCursor);
     PlaceTwips(p, x, y, w, h);
-    p->setPixmap(ButtonPicture(p->size(), caption));
+    p->setPixmap(ButtonPicture(DesignPixels(w, h), caption));
     return p;
   };
   auto list = [this](const char* name, int x, int y, int w, int h) {
