@@ -1,0 +1,204 @@
+#include "personality/MarkovMod.h"
+
+#include <QHash>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "qt/basicrnd.h"
+#include "qt/dialogs.h"
+#include "qt/events.h"
+
+namespace {
+
+const QStringList& Marks() {
+  static const QStringList marks = {
+      ".", ",", "!", "?", ":", ";", "-", "/", "{", "}", "[", "]",  "@",    "#",    "%", "^",
+      "&", "*", "-", "+", "\\", ")", "(", "\r\n", "\r\n", "\t"};
+  return marks;
+}
+
+constexpr qsizetype kMaxBox = 60000;
+
+// The run time's Trim: blanks only.
+QString TrimBlanks(const QString& s) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && s[b] == QLatin1Char(' ')) ++b;
+  while (e > b && s[e - 1] == QLatin1Char(' ')) --e;
+  return s.mid(b, e - b);
+}
+
+void ReplaceWhile(QString& text, const QString& find, const QString& with) {
+  while (text.contains(find)) text.replace(find, with);
+}
+
+// The first letter of every word upper-case, the others lower-case.
+QString ProperCase(const QString& s) {
+  QString out = s;
+  bool wordStart = true;
+  for (QChar& c : out) {
+    if (c.isSpace()) {
+      wordStart = true;
+      continue;
+    }
+    c = wordStart ? c.toUpper() : c.toLower();
+    wordStart = false;
+  }
+  return out;
+}
+
+int Draw(int count) { return int(std::floor(vexa::qt::Rnd() * float(count))); }
+
+QString DrawItem(const QString& successors) {
+  const QStringList items = successors.split(QLatin1Char('|'));
+  return items[qBound(0, Draw(int(items.size())), int(items.size()) - 1)];
+}
+
+int FindPrefix(const QString& item) {
+  const int at = BinarySearchVariant(MarkovPrefixes, item);
+  return at >= 0 ? at : IndexOfVariant(MarkovPrefixes, item);
+}
+
+}  // namespace
+
+int IndexOfVariant(const QStringList& list, const QString& value) { return int(list.indexOf(value)); }
+
+int BinarySearchVariant(const QStringList& list, const QString& value, int first, int last) {
+  int lo = first < 0 ? 0 : first;
+  int hi = last < 0 ? int(list.size()) - 1 : last;
+  while (lo <= hi) {
+    const int mid = int(std::lround((lo + hi) / 2.0));
+    const int c = list[mid].compare(value);
+    if (c == 0) return mid;
+    if (c < 0) lo = mid + 1;
+    else hi = mid - 1;
+  }
+  return -1;
+}
+
+QStringList SortVariants(const QStringList& list, bool ascending) {
+  QStringList sorted = list;
+  std::sort(sorted.begin(), sorted.end(), [ascending](const QString& a, const QString& b) {
+    const int c = a.compare(b);
+    return ascending ? c < 0 : c > 0;
+  });
+  return sorted;
+}
+
+QStringList UniqueVariants(const QStringList& sorted) {
+  QStringList unique;
+  for (const QString& s : sorted)
+    if (!s.isEmpty() && (unique.isEmpty() || unique.last() != s)) unique << s;
+  return unique;
+}
+
+void BuildMarkovChains(const QString& source, int order) {
+  const int n = order <= 0 ? 1 : order;
+  QString text = source;
+  for (const QString& mark : Marks()) text.replace(mark, " " + mark + " ");
+  ReplaceWhile(text, QStringLiteral(" - "), QStringLiteral("-"));
+  ReplaceWhile(text, QStringLiteral("  "), QStringLiteral(" "));
+  text = TrimBlanks(text.toLower()) + " " + kMarkovEndToken;
+  const QStringList tokens = text.split(QLatin1Char(' '));
+
+  const int w = int(tokens.size()) - 1;
+  const int k = std::max(0, w - n + 1);
+  std::vector<QString> grams(size_t(k) + 1);
+  for (int i = 0; i <= k; ++i) grams[size_t(i)] = tokens.mid(i, n).join(QLatin1Char(' '));
+
+  // The successors of each gram in source order: the gram n positions after
+  // each of its occurrences, or the end token past the last gram. Grouping
+  // the positions by gram gives every entry the build compares out of all
+  // positions, without comparing each with each.
+  QHash<QString, QString> entries;
+  QHash<QString, int> firstAt;
+  QStringList seen;  // grams in the order of their first position
+  for (int m = 0; m <= k; ++m) {
+    const QString& g = grams[size_t(m)];
+    if (!firstAt.contains(g)) {
+      firstAt.insert(g, m);
+      seen << g;
+      entries.insert(g, g);
+    }
+    entries[g] += "|" + (m + n <= k ? grams[size_t(m + n)] : kMarkovEndToken);
+  }
+  // The last gram has an entry only when it also stands earlier.
+  QStringList list;
+  for (const QString& g : seen)
+    if (firstAt.value(g) < k) list << entries.value(g);
+  // Some gram is followed by another one only when the source holds more
+  // grams than the order.
+  if (k < n) {
+    vexa::qt::MsgBox(QStringLiteral("There are no Markov chains in this text"));
+    return;
+  }
+  list = UniqueVariants(SortVariants(list));
+
+  QStringList prefixes, successors;
+  for (QString e : list) {
+    e = TrimBlanks(e);
+    ReplaceWhile(e, QStringLiteral(" |"), QStringLiteral("|"));
+    ReplaceWhile(e, QStringLiteral("  "), QStringLiteral(" "));
+    for (const QString& mark : Marks()) {
+      ReplaceWhile(e, " " + mark + " ", mark);
+      ReplaceWhile(e, " " + mark, mark);
+      ReplaceWhile(e, mark + " ", mark);
+    }
+    const qsizetype bar = e.indexOf(QLatin1Char('|'));
+    prefixes << (bar < 0 ? e : e.left(bar));
+    successors << (bar < 0 ? QString() : e.mid(bar + 1));
+  }
+  MarkovPrefixes = prefixes;
+  MarkovSuccessors = successors;
+}
+
+void GenerateMarkovText(QPlainTextEdit* box, bool lineEndsEndSentences) {
+  if (!box || MarkovPrefixes.isEmpty()) return;
+  QString ends = QStringLiteral(".!?");
+  if (lineEndsEndSentences) ends += QStringLiteral("\r\n");
+
+  int current = -1;
+  for (const char* p : {".", "!", "?", "\r\n"}) {
+    const int at = IndexOfVariant(MarkovPrefixes, QLatin1String(p));
+    if (at < 0) continue;
+    const QString item = DrawItem(MarkovSuccessors[at]);
+    current = item != kMarkovEndToken ? IndexOfVariant(MarkovPrefixes, item)
+                                      : Draw(int(MarkovPrefixes.size()) - 1);
+    break;
+  }
+  if (current < 0) current = MarkovPrefixes.size() > 1 ? Draw(int(MarkovPrefixes.size()) - 1) : 0;
+
+  // What the box holds, kept alongside so that the checks need not read the
+  // box back after every gram.
+  QString written = box->toPlainText();
+  const auto write = [&](const QString& s) {
+    written += s;
+    QTextCursor cursor(box->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(s);
+  };
+  QPointer<QPlainTextEdit> guard(box);
+  bool capitalise = true;
+  QString next;
+  for (;;) {
+    QString gram = MarkovPrefixes[current];
+    next = DrawItem(MarkovSuccessors[current]);
+    if (written.size() > kMaxBox) return;
+    if (capitalise) gram = ProperCase(gram);
+    if (QStringLiteral("!,.?:;").contains(gram)) write(TrimBlanks(gram) + " ");
+    else write((written.isEmpty() ? QString() : QStringLiteral(" ")) + gram);
+    capitalise = ends.contains(TrimBlanks(gram));
+    if (next.contains(kMarkovEndToken) && !TrimBlanks(written).isEmpty()) break;
+    current = FindPrefix(next);
+    // A chain that leads nowhere (a source of blanks only) ends here.
+    if (current < 0) return;
+    vexa::qt::DoEvents();
+    if (!guard) return;
+  }
+  next.remove(kMarkovEndToken);
+  write(" " + next);
+}

@@ -1,0 +1,131 @@
+#include "personality/Text2Memory.h"
+
+#include <QRegularExpression>
+
+#include "personality/LoadPersonality.h"
+#include "personality/MemoryTools.h"
+#include "personality/PersonalityFiles.h"
+#include "personality/ReadText.h"
+#include "personality/WordWeights.h"
+#include "qt/dialogs.h"
+#include "qt/events.h"
+#include "qt/forms.h"
+#include "shell/SettingsFile.h"
+
+using vexa::qt::Form;
+using vexa::qt::MsgBox;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kBlankLine = QStringLiteral("\r\n\r\n");
+const QString kThree = QStringLiteral("\r\n\r\n\r\n");
+
+bool g_converting = false;
+
+void Replace(QString& t, const char* find, const QString& with, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
+  t.replace(QLatin1String(find), with, cs);
+}
+
+// A personality name names files of its own folder: it may hold no folder
+// separator, drive mark or other character a file name cannot hold.
+bool ValidPersonalityName(const QString& name) {
+  static const QRegularExpression bad(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+  const QString trimmed = name.trimmed();
+  return !trimmed.isEmpty() && trimmed != QLatin1String(".") && trimmed != QLatin1String("..") &&
+         !bad.match(name).hasMatch();
+}
+
+}  // namespace
+
+QString CleanTextForMemory(QString t) {
+  const QString none;
+  Replace(t, "\t", none);
+  Replace(t, "<table width=% cellpa", none, Qt::CaseInsensitive);
+  Replace(t, "www", none);
+  Replace(t, "/", none);
+  Replace(t, "http", none);
+  Replace(t, "...", QStringLiteral("."));
+  Replace(t, ":", none);
+  Replace(t, ";", none);
+  Replace(t, "-", none);
+  t.replace(kCrLf, QStringLiteral(" "));
+  Replace(t, "mr.", QStringLiteral("Mr "), Qt::CaseInsensitive);
+  Replace(t, "ms.", QStringLiteral("Ms "), Qt::CaseInsensitive);
+  Replace(t, "mrs.", QStringLiteral("Mrs "), Qt::CaseInsensitive);
+  Replace(t, "etc.", QStringLiteral("etc "), Qt::CaseInsensitive);
+  Replace(t, "ect.", QStringLiteral("ect "), Qt::CaseInsensitive);
+  Replace(t, "dr.", QStringLiteral("Dr "), Qt::CaseInsensitive);
+  Replace(t, ". ", "." + kBlankLine);
+  Replace(t, "! ", "!" + kBlankLine);
+  Replace(t, "? ", "?" + kBlankLine);
+  Replace(t, ".", "." + kBlankLine);
+  Replace(t, "?", "?" + kBlankLine);
+  Replace(t, "\"", none);
+  for (;;) {
+    if (t.contains(QLatin1String("  "))) Replace(t, "  ", QStringLiteral(" "));
+    else if (t.contains(QLatin1String(".."))) Replace(t, "..", QStringLiteral("."));
+    else break;
+  }
+  while (t.contains(kCrLf + " ")) t.replace(kCrLf + " ", kCrLf);
+  t.replace(kCrLf + ".", kCrLf + " ");
+  t.replace(kThree, kBlankLine);
+  t.replace(kThree, kBlankLine);
+  Replace(t, "[", none);
+  Replace(t, "]", none);
+  t.remove(QChar(0x2014));  // the em dash
+  t.replace(kCrLf + " ", none);
+  t.replace(kThree, kBlankLine);
+  Replace(t, "<table width=% cellpa ", none, Qt::CaseInsensitive);
+  return t;
+}
+
+void TextToPersonality() {
+  // One conversion at a time: the build and the walk assume they are alone.
+  if (g_converting) return;
+  ReadText& window = Form<ReadText>();
+  const QString name = window.Text4->text();
+  if (!ValidPersonalityName(name)) {
+    MsgBox(QStringLiteral("A personality name cannot hold \\ / : * ? \" < > | or be only dots."));
+    return;
+  }
+  const QString file = vexa::qt::Dialogs().OpenFileName(&window, QString(), QString(),
+                                                        vexa::qt::QtFilterFromCommonDialog(QStringLiteral("(*.*)|*.*")));
+  if (file.isEmpty()) return;
+  bool read = false;
+  QString working = ReadWholeText(file, &read);
+  if (!read) {
+    MsgBox(QStringLiteral("The file ") + file + QStringLiteral(" could not be read."));
+    return;
+  }
+  g_converting = true;
+  struct Done {
+    ~Done() { g_converting = false; }
+  } done;
+  QPointer<ReadText> self(&window);
+
+  working = CleanTextForMemory(working);
+  QString memory;
+  qsizetype position = working.size();
+  for (;;) {
+    vexa::qt::DoEvents();
+    const QString entry = GetPreviousMemoryEntry(working, position);
+    if (entry.isEmpty()) break;
+    memory += entry + kBlankLine;
+  }
+  BuildWordWeights(working, name, self ? self->Label3 : nullptr);
+
+  const QString base = PersonalitiesFolder() + name;
+  bool saved = SaveWholeText(base + ".mem", memory + kCrLf);
+  // Without the master related words the personality starts with none.
+  const QString related = ReadWholeText(QStringLiteral("Data\\DT2Master.dt2"));
+  saved = SaveWholeText(base + ".dt2", related + kCrLf) && saved;
+  if (!saved) {
+    MsgBox(QStringLiteral("The personality ") + name + QStringLiteral(" could not be saved."));
+    return;
+  }
+  MsgBox("A new personality with the name " + name +
+         " has been created. You can load it by going to Menu>Choose Personality.");
+  if (self) self->Text4->clear();
+  Form<LoadPersonality>().FillList();
+}

@@ -1,0 +1,259 @@
+// The text tools: the word-weights builder, text to personality, the Markov
+// text generator and the Read Text window that starts them.
+#include <gmock/gmock.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "conversation/ConversationState.h"
+#include "personality/LoadPersonality.h"
+#include "personality/MarkovMod.h"
+#include "personality/ReadText.h"
+#include "personality/Text2Memory.h"
+#include "personality/WordWeights.h"
+#include "personality_fixture.h"
+
+using ::testing::ElementsAre;
+using vexa::qt::Form;
+
+namespace {
+
+class MapEngine : public PersonalityEngine {
+ public:
+  QStringList parsed;  // "map|weights" per call
+  HRESULT STDMETHODCALLTYPE ParseWWMap(BSTR* map, BSTR* weights) override {
+    parsed << Text(map) + "|" + Text(weights);
+    return S_OK;
+  }
+};
+
+QStringList Items(const QListWidget* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+  return items;
+}
+
+}  // namespace
+
+class TextTools : public PersonalityTest {
+ protected:
+  void SetUp() override {
+    PersonalityTest::SetUp();
+    SetStartUpEngine(&maps);
+    PersonalityName = QStringLiteral("Ann");
+    MarkovPrefixes.clear();
+    MarkovSuccessors.clear();
+  }
+  QStringList Boxes() const {
+    QStringList texts;
+    for (const auto& r : dialogs.Of(QStringLiteral("box"))) texts << r.text;
+    return texts;
+  }
+  MapEngine maps;
+};
+
+// --- Word weights ---------------------------------------------------------------
+
+TEST_F(TextTools, TheMapPairsTheLongerTokensOfEachEntryFromTheLastEntryToTheFirst) {
+  QLabel status;
+  const QString memory = QStringLiteral(
+      "The cat sat.\r\n\r\nthe dog and the cat\r\n\r\nis me at home #[3]#\r\n\r\ndon't know\r\n\r\nno separator after");
+  ASSERT_TRUE(BuildWordWeights(memory, QStringLiteral("Ann"), &status));
+  // From the last entry: the one without a separator after it is not
+  // taken, tokens of two characters or holding "#" are not paired, and a
+  // word twice in an entry is paired with itself.
+  EXPECT_EQ(ReadData("Data\\Ann.w3tmp"),
+            "don't-know\r\nknow-don't\r\n"
+            "the-dog\r\nthe-and\r\nthe-the\r\nthe-cat\r\ndog-the\r\ndog-and\r\ndog-the\r\ndog-cat\r\n"
+            "and-the\r\nand-dog\r\nand-the\r\nand-cat\r\nthe-the\r\nthe-dog\r\nthe-and\r\nthe-cat\r\n"
+            "cat-the\r\ncat-dog\r\ncat-and\r\ncat-the\r\n"
+            "The-cat\r\nThe-sat\r\ncat-The\r\ncat-sat\r\nsat-The\r\nsat-cat\r\n\r\n");
+  ASSERT_EQ(maps.parsed.size(), 1);
+  EXPECT_TRUE(maps.parsed[0].endsWith(QLatin1String("/Data/Ann.w3tmp|") + appPath + "Personalities/Ann.dt3"))
+      << maps.parsed[0].toStdString();
+  EXPECT_EQ(status.text(), "Done!");
+}
+
+TEST_F(TextTools, AnEntryGivesPairsOfItsFirst199TokensOnlyAndAnEmptyTextAMapOfOneLineEnd) {
+  QString entry;
+  for (int i = 0; i < 250; ++i) entry += QStringLiteral("w%1 ").arg(i, 3, 10, QLatin1Char('0'));
+  QLabel status;
+  ASSERT_TRUE(BuildWordWeights(entry + "\r\n\r\n", QStringLiteral("Ann"), &status));
+  const QString map = ReadData("Data\\Ann.w3tmp");
+  EXPECT_EQ(map.count(QStringLiteral("\r\n")), 199 * 198 + 1);
+  EXPECT_FALSE(map.contains(QLatin1String("w199")));
+
+  ASSERT_TRUE(BuildWordWeights(QString(), QStringLiteral("Ann"), &status));
+  EXPECT_EQ(ReadData("Data\\Ann.w3tmp"), "\r\n");
+  EXPECT_EQ(maps.parsed.size(), 2);
+
+  // Without a Data folder the map cannot be written: no engine call.
+  QDir(appPath + "Data").removeRecursively();
+  ASSERT_TRUE(BuildWordWeights(QStringLiteral("one two three\r\n\r\n"), QStringLiteral("Ann"), &status));
+  EXPECT_EQ(maps.parsed.size(), 2);
+  EXPECT_EQ(status.text(), "Done!");
+}
+
+TEST_F(TextTools, TheWindowBuildsTheLoadedPersonality) {
+  MemoryText = QStringLiteral("Big red dog.\r\n\r\n");
+  WordWeights& w = Form<WordWeights>();
+  EXPECT_EQ(w.windowTitle(), "Word Weights - DT3 Modifier");
+  EXPECT_EQ(w.Label1->text(), "Ready");
+  w.Image1_Click();
+  EXPECT_EQ(w.Label1->text(), "Done!");
+  EXPECT_TRUE(ReadData("Data\\Ann.w3tmp").startsWith(QLatin1String("Big-red\r\nBig-dog\r\n")));
+}
+
+// --- Text to personality --------------------------------------------------------
+
+TEST(TextCleanUp, SentencesEndInBlankLinesAndMarksGo) {
+  EXPECT_EQ(CleanTextForMemory(QStringLiteral("The cat sat. Then it slept! Did it?\r\n")),
+            "The cat sat.\r\n\r\nThen it slept!\r\n\r\nDid it?\r\n\r\n");
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"Mr. Smith came", "Mr Smith came"},
+      {"It is 3.5 now", "It is 3.\r\n\r\n5 now"},
+      {"A \"well-known\" [x] a:b;c\thttp://www.x/y", "A wellknown x abc.\r\n\r\nxy"},
+      {"two items. perfect. end", "two iteMs perfect end"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CleanTextForMemory(QLatin1String(c.in)), QLatin1String(c.out)) << c.in;
+}
+
+TEST_F(TextTools, ATextFileBecomesANewPersonalityAndTheCurrentOneStays) {
+  MemoryText = QStringLiteral("Current memory.\r\n\r\n");
+  WriteData("Data\\DT2Master.dt2", "cat=dog\r\n");
+  WriteData("source.txt", "The cat sat. Then it slept! Did it?\r\n");
+  ReadText& r = Form<ReadText>();
+  r.Text4->setText(QStringLiteral("Tale"));
+  dialogs.fileAnswers.push_back(AppFile(QStringLiteral("source.txt")));
+  r.Image8_Click();
+  EXPECT_EQ(ReadData("Personalities\\Tale.mem"), "Did it?\r\n\r\nThen it slept!\r\n\r\nThe cat sat.\r\n\r\n\r\n");
+  EXPECT_EQ(ReadData("Personalities\\Tale.dt2"), "cat=dog\r\n\r\n");
+  EXPECT_TRUE(DataExists("Data\\Tale.w3tmp"));
+  ASSERT_EQ(maps.parsed.size(), 1);
+  EXPECT_THAT(Boxes(), ElementsAre("A new personality with the name Tale has been created. You can load it by going to "
+                                   "Menu>Choose Personality."));
+  EXPECT_EQ(r.Text4->text(), "");
+  EXPECT_EQ(r.Label3->text(), "Done!");
+  EXPECT_TRUE(Items(Form<LoadPersonality>().List1).contains("Tale"));
+  EXPECT_EQ(MemoryText, "Current memory.\r\n\r\n");
+  EXPECT_EQ(PersonalityName, "Ann");
+}
+
+TEST_F(TextTools, ConversionStopsOnACancelledDialogABadNameOrAnEmptyNameBox) {
+  ReadText& r = Form<ReadText>();
+  r.Image8_Click();
+  r.Text4->setText(QStringLiteral("Tale"));
+  r.Image8_Click();  // the dialog is cancelled
+  r.Text4->setText(QStringLiteral("../Tale"));
+  r.Image8_Click();
+  EXPECT_THAT(Boxes(), ElementsAre("Please name your new personality in the Name text box.",
+                                   "A personality name cannot hold \\ / : * ? \" < > | or be only dots."));
+  EXPECT_EQ(dialogs.Of(QStringLiteral("open")).size(), 1u);
+  EXPECT_FALSE(DataExists("Personalities\\Tale.mem"));
+  EXPECT_FALSE(DataExists("Tale.mem"));
+}
+
+// --- Markov text -----------------------------------------------------------------
+
+TEST_F(TextTools, TheChainHoldsEachTokenWithItsSuccessorsInSourceOrder) {
+  BuildMarkovChains(QStringLiteral("The cat sat. The dog sat."), 1);
+  EXPECT_THAT(MarkovPrefixes, ElementsAre(".", "cat", "dog", "sat", "the"));
+  EXPECT_THAT(MarkovSuccessors, ElementsAre("the|T3RM!NAL", "sat", "sat", ".|.", "cat|dog"));
+
+  QPlainTextEdit box;
+  for (int i = 0; i < 20; ++i) {
+    box.clear();
+    GenerateMarkovText(&box, false);
+    // Two blanks after every full stop; a first draw of the end token
+    // starts at the full stop, cat, dog or sat.
+    static const QRegularExpression text("^(\\.  |(Cat|Dog) sat\\.  |Sat\\.  )?(The (cat|dog) sat\\.  )*$");
+    const QString t = box.toPlainText();
+    EXPECT_TRUE(text.match(t).hasMatch()) << t.toStdString();
+    EXPECT_FALSE(t.isEmpty());
+  }
+
+  BuildMarkovChains(QStringLiteral("Hello"), 1);
+  EXPECT_THAT(MarkovPrefixes, ElementsAre("hello"));
+  EXPECT_THAT(MarkovSuccessors, ElementsAre("T3RM!NAL"));
+  box.clear();
+  GenerateMarkovText(&box, false);
+  EXPECT_EQ(box.toPlainText(), "Hello ");
+
+  BuildMarkovChains(QStringLiteral("a - b c"), 1);
+  EXPECT_THAT(MarkovPrefixes, ElementsAre("a-b", "c"));
+}
+
+TEST_F(TextTools, ASourceTooShortForTheOrderKeepsThePreviousChain) {
+  BuildMarkovChains(QStringLiteral("one two"), 1);
+  BuildMarkovChains(QStringLiteral("one"), 3);
+  EXPECT_THAT(Boxes(), ElementsAre("There are no Markov chains in this text"));
+  EXPECT_THAT(MarkovPrefixes, ElementsAre("one", "two"));
+  // A source of blanks: one empty gram leading to the end, and a short text.
+  BuildMarkovChains(QStringLiteral("   "), 1);
+  EXPECT_THAT(MarkovPrefixes, ElementsAre(""));
+  QPlainTextEdit box;
+  GenerateMarkovText(&box, false);
+  EXPECT_EQ(box.toPlainText(), " ");
+  // Line ends are tokens of their own.
+  BuildMarkovChains(QStringLiteral("a\r\nb"), 1);
+  EXPECT_TRUE(MarkovPrefixes.contains(QStringLiteral("\r\n")));
+}
+
+// --- The Read Text window ----------------------------------------------------------
+
+TEST_F(TextTools, TheLibraryListsAddsReadsAndDeletesTexts) {
+  ReadText& r = Form<ReadText>();
+  EXPECT_TRUE(QDir(appPath + "TextFiles").exists());
+  EXPECT_EQ(r.List1->count(), 0);
+  EXPECT_EQ(r.windowTitle(), "Read Text");
+  EXPECT_EQ(r.Label3->text(), "Ready");
+
+  r.Image2_Click();
+  r.Image4_Click();
+  EXPECT_THAT(Boxes(), ElementsAre("Please select a text file to read from the list or add one.",
+                                   "Please choose a file to delete from the list."));
+
+  WriteData("story.txt", "Once upon a time;\r\nthe end.");
+  for (int i = 0; i < 2; ++i) {
+    dialogs.fileAnswers.push_back(AppFile(QStringLiteral("story.txt")));
+    r.Image1_Click();
+  }
+  EXPECT_THAT(Items(r.List1), ElementsAre("story.txt", "story.txt"));
+  EXPECT_EQ(ReadData("TextFiles\\story.txt"), "Once upon a time;\r\nthe end.");
+  r.Image1_Click();  // cancelled
+  EXPECT_EQ(r.List1->count(), 2);
+
+  r.List1->setCurrentRow(0);
+  r.Image2_Click();
+  EXPECT_EQ(BotMessage, "Once upon a time, \r\nthe end.");
+  EXPECT_EQ(Form<MainInterface>().Text1->toPlainText(), "Once upon a time, \nthe end.");
+
+  r.Image4_Click();
+  EXPECT_THAT(Items(r.List1), ElementsAre("story.txt"));
+  EXPECT_FALSE(DataExists("TextFiles\\story.txt"));
+
+  // Closing only hides; the list stays.
+  r.show();
+  r.close();
+  EXPECT_TRUE(vexa::qt::FormRegistry::IsLoaded<ReadText>());
+  EXPECT_EQ(Form<ReadText>().List1->count(), 1);
+}
+
+TEST_F(TextTools, TheMarkovButtonWritesIntoTheSecondBox) {
+  ReadText& r = Form<ReadText>();
+  r.Text2->setPlainText(QStringLiteral("old"));
+  r.Image7_Click();
+  EXPECT_EQ(r.Text2->toPlainText(), "old");
+  r.Text1->setPlainText(QStringLiteral("Sun shines."));
+  r.Image7_Click();
+  EXPECT_TRUE(r.Text2->toPlainText().startsWith(QLatin1String("Sun shines. ")) ||
+              r.Text2->toPlainText().startsWith(QLatin1String("Shines. ")) ||
+              r.Text2->toPlainText().startsWith(QLatin1String(". ")))
+      << r.Text2->toPlainText().toStdString();
+  r.Image6_Click();
+  EXPECT_EQ(r.Text1->toPlainText(), "");
+}
