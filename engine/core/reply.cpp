@@ -41,7 +41,7 @@ Text WithoutEndMarks(Text text) {
 }
 
 // The text a candidate is compared with the ring by: lower case, tag removed.
-Text ComparisonText(const Text& statement) {
+Text ComparisonText(std::string_view statement) {
   Text text = LowerCopy(statement);
   if (const auto count = UseCountText(text)) text = ReplaceNoCase(text, " #[" + *count + "]#", "");
   return text;
@@ -129,8 +129,8 @@ void GetResponse() {
       // candidate before the last is recent, the last one is taken.
       std::array<Text, kRingSlots> recent;
       for (int k = 0; k < kRingSlots; ++k) recent[k] = LowerCopy(g_recentResponses[k]);
-      auto candidateOfRank = [](int r) -> const Text& { return g_candidates[g_candidateOrder[r]]; };
-      auto isRecent = [&](const Text& statement) {
+      auto candidateOfRank = [](int r) { return g_candidates[g_candidateOrder[r]]; };
+      auto isRecent = [&](std::string_view statement) {
         const Text text = ComparisonText(statement);
         return text.empty() || std::find(recent.begin(), recent.end(), text) != recent.end();
       };
@@ -163,11 +163,13 @@ void GetResponse() {
     constexpr std::size_t kSlice = 1024;
     WorkerPool::Shared().Run((count + kSlice - 1) / kSlice, [count](std::size_t slice, int) {
       for (std::size_t k = slice * kSlice; k < std::min(count, (slice + 1) * kSlice); ++k) {
-        g_candidates[k].clear();
+        g_candidates[k] = {};
         g_candidateScores[k] = 0;
         g_candidateOrder[k] = 0;
       }
     });
+    g_candidatesViewMemory = false;
+    g_retiredStatements.clear();
   } catch (...) {
     ShowReplyError("Error #4 in GetResponse Function. *Please* report!");
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -32,9 +33,15 @@ constexpr double kWeightCap = 100;
 // The host's events are handled between statements, but asking the throttled
 // pump before every statement would cost more than scoring a short one. Ask
 // every so many statements per scoring thread (about as often in time as one
-// thread would), or sooner after long ones (counted in chunks).
+// thread would), or sooner after long ones (counted in chunks). The pump does
+// nothing when asked again within about a millisecond, and every pause for it
+// holds the threads up: while the statements between two pumps take less
+// than kQuickBatch, the next stretch is made twice as long, up to
+// kMaxBatchGrowth times the first.
 constexpr std::size_t kPumpEveryStatements = 256;
 constexpr std::size_t kPumpEveryBytes = 64 * 1024;
+constexpr auto kQuickBatch = std::chrono::microseconds(250);
+constexpr std::size_t kMaxBatchGrowth = 16;
 // Statements scored together before they are judged one by one.
 constexpr std::size_t kChunk = 64;
 // Statements one thread scores at a time when they are shared out.
@@ -126,7 +133,6 @@ class PatternAutomaton {
   // What one thread's scans write: kept apart from the automaton, which
   // several threads read at once.
   struct Cursor {
-    std::vector<std::uint32_t> stamps;  // text -> stamp of the last report that saw it
     std::array<std::vector<std::uint32_t>, kLanes> events;
     std::array<std::size_t, kLanes> eventCount{};
   };
@@ -212,53 +218,32 @@ class PatternAutomaton {
     // In that order: failure links, match chains, and the transitions, as
     // full rows for the first states (each copied from its failure state's,
     // which is shallower and so finished) and as lists of the trie's own
-    // edges for the deeper ones.
+    // edges for the deeper ones. The rows take 16-bit entries whenever every
+    // state number fits, which halves what a scan keeps in the cache.
     denseStates_ = static_cast<std::uint32_t>(std::min<std::size_t>(nodes, kDenseStates));
-    dense_.resize(static_cast<std::size_t>(denseStates_) * stride_);
-    fail_.assign(nodes, 0);
-    chainPattern_.assign(nodes, -1);
-    chainNext_.assign(nodes, 0);
-    chain_.assign(nodes, 0);
-    sparseBegin_.assign(nodes - denseStates_ + 1, 0);
-    sparse_.clear();
-    for (std::uint32_t id = 0; id < nodes; ++id) {
-      const std::uint32_t u = queue_[id];
-      std::uint32_t* row = nullptr;
-      if (id < denseStates_) {
-        row = dense_.data() + static_cast<std::size_t>(id) * stride_;
-        if (id == 0)
-          std::fill_n(row, stride_, 0u);
-        else
-          std::copy_n(dense_.data() + static_cast<std::size_t>(fail_[id]) * stride_, stride_, row);
-      } else {
-        sparseBegin_[id - denseStates_] = static_cast<std::uint32_t>(sparse_.size());
-      }
-      for (std::uint32_t k = childBegin_[u]; k < childBegin_[u + 1]; ++k) {
-        const Edge& e = children_[k];
-        const std::uint32_t vid = newId_[e.child];
-        const std::uint32_t f = id == 0 ? 0 : Next(fail_[id], e.cls) >> shift_;
-        fail_[vid] = f;
-        chainPattern_[vid] = trieTerm_[e.child];
-        chainNext_[vid] = chainPattern_[f] >= 0 ? f : chainNext_[f];
-        chain_[vid] = chainPattern_[vid] >= 0 ? vid : chainNext_[vid];
-        const std::uint32_t entry = (vid << shift_) | (chain_[vid] != 0 ? 1u : 0u);
-        if (row)
-          row[e.cls] = entry;
-        else
-          sparse_.push_back({e.cls, entry});
-      }
-    }
-    sparseBegin_.back() = static_cast<std::uint32_t>(sparse_.size());
-    // Half the cache for the rows when every entry fits in 16 bits.
-    if ((nodes << shift_) < 0x10000)
-      dense16_.assign(dense_.begin(), dense_.end());
+    narrow_ = nodes < 0x8000;
+    if (narrow_)
+      FillRows(dense16_);
     else
-      dense16_.clear();
+      FillRows(dense_);
   }
 
-  // Makes a cursor ready for scans with this automaton (after Compile).
-  void Prepare(Cursor& cursor) const { cursor.stamps.assign(static_cast<std::size_t>(ids_.Size()), 0); }
-  static void ClearStamps(Cursor& cursor) { std::fill(cursor.stamps.begin(), cursor.stamps.end(), 0); }
+  // Gives every state the values of all the texts that end there, itself
+  // or through a shorter suffix: values[begin[id], begin[id + 1]) for text
+  // id. A scan's report then reads one short run per match.
+  void AttachValues(std::span<const int> begin, std::span<const int> values) {
+    const std::size_t nodes = chain_.size();
+    outBegin_.resize(nodes + 1);
+    out_.clear();
+    for (std::size_t state = 0; state < nodes; ++state) {
+      outBegin_[state] = static_cast<std::uint32_t>(out_.size());
+      for (std::uint32_t n = chain_[state]; n != 0; n = chainNext_[n]) {
+        const auto id = static_cast<std::size_t>(chainPattern_[n]);
+        out_.insert(out_.end(), values.begin() + begin[id], values.begin() + begin[id + 1]);
+      }
+    }
+    outBegin_[nodes] = static_cast<std::uint32_t>(out_.size());
+  }
 
   // Scans the texts, kLanes at a time side by side, each lane taking the
   // next text when its own is done, and calls done(text index, lane) as each
@@ -266,7 +251,7 @@ class PatternAutomaton {
   template <class F>
   void ScanAll(Cursor& cursor, std::span<const std::string_view> texts, F&& done) const {
     if (texts.empty()) return;
-    if (!dense16_.empty())
+    if (narrow_)
       ScanAllWith(cursor, dense16_.data(), texts, done);
     else
       ScanAllWith(cursor, dense_.data(), texts, done);
@@ -306,11 +291,12 @@ class PatternAutomaton {
     slot.fill(-1);
     for (int l = 0; l < kLanes; ++l) assign(l);
     static_assert(kLanes == 4);
-    const std::uint32_t denseEnd = denseStates_ << shift_;
+    const std::uint32_t denseEnd = denseStates_ << 1;
+    const int shift = shift_;
     auto step = [&](std::uint32_t entry, unsigned char byte) {
-      const std::uint32_t row = entry & ~1u;
       const std::uint16_t cls = classOf[byte];
-      return row < denseEnd ? static_cast<std::uint32_t>(dense[row + cls]) : Next(row >> shift_, cls);
+      return entry < denseEnd ? static_cast<std::uint32_t>(dense[((entry >> 1) << shift) + cls])
+                              : Next(dense, entry >> 1, cls);
     };
     while (finished < texts.size()) {
       std::size_t steps = std::numeric_limits<std::size_t>::max();
@@ -354,39 +340,75 @@ class PatternAutomaton {
     }
   }
 
-  // Calls first(id) once for every text that lane `lane` of the last scan
-  // met. `stamp` must differ from the one of the previous call.
+  // Calls each(value) for the values of every match of lane `lane` in the
+  // last scan, as often as the texts occurred.
   template <class F>
-  void ReportLane(Cursor& cursor, int lane, std::uint32_t stamp, F&& first) const {
-    std::vector<std::uint32_t>& stamps = cursor.stamps;
+  void ReportLane(const Cursor& cursor, int lane, F&& each) const {
     const std::uint32_t* events = cursor.events[lane].data();
     for (std::size_t i = 0; i < cursor.eventCount[lane]; ++i) {
-      // Once a text has been seen, so have all the shorter ones its chain
-      // leads to: stop at the first seen one.
-      for (std::uint32_t n = chain_[events[i] >> shift_]; n != 0; n = chainNext_[n]) {
-        const int id = chainPattern_[n];
-        if (stamps[id] == stamp) break;
-        stamps[id] = stamp;
-        first(id);
-      }
+      const std::uint32_t state = events[i] >> 1;
+      for (std::uint32_t k = outBegin_[state]; k < outBegin_[state + 1]; ++k) each(out_[k]);
     }
   }
 
  private:
   // States with a full row of transitions: the shallow ones, where a scan
   // spends most of its bytes, in little enough memory to stay in the cache.
-  static constexpr std::size_t kDenseStates = 4096;
+  static constexpr std::size_t kDenseStates = 8192;
 
-  // The entry for class `cls` from `state`.
-  std::uint32_t Next(std::uint32_t state, std::uint16_t cls) const {
+  // The entry for class `cls` from `state`, over rows of entries of type E.
+  template <class E>
+  std::uint32_t Next(const E* dense, std::uint32_t state, std::uint16_t cls) const {
     for (;;) {
       if (state < denseStates_) [[likely]]
-        return dense_[static_cast<std::size_t>(state) * stride_ + cls];
+        return dense[static_cast<std::size_t>(state) * stride_ + cls];
       const std::uint32_t at = state - denseStates_;
       for (std::uint32_t k = sparseBegin_[at]; k < sparseBegin_[at + 1]; ++k)
         if (sparse_[k].cls == cls) return sparse_[k].entry;
       state = fail_[state];
     }
+  }
+
+  // Failure links, match chains and transitions, state by state in
+  // breadth-first order (a state's failure state is always finished first).
+  template <class E>
+  void FillRows(std::vector<E>& dense) {
+    const std::size_t nodes = trieTerm_.size();
+    dense.resize(static_cast<std::size_t>(denseStates_) * stride_);
+    fail_.assign(nodes, 0);
+    chainPattern_.assign(nodes, -1);
+    chainNext_.assign(nodes, 0);
+    chain_.assign(nodes, 0);
+    sparseBegin_.assign(nodes - denseStates_ + 1, 0);
+    sparse_.clear();
+    for (std::uint32_t id = 0; id < nodes; ++id) {
+      const std::uint32_t u = queue_[id];
+      E* row = nullptr;
+      if (id < denseStates_) {
+        row = dense.data() + static_cast<std::size_t>(id) * stride_;
+        if (id == 0)
+          std::fill_n(row, stride_, E{0});
+        else
+          std::copy_n(dense.data() + static_cast<std::size_t>(fail_[id]) * stride_, stride_, row);
+      } else {
+        sparseBegin_[id - denseStates_] = static_cast<std::uint32_t>(sparse_.size());
+      }
+      for (std::uint32_t k = childBegin_[u]; k < childBegin_[u + 1]; ++k) {
+        const Edge& e = children_[k];
+        const std::uint32_t vid = newId_[e.child];
+        const std::uint32_t f = id == 0 ? 0 : Next(dense.data(), fail_[id], e.cls) >> 1;
+        fail_[vid] = f;
+        chainPattern_[vid] = trieTerm_[e.child];
+        chainNext_[vid] = chainPattern_[f] >= 0 ? f : chainNext_[f];
+        chain_[vid] = chainPattern_[vid] >= 0 ? vid : chainNext_[vid];
+        const std::uint32_t entry = (vid << 1) | (chain_[vid] != 0 ? 1u : 0u);
+        if (row)
+          row[e.cls] = static_cast<E>(entry);
+        else
+          sparse_.push_back({e.cls, entry});
+      }
+    }
+    sparseBegin_.back() = static_cast<std::uint32_t>(sparse_.size());
   }
 
   struct SparseEdge {
@@ -410,9 +432,10 @@ class PatternAutomaton {
   std::vector<Edge> edges_, children_;
   std::vector<std::uint32_t> path_, childBegin_, queue_, newId_;
   // The automaton, by state (breadth-first number). Entries hold the next
-  // state << shift_ (where its row starts), the lowest bit set when some text
-  // ends there (itself or through a shorter suffix).
+  // state << 1, the lowest bit set when some text ends there (itself or
+  // through a shorter suffix).
   std::uint32_t denseStates_ = 0;
+  bool narrow_ = false;                     // the rows are dense16_, not dense_
   std::vector<std::uint32_t> dense_;        // state * stride_ + class -> entry
   std::vector<std::uint16_t> dense16_;      // the same, when every entry fits
   std::vector<std::uint32_t> sparseBegin_;  // deeper states: their own edges
@@ -421,6 +444,8 @@ class PatternAutomaton {
   std::vector<std::uint32_t> chain_;     // first state of the state's match chain (0: none)
   std::vector<std::uint32_t> chainNext_; // next shorter state of the chain (0: none)
   std::vector<int> chainPattern_;        // text ending in the state (-1: none)
+  std::vector<std::uint32_t> outBegin_;  // by state: where its values start in out_
+  std::vector<int> out_;
 };
 
 enum ScorePart : std::uint8_t { kHardPart, kTopicPart, kRelatedPart, kWeightPart, kChipPart, kPartCount };
@@ -445,8 +470,7 @@ class StatementScorer {
   void Build(std::span<const Text> tokens, const WeightTableSet& weights, const WeightTableSet& chip) {
     automaton_.Reset();
     links_.clear();
-    groupPart_.clear();
-    groupValue_.clear();
+    groups_.clear();
     alwaysGroups_.clear();
     weightCells_.clear();
     for (auto& keys : groupKeys_) keys.Clear();
@@ -504,12 +528,12 @@ class StatementScorer {
     groupsOf_.resize(links_.size());
     groupsFill_.assign(groupsBegin_.begin(), groupsBegin_.end() - 1);
     for (const auto& [text, group] : links_) groupsOf_[groupsFill_[text]++] = group;
+    automaton_.AttachValues(groupsBegin_, groupsOf_);
   }
 
   // Makes a tally ready for scoring with this scorer (after Build).
   void Prepare(Tally& tally) const {
-    automaton_.Prepare(tally.cursor);
-    tally.groupStamp.assign(groupPart_.size(), 0);
+    tally.groupStamp.assign(groups_.size(), 0);
     tally.stamp = 0;
   }
 
@@ -523,9 +547,8 @@ class StatementScorer {
       return;
     }
     automaton_.ScanAll(tally.cursor, statements, [&](std::size_t k, int lane) {
-      automaton_.ReportLane(tally.cursor, lane, NextStamp(tally), [&](int id) {
-        for (int i = groupsBegin_[id]; i < groupsBegin_[id + 1]; ++i) Hit(tally, groupsOf_[i]);
-      });
+      NextStamp(tally);
+      automaton_.ReportLane(tally.cursor, lane, [&](int group) { Hit(tally, group); });
       scores[k] = Finish(tally);
     });
   }
@@ -534,7 +557,6 @@ class StatementScorer {
   // Starts a statement: a fresh stamp, the parts at 0, the always-found items.
   std::uint32_t NextStamp(Tally& tally) const {
     if (++tally.stamp == 0) {  // the stamps wrapped: forget every earlier statement
-      PatternAutomaton::ClearStamps(tally.cursor);
       std::fill(tally.groupStamp.begin(), tally.groupStamp.end(), 0);
       tally.stamp = 1;
     }
@@ -562,14 +584,13 @@ class StatementScorer {
   // Adds a score item; returns its group.
   int AddItem(ScorePart part, const Text& word, const Text* capitalised, double value) {
     const auto [key, fresh] = groupKeys_[part].Add(word);
-    if (fresh) groupOfKey_[part].push_back(static_cast<int>(groupPart_.size()));
+    if (fresh) groupOfKey_[part].push_back(static_cast<int>(groups_.size()));
     const int group = groupOfKey_[part][static_cast<std::size_t>(key)];
     if (!fresh) {
-      groupValue_[group] += value;
+      groups_[static_cast<std::size_t>(group)].value += value;
       return group;
     }
-    groupPart_.push_back(part);
-    groupValue_.push_back(value);
+    groups_.push_back({value, part});
     if (word.empty()) {  // the empty text occurs in every statement
       alwaysGroups_.push_back(group);
       return group;
@@ -583,8 +604,9 @@ class StatementScorer {
   void Hit(Tally& tally, int group) const {
     if (tally.groupStamp[group] == tally.stamp) return;
     tally.groupStamp[group] = tally.stamp;
-    tally.parts[groupPart_[group]] += groupValue_[group];
-    if (groupPart_[group] == kWeightPart) tally.weightHit = true;
+    const Group& g = groups_[static_cast<std::size_t>(group)];
+    tally.parts[g.part] += g.value;
+    if (g.part == kWeightPart) tally.weightHit = true;
   }
 
   PatternAutomaton automaton_;
@@ -592,8 +614,11 @@ class StatementScorer {
   std::array<std::vector<int>, kPartCount> groupOfKey_;  // by part and word number
   std::vector<std::pair<int, int>> links_;  // (text id, group)
   std::vector<int> groupsBegin_, groupsOf_, groupsFill_;
-  std::vector<std::uint8_t> groupPart_;
-  std::vector<double> groupValue_;
+  struct Group {
+    double value;
+    ScorePart part;
+  };
+  std::vector<Group> groups_;
   std::vector<int> alwaysGroups_;
   std::vector<std::pair<int, double>> weightCells_;  // (group, weight) in table order
   bool weightsInOrder_ = false;
@@ -693,8 +718,6 @@ struct SearchScratch {
   std::vector<std::string_view> batch;
   std::vector<double> batchScores;
   std::vector<std::uint8_t> verdicts;  // a Verdict per statement of the batch
-  std::vector<std::size_t> picks;      // the batch's candidates, by position in the batch
-  std::vector<std::uint8_t> grows;     // by pick: its text needs a larger buffer
 
   // Statements [0, count) get a traits entry each; done before the threads
   // read and write their own entries.
@@ -837,20 +860,20 @@ void FindStatetment(Text message) {
   // while the others wait. Candidates are taken in memory order.
   WorkerPool& pool = WorkerPool::Shared();
   const auto threads = static_cast<std::size_t>(pool.Threads());
-  const std::size_t pumpEveryStatements = kPumpEveryStatements * threads;
-  const std::size_t pumpEveryBytes = kPumpEveryBytes * threads;
+  std::size_t pumpEveryStatements = kPumpEveryStatements * threads;
+  std::size_t pumpEveryBytes = kPumpEveryBytes * threads;
   scratch.tallies.resize(threads);
   for (StatementScorer::Tally& tally : scratch.tallies) scorer.Prepare(tally);
   auto& batch = scratch.batch;
   auto& batchScores = scratch.batchScores;
   auto& verdicts = scratch.verdicts;
-  auto& picks = scratch.picks;
 
   int n = std::max(g_recordCounter, 0);
   std::size_t next = 0;
   for (bool more = true; more;) {
     if (g_forceReturn.load(std::memory_order_relaxed)) break;
     DrainMessageQueue();
+    const auto batchStart = std::chrono::steady_clock::now();
     // The host may have handed in a new memory while its events ran: take
     // the next statements from the list as it is now.
     const std::size_t first = next;
@@ -886,8 +909,10 @@ void FindStatetment(Text message) {
       }
     });
 
-    // The candidates up to the first statement left unscored.
-    picks.clear();
+    // The candidates up to the first statement left unscored, as views of
+    // their statements: a memory the host loads while they are live keeps
+    // the old list for them.
+    const int before = n;
     for (std::size_t k = 0; k < count; ++k) {
       if (verdicts[k] == kUnscored) {
         more = false;
@@ -898,32 +923,20 @@ void FindStatetment(Text message) {
         more = false;
         break;
       }
-      picks.push_back(k);
+      g_candidates[n] = batch[k];
       g_candidateScores[n] = batchScores[k];
       g_candidateOrder[n] = n;
       ++n;
     }
-    // Their texts, before the host may replace the memory they point into.
-    // The candidate table's buffers outlive the search and are mostly large
-    // enough already; a text that needs a new one is copied by this thread,
-    // so that the table's memory does not spread over the workers' heaps.
-    const std::size_t firstPick = static_cast<std::size_t>(n) - picks.size();
-    auto& grows = scratch.grows;
-    grows.assign(picks.size(), 0);
-    pool.Run((picks.size() + kTask - 1) / kTask, [&](std::size_t task, int) {
-      const std::size_t end = std::min(picks.size(), (task + 1) * kTask);
-      for (std::size_t j = task * kTask; j < end; ++j) {
-        Text& to = g_candidates[firstPick + j];
-        const std::string_view from = batch[picks[j]];
-        if (from.size() <= to.capacity())
-          to.assign(from);
-        else
-          grows[j] = 1;
-      }
-    });
-    for (std::size_t j = 0; j < picks.size(); ++j)
-      if (grows[j]) g_candidates[firstPick + j] = batch[picks[j]];
-    if (!picks.empty()) g_recordCounter = n;
+    if (n > before) {
+      g_candidatesViewMemory = true;
+      g_recordCounter = n;
+    }
+    if (std::chrono::steady_clock::now() - batchStart < kQuickBatch &&
+        pumpEveryStatements < kPumpEveryStatements * threads * kMaxBatchGrowth) {
+      pumpEveryStatements *= 2;
+      pumpEveryBytes *= 2;
+    }
   }
 
   RankCandidates(scratch, n);

@@ -25,7 +25,9 @@ Text g_lastRawOutMessages;
 std::vector<Text> g_recentResponses(kRecentSlots);
 short g_recentIndex = 0;
 
-std::vector<Text> g_candidates(kCandidateCapacity);
+std::vector<std::string_view> g_candidates(kCandidateCapacity);
+bool g_candidatesViewMemory = false;
+std::vector<TextList> g_retiredStatements;
 std::vector<double> g_candidateScores(kCandidateCapacity);
 std::vector<int> g_candidateOrder(kCandidateCapacity);
 int g_recordCounter = 0;
@@ -145,7 +147,9 @@ void ResetEngineState() {
   g_memoryCursor = 0;
   ClearAll(g_recentResponses);
   g_recentIndex = 0;
-  ClearAll(g_candidates);
+  std::fill(g_candidates.begin(), g_candidates.end(), std::string_view());
+  g_candidatesViewMemory = false;
+  g_retiredStatements.clear();
   std::fill(g_candidateScores.begin(), g_candidateScores.end(), 0.0);
   std::fill(g_candidateOrder.begin(), g_candidateOrder.end(), 0);
   g_recordCounter = 0;

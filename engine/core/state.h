@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zuq {
@@ -51,7 +52,13 @@ extern std::vector<Text> g_recentResponses;  // kRecentSlots
 extern short g_recentIndex;
 
 // --- Search results ---
-extern std::vector<Text> g_candidates;        // kCandidateCapacity
+// A candidate's text is a view of its statement in the memory it was found
+// in: g_memoryStatements, or a list that LoadMemory replaced while views of
+// it were live (g_candidatesViewMemory), kept in g_retiredStatements until
+// the table is cleared.
+extern std::vector<std::string_view> g_candidates;  // kCandidateCapacity
+extern bool g_candidatesViewMemory;
+extern std::vector<TextList> g_retiredStatements;
 extern std::vector<double> g_candidateScores;  // kCandidateCapacity
 extern std::vector<int> g_candidateOrder;      // kCandidateCapacity
 extern int g_recordCounter;

@@ -80,6 +80,8 @@ Text ReadFileLines(const std::string& path, bool crCrLf) {
 
 void LoadMemory(const Text& text) {
   g_memory = text;
+  // Candidates found in the old list may still be read: keep it for them.
+  if (g_candidatesViewMemory) g_retiredStatements.push_back(std::move(g_memoryStatements));
   g_memoryStatements.clear();
   std::size_t start = 0;
   while (start < text.size()) {

@@ -43,7 +43,7 @@ void ReferenceFindStatement(Text message) {
     if (g_forceReturn) break;
     DrainMessageQueue();
     if (i >= g_memoryStatements.size()) break;
-    const Text s = g_memoryStatements[i];
+    const Text& s = g_memoryStatements[i];
     const Text t = LowerCopy(s);
     if (s.empty()) break;
 

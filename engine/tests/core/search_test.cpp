@@ -10,6 +10,7 @@
 
 #include "base/hooks.h"
 #include "core/wordweights_pass.h"
+#include "server/loaders.h"
 #include "search_reference.h"
 
 namespace {
@@ -31,7 +32,7 @@ class StatementSearch : public ::testing::Test {
   // The candidates, best first.
   static std::vector<Text> Ranked() {
     std::vector<Text> out;
-    for (int r = 0; r < zuq::g_recordCounter; ++r) out.push_back(zuq::g_candidates[zuq::g_candidateOrder[r]]);
+    for (int r = 0; r < zuq::g_recordCounter; ++r) out.emplace_back(zuq::g_candidates[zuq::g_candidateOrder[r]]);
     return out;
   }
 
@@ -221,8 +222,11 @@ TEST_F(StatementSearch, MemoryReplacedWhileTheHostRuns) {
   const std::thread::id searching = std::this_thread::get_id();
   vexa::SetMessagePump([&] {
     EXPECT_EQ(std::this_thread::get_id(), searching);
-    if (++pumps == 2)
-      zuq::g_memoryStatements.assign(5000, "a new statement");
+    if (++pumps == 2) {
+      Text memory;
+      for (int i = 0; i < 5000; ++i) memory += "a new statement\r\n";
+      zuq::LoadMemory(memory);
+    }
     else
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
   });
