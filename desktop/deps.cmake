@@ -1,7 +1,3 @@
-# espeak-ng speaks for the main window until the speech layer of platform/qt
-# carries the voices.
-target_link_libraries(vexadesk_lib PUBLIC espeak-ng)
-
 # The program creates the engine through its registration, never by linking
 # it; building the engine library first keeps a program (or test) that has
 # just been built able to create it.

@@ -187,7 +187,7 @@ MainInterface::MainInterface() {
     ++i;
   }
 
-  DirectSS1 = std::make_unique<VoiceModes>();
+  DirectSS1 = std::make_unique<vexa::qt::SpeechControl>();
 
   connect(Image1, &PictureBox::Click, this, &MainInterface::Image1_Click);
   connect(Image2, &PictureBox::Click, this, &MainInterface::Image2_Click);
@@ -264,8 +264,9 @@ void MainInterface::Form_Load() {
   // The inner area is exactly 500 pixels high, whatever the designed height.
   resize(width(), 500);
 
-  Voice = std::make_unique<VoiceTokens>();
-  TTS = std::make_unique<VoiceModes>();
+  Voice = std::make_unique<vexa::qt::SpeechVoice>();
+  TTS = std::make_unique<vexa::qt::SpeechControl>();
+  ConnectSpeech(*this);
 }
 
 void MainInterface::closeEvent(QCloseEvent* e) {

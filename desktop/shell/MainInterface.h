@@ -67,12 +67,12 @@ class MainInterface : public QWidget {
   vexa::qt::ImageList ImageList1, ImageList2, ImageList8, ImageList9, ImageList10, ImageList11, ImageList12,
       ImageList13, ImageList14;
   vexa::qt::ImagingControl Xpress1;
-  // The older voice group's control (voice modes) and, created on load, the
-  // newer group's voice object and the older group's text-to-speech object;
-  // a failed creation leaves the member empty.
-  std::unique_ptr<VoiceModes> DirectSS1;
-  std::unique_ptr<VoiceTokens> Voice;
-  std::unique_ptr<VoiceModes> TTS;
+  // The older speech interface's control (voice modes) and, created on load,
+  // the newer interface's voice object and the older one's text-to-speech
+  // object; a failed creation leaves the member empty.
+  std::unique_ptr<vexa::qt::SpeechControl> DirectSS1;
+  std::unique_ptr<vexa::qt::SpeechVoice> Voice;
+  std::unique_ptr<vexa::qt::SpeechControl> TTS;
   // Title pictures: close, minimise, menu.
   PictureBox* Image1;
   PictureBox* Image2;
@@ -154,6 +154,13 @@ class MainInterface : public QWidget {
   // desktop/speech
   void SpeakOutMessage();
   void SpeakInMessageUser();
+  void SpeakLoad();
+  void Voice_Viseme(int StreamNumber, qint64 StreamPosition, int Duration, int NextVisemeId, int Feature,
+                    int CurrentVisemeId);
+  void DirectSS1_MouthChange(int hi, int lo, int Phoneme, int EnginePhoneme, int hints, int MouthHeight,
+                             int bMouthWidth, int bMouthUpturn, int bJawOpen, int TeethUpperVisible,
+                             int TeethLowerVisible, int TonguePosn, int LipTension);
+  void DirectSS1_AudioStop(int hi, int lo);
   // desktop/awareness
   void SequenceLoadScene();
 

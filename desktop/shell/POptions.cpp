@@ -191,8 +191,9 @@ void POptions::Form_Load() {
     }
   }
   if (main.Voice) {
-    for (int i = 0; i < main.Voice->Count(); ++i) Combo1->addItem(main.Voice->Description(i));
-    for (int i = 0; i < main.Voice->Count(); ++i) Combo2->addItem(main.Voice->Description(i));
+    const vexa::qt::SpeechVoiceTokens voices = main.Voice->GetVoices();
+    for (int i = 0; i < voices.Count(); ++i) Combo1->addItem(voices.Item(i).GetDescription());
+    for (int i = 0; i < voices.Count(); ++i) Combo2->addItem(voices.Item(i).GetDescription());
   }
   // Filling a list selects nothing: the initial texts stay.
   Combo1->setCurrentIndex(-1);

@@ -447,6 +447,7 @@ void StartUp() {
       CurrentSkinName = SkinSetting;
     }
   });
+  Tolerant([] { Form<MainInterface>().SpeakLoad(); });
   Tolerant([] { ChooseSkin(SkinSetting); });
   Tolerant(SizeMainWindow);
   // The volume slider shows the full volume set above.

@@ -1,45 +1,351 @@
-// The main window's speaking of a line, over the espeak-ng voices until the
-// speech subsystem takes it over (lip-sync, the user avatar's voice events).
-// Both calls return when the line has been said; they handle events while
-// they wait.
+// The main window's speaking of a line: the companion's and the user
+// avatar's lines through the newer voice object or the older speech control,
+// with the main animation held while the voice speaks, the looping scene
+// sound paused, and the mouths set to rest afterwards; and the voices' set-up
+// at start. Both speaking calls wait, handling events, until the voice is
+// done, so the lip-sync events and every timer run meanwhile.
+#include <QPixmap>
+
+#include <stdexcept>
+
+#include "activities/VexaNews.h"
 #include "conversation/ConversationState.h"
+#include "head3d/Main3d.h"
+#include "qt/events.h"
+#include "qt/sound.h"
+#include "scenes/SceneState.h"
 #include "shell/AppFlags.h"
+#include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
+#include "shell/SettingsState.h"
+#include "shell/Tolerant.h"
+#include "shell/Windows.h"
+#include "shell/helpers.h"
+#include "shell/shellhelpers.h"
+#include "speech/AnimationState.h"
+#include "speech/Head3D.h"
 #include "speech/SpeechState.h"
 
 namespace {
 
-// Says `text` in the companion's voice or the user avatar's; with
-// `stopWhenBusy` the newer voice group's line ends early once the user is
-// busy again.
-void SayLine(MainInterface& main, const QString& text, bool user, bool stopWhenBusy) {
-  const short version = user ? UserVoiceVersion : BotVoiceVersion;
-  if (version == 5) {
-    if (!main.Voice) return;
-    main.Voice->Speak(text, user ? UserVoiceIndex5 : BotVoiceIndex5,
-                      [stopWhenBusy] { return stopWhenBusy && UserBusy; });
-  } else {
-    if (!main.TTS) return;
-    main.TTS->Speak(text, user ? UserVoiceIndex : BotVoiceIndex);
+using vexa::qt::SpeechControl;
+using vexa::qt::SpeechVoice;
+
+// One pass of handling the pending window messages.
+constexpr int kPassMs = 10;
+// A talk hold waits at most this long for the main animation to reach its
+// frame, then holds it where it stands: a stopped animation may never get
+// there.
+constexpr int kHoldLimitMs = 5000;
+
+void HandlePendingMessages() { vexa::qt::WaitWhileHandlingEvents(kPassMs); }
+
+SpeechVoice& VoiceOf(MainInterface& m) {
+  if (!m.Voice) throw std::runtime_error("no voice object");
+  return *m.Voice;
+}
+
+SpeechControl& ControlOf(MainInterface& m) {
+  if (!m.DirectSS1) throw std::runtime_error("no speech control");
+  return *m.DirectSS1;
+}
+
+bool Is(const QString& s, const char* text) { return s == QLatin1String(text); }
+bool HoldWanted() { return !Is(MainAnimPauseForTalk, "No"); }
+bool TalkSynced() { return Is(MainAnimTalk, "Start") || Is(MainAnimTalk, "End"); }
+bool UserMouthInScene() { return Is(SceneHasUserMouth, "True"); }
+
+void WaitForMainAnimFrame(bool end) {
+  vexa::qt::WaitUntil([end] { return MainAnimFrame == (end ? MainAnimFrames + 1 : 1); }, kHoldLimitMs, kPassMs);
+}
+
+// Holds the main animation on its first frame ("Start") or at the end of its
+// cycle ("End") and lays the mouth overlays over it.
+void TalkSync(MainInterface& m, bool user) {
+  for (const bool end : {false, true}) {
+    if (!Is(MainAnimTalk, end ? "End" : "Start") || !HoldWanted()) continue;
+    if (user && !UserMouthInScene()) continue;
+    WaitForMainAnimFrame(end);
+    m.Timer7.SetEnabled(false);
+    m.Timer10.SetEnabled(false);
+    m.VexaMouth->setVisible(true);
+    if (user || UserMouthInScene()) m.UserMouth->setVisible(true);
   }
+}
+
+void TalkRestore(MainInterface& m) {
+  if (!TalkSynced() || !HoldWanted()) return;
+  m.VexaMouth->setVisible(false);
+  m.UserMouth->setVisible(false);
+  m.Timer7.SetEnabled(true);
+}
+
+void SceneSoundPause(MainInterface& m) {
+  if (!SceneSound1PauseForTalk || !SceneSound1Loop) return;
+  vexa::qt::SndPlaySound(QString(), vexa::qt::kSndAsync);
+  m.Timer15.SetEnabled(false);
+}
+
+void ShowFrame(PictureBox* box, const vexa::qt::ImageList& list, const char* key, int frame) {
+  box->setPixmap(QPixmap::fromImage(list.Overlay(QString::fromLatin1(key), frame)));
+}
+
+void CompanionRestMouth(MainInterface& m) { ShowFrame(m.VexaMouth, m.ImageList8, "VMT", Smiling ? 23 : 1); }
+void UserRestMouth(MainInterface& m) { ShowFrame(m.UserMouth, m.ImageList9, "UMT", 22); }
+
+void HeadRest() {
+  if (!IsShown<Main3d>()) return;
+  SpeechHead3D& head = Head3D();
+  head.SelectViewport(Surface3D::Head);
+  head.SetMorph(QStringLiteral("Face1Ooh"), 0.0f);
+  head.Redraw(Surface3D::Head);
+}
+
+void UseVoice(SpeechVoice& voice, int index, int formatType, bool setFormat) {
+  voice.SetVoice(voice.GetVoices(QString(), QString()).Item(index));
+  if (!setFormat) return;
+  voice.AudioOutputStream().Format.Type = formatType;
+  voice.SetAudioOutputStream(voice.AudioOutputStream());
+}
+
+void CompanionNewerVoice(MainInterface& m) {
+  SpeechVoice& voice = VoiceOf(m);
+  UseVoice(voice, BotVoiceIndex5, 17, !VoiceWaitActive);
+  TalkSync(m, false);
+  SceneSoundPause(m);
+  voice.Speak(BotMessage, SpeechVoice::kAsync | SpeechVoice::kPurgeBeforeSpeak);
+  do {
+    VoiceWaitActive = true;
+    HandlePendingMessages();
+  } while (!voice.WaitUntilDone(0));
+  VoiceWaitActive = false;
+  m.Timer2.SetEnabled(true);  // a blink right after the line
+  HeadRest();
+  CompanionRestMouth(m);
+  TalkRestore(m);
+}
+
+void CompanionOlderControl(MainInterface& m) {
+  SpeechControl& control = ControlOf(m);
+  TalkSync(m, false);
+  control.AudioReset();
+  control.Select(BotVoiceIndex);
+  SceneSoundPause(m);
+  control.Speak(BotMessage);
+  while (control.Speaking() != 0) HandlePendingMessages();
+  CompanionRestMouth(m);
+  HeadRest();
+  TalkRestore(m);
+}
+
+// Returns false when the user interrupted the line: the procedure then ends
+// at once.
+bool UserNewerVoice(MainInterface& m, bool& tolerant) {
+  SpeechVoice& voice = VoiceOf(m);
+  TalkSync(m, true);
+  QString text = BotMessage;
+  text.remove(QStringLiteral("you guess"), Qt::CaseInsensitive);
+  text = EngineSwitchYouMe(text);
+  UseVoice(voice, UserVoiceIndex5, 39, true);
+  voice.Speak(text, SpeechVoice::kAsync | SpeechVoice::kPurgeBeforeSpeak);
+  tolerant = true;
+  for (;;) {
+    Tolerant(HandlePendingMessages);
+    VoiceWaitActive = true;
+    // The user is busy again: the line goes on in the background.
+    if (UserBusy) return false;
+    bool done = true;
+    Tolerant([&] { done = voice.WaitUntilDone(10); });
+    if (done) break;
+  }
+  Tolerant([&] { UserRestMouth(m); });
+  VoiceWaitActive = false;
+  Tolerant([&] { TalkRestore(m); });
+  return true;
+}
+
+void UserOlderControl(MainInterface& m) {
+  SpeechControl& control = ControlOf(m);
+  TalkSync(m, true);
+  if (AppReady) BotMessage = EngineSwitchYouMe(BotMessage);
+  CapitalizeSentence(BotMessage);
+  control.Select(AppReady ? UserVoiceIndex : BotVoiceIndex);
+  control.Speak(BotMessage);
+  if (TalkSynced())
+    while (control.Speaking() != 0) HandlePendingMessages();
+  UserRestMouth(m);
+  TalkRestore(m);
+}
+
+void RestoreNewsPicture() {
+  VexaNews* news = vexa::qt::FormRegistry::IfLoaded<VexaNews>();
+  if (!news) return;
+  auto* shown = news->findChild<QLabel*>(QStringLiteral("Image4"));
+  auto* standard = news->findChild<QLabel*>(QStringLiteral("Picture4"));
+  if (shown && standard) shown->setPixmap(standard->pixmap());
+}
+
+void SpeakOutTail(MainInterface& m, bool tolerant) {
+  const auto step = [tolerant](auto&& f) {
+    if (tolerant)
+      Tolerant(f);
+    else
+      f();
+  };
+  step([] {
+    if (AutoChatOn && !AlternateSpeakers && Is(CurrentSpeaker, "Vexa")) CurrentSpeaker = QStringLiteral("User");
+  });
+  step([&] {
+    if (!SceneSound1PauseForTalk || !SceneSound1Loop) return;
+    SceneSound1DelayCount = 0;
+    m.Timer15.SetEnabled(true);
+  });
+  step([] {
+    if (!NewsReading) return;
+    NewsReading = false;
+    RestoreNewsPicture();
+  });
+  BotSpeaking = false;
+}
+
+void SpeakOutSteps(MainInterface& m) {
+  CompanionReplyText = BotMessage;
+  BotSpeaking = true;
+  const bool vexa = Is(CurrentSpeaker, "Vexa"), user = Is(CurrentSpeaker, "User");
+  if (SpeechOff) {
+    if (user) {
+      BotMessage = EngineSwitchYouMe(BotMessage);
+      CapitalizeSentence(BotMessage);
+    }
+    return;
+  }
+  bool tolerant = false;
+  if (BotVoiceVersion == 5 && vexa) {
+    CompanionNewerVoice(m);
+  } else if (BotVoiceVersion == 4 && vexa) {
+    CompanionOlderControl(m);
+  } else if (UserVoiceVersion == 5 && user) {
+    if (!UserNewerVoice(m, tolerant)) return;
+  } else if (UserVoiceVersion == 4 && user) {
+    UserOlderControl(m);
+  }
+  SpeakOutTail(m, tolerant);
+}
+
+// The hold of the user's own line: the main animation's pause timer is left
+// alone.
+void UserLineHold(MainInterface& m, bool end) {
+  WaitForMainAnimFrame(end);
+  m.Timer7.SetEnabled(false);
+  m.VexaMouth->setVisible(true);
+  m.UserMouth->setVisible(true);
+}
+
+// The user's typed line in the user avatar's voice.
+void SpeakUserSteps(MainInterface& m) {
+  UserCharTalkPending = true;
+  if (!SpeakUserOn && !AlternateSpeakers) return;
+  if (UserVoiceVersion == 5) {
+    CurrentSpeaker = QStringLiteral("User");
+    try {
+      SpeechVoice& voice = VoiceOf(m);
+      voice.Speak(QString(), SpeechVoice::kPurgeBeforeSpeak);
+      UseVoice(voice, UserVoiceIndex5, 39, !VoiceWaitActive);
+      const bool userMouth = UserMouthInScene();
+      if (userMouth && Is(MainAnimTalk, "Start")) UserLineHold(m, false);
+      if (Is(MainAnimTalk, "End") && userMouth && HoldWanted()) UserLineHold(m, true);
+      voice.Speak(UserMessage, SpeechVoice::kAsync | SpeechVoice::kPurgeBeforeSpeak);
+      do {
+        HandlePendingMessages();
+        VoiceWaitActive = true;
+      } while (!voice.WaitUntilDone(10));
+      VoiceWaitActive = false;
+      if (!m.UserMouth->isHidden()) ShowFrame(m.UserMouth, m.ImageList9, "UMT", 1);
+      if (Is(MainAnimTalk, "End") && userMouth && HoldWanted()) m.Timer7.SetEnabled(true);
+      if (userMouth && Is(MainAnimTalk, "Start")) m.Timer7.SetEnabled(true);
+      if (userMouth && TalkSynced() && HoldWanted()) {
+        m.VexaMouth->setVisible(false);
+        m.UserMouth->setVisible(false);
+      }
+    } catch (const std::exception&) {
+      // The newer voice cannot speak for the user avatar: the older
+      // control's first mode does, from now on.
+      UserVoiceVersion = 4;
+      UserVoiceIndex = 1;
+      SpeakUserSteps(m);
+      return;
+    }
+  }
+  if (UserVoiceVersion == 4) {
+    CurrentSpeaker = QStringLiteral("User");
+    SpeechControl& control = ControlOf(m);
+    const bool userMouth = UserMouthInScene();
+    if (userMouth && Is(MainAnimTalk, "Start") && HoldWanted()) UserLineHold(m, false);
+    if (Is(MainAnimTalk, "End") && userMouth && HoldWanted()) UserLineHold(m, true);
+    control.AudioReset();
+    control.Select(UserVoiceIndex);
+    control.Speak(UserMessage);
+    while (control.Speaking() != 0) HandlePendingMessages();
+    if (!m.UserMouth->isHidden()) ShowFrame(m.UserMouth, m.ImageList9, "UMT", 1);
+    // A "Start" hold stays until the next line's restore or the idle
+    // scheduler starts the animation again.
+    if (Is(MainAnimTalk, "End")) m.Timer7.SetEnabled(true);
+    if (userMouth && TalkSynced() && HoldWanted()) {
+      m.VexaMouth->setVisible(false);
+      m.UserMouth->setVisible(false);
+    }
+  }
+  CurrentSpeaker = QStringLiteral("Vexa");
+  if (SpeakUserOn && AutoChatOn) CurrentSpeaker = QStringLiteral("User");
+  if (AlternateSpeakers) CurrentSpeaker = QStringLiteral("User");
 }
 
 }  // namespace
 
 void MainInterface::SpeakOutMessage() {
-  if (SpeechOff) return;
-  BotSpeaking = true;
-  struct Done {
-    ~Done() { BotSpeaking = false; }
-  } done;
-  // A reply in the user avatar's voice gives way as soon as the user is busy.
-  const bool user = CurrentSpeaker == QLatin1String("User");
-  SayLine(*this, BotMessage, user, user);
+  // A failing step ends the line where it stands: the rest of the road and
+  // the tail are skipped, so BotSpeaking stays set.
+  Tolerant([this] { SpeakOutSteps(*this); });
 }
 
 void MainInterface::SpeakInMessageUser() {
-  // The user's own line is always said to its end: the box still holds it,
-  // so the user counts as busy.
-  if ((SpeakUserOn || AlternateSpeakers) && !SpeechOff) SayLine(*this, UserMessage, true, false);
-  CurrentSpeaker = AlternateSpeakers || (SpeakUserOn && AutoChatOn) ? QStringLiteral("User") : QStringLiteral("Vexa");
+  // A failure the fallback does not cover ends the call; the callers go on.
+  Tolerant([this] { SpeakUserSteps(*this); });
+}
+
+void MainInterface::SpeakLoad() {
+  SpeechControl& control = ControlOf(*this);
+  if (RunCount && *RunCount == 1) {
+    BotVoiceIndex = 1;
+    const int modes = control.CountEngines();
+    for (int n = 1; n <= modes; ++n) {
+      const QString name = control.ModeName(n);
+      if (name.contains(QLatin1String("Adult Female #1"))) BotVoiceIndex = short(n);
+      if (name.contains(QLatin1String("Adult Male #1"))) UserVoiceIndex = short(n);
+    }
+    if (GetWindowsVersion().contains(QLatin1String("6."))) {
+      BotVoiceVersion = 5;
+      // Ends at the first failure (no female or no male voice): what was
+      // found so far stays.
+      Tolerant([this] {
+        SpeechVoice& voice = VoiceOf(*this);
+        const auto positionOf = [&voice](short& index) {
+          const QString chosen = voice.Voice().Id();
+          const vexa::qt::SpeechVoiceTokens all = voice.GetVoices(QString(), QString());
+          for (int n = 0; n < all.Count(); ++n)
+            if (chosen.contains(all.Item(n).Id())) index = short(n);
+        };
+        voice.SetVoice(voice.GetVoices(QStringLiteral("gender = female"), QString()).Item(0));
+        positionOf(BotVoiceIndex5);
+        voice.SetVoice(voice.GetVoices(QStringLiteral("gender = male"), QString()).Item(0));
+        positionOf(UserVoiceIndex5);
+      });
+    } else {
+      BotVoiceVersion = 4;
+    }
+  }
+  if (BotVoiceVersion == 4) {
+    control.AudioReset();
+    control.Select(BotVoiceIndex);
+  }
 }

@@ -1,6 +1,7 @@
 // Set-up of the conversation tests: the window fixture of the shell tests
 // (virtual clock, recorded dialogs, own data folder), a scripted engine in
-// the engine's place, a speaker that takes virtual time, and the turn state
+// the engine's place, a scripted speech backend whose lines take virtual
+// time, and the turn state
 // at its start values.
 #pragma once
 
@@ -20,7 +21,7 @@
 #include "shell/tests/recording_engine.h"
 #include "qt/events.h"
 #include "shell/POptions.h"
-#include "speech/EspeakVoices.h"
+#include "qt/speech.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -135,16 +136,16 @@ class ConversationTest : public WindowTest {
     engine.events = &events;
     engineBefore_ = SetChatEngine(&engine);
     SpeechOff = false;
-    speakBefore_ = SetSpeakFunction([this](const QString& text, const QByteArray&, const std::function<bool()>&) {
-      events << "say " + text;
-      // A line takes 50 ms a character on the program's clock.
-      vexa::qt::WaitWhileHandlingEvents(int(text.size()) * 50);
-      return true;
-    });
+    // A line takes 50 ms a character on the program's clock.
+    BotVoiceVersion = UserVoiceVersion = 4;
+    BotVoiceIndex = 1;
+    UserVoiceIndex = 2;
+    speech.msPerChar = 50;
+    speech.onSpeak = [this](const QString& text, const QByteArray&) { events << "say " + text; };
   }
 
   void TearDown() override {
-    SetSpeakFunction(std::move(speakBefore_));
+    speech.onSpeak = nullptr;
     SetChatEngine(engineBefore_);
     WindowTest::TearDown();
   }
@@ -170,8 +171,8 @@ class ConversationTest : public WindowTest {
 
   ScriptedEngine engine;
   QStringList events;
+  vexa::qt::ScriptedSpeechBackend speech;
 
  private:
   IZUQAiEngine* engineBefore_ = nullptr;
-  SpeakFunction speakBefore_;
 };

@@ -9,7 +9,7 @@
 #include "qt/paths.h"
 #include "shell/StartUp.h"
 #include "shell/tests/startup_fixture.h"
-#include "speech/EspeakVoices.h"
+#include "qt/speech.h"
 
 class FirstConversation : public StartUpTest {
  protected:
@@ -20,22 +20,18 @@ class FirstConversation : public StartUpTest {
     vexa::qt::ProvisionDataFolder(QStringLiteral(VEXA_BINARY_DIR "/shipped"), appPath);
     vexa::qt::InstallQtHostHooks();
     SpeechOff = false;
-    speakBefore_ = SetSpeakFunction([this](const QString& text, const QByteArray&, const std::function<bool()>&) {
-      spoken << text;
-      vexa::qt::WaitWhileHandlingEvents(int(text.size()) * 60);
-      return true;
-    });
+    RunCount = 1;  // what the start window reads from the shipped settings
+    speech.msPerChar = 60;
+    speech.onSpeak = [this](const QString& text, const QByteArray&) { spoken << text; };
   }
   void TearDown() override {
-    SetSpeakFunction(std::move(speakBefore_));
+    speech.onSpeak = nullptr;
     vexa::qt::RemoveQtHostHooks();
     StartUpTest::TearDown();
   }
 
   QStringList spoken;
-
- private:
-  SpeakFunction speakBefore_;
+  vexa::qt::ScriptedSpeechBackend speech;
 };
 
 TEST_F(FirstConversation, AQuestionTypedAfterTheGreetingIsAnsweredWithinTheTimeLimit) {
@@ -45,6 +41,8 @@ TEST_F(FirstConversation, AQuestionTypedAfterTheGreetingIsAnsweredWithinTheTimeL
   clock.Advance(600);
   ASSERT_TRUE(AppReady);
   ASSERT_THAT(spoken, ::testing::ElementsAre("This is our first time talking. I am so excited. What is your name?"));
+  // The first run gave the companion the first female voice.
+  EXPECT_EQ(speech.used.value(0), "test+f");
   // The user puts the chat back into the main window, answers the question
   // and asks one of their own.
   emit chat.Image2->Click();

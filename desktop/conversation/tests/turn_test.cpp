@@ -230,15 +230,14 @@ TEST_F(TypedTurn, WhileTheUsersLineIsSpokenOtherTurnsWait) {
   ChatWindow& chat = Chat();
   engine.replies = {QStringLiteral("One."), QStringLiteral("Two.")};
   bool typedAgain = false;
-  SetSpeakFunction([&](const QString& text, const QByteArray&, const std::function<bool()>&) {
+  speech.lengthOf = [](const QString&) { return 500; };
+  speech.onSpeak = [&](const QString& text, const QByteArray&) {
     events << "say " + text;
     if (!typedAgain) {
       typedAgain = true;
       Type(chat.Text2, QStringLiteral("second"));
     }
-    vexa::qt::WaitWhileHandlingEvents(500);
-    return true;
-  });
+  };
   Type(Main().Text2, QStringLiteral("first"));
   clock.Advance(10000);
   EXPECT_THAT(events, ElementsAre("force return", "say first.", "force return", "deliver first.", "say One.",

@@ -14,7 +14,7 @@
 #include "shell/ChatEngine.h"
 #include "shell/POptions.h"
 #include "shell/Windows.h"
-#include "speech/EspeakVoices.h"
+#include "qt/speech.h"
 #include "mainwindow_fixture.h"
 
 using testing::ElementsAre;
@@ -196,6 +196,8 @@ TEST_F(MainWindow, EachFarewellCarriesTheUsersNameIntoBothReplyBoxes) {
 
 TEST_F(MainWindow, TheExitSequenceSpeaksSavesOnItsTicksAndEndsTheProgram) {
   SpeechOff = false;
+  BotVoiceVersion = 4;
+  BotVoiceIndex = 1;
   MemoryText = QStringLiteral("Hello there.\n\nI like tea.\r\n\r\n\r\n");
   MainInterface& w = Form<MainInterface>();
   w.show();
@@ -207,10 +209,10 @@ TEST_F(MainWindow, TheExitSequenceSpeaksSavesOnItsTicksAndEndsTheProgram) {
   const qint64 spokenMs = vexa::qt::NowMs() - before;
   EXPECT_EQ(BotMessage, "I will be waiting for you User. Bye bye.");
   // The farewell was spoken: the wait took the speech's length on the clock.
-  int rate = 0;
-  const QByteArray samples = EspeakSynthesize(BotMessage, QByteArray(), &rate);
-  ASSERT_GT(rate, 0);
-  EXPECT_NEAR(double(spokenMs), double(samples.size() / 2) * 1000.0 / rate, 50.0);
+  vexa::qt::EspeakSpeechBackend espeak;
+  const vexa::qt::SpeechAudio audio = espeak.Synthesize(BotMessage, espeak.Modes()[0].engineName, [] { return false; });
+  ASSERT_TRUE(audio.ok);
+  EXPECT_NEAR(double(spokenMs), double(audio.lengthMs), 50.0);
   EXPECT_TRUE(AppExiting);
   EXPECT_TRUE(UserBusy);
   EXPECT_FALSE(w.Timer3.Enabled());

@@ -18,12 +18,18 @@ class Options : public WindowTest {
   // The main window with a known set of voices, before the options window
   // first loads.
   void Voices(QStringList modes, QStringList voices) {
-    MainInterface& main = Form<MainInterface>();
-    main.DirectSS1->Modes.clear();
-    for (const QString& m : modes) main.DirectSS1->Modes.push_back({m, "en"});
-    main.Voice->Voices.clear();
-    for (const QString& v : voices) main.Voice->Voices.push_back({v, "en"});
+    Form<MainInterface>();
+    speech_ = std::make_unique<vexa::qt::ScriptedSpeechBackend>();
+    speech_->modes.clear();
+    for (const QString& m : modes) speech_->modes.push_back({m, "en"});
+    speech_->voices.clear();
+    for (const QString& v : voices) speech_->voices.push_back({v, "en"});
   }
+  void TearDown() override {
+    speech_.reset();
+    WindowTest::TearDown();
+  }
+  std::unique_ptr<vexa::qt::ScriptedSpeechBackend> speech_;
   static QStringList Items(QComboBox* c) {
     QStringList out;
     for (int i = 0; i < c->count(); ++i) out << c->itemText(i);

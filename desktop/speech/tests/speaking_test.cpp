@@ -1,27 +1,233 @@
-// Speaking the companion's and the user's lines: which line, which voice,
-// who speaks next, and that the calls return only when the line is said.
+// Speaking the companion's and the user's lines: which voice says what, the
+// talk hold of the main animation, the rest mouths and the tail, the user's
+// line and its fallback, and the first run's voice choice.
 #include <gmock/gmock.h>
 
-#include <QAudioDevice>
-#include <QMediaDevices>
-
 #include "conversation/tests/conversation_fixture.h"
-#include "speech/SpeechState.h"
+#include "speech/tests/speech_fixture.h"
 
-using Speaking = ConversationTest;
+using ::testing::ElementsAre;
+
+using Speaking = SpeechTest;
+
+TEST_F(Speaking, EachRoadSaysItsTextInItsVoiceAndRotatesTheSpeaker) {
+  struct Case {
+    short botVersion, userVersion;
+    const char* speaker;
+    bool appReady;
+    const char* spokenText;  // nullptr: nothing is said
+    const char* engine;
+    const char* botMessageAfter;
+  };
+  const Case cases[] = {
+      {5, 0, "Vexa", true, "You guess I like tea.", "test+f", "You guess I like tea."},
+      {4, 0, "Vexa", true, "You guess I like tea.", "mode+f", "You guess I like tea."},
+      // The user avatar's newer voice drops "you guess" in any case, then
+      // swaps the persons, in a copy.
+      {0, 5, "User", true, "~ I like tea.", "test+m", "You guess I like tea."},
+      // Its older voice swaps (once the greeting is over) and capitalises in
+      // place, in the user's mode; before the greeting, in the companion's.
+      {0, 4, "User", true, "~You guess I like tea.", "mode+m", "~You guess I like tea."},
+      {0, 4, "User", false, "You guess I like tea.", "mode+f", "You guess I like tea."},
+      {3, 3, "Vexa", true, nullptr, "", "You guess I like tea."},
+      {5, 5, "vexa", true, nullptr, "", "You guess I like tea."},
+  };
+  for (const Case& c : cases) {
+    speech.spoken.clear();
+    speech.used.clear();
+    BotVoiceVersion = c.botVersion;
+    UserVoiceVersion = c.userVersion;
+    BotVoiceIndex5 = 0;
+    UserVoiceIndex5 = 1;
+    BotVoiceIndex = 1;
+    UserVoiceIndex = 2;
+    AppReady = c.appReady;
+    AutoChatOn = true;  // talkative: the user avatar answers the companion
+    CurrentSpeaker = QString::fromLatin1(c.speaker);
+    BotMessage = QStringLiteral("You guess I like tea.");
+    Main().SpeakOutMessage();
+    const std::string at = std::string(c.speaker) + " " + std::to_string(c.botVersion) + "/" +
+                           std::to_string(c.userVersion) + (c.appReady ? " ready" : "");
+    if (c.spokenText) {
+      EXPECT_THAT(speech.spoken, ElementsAre(c.spokenText)) << at;
+      EXPECT_THAT(speech.used, ElementsAre(c.engine)) << at;
+    } else {
+      EXPECT_TRUE(speech.spoken.isEmpty()) << at;
+    }
+    EXPECT_EQ(BotMessage, c.botMessageAfter) << at;
+    EXPECT_EQ(CompanionReplyText, "You guess I like tea.") << at;
+    EXPECT_FALSE(BotSpeaking) << at;
+    EXPECT_EQ(CurrentSpeaker, c.speaker == QLatin1String("Vexa") ? QLatin1String("User") : QLatin1String(c.speaker))
+        << at;
+  }
+}
+
+TEST_F(Speaking, ALineReturnsWhenSaidWhileTheLipSyncMovesTheMouth) {
+  BotVoiceVersion = 5;
+  BotMessage = QStringLiteral("mama");
+  QList<int> shown;
+  const qint64 start = clock.Now();
+  MainInterface& m = Main();
+  bool speakingSeen = false;
+  vexa::qt::Timer probe(20, true);
+  QObject::connect(&probe, &vexa::qt::Timer::Tick, [&] {
+    if (BotSpeaking) speakingSeen = true;
+    shown << FrameShown(m.VexaMouth);
+  });
+  m.SpeakOutMessage();
+  probe.SetEnabled(false);
+  EXPECT_NEAR(double(clock.Now() - start), 4 * 50.0, 30.0);
+  EXPECT_TRUE(speakingSeen);
+  EXPECT_FALSE(BotSpeaking);
+  // m a m a: frames 22 and 3 in turn, then the rest mouth.
+  QList<int> frames;
+  for (int f : shown)
+    if (f > 0 && (frames.isEmpty() || frames.last() != f)) frames << f;
+  EXPECT_THAT(frames, ElementsAre(22, 3, 22, 3));
+  EXPECT_EQ(FrameShown(m.VexaMouth), 1);
+  EXPECT_EQ(VisemeFrame, 3);
+  EXPECT_TRUE(m.Timer2.Enabled()) << "a blink follows a line of the newer voice";
+
+  // While smiling, the speaking mouths are the smiling ones and the rest
+  // mouth is the closed smile.
+  Smiling = true;
+  m.SpeakOutMessage();
+  EXPECT_EQ(FrameShown(m.VexaMouth), 23);
+  m.Voice_Viseme(1, 0, 0, 0, 0, 9);
+  EXPECT_EQ(FrameShown(m.VexaMouth), 32);
+}
+
+TEST_F(Speaking, AMissingRestFrameEndsTheLineBeforeItsTail) {
+  AutoChatOn = true;
+  MainInterface& m = Main();
+  m.ImageList8.Clear();
+  BotMessage = QStringLiteral("Hi.");
+  BotVoiceVersion = 5;
+  m.SpeakOutMessage();
+  EXPECT_THAT(speech.spoken, ElementsAre("Hi."));
+  EXPECT_TRUE(BotSpeaking);
+  EXPECT_EQ(CurrentSpeaker, "Vexa");
+  EXPECT_TRUE(m.Timer2.Enabled()) << "the blink comes before the rest mouth";
+
+  // The older control's end of speech clears the flag itself; a blink
+  // follows only the newer voice's lines.
+  m.Timer2.SetEnabled(false);
+  BotVoiceVersion = 4;
+  m.SpeakOutMessage();
+  EXPECT_FALSE(BotSpeaking);
+  EXPECT_EQ(CurrentSpeaker, "Vexa");
+  EXPECT_FALSE(m.Timer2.Enabled());
+}
+
+TEST_F(Speaking, SpeechOffOnlyRewritesTheUserAvatarsLine) {
+  SpeechOff = true;
+  BotVoiceVersion = UserVoiceVersion = 5;
+  CurrentSpeaker = QStringLiteral("User");
+  BotMessage = QStringLiteral("you like tea");
+  Main().SpeakOutMessage();
+  EXPECT_EQ(BotMessage, "~you like tea.");
+  EXPECT_TRUE(BotSpeaking);
+  EXPECT_TRUE(speech.spoken.isEmpty());
+  CurrentSpeaker = QStringLiteral("Vexa");
+  BotMessage = QStringLiteral("you like tea");
+  Main().SpeakOutMessage();
+  EXPECT_EQ(BotMessage, "you like tea");
+  EXPECT_EQ(CompanionReplyText, "you like tea");
+}
+
+TEST_F(Speaking, TheMainAnimationIsHeldOnItsFrameWhileTheCompanionSpeaks) {
+  BotVoiceVersion = 5;
+  MainInterface& m = Main();
+  StartMainAnimation(4, 3);  // frames 1 to 5, now on 3
+  m.Timer10.SetEnabled(true);
+  m.VexaMouth->hide();
+  m.UserMouth->hide();
+  SceneHasUserMouth = QStringLiteral("True");
+  struct Case {
+    const char* talk;
+    const char* pause;
+    int heldOn;  // 0: no hold
+  };
+  for (const Case c : {Case{"Start", "Yes", 1}, Case{"End", "Yes", 5}, Case{"Start", "No", 0}, Case{"Null", "Yes", 0}}) {
+    MainAnimTalk = QString::fromLatin1(c.talk);
+    MainAnimPauseForTalk = QString::fromLatin1(c.pause);
+    m.Timer7.SetEnabled(true);
+    int frameAtFirstWord = -1;
+    bool timersOff = false, mouthsShown = false;
+    speech.onSpeak = [&](const QString&, const QByteArray&) {
+      frameAtFirstWord = MainAnimFrame;
+      timersOff = !m.Timer7.Enabled() && !m.Timer10.Enabled();
+      mouthsShown = !m.VexaMouth->isHidden() && !m.UserMouth->isHidden();
+    };
+    const int framesBefore = animationSteps;
+    BotMessage = QStringLiteral("Hello.");
+    m.SpeakOutMessage();
+    if (c.heldOn) {
+      EXPECT_EQ(frameAtFirstWord, c.heldOn) << c.talk;
+      EXPECT_TRUE(timersOff) << c.talk;
+      EXPECT_TRUE(mouthsShown) << c.talk;
+      EXPECT_TRUE(m.VexaMouth->isHidden() && m.UserMouth->isHidden()) << "hidden again after the line";
+      EXPECT_TRUE(m.Timer7.Enabled());
+      EXPECT_FALSE(m.Timer10.Enabled()) << "the pause timer stays off";
+    } else {
+      EXPECT_TRUE(m.Timer7.Enabled()) << c.talk << c.pause;
+      EXPECT_GT(animationSteps, framesBefore + 2) << "the animation kept playing";
+    }
+  }
+}
+
+TEST_F(Speaking, TheLoopingSceneSoundRestsWhileTheCompanionSpeaks) {
+  BotVoiceVersion = 4;
+  SceneSound1PauseForTalk = SceneSound1Loop = true;
+  SceneSound1DelayCount = 7;
+  MainInterface& m = Main();
+  m.Timer15.SetEnabled(true);
+  bool pausedWhileSpeaking = false;
+  speech.onSpeak = [&](const QString&, const QByteArray&) { pausedWhileSpeaking = !m.Timer15.Enabled(); };
+  BotMessage = QStringLiteral("Hello.");
+  m.SpeakOutMessage();
+  EXPECT_TRUE(pausedWhileSpeaking);
+  EXPECT_TRUE(m.Timer15.Enabled());
+  EXPECT_EQ(SceneSound1DelayCount, 0);
+  SceneSound1PauseForTalk = SceneSound1Loop = false;
+}
+
+TEST_F(Speaking, AnInterruptedUserAvatarLineReturnsAndKeepsItsAudioFormat) {
+  BotVoiceVersion = UserVoiceVersion = 5;
+  CurrentSpeaker = QStringLiteral("User");
+  AutoChatOn = true;
+  NewsReading = true;
+  MainInterface& m = Main();
+  BotMessage = QStringLiteral("I like long walks by the river.");
+  speech.onSpeak = [&](const QString&, const QByteArray&) { UserBusy = true; };
+  const qint64 start = clock.Now();
+  m.SpeakOutMessage();
+  EXPECT_LT(clock.Now() - start, 100);
+  EXPECT_TRUE(BotSpeaking);
+  EXPECT_TRUE(VoiceWaitActive);
+  EXPECT_TRUE(NewsReading);
+  EXPECT_EQ(CurrentSpeaker, "User");
+  EXPECT_EQ(m.Voice->OutputFormat().rate, 48000);
+
+  // The companion's next line leaves the format alone, and its tail ends the
+  // news reading.
+  UserBusy = false;
+  speech.onSpeak = nullptr;
+  CurrentSpeaker = QStringLiteral("Vexa");
+  BotMessage = QStringLiteral("Me too.");
+  m.SpeakOutMessage();
+  EXPECT_EQ(m.Voice->OutputFormat().rate, 48000);
+  EXPECT_FALSE(VoiceWaitActive);
+  EXPECT_FALSE(NewsReading);
+  CurrentSpeaker = QStringLiteral("Vexa");
+  m.SpeakOutMessage();
+  EXPECT_EQ(m.Voice->OutputFormat().rate, 16000);
+  EXPECT_EQ(m.Voice->OutputFormat().bits, 8);
+}
 
 TEST_F(Speaking, TheUsersLineIsSaidInTheUsersVoiceAndSetsTheNextSpeaker) {
-  QList<QByteArray> voices;
-  SetSpeakFunction([&](const QString& text, const QByteArray& voice, const std::function<bool()>&) {
-    events << "say " + text;
-    voices << voice;
-    return true;
-  });
-  MainInterface& main = Main();
-  ASSERT_GE(main.TTS->Modes.size(), 2);
   UserVoiceVersion = 4;
   UserVoiceIndex = 2;
-  BotVoiceIndex = 1;
   UserMessage = QStringLiteral("I am Ann.");
   const struct {
     bool speakUser, alternate, autoChat;
@@ -32,73 +238,75 @@ TEST_F(Speaking, TheUsersLineIsSaidInTheUsersVoiceAndSetsTheNextSpeaker) {
       {false, true, false, true, "User"},   {false, false, true, false, "Vexa"},
   };
   for (const auto& c : cases) {
-    events.clear();
-    voices.clear();
+    speech.spoken.clear();
+    speech.used.clear();
+    UserCharTalkPending = false;
+    CurrentSpeaker = QStringLiteral("Vexa");
     SpeakUserOn = c.speakUser;
     AlternateSpeakers = c.alternate;
     AutoChatOn = c.autoChat;
-    main.SpeakInMessageUser();
-    EXPECT_EQ(!events.isEmpty(), c.said) << c.speakUser << c.alternate << c.autoChat;
+    Main().SpeakInMessageUser();
+    EXPECT_TRUE(UserCharTalkPending);
+    EXPECT_EQ(!speech.spoken.isEmpty(), c.said) << c.speakUser << c.alternate << c.autoChat;
     if (c.said) {
-      EXPECT_EQ(events[0], "say I am Ann.");
-      EXPECT_EQ(voices[0], main.TTS->Modes[1].name);  // modes are 1-based
+      EXPECT_THAT(speech.spoken, ElementsAre("I am Ann."));
+      EXPECT_THAT(speech.used, ElementsAre("mode+m"));
     }
     EXPECT_EQ(CurrentSpeaker, QString::fromLatin1(c.next));
   }
 }
 
-TEST_F(Speaking, AReplyReturnsWhenSaidAndIsSpeakingMeanwhile) {
-  MainInterface& main = Main();
-  bool speakingSeen = false;
-  SetSpeakFunction([&](const QString&, const QByteArray&, const std::function<bool()>&) {
-    speakingSeen = BotSpeaking && main.DirectSS1->Speaking() == 1;
-    vexa::qt::WaitWhileHandlingEvents(1200);
-    return true;
-  });
-  BotMessage = QStringLiteral("Hello there.");
-  const qint64 start = clock.Now();
-  main.SpeakOutMessage();
-  EXPECT_EQ(clock.Now() - start, 1200);
-  EXPECT_TRUE(speakingSeen);
-  EXPECT_FALSE(BotSpeaking);
-  EXPECT_EQ(main.DirectSS1->Speaking(), 0);
-}
-
-TEST_F(Speaking, WithoutAnAudioDeviceALineTakesItsSpokenLengthOnTheClock) {
-  if (!QMediaDevices::defaultAudioOutput().isNull()) GTEST_SKIP() << "an audio device plays the line";
-  SetSpeakFunction({});  // espeak-ng itself
-  int rate = 0;
-  const QByteArray samples = EspeakSynthesize(QStringLiteral("Hello there."), QByteArray("en"), &rate);
-  ASSERT_GT(rate, 0);
-  const qint64 lengthMs = qint64(samples.size() / 2) * 1000 / rate;
-  ASSERT_GT(lengthMs, 300);
-  BotMessage = QStringLiteral("Hello there.");
-  BotVoiceVersion = 4;
-  BotVoiceIndex = 0;  // no mode: espeak-ng's English voice
-  const qint64 start = clock.Now();
-  Main().SpeakOutMessage();
-  EXPECT_NEAR(double(clock.Now() - start), double(lengthMs), 20.0);
-}
-
-TEST_F(Speaking, OnlyAReplyInTheUsersVoiceGivesWayToABusyUser) {
-  std::function<bool()> stop;
-  SetSpeakFunction([&](const QString&, const QByteArray&, const std::function<bool()>& s) {
-    stop = s;
-    return true;
-  });
-  UserVoiceVersion = BotVoiceVersion = 5;
-  UserBusy = true;  // the typed line is still in the box
+TEST_F(Speaking, AUsersVoiceBeyondTheListFallsBackToTheFirstModeForGood) {
   SpeakUserOn = true;
+  UserVoiceVersion = 5;
+  UserVoiceIndex5 = 9;
   UserMessage = QStringLiteral("I am Ann.");
   Main().SpeakInMessageUser();
-  ASSERT_TRUE(stop);
-  EXPECT_FALSE(stop());
+  EXPECT_THAT(speech.spoken, ElementsAre("I am Ann."));
+  EXPECT_THAT(speech.used, ElementsAre("mode+f"));
+  EXPECT_EQ(UserVoiceVersion, 4);
+  EXPECT_EQ(UserVoiceIndex, 1);
+  EXPECT_EQ(CurrentSpeaker, "Vexa");
 
-  BotMessage = QStringLiteral("Hi Ann.");
-  CurrentSpeaker = QStringLiteral("Vexa");
-  Main().SpeakOutMessage();
-  EXPECT_FALSE(stop());
-  CurrentSpeaker = QStringLiteral("User");
-  Main().SpeakOutMessage();
-  EXPECT_TRUE(stop());
+  // A version that is neither still sets the next speaker.
+  speech.spoken.clear();
+  UserVoiceVersion = 7;
+  AlternateSpeakers = true;
+  Main().SpeakInMessageUser();
+  EXPECT_TRUE(speech.spoken.isEmpty());
+  EXPECT_EQ(CurrentSpeaker, "User");
+}
+
+TEST_F(Speaking, TheFirstRunChoosesTheNamedModesAndTheFirstFemaleAndMaleVoices) {
+  speech.modes = {{"Adult Male #2", "a"},         {"Adult Female #1 US", "b"}, {"Child #1", "c"},
+                  {"Adult Female #2", "d"},       {"Adult Male #1 US", "e"}};
+  speech.voices = {{"Tom", "tom", vexa::qt::VoiceGender::Male},
+                   {"Ann", "ann", vexa::qt::VoiceGender::Female},
+                   {"Sue", "sue", vexa::qt::VoiceGender::Female}};
+  RunCount = 1;
+  UserVoiceVersion = 7;
+  MainInterface& m = Main();
+  m.SpeakLoad();
+  EXPECT_EQ(BotVoiceIndex, 2);
+  EXPECT_EQ(UserVoiceIndex, 5);
+  EXPECT_EQ(BotVoiceVersion, 5);
+  EXPECT_EQ(BotVoiceIndex5, 1);
+  EXPECT_EQ(UserVoiceIndex5, 0);
+  EXPECT_EQ(UserVoiceVersion, 7);
+
+  // Without a male voice the companion's choice stands and the user's stays.
+  speech.voices.removeFirst();
+  UserVoiceIndex5 = 4;
+  BotVoiceIndex5 = 0;
+  m.SpeakLoad();
+  EXPECT_EQ(BotVoiceIndex5, 0);
+  EXPECT_EQ(UserVoiceIndex5, 4);
+
+  // A later run only selects the companion's mode of the older control.
+  RunCount = 2;
+  BotVoiceVersion = 4;
+  BotVoiceIndex = 3;
+  m.SpeakLoad();
+  EXPECT_EQ(m.DirectSS1->CurrMode(), 3);
+  EXPECT_EQ(BotVoiceIndex5, 0);
 }

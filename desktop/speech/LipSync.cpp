@@ -1,0 +1,115 @@
+// Lip-sync: the voice object's Viseme events and the speech control's
+// mouth-shape events turned into mouth frames on the scene's overlays, the
+// published mouth frame and opening for the desktop renderer, and the 3D
+// head's mouth morphs with a redraw of the shown 3D surfaces.
+#include <QPixmap>
+
+#include "activities/VexaNews.h"
+#include "conversation/ConversationState.h"
+#include "head3d/Main3d.h"
+#include "head3d/SubMind.h"
+#include "head3d/View3DState.h"
+#include "scenes/SceneState.h"
+#include "shell/MainInterface.h"
+#include "shell/Tolerant.h"
+#include "shell/Windows.h"
+#include "speech/Head3D.h"
+#include "speech/MouthFrames.h"
+#include "speech/SpeechState.h"
+
+namespace {
+
+SpeechHead3D* g_head3d = nullptr;
+
+void ShowFrame(PictureBox* box, const vexa::qt::ImageList& list, const char* key, int frame) {
+  box->setPixmap(QPixmap::fromImage(list.Overlay(QString::fromLatin1(key), frame)));
+}
+
+void SetMouthMorphs(int frame) {
+  const MouthWeights w = MouthWeightsOfFrame(frame);
+  Head3D().SetMorph(QStringLiteral("Face1Ahh"), w.ahh);
+  Head3D().SetMorph(QStringLiteral("Face1Ooh"), w.ooh);
+}
+
+}  // namespace
+
+SpeechHead3D& Head3D() {
+  if (!g_head3d) throw std::runtime_error("the 3D head has not been set up");
+  return *g_head3d;
+}
+
+SpeechHead3D* SetHead3D(SpeechHead3D* head) {
+  SpeechHead3D* before = g_head3d;
+  g_head3d = head;
+  return before;
+}
+
+MouthWeights MouthWeightsOfFrame(int frame) {
+  static const MouthWeights byPicture[] = {{0, 0}, {0.25f, 0}, {0.5f, 0}, {0.75f, 0}, {1, 0}, {0, 0.5f}, {0, 1}};
+  if (frame < 1 || frame > 22) return {};
+  return byPicture[kVisemeFrames[frame - 1] - 1];
+}
+
+MouthShapeRow MouthShapeOf(int jawOpen, int lipTension) {
+  if (lipTension > 100) return {15, 6};
+  if (jawOpen > 229) return {10, 5};
+  if (jawOpen > 175) return {12, 4};
+  if (jawOpen > 117) return {6, 3};
+  if (jawOpen > 58) return {20, 2};
+  if (jawOpen >= 0) return {22, 1};
+  return {};
+}
+
+void MainInterface::Voice_Viseme(int, qint64, int, int, int, int CurrentVisemeId) {
+  const int frame = CurrentVisemeId + 1;
+  VisemeFrame = frame;
+  if (!UserMouth->isHidden() && CurrentSpeaker == QLatin1String("User"))
+    Tolerant([&] { ShowFrame(UserMouth, ImageList9, "UMT", frame); });
+  if (CurrentSpeaker == QLatin1String("Vexa"))
+    Tolerant([&] { ShowFrame(VexaMouth, ImageList8, "VMT", Smiling ? frame + 22 : frame); });
+  // The user avatar's speech never moves the 3D head.
+  if (CurrentSpeaker != QLatin1String("Vexa") || !Render3DRunning) return;
+  if (Head3DOn && frame >= 1 && frame <= 22) Tolerant([&] { SetMouthMorphs(frame); });
+  if (IsShown<Main3d>()) Tolerant([] { Head3D().Redraw(Surface3D::Head); });
+  if (IsShown<VexaNews>()) Tolerant([] { Head3D().Redraw(Surface3D::News); });
+  if (IsShown<SubMind>()) Tolerant([] { Head3D().Redraw(Surface3D::Dream); });
+}
+
+void MainInterface::DirectSS1_MouthChange(int, int, int, int, int, int, int, int, int bJawOpen, int, int, int,
+                                          int LipTension) {
+  // The control reports its mouth on 0 to 255 scales, read as 16-bit
+  // signed numbers.
+  const MouthShapeRow row = MouthShapeOf(qint16(bJawOpen), qint16(LipTension));
+  if (CurrentSpeaker == QLatin1String("User") && row.frame) {
+    Tolerant([&] { ShowFrame(UserMouth, ImageList9, "UMT", row.frame); });
+    MouthOpenLevel = row.level;
+    return;  // no 3D head and no dream redraw for the user avatar
+  }
+  if (CurrentSpeaker == QLatin1String("Vexa") && row.frame) {
+    Tolerant([&] { ShowFrame(VexaMouth, ImageList8, "VMT", row.frame); });
+    MouthOpenLevel = row.level;
+    if (IsShown<Main3d>()) {
+      Tolerant([] { Head3D().SelectViewport(Surface3D::Head); });
+      Tolerant([&] { SetMouthMorphs(row.frame); });
+      Tolerant([] { Head3D().Redraw(Surface3D::Head); });
+    }
+    if (IsShown<VexaNews>()) {
+      Tolerant([] { Head3D().SelectViewport(Surface3D::News); });
+      Tolerant([&] { SetMouthMorphs(row.frame); });
+      Tolerant([] { Head3D().Redraw(Surface3D::News); });
+    }
+  }
+  if (IsShown<SubMind>()) Tolerant([] { Head3D().Redraw(Surface3D::Dream); });
+}
+
+void MainInterface::DirectSS1_AudioStop(int, int) { BotSpeaking = false; }
+
+void ConnectSpeech(MainInterface& main) {
+  if (main.Voice) QObject::connect(main.Voice.get(), &vexa::qt::SpeechVoice::Viseme, &main, &MainInterface::Voice_Viseme);
+  if (main.DirectSS1) {
+    QObject::connect(main.DirectSS1.get(), &vexa::qt::SpeechControl::MouthChange, &main,
+                     &MainInterface::DirectSS1_MouthChange);
+    QObject::connect(main.DirectSS1.get(), &vexa::qt::SpeechControl::AudioStop, &main,
+                     &MainInterface::DirectSS1_AudioStop);
+  }
+}

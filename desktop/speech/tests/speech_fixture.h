@@ -1,0 +1,75 @@
+// Set-up of the speech tests: the conversation fixture (scripted engine and
+// speech backend, virtual clock) with mouth lists whose frames each have a
+// colour of their own, so a test can read which frame an overlay shows, a
+// main animation that steps on its timer, and the speech state at rest.
+#pragma once
+
+#include <QPixmap>
+
+#include "conversation/tests/conversation_fixture.h"
+#include "head3d/View3DState.h"
+#include "scenes/SceneState.h"
+#include "speech/AnimationState.h"
+#include "speech/Head3D.h"
+#include "speech/SpeechState.h"
+
+class SpeechTest : public ConversationTest {
+ protected:
+  void SetUp() override {
+    ConversationTest::SetUp();
+    BotVoiceVersion = UserVoiceVersion = 0;
+    BotVoiceIndex5 = UserVoiceIndex5 = 0;
+    BotVoiceIndex = 1;
+    UserVoiceIndex = 2;
+    speech.msPerChar = 50;
+    Smiling = false;
+    SceneSound1PauseForTalk = SceneSound1Loop = false;
+    MainAnimTalk = QStringLiteral("Null");
+    MainAnimPauseForTalk = QStringLiteral("Yes");
+    SceneHasUserMouth = QStringLiteral("False");
+    MainAnimFrame = MainAnimFrames = 0;
+    BotSpeaking = VoiceWaitActive = UserCharTalkPending = false;
+    VisemeFrame = MouthOpenLevel = 0;
+    CompanionReplyText.clear();
+    Render3DRunning = Head3DOn = false;
+    MainInterface& m = Main();
+    FillList(m.ImageList8, "VMT", 52);
+    FillList(m.ImageList9, "UMT", 22);
+  }
+
+  void TearDown() override {
+    Smiling = false;
+    MainAnimTalk = QStringLiteral("Null");
+    ConversationTest::TearDown();
+  }
+
+  // Frame n is a small picture of red n, so an overlay of frame n over
+  // frame 1 shows red n.
+  static void FillList(vexa::qt::ImageList& list, const char* key, int frames) {
+    list.Clear();
+    for (int n = 1; n <= frames; ++n) {
+      QImage frame(4, 4, QImage::Format_RGB32);
+      frame.fill(QColor(n, 40, 90));
+      list.Add(n, frame, n == 1 ? QString::fromLatin1(key) : QString());
+    }
+  }
+  // The frame an overlay box shows; 0 for none.
+  static int FrameShown(const QLabel* box) {
+    const QPixmap p = box->pixmap();
+    return p.isNull() ? 0 : QColor(p.toImage().pixel(0, 0)).red();
+  }
+
+  // A main animation of `frames` frames that stands on `at` and steps
+  // through 1 to frames + 1 every 100 ms while MainInterface.Timer7 runs.
+  void StartMainAnimation(int frames, int at) {
+    MainAnimFrames = frames;
+    MainAnimFrame = at;
+    MainInterface& m = Main();
+    m.Timer7.SetInterval(100);
+    QObject::connect(&m.Timer7, &vexa::qt::Timer::Tick, &m, [this] {
+      ++animationSteps;
+      MainAnimFrame = MainAnimFrame >= MainAnimFrames + 1 ? 1 : MainAnimFrame + 1;
+    });
+  }
+  int animationSteps = 0;
+};
