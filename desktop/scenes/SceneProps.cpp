@@ -200,8 +200,10 @@ void SceneProps::Form_Load() {
     MainInterface& main = Form<MainInterface>();
     modes = OlderVoiceModes();
     for (int i = 1; i <= modes; ++i) Combo1->addItem(main.DirectSS1->ModeName(i));
-    if (main.Voice)
-      for (int i = 0; i < main.Voice->Count(); ++i) Combo1->addItem(main.Voice->Description(i));
+    if (main.Voice) {
+      const vexa::qt::SpeechVoiceTokens voices = main.Voice->GetVoices();
+      for (int i = 0; i < voices.Count(); ++i) Combo1->addItem(voices.Item(i).GetDescription());
+    }
     for (int i = 0; i < Combo1->count() && i <= 200; ++i) names << Combo1->itemText(i);
     Combo1->setCurrentIndex(-1);
   });
