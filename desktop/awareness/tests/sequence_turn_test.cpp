@@ -44,13 +44,12 @@ class SequenceTurn : public ConversationTest {
     ASSERT_TRUE(SaveWholeText("Data\\Profile.dat", file));
     QDir().mkpath(appPath + "Scenes");
     ASSERT_TRUE(SaveWholeText("Scenes\\Beach.scn", "Marker=Beach;\r\n"));
-    speakBefore_ = SetSpeakFunction([this](const QString& text, const QByteArray&, const std::function<bool()>&) {
+    speech.lengthOf = [](const QString&) { return 0; };
+    speech.onSpeak = [this](const QString& text, const QByteArray&) {
       events << "say " + text + " in " + SceneName;
-      return true;
-    });
+    };
   }
   void TearDown() override {
-    SetSpeakFunction(std::move(speakBefore_));
     SetChatEngine(before_);
     SequenceOn = false;
     SequenceSteps.fill(SequenceEntry{});
@@ -61,7 +60,6 @@ class SequenceTurn : public ConversationTest {
 
  private:
   IZUQAiEngine* before_ = nullptr;
-  SpeakFunction speakBefore_;
 };
 
 TEST_F(SequenceTurn, TheNewStepsProfileAnswersItsFirstMessageAndItsSceneFollowsTheSpeech) {
