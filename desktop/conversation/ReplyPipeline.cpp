@@ -19,6 +19,7 @@
 #include "personality/RelatedWords.h"
 #include "personality/RADEzu.h"
 #include "personality/ZNet.h"
+#include "pictures/ImageEd.h"
 #include "qt/basicrnd.h"
 #include "qt/events.h"
 #include "qt/forms.h"
@@ -26,6 +27,7 @@
 #include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsState.h"
+#include "shell/Tolerant.h"
 #include "shell/Windows.h"
 #include "shell/helpers.h"
 
@@ -215,6 +217,12 @@ void FinishResponse() {
   ReplyReady = false;
   ShowThinkingPictures(false);
   Form<MainInterface>().SpeakOutMessage();
+  // A picture for the reply's words; a failing picture step leaves the rest
+  // of the reply to run.
+  Tolerant([] {
+    if (!ImageEd::WordImageShow3(BotMessage) && !ImageEd::WordImageShow2(BotMessage))
+      ImageEd::WordImageShow(BotMessage);
+  });
   Form<MainInterface>().SequenceLoadScene();
   UserMessage = EngineSwitchYouMe(UserMessage);
   MemoryText += UserMessage + "\r\n\r\n";

@@ -37,7 +37,7 @@ struct Outcome {
   std::string error;  // empty: success
 };
 
-Outcome Get(const std::string& url, long timeoutSeconds, qint64 limit) {
+Outcome Get(const std::string& url, long timeoutSeconds, qint64 limit, const std::string& agent) {
   Outcome out;
   CURL* h = curl_easy_init();
   if (!h) {
@@ -59,6 +59,7 @@ Outcome Get(const std::string& url, long timeoutSeconds, qint64 limit) {
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Collect);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, message);
+  if (!agent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, agent.c_str());
   const CURLcode rc = curl_easy_perform(h);
   curl_easy_cleanup(h);
   if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
@@ -79,7 +80,8 @@ QByteArray InternetTransfer::Fetch(const QString& url) const {
   // Once, on the calling thread, before any worker uses the library.
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  auto task = std::async(std::launch::async, Get, url.toStdString(), long(std::max(1, RequestTimeout)), MaxBytes);
+  auto task = std::async(std::launch::async, Get, url.toStdString(), long(std::max(1, RequestTimeout)), MaxBytes,
+                         UserAgent.toStdString());
   // The caller waits for the whole answer, handling events on the way; the
   // transfer's own time-out bounds the wait.
   while (task.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) vexa::qt::DoEvents();

@@ -22,6 +22,8 @@ class InternetTransfer {
   // Seconds a whole transfer may take, and the largest body accepted.
   int RequestTimeout = 30;
   qint64 MaxBytes = 1 << 20;
+  // The agent name the requests carry; curl's own when empty.
+  QString UserAgent;
 
   // The body of the answer to a GET of `url` (whatever its HTTP status);
   // UTF-8 when it is valid UTF-8, else read as CP-1252.

@@ -132,9 +132,11 @@ MainInterface::MainInterface() {
   NewsImage = NewPicture(MainPic, "NewsImage", false);
   Text11 = NewTextBox(MainPic, "Text11", true, false);
   DesignGeometry(Text11, 8, 8, 200, 80);
+  // The balls lie on the window itself, over the scene picture; their
+  // places are window pixels.
   EasyButton* balls[5];
   for (int i = 0; i < 5; ++i) {
-    balls[i] = new EasyButton(MainPic);
+    balls[i] = new EasyButton(this);
     balls[i]->setObjectName(QStringLiteral("EasyButton%1").arg(i + 1));
     DesignGeometry(balls[i], 400 + 30 * i, 240, 24, 24);
     balls[i]->hide();
@@ -206,6 +208,7 @@ MainInterface::MainInterface() {
   Text2->installEventFilter(this);
   ConnectConversation(*this);
   ConnectSceneAnimations(*this);
+  ConnectMagicBalls(*this);
   // Every played sound channel is watched by Timer14 until it stops.
   SoundChannelStarted = [this] { Timer14.SetEnabled(true); };
 
@@ -248,17 +251,21 @@ QList<QPair<QString, vexa::qt::Timer*>> MainInterface::TimerList() {
 }
 
 void MainInterface::Form_Load() {
-  // Magic ball 1 circles the middle of the window.
-  MagicBallCenterX = short(std::lround(width() / 2.0));
-  MagicBallCenterY = short(std::lround(height() / 2.0));
-  MagicBallRadius = 5;
-  MagicBallAngle = 30;
-  const double rad = MagicBallAngle * M_PI / 180.0;
-  MagicBallX = MagicBallCenterX + MagicBallRadius * std::cos(rad);
-  MagicBallY = MagicBallCenterY + MagicBallRadius * std::sin(rad);
-  MagicBallSpiralSteps.fill(1);
+  // Magic ball 1 circles the middle of the window until its first spiral
+  // start takes its own centre; every ball's spiral counter starts at 1.
   MagicBallSpeedX = 1;
   MagicBallSpeedY = 1;
+  BallSpiralState& first = BallSpiral[0];
+  first.CentreX = short(std::lround(width() / 2.0));
+  first.CentreY = short(std::lround(height() / 2.0));
+  first.Radius = 5;
+  first.Angle = 30;
+  MagicBallX = first.CentreX + first.Radius * std::cos(RAD(first.Angle));
+  MagicBallY = first.CentreY + first.Radius * std::sin(RAD(first.Angle));
+  for (BallSpiralState& b : BallSpiral) {
+    b.Ticks = 1;
+    b.Active = false;
+  }
 
   vexa::qt::RescaleToScreen(this);
   // The inner area is exactly 500 pixels high, whatever the designed height.

@@ -163,6 +163,28 @@ class MainInterface : public QWidget {
   void DirectSS1_AudioStop(int hi, int lo);
   // desktop/awareness
   void SequenceLoadScene();
+  // desktop/pictures (connected by ConnectMagicBalls from the constructor)
+  void Timer16_Timer();  // swarm step
+  void Timer17_Timer();  // spiral steps of balls 1 to 5
+  void Timer19_Timer();
+  void Timer20_Timer();
+  void Timer21_Timer();
+  void Timer22_Timer();
+  void Timer18_Timer();  // bounce step
+  void Loadspiral();
+  void Loadspiral2();
+  void Loadspiral3();
+  void Loadspiral4();
+  void Loadspiral5();
+  void Rotate();
+  void Rotate2();
+  void Rotate3();
+  void Rotate4();
+  void Rotate5();
+  double RAD(double& Degree);
+  // The balls' directions: true moves left (up), false right (down).
+  bool lef = false, lef2 = false, lef3 = false, lef4 = false, lef5 = false;
+  bool up = false, up2 = false, up3 = false, up4 = false, up5 = false;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -188,6 +210,8 @@ QFont ChatBoxFont();
 
 // Connects the conversation's handlers of the window (desktop/conversation).
 void ConnectConversation(MainInterface& main);
+// Connects the magic balls' timers of the window (desktop/pictures).
+void ConnectMagicBalls(MainInterface& main);
 
 // Ends the program: leaves the event loop. Tests install a recorder.
 void EndProgram();

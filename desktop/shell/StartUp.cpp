@@ -23,7 +23,9 @@
 #include "personality/PersonalityFiles.h"
 #include "personality/PersonalityState.h"
 #include "personality/ZNet.h"
+#include "pictures/BallProps.h"
 #include "pictures/BallSounds.h"
+#include "pictures/ImageEd.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/sound.h"
@@ -274,6 +276,8 @@ void ApplyDreamAndLaterKeys(const QString& s) {
   ReadSingle(s, "BotFontDreamSize=", DreamFontSize);
   DreamFontBold = On(s, "BotFontDreamBold=True");
   WordImagesOn = On(s, "WordImagesOn=True");
+  // The editor loads hidden and reads the keyword list for the matchers.
+  if (WordImagesOn) Tolerant([] { Form<ImageEd>().Check3->setChecked(true); });
   DreamFontItalic = On(s, "BotFontDreamItalic=True");
   DreamFontUnderline = On(s, "BotFontDreamUnderline=True");
   ReadSingle(s, "BotFontDreamColorR=", DreamFontColorR);
@@ -307,14 +311,18 @@ void LoadMagicBalls() {
   ConnectFirstGreeting(main);
   const QString ball = AppPathOrDefault() + "\\Images\\MagicBall\\BeanyRed.bmp";
   if (DataFileExists(ball)) {
-    const QPixmap picture(AppFile(ball));
+    const QImage picture(AppFile(ball));
     for (EasyButton* b : {main.EasyButton1, main.EasyButton2, main.EasyButton3, main.EasyButton4, main.EasyButton5})
-      b->setPixmap(picture);
+      b->SetPicture(picture);
   }
   if (DataFileExists(AppPathOrDefault() + "\\Sounds\\MagicBall\\twang1.wav"))
     BallSoundName.fill(QStringLiteral("twang1"));
+  // The settings window loads hidden here and keeps these for its next load.
+  Tolerant([] { Form<BallProps>().Check2->setChecked(true); });
+  Tolerant([] { Form<BallProps>().Check7->setChecked(true); });
   MagicBallSoundOn = true;
   MagicBallCount = 1;
+  Tolerant([] { Form<BallProps>().Option1->setChecked(true); });
 }
 
 void SetUpEngine() {

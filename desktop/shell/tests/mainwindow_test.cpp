@@ -41,7 +41,7 @@ TEST_F(MainWindow, OpensWithItsControlsTimersAndAnInnerHeightOf500) {
   EXPECT_EQ(w.Text1->parentWidget(), w.Picture2);
   EXPECT_EQ(w.Text2->parentWidget(), w.Picture2);
   EXPECT_EQ(w.Text11->parentWidget(), w.MainPic);
-  EXPECT_EQ(w.EasyButton3->parentWidget(), w.MainPic);
+  EXPECT_EQ(w.EasyButton3->parentWidget(), &w);
   EXPECT_EQ(w.Command1->text(), "X");
 
   struct Designed {
@@ -70,12 +70,14 @@ TEST_F(MainWindow, OpensWithItsControlsTimersAndAnInnerHeightOf500) {
   }
 
   // Ball 1 circles the middle of the designed window (860 x 675 pixels).
-  EXPECT_EQ(MagicBallCenterX, 430);
-  EXPECT_EQ(MagicBallCenterY, 338);
-  EXPECT_EQ(MagicBallRadius, 5);
+  EXPECT_EQ(BallSpiral[0].CentreX, 430);
+  EXPECT_EQ(BallSpiral[0].CentreY, 338);
+  EXPECT_EQ(BallSpiral[0].Radius, 5);
+  EXPECT_EQ(BallSpiral[0].Angle, 30);
+  EXPECT_EQ(BallSpiral[1].Angle, 0);
   EXPECT_NEAR(MagicBallX, 430 + 5 * std::cos(M_PI / 6), 1e-9);
   EXPECT_NEAR(MagicBallY, 338 + 5 * std::sin(M_PI / 6), 1e-9);
-  EXPECT_THAT(MagicBallSpiralSteps, ElementsAre(1, 1, 1, 1, 1));
+  for (const BallSpiralState& b : BallSpiral) EXPECT_EQ(b.Ticks, 1);
   EXPECT_EQ(MagicBallSpeedX, 1);
   EXPECT_EQ(MagicBallSpeedY, 1);
   EXPECT_TRUE(w.Voice && w.TTS && w.DirectSS1);

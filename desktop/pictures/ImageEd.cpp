@@ -1,0 +1,402 @@
+#include "pictures/ImageEd.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QUrl>
+
+#include "pictures/ImageShow.h"
+#include "pictures/WordImagesState.h"
+#include "pictures/fotolia.h"
+#include "qt/basicrnd.h"
+#include "shell/SettingsFile.h"
+#include "shell/SettingsState.h"
+#include "shell/Tolerant.h"
+#include "shell/Windows.h"
+#include "shell/helpers.h"
+#include "shell/shellhelpers.h"
+
+using vexa::qt::Form;
+using vexa::qt::TwipsToPixelsX;
+using vexa::qt::TwipsToPixelsY;
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kEndMarker = QStringLiteral("=&@");
+
+QString CfgFile() { return QStringLiteral("WordImages\\WordImages.Cfg"); }
+
+// A line of the list: [start, end) without its line break.
+struct Line {
+  qsizetype start, end;
+};
+
+QList<Line> Lines(const QString& text) {
+  QList<Line> lines;
+  qsizetype start = 0;
+  for (;;) {
+    const qsizetype br = text.indexOf(kCrLf, start);
+    if (br < 0) {
+      lines.append({start, text.size()});
+      return lines;
+    }
+    lines.append({start, br});
+    start = br + 2;
+  }
+}
+
+// The first line that begins with the name followed by "=" (any case).
+std::optional<Line> PictureLine(const QString& cfg, const QString& name) {
+  if (name.isEmpty()) return std::nullopt;
+  const QString head = name + '=';
+  for (const Line& l : Lines(cfg))
+    if (QStringView(cfg).mid(l.start, l.end - l.start).startsWith(head, Qt::CaseInsensitive)) return l;
+  return std::nullopt;
+}
+
+// Replaces every whole line equal to `line` (any case) by `replacement`.
+QString ReplaceLines(const QString& cfg, const QString& line, const QString& replacement) {
+  QString out;
+  const QList<Line> lines = Lines(cfg);
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString text = cfg.mid(lines[i].start, lines[i].end - lines[i].start);
+    out += text.compare(line, Qt::CaseInsensitive) == 0 ? replacement : text;
+    if (i + 1 < lines.size()) out += kCrLf;
+  }
+  return out;
+}
+
+// The pictures of the folder: ordinary files matching "*.jpg*".
+QStringList PictureFiles() {
+  QDir dir(AppFile(QStringLiteral("WordImages")));
+  if (!dir.exists()) return {};
+  dir.setNameFilters({QStringLiteral("*.jpg*")});
+  dir.setFilter(QDir::Files);  // neither hidden files nor folders
+  dir.setSorting(QDir::Name | QDir::IgnoreCase);
+  return dir.entryList();
+}
+
+QImage LoadPicture(const QString& relative) { return QImage(AppFile(relative)); }
+
+// One matcher call: the candidates of the reply's phrases, one picked and
+// shown.
+bool MatchAndShow(QString& message, int phraseWords, int slotCount) {
+  if (!FotoliaOn) Form<ImageShow>().ShowOverlay(false);
+  if (!WordImagesOn) return false;
+  Form<ImageShow>().setWindowTitle(QStringLiteral("ImageShow"));
+  if (message.isEmpty()) return false;
+  WordImageMatchCount = 0;
+  QStringList words(slotCount);
+  SplitWords(message, words);
+  QStringList candidates;
+  const bool passed = FindWordImageCandidates(WordImagesCfgText, words, phraseWords, candidates);
+  WordImageMatchCount = int(candidates.size());
+  QString name;
+  if (WordImageMatchCount > 1) {
+    vexa::qt::Randomize();
+    const int k = int(WordImageMatchCount * double(vexa::qt::Rnd())) + 1;
+    name = candidates[std::min(k, WordImageMatchCount) - 1];
+  } else if (WordImageMatchCount == 1) {
+    name = candidates.first();
+  } else {
+    return passed;
+  }
+
+  ImageShow& show = Form<ImageShow>();
+  show.show();
+  show.Image1->hide();
+  const QImage picture = LoadPicture(QStringLiteral("WordImages\\") + name);
+  // A picture that is gone or unreadable leaves the window as it was.
+  if (!picture.isNull()) {
+    show.ShowPicture(picture, ScaledWidthTwips(HimetricOf(picture.width()), HimetricOf(picture.height()), 5500), 0);
+    if (WordImageMatchCount > 1) show.setWindowTitle(QString());
+  }
+  show.Image1->show();
+  FocusInputBox();
+  return passed;
+}
+
+void NormaliseBlanks(QString& cfg) {
+  cfg.replace(QLatin1String("   "), QLatin1String(" "));
+  cfg.replace(QLatin1String("  "), QLatin1String(" "));
+  cfg.replace(QLatin1String("\r\n\r\n"), QLatin1String("\r\n"));
+}
+
+}  // namespace
+
+bool FindWordImageCandidates(const QString& cfg, const QStringList& words, int phraseWords, QStringList& candidates) {
+  bool passed = false;
+  for (int i = 0; i < 80; ++i) {
+    QStringList phraseParts;
+    for (int j = i; j < i + phraseWords; ++j) {
+      if (j >= words.size() || words[j].isEmpty() || words[j] == QLatin1String(".")) break;
+      phraseParts << words[j];
+    }
+    if (phraseParts.size() != phraseWords) continue;
+    const QString phrase = phraseParts.join(' ');
+    if (!cfg.contains(' ' + phrase, Qt::CaseInsensitive)) continue;
+    passed = true;
+    for (qsizetype at = cfg.indexOf(phrase, 0, Qt::CaseInsensitive); at >= 0;
+         at = cfg.indexOf(phrase, at + 1, Qt::CaseInsensitive)) {
+      const qsizetype lineEnd = cfg.indexOf(kCrLf, at + 1);
+      const qsizetype equals = cfg.indexOf('=', at + 1);
+      if (lineEnd < 0) break;
+      // In a picture name, or after the last "=": not a keyword.
+      if (equals < 0 || equals < lineEnd) continue;
+      const qsizetype jpg = cfg.lastIndexOf(QLatin1String(".jpg"), lineEnd - 1, Qt::CaseInsensitive);
+      if (jpg < 0) continue;
+      const qsizetype nameStart = cfg.lastIndexOf(kCrLf, jpg) + 2;
+      const QString name = cfg.mid(std::max<qsizetype>(nameStart, 0), jpg + 4 - std::max<qsizetype>(nameStart, 0));
+      candidates << name;
+    }
+  }
+  return passed;
+}
+
+void PruneWordImages(QString& cfg, const std::function<bool(const QString&)>& exists) {
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype found = cfg.indexOf(QLatin1String(".jpg="), from, Qt::CaseInsensitive);
+    if (found < 0) return;
+    const qsizetype br = cfg.lastIndexOf(kCrLf, found);
+    const qsizetype contentStart = br < 0 ? 0 : br + 2;
+    qsizetype lineEnd = cfg.indexOf(kCrLf, found);
+    if (lineEnd < 0) lineEnd = cfg.size();
+    const QString name = cfg.mid(contentStart, cfg.indexOf('=', contentStart) - contentStart);
+    if (exists(name)) {
+      from = found + 4;
+      continue;
+    }
+    // The line goes with its leading line break, and so does every line
+    // identical to it (none lies before it: the search has passed them).
+    const QString line = cfg.mid(contentStart, lineEnd - contentStart);
+    QStringList kept;
+    for (const Line& l : Lines(cfg)) {
+      const QString text = cfg.mid(l.start, l.end - l.start);
+      if (text.compare(line, Qt::CaseInsensitive) != 0) kept << text;
+    }
+    cfg = kept.join(kCrLf);
+    from = std::max<qsizetype>(br, 0);
+  }
+}
+
+void SaveWordImageLine(QString& cfg, const QString& name, const QString& keywords) {
+  if (!name.isEmpty()) {
+    if (const auto line = PictureLine(cfg, name)) {
+      const QString old = cfg.mid(line->start, line->end - line->start);
+      cfg = ReplaceLines(cfg, old, name + "= " + keywords + kCrLf);
+    } else {
+      cfg.remove(kEndMarker, Qt::CaseInsensitive);
+      cfg += name + "= " + keywords + kCrLf + kEndMarker;
+    }
+  }
+  NormaliseBlanks(cfg);
+}
+
+QString WordImageKeywords(const QString& cfg, const QString& name) {
+  const auto line = PictureLine(cfg, name);
+  if (!line) return {};
+  const qsizetype eq = cfg.indexOf('=', line->start);
+  return cfg.mid(eq + 1, line->end - eq - 1);
+}
+
+ImageEd::ImageEd() {
+  setObjectName(QStringLiteral("ImageEd"));
+  setWindowTitle(QStringLiteral("Image Editor"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+  setAttribute(Qt::WA_DeleteOnClose);  // closing unloads it
+  DesignSize(this, 560 * 15, 336 * 15);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSizeF(8.0);
+  setFont(font);
+
+  Check3 = new QCheckBox(QStringLiteral("Check3"), this);
+  Check3->setObjectName(QStringLiteral("Check3"));
+  DesignGeometry(Check3, 16, 14, 16, 16);  // too narrow for its caption: the label is drawn
+  Check1 = new QCheckBox(QStringLiteral("Fotolia"), this);
+  Check1->setObjectName(QStringLiteral("Check1"));
+  DesignGeometry(Check1, 150, 14, 16, 16);
+  List1 = new QListWidget(this);
+  List1->setObjectName(QStringLiteral("List1"));
+  DesignGeometry(List1, 16, 48, 170, 236);
+  Image1 = new PictureBox(this);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  Image1->setScaledContents(true);
+  DesignGeometry(Image1, 200, 34, 0, 0);
+  Text1 = new QLineEdit(this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  DesignGeometry(Text1, 16, 300, 420, 22);
+  auto look = [this](const char* name, QColor face) {
+    auto* p = new PictureBox(this);
+    p->setObjectName(QLatin1String(name));
+    QPixmap pm(96, 26);
+    pm.fill(Qt::transparent);
+    QPainter g(&pm);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setBrush(face);
+    g.setPen(QColor(30, 20, 50));
+    g.drawRoundedRect(QRectF(0.5, 0.5, 95, 25), 6, 6);
+    g.setPen(Qt::white);
+    g.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("Save"));
+    p->setPixmap(pm);
+    return p;
+  };
+  Picture2 = look("Picture2", QColor(70, 30, 110));
+  Picture2->hide();
+  Picture3 = look("Picture3", QColor(120, 60, 170));
+  Picture3->hide();
+  Picture1 = new PictureBox(this);
+  Picture1->setObjectName(QStringLiteral("Picture1"));
+  Picture1->setPixmap(Picture3->pixmap());
+  Picture1->setCursor(Qt::PointingHandCursor);
+  DesignGeometry(Picture1, 446, 298, 96, 26);
+  Command1 = new QPushButton(QStringLiteral("Command1"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  Command1->hide();
+
+  connect(Check1, &QCheckBox::toggled, this, &ImageEd::Check1_Click);
+  connect(Check3, &QCheckBox::toggled, this, &ImageEd::Check3_Click);
+  connect(List1, &QListWidget::itemClicked, this, &ImageEd::List1_Click);
+  connect(Picture1, &PictureBox::Click, this, &ImageEd::Picture1_Click);
+  connect(Picture1, &PictureBox::MouseDown, this, &ImageEd::Picture1_MouseDown);
+  connect(Picture1, &PictureBox::MouseUp, this, &ImageEd::Picture1_MouseUp);
+  connect(Command1, &QPushButton::clicked, this, &ImageEd::Command1_Click);
+  Form_Load();
+}
+
+void ImageEd::Form_Load() {
+  Tolerant([this] { vexa::qt::RescaleFixedToScreen(this); });
+  Tolerant([] {
+    bool read = false;
+    const QString text = ReadWholeText(CfgFile(), &read);
+    if (read) WordImagesCfgText = text;
+  });
+  Tolerant([this] {
+    List1->clear();
+    List1->addItems(PictureFiles());
+  });
+  Tolerant([this] {
+    WordImageSelected = List1->count() > 0 ? List1->item(0)->text() : QString();
+    if (!WordImageSelected.isEmpty()) Preview(WordImageSelected);
+  });
+  Tolerant([this] { ShowKeywords(WordImageSelected); });
+  Tolerant([this] {
+    Check3->setChecked(WordImagesOn);
+    Check1->setChecked(FotoliaOn);
+  });
+  if (!WordImagesCfgText.startsWith(kCrLf)) WordImagesCfgText.prepend(kCrLf);
+  Tolerant([] {
+    const QStringList present = PictureFiles();
+    PruneWordImages(WordImagesCfgText, [&present](const QString& name) {
+      return present.contains(name, Qt::CaseInsensitive);
+    });
+  });
+  // A missing folder leaves the file unwritten.
+  if (QDir(AppFile(QStringLiteral("WordImages"))).exists()) SaveWholeText(CfgFile(), WordImagesCfgText + kCrLf);
+}
+
+void ImageEd::Preview(const QString& name) {
+  Image1->hide();
+  const QImage picture = LoadPicture(QStringLiteral("WordImages\\") + name);
+  if (picture.isNull()) {
+    Image1->clear();
+    return;
+  }
+  double h = HimetricOf(picture.height()) / 2, w = HimetricOf(picture.width()) / 2;
+  if (h > 3825) {
+    w = w / (h / 3825);
+    h = 3825;
+  }
+  Image1->setPixmap(QPixmap::fromImage(picture));
+  Image1->resize(TwipsToPixelsX(w), TwipsToPixelsY(h));
+  Image1->show();
+}
+
+void ImageEd::ShowKeywords(const QString& name) { Text1->setText(WordImageKeywords(WordImagesCfgText, name)); }
+
+void ImageEd::List1_Click() {
+  QListWidgetItem* item = List1->currentItem();
+  if (!item) return;
+  WordImageSelected = item->text();
+  Preview(WordImageSelected);
+  ShowKeywords(WordImageSelected);
+}
+
+void ImageEd::Picture1_Click() {
+  SaveWordImageLine(WordImagesCfgText, WordImageSelected, Text1->text());
+  // A file that cannot be written keeps the saved text in memory: the next
+  // reply and the next save use it.
+  SaveWholeText(CfgFile(), WordImagesCfgText + kCrLf);
+}
+
+void ImageEd::Picture1_MouseDown() { Picture1->setPixmap(Picture2->pixmap()); }
+void ImageEd::Picture1_MouseUp() { Picture1->setPixmap(Picture3->pixmap()); }
+void ImageEd::Check1_Click() { FotoliaOn = Check1->isChecked(); }
+void ImageEd::Check3_Click() { WordImagesOn = Check3->isChecked(); }
+void ImageEd::Command1_Click() { Form<fotolia>().show(); }
+
+void ImageEd::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QLinearGradient g(0, 0, 0, height());
+  g.setColorAt(0, QColor(36, 22, 64));
+  g.setColorAt(1, QColor(84, 40, 96));
+  p.fillRect(rect(), g);
+  p.setPen(QColor(240, 224, 255));
+  const double fx = width() / 560.0, fy = height() / 336.0;
+  const struct {
+    const char* text;
+    int x, y;
+  } labels[] = {{"Word Images On", 36, 14}, {"Fotolia", 170, 14}, {"Pictures", 16, 32}, {"Keywords", 16, 284}};
+  for (const auto& l : labels)
+    p.drawText(QRectF(l.x * fx, l.y * fy, 140 * fx, 16 * fy), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::fromLatin1(l.text));
+}
+
+bool ImageEd::WordImageShow3(QString& Message) { return MatchAndShow(Message, 3, 101); }
+
+bool ImageEd::WordImageShow2(QString& Message) { return MatchAndShow(Message, 2, 81); }
+
+void ImageEd::WordImageShow(QString& Message) {
+  if (FotoliaOn) {
+    Form<ImageShow>().ShowOverlay(true);
+    GoFotoliaShow(Message);
+    return;
+  }
+  MatchAndShow(Message, 1, 81);
+}
+
+bool ImageEd::IsPastTense(const QString& word) {
+  if (word.size() < 3) return false;
+  return word.endsWith(QLatin1String("ed"), Qt::CaseInsensitive) && word.size() > 3;
+}
+
+QString ImageEd::GetFotoliaWords(const QString& statement) {
+  QStringList words(101);
+  SplitWords(statement.toLower(), words);
+  const QString trivial = TrivialWordsText1 + TrivialWordsText2 + TrivialWordsText3;
+  QString query;
+  for (const QString& w : words) {
+    if (w.isEmpty()) break;
+    if (trivial.contains(w + kCrLf, Qt::CaseInsensitive)) continue;
+    if (IsPastTense(w) || w.size() < 2) continue;
+    query += QString::fromLatin1(QUrl::toPercentEncoding(w)) + '+';
+  }
+  return query;
+}
+
+void ImageEd::GoFotoliaShow(const QString& message) {
+  ImageShow& show = Form<ImageShow>();
+  show.setWindowTitle(QStringLiteral("FotoliaShow"));
+  if (Form<fotolia>().GetFotoliaImage(GetFotoliaWords(message))) {
+    show.show();
+    show.Image1->hide();
+    if (!show.Xpress1.LoadFile(AppFile(QStringLiteral("Data\\Fotolia\\") + FotoliaImageFile)))
+      throw std::runtime_error("the stock picture cannot be loaded");
+    const QImage& picture = show.Xpress1.Picture();
+    const int w = picture.width() / 2, h = picture.height() / 2;
+    show.ShowPicture(picture, h > 0 ? 5500.0 * w / h : 0, 5655);
+    show.Label2->move(show.Label2->x(), TwipsToPixelsY(5500) - show.Label2->height() - TwipsToPixelsY(45));
+  }
+  show.Image1->show();
+  FocusInputBox();
+}

@@ -1,0 +1,81 @@
+// ImageEd: the word-image editor. The user gives each picture of the folder
+// "WordImages" a line of keywords in "WordImages\WordImages.Cfg" and switches
+// word pictures and stock-photo mode. Every load reads the list into memory,
+// drops the lines of pictures that are gone and rewrites the file.
+//
+// The window also carries the reply's picture step: three matchers that look
+// for the reply's word triples, pairs and single words among the keywords
+// and show a fitting picture in ImageShow, and the stock-photo search. They
+// work on program-wide state only, so calling them never loads the window.
+#pragma once
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStringList>
+#include <QWidget>
+
+#include "qt/forms.h"
+#include "shell/PictureBox.h"
+
+class ImageEd : public QWidget {
+  Q_OBJECT
+ public:
+  ImageEd();
+
+  QCheckBox* Check3;  // word pictures on
+  QCheckBox* Check1;  // stock-photo mode
+  QListWidget* List1;
+  PictureBox* Image1;  // preview
+  QLineEdit* Text1;    // the current picture's keywords
+  PictureBox* Picture1;  // Save
+  PictureBox* Picture2;  // hidden: Save pressed
+  PictureBox* Picture3;  // hidden: Save at rest
+  QPushButton* Command1;  // hidden: shows the HTTP test window
+
+  void Form_Load();
+  void List1_Click();
+  void Picture1_Click();
+  void Picture1_MouseDown();
+  void Picture1_MouseUp();
+  void Check1_Click();
+  void Check3_Click();
+  void Command1_Click();
+
+  // --- The reply's picture step ---------------------------------------------
+  // True when a triple (pair) of adjacent reply words passed the keyword
+  // gate, whether or not a picture was then shown.
+  static bool WordImageShow3(QString& Message);
+  static bool WordImageShow2(QString& Message);
+  // Single words; in stock-photo mode the stock search instead.
+  static void WordImageShow(QString& Message);
+  // The stock-photo search for the reply and its display.
+  static void GoFotoliaShow(const QString& message);
+  // The search words of a statement: every word that is neither trivial,
+  // past tense nor shorter than 2 characters, each followed by "+".
+  static QString GetFotoliaWords(const QString& statement);
+  static bool IsPastTense(const QString& word);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  void Preview(const QString& name);
+  void ShowKeywords(const QString& name);
+};
+
+// The matching of one matcher call over the keyword list: `words` as split
+// from the reply, phrases of `phraseWords` adjacent words starting at the
+// first 80 words. Appends every candidate picture (once per counting keyword
+// occurrence) to `candidates`; returns true when some phrase passed the gate.
+bool FindWordImageCandidates(const QString& cfg, const QStringList& words, int phraseWords, QStringList& candidates);
+// The keyword list's load-time pruning: the lines of pictures that `exists`
+// does not find are removed with every identical line.
+void PruneWordImages(QString& cfg, const std::function<bool(const QString&)>& exists);
+// Save's change of the list: the picture's line rewritten (or appended before
+// the end marker), then blanks and empty lines collapsed.
+void SaveWordImageLine(QString& cfg, const QString& name, const QString& keywords);
+// The keywords of a picture's line (with the blank after "="), or the empty
+// text.
+QString WordImageKeywords(const QString& cfg, const QString& name);

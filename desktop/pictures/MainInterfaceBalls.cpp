@@ -1,0 +1,235 @@
+// The magic balls' movers on the main window: the bounce step, the spiral
+// moves with their start by the idle scheduler, and the swarm tick. The
+// balls' places are single-precision pixels of the main window; the area is
+// the scene picture, read afresh on every tick.
+#include <cmath>
+
+#include "pictures/MagicBallState.h"
+#include "pictures/Swarm.h"
+#include "qt/basicrnd.h"
+#include "qt/clock.h"
+#include "qt/events.h"
+#include "shell/MainInterface.h"
+#include "shell/soundchannels.h"
+
+namespace {
+
+struct Area {
+  double left, top, width, height;
+};
+
+Area SceneArea(const MainInterface& main) {
+  const QWidget* pic = main.MainPic;
+  return {double(pic->x()), double(pic->y()), double(pic->width()), double(pic->height())};
+}
+
+EasyButton* Ball(MainInterface& main, int k) {
+  EasyButton* balls[] = {main.EasyButton1, main.EasyButton2, main.EasyButton3, main.EasyButton4, main.EasyButton5};
+  return balls[k];
+}
+
+bool& Lef(MainInterface& main, int k) {
+  bool* flags[] = {&main.lef, &main.lef2, &main.lef3, &main.lef4, &main.lef5};
+  return *flags[k];
+}
+
+bool& Up(MainInterface& main, int k) {
+  bool* flags[] = {&main.up, &main.up2, &main.up3, &main.up4, &main.up5};
+  return *flags[k];
+}
+
+vexa::qt::Timer& SpiralTimer(MainInterface& main, int k) {
+  vexa::qt::Timer* timers[] = {&main.Timer17, &main.Timer19, &main.Timer20, &main.Timer21, &main.Timer22};
+  return *timers[k];
+}
+
+// Ball k's wall sound: its channel is reopened on the file, so every
+// rebound starts the sound from its beginning.
+void PlayWallSound(int k) {
+  if (!MagicBallSoundOn || BallSoundName[k].isEmpty()) return;
+  void (*loaders[])(const QString&) = {LoadBallSound4, LoadBallSound5, LoadBallSound6, LoadBallSound7,
+                                       LoadBallSound8};
+  loaders[k](BallSoundName[k]);
+  PlaySoundChannel(k + 3);
+}
+
+void BounceBall(MainInterface& main, int k, const Area& a) {
+  EasyButton* ball = Ball(main, k);
+  bool& lef = Lef(main, k);
+  bool& up = Up(main, k);
+  const double sx = MagicBallSpeedX, sy = MagicBallSpeedY;
+  const double bul = MagicBallBoostUpLeft, bdr = MagicBallBoostDownRight;
+  const double w = ball->width(), h = ball->height();
+  float top = ball->Top();
+  float left = ball->Left();
+  top = float(up ? top - sy - bul : top + sy + bdr);
+  left = float(lef ? left - sx - bul : left + sx + bdr);
+  if (top + h >= a.top + a.height - 1) {
+    top = float(a.top + a.height - 2 - h);
+    PlayWallSound(k);
+    up = true;
+  }
+  if (left + w >= a.left + a.width - 1) {
+    left = float(a.left + a.width - 2 - w);
+    PlayWallSound(k);
+    lef = true;
+  }
+  if (top <= a.top + 1) {
+    top = float(a.top + 2);
+    PlayWallSound(k);
+    up = false;
+  }
+  if (left <= a.left + 1) {
+    left = float(a.left + 2);
+    PlayWallSound(k);
+    lef = false;
+  }
+  ball->SetPlace(left, top);
+}
+
+void EndSpiral(MainInterface& main, int k) {
+  SpiralTimer(main, k).SetEnabled(false);
+  BallSpiral[k].Active = false;
+  BallSpiral[k].Ticks = 0;
+}
+
+// Places ball k on its circle and turns its directions the way the circle
+// runs there; at the picture's edge the spiral ends and the ball stays.
+void RotateBall(MainInterface& main, int k) {
+  BallSpiralState& s = BallSpiral[k];
+  double angle = s.Angle;
+  const double x = s.Radius * std::cos(main.RAD(angle)) + s.CentreX;
+  const double y = s.Radius * std::sin(main.RAD(angle)) + s.CentreY;
+  bool& lef = Lef(main, k);
+  bool& up = Up(main, k);
+  if (x < s.CentreX && y < s.CentreY) {
+    lef = false;
+    up = true;
+  } else if (x > s.CentreX && y < s.CentreY) {
+    lef = k == 4;
+    up = true;
+  } else if (x > s.CentreX && y > s.CentreY) {
+    lef = true;
+    up = false;
+  } else if (x < s.CentreX && y > s.CentreY) {
+    lef = true;
+    up = true;
+  }
+  const Area a = SceneArea(main);
+  const float fx = float(x), fy = float(y);
+  if (fx < float(a.left + 3) || fx > float(a.left + a.width - 3) || fy < float(a.top + 3) ||
+      fy > float(a.top + a.height - 3)) {
+    if (k == 0) {
+      main.Timer17.SetEnabled(false);
+      main.Timer18.SetEnabled(true);
+      s.Ticks = 0;
+      s.Active = false;
+    } else {
+      EndSpiral(main, k);
+    }
+    return;
+  }
+  Ball(main, k)->SetPlace(fx, fy);
+}
+
+void StartSpiral(MainInterface& main, int k) {
+  BallSpiralState& s = BallSpiral[k];
+  EasyButton* ball = Ball(main, k);
+  // Nearest whole pixel, halves to even (the default rounding mode).
+  s.CentreX = short(std::nearbyint(ball->Left()));
+  s.CentreY = short(std::nearbyint(ball->Top()));
+  s.Radius = 1;
+  RotateBall(main, k);
+}
+
+void SpiralTick(MainInterface& main, int k) {
+  BallSpiralState& s = BallSpiral[k];
+  ++s.Ticks;
+  if (s.Ticks > 100.0 / MagicBallSpeedX) EndSpiral(main, k);
+  s.Angle += 10.0 * MagicBallSpeedX;
+  ++s.Radius;
+  RotateBall(main, k);
+}
+
+// The ball's own start procedure (Loadspiral .. Loadspiral5).
+void StartSpiralOf(MainInterface& main, int k) {
+  switch (k) {
+    case 0: main.Loadspiral(); break;
+    case 1: main.Loadspiral2(); break;
+    case 2: main.Loadspiral3(); break;
+    case 3: main.Loadspiral4(); break;
+    default: main.Loadspiral5(); break;
+  }
+}
+
+// The idle scheduler's share: now and then a ball well inside the scene
+// picture sets off on a spiral, while the balls bounce with spirals wanted.
+void StartSpiralsWhenIdle(MainInterface& main) {
+  if (main.Timer16.Enabled() || !MagicBallSpirals || !MagicBallOn) return;
+  for (int k = 0; k < 5; ++k) {
+    if (k > 0 && !(MagicBallCount > k)) continue;
+    const Area a = SceneArea(main);
+    EasyButton* ball = Ball(main, k);
+    const double left = ball->Left(), top = ball->Top();
+    if (!(left > a.left + 150 && left < a.left + a.width - 150 && top > a.top + 150 && top < a.top + a.height - 150))
+      continue;
+    const int d = int(vexa::qt::Rnd() * 10 + 1);
+    vexa::qt::Timer& timer = SpiralTimer(main, k);
+    if (!timer.Enabled() && d == 1) {
+      StartSpiralOf(main, k);
+      BallSpiral[k].Active = true;
+      timer.SetEnabled(true);
+    }
+  }
+}
+
+}  // namespace
+
+double MainInterface::RAD(double& Degree) { return Degree * 3.14159265358979 / 180; }
+
+void MainInterface::Timer18_Timer() {
+  const Area a = SceneArea(*this);
+  for (int k = 0; k < 5; ++k) {
+    if (k > 0 && !(MagicBallCount > k)) continue;
+    if (BallSpiral[k].Active) continue;
+    BounceBall(*this, k, a);
+  }
+}
+
+void MainInterface::Loadspiral() { StartSpiral(*this, 0); }
+void MainInterface::Loadspiral2() { StartSpiral(*this, 1); }
+void MainInterface::Loadspiral3() { StartSpiral(*this, 2); }
+void MainInterface::Loadspiral4() { StartSpiral(*this, 3); }
+void MainInterface::Loadspiral5() { StartSpiral(*this, 4); }
+void MainInterface::Rotate() { RotateBall(*this, 0); }
+void MainInterface::Rotate2() { RotateBall(*this, 1); }
+void MainInterface::Rotate3() { RotateBall(*this, 2); }
+void MainInterface::Rotate4() { RotateBall(*this, 3); }
+void MainInterface::Rotate5() { RotateBall(*this, 4); }
+void MainInterface::Timer17_Timer() { SpiralTick(*this, 0); }
+void MainInterface::Timer19_Timer() { SpiralTick(*this, 1); }
+void MainInterface::Timer20_Timer() { SpiralTick(*this, 2); }
+void MainInterface::Timer21_Timer() { SpiralTick(*this, 3); }
+void MainInterface::Timer22_Timer() { SpiralTick(*this, 4); }
+
+void MainInterface::Timer16_Timer() {
+  // At most one step per 10 ms; the other timers and input run meanwhile.
+  // The program's clock is 64-bit milliseconds, so the wait never sees a wrap.
+  const std::int64_t due = SwarmNextTick;
+  vexa::qt::WaitUntil([due] { return vexa::qt::NowMs() >= due; }, -1, 1);
+  SwarmNextTick = vexa::qt::NowMs() + 10;
+  MoveSwarm();
+  PlaceSwarmBalls();
+}
+
+void ConnectMagicBalls(MainInterface& main) {
+  using vexa::qt::Timer;
+  QObject::connect(&main.Timer16, &Timer::Tick, &main, &MainInterface::Timer16_Timer);
+  QObject::connect(&main.Timer17, &Timer::Tick, &main, &MainInterface::Timer17_Timer);
+  QObject::connect(&main.Timer18, &Timer::Tick, &main, &MainInterface::Timer18_Timer);
+  QObject::connect(&main.Timer19, &Timer::Tick, &main, &MainInterface::Timer19_Timer);
+  QObject::connect(&main.Timer20, &Timer::Tick, &main, &MainInterface::Timer20_Timer);
+  QObject::connect(&main.Timer21, &Timer::Tick, &main, &MainInterface::Timer21_Timer);
+  QObject::connect(&main.Timer22, &Timer::Tick, &main, &MainInterface::Timer22_Timer);
+  QObject::connect(&main.Timer1, &Timer::Tick, &main, [&main] { StartSpiralsWhenIdle(main); });
+}

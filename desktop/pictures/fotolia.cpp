@@ -1,0 +1,230 @@
+#include "pictures/fotolia.h"
+
+#include <QCloseEvent>
+#include <QDir>
+
+#include <sys/socket.h>
+
+#include <cerrno>
+
+#include "base/cp1252.h"
+#include "base/textfile.h"
+#include "pictures/WordImagesState.h"
+#include "qt/basicrnd.h"
+#include "qt/clock.h"
+#include "qt/dialogs.h"
+#include "qt/events.h"
+#include "shell/MainInterface.h"
+#include "shell/SettingsFile.h"
+#include "shell/SettingsState.h"
+#include "shell/Windows.h"
+#include "shell/helpers.h"
+#include "shell/shellhelpers.h"
+
+namespace {
+
+constexpr long kInternetError = long(0x800403E8);
+const QString kInternetSettings = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+
+bool IsWebAddress(const QString& url) {
+  return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+         url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+// A name cut from a page stays a plain file name inside its folder.
+QString PlainFileName(QString name) {
+  name.remove('/');
+  name.remove('\\');
+  name.remove(':');
+  name.remove(QLatin1String(".."));
+  return name;
+}
+
+}  // namespace
+
+fotolia::fotolia() {
+  setObjectName(QStringLiteral("fotolia"));
+  setWindowTitle(QStringLiteral("HTTP Winsock"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowMinimizeButtonHint);
+  DesignSize(this, 520 * 15, 380 * 15);
+
+  txtURL = new QLineEdit(this);
+  txtURL->setObjectName(QStringLiteral("txtURL"));
+  DesignGeometry(txtURL, 10, 10, 400, 22);
+  cmdGet = new QPushButton(QStringLiteral("GO"), this);
+  cmdGet->setObjectName(QStringLiteral("cmdGet"));
+  DesignGeometry(cmdGet, 418, 9, 44, 24);
+  Command1 = new QPushButton(QStringLiteral("Command1"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  DesignGeometry(Command1, 418, 346, 92, 24);
+  DataArrival = new QPlainTextEdit(this);
+  DataArrival->setObjectName(QStringLiteral("DataArrival"));
+  DataArrival->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  DesignGeometry(DataArrival, 10, 40, 500, 298);
+  lblStatus = new QLabel(QStringLiteral("Ready"), this);
+  lblStatus->setObjectName(QStringLiteral("lblStatus"));
+  DesignGeometry(lblStatus, 10, 350, 60, 16);
+  lblStatus->adjustSize();
+  Inet1.UserAgent = QStringLiteral("VexaDesk");
+  Inet1.MaxBytes = 8 << 20;
+
+  notify_ = new QVWinsock::NotifyWindow(this);
+  notify_->Notify = [this] { ReceiveSocketData(); };
+  connect(cmdGet, &QPushButton::clicked, this, &fotolia::cmdGet_Click);
+  connect(Command1, &QPushButton::clicked, this, &fotolia::Command1_Click);
+  connect(txtURL, &QLineEdit::textChanged, this, &fotolia::txtURL_Change);
+
+  // The site and the partner number are settings.
+  if (auto host = SettingValue(SettingsText, QStringLiteral("FotoliaHost="))) FotoliaHost = host->trimmed();
+  if (auto partner = SettingValue(SettingsText, QStringLiteral("FotoliaPartner="))) FotoliaPartner = partner->trimmed();
+
+  vexa::qt::RescaleFixedToScreen(this);
+  vexa::qt::CentreOnScreen(this);
+}
+
+fotolia::~fotolia() { QVWinsock::CloseSocket(Socket); }
+
+QString fotolia::GetProxy() {
+  using vexa::registry::Root;
+  const QString server =
+      QVWinsock::ReadRegistryValue(Root::CurrentUser, kInternetSettings, QStringLiteral("ProxyServer"), "String")
+          .toString();
+  const QVariant enable =
+      QVWinsock::ReadRegistryValue(Root::CurrentUser, kInternetSettings, QStringLiteral("ProxyEnable"), "Dword");
+  if (!enable.isValid() || enable.toInt() == 0) return {};
+  const qsizetype entry = server.indexOf(QLatin1String("http="), 0, Qt::CaseInsensitive);
+  if (entry < 0) return server;
+  const qsizetype from = entry + 5;
+  const qsizetype end = server.indexOf(';', entry + 1);
+  return end < 0 ? server.mid(from) : server.mid(from, end - from);
+}
+
+void fotolia::cmdGet_Click() {
+  if (txtURL->text().isEmpty()) return;
+  DataArrival->clear();
+  lblStatus->setText(QStringLiteral("Connection to host and sending request..."));
+  lblStatus->adjustSize();
+  vexa::qt::DoEvents();
+  Socket = QVWinsock::SendHttpRequest(txtURL->text(), QStringLiteral("GET"), notify_, GetProxy(), QString());
+  const qint64 start = vexa::qt::NowMs();
+  for (;;) {
+    const qint64 left = 20 - (vexa::qt::NowMs() - start) / 1000;
+    if (left <= 0 || Socket <= 0) break;
+    lblStatus->setText(QStringLiteral("Waiting for response from ... ") + QString::number(left));
+    lblStatus->adjustSize();
+    vexa::qt::WaitWhileHandlingEvents(10);
+  }
+  lblStatus->setText(QStringLiteral("Ready"));
+  lblStatus->adjustSize();
+}
+
+void fotolia::ReceiveSocketData() {
+  if (Socket > 0) {
+    char buffer[8192];
+    const ssize_t n = ::recv(Socket, buffer, sizeof buffer, 0);
+    if (n > 0) {
+      DataArrival->moveCursor(QTextCursor::End);
+      DataArrival->insertPlainText(QString::fromStdU16String(vexa::Cp1252ToUtf16(std::string(buffer, size_t(n)))));
+    } else if (!(n < 0 && (errno == EWOULDBLOCK || errno == EAGAIN))) {
+      QVWinsock::CloseSocket(Socket);
+      QVWinsock::WinsockCleanup();
+      Socket = 0;
+    }
+  }
+  update();
+}
+
+void fotolia::Command1_Click() {
+  for (const char* word : {"basing", "bingg", "king"})
+    vexa::qt::MsgBox(EndsWithIng(QLatin1String(word)) ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void fotolia::Form_Unload() {
+  if (Socket > 0) QVWinsock::CloseSocket(Socket);
+  Socket = 0;
+  QVWinsock::WinsockCleanup();
+  // The program ends here: no farewell, no saving.
+  EndProgram();
+}
+
+void fotolia::closeEvent(QCloseEvent* e) {
+  Form_Unload();
+  e->accept();
+}
+
+void fotolia::CopyURLToFile(const QString& url, const QString& file, const QString&) {
+  if (url.isEmpty() || file.isEmpty()) throw StockTransferError(5, "Invalid procedure call or argument");
+  // Only web addresses are fetched.
+  if (!IsWebAddress(url)) throw StockTransferError(kInternetError, "An error occurred calling InternetOpenUrl function");
+  InternetTransfer transfer;
+  transfer.UserAgent = QStringLiteral("VexaDesk");
+  transfer.MaxBytes = 4 << 20;
+  QByteArray body;
+  try {
+    body = transfer.Fetch(url);
+  } catch (const TransferFailed&) {
+    throw StockTransferError(kInternetError, "An error occurred calling InternetOpenUrl function");
+  }
+  // The page replaces the old one whole; a failed write is not reported.
+  vexa::AtomicSave(AppFile(file).toStdString(), body.toStdString());
+}
+
+bool fotolia::GetFotoliaImage(const QString& words) {
+  QString host = FotoliaHost;
+  if (host.endsWith('/')) host.chop(1);
+  CopyURLToFile(host + "/search?k=" + words, QStringLiteral("Data\\fotolia1.txt"), QStringLiteral("null"));
+  bool read = false;
+  PageText = ReadWholeText(QStringLiteral("Data\\fotolia1.txt"), &read);
+  if (!read) throw std::runtime_error("File not found");
+  return PickSearchImage();
+}
+
+bool fotolia::PickSearchImage() {
+  QStringList addresses;
+  qsizetype from = 0;
+  while (addresses.size() < 10000) {
+    const qsizetype entry = PageText.indexOf(QLatin1String("<a name="), from, Qt::CaseInsensitive);
+    if (entry < 0) break;
+    const qsizetype lazy = PageText.indexOf(QLatin1String("data-lazy="), entry, Qt::CaseInsensitive);
+    if (lazy < 0) break;
+    const qsizetype jpg = PageText.indexOf(QLatin1String(".jpg"), lazy, Qt::CaseInsensitive);
+    if (jpg < 0) break;
+    const qsizetype start = lazy + 11;
+    addresses << PageText.mid(start, std::max<qsizetype>(0, jpg - start)) + ".jpg";
+    from = jpg + 1;
+  }
+  if (addresses.isEmpty()) return false;
+  vexa::qt::Randomize();
+  const int count = int(addresses.size());
+  int logoPicks = 0;
+  short slot = 0;
+  for (;;) {
+    slot = short(int(count * double(vexa::qt::Rnd())));
+    if (slot >= count) slot = short(count - 1);
+    if (count > 1 && addresses[slot].contains(QLatin1String("fotolialogo"), Qt::CaseInsensitive)) {
+      if (++logoPicks >= 21) return false;
+      continue;
+    }
+    break;
+  }
+  const QString picked = addresses[slot];
+  DownloadSearchImage(picked);
+  const qsizetype f = picked.indexOf(QLatin1String("F_"));
+  const qsizetype end = f < 0 ? -1 : picked.indexOf('_', f + 2);
+  FotoliaImageId = end < 0 ? QString() : picked.mid(f + 2, end - f - 2);
+  return true;
+}
+
+void fotolia::DownloadSearchImage(const QString& address) {
+  FotoliaImageFile = PlainFileName(address.mid(address.lastIndexOf('/') + 1));
+  if (FotoliaImageFile.isEmpty()) return;
+  if (!FolderExists(AppPathOrDefault() + "Data\\Fotolia\\")) QDir().mkpath(AppFile(QStringLiteral("Data")) + "/Fotolia");
+  // Only web addresses are fetched; every failure leaves the file as it was.
+  if (!IsWebAddress(address)) return;
+  try {
+    const QByteArray bytes = Inet1.Fetch(address);
+    vexa::AtomicSave(AppFile(QStringLiteral("Data\\Fotolia\\") + FotoliaImageFile).toStdString(), bytes.toStdString());
+  } catch (const std::exception&) {
+  }
+}

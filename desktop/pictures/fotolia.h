@@ -1,0 +1,65 @@
+// fotolia: the "HTTP Winsock" test window, which sends a raw HTTP request
+// over a plain socket and shows the answer as it arrives, and the host of the
+// stock-photo search: the search page's download, the pick of one result
+// picture and its download. The first search loads it hidden; no control a
+// user can reach shows it. Its unload ends the program.
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "pictures/QVWinsock.h"
+#include "shell/InternetTransfer.h"
+
+class fotolia : public QWidget {
+  Q_OBJECT
+ public:
+  fotolia();
+  ~fotolia() override;
+
+  QLineEdit* txtURL;
+  QPushButton* cmdGet;
+  QPushButton* Command1;
+  QPlainTextEdit* DataArrival;
+  QLabel* lblStatus;
+  InternetTransfer Inet1;  // the picture download
+
+  void cmdGet_Click();
+  void Command1_Click();
+  void txtURL_Change() {}
+  void Form_Unload();
+  // The proxy of the registry's Internet settings as "host:port", or the
+  // empty text for none.
+  QString GetProxy();
+
+  // --- The stock-photo search ---------------------------------------------
+  // Downloads the search page for the query words, picks one result picture
+  // and downloads it; true when a picture was picked and its download tried.
+  bool GetFotoliaImage(const QString& words);
+  // Downloads an http or https address into a file under the data folder
+  // (the third argument is not used). Throws when the address is empty or
+  // no connection can be had.
+  void CopyURLToFile(const QString& url, const QString& file, const QString& unused);
+
+  // The last search page, and the socket of the test request (0: none).
+  QString PageText;
+  qint32 Socket = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  bool PickSearchImage();
+  void DownloadSearchImage(const QString& address);
+  void ReceiveSocketData();
+  QVWinsock::NotifyWindow* notify_;
+};
+
+// The raised failures of the page download, with the numbers callers know.
+struct StockTransferError : std::runtime_error {
+  StockTransferError(long number, const std::string& what) : std::runtime_error(what), Number(number) {}
+  long Number;
+};
