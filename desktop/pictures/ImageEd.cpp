@@ -187,6 +187,8 @@ void SaveWordImageLine(QString& cfg, const QString& name, const QString& keyword
       cfg = ReplaceLines(cfg, old, name + "= " + keywords + kCrLf);
     } else {
       cfg.remove(kEndMarker, Qt::CaseInsensitive);
+      // A last line without its line break would run into the new one.
+      if (!cfg.endsWith(kCrLf)) cfg += kCrLf;
       cfg += name + "= " + keywords + kCrLf + kEndMarker;
     }
   }
