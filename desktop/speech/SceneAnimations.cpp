@@ -5,6 +5,7 @@
 #include "shell/MainInterface.h"
 #include "shell/soundchannels.h"
 #include "speech/AnimationState.h"
+#include "speech/NewsPicture.h"
 
 namespace {
 
@@ -237,4 +238,5 @@ void ConnectSceneAnimations(MainInterface& main) {
   QObject::connect(&main.Timer13, &Timer::Tick, m, [m] { TriggerAnimationTick(*m); });
   QObject::connect(&main.Timer14, &Timer::Tick, m, [m] { SoundChannelPollTick(*m); });
   QObject::connect(&main.Timer15, &Timer::Tick, m, [m] { SceneSoundRepeatTick(*m); });
+  ConnectNewsPicture(main);
 }

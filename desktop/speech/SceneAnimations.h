@@ -19,5 +19,6 @@ void TriggerAnimationTick(MainInterface& main);  // MainInterface.Timer13
 void SoundChannelPollTick(MainInterface& main);  // MainInterface.Timer14
 void SceneSoundRepeatTick(MainInterface& main);  // MainInterface.Timer15
 
-// Connects the seven timers of the window to their ticks; once per window.
+// Connects the seven timers of the window to their ticks, and the news
+// picture's mouse events to its dragging; once per window.
 void ConnectSceneAnimations(MainInterface& main);

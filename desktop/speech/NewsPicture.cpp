@@ -1,0 +1,52 @@
+#include "speech/NewsPicture.h"
+
+#include "scenes/SceneEdit.h"
+#include "scenes/SceneState.h"
+#include "shell/MainInterface.h"
+#include "shell/SettingsState.h"
+
+void NewsImage_MouseDown(MainInterface& main, Qt::MouseButton button, int x, int y) {
+  if (button != Qt::LeftButton) return;
+  NewsDragX = short(x);
+  NewsDragY = short(y);
+  // The chat panel stays above the picture while it is dragged.
+  main.Picture2->raise();
+}
+
+void NewsImage_MouseMove(MainInterface& main, Qt::MouseButtons held, int x, int y) {
+  if (held != Qt::LeftButton) return;
+  PictureBox* picture = main.NewsImage;
+  picture->move(x + picture->x() - NewsDragX, picture->y());
+  picture->move(picture->x(), y + picture->y() - NewsDragY);
+}
+
+void NewsImage_MouseUp(MainInterface& main, Qt::MouseButton button) {
+  if (button != Qt::LeftButton) return;
+  // A scene file that is gone or unreadable is not made anew.
+  if (!ReadCurrentScene()) return;
+  const QString left = QString::number(main.NewsImage->x());
+  const QString top = QString::number(main.NewsImage->y());
+  if (SceneText.contains(QLatin1String("NewsX="), Qt::CaseSensitive)) {
+    // The entries are found by the values the scene gave; one that holds
+    // another value keeps it.
+    SceneText.replace(QStringLiteral("NewsX=") + QString::number(NewsImageX), QStringLiteral("NewsX=") + left,
+                      Qt::CaseInsensitive);
+    SceneText.replace(QStringLiteral("NewsY=") + QString::number(NewsImageY), QStringLiteral("NewsY=") + top,
+                      Qt::CaseInsensitive);
+  } else {
+    SceneText += QStringLiteral("NewsX=") + left + QStringLiteral(";\r\nNewsY=") + top + QStringLiteral(";\r\n");
+  }
+  NewsImageX = short(main.NewsImage->x());
+  NewsImageY = short(main.NewsImage->y());
+  WriteCurrentScene();
+}
+
+void ConnectNewsPicture(MainInterface& main) {
+  MainInterface* m = &main;
+  QObject::connect(main.NewsImage, &PictureBox::MouseDown, m,
+                   [m](Qt::MouseButton button, Qt::MouseButtons, int x, int y) { NewsImage_MouseDown(*m, button, x, y); });
+  QObject::connect(main.NewsImage, &PictureBox::MouseMove, m,
+                   [m](Qt::MouseButtons held, int x, int y) { NewsImage_MouseMove(*m, held, x, y); });
+  QObject::connect(main.NewsImage, &PictureBox::MouseUp, m,
+                   [m](Qt::MouseButton button, int, int) { NewsImage_MouseUp(*m, button); });
+}
