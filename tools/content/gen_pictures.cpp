@@ -881,5 +881,41 @@ int main(int argc, char** argv) {
     pose.sparkle = frame;
     ok &= Save(EiffelScene(pose), scene, QStringLiteral("Sparkle%1.jpg").arg(frame, 2, 10, QLatin1Char('0')), "JPG", 95);
   }
+
+  // The second scene: the same sets of hers, moved, and the avatar's mouth
+  // and blink.
+  const QString seine = images + QStringLiteral("/Vexa5-Seine");
+  if (!QDir().mkpath(seine)) return 1;
+  using vexa::content::SeineScene;
+  const QPoint shift(vexa::content::kSeineVexaShift, 0);
+  for (int frame = 1; frame <= 7; ++frame) {
+    ScenePose pose;
+    pose.mouth = frame;
+    const QImage whole = SeineScene(pose);
+    if (frame == 1) ok &= Save(whole, seine, QStringLiteral("Vexa5-Seine.jpg"), "JPG", 95);
+    ok &= Save(whole.copy(vexa::content::MouthRect().translated(shift)), seine, frameName("VexaMouth", frame), "BMP");
+    pose = ScenePose();
+    pose.userMouth = frame;
+    ok &= Save(SeineScene(pose).copy(vexa::content::UserMouthRect()), seine, frameName("UserMouth", frame), "BMP");
+  }
+  for (int frame = 1; frame <= 14; ++frame) {
+    ScenePose pose;
+    pose.smile = frame;
+    ok &= Save(SeineScene(pose).copy(vexa::content::MouthRect().translated(shift)), seine, frameName("VexaSmile", frame), "BMP");
+  }
+  for (int frame = 1; frame <= 4; ++frame) {
+    ScenePose pose;
+    pose.lid = (frame - 1) / 3.0;
+    ok &= Save(SeineScene(pose).copy(vexa::content::EyesRect().translated(shift)), seine, frameName("VexaEyes", frame), "BMP");
+    pose = ScenePose();
+    pose.userLid = (frame - 1) / 3.0;
+    ok &= Save(SeineScene(pose).copy(vexa::content::UserEyesRect()), seine, frameName("UserEyes", frame), "BMP");
+  }
+  for (int frame = 1; frame <= 9; ++frame) {
+    ScenePose pose;
+    pose.brow = std::min(frame - 1, 5) / 5.0;
+    pose.lid = std::max(frame - 6, 0) / 3.0;
+    ok &= Save(SeineScene(pose).copy(vexa::content::EyesRect().translated(shift)), seine, frameName("VexaBrow", frame), "BMP");
+  }
   return ok ? 0 : 1;
 }

@@ -428,6 +428,16 @@ void DrawEye(QPainter& p, double cx, double cy, double side, double lid) {
     p.drawPath(cover);
   }
   p.restore();
+  if (lid > 0) {
+    // The lid covers the eye's upper edge too, where the white would shine
+    // through the blended border.
+    QPainterPath rim;
+    rim.moveTo(inner);
+    rim.cubicTo(up1, up2, outer);
+    p.setPen(QPen(QColor(222, 168, 182), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(rim);
+  }
 
   // Lashes on the lid's edge: a bold line that flicks out at the outer
   // corner, fuller there.
@@ -556,7 +566,16 @@ MouthShape ShapeOfSmileFrame(int frame) {
   return m;
 }
 
-void DrawMouth(QPainter& p, const MouthShape& m) {
+struct Lips {
+  QColor top, middle, bottom, line;
+  int gloss;  // alpha of the highlights
+};
+const Lips kVexaLips{QColor(196, 70, 98), QColor(214, 88, 112), QColor(184, 64, 90), QColor(120, 34, 56, 200), 90};
+const Lips kUserLips{QColor(172, 102, 100), QColor(186, 114, 110), QColor(160, 92, 92), QColor(104, 58, 58, 190), 40};
+
+// Drawn about (kCx, kMouthCentreY); the painter's transform puts it
+// elsewhere.
+void DrawMouth(QPainter& p, const MouthShape& m, const Lips& lips = kVexaLips) {
   const double cx = kCx, cy = kMouthCentreY;
   const double hw = m.halfWidth, o = m.open, up = m.smile;
   const double top = cy - o * 0.4, bottom = cy + o * 0.6;
@@ -601,14 +620,14 @@ void DrawMouth(QPainter& p, const MouthShape& m) {
   lower.cubicTo(cx - hw * 0.6, bottom + round * 3, cx + hw * 0.6, bottom + round * 3, cx + hw + 2, cy - up);
   lower.cubicTo(cx + hw * 0.7, bottom + lowerThick, cx - hw * 0.7, bottom + lowerThick, cx - hw - 2, cy - up);
   QLinearGradient lipColour(0, top - upperThick, 0, bottom + lowerThick);
-  lipColour.setColorAt(0, QColor(196, 70, 98));
-  lipColour.setColorAt(0.5, QColor(214, 88, 112));
-  lipColour.setColorAt(1, QColor(184, 64, 90));
+  lipColour.setColorAt(0, lips.top);
+  lipColour.setColorAt(0.5, lips.middle);
+  lipColour.setColorAt(1, lips.bottom);
   p.setPen(Qt::NoPen);
   p.setBrush(lipColour);
   p.drawPath(upper);
   p.drawPath(lower);
-  p.setPen(QPen(QColor(120, 34, 56, 200), 1.6, Qt::SolidLine, Qt::RoundCap));
+  p.setPen(QPen(lips.line, 1.6, Qt::SolidLine, Qt::RoundCap));
   p.setBrush(Qt::NoBrush);
   if (o <= 0) {
     QPainterPath line;
@@ -623,10 +642,10 @@ void DrawMouth(QPainter& p, const MouthShape& m) {
     p.drawLine(QPointF(cx + hw + 3, cy - up - 2), QPointF(cx + hw + 6, cy - up + 2));
   }
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(255, 255, 255, 90));
+  p.setBrush(QColor(255, 255, 255, lips.gloss));
   const double lowerMid = cy - up + 0.75 * (bottom - cy + up + lowerThick / 2);
   p.drawEllipse(QPointF(cx - hw * 0.18, lowerMid), hw * 0.22, 2.4);
-  p.setBrush(QColor(255, 255, 255, 60));
+  p.setBrush(QColor(255, 255, 255, lips.gloss * 2 / 3));
   p.drawEllipse(QPointF(cx + hw * 0.3, top - upperThick * 0.55), hw * 0.14, 1.5);
 }
 
@@ -717,6 +736,222 @@ void DrawSparkle(QPainter& p, int frame) {
   }
 }
 
+// --- The user's avatar (the second scene) ------------------------------------
+
+constexpr double kAx = kUserCentreX;  // the middle of his face
+const QColor kUserSkin(238, 200, 172);
+const QColor kUserSkinShade(206, 156, 130);
+const QColor kUserHair(52, 36, 30);
+
+void DrawUserEye(QPainter& p, double cx, double cy, double lid) {
+  const QPointF inner(cx - 24, cy + 1), outer(cx + 24, cy + 1);
+  const QPointF up1(cx - 14, cy - 13), up2(cx + 14, cy - 13);
+  const QPointF down1(cx - 13, cy + 10), down2(cx + 13, cy + 10);
+  QPainterPath eye;
+  eye.moveTo(inner);
+  eye.cubicTo(up1, up2, outer);
+  eye.cubicTo(down2, down1, inner);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(248, 246, 244));
+  p.drawPath(eye);
+  p.save();
+  p.setClipPath(eye);
+  QRadialGradient iris(QPointF(cx, cy - 1), 11);
+  iris.setColorAt(0, QColor(150, 104, 64));
+  iris.setColorAt(1, QColor(70, 44, 26));
+  p.setBrush(iris);
+  p.drawEllipse(QPointF(cx, cy - 1), 10, 11);
+  p.setBrush(QColor(16, 12, 10));
+  p.drawEllipse(QPointF(cx, cy - 1), 4.5, 5);
+  p.setBrush(QColor(255, 255, 255, 220));
+  p.drawEllipse(QPointF(cx - 4, cy - 5), 2.6, 2.6);
+  const QPointF edge1 = Lerp(up1, down1, lid), edge2 = Lerp(up2, down2, lid);
+  if (lid > 0) {
+    QPainterPath cover;
+    cover.moveTo(inner);
+    cover.cubicTo(up1, up2, outer);
+    cover.cubicTo(edge2, edge1, inner);
+    p.setBrush(kUserSkin.darker(106));
+    p.drawPath(cover);
+  }
+  p.restore();
+  if (lid > 0) {
+    QPainterPath rim;
+    rim.moveTo(inner);
+    rim.cubicTo(up1, up2, outer);
+    p.setPen(QPen(kUserSkin.darker(106), 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(rim);
+  }
+  QPolygonF lash;
+  for (int i = 0; i <= 24; ++i) lash << Bezier(inner, edge1, edge2, outer, i / 24.0);
+  p.setPen(QPen(QColor(50, 32, 28), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(lash);
+  QPainterPath crease;
+  crease.moveTo(cx - 20, cy - 11);
+  crease.cubicTo(cx - 10, cy - 20, cx + 10, cy - 20, cx + 20, cy - 11);
+  p.setPen(QPen(Alpha(kUserSkinShade.darker(115), 130), 1.5, Qt::SolidLine, Qt::RoundCap));
+  p.drawPath(crease);
+}
+
+// A young man, face and shoulders, in a dark jacket over an open collar,
+// turned a little towards her. `mouth` 1 to 7 as her mouth frames, `lid`
+// 0 open to 1 closed.
+void DrawUser(QPainter& p, int mouth, double lid) {
+  const double ax = kAx;
+  // Jacket, collar and neck.
+  QPainterPath neck;
+  neck.addRect(QRectF(ax - 40, 480, 80, 80));
+  p.setPen(Qt::NoPen);
+  QLinearGradient ng(ax - 40, 0, ax + 40, 0);
+  ng.setColorAt(0, kUserSkinShade);
+  ng.setColorAt(0.5, kUserSkin);
+  ng.setColorAt(1, kUserSkinShade.darker(106));
+  p.setBrush(ng);
+  p.drawPath(neck);
+  QPainterPath shirt;
+  shirt.moveTo(ax - 64, 547);
+  shirt.lineTo(ax + 64, 547);
+  shirt.lineTo(ax + 90, kSceneHeight);
+  shirt.lineTo(ax - 90, kSceneHeight);
+  shirt.closeSubpath();
+  p.setBrush(QColor(206, 218, 236));
+  p.drawPath(shirt);
+  QPainterPath vee;
+  vee.moveTo(ax - 38, 548);
+  vee.lineTo(ax, 604);
+  vee.lineTo(ax + 38, 548);
+  vee.closeSubpath();
+  p.setBrush(kUserSkin.darker(104));
+  p.drawPath(vee);
+  for (double side : {-1.0, 1.0}) {
+    QPainterPath collar;
+    collar.moveTo(ax + side * 40, 540);
+    collar.lineTo(ax + side * 4, 606);
+    collar.lineTo(ax + side * 30, 598);
+    collar.lineTo(ax + side * 62, 560);
+    collar.closeSubpath();
+    p.setPen(QPen(QColor(160, 176, 204), 1.2));
+    p.setBrush(QColor(232, 238, 248));
+    p.drawPath(collar);
+    QPainterPath jacket;
+    jacket.moveTo(ax + side * 58, 544);
+    jacket.cubicTo(ax + side * 120, 558, ax + side * 170, 572, ax + side * 196, 612);
+    jacket.lineTo(ax + side * 214, kSceneHeight + 10);
+    jacket.lineTo(ax + side * 40, kSceneHeight + 10);
+    jacket.lineTo(ax + side * 30, 640);
+    jacket.closeSubpath();
+    QLinearGradient jg(0, 542, 0, kSceneHeight);
+    jg.setColorAt(0, QColor(54, 66, 104));
+    jg.setColorAt(1, QColor(28, 32, 58));
+    p.setPen(QPen(QColor(90, 110, 170, 150), 1.5));
+    p.setBrush(jg);
+    p.drawPath(jacket);
+  }
+
+  // Ears, then the face with a firmer jaw than hers.
+  p.setPen(Qt::NoPen);
+  for (double side : {-1.0, 1.0}) {
+    p.setBrush(kUserSkinShade);
+    p.drawEllipse(QPointF(ax + side * 106, 384), 13, 24);
+  }
+  QPainterPath face;
+  face.moveTo(ax, 236);
+  face.cubicTo(ax + 80, 236, ax + 110, 290, ax + 108, 360);
+  face.cubicTo(ax + 106, 430, ax + 88, 478, ax + 46, 506);
+  face.cubicTo(ax + 24, 520, ax - 24, 520, ax - 46, 506);
+  face.cubicTo(ax - 88, 478, ax - 106, 430, ax - 108, 360);
+  face.cubicTo(ax - 110, 290, ax - 80, 236, ax, 236);
+  QRadialGradient skin(QPointF(ax - 20, 350), 190);
+  skin.setColorAt(0, kUserSkin.lighter(103));
+  skin.setColorAt(0.7, kUserSkin);
+  skin.setColorAt(1, kUserSkinShade);
+  p.setBrush(skin);
+  p.drawPath(face);
+  p.save();
+  p.setClipPath(face);
+  QLinearGradient shade(ax + 50, 0, ax + 112, 0);
+  shade.setColorAt(0, Alpha(kUserSkinShade, 0));
+  shade.setColorAt(1, Alpha(kUserSkinShade.darker(106), 150));
+  p.setBrush(shade);
+  p.drawRect(QRectF(ax + 30, 230, 90, 300));
+  p.restore();
+
+  // Short hair with a swept fringe.
+  QPainterPath hair;
+  hair.moveTo(ax - 112, 356);
+  hair.cubicTo(ax - 124, 250, ax - 70, 186, ax + 6, 188);
+  hair.cubicTo(ax + 84, 190, ax + 126, 246, ax + 112, 356);
+  hair.cubicTo(ax + 104, 320, ax + 100, 290, ax + 84, 272);
+  hair.cubicTo(ax + 40, 282, ax - 20, 270, ax - 60, 250);
+  hair.cubicTo(ax - 84, 276, ax - 100, 310, ax - 112, 356);
+  QLinearGradient hg(ax - 120, 190, ax + 120, 300);
+  hg.setColorAt(0, kUserHair.lighter(130));
+  hg.setColorAt(0.5, kUserHair);
+  hg.setColorAt(1, kUserHair.darker(120));
+  p.setBrush(hg);
+  p.drawPath(hair);
+  p.setPen(QPen(Alpha(QColor(120, 90, 70), 70), 2, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  for (int i = 0; i < 7; ++i) {
+    QPainterPath strand;
+    strand.moveTo(ax - 60 + i * 18, 198 + i);
+    strand.cubicTo(ax - 40 + i * 18, 220, ax - 30 + i * 20, 240, ax - 40 + i * 22, 262);
+    p.drawPath(strand);
+  }
+
+  // Brows, eyes, nose.
+  p.setPen(Qt::NoPen);
+  p.setBrush(Alpha(kUserHair, 230));
+  for (double side : {-1.0, 1.0}) {
+    QPainterPath brow;
+    brow.moveTo(ax + side * 18, 330);
+    brow.cubicTo(ax + side * 40, 320, ax + side * 62, 318, ax + side * 80, 326);
+    brow.lineTo(ax + side * 78, 332);
+    brow.cubicTo(ax + side * 60, 326, ax + side * 40, 328, ax + side * 18, 338);
+    brow.closeSubpath();
+    p.drawPath(brow);
+  }
+  DrawUserEye(p, ax - kUserEyeSpacing, kUserEyeY, lid);
+  DrawUserEye(p, ax + kUserEyeSpacing, kUserEyeY, lid);
+  p.setPen(QPen(Alpha(kUserSkinShade.darker(120), 150), 2.2, Qt::SolidLine, Qt::RoundCap));
+  QPainterPath nose;
+  nose.moveTo(ax + 4, 378);
+  nose.cubicTo(ax + 12, 400, ax + 14, 418, ax + 8, 428);
+  nose.lineTo(ax - 8, 428);
+  p.drawPath(nose);
+
+  // The mouth: her mouth shapes, a size smaller, in his colours.
+  p.save();
+  p.translate(ax, kUserMouthCentreY);
+  p.scale(kUserMouthScale, kUserMouthScale);
+  p.translate(-kCx, -kMouthCentreY);
+  DrawMouth(p, ShapeOfFrame(mouth), kUserLips);
+  p.restore();
+}
+
+
+void DrawVexa(QPainter& p, const ScenePose& pose) {
+  DrawBackHair(p);
+  DrawBody(p);
+  DrawFace(p);
+  DrawEye(p, kCx - 58, 338, -1, pose.lid);
+  DrawEye(p, kCx + 58, 338, 1, pose.lid);
+  DrawBrows(p, pose.brow);
+  DrawMouth(p, pose.smile > 0 ? ShapeOfSmileFrame(pose.smile) : ShapeOfFrame(pose.mouth));
+  DrawFrontHair(p);
+}
+
+void DrawVignette(QPainter& p, const QRect& r) {
+  QRadialGradient v(QPointF(kSceneWidth / 2.0, kSceneHeight / 2.0), kSceneWidth * 0.75);
+  v.setColorAt(0.6, QColor(0, 0, 0, 0));
+  v.setColorAt(1, QColor(10, 0, 30, 120));
+  p.setPen(Qt::NoPen);
+  p.setBrush(v);
+  p.drawRect(r);
+}
+
 }  // namespace
 
 QImage EiffelScene(const ScenePose& pose) {
@@ -733,21 +968,28 @@ QImage EiffelScene(const ScenePose& pose) {
   DrawCity(p);
   // A warm haze behind her, so she stands out from the view.
   SoftGlow(p, QPointF(kCx, 420), 420, QColor(255, 170, 170, 70));
-  DrawBackHair(p);
-  DrawBody(p);
-  DrawFace(p);
-  DrawEye(p, kCx - 58, 338, -1, pose.lid);
-  DrawEye(p, kCx + 58, 338, 1, pose.lid);
-  DrawBrows(p, pose.brow);
-  DrawMouth(p, pose.smile > 0 ? ShapeOfSmileFrame(pose.smile) : ShapeOfFrame(pose.mouth));
-  DrawFrontHair(p);
-  // A soft vignette.
-  QRadialGradient v(QPointF(kSceneWidth / 2.0, kSceneHeight / 2.0), kSceneWidth * 0.75);
-  v.setColorAt(0.6, QColor(0, 0, 0, 0));
-  v.setColorAt(1, QColor(10, 0, 30, 120));
-  p.setPen(Qt::NoPen);
-  p.setBrush(v);
-  p.drawRect(img.rect());
+  DrawVexa(p, pose);
+  DrawVignette(p, img.rect());
+  p.end();
+  return img.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage SeineScene(const ScenePose& pose) {
+  QImage img(kSceneWidth, kSceneHeight, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::black);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  DrawSky(p);
+  DrawTower(p, QPointF(kUserCentreX + 178, 640), 420);
+  DrawCity(p);
+  SoftGlow(p, QPointF(kAx, 430), 300, QColor(170, 180, 255, 60));
+  DrawUser(p, pose.userMouth, pose.userLid);
+  p.save();
+  p.translate(kSeineVexaShift, 0);
+  SoftGlow(p, QPointF(kCx, 420), 380, QColor(255, 170, 170, 60));
+  DrawVexa(p, pose);
+  p.restore();
+  DrawVignette(p, img.rect());
   p.end();
   return img.convertToFormat(QImage::Format_RGB32);
 }
@@ -762,5 +1004,7 @@ QRect MouthRect() { return QRect(kMouthX, kMouthY, kMouthWidth, kMouthHeight); }
 QRect EyesRect() { return QRect(kEyesX, kEyesY, kEyesWidth, kEyesHeight); }
 QRect BeaconRect() { return QRect(kBeaconX, kBeaconY, kBeaconWidth, kBeaconHeight); }
 QRect HeartRect() { return QRect(kHeartX, kHeartY, kHeartWidth, kHeartHeight); }
+QRect UserMouthRect() { return QRect(kUserMouthX, kUserMouthY, kUserMouthWidth, kUserMouthHeight); }
+QRect UserEyesRect() { return QRect(kUserEyesX, kUserEyesY, kUserEyesWidth, kUserEyesHeight); }
 
 }  // namespace vexa::content

@@ -42,7 +42,26 @@ constexpr int kHeartFrames = 8;
 // Frames of the tower's sparkle, the main animation.
 constexpr int kSparkleFrames = 8;
 
-// What the scene is drawn with. Frame 1 of every animation (and lid 0,
+// The second scene "Vexa5-Seine": the user's avatar on the left, Vexa
+// moved right by kSeineVexaShift, the tower between them. Her sets lie
+// where they lie in the default scene, moved by the shift.
+constexpr int kSeineVexaShift = 170;
+constexpr double kUserCentreX = 300;
+constexpr double kUserEyeY = 372;
+constexpr double kUserEyeSpacing = 46;
+constexpr double kUserMouthCentreY = 462;
+constexpr double kUserMouthScale = 0.85;  // his mouth is hers, a size smaller
+// His mouth ("UMx=", "UMy=") and his eyes ("UBx=", "UBy=").
+constexpr int kUserMouthX = 252;
+constexpr int kUserMouthY = 432;
+constexpr int kUserMouthWidth = 96;
+constexpr int kUserMouthHeight = 64;
+constexpr int kUserEyesX = 222;
+constexpr int kUserEyesY = 350;
+constexpr int kUserEyesWidth = 156;
+constexpr int kUserEyesHeight = 42;
+
+// What a scene is drawn with. Frame 1 of every animation (and lid 0,
 // brow 0, mouth 1) is the background's own state.
 struct ScenePose {
   int mouth = 1;    // mouth frame 1 to 7 (1: at rest, lips closed)
@@ -53,14 +72,19 @@ struct ScenePose {
   int star = 1;     // 1 (none) to kStarFrames
   int heart = 1;    // 1 (none) to kHeartFrames (full heart)
   int sparkle = 1;  // 1 (none) to kSparkleFrames
+  int userMouth = 1;   // the avatar's mouth frame 1 to 7
+  double userLid = 0;  // the avatar's lids, 0 open to 1 closed
 };
 
 QImage EiffelScene(const ScenePose& pose);
+QImage SeineScene(const ScenePose& pose);
 // The whole scene with mouth frame 1 to 7.
 QImage EiffelScene(int mouthFrame);
 QRect MouthRect();
 QRect EyesRect();
 QRect BeaconRect();
 QRect HeartRect();
+QRect UserMouthRect();
+QRect UserEyesRect();
 
 }  // namespace vexa::content

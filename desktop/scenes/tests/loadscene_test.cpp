@@ -205,20 +205,34 @@ TEST_F(SceneLoad, AnAssociatedPersonalityIsLoadedAndAMissingOneIsSaid) {
   }
 }
 
-TEST_F(SceneLoad, TheShippedSceneLaysEverySetSeamlesslyOverItsBackground) {
-  const QString shipped = QStringLiteral(VEXA_BINARY_DIR "/shipped");
-  ASSERT_TRUE(QFile::exists(shipped + "/Scenes/Vexa5-Eiffel.scn")) << "the build assembles the shipped tree";
-  vexa::qt::ProvisionDataFolder(shipped, appPath);
-  SceneName = QStringLiteral("Vexa5-Eiffel");
-  MainInterface& main = Form<MainInterface>();
-  main.MainPic->setGeometry(47, 44, 606, 433);  // the start-up size of a 700-pixel window
+// Each shipped scene's sets: at rest each box shows what the background
+// shows beneath it, and the frames that move differ from it.
+class ShippedScenes : public SceneLoad {
+ protected:
+  struct Set {
+    const char* name;
+    PictureBox* box;
+    const vexa::qt::ImageList& list;
+    int entries;
+    std::vector<int> moving;
+  };
 
-  LoadScene();
+  void SetUp() override {
+    SceneLoad::SetUp();
+    const QString shipped = QStringLiteral(VEXA_BINARY_DIR "/shipped");
+    ASSERT_TRUE(QFile::exists(shipped + "/Scenes/Vexa5-Eiffel.scn")) << "the build assembles the shipped tree";
+    vexa::qt::ProvisionDataFolder(shipped, appPath);
+    // The scene window takes the scene of the settings when it loads, as
+    // start-up has it; the tests choose theirs afterwards.
+    Form<SceneManager>();
+    Form<MainInterface>().MainPic->setGeometry(47, 44, 606, 433);  // the start-up size of a 700-pixel window
+  }
 
-  // What the scene picture shows beneath a box, compared with a picture
-  // of the box's size (mean difference per pixel and channel).
-  const QImage scene = main.MainPic->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-  auto difference = [&](const PictureBox* box, const QImage& frame) {
+  // Mean difference per pixel and channel between a picture of the box's
+  // size and what the scene picture shows beneath the box.
+  static double Difference(const PictureBox* box, const QImage& frame) {
+    const MainInterface& main = Form<MainInterface>();
+    const QImage scene = main.MainPic->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     const QPoint at = box->pos() - main.MainPic->pos();
     double sum = 0;
     for (int y = 0; y < box->height(); ++y)
@@ -227,39 +241,59 @@ TEST_F(SceneLoad, TheShippedSceneLaysEverySetSeamlesslyOverItsBackground) {
         sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
       }
     return sum / (box->width() * box->height() * 3);
-  };
-  struct Set {
-    const char* name;
-    PictureBox* box;
-    const vexa::qt::ImageList& list;
-    int entries;
-    std::vector<int> moving;  // entries that must show a change
-  };
-  const Set sets[] = {
+  }
+
+  static void ExpectSeamless(std::initializer_list<Set> sets) {
+    const MainInterface& main = Form<MainInterface>();
+    for (const Set& set : sets) {
+      SCOPED_TRACE(set.name);
+      ASSERT_EQ(set.list.Count(), set.entries);
+      ASSERT_FALSE(set.box->isHidden());
+      EXPECT_TRUE(main.MainPic->geometry().contains(set.box->geometry()));
+      // The background is a JPEG, the frames are lossless.
+      EXPECT_LT(Difference(set.box, set.list.Item(1)), 3.5);
+      for (int k : set.moving) EXPECT_GT(Difference(set.box, set.list.Item(k)), 4.0) << "entry " << k;
+    }
+  }
+};
+
+TEST_F(ShippedScenes, TheDefaultSceneLaysEverySetSeamlesslyOverItsBackground) {
+  SceneName = QStringLiteral("Vexa5-Eiffel");
+  LoadScene();
+  MainInterface& main = Form<MainInterface>();
+  ExpectSeamless({
       {"mouth and smile", main.VexaMouth, main.ImageList8, 52, {2, 4, 8, 15, 23, 30, 52}},
       {"blink and brows", main.VexaBlink, main.ImageList10, 15, {3, 5, 9, 11, 15}},
       {"trigger", main.TriggerPic, main.ImageList1, 9, {4, 9}},
       {"misc", main.MiscPic, main.ImageList12, 13, {3, 5, 8}},
-  };
-  for (const Set& set : sets) {
-    SCOPED_TRACE(set.name);
-    ASSERT_EQ(set.list.Count(), set.entries);
-    ASSERT_FALSE(set.box->isHidden());
-    EXPECT_TRUE(main.MainPic->geometry().contains(set.box->geometry()));
-    // At rest each box shows what the background shows beneath it (the
-    // background is a JPEG, the frames are lossless).
-    EXPECT_LT(difference(set.box, set.list.Item(1)), 3.5);
-    for (int k : set.moving) EXPECT_GT(difference(set.box, set.list.Item(k)), 4.0) << "entry " << k;
-  }
+  });
   // The extra animation plays in the misc box; the main animation's frames
   // are the whole scene, frame 01 the background itself.
   ASSERT_EQ(main.ImageList13.Count(), 8);
-  EXPECT_LT(difference(main.MiscPic, main.ImageList13.Item(1)), 3.5);
+  EXPECT_LT(Difference(main.MiscPic, main.ImageList13.Item(1)), 3.5);
   ASSERT_EQ(main.ImageList14.Count(), 9);
-  EXPECT_EQ(main.ImageList14.Item(1).size(), scene.size());
+  EXPECT_EQ(main.ImageList14.Item(1).size(), main.MainPic->pixmap().size());
   EXPECT_TRUE(SceneHasSmile && SceneHasBrow && SceneHasTriggerPic && SceneHasMiscAnim && SceneHasMainAnim);
   EXPECT_EQ(TriggerFrameCount, 8);
   EXPECT_TRUE(LoveTrigOn);
+  EXPECT_EQ(SceneHasUserMouth, "False");
   // The sparkle leaves her mouth and eyes shown while it runs.
   EXPECT_FALSE(main.VexaMouth->isHidden());
+}
+
+TEST_F(ShippedScenes, TheSceneWithTheUsersAvatarGivesHimAMouthAndEyesOfHisOwn) {
+  SceneName = QStringLiteral("Vexa5-Seine");
+  MainInterface& main = Form<MainInterface>();
+  // At the background's own size, where every box lies pixel for pixel on
+  // it (his eyes are small enough for the resampling's half pixels to tell).
+  main.MainPic->setGeometry(0, 0, 1120, 800);
+  LoadScene();
+  ExpectSeamless({
+      {"her mouth and smile", main.VexaMouth, main.ImageList8, 52, {2, 8, 30}},
+      {"her blink and brows", main.VexaBlink, main.ImageList10, 15, {5, 11}},
+      {"his mouth", main.UserMouth, main.ImageList9, 22, {2, 4, 8, 15}},
+      {"his blink", main.UserBlink, main.ImageList11, 5, {4, 5}},
+  });
+  EXPECT_EQ(SceneHasUserMouth, "True");
+  EXPECT_FALSE(SceneHasMainAnim || SceneHasMiscAnim || SceneHasTriggerPic);
 }
