@@ -15,6 +15,7 @@
 #include "head3d/SubMind.h"
 #include "head3d/View3DState.h"
 #include "personality/InterestAlgy.h"
+#include "personality/MindEd.h"
 #include "personality/PersonalityState.h"
 #include "personality/RelatedWords.h"
 #include "personality/RADEzu.h"
@@ -248,4 +249,5 @@ void UpdateDreamCursor() {
 void ShowLastRelevance() {
   // A 16-bit number, as the mind editor shows it.
   LastReplyRelevance = static_cast<short>(static_cast<long long>(EngineLastRelevance()));
+  Form<MindEd>().Label1->setText(QString::number(LastReplyRelevance));
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "conversation/PaintedWindow.h"
+#include "personality/BoxText.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/PersonalityState.h"
 #include "personality/SavePersonality.h"
@@ -149,7 +150,7 @@ void LoadPersonality::List1_Click() {
   LoadPersonalityNotes(name);
 }
 
-void LoadPersonality::Text1_Change() { PersonalityNote = Text1->toPlainText(); }
+void LoadPersonality::Text1_Change() { PersonalityNote = BoxText(Text1); }
 
 void LoadPersonality::Text2_Change() {
   if (const std::optional<short> minutes = SettingShort(Text2->text())) {

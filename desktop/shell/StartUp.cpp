@@ -20,6 +20,7 @@
 #include "head3d/FullScreenSettings.h"
 #include "head3d/View3DState.h"
 #include "personality/LoadPersonality.h"
+#include "personality/MindEd.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/PersonalityState.h"
 #include "personality/ZNet.h"
@@ -261,6 +262,14 @@ void ApplyMindKeys(const QString& s) {
   RelatedOn = On(s, "Related=True");
   WordWeightsOn = On(s, "WordWeights=True");
   EmotionChipOn = On(s, "EmotionChip=True");
+  // The MindTweak boxes follow the switches; the first creates the window,
+  // and a box whose state changes runs its handler.
+  MindEd& mind = Form<MindEd>();
+  const std::pair<QCheckBox*, bool> boxes[] = {{mind.Check7, ZNetOn},    {mind.Check8, InterestOn},
+                                               {mind.Check3, HardMatchOn}, {mind.Check4, OnTopicOn},
+                                               {mind.Check5, RelatedOn},   {mind.Check1, WordWeightsOn},
+                                               {mind.Check6, EmotionChipOn}};
+  for (const auto& [box, on] : boxes) box->setChecked(on);
   // The engine hears only of the passes that are on.
   if (IZUQAiEngine* engine = StartUpEngine()) {
     if (HardMatchOn) engine->put_HardMatchEnabled(VARIANT_TRUE);

@@ -52,8 +52,11 @@ TEST_F(StartUpSequence, SetsUpTheEngineInItsOrderAndSendsOnlyThePassesThatAreOn)
   EXPECT_THAT(engine.calls,
               ElementsAre("QuestionFrequencyValue=0", "QuestionFrequencyValue=10", "LearningEnabled=true",
                           "UsersName=Ann", "BotName=Tess", "MinimumRelevance=15", "RelatedWordValue=0",
-                          "HardMatchEnabled=true",
-                          "RelatedEnabled=true", "ECEnabled=true", "LoadZUQSettings", "SetTrivialsLevel1",
+                          // the MindTweak window's load: its boxes and the relevance slider pass
+                          // their values on; the chip file is too short, so its box turns off
+                          "HardMatchEnabled=true", "RelatedEnabled=true", "ECEnabled=false",
+                          "MinimumRelevance=15", "HardMatchEnabled=true",
+                          "RelatedEnabled=true", "LoadZUQSettings", "SetTrivialsLevel1",
                           "SetTrivialsLevel2", "SetTrivialsLevel3", "UsersName=Ann", "BotName=Tess",
                           "LoadMOBYDictionary", "TrivialLevel1Value=5", "TrivialLevel2Value=3",
                           "TrivialLevel3Value=1", "LearningEnabled=true", "RelevanceType=0", "LoadEmotionChip",

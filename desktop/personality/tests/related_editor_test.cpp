@@ -1,0 +1,164 @@
+// The related-words editor: the grid built from the text, the cell changes
+// and deletions on the text and the engine, teaching through its entry box,
+// and the CSV export and import.
+#include <gtest/gtest.h>
+
+#include "personality/Related.h"
+#include "personality_fixture.h"
+
+using vexa::qt::Form;
+
+class RelatedEditor : public PersonalityTest {
+ protected:
+  void SetUp() override {
+    PersonalityTest::SetUp();
+    RelatedSelectedRow.reset();
+    RelatedSelectedCol = 0;
+    RelatedSelectedWord.clear();
+    RelatedSelectedText.clear();
+  }
+  Related& Open(const QString& text) {
+    RelatedWordsText = text;
+    Related& w = Form<Related>();
+    return w;
+  }
+  static QString At(Related& w, int r, int c) {
+    const QTableWidgetItem* item = w.Flex2->item(r, c);
+    return item ? item->text() : QString();
+  }
+  static void Click(Related& w, int r, int c) {
+    w.Flex2->setCurrentCell(r, c);
+    w.Flex2_Click();
+  }
+};
+
+TEST_F(RelatedEditor, TheGridShowsOneRowPerHeadWord) {
+  QString many = "%many{|";
+  for (int i = 1; i <= 250; ++i) many += QStringLiteral("w%1|").arg(i);
+  Related& w = Open("%cat{|dog|mouse|\r\n\r\n%{|orphan|\r\n" + many + "\r\n%sun{||moon|\r\n");
+  EXPECT_EQ(w.Flex2->rowCount(), 4);
+  EXPECT_EQ(w.Flex2->columnCount(), 203);
+  EXPECT_EQ(At(w, 0, 0), "Word");
+  EXPECT_EQ(At(w, 0, 1), "Related 1");
+  EXPECT_EQ(At(w, 0, 201), "Related 201");
+  EXPECT_EQ(At(w, 0, 202), "Empty");
+  EXPECT_EQ(At(w, 1, 0), "cat");
+  EXPECT_EQ(At(w, 1, 2), "mouse");
+  EXPECT_EQ(At(w, 1, 3), "");
+  EXPECT_EQ(At(w, 2, 0), "many");
+  EXPECT_EQ(At(w, 2, 201), "w201");
+  EXPECT_EQ(At(w, 3, 1), "") << "an empty entry keeps its column";
+  EXPECT_EQ(At(w, 3, 2), "moon");
+  EXPECT_TRUE(RelatedWordsText.contains("w250|")) << "the rest stays in the text";
+}
+
+TEST_F(RelatedEditor, ChangingACellEditsItsLineAndTellsTheEngine) {
+  Related& w = Open("%cat{|dog|doggy|\r\n%sun{|moon|\r\n%wide{|a|b|c|d|e|\r\n");
+  Click(w, 1, 1);
+  EXPECT_EQ(w.Text2->text(), "dog");
+  w.Text1->setText("puppy");
+  w.Image1_Click();
+  EXPECT_EQ(RelatedWordsText, "%cat{|puppy|doggy|\r\n%sun{|moon|\r\n%wide{|a|b|c|d|e|\r\n");
+  EXPECT_EQ(engine.matchWords, RelatedWordsText);
+  EXPECT_EQ(At(w, 1, 1), "puppy");
+  EXPECT_EQ(w.Text1->text(), "");
+
+  Click(w, 1, 5);  // an empty cell far to the right
+  EXPECT_EQ(w.Text2->text(), "Empty");
+  w.Text1->setText("ice cream");
+  w.Image1_Click();
+  EXPECT_EQ(RelatedWordsText, "%cat{|puppy|doggy|ice cream|\r\n%sun{|moon|\r\n%wide{|a|b|c|d|e|\r\n") << "appended, no quotes";
+  Click(w, 1, 2);
+  w.Text1->setText("hot dog");
+  w.Image1_Click();
+  EXPECT_EQ(RelatedWordsText, "%cat{|puppy|'hot dog'|ice cream|\r\n%sun{|moon|\r\n%wide{|a|b|c|d|e|\r\n");
+
+  Click(w, 2, 0);
+  w.Text1->setText("Sol");
+  w.Image1_Click();
+  EXPECT_EQ(RelatedWordsText, "%cat{|puppy|'hot dog'|ice cream|\r\n%Sol{|moon|\r\n%wide{|a|b|c|d|e|\r\n");
+
+  // Emptying the only related word removes the line.
+  Click(w, 2, 1);
+  RelatedSelectedWord = "Sol";
+  w.Text1->clear();
+  w.Image1_Click();
+  EXPECT_EQ(RelatedWordsText, "%cat{|puppy|'hot dog'|ice cream|\r\n%wide{|a|b|c|d|e|\r\n");
+
+  w.RefillGrid();
+  EXPECT_EQ(At(w, 1, 3), "ice cream");
+
+  // The header row, or nothing typed for an empty cell, does nothing.
+  const QString before = RelatedWordsText;
+  Click(w, 0, 1);
+  w.Text1->setText("x");
+  w.Image1_Click();
+  Click(w, 1, 6);
+  ASSERT_EQ(w.Text2->text(), "Empty");
+  w.Text1->clear();
+  w.Image1_Click();
+  EXPECT_EQ(RelatedWordsText, before);
+}
+
+TEST_F(RelatedEditor, DeletingAWordOrAHeadWord) {
+  Related& w = Open("%cat{|dog|\r\n%sun{|moon|star|\r\n");
+  Click(w, 1, 1);
+  w.Image2_Click();
+  EXPECT_EQ(dialogs.Of("box").back().text,
+            "There is only 1 relation in this set. You can only change it or delete the parent word.");
+  EXPECT_EQ(RelatedWordsText, "%cat{|dog|\r\n%sun{|moon|star|\r\n");
+
+  Click(w, 2, 1);
+  w.Image2_Click();
+  EXPECT_EQ(RelatedWordsText, "%cat{|dog|\r\n%sun{|star|\r\n");
+  EXPECT_EQ(At(w, 2, 1), "");
+
+  Click(w, 1, 0);
+  w.Image2_Click();
+  EXPECT_EQ(RelatedWordsText, "%sun{|star|\r\n");
+  EXPECT_EQ(At(w, 1, 0), "");
+  EXPECT_EQ(engine.matchWords, RelatedWordsText);
+}
+
+TEST_F(RelatedEditor, TheEntryBoxTeachesARelation) {
+  Related& w = Open("%cat{|dog|\r\n");
+  w.Text3->setText("cat animal");
+  w.Text3_KeyUp(13);
+  EXPECT_EQ(dialogs.Of("box").back().text, "You need to use the = to relate one concept with another");
+  w.Text3->setText("cat=animal");
+  w.Text3_KeyUp(13);
+  EXPECT_EQ(RelatedWordsText, "%cat{|dog|animal|\r\n%animal{|cat|\r\n\r\n");
+  EXPECT_EQ(engine.matchWords, RelatedWordsText);
+  EXPECT_EQ(w.Text3->text(), "");
+  EXPECT_EQ(w.Flex2->rowCount(), 3);
+  EXPECT_EQ(At(w, 2, 0), "animal");
+}
+
+TEST_F(RelatedEditor, ExportAndImportThroughCsv) {
+  Related& w = Open("%cat{|dog|mouse|\r\n%sun{|moon|\r\n");
+  const QString csv = appPath + "words.csv";
+  dialogs.fileAnswers = {csv};
+  w.Image4_Click();
+  EXPECT_EQ(ReadData(csv), "Word,Related 1,Related 2,Empty\r\ncat,dog,mouse,\r\nsun,moon,,\r\n");
+  EXPECT_EQ(dialogs.Of("save").size(), 1u);
+
+  RelatedWordsText = "%other{|x|\r\n";
+  dialogs.fileAnswers = {csv};
+  w.Image3_Click();
+  EXPECT_EQ(RelatedWordsText, "%cat{|dog|mouse|\r\n%sun{|moon|\r\n");
+  EXPECT_EQ(engine.matchWords, RelatedWordsText);
+  EXPECT_EQ(ReadData("Data\\lastcsv_bu.csv"),
+            "Word,Related 1,Related 2,Empty,\r\ncat,dog,mouse,,\r\nsun,moon,,,\r\n\r\n");
+  EXPECT_EQ(At(w, 2, 0), "sun");
+
+  // Every line gets a comma before its line end, so only a last line
+  // without one is skipped.
+  WriteData("odd.csv", ",lost,words\r\n\"a,b\",c\r\nno comma here\r\n,,\r\nlast");
+  ImportCsvToMatchWords(AppFile("odd.csv"));
+  EXPECT_EQ(RelatedWordsText, "lost|words|\r\n%\"a{|b\"|c|\r\n%no comma here{|\r\n\r\n");
+
+  // Cancelled dialogs: no file, the grid is only rebuilt.
+  w.Image4_Click();
+  w.Image3_Click();
+  EXPECT_EQ(RelatedWordsText, "lost|words|\r\n%\"a{|b\"|c|\r\n%no comma here{|\r\n\r\n");
+}
