@@ -2,6 +2,8 @@
 
 #include <QTime>
 
+#include "qt/clock.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -38,8 +40,12 @@ void Randomize(double number) {
 }
 
 void Randomize() {
-  // The run time's Timer: seconds since midnight, as a single.
-  const float seconds = float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
+  // The run time's Timer: seconds since midnight, as a single; under a
+  // test's virtual clock its time stands for the time of day, so a reseeded
+  // draw repeats from run to run.
+  const VirtualClock* virtualClock = VirtualClock::Current();
+  const qint64 ms = virtualClock ? virtualClock->Now() % 86400000 : QTime::currentTime().msecsSinceStartOfDay();
+  const float seconds = float(ms) / 1000.0f;
   Randomize(double(seconds));
 }
 

@@ -13,8 +13,9 @@ namespace vexa::qt {
 // 0 repeats the last value; a negative number restarts the sequence from a
 // seed made of that number's bits, so Rnd(-n) is the same for the same n.
 float Rnd(float number = 1.0f);
-// Randomize: reseeds from the time of day. Randomize(n): mixes n's bits into
-// the current seed, as the run time does.
+// Randomize: reseeds from the time of day (the virtual clock's time while a
+// test has one). Randomize(n): mixes n's bits into the current seed, as the
+// run time does.
 void Randomize();
 void Randomize(double number);
 
