@@ -13,6 +13,8 @@
 #include "conversation/PaintedWindow.h"
 #include "conversation/Zezadedor1.h"
 #include "personality/Related.h"
+#include "personality/WordWeights.h"
+#include "pictures/ImageEd.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
@@ -543,10 +545,16 @@ void MindEd::Image4_Click() {
 }
 
 void MindEd::Image6_Click() { ShowRelatedWindow(); }
-// The word-image editor and the word-weights window are not part of the
-// program yet: their areas do nothing.
-void MindEd::Image9_Click() {}
-void MindEd::Image10_Click() {}
+void MindEd::Image9_Click() {
+  ImageEd& w = Form<ImageEd>();
+  w.show();
+  w.raise();
+}
+void MindEd::Image10_Click() {
+  WordWeights& w = Form<WordWeights>();
+  w.show();
+  w.raise();
+}
 void MindEd::Image5_Click() {
   Zezadedor1& w = Form<Zezadedor1>();
   w.show();

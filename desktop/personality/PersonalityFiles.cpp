@@ -1,6 +1,8 @@
 #include "personality/PersonalityFiles.h"
 
+#include "personality/InterestAlgy.h"
 #include "personality/PersonalityState.h"
+#include "personality/RADEzu.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/ChatEngine.h"
@@ -77,9 +79,14 @@ void LoadPersonalityFiles(QString& memory) {
     anyTable = true;
     if (!ReadExisting(path, *tables[i])) return;
   }
-  (void)anyTable;  // RAD Ezu status and lists
+  RADEzu& generator = vexa::qt::Form<RADEzu>();
+  generator.Label3->setText(anyTable ? QStringLiteral("RAD Ezu has been processed for this personality. Reprocess?")
+                                     : QStringLiteral("Next Step: RAD Ezu needs to be processed."));
+  generator.ListNLGSentences1();
+  generator.ListNLGSentences2();
 
   if (engine) engine->LoadMatchWords(BstrArg(RelatedWordsText));
+  LoadInterests();
 
   memory.replace(QLatin1String("$MEMORY DISPATCH VERSION 3.07\r\n"), QString());
   MemoryText = memory;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "personality/InterestAlgy.h"
+#include "personality/RADEzu.h"
 #include "personality/SavePersonality.h"
 #include "personality_fixture.h"
 #include "shell/POptions.h"
@@ -117,4 +119,21 @@ TEST_F(PersonalityFiles, ASavedPersonalityLoadsBackTheSame) {
   Load(ReadData("Personalities\\Vexa.mem"));
   EXPECT_EQ(MemoryText, saved);
   EXPECT_EQ(RelatedWordsText, "%kind{|nice|\r\n\r\n");
+}
+
+TEST_F(PersonalityFiles, TheSentenceGeneratorAndTheInterestsFollowThePersonality) {
+  WriteData("Personalities\\Vexa.dt2", "\r\n\r\n");
+  WriteData("Personalities\\Vexa.lg1", "\r\nthe cat^sat on-1\r\n");
+  WriteData("Personalities\\Vexa.wfq", "#cat 3\r\n");
+  Load("Hi.\r\n\r\n");
+  EXPECT_EQ(Form<RADEzu>().Label3->text(), "RAD Ezu has been processed for this personality. Reprocess?");
+  EXPECT_FALSE(Form<RADEzu>().isVisible());
+  EXPECT_EQ(WordFreqText, "#cat 3\r\n");
+
+  PersonalityName = "Ann";
+  WriteData("Personalities\\Ann.dt2", "\r\n\r\n");
+  Load("Hello.\r\n\r\n");
+  EXPECT_EQ(Form<RADEzu>().Label3->text(), "Next Step: RAD Ezu needs to be processed.");
+  EXPECT_EQ(NLGTable1Text, "");
+  EXPECT_EQ(WordFreqText, "");
 }
