@@ -95,6 +95,17 @@ TEST_F(TextTools, AnEntryGivesPairsOfItsFirst199TokensOnlyAndAnEmptyTextAMapOfOn
   EXPECT_EQ(status.text(), "Done!");
 }
 
+TEST_F(TextTools, TheEngineCountsTheMapIntoTheWordWeightsFile) {
+  SetStartUpEngine(nullptr);  // the real engine
+  QLabel status;
+  ASSERT_TRUE(BuildWordWeights(QStringLiteral("the dog and the cat\r\n\r\nThe cat.\r\n\r\n"), QStringLiteral("Ann"),
+                               &status));
+  const QString weights = ReadData("Personalities\\Ann.dt3");
+  EXPECT_TRUE(weights.contains(QLatin1String("\nthe-cat 2\r"))) << weights.toStdString();
+  EXPECT_TRUE(weights.contains(QLatin1String("\nthe-the 2\r"))) << weights.toStdString();
+  EXPECT_FALSE(weights.contains(QLatin1String("The-"))) << weights.toStdString();
+}
+
 TEST_F(TextTools, TheWindowBuildsTheLoadedPersonality) {
   MemoryText = QStringLiteral("Big red dog.\r\n\r\n");
   WordWeights& w = Form<WordWeights>();
