@@ -141,12 +141,16 @@ RADEzu::RADEzu() : Timer1(10, false, this), Timer2(1000, false, this) {
   Command10->hide();
   Label4 = Place(new QLabel(QStringLiteral("ppp"), bg), "Label4", 380, 218, 320, 22);
   Check4 = Place(new QCheckBox(QStringLiteral("Use Master List in chat"), bg), "Check4", 18, 246, 180, 22);
-  Frame1 = new QWidget(bg);
-  Frame1->setObjectName(QStringLiteral("Frame1"));
-  DesignGeometry(Frame1, 200, 246, 250, 22);
-  Option4 = Place(new QRadioButton(QStringLiteral("Use Alone"), Frame1), "Option4", 0, 0, 100, 22);
-  Option5 = Place(new QRadioButton(QStringLiteral("Use Memory too"), Frame1), "Option5", 104, 0, 140, 22);
-  Option5->setChecked(true);
+  // Each list's "Use Alone" / "Use Memory too" pair, in a frame of its own.
+  const auto listOptions = [bg](const char* frame, const char* alone, const char* too, int x, int y,
+                                QRadioButton*& aloneOption, QRadioButton*& tooOption) {
+    auto* f = Place(new QWidget(bg), frame, x, y, 250, 22);
+    aloneOption = Place(new QRadioButton(QStringLiteral("Use Alone"), f), alone, 0, 0, 100, 22);
+    tooOption = Place(new QRadioButton(QStringLiteral("Use Memory too"), f), too, 104, 0, 140, 22);
+    tooOption->setChecked(true);
+    return f;
+  };
+  Frame1 = listOptions("Frame1", "Option4", "Option5", 200, 246, Option4, Option5);
   Command11 = Help(bg, "Command11", 452, 246);
   List1 = Place(new QListWidget(bg), "List1", 18, 272, 684, 110);
   Label5 = Place(new QLabel(bg), "Label5", 18, 384, 684, 20);
@@ -155,12 +159,7 @@ RADEzu::RADEzu() : Timer1(10, false, this), Timer2(1000, false, this) {
   Label10 = Place(new QLabel(QStringLiteral("Chosen List"), bg), "Label10", 18, 436, 90, 22);
   Command13 = Help(bg, "Command13", 108, 436);
   Check2 = Place(new QCheckBox(QStringLiteral("Use Chosen List in chat"), bg), "Check2", 140, 436, 180, 22);
-  Frame2 = new QWidget(bg);
-  Frame2->setObjectName(QStringLiteral("Frame2"));
-  DesignGeometry(Frame2, 322, 436, 250, 22);
-  Option6 = Place(new QRadioButton(QStringLiteral("Use Alone"), Frame2), "Option6", 0, 0, 100, 22);
-  Option7 = Place(new QRadioButton(QStringLiteral("Use Memory too"), Frame2), "Option7", 104, 0, 140, 22);
-  Option7->setChecked(true);
+  Frame2 = listOptions("Frame2", "Option6", "Option7", 322, 436, Option6, Option7);
   Command12 = Help(bg, "Command12", 574, 436);
   List2 = Place(new QListWidget(bg), "List2", 18, 462, 600, 84);
   Command15 = Place(new QPushButton(QStringLiteral("Delete"), bg), "Command15", 624, 462, 78, 28);

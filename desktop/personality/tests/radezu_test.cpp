@@ -10,6 +10,7 @@
 #include "personality/NLGModule.h"
 #include "personality/RADEzu.h"
 #include "personality_fixture.h"
+#include "window_reading.h"
 
 using ::testing::ElementsAre;
 using vexa::qt::Form;
@@ -36,12 +37,6 @@ class TableEngine : public PersonalityEngine {
   }
 };
 
-QStringList Items(const QListWidget* list) {
-  QStringList items;
-  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
-  return items;
-}
-
 }  // namespace
 
 class RADEzuWindow : public PersonalityTest {
@@ -61,11 +56,7 @@ class RADEzuWindow : public PersonalityTest {
     RADEzu::List2Selected.clear();
     RADEzu::SentFindCounter1 = RADEzu::SentFindCounter2 = 0;
   }
-  QStringList Boxes() const {
-    QStringList texts;
-    for (const auto& r : dialogs.Of(QStringLiteral("box"))) texts << r.text;
-    return texts;
-  }
+  QStringList Boxes() const { return BoxTexts(dialogs); }
   TableEngine tables;
 };
 

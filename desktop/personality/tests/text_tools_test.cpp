@@ -13,6 +13,7 @@
 #include "personality/Text2Memory.h"
 #include "personality/WordWeights.h"
 #include "personality_fixture.h"
+#include "window_reading.h"
 
 using ::testing::ElementsAre;
 using vexa::qt::Form;
@@ -28,12 +29,6 @@ class MapEngine : public PersonalityEngine {
   }
 };
 
-QStringList Items(const QListWidget* list) {
-  QStringList items;
-  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
-  return items;
-}
-
 }  // namespace
 
 class TextTools : public PersonalityTest {
@@ -45,11 +40,7 @@ class TextTools : public PersonalityTest {
     MarkovPrefixes.clear();
     MarkovSuccessors.clear();
   }
-  QStringList Boxes() const {
-    QStringList texts;
-    for (const auto& r : dialogs.Of(QStringLiteral("box"))) texts << r.text;
-    return texts;
-  }
+  QStringList Boxes() const { return BoxTexts(dialogs); }
   MapEngine maps;
 };
 
