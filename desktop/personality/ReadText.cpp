@@ -11,6 +11,7 @@
 #include "personality/Text2Memory.h"
 #include "qt/dialogs.h"
 #include "shell/AppFlags.h"
+#include "qt/speech.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsFile.h"
 #include "shell/Windows.h"
@@ -158,8 +159,20 @@ void ReadText::Image2_Click() {
 }
 
 void ReadText::Image3_Click() {
-  // A reading in the user's role gives way as soon as the user is busy.
+  // A reading in the user's role gives way as soon as the user is busy; the
+  // companion's voice drops its line for a single blank, and the older
+  // control stops.
   UserBusy = true;
+  MainInterface& main = Form<MainInterface>();
+  try {
+    if (main.Voice) main.Voice->Speak(QStringLiteral(" "), vexa::qt::SpeechVoice::kAsync |
+                                                               vexa::qt::SpeechVoice::kPurgeBeforeSpeak);
+  } catch (const std::exception&) {
+  }
+  try {
+    if (main.DirectSS1) main.DirectSS1->AudioReset();
+  } catch (const std::exception&) {
+  }
 }
 
 void ReadText::Image4_Click() {
