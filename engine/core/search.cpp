@@ -62,11 +62,6 @@ bool LoweredContains(std::string_view text, std::string_view part) {
   return false;
 }
 
-Text Capitalised(const Text& word) {
-  if (word.empty()) return word;
-  return UpperCopy(std::string_view(word).substr(0, 1)) + word.substr(1);
-}
-
 void ShowSearchError(const char* text) { vexa::ShowMessageBox(text, "Error", vexa::kMbOk); }
 
 // Numbers distinct texts 0, 1, 2, ... in the order they are first added. A
@@ -207,11 +202,16 @@ class PatternAutomaton {
       for (const Edge& e : edges_) children_[fill[e.parent]++] = e;
     }
 
-    // Number the states breadth first.
+    // Number the states breadth first, level by level (a level's states
+    // are [levelBegin_[d], levelBegin_[d + 1]) ).
     queue_.assign(1, 0);
-    for (std::size_t head = 0; head < queue_.size(); ++head)
-      for (std::uint32_t k = childBegin_[queue_[head]]; k < childBegin_[queue_[head] + 1]; ++k)
-        queue_.push_back(children_[k].child);
+    levelBegin_.assign({0, 1});
+    for (std::size_t level = 0; levelBegin_[level] < levelBegin_[level + 1]; ++level) {
+      for (std::uint32_t head = levelBegin_[level]; head < levelBegin_[level + 1]; ++head)
+        for (std::uint32_t k = childBegin_[queue_[head]]; k < childBegin_[queue_[head] + 1]; ++k)
+          queue_.push_back(children_[k].child);
+      levelBegin_.push_back(static_cast<std::uint32_t>(queue_.size()));
+    }
     newId_.resize(nodes);
     for (std::size_t i = 0; i < nodes; ++i) newId_[queue_[i]] = static_cast<std::uint32_t>(i);
 
@@ -369,8 +369,10 @@ class PatternAutomaton {
     }
   }
 
-  // Failure links, match chains and transitions, state by state in
-  // breadth-first order (a state's failure state is always finished first).
+  // Failure links, match chains and transitions, level by level: a
+  // state's failure state is shallower, so its row or edges and its match
+  // chain are finished before the state's own level starts, and the states
+  // of one level can be filled side by side.
   template <class E>
   void FillRows(std::vector<E>& dense) {
     const std::size_t nodes = trieTerm_.size();
@@ -379,11 +381,21 @@ class PatternAutomaton {
     chainPattern_.assign(nodes, -1);
     chainNext_.assign(nodes, 0);
     chain_.assign(nodes, 0);
-    sparseBegin_.assign(nodes - denseStates_ + 1, 0);
-    sparse_.clear();
-    for (std::uint32_t id = 0; id < nodes; ++id) {
+    // Where each deeper state's edges go: as many as its children.
+    sparseBegin_.resize(nodes - denseStates_ + 1);
+    std::uint32_t edges = 0;
+    for (std::size_t id = denseStates_; id < nodes; ++id) {
+      sparseBegin_[id - denseStates_] = edges;
+      const std::uint32_t u = queue_[id];
+      edges += childBegin_[u + 1] - childBegin_[u];
+    }
+    sparseBegin_.back() = edges;
+    sparse_.resize(edges);
+
+    auto fill = [&](std::uint32_t id) {
       const std::uint32_t u = queue_[id];
       E* row = nullptr;
+      SparseEdge* own = nullptr;
       if (id < denseStates_) {
         row = dense.data() + static_cast<std::size_t>(id) * stride_;
         if (id == 0)
@@ -391,7 +403,7 @@ class PatternAutomaton {
         else
           std::copy_n(dense.data() + static_cast<std::size_t>(fail_[id]) * stride_, stride_, row);
       } else {
-        sparseBegin_[id - denseStates_] = static_cast<std::uint32_t>(sparse_.size());
+        own = sparse_.data() + sparseBegin_[id - denseStates_];
       }
       for (std::uint32_t k = childBegin_[u]; k < childBegin_[u + 1]; ++k) {
         const Edge& e = children_[k];
@@ -405,10 +417,24 @@ class PatternAutomaton {
         if (row)
           row[e.cls] = static_cast<E>(entry);
         else
-          sparse_.push_back({e.cls, entry});
+          *own++ = {e.cls, entry};
       }
+    };
+    // A level shorter than this is filled by this thread alone.
+    constexpr std::uint32_t kSharedLevel = 1024;
+    constexpr std::uint32_t kStatesPerTask = 256;
+    WorkerPool& pool = WorkerPool::Shared();
+    for (std::size_t level = 0; level + 1 < levelBegin_.size(); ++level) {
+      const std::uint32_t first = levelBegin_[level], end = levelBegin_[level + 1];
+      if (end - first < kSharedLevel) {
+        for (std::uint32_t id = first; id < end; ++id) fill(id);
+        continue;
+      }
+      pool.Run((end - first + kStatesPerTask - 1) / kStatesPerTask, [&](std::size_t task, int) {
+        const auto from = static_cast<std::uint32_t>(first + task * kStatesPerTask);
+        for (std::uint32_t id = from; id < std::min(end, from + kStatesPerTask); ++id) fill(id);
+      });
     }
-    sparseBegin_.back() = static_cast<std::uint32_t>(sparse_.size());
   }
 
   struct SparseEdge {
@@ -430,7 +456,7 @@ class PatternAutomaton {
   std::vector<int> order_, trieTerm_;
   std::vector<std::pair<std::uint64_t, int>> sortKeys_;
   std::vector<Edge> edges_, children_;
-  std::vector<std::uint32_t> path_, childBegin_, queue_, newId_;
+  std::vector<std::uint32_t> path_, childBegin_, queue_, newId_, levelBegin_;
   // The automaton, by state (breadth-first number). Entries hold the next
   // state << 1, the lowest bit set when some text ends there (itself or
   // through a shorter suffix).
@@ -473,21 +499,23 @@ class StatementScorer {
     groups_.clear();
     alwaysGroups_.clear();
     weightCells_.clear();
-    for (auto& keys : groupKeys_) keys.Clear();
-    for (auto& groups : groupOfKey_) groups.clear();
+    for (auto& groups : groupOfText_) groups.clear();
+    emptyGroup_.fill(-1);
     weightsInOrder_ = false;
 
-    const Text trivial = g_trivString + g_trivString2 + g_trivString3;
-    auto isTrivial = [&](std::string_view w) { return Contains(trivial, w); };
+    trivial_.assign(g_trivString);
+    trivial_.append(g_trivString2);
+    trivial_.append(g_trivString3);
+    auto isTrivial = [&](std::string_view w) { return Contains(trivial_, w); };
 
     if (g_hardMatchEnabled)
       for (int k = 0; k < kHardMatchWords; ++k)
-        if (g_hardMatchWords[k].size() > 2) AddItem(kHardPart, g_hardMatchWords[k], nullptr, kHardAmounts[k]);
+        if (g_hardMatchWords[k].size() > 2) AddItem(kHardPart, g_hardMatchWords[k], {}, kHardAmounts[k]);
 
     if (g_onTopicEnabled)
       for (const Text& token : tokens) {
         if (token.empty()) break;
-        if (!isTrivial(token)) AddItem(kTopicPart, token, nullptr, g_sameWordScore);
+        if (!isTrivial(token)) AddItem(kTopicPart, token, {}, g_sameWordScore);
       }
 
     if (g_relatedEnabled)
@@ -496,8 +524,9 @@ class StatementScorer {
         for (int c = 2; c < cells; ++c) {
           const Text& w = RelatedCell(row, c);
           if (isTrivial(w)) continue;
-          const Text capitalised = Capitalised(w);
-          AddItem(kRelatedPart, w, &capitalised, g_relatedWordScore);
+          capitalised_.assign(w);
+          if (!capitalised_.empty()) capitalised_[0] = vexa::Cp1252Upper(capitalised_[0]);
+          AddItem(kRelatedPart, w, capitalised_, g_relatedWordScore);
         }
       }
 
@@ -505,7 +534,7 @@ class StatementScorer {
       for (int row = 0; row < weights.RowCount() && row < kWeightRowLimit; ++row) {
         if (weights.MessageWord(row).empty()) break;
         for (const WeightCell& cell : weights.Row(row)) {
-          const int group = AddItem(kWeightPart, cell.word, &cell.capitalized, cell.weight);
+          const int group = AddItem(kWeightPart, cell.word, cell.capitalized, cell.weight);
           weightCells_.emplace_back(group, static_cast<double>(cell.weight));
           if (cell.weight < 0) weightsInOrder_ = true;
         }
@@ -515,7 +544,7 @@ class StatementScorer {
       for (int row = 0; row < chip.RowCount() && row < kWeightRowLimit; ++row) {
         if (chip.MessageWord(row).empty()) break;
         for (const WeightCell& cell : chip.Row(row))
-          if (!isTrivial(cell.word)) AddItem(kChipPart, cell.word, &cell.capitalized, cell.weight);
+          if (!isTrivial(cell.word)) AddItem(kChipPart, cell.word, cell.capitalized, cell.weight);
       }
 
     automaton_.Compile();
@@ -581,23 +610,32 @@ class StatementScorer {
     return parts[kTopicPart] + parts[kHardPart] + parts[kRelatedPart] + weight + parts[kChipPart];
   }
 
-  // Adds a score item; returns its group.
-  int AddItem(ScorePart part, const Text& word, const Text* capitalised, double value) {
-    const auto [key, fresh] = groupKeys_[part].Add(word);
-    if (fresh) groupOfKey_[part].push_back(static_cast<int>(groups_.size()));
-    const int group = groupOfKey_[part][static_cast<std::size_t>(key)];
-    if (!fresh) {
+  // Adds a score item (its word, and its capitalised form when that is
+  // another text); returns its group, the same for every item of the part
+  // with the same word.
+  int AddItem(ScorePart part, std::string_view word, std::string_view capitalised, double value) {
+    int id = -1;
+    int group = emptyGroup_[part];
+    if (!word.empty()) {
+      id = automaton_.Add(word);
+      std::vector<int>& groupOf = groupOfText_[part];
+      if (groupOf.size() <= static_cast<std::size_t>(id)) groupOf.resize(static_cast<std::size_t>(id) + 1, -1);
+      group = groupOf[static_cast<std::size_t>(id)];
+    }
+    if (group >= 0) {
       groups_[static_cast<std::size_t>(group)].value += value;
       return group;
     }
+    group = static_cast<int>(groups_.size());
     groups_.push_back({value, part});
     if (word.empty()) {  // the empty text occurs in every statement
+      emptyGroup_[part] = group;
       alwaysGroups_.push_back(group);
       return group;
     }
-    links_.emplace_back(automaton_.Add(word), group);
-    if (capitalised && *capitalised != word && !capitalised->empty())
-      links_.emplace_back(automaton_.Add(*capitalised), group);
+    groupOfText_[part][static_cast<std::size_t>(id)] = group;
+    links_.emplace_back(id, group);
+    if (!capitalised.empty() && capitalised != word) links_.emplace_back(automaton_.Add(capitalised), group);
     return group;
   }
 
@@ -610,8 +648,9 @@ class StatementScorer {
   }
 
   PatternAutomaton automaton_;
-  std::array<TextNumbering, kPartCount> groupKeys_;    // the items' words, by part
-  std::array<std::vector<int>, kPartCount> groupOfKey_;  // by part and word number
+  std::array<std::vector<int>, kPartCount> groupOfText_;  // by part and text id: its group, or -1
+  std::array<int, kPartCount> emptyGroup_{};              // by part: the group of the empty word, or -1
+  Text trivial_, capitalised_;                            // scratch
   std::vector<std::pair<int, int>> links_;  // (text id, group)
   std::vector<int> groupsBegin_, groupsOf_, groupsFill_;
   struct Group {
@@ -764,37 +803,78 @@ class ScratchLease {
 
 // Ranks candidates 0..n-1 by score, highest first; equal scores keep their
 // order. Scores are sums of whole numbers as a rule: then a counting sort,
-// otherwise a stable sort.
+// otherwise a stable sort. A long table is counted and placed in slices by
+// the pool's threads, each slice's equal scores after the earlier slices'.
 void RankCandidates(SearchScratch& scratch, int n) {
   if (n < 2) return;
-  double low = g_candidateScores[0], high = low;
-  bool whole = true;
-  for (int k = 0; k < n; ++k) {
-    const double v = g_candidateScores[k];
-    whole = whole && v == static_cast<double>(static_cast<long long>(v));
-    low = std::min(low, v);
-    high = std::max(high, v);
+  constexpr std::size_t kSharedFrom = 16384;  // shorter tables are ranked by this thread alone
+  constexpr std::size_t kMaxSlices = WorkerPool::kMaxThreads;
+  WorkerPool& pool = WorkerPool::Shared();
+  const auto count = static_cast<std::size_t>(n);
+  const std::size_t slices =
+      count < kSharedFrom ? 1 : std::min(kMaxSlices, static_cast<std::size_t>(pool.Threads()));
+  // Every slice holds some: (slices - 1) * per < count for such tables.
+  const std::size_t per = (count + slices - 1) / slices;
+  auto begin = [&](std::size_t slice) { return std::min(count, slice * per); };
+
+  struct Span {
+    double low = 0, high = 0;
+    bool whole = true;
+  };
+  std::array<Span, kMaxSlices> spans;
+  pool.Run(slices, [&](std::size_t slice, int) {
+    Span& span = spans[slice];
+    span.low = span.high = g_candidateScores[begin(slice)];
+    for (std::size_t k = begin(slice); k < begin(slice + 1); ++k) {
+      const double v = g_candidateScores[k];
+      span.whole = span.whole && v == static_cast<double>(static_cast<long long>(v));
+      span.low = std::min(span.low, v);
+      span.high = std::max(span.high, v);
+    }
+  });
+  Span all = spans[0];
+  for (std::size_t slice = 1; slice < slices; ++slice) {
+    all.whole = all.whole && spans[slice].whole;
+    all.low = std::min(all.low, spans[slice].low);
+    all.high = std::max(all.high, spans[slice].high);
   }
+
   auto& ranking = scratch.ranking;
-  ranking.resize(static_cast<std::size_t>(n));
-  if (whole && high - low <= 1 << 16) {
-    auto& counts = scratch.counts;
-    const auto buckets = static_cast<std::size_t>(high - low) + 1;
-    counts.assign(buckets + 1, 0);
-    auto bucketOf = [&](double v) { return static_cast<std::size_t>(high - v); };  // highest first
-    for (int k = 0; k < n; ++k) ++counts[bucketOf(g_candidateScores[k]) + 1];
-    for (std::size_t b = 1; b <= buckets; ++b) counts[b] += counts[b - 1];
-    for (int k = 0; k < n; ++k)
-      ranking[static_cast<std::size_t>(counts[bucketOf(g_candidateScores[k])]++)] = {g_candidateScores[k],
-                                                                                     g_candidateOrder[k]};
+  ranking.resize(count);
+  if (all.whole && all.high - all.low <= 1 << 16) {
+    const double high = all.high;
+    const auto buckets = static_cast<std::size_t>(high - all.low) + 1;
+    auto bucketOf = [high](double v) { return static_cast<std::size_t>(high - v); };  // highest first
+    auto& counts = scratch.counts;  // slice * buckets + bucket
+    counts.assign(slices * buckets, 0);
+    pool.Run(slices, [&](std::size_t slice, int) {
+      int* c = counts.data() + slice * buckets;
+      for (std::size_t k = begin(slice); k < begin(slice + 1); ++k) ++c[bucketOf(g_candidateScores[k])];
+    });
+    int placed = 0;
+    for (std::size_t b = 0; b < buckets; ++b)
+      for (std::size_t slice = 0; slice < slices; ++slice) {
+        int& c = counts[slice * buckets + b];
+        const int here = c;
+        c = placed;
+        placed += here;
+      }
+    pool.Run(slices, [&](std::size_t slice, int) {
+      int* c = counts.data() + slice * buckets;
+      for (std::size_t k = begin(slice); k < begin(slice + 1); ++k)
+        ranking[static_cast<std::size_t>(c[bucketOf(g_candidateScores[k])]++)] = {g_candidateScores[k],
+                                                                                  g_candidateOrder[k]};
+    });
   } else {
-    for (int k = 0; k < n; ++k) ranking[static_cast<std::size_t>(k)] = {g_candidateScores[k], g_candidateOrder[k]};
+    for (std::size_t k = 0; k < count; ++k) ranking[k] = {g_candidateScores[k], g_candidateOrder[k]};
     std::stable_sort(ranking.begin(), ranking.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   }
-  for (int k = 0; k < n; ++k) {
-    g_candidateScores[k] = ranking[static_cast<std::size_t>(k)].first;
-    g_candidateOrder[k] = ranking[static_cast<std::size_t>(k)].second;
-  }
+  pool.Run(slices, [&](std::size_t slice, int) {
+    for (std::size_t k = begin(slice); k < begin(slice + 1); ++k) {
+      g_candidateScores[k] = ranking[k].first;
+      g_candidateOrder[k] = ranking[k].second;
+    }
+  });
 }
 
 }  // namespace
@@ -827,27 +907,23 @@ void FindStatetment(Text message) {
   SearchScratch& scratch = *lease;
 
   ClassifyInputPersons(message);
-  if (g_relatedEnabled) {
+  WorkerPool& pool = WorkerPool::Shared();
+  // The three passes read the message and texts of their own and each
+  // writes tables of its own, so they run side by side; a pass that fails
+  // is reported here, in their order, once all have ended.
+  std::array<bool, 3> failed{};
+  pool.Run(3, [&](std::size_t task, int) {
     try {
-      ExpandRelatedWords(message);
+      if (task == 0 && g_wordWeightsEnabled) BuildWordWeightTables(message, scratch.weights);
+      if (task == 1 && g_relatedEnabled) ExpandRelatedWords(message);
+      if (task == 2 && g_emotionChipEnabled) BuildEmotionChipTables(message, scratch.chip);
     } catch (...) {
-      ShowSearchError("Error #1 in FindStatetment Function. *Please* report!");
+      failed[task] = true;
     }
-  }
-  if (g_wordWeightsEnabled) {
-    try {
-      BuildWordWeightTables(message, scratch.weights);
-    } catch (...) {
-      ShowSearchError("Error #2 in FindStatetment Function. *Please* report!");
-    }
-  }
-  if (g_emotionChipEnabled) {
-    try {
-      BuildEmotionChipTables(message, scratch.chip);
-    } catch (...) {
-      ShowSearchError("Error #3 in FindStatetment Function. *Please* report!");
-    }
-  }
+  });
+  if (failed[1]) ShowSearchError("Error #1 in FindStatetment Function. *Please* report!");
+  if (failed[0]) ShowSearchError("Error #2 in FindStatetment Function. *Please* report!");
+  if (failed[2]) ShowSearchError("Error #3 in FindStatetment Function. *Please* report!");
   TokenizeSentence(message, scratch.tokens);
 
   StatementScorer& scorer = scratch.scorer;
@@ -858,7 +934,6 @@ void FindStatetment(Text message) {
   // between two pumps are shared out among the pool's threads; the host's
   // events (which may replace the memory) are handled on this thread only,
   // while the others wait. Candidates are taken in memory order.
-  WorkerPool& pool = WorkerPool::Shared();
   const auto threads = static_cast<std::size_t>(pool.Threads());
   std::size_t pumpEveryStatements = kPumpEveryStatements * threads;
   std::size_t pumpEveryBytes = kPumpEveryBytes * threads;

@@ -354,6 +354,39 @@ TEST_F(StatementSearch, AgreesWithThePlainSearch) {
   }
 }
 
+// A table long enough to be ranked in slices by several threads: highest
+// score first, equal scores in memory order, every candidate once.
+TEST_F(StatementSearch, RanksLongTablesStably) {
+  std::mt19937 rng(11);
+  const char* words[] = {"cat", "dog", "bird", "fish", "love", "music"};
+  std::vector<Text> memory;
+  for (int i = 0; i < 40000; ++i) {
+    Text s = "statement " + std::to_string(i);
+    for (const char* w : words)
+      if (rng() % 3 == 0) s += std::string(" ") + w;
+    memory.push_back(s);
+  }
+  zuq::g_onTopicEnabled = zuq::g_hardMatchEnabled = true;
+  zuq::g_sameWordScore = 10;
+  zuq::g_hardMatchWords[0] = "love";
+  zuq::g_hardMatchWords[1] = "music";
+  zuq::g_minimumRelevance = 10;
+  Search(memory, "cat dog bird fish");
+  const int n = zuq::g_recordCounter;
+  ASSERT_GT(n, 30000);
+  std::vector<bool> seen(static_cast<std::size_t>(n));
+  for (int r = 0; r < n; ++r) {
+    const int c = zuq::g_candidateOrder[r];
+    ASSERT_TRUE(c >= 0 && c < n && !seen[static_cast<std::size_t>(c)]) << "rank " << r;
+    seen[static_cast<std::size_t>(c)] = true;
+    if (r == 0) continue;
+    ASSERT_LE(zuq::g_candidateScores[r], zuq::g_candidateScores[r - 1]) << "rank " << r;
+    if (zuq::g_candidateScores[r] == zuq::g_candidateScores[r - 1])
+      ASSERT_GT(c, zuq::g_candidateOrder[r - 1]) << "rank " << r;
+  }
+  EXPECT_EQ(zuq::g_candidateScores[0], 220);  // both hard-match words and all four tokens
+}
+
 // Weight tables of thousands of words (a matcher too large for its compact
 // form) over memories longer than one batch of statements.
 TEST_F(StatementSearch, AgreesWithThePlainSearchOnLargeTables) {
