@@ -16,3 +16,7 @@ target_link_libraries(vexadesk_lib PUBLIC ${VEXA_LINK_GRAMMAR})
 # The media player shows video through Qt Multimedia's widget.
 find_package(Qt6 REQUIRED COMPONENTS MultimediaWidgets)
 target_link_libraries(vexadesk_lib PUBLIC Qt6::MultimediaWidgets)
+
+# vmime reads the received mails (MIME parts, charsets, headers).
+find_library(VEXA_VMIME vmime REQUIRED)
+target_link_libraries(vexadesk_lib PUBLIC ${VEXA_VMIME})

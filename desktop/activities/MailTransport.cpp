@@ -1,0 +1,238 @@
+#include "activities/MailTransport.h"
+
+#include <curl/curl.h>
+#include <sys/socket.h>
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <string>
+
+#include "qt/events.h"
+
+namespace {
+
+int& TestTimeout() {
+  static int seconds = 0;
+  return seconds;
+}
+
+void InitialiseCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t Collect(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+std::string Authority(const MailAccount& a) {
+  if (!IsPlainHostName(a.server)) throw MailError("The server name is not valid.");
+  return a.server.trimmed().toStdString() + ":" + std::to_string(a.port);
+}
+
+void CommonOptions(CURL* h, char* errors, std::atomic<bool>* cancel) {
+  const int wait = TestTimeout() > 0 ? TestTimeout() : 60;
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errors);
+  // A peer that stops answering ends the exchange instead of holding it.
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(wait));
+  if (cancel) {
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancel);
+  }
+}
+
+// Runs one transfer on a worker while the caller handles events; the
+// caller's cancel test is asked between rounds.
+CURLcode PerformWaiting(CURL* h, std::atomic<bool>& cancel, const std::function<bool()>& cancelled) {
+  auto task = std::async(std::launch::async, [h] { return curl_easy_perform(h); });
+  while (task.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+    if (cancelled && cancelled()) cancel = true;
+    vexa::qt::DoEvents();
+  }
+  return task.get();
+}
+
+std::string Failure(CURLcode rc, const char* errors) {
+  if (rc == CURLE_ABORTED_BY_CALLBACK) return "The operation was cancelled.";
+  return errors[0] ? errors : curl_easy_strerror(rc);
+}
+
+std::string HeaderValue(const QString& v) {
+  QString s = v;
+  s.remove(QLatin1Char('\r'));
+  s.remove(QLatin1Char('\n'));
+  return s.toStdString();
+}
+
+}  // namespace
+
+bool IsPlainHostName(const QString& server) {
+  static const QRegularExpression host(QStringLiteral("^([A-Za-z0-9][A-Za-z0-9.-]*|\\[[0-9A-Fa-f:.]+\\])$"));
+  return host.match(server.trimmed()).hasMatch();
+}
+
+void SetMailTimeoutsForTests(int seconds) { TestTimeout() = seconds; }
+
+struct Pop3Session::Impl {
+  MailAccount account;
+  Events events;
+  CURL* h = nullptr;
+  std::atomic<bool> cancel{false};
+  bool connected = false;
+  std::string base;
+  std::string user, password;
+  std::string body;
+  char errors[CURL_ERROR_SIZE] = {};
+
+  void CheckCancel() {
+    if (events.cancelled && events.cancelled()) throw MailError("The operation was cancelled.");
+  }
+  void Status(const char* text) {
+    if (events.status) events.status(QString::fromLatin1(text));
+  }
+  std::string Perform(const std::string& path, const char* command, bool noBody) {
+    CheckCancel();
+    if (!h) {
+      InitialiseCurl();
+      h = curl_easy_init();
+      if (!h) throw MailError("The mail client could not be prepared.");
+      base = std::string(account.ssl ? "pop3s://" : "pop3://") + Authority(account) + "/";
+      user = account.user.toStdString();
+      password = account.password.toStdString();
+      curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "pop3,pop3s");
+      curl_easy_setopt(h, CURLOPT_USERNAME, user.c_str());
+      curl_easy_setopt(h, CURLOPT_PASSWORD, password.c_str());
+      curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(TestTimeout() > 0 ? TestTimeout() : 30));
+      curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Collect);
+      curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
+      CommonOptions(h, errors, &cancel);
+      if (account.ssl) Status("Securing ...");
+    }
+    const std::string url = base + path;
+    body.clear();
+    errors[0] = 0;
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, command);
+    curl_easy_setopt(h, CURLOPT_NOBODY, noBody ? 1L : 0L);
+    const CURLcode rc = PerformWaiting(h, cancel, events.cancelled);
+    if (rc != CURLE_OK) throw MailError(Failure(rc, errors));
+    if (!connected) {
+      connected = true;
+      Status("Connected");
+      CheckCancel();
+      Status("Authorized");
+      CheckCancel();
+    }
+    return body;
+  }
+  // Drops the connection without ending the exchange, so the server undoes
+  // the deletions of this session.
+  void Abandon() {
+    if (!h) return;
+    curl_socket_t s = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &s) == CURLE_OK && s != CURL_SOCKET_BAD) shutdown(s, SHUT_RDWR);
+    curl_easy_cleanup(h);
+    h = nullptr;
+  }
+};
+
+Pop3Session::Pop3Session(MailAccount account, Events events) : d_(std::make_unique<Impl>()) {
+  d_->account = std::move(account);
+  d_->events = std::move(events);
+}
+
+Pop3Session::~Pop3Session() { d_->Abandon(); }
+
+std::vector<std::pair<int, QString>> Pop3Session::ListUidls() {
+  const std::string listing = d_->Perform("", "UIDL", false);
+  std::vector<std::pair<int, QString>> mails;
+  for (const QString& line : QString::fromLatin1(listing).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+    const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool ok = false;
+    const int number = parts.size() >= 2 ? parts[0].toInt(&ok) : 0;
+    if (ok) mails.emplace_back(number, parts[1]);
+  }
+  return mails;
+}
+
+QByteArray Pop3Session::Retrieve(int number) {
+  return QByteArray::fromStdString(d_->Perform(std::to_string(number), nullptr, false));
+}
+
+void Pop3Session::Delete(int number) { d_->Perform(std::to_string(number), "DELE", true); }
+
+void Pop3Session::Quit() {
+  d_->Status("Quiting ... ");
+  if (d_->h) {
+    curl_easy_cleanup(d_->h);
+    d_->h = nullptr;
+  }
+}
+
+void SendSmtpMail(const MailAccount& account, const QString& from, const QString& to, const QString& subject,
+                  const QString& body, int connectTimeoutSeconds) {
+  InitialiseCurl();
+  const std::string authority = Authority(account);
+  // SSL on the usual port of implicit TLS connects in TLS; on other ports
+  // the session must turn to TLS before it logs in.
+  const bool implicitTls = account.ssl && account.port == 465;
+  const std::string url = std::string(implicitTls ? "smtps://" : "smtp://") + authority;
+  const std::string sender = "<" + HeaderValue(from) + ">";
+  const std::string recipient = "<" + HeaderValue(to) + ">";
+  QString text = body;
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+  const std::string payload =
+      "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toStdString() + "\r\nFrom: " +
+      HeaderValue(from) + "\r\nTo: " + HeaderValue(to) + "\r\nSubject: " + HeaderValue(subject) +
+      "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" +
+      text.toStdString() + "\r\n";
+  struct Reader {
+    const std::string* text;
+    size_t at = 0;
+  } reader{&payload};
+  auto read = [](char* buffer, size_t size, size_t count, void* user) -> size_t {
+    auto* r = static_cast<Reader*>(user);
+    const size_t n = std::min(size * count, r->text->size() - r->at);
+    memcpy(buffer, r->text->data() + r->at, n);
+    r->at += n;
+    return n;
+  };
+  CURL* h = curl_easy_init();
+  if (!h) throw MailError("The mail could not be prepared.");
+  char errors[CURL_ERROR_SIZE] = {};
+  const std::string user = account.user.toStdString(), password = account.password.toStdString();
+  curl_slist* recipients = curl_slist_append(nullptr, recipient.c_str());
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+  curl_easy_setopt(h, CURLOPT_USE_SSL, long(account.ssl ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+  curl_easy_setopt(h, CURLOPT_USERNAME, user.c_str());
+  curl_easy_setopt(h, CURLOPT_PASSWORD, password.c_str());
+  curl_easy_setopt(h, CURLOPT_MAIL_FROM, sender.c_str());
+  curl_easy_setopt(h, CURLOPT_MAIL_RCPT, recipients);
+  curl_easy_setopt(h, CURLOPT_READFUNCTION, +read);
+  curl_easy_setopt(h, CURLOPT_READDATA, &reader);
+  curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(TestTimeout() > 0 ? TestTimeout() : connectTimeoutSeconds));
+  CommonOptions(h, errors, nullptr);
+  std::atomic<bool> never{false};
+  const CURLcode rc = PerformWaiting(h, never, {});
+  curl_slist_free_all(recipients);
+  curl_easy_cleanup(h);
+  if (rc != CURLE_OK) throw MailError(Failure(rc, errors));
+}

@@ -1,0 +1,415 @@
+// The companion's mailbox: the text filters, the settings file with its
+// protected passwords, the test mail and replies over SMTP, and the POP3
+// retrieval into the inbox with its list, view and deletion.
+#include <QDir>
+#include <QFile>
+
+#include "activities/MailSettings.h"
+#include "activities/MailText.h"
+#include "activities/MailTransport.h"
+#include "activities/VexaEmail.h"
+#include "activities/tests/loopback_servers.h"
+#include "conversation/ConversationState.h"
+#include "personality/PersonalityState.h"
+#include "shell/ChatEngine.h"
+#include "shell/tests/mainwindow_fixture.h"
+#include "shell/tests/recording_engine.h"
+
+namespace {
+
+using activities_testing::LineServer;
+using vexa::qt::Form;
+
+// Answers "A1", "A2" ... in turn; a message under two characters changes
+// nothing, as the engine's stop signal does.
+class MailEngine : public RecordingEngineBase {
+ public:
+  QStringList delivered;
+  QString previous;
+  bool learning = true;
+  int n = 0;
+  HRESULT STDMETHODCALLTYPE DeliverMessage(BSTR* m) override {
+    const QString message = Text(m);
+    delivered << message;
+    if (message.size() < 2) return S_OK;
+    out_ = QStringLiteral("A%1").arg(++n);
+    previous = out_ + " raw";
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_OutMessage(BSTR* out) override { return Give(out, out_); }
+  HRESULT STDMETHODCALLTYPE get_PreviousOutMessage(BSTR* out) override { return Give(out, previous); }
+  HRESULT STDMETHODCALLTYPE put_LearningEnabled(VARIANT_BOOL v) override {
+    learning = v != VARIANT_FALSE;
+    return S_OK;
+  }
+
+ private:
+  static HRESULT Give(BSTR* out, const QString& text) {
+    *out = vexa::com::BstrFromUtf16(text.toStdU16String());
+    return S_OK;
+  }
+  QString out_ = QStringLiteral("A0");
+};
+
+TEST(MailText, TagsQuotingAndTheSentenceToAnswer) {
+  const struct {
+    const char *in, *out;
+  } tags[] = {{"<p>Hi <b>there</b></p>", "Hi there"}, {"a > b", "a > b"}, {"<<x>y>z", "z"}, {"&gt;x&lt;", ";x;"}};
+  for (const auto& c : tags) EXPECT_EQ(StripHtmlTags(c.in), c.out) << c.in;
+
+  BotsName = "Vexa";
+  MailUserAddress = "ann@example.com";
+  MailCompanionAddress = "vexa@example.com";
+  const struct {
+    const char *in, *out;
+  } cleaned[] = {
+      {"Sent from my phone", "my phone"},
+      {"Presented", "Preed"},
+      {"SPAM", "SP"},
+      {"Monday, March 5, 2012 10:00 AM", ""},
+      {"Thanks. See you at 5.", "Thanks. See you at ."},
+      {"Hi Vexa,\r\nwrite to ANN@example.com&NBSP;soon", "Hi write to soon"},
+      {"On Tuesday, Ann wrote:", "On Ann wrote"},
+      {"Hi. On wrote: quoted", "Hi. quoted"},
+      {"May I?", "May I"},
+  };
+  for (const auto& c : cleaned) EXPECT_EQ(CleanQuotedMail(c.in), c.out) << c.in;
+
+  MailEngine engine;
+  IZUQAiEngine* before = SetChatEngine(&engine);
+  engine.previous = "Old answer.";
+  EXPECT_EQ(ExtractMailReply("Thanks. See you at ."), "Thanks.");
+  EXPECT_EQ(ExtractMailReply("No stop here"), "No stop here");
+  EXPECT_EQ(ExtractMailReply(" Old answer. On wrote It works. Really"), "It works.");
+  SetChatEngine(before);
+}
+
+// A POP3 mailbox of mails by unique id; records what was deleted.
+struct FakeMailbox {
+  std::vector<std::pair<std::string, std::string>> mails;  // uid, text
+  std::string password = "pop-secret";
+  std::vector<int> deleted;
+  LineServer server{"+OK ready\r\n", [this](const std::string& line, bool&) { return Answer(line); }};
+
+  std::string Answer(const std::string& line) {
+    if (line == "CAPA") return "+OK\r\nUSER\r\nUIDL\r\n.\r\n";
+    if (line.rfind("USER ", 0) == 0) return "+OK\r\n";
+    if (line.rfind("PASS ", 0) == 0) return line.substr(5) == password ? "+OK\r\n" : "-ERR denied\r\n";
+    if (line == "UIDL") {
+      std::string s = "+OK\r\n";
+      for (std::size_t i = 0; i < mails.size(); ++i) s += std::to_string(i + 1) + " " + mails[i].first + "\r\n";
+      return s + ".\r\n";
+    }
+    if (line.rfind("RETR ", 0) == 0) return "+OK\r\n" + mails.at(std::stoul(line.substr(5)) - 1).second + ".\r\n";
+    if (line.rfind("DELE ", 0) == 0) {
+      deleted.push_back(std::stoi(line.substr(5)));
+      return "+OK\r\n";
+    }
+    if (line == "QUIT") return "+OK bye\r\n";
+    return "-ERR\r\n";
+  }
+};
+
+// An SMTP server that takes PLAIN logins and keeps each mail's envelope and data.
+struct FakeSmtp {
+  std::string password = "smtp-secret";
+  std::vector<std::string> envelope;
+  std::vector<std::string> messages;
+  bool awaitingLogin = false;
+  LineServer server{"220 localhost\r\n",
+                    [this](const std::string& line, bool& data) { return Answer(line, data); },
+                    [this](const std::string& d) {
+                      messages.push_back(d);
+                      return std::string("250 queued\r\n");
+                    }};
+
+  std::string Answer(const std::string& line, bool& data) {
+    if (awaitingLogin) {
+      awaitingLogin = false;
+      const QByteArray plain = QByteArray::fromBase64(QByteArray::fromStdString(line));
+      return plain.endsWith(QByteArray::fromStdString("\0" + password)) ? "235 ok\r\n" : "535 denied\r\n";
+    }
+    if (line.rfind("EHLO", 0) == 0) return "250-localhost\r\n250 AUTH PLAIN\r\n";
+    if (line.rfind("AUTH PLAIN", 0) == 0) {
+      if (line.size() > 11) {
+        awaitingLogin = true;
+        return Answer(line.substr(11), data);
+      }
+      awaitingLogin = true;
+      return "334 \r\n";
+    }
+    if (line.rfind("MAIL FROM:", 0) == 0 || line.rfind("RCPT TO:", 0) == 0) {
+      envelope.push_back(line);
+      return "250 ok\r\n";
+    }
+    if (line == "DATA") {
+      data = true;
+      return "354 go on\r\n";
+    }
+    if (line == "QUIT") return "221 bye\r\n";
+    return "502 no\r\n";
+  }
+};
+
+std::string Mail(const std::string& subject, const std::string& html) {
+  return "From: \"Ann Smith\" <ann@example.com>\r\nTo: vexa@example.com\r\nSubject: " + subject +
+         "\r\nDate: Tue, 05 Mar 2024 12:00:00 +0000\r\nMIME-Version: 1.0\r\n"
+         "Content-Type: text/html; charset=utf-8\r\n\r\n" + html + "\r\n";
+}
+
+class Mailbox : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    qputenv("VEXA_USERKEY_FILE", (appPath + "userkey").toLocal8Bit());
+    for (QString* s : {&MailUserAddress, &MailCompanionAddress, &PopServer, &PopUser, &PopPassword, &SmtpServer,
+                       &SmtpUser, &SmtpPassword})
+      s->clear();
+    PopPort = SmtpPort = 0;
+    PopSsl = SmtpSsl = LeaveMailOnServer = EmailReplyEnabled = false;
+    LearningOn = 1;
+    BotsName = "Vexa";
+    SetMailTimeoutsForTests(5);
+    engineBefore_ = SetChatEngine(&engine);
+  }
+  void TearDown() override {
+    SetChatEngine(engineBefore_);
+    SetMailTimeoutsForTests(0);
+    WindowTest::TearDown();
+  }
+  void WriteSettings(const QString& text) {
+    QFile f(appPath + "Data/MailSettings.dat");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.toLatin1());
+  }
+  // The window filled in for the two fakes and saved.
+  VexaEmail& Account(FakeMailbox& pop, FakeSmtp& smtp) {
+    VexaEmail& mail = Form<VexaEmail>();
+    mail.Text7->setText("ann@example.com");
+    mail.Text6->setText("vexa@example.com");
+    mail.Text1->setText("127.0.0.1");
+    mail.Text8->setText("vexa");
+    mail.Text9->setText(QString::fromStdString(pop.password));
+    mail.Text10->setText(QString::number(pop.server.Port()));
+    mail.Text4->setText("127.0.0.1");
+    mail.Text2->setText("vexa");
+    mail.Text3->setText(QString::fromStdString(smtp.password));
+    mail.Text5->setText(QString::number(smtp.server.Port()));
+    mail.SaveMailSettings();
+    return mail;
+  }
+  QStringList InboxFiles(const char* pattern = "*.eml") {
+    return QDir(appPath + "Data/mail/inbox").entryList({pattern}, QDir::Files, QDir::Name);
+  }
+
+  MailEngine engine;
+
+ private:
+  IZUQAiEngine* engineBefore_ = nullptr;
+};
+
+TEST_F(Mailbox, SettingsAreSavedWithProtectedPasswordsAndReadBackAnyCase) {
+  VexaEmail& mail = Form<VexaEmail>();
+  EXPECT_EQ(mail.windowTitle(), "Vexa EMail");
+  EXPECT_EQ(mail.lblStatus->text(), "Total 0 email(s)");
+  EXPECT_EQ(mail.Text9->echoMode(), QLineEdit::Password);
+  mail.Text7->setText("ann@example.com");
+  mail.Text9->setText("p=ss word");
+  mail.Text3->setText("smtp pass");
+  mail.Text10->setText("abc");
+  mail.Text5->setText("587");
+  mail.Check3->setChecked(true);
+  mail.Text12->setText("15");
+  mail.Image1_Click();
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box")[0].text, "Your settings have been saved.");
+  const QString file = ReadData("Data\\MailSettings.dat");
+  EXPECT_TRUE(file.startsWith("UserEmail=ann@example.com\r\nVexaEmail=\r\nPOPServer=\r\nPOPUser=\r\nPOPPassword="));
+  EXPECT_TRUE(file.contains("\r\nPOPPort=abc\r\nSMTPServer=\r\nSMTPPort=587\r\nSMTPUser=\r\nSMTPPassword="));
+  EXPECT_TRUE(file.endsWith("\r\nSMTPSSL=True\r\nCheckEmailMinutes=15\r\n\r\n"));
+  EXPECT_FALSE(file.contains("POPSSL"));
+  EXPECT_FALSE(file.contains("p=ss word"));
+  EXPECT_FALSE(file.contains("smtp pass"));
+  EXPECT_EQ(SmtpPort, 587);
+  EXPECT_EQ(PopPort, 0);
+  EXPECT_EQ(PopPassword, "p=ss word");
+
+  // A new program run: the globals start empty again.
+  delete &mail;
+  PopPassword.clear();
+  SmtpSsl = false;
+  VexaEmail& again = Form<VexaEmail>();
+  EXPECT_EQ(again.Text9->text(), "p=ss word");
+  EXPECT_EQ(again.Text3->text(), "smtp pass");
+  EXPECT_EQ(again.Text10->text(), "0");
+  EXPECT_TRUE(again.Check3->isChecked());
+  EXPECT_FALSE(again.Check2->isChecked());
+  EXPECT_EQ(again.CheckMinutes, 15);
+  delete &again;
+
+  // Clear passwords of an older file are read; markers in any case count.
+  WriteSettings("POPPassword=plain=text\r\npopssl=TRUE\r\nleaveemailonserver=true\r\nSMTPPort=25");
+  VexaEmail& old = Form<VexaEmail>();
+  EXPECT_EQ(old.Text9->text(), "plain=text");
+  EXPECT_TRUE(old.Check2->isChecked());
+  EXPECT_TRUE(LeaveMailOnServer);
+  EXPECT_EQ(old.Text5->text(), "587");  // its line has no end: the port keeps its value
+  EXPECT_EQ(old.CheckMinutes, 0);
+  EXPECT_EQ(old.Text12->text(), "");
+  EXPECT_FALSE(old.Check1->isChecked());
+
+  // The interval: letters after a valid one turn into 8; an empty box is 8.
+  old.Text12->setText("5");
+  old.Text12->setText("five");
+  EXPECT_EQ(old.Text12->text(), "8");
+  EXPECT_EQ(old.CheckMinutes, 8);
+  old.Text12->setText("");
+  EXPECT_EQ(old.CheckMinutes, 8);
+  EXPECT_EQ(old.Text12->text(), "");
+
+  // Closing saves silently and only hides.
+  old.show();
+  old.close();
+  EXPECT_FALSE(old.isVisible());
+  EXPECT_TRUE(vexa::qt::FormRegistry::IsLoaded<VexaEmail>());
+  EXPECT_TRUE(ReadData("Data\\MailSettings.dat").contains("CheckEmailMinutes=8\r\n"));
+  EXPECT_EQ(dialogs.Of("box").size(), 1u);
+
+  // The switch runs the minute timer and cancels a running retrieval.
+  old.Check1->setChecked(true);
+  EXPECT_TRUE(EmailReplyEnabled);
+  EXPECT_TRUE(old.Timer1.Enabled());
+  old.Check1->setChecked(false);
+  EXPECT_FALSE(old.Timer1.Enabled());
+  EXPECT_TRUE(old.CancelMail);
+}
+
+TEST_F(Mailbox, TheTestMailGoesOutOrSaysItCouldNot) {
+  FakeMailbox pop;
+  FakeSmtp smtp;
+  VexaEmail& mail = Account(pop, smtp);
+  mail.Image3_Click();
+  ASSERT_EQ(smtp.messages.size(), 1u);
+  EXPECT_EQ(smtp.envelope, (std::vector<std::string>{"MAIL FROM:<vexa@example.com>", "RCPT TO:<ann@example.com>"}));
+  const std::string& m = smtp.messages[0];
+  EXPECT_NE(m.find("Subject: From Vexa\r\n"), std::string::npos);
+  EXPECT_NE(m.find("\r\n\r\nI love you.\r\n"), std::string::npos);
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box")[0].text, "Test message sent!");
+
+  smtp.password = "changed";
+  mail.Image3_Click();
+  EXPECT_EQ(smtp.messages.size(), 1u);
+  EXPECT_EQ(mail.lblStatus->text(), "Error sending email");
+  EXPECT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_FALSE(mail.lblStatus->text().contains("smtp-secret"));
+}
+
+TEST_F(Mailbox, NewMailsAreSavedListedAnsweredAndKeptOrDeleted) {
+  FakeMailbox pop;
+  pop.mails = {{"uid-1", Mail("Hello there", "<p>How are you today. I am fine.</p>")},
+               {"uid-2", Mail("Second", "<div>Is it <b>raining</b>? Yes</div>")}};
+  FakeSmtp smtp;
+  VexaEmail& mail = Account(pop, smtp);
+  mail.Check1->setChecked(true);
+  mail.chkLeaveCopy->setChecked(true);
+  mail.Image2_Click();
+  EXPECT_EQ(mail.lblStatus->text(), "Total 2 email(s)");
+  EXPECT_EQ(InboxFiles().size(), 2);
+  EXPECT_EQ(InboxFiles("*.htm").size(), 2);
+  ASSERT_EQ(mail.List1->count(), 2);
+  EXPECT_TRUE(mail.List1->item(0)->text() == "Ann Smith<ann@example.com> , Hello there" ||
+              mail.List1->item(1)->text() == "Ann Smith<ann@example.com> , Hello there");
+  EXPECT_TRUE(pop.deleted.empty());
+
+  // Each mail is answered by five chained passes with learning off, then on.
+  ASSERT_EQ(smtp.messages.size(), 2u);
+  EXPECT_EQ(engine.delivered.mid(0, 2), QStringList({"How are you today.", "A1"}));
+  EXPECT_NE(smtp.messages[0].find("A1 A2 A3 A4 A5\r\n\r\n---------------------\r\n\r\nHow are you today.\r\n"),
+            std::string::npos);
+  EXPECT_EQ(engine.delivered[5], "Is it raining Yes");
+  EXPECT_TRUE(engine.learning);
+  EXPECT_TRUE(mail.Timer1.Enabled());
+
+  // Recorded ids are not fetched or answered again.
+  mail.Image2_Click();
+  EXPECT_EQ(smtp.messages.size(), 2u);
+  EXPECT_EQ(InboxFiles().size(), 2);
+  EXPECT_EQ(mail.lblStatus->text(), "Total 2 email(s)");
+
+  // Without a copy left on the server every mail there is deleted.
+  pop.mails.push_back({"uid-3", Mail("Third", "Third one.")});
+  mail.chkLeaveCopy->setChecked(false);
+  mail.Image2_Click();
+  EXPECT_EQ(pop.deleted, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(InboxFiles().size(), 3);
+  EXPECT_EQ(smtp.messages.size(), 3u);
+}
+
+TEST_F(Mailbox, WithTheSwitchOffMailsAreFetchedButNotAnsweredAndNoSmtpPasswordFetchesNothing) {
+  FakeMailbox pop;
+  pop.mails = {{"uid-1", Mail("Hello", "<p>Hi. There</p>")}};
+  FakeSmtp smtp;
+  VexaEmail& mail = Account(pop, smtp);
+  mail.chkLeaveCopy->setChecked(true);
+  mail.Image2_Click();
+  EXPECT_EQ(InboxFiles().size(), 1);
+  EXPECT_TRUE(smtp.messages.empty());
+  EXPECT_FALSE(mail.Timer1.Enabled());
+
+  // A wrong POP3 password: the error shows until the listing's count.
+  pop.mails.push_back({"uid-2", Mail("Two", "Two.")});
+  pop.password = "other";
+  mail.RetrieveMail();
+  EXPECT_FALSE(mail.lblStatus->text().isEmpty());
+  EXPECT_FALSE(mail.lblStatus->text().contains("pop-secret"));
+  EXPECT_EQ(InboxFiles().size(), 1);
+
+  const int sessions = pop.server.Sessions();
+  mail.Text3->clear();
+  mail.SaveMailSettings();
+  mail.Image2_Click();
+  EXPECT_EQ(pop.server.Sessions(), sessions);
+  EXPECT_EQ(mail.lblStatus->text(), "Total 1 email(s)");
+}
+
+TEST_F(Mailbox, DeletingAMailShowsTheOneInItsPlaceAndAMissingViewIsMadeAgain) {
+  const QString inbox = appPath + "Data/mail/inbox/";
+  QDir().mkpath(inbox);
+  for (const char* name : {"a", "b", "c"}) {
+    QFile f(inbox + name + ".eml");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(Mail(std::string("Mail ") + name, std::string("Body ") + name)));
+  }
+  VexaEmail& mail = Form<VexaEmail>();
+  ASSERT_EQ(mail.List1->count(), 3);
+  EXPECT_EQ(mail.WebMailLocation, "about:blank");
+
+  mail.List1->setCurrentRow(0);
+  EXPECT_EQ(mail.WebMailLocation, inbox + "a.htm");
+  EXPECT_TRUE(mail.webMail->toPlainText().contains("Body a"));
+  QFile::remove(inbox + "a.htm");
+  mail.List1->setCurrentRow(1);
+  mail.List1->setCurrentRow(0);
+  EXPECT_TRUE(QFile::exists(inbox + "a.htm"));
+
+  // The last of several: the new last is shown.
+  mail.List1->setCurrentRow(2);
+  mail.Image4_Click();
+  EXPECT_FALSE(QFile::exists(inbox + "c.eml"));
+  EXPECT_EQ(mail.List1->count(), 2);
+  EXPECT_EQ(mail.lblStatus->text(), "Total 2 email(s)");
+  EXPECT_EQ(mail.WebMailLocation, inbox + "b.htm");
+  // Another: the one that moved into its place.
+  mail.List1->setCurrentRow(0);
+  mail.Image4_Click();
+  EXPECT_EQ(mail.WebMailLocation, inbox + "b.htm");
+  mail.List1->setCurrentRow(0);
+  mail.Image4_Click();
+  EXPECT_EQ(mail.List1->count(), 0);
+  EXPECT_EQ(mail.lblStatus->text(), "Total 0 email(s)");
+  EXPECT_EQ(mail.WebMailLocation, "about:blank");
+  EXPECT_TRUE(InboxFiles("*.htm").isEmpty());
+}
+
+}  // namespace
