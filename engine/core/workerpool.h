@@ -42,7 +42,7 @@ class WorkerPool {
   // kMaxTasks tasks.
   void Run(std::size_t tasks, const Job& job);
 
-  static constexpr int kMaxThreads = 8;
+  static constexpr int kMaxThreads = 16;
   static constexpr std::size_t kMaxTasks = 0xFFFF;
 
  private:

@@ -206,11 +206,11 @@ TEST_F(StatementSearch, StopFlagEndsTheWalk) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  Search(std::vector<Text>(5000, "a statement"), "hello");
+  Search(std::vector<Text>(20000, "a statement"), "hello");
   vexa::SetMessagePump({});
   EXPECT_EQ(pumps, 2);
   EXPECT_GT(zuq::g_recordCounter, 0);
-  EXPECT_LT(zuq::g_recordCounter, 5000);
+  EXPECT_LT(zuq::g_recordCounter, 20000);
   zuq::g_forceReturn = false;
 }
 

@@ -151,11 +151,11 @@ TEST_F(EngineTurn, LearnsStatementsAndQuestionsAboutPersons) {
   EXPECT_TRUE(zuq::g_memory.empty());
 }
 
-// Delivers "tea cake" against 5000 statements scoring 10 and one scoring 20
+// Delivers "tea cake" against 20000 statements scoring 10 and one scoring 20
 // at the end, with a pump hook that runs `onSecondPump` at its second call.
 template <class F>
 void DeliverWithPump(F onSecondPump) {
-  std::vector<Text> statements(5000, "tea");
+  std::vector<Text> statements(20000, "tea");
   statements.push_back("tea and cake");
   zuq::g_memoryStatements = statements;
   zuq::g_memory = "tea\r\n\r\ntea and cake\r\n\r\n";
