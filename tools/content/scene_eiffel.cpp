@@ -366,17 +366,56 @@ QPointF Bezier(QPointF a, QPointF b, QPointF c, QPointF d, double t) {
 }
 QPointF Lerp(QPointF a, QPointF b, double t) { return a + (b - a) * t; }
 
+// An eye's outline: the upper and the lower line between its corners.
+struct EyeShape {
+  QPointF inner, outer, up1, up2, down1, down2;  // corners, then each line's control points
+  QPainterPath Path() const {
+    QPainterPath eye;
+    eye.moveTo(inner);
+    eye.cubicTo(up1, up2, outer);
+    eye.cubicTo(down2, down1, inner);
+    return eye;
+  }
+  // The edge of the upper lid, `lid` 0 open (the upper line) to 1 closed
+  // (the lower line), as points from the inner to the outer corner.
+  QPolygonF LidEdge(double lid, int steps) const {
+    const QPointF c1 = Lerp(up1, down1, lid), c2 = Lerp(up2, down2, lid);
+    QPolygonF edge;
+    for (int i = 0; i <= steps; ++i) edge << Bezier(inner, c1, c2, outer, double(i) / steps);
+    return edge;
+  }
+};
+
+// The upper lid down to `lid`, over an eye already drawn, and its rim over
+// the eye's upper line, where the white would shine through the blended
+// border.
+void DrawLid(QPainter& p, const EyeShape& e, double lid, const QBrush& skin, const QColor& rim, double rimWidth) {
+  if (lid <= 0) return;
+  p.save();
+  p.setClipPath(e.Path());
+  QPainterPath cover;
+  cover.moveTo(e.inner);
+  cover.cubicTo(e.up1, e.up2, e.outer);
+  cover.cubicTo(Lerp(e.up2, e.down2, lid), Lerp(e.up1, e.down1, lid), e.inner);
+  p.setPen(Qt::NoPen);
+  p.setBrush(skin);
+  p.drawPath(cover);
+  p.restore();
+  QPainterPath upper;
+  upper.moveTo(e.inner);
+  upper.cubicTo(e.up1, e.up2, e.outer);
+  p.setPen(QPen(rim, rimWidth, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(upper);
+}
+
 // `lid` 0 open to 1 closed: the upper lid comes down over the eye, its
 // lashes at its edge, until the edge lies on the lower line of the eye.
 void DrawEye(QPainter& p, double cx, double cy, double side, double lid) {
   // side: -1 her right eye (on the left of the picture), +1 her left eye.
-  const QPointF inner(cx - 34, cy + 2), outer(cx + 34, cy - 4 + side * 2);
-  const QPointF up1(cx - 22, cy - 22), up2(cx + 20, cy - 24);
-  const QPointF down1(cx - 20, cy + 18), down2(cx + 20, cy + 16);
-  QPainterPath eye;
-  eye.moveTo(inner);
-  eye.cubicTo(up1, up2, outer);
-  eye.cubicTo(down2, down1, inner);
+  const EyeShape shape{QPointF(cx - 34, cy + 2), QPointF(cx + 34, cy - 4 + side * 2), QPointF(cx - 22, cy - 22),
+                       QPointF(cx + 20, cy - 24), QPointF(cx - 20, cy + 18), QPointF(cx + 20, cy + 16)};
+  const QPainterPath eye = shape.Path();
   // Eye shadow and the crease above.
   p.setPen(Qt::NoPen);
   QRadialGradient shadow(QPointF(cx, cy - 14), 46);
@@ -413,36 +452,15 @@ void DrawEye(QPainter& p, double cx, double cy, double side, double lid) {
   p.setBrush(QColor(255, 255, 255, 235));
   p.drawEllipse(QPointF(cx + side * 2 - 6, cy - 8), 4.5, 4.5);
   p.drawEllipse(QPointF(cx + side * 2 + 6, cy + 4), 2, 2);
-
-  // The lid: skin with the shadow's tint, down to its edge.
-  const QPointF edge1 = Lerp(up1, down1, lid), edge2 = Lerp(up2, down2, lid);
-  if (lid > 0) {
-    QPainterPath cover;
-    cover.moveTo(inner);
-    cover.cubicTo(up1, up2, outer);
-    cover.cubicTo(edge2, edge1, inner);
-    QLinearGradient skin(0, cy - 24, 0, cy + 16);
-    skin.setColorAt(0, QColor(222, 168, 182));
-    skin.setColorAt(1, kSkin.darker(104));
-    p.setBrush(skin);
-    p.drawPath(cover);
-  }
   p.restore();
-  if (lid > 0) {
-    // The lid covers the eye's upper edge too, where the white would shine
-    // through the blended border.
-    QPainterPath rim;
-    rim.moveTo(inner);
-    rim.cubicTo(up1, up2, outer);
-    p.setPen(QPen(QColor(222, 168, 182), 2.5, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(rim);
-  }
 
-  // Lashes on the lid's edge: a bold line that flicks out at the outer
-  // corner, fuller there.
-  QPolygonF lash;
-  for (int i = 0; i <= 32; ++i) lash << Bezier(inner, edge1, edge2, outer, i / 32.0);
+  // The lid: skin with the shadow's tint, down to its edge. Lashes on the
+  // edge: a bold line that flicks out at the outer corner, fuller there.
+  QLinearGradient skin(0, cy - 24, 0, cy + 16);
+  skin.setColorAt(0, QColor(222, 168, 182));
+  skin.setColorAt(1, kSkin.darker(104));
+  DrawLid(p, shape, lid, skin, QColor(222, 168, 182), 2.5);
+  const QPolygonF lash = shape.LidEdge(lid, 32);
   p.setPen(QPen(QColor(36, 16, 24), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   p.drawPolyline(lash);
@@ -744,13 +762,9 @@ const QColor kUserSkinShade(206, 156, 130);
 const QColor kUserHair(52, 36, 30);
 
 void DrawUserEye(QPainter& p, double cx, double cy, double lid) {
-  const QPointF inner(cx - 24, cy + 1), outer(cx + 24, cy + 1);
-  const QPointF up1(cx - 14, cy - 13), up2(cx + 14, cy - 13);
-  const QPointF down1(cx - 13, cy + 10), down2(cx + 13, cy + 10);
-  QPainterPath eye;
-  eye.moveTo(inner);
-  eye.cubicTo(up1, up2, outer);
-  eye.cubicTo(down2, down1, inner);
+  const EyeShape shape{QPointF(cx - 24, cy + 1), QPointF(cx + 24, cy + 1), QPointF(cx - 14, cy - 13),
+                       QPointF(cx + 14, cy - 13), QPointF(cx - 13, cy + 10), QPointF(cx + 13, cy + 10)};
+  const QPainterPath eye = shape.Path();
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(248, 246, 244));
   p.drawPath(eye);
@@ -765,26 +779,9 @@ void DrawUserEye(QPainter& p, double cx, double cy, double lid) {
   p.drawEllipse(QPointF(cx, cy - 1), 4.5, 5);
   p.setBrush(QColor(255, 255, 255, 220));
   p.drawEllipse(QPointF(cx - 4, cy - 5), 2.6, 2.6);
-  const QPointF edge1 = Lerp(up1, down1, lid), edge2 = Lerp(up2, down2, lid);
-  if (lid > 0) {
-    QPainterPath cover;
-    cover.moveTo(inner);
-    cover.cubicTo(up1, up2, outer);
-    cover.cubicTo(edge2, edge1, inner);
-    p.setBrush(kUserSkin.darker(106));
-    p.drawPath(cover);
-  }
   p.restore();
-  if (lid > 0) {
-    QPainterPath rim;
-    rim.moveTo(inner);
-    rim.cubicTo(up1, up2, outer);
-    p.setPen(QPen(kUserSkin.darker(106), 2.2, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(rim);
-  }
-  QPolygonF lash;
-  for (int i = 0; i <= 24; ++i) lash << Bezier(inner, edge1, edge2, outer, i / 24.0);
+  DrawLid(p, shape, lid, kUserSkin.darker(106), kUserSkin.darker(106), 2.2);
+  const QPolygonF lash = shape.LidEdge(lid, 24);
   p.setPen(QPen(QColor(50, 32, 28), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   p.drawPolyline(lash);
