@@ -469,6 +469,12 @@ void StartUp() {
   Tolerant(SizeMainWindow);
   // The volume slider shows the full volume set above.
   Tolerant([] { Form<SceneManager>().ucSlider4->setValue(100); });
+  Tolerant([] {
+    // The scene list's line of the current scene.
+    const QListWidget* list = Form<SceneManager>().List1;
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->text() == SceneName) SceneListIndex = i;
+  });
   Tolerant(LoadScene);
   // The size slider acts only after the first greeting; it starts at the
   // window's width.
