@@ -430,6 +430,7 @@ void StartUp() {
     CurrentSpeaker = QStringLiteral("User");
     BotBlinkDirection = UserBlinkDirection = MiscAnimDirection = MainAnimDirection = QStringLiteral("Open");
     MiscAnimFrame = MainAnimFrame = 0;
+    BotBlinkFrame = 1;
   });
   Tolerant([] { PosDictionaryText = ReadWholeText(QStringLiteral("Data\\Mobypos.txt")); });
   Tolerant([] { SettingsText = ReadWholeText(QStringLiteral("Data\\Settings.dat")); });

@@ -7,6 +7,8 @@
 #include <QString>
 
 inline int BotBlinkFrame = 0;
+// The user avatar's blink frame; start-up leaves it at 0.
+inline int UserBlinkFrame = 0;
 inline QString BotBlinkDirection;
 inline QString UserBlinkDirection;
 inline QString MiscAnimDirection;

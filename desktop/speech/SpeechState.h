@@ -33,3 +33,7 @@ inline bool UserCharTalkPending = false;
 // desktop renderer.
 inline int VisemeFrame = 0;
 inline int MouthOpenLevel = 0;
+// The eye frames of the companion and of the user avatar for the desktop
+// renderer: the shown eye-list entry - 1.
+inline int DesktopBlinkFrame = 0;
+inline int DesktopUserBlinkFrame = 0;

@@ -1,0 +1,198 @@
+// The face between lines: the two blinks, the brows and the smile, frame by
+// frame on their timers, and what starts them at random.
+#include <gmock/gmock.h>
+
+#include "qt/basicrnd.h"
+#include "speech/FaceAnimations.h"
+#include "speech/tests/speech_fixture.h"
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+namespace {
+
+class Face : public SpeechTest {
+ protected:
+  void SetUp() override {
+    SpeechTest::SetUp();
+    MainInterface& m = Main();
+    FillList(m.ImageList10, "VBL", 15);
+    FillList(m.ImageList11, "UBL", 5);
+    m.VexaBlink->show();
+    m.UserBlink->show();
+    BotBlinkFrame = 1;
+    BotBlinkDirection = UserBlinkDirection = QStringLiteral("Open");
+    UserBlinkFrame = 0;
+    BrowFrame = 5;
+    BrowLowering = BrowRaised = false;
+    SceneHasBrow = SceneHasSmile = true;
+    SmileFrame = 44;
+    SmileClosing = false;
+    DesktopBlinkFrame = DesktopUserBlinkFrame = DesktopSceneOn = 0;
+    HeadModelLoaded = false;
+  }
+  void TearDown() override {
+    SceneHasBrow = SceneHasSmile = false;
+    SpeechTest::TearDown();
+  }
+
+  // The frames `box` shows after each tick of `timer` until it stops.
+  QList<int> Run(vexa::qt::Timer& timer, QLabel* box, QList<int>* published = nullptr, int* source = nullptr) {
+    QList<int> frames;
+    auto c = QObject::connect(&timer, &vexa::qt::Timer::Tick, [&] {
+      frames << FrameShown(box);
+      if (published) *published << *source;
+    });
+    timer.SetEnabled(true);
+    for (int i = 0; i < 40 && timer.Enabled(); ++i) clock.Advance(timer.Interval());
+    QObject::disconnect(c);
+    return frames;
+  }
+};
+
+class RecordingEyelids : public SpeechHead3D {
+ public:
+  RecordingEyelids() : before_(SetHead3D(this)) {}
+  ~RecordingEyelids() override { SetHead3D(before_); }
+  QList<float> blink;
+  void SelectViewport(Surface3D) override {}
+  void SetMorph(const QString& target, float weight) override {
+    if (target == "Face1Blink") blink << weight;
+  }
+  void Redraw(Surface3D) override {}
+
+ private:
+  SpeechHead3D* before_;
+};
+
+TEST_F(Face, TheCompanionBlinksTenFramesAndMovesTheHeadsEyelids) {
+  RecordingEyelids head;
+  Render3DRunning = HeadModelLoaded = true;
+  MainInterface& m = Main();
+  QList<int> desktop;
+  const qint64 start = clock.Now();
+  EXPECT_THAT(Run(m.Timer2, m.VexaBlink, &desktop, &DesktopBlinkFrame), ElementsAre(1, 2, 3, 4, 5, 5, 4, 3, 2, 1));
+  EXPECT_EQ(clock.Now() - start, 800);
+  EXPECT_THAT(desktop, ElementsAre(0, 1, 2, 3, 4, 4, 3, 2, 1, 0));
+  EXPECT_THAT(head.blink, ElementsAre(0.0f, 0.33f, 0.66f, 1.0f, 1.0f, 0.66f, 0.33f, 0.0f));
+  EXPECT_EQ(BotBlinkFrame, 1);
+
+  // Under raised brows the blink shows their frames.
+  BrowRaised = true;
+  desktop.clear();
+  EXPECT_THAT(Run(m.Timer2, m.VexaBlink, &desktop, &DesktopBlinkFrame),
+              ElementsAre(11, 12, 13, 14, 15, 15, 14, 13, 12, 11));
+  EXPECT_THAT(desktop, ElementsAre(10, 11, 12, 13, 14, 14, 13, 12, 11, 10));
+
+  // A hidden overlay keeps its picture and the published frame, while the
+  // count and the eyelids go on.
+  m.VexaBlink->hide();
+  m.VexaBlink->clear();
+  DesktopBlinkFrame = 99;
+  head.blink.clear();
+  EXPECT_THAT(Run(m.Timer2, m.VexaBlink), ElementsAreArray(QList<int>(10, 0)));
+  EXPECT_EQ(DesktopBlinkFrame, 99);
+  EXPECT_EQ(head.blink.size(), 8);
+}
+
+TEST_F(Face, TheUsersFirstBlinkShowsOneFrameAndLaterOnesEight) {
+  MainInterface& m = Main();
+  EXPECT_THAT(Run(m.Timer4, m.UserBlink), ElementsAre(1));
+  QList<int> desktop;
+  EXPECT_THAT(Run(m.Timer4, m.UserBlink, &desktop, &DesktopUserBlinkFrame), ElementsAre(2, 3, 4, 5, 4, 3, 2, 1));
+  EXPECT_THAT(desktop, ElementsAre(1, 2, 3, 4, 3, 2, 1, 0));
+}
+
+TEST_F(Face, TheBrowsGoUpAndStayThenComeDown) {
+  MainInterface& m = Main();
+  QList<int> desktop;
+  EXPECT_THAT(Run(m.BrowTimer1, m.VexaBlink, &desktop, &DesktopBlinkFrame), ElementsAre(6, 7, 8, 9, 10, 11));
+  EXPECT_TRUE(BrowRaised);
+  EXPECT_THAT(desktop, ElementsAre(0, 0, 0, 0, 0, 0)) << "published only for a desktop scene";
+  DesktopSceneOn = true;
+  desktop.clear();
+  EXPECT_THAT(Run(m.BrowTimer1, m.VexaBlink, &desktop, &DesktopBlinkFrame), ElementsAre(10, 9, 8, 7, 6));
+  EXPECT_THAT(desktop, ElementsAre(9, 8, 7, 6, 5));
+  EXPECT_FALSE(BrowRaised);
+  EXPECT_THAT(Run(m.BrowTimer1, m.VexaBlink), ElementsAre(7, 8, 9, 10, 11));
+
+  // Without a brow set nothing moves.
+  SceneHasBrow = false;
+  BrowFrame = 5;
+  m.BrowTimer1.SetEnabled(true);
+  clock.Advance(400);
+  EXPECT_EQ(BrowFrame, 5);
+  m.BrowTimer1.SetEnabled(false);
+}
+
+TEST_F(Face, TheBrowsStartAtRandomButNeverDuringABlink) {
+  MainInterface& m = Main();
+  int starts = 0;
+  for (int i = 0; i < 400; ++i) {
+    m.BrowTimer1.SetEnabled(false);
+    BrowTriggerTick(m);
+    starts += m.BrowTimer1.Enabled() ? 1 : 0;
+  }
+  EXPECT_GT(starts, 15);
+  EXPECT_LT(starts, 80);
+  m.BrowTimer1.SetEnabled(false);
+  m.Timer2.SetEnabled(true);
+  BotBlinkDirection = QStringLiteral("none");  // the blink stands still
+  const std::uint32_t seed = vexa::qt::RndSeed();
+  for (int i = 0; i < 100; ++i) BrowTriggerTick(m);
+  EXPECT_FALSE(m.BrowTimer1.Enabled());
+  EXPECT_NE(vexa::qt::RndSeed(), seed) << "the draw is made on every tick";
+  m.Timer2.SetEnabled(false);
+}
+
+TEST_F(Face, TheSmileOpensHoldsOrClosesAndMovesTheSpeakingMouths) {
+  MainInterface& m = Main();
+  QList<int> frames;
+  QList<bool> smiling;
+  auto c = QObject::connect(&m.SmileTimer1, &vexa::qt::Timer::Tick, [&] {
+    frames << FrameShown(m.VexaMouth);
+    smiling << Smiling;
+  });
+  bool sawHeld = false, sawClosed = false;
+  for (int run = 0; run < 12; ++run) {
+    frames.clear();
+    smiling.clear();
+    m.SmileTimer1.SetEnabled(true);
+    for (int i = 0; i < 40 && m.SmileTimer1.Enabled(); ++i) clock.Advance(50);
+    if (frames.last() == 52) {
+      sawHeld = true;
+      EXPECT_TRUE(Smiling) << "a held smile is still a smile";
+    } else {
+      sawClosed = true;
+      ASSERT_EQ(frames.last(), 45);
+      EXPECT_FALSE(Smiling);
+      EXPECT_TRUE(smiling.at(frames.size() - 2)) << "smiling until the tick back on 45";
+    }
+  }
+  QObject::disconnect(c);
+  EXPECT_TRUE(sawHeld);
+  EXPECT_TRUE(sawClosed);
+
+  // No smile starts while the companion speaks.
+  BotSpeaking = true;
+  m.SmileTimer1.SetEnabled(false);
+  for (int i = 0; i < 400; ++i) SmileTriggerTick(m);
+  EXPECT_FALSE(m.SmileTimer1.Enabled());
+  BotSpeaking = false;
+  for (int i = 0; i < 400 && !m.SmileTimer1.Enabled(); ++i) SmileTriggerTick(m);
+  EXPECT_TRUE(m.SmileTimer1.Enabled());
+  m.SmileTimer1.SetEnabled(false);
+}
+
+TEST_F(Face, TheFirstSmileAfterALoadOpensFromTheClosedMouth) {
+  MainInterface& m = Main();
+  QList<int> frames;
+  auto c = QObject::connect(&m.SmileTimer1, &vexa::qt::Timer::Tick, [&] { frames << FrameShown(m.VexaMouth); });
+  m.SmileTimer1.SetEnabled(true);
+  for (int i = 0; i < 8; ++i) clock.Advance(50);
+  QObject::disconnect(c);
+  m.SmileTimer1.SetEnabled(false);
+  EXPECT_THAT(frames, ElementsAre(45, 46, 47, 48, 49, 50, 51, 52));
+}
+
+}  // namespace
