@@ -1,10 +1,231 @@
 #include "head3d/View3D.h"
 
+#include <QApplication>
+#include <QFileInfo>
+
+#include <cmath>
+
+#include "activities/VexaNews.h"
+#include "head3d/HeadAvatar.h"
+#include "head3d/HeadProfiles.h"
+#include "head3d/Main3d.h"
+#include "head3d/Objects3D.h"
+#include "head3d/Options3D.h"
+#include "head3d/SubMind.h"
+#include "head3d/Text3D.h"
 #include "head3d/View3DState.h"
 #include "qt/events.h"
+#include "scene3d/Vexa3D.h"
+#include "shell/PictureBox.h"
+#include "shell/SettingsState.h"
+#include "shell/Windows.h"
+#include "shell/shellhelpers.h"
+#include "speech/Head3D.h"
 
-void Start3DView() { View3DStarted = true; }
+using vexa::qt::Form;
+using vexa::qt::FormRegistry;
+
+namespace {
+
+// The head and the dream as the speech events draw them between passes.
+class SpeechSurfaces : public SpeechHead3D {
+ public:
+  void SelectViewport(Surface3D surface) override {
+    kit3d::Viewport* v = Of(surface);
+    if (!Engine3D || !v) throw std::runtime_error("no such 3D surface");
+    Engine3D->Select(v);
+  }
+  void SetMorph(const QString& target, float weight) override {
+    if (!HeadActor) throw std::runtime_error("the 3D head is not loaded");
+    HeadActor->SetMorphWeight(target, weight);
+  }
+  void Redraw(Surface3D surface) override {
+    if (surface == Surface3D::Dream) {
+      DreamFrame();
+      return;
+    }
+    if (!HeadModelLoaded) throw std::runtime_error("the 3D head is not loaded");
+    if (surface == Surface3D::Head) {
+      if (Main3d* m = FormRegistry::IfLoaded<Main3d>()) HeadFrame(HeadViewport, m->Picture1);
+    } else if (VexaNews* n = FormRegistry::IfLoaded<VexaNews>()) {
+      HeadFrame(NewsViewport, n->Picture5);
+    }
+  }
+
+ private:
+  static kit3d::Viewport* Of(Surface3D s) {
+    return s == Surface3D::Head ? HeadViewport : s == Surface3D::News ? NewsViewport : DreamViewport;
+  }
+};
+
+QString WithBackslash(QString path) {
+  if (!path.endsWith(QLatin1Char('\\'))) path += QLatin1Char('\\');
+  return path;
+}
+
+float PictureWidth(const QWidget* p) { return p ? float(p->width()) : 0.0f; }
+float PictureHeight(const QWidget* p) { return p ? float(p->height()) : 0.0f; }
+
+// The head viewport follows its window when the window was made anew.
+void Bind(kit3d::Viewport* viewport, QWidget* picture) {
+  if (viewport && picture && viewport->Host() != picture) viewport->SetHost(picture);
+}
+
+void LoadHead(const QString& base) {
+  Head3DOn = true;
+  bool ok = false;
+  const QString set = ReadAnsiFile(AppFile(base + QStringLiteral("3DMedia/TSets/Orvena.tst")), &ok);
+  auto value = [&set](const char* key) { return ProfileValue(set, QString::fromLatin1(key)); };
+  kit3d::SetSearchFolder(AppFile(base + QStringLiteral("\\3DMedia\\Textures")));
+  HeadSkinTexture = Textures3D().Load(value("SkinTexture="));
+  HeadRightEyeTexture = Textures3D().Load(value("REyeTexture="));
+  HeadLeftEyeTexture = Textures3D().Load(value("LEyeTexture="));
+  HeadMouthTexture = Textures3D().Load(value("MouthTexture="));
+  HeadTongueTexture = Textures3D().Load(value("TongueTexture="));
+  HeadUpperTeethTexture = Textures3D().Load(value("UTeethTexture="));
+  HeadLowerTeethTexture = Textures3D().Load(value("LTeethTexture="));
+  HeadBackgroundPath = base + QStringLiteral("\\3DMedia\\Textures\\Beach1.jpg");
+  HeadBackgroundTexture = Textures3D().Load(AppFile(HeadBackgroundPath), QStringLiteral("background1"));
+  LoadHeadModel(value("ModelFile="));
+  LoadHairModel();
+  Load3DProfile(QStringLiteral("LastRun"));
+  HeadModelLoaded = true;
+  Form<Main3d>().setWindowTitle(QStringLiteral("Vexa 3D"));
+  Form<Options3D>().setWindowTitle(QStringLiteral("Avatar Room"));
+}
+
+}  // namespace
+
+void Init3DEngine() {
+  Engine3D = new kit3d::Engine;
+  kit3d::SetDebugFile(AppFile(AppPathOrDefault() + QStringLiteral("\\debugfile.txt")));
+  Scene3D = new kit3d::Scene;
+  kit3d::SetSearchFolder(AppFile(AppPathOrDefault() + QStringLiteral("3DMedia\\Data")));
+  Main3d& head = Form<Main3d>();
+  VexaNews& news = Form<VexaNews>();
+  SubMind& dream = Form<SubMind>();
+  Vexa3D& companion = Form<Vexa3D>();
+  for (QWidget* w : std::initializer_list<QWidget*>{&head, &news, &dream, &companion}) Engine3D->Init(w, true);
+  DreamViewport = Engine3D->CreateViewport(dream.Picture1, QStringLiteral("Vexaland3D"));
+  NewsViewport = Engine3D->CreateViewport(news.Picture5, QStringLiteral("News3D"));
+  HeadViewport = Engine3D->CreateViewport(head.Picture1, QStringLiteral("Vexa3D"));
+  // The full-screen desktop view binds its window when it is made.
+  DesktopViewport = Engine3D->CreateViewport(nullptr, QStringLiteral("Full3D"));
+  CompanionViewport = Engine3D->CreateViewport(&companion, QStringLiteral("Vexa3DB"));
+  for (kit3d::Viewport* v : {DreamViewport, NewsViewport, HeadViewport, DesktopViewport, CompanionViewport})
+    v->SetAutoResize(true);
+  for (kit3d::Viewport* v : {DreamViewport, NewsViewport, HeadViewport, CompanionViewport})
+    v->GetCamera().SetFrustum(12, 30000, 1);
+  Screen2D = new kit3d::Screen2D;
+  Text2D().CreateFont(QStringLiteral("dreamoutmessage"), DreamFontName, int(std::lrint(DreamFontSize)), DreamFontBold,
+                      DreamFontUnderline, DreamFontItalic);
+  Input3D = new kit3d::Input;
+  Input3D->Init(true, true);
+  Render3DRunning = true;
+  Lights3D().SetGlobalAmbient(0, 0, 0);
+  Lights3D().SetLighting(true);
+  Light3D = Lights3D().CreatePointLight({0, 0, 0}, 1, 1, 1, 1000, QStringLiteral("light"));
+  Lights3D().Move(Light3D, {0, 300, -300});
+  Lights3D().Enable(Light3D, true);
+  HairMaterial = Materials3D().Create(QStringLiteral("hair1"));
+  Materials3D().SetAmbient(HairMaterial, 0.1f, 0.1f, 0.1f, 1);
+  Materials3D().SetDiffuse(HairMaterial, 1, 1, 1, 1);
+  Materials3D().SetSpecular(HairMaterial, 0.12f, 0.12f, 0.12f, 1);
+  Materials3D().SetPower(HairMaterial, 20);
+  Materials3D().SetEmissive(HairMaterial, 0, 0, 0, 1);
+  static SpeechSurfaces speech;
+  SetHead3D(&speech);
+  Engine3DReady = true;
+}
+
+void Start3DView() {
+  const QString base = WithBackslash(AppPathOrDefault());
+  if (!Engine3DReady) Init3DEngine();
+  if (View3DMode != QLatin1String("vexaland") && !HeadModelLoaded) LoadHead(base);
+  View3DStarted = true;
+  if (View3DMode == QLatin1String("news")) Form<VexaNews>().setFixedWidth(vexa::qt::TwipsToPixelsX(13590));
+  DreamBackgroundTexture = Textures3D().Load(AppFile(DreamBackgroundPath));
+  if (View3DMode != QLatin1String("vexaland")) Run3DRenderLoop();
+}
+
+void TurnHead(int dx, int dy) {
+  if (!HeadActor) return;
+  const kit3d::Vec3 r = HeadActor->Rotation();
+  float pitch = r.x + float(dy);
+  if (pitch > 45) pitch = 45;
+  if (pitch < -45) pitch = -45;
+  float yaw = r.y + float(dx);
+  if (yaw > 180) yaw = -180;
+  else if (yaw < -180) yaw = 180;
+  HeadActor->SetRotation(pitch, yaw, r.z);
+  if (HairMesh) HairMesh->SetRotation(pitch, yaw, r.z);
+  if (yaw > 0 && yaw < 30) HeadActor->SetMorphWeight(QStringLiteral("Face1LookLeft"), yaw / 45);
+  if (yaw > -30 && yaw < 0) HeadActor->SetMorphWeight(QStringLiteral("Face1LookRight"), -yaw / 45);
+}
+
+void HeadFrame(kit3d::Viewport* viewport, QWidget* picture) {
+  if (!Engine3D || !viewport) return;
+  Bind(viewport, picture);
+  Engine3D->Select(viewport);
+  Engine3D->Clear();
+  if (picture && QApplication::focusWidget() == picture && Input3D) {
+    int dx = 0, dy = 0;
+    bool b1 = false, b2 = false, b3 = false;
+    Input3D->GetMouseState(dx, dy, b1, b2, b3);
+    if (b1) TurnHead(dx, dy);
+  }
+  Screen2D->DrawTexture(HeadBackgroundTexture, 1, 1, PictureWidth(picture), PictureHeight(picture));
+  if (HeadActor) HeadActor->Draw();
+  if (HairMesh) HairMesh->Draw();
+  Engine3D->Present();
+}
+
+void DreamFrame() {
+  if (!Engine3D || !DreamViewport) return;
+  SubMind* dream = FormRegistry::IfLoaded<SubMind>();
+  QWidget* picture = dream ? dream->Picture1 : nullptr;
+  Bind(DreamViewport, picture);
+  const float w = PictureWidth(picture), h = PictureHeight(picture);
+  Engine3D->Select(DreamViewport);
+  Engine3D->Clear();
+  Screen2D->DrawTexture(DreamBackgroundTexture, 1, 1, w, h);
+  Text2D().Begin();
+  DreamTextWrapped = WrapTextToWidth(DreamText, QStringLiteral("dreamoutmessage"), short(std::lrint(w - 200)),
+                                     dream ? dream->Text1 : nullptr);
+  DreamFontId = Text2D().FontId(QStringLiteral("dreamoutmessage"));
+  float tw = 0, th = 0;
+  Text2D().Measure(DreamTextWrapped, DreamFontId, tw, th);
+  Text2D().Draw(DreamTextWrapped, w / 2 - tw / 2, h / 2 - th / 2,
+                kit3d::PackColour(DreamFontColorR, DreamFontColorG, DreamFontColorB, 1), DreamFontId);
+  Text2D().End();
+  Engine3D->Present();
+}
 
 void Run3DRenderLoop() {
-  while (Render3DRunning) vexa::qt::WaitWhileHandlingEvents(16);
+  while (Render3DRunning) {
+    bool drew = false;
+    if (HeadModelLoaded) {
+      if (Main3d* m = FormRegistry::IfLoaded<Main3d>(); m && m->isVisible()) {
+        HeadFrame(HeadViewport, m->Picture1);
+        drew = true;
+      }
+      if (VexaNews* n = FormRegistry::IfLoaded<VexaNews>(); n && n->isVisible()) {
+        HeadFrame(NewsViewport, n->Picture5);
+        drew = true;
+      }
+    }
+    if (IsShown<SubMind>()) {
+      DreamFrame();
+      drew = true;
+    }
+    if (IsShown<Vexa3D>() && CompanionSceneFrame) {
+      CompanionSceneFrame();
+      drew = true;
+    }
+    // A pass with nothing to draw waits for events instead of spinning.
+    if (drew)
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+    else
+      vexa::qt::WaitWhileHandlingEvents(10);
+  }
 }

@@ -1,10 +1,29 @@
-// The 3D view as the menus and the main window's menu picture drive it. The
-// 3D subsystem renders into the windows; until it does, starting a view only
-// marks it started and the loop only keeps events running.
+// The 3D views: the engine set up once per run on the 3D windows, the 3D
+// view started for a mode, and the render loop that draws every shown 3D
+// surface pass after pass while Render3DRunning is set.
 #pragma once
 
-// Starts the view of View3DMode and sets View3DStarted.
+class QWidget;
+namespace vexa::qt::kit3d {
+class Viewport;
+}
+
+// Sets the 3D kit up on the program's 3D windows (a failing step is
+// skipped); Engine3DReady becomes True.
+void Init3DEngine();
+// Starts the view of View3DMode and sets View3DStarted: sets the engine up
+// and, for any mode but "vexaland", loads the head once and runs the render
+// loop, returning when it has stopped.
 void Start3DView();
 // Renders the 3D windows, handling events on every pass, while
 // Render3DRunning is set; returns when it is cleared.
 void Run3DRenderLoop();
+// One head frame on the viewport, with the picture box it is drawn on:
+// the head turns with the mouse while the picture has the keyboard focus.
+void HeadFrame(vexa::qt::kit3d::Viewport* viewport, QWidget* picture);
+// One dream frame: the dream line wrapped and centred over the background.
+void DreamFrame();
+// The head's turn by a mouse movement: pitch held within 45 degrees, yaw
+// jumping to the other end past 180; the look weights follow a yaw within
+// 30 degrees.
+void TurnHead(int dx, int dy);

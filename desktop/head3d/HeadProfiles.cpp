@@ -1,0 +1,182 @@
+#include "head3d/HeadProfiles.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <string>
+
+#include "base/cp1252.h"
+#include "base/textfile.h"
+#include "controls/ucSlider.h"
+#include "head3d/HeadAvatar.h"
+#include "head3d/Options3D.h"
+#include "shell/shellhelpers.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// A profile number as a 16-bit whole number: a fraction to the nearest, a
+// half to the even one; a value that is no number (or does not fit) is 0.
+int ProfileNumber(const QString& text, const QString& key) {
+  bool ok = false;
+  const double v = ProfileValue(text, key).trimmed().toDouble(&ok);
+  if (!ok || std::isnan(v)) return 0;
+  const double r = std::nearbyint(v);
+  return r < -32768 || r > 32767 ? 0 : int(r);
+}
+
+}  // namespace
+
+QString ReadAnsiFile(const QString& path, bool* ok) {
+  std::string bytes;
+  const bool read = vexa::ReadWholeFile(path.toStdString(), bytes);
+  if (ok) *ok = read;
+  if (!read) return QString();
+  const std::u16string u = vexa::Cp1252ToUtf16(bytes);
+  return QString::fromUtf16(u.data(), qsizetype(u.size()));
+}
+
+QString ProfileValue(const QString& text, const QString& key, bool* found) {
+  const qsizetype at = text.indexOf(key, 0, Qt::CaseInsensitive);
+  if (found) *found = at >= 0;
+  if (at < 0) return QString();
+  const qsizetype start = at + key.size();
+  const qsizetype end = text.indexOf(kCrLf, start);
+  return end < 0 ? text.mid(start) : text.mid(start, end - start);
+}
+
+QString ProfileFile(const QString& name) {
+  return AppFile(Base3D() + QStringLiteral("\\3DMedia\\Data\\Profiles\\") + name + QStringLiteral(".3p1"));
+}
+
+QString TextureSetFile(const QString& name) {
+  return AppFile(Base3D() + QStringLiteral("3DMedia/TSets/") + name + QStringLiteral(".tst"));
+}
+
+QString BuildProfileText() {
+  Options3D& room = vexa::qt::Form<Options3D>();
+  const int body = room.ucSlider8->Value();
+  QString t;
+  auto line = [&t](const char* key, const QString& value) { t += QLatin1String(key) + value + kCrLf; };
+  auto number = [&line](const char* key, int v) { line(key, QString::number(v)); };
+  line("TextureSet=", TextureSetName);
+  line("HairColor=", HairColorName);
+  line("HairModel=", HairModelName);
+  number("Asian=", room.ucSlider1->Value());
+  number("African=", room.ucSlider2->Value());
+  number("Arabic=", room.ucSlider3->Value());
+  number("Age=", room.ucSlider4->Value());
+  number("Happy=", room.ucSlider5->Value());
+  number("Sad=", room.ucSlider6->Value());
+  number("Mad=", room.ucSlider7->Value());
+  number("Thin=", body < 0 ? -body : 0);
+  number("Fat=", body > 0 ? body : 0);
+  number("Orvena=", room.ucSlider9->Value());
+  number("Quilla=", room.ucSlider10->Value());
+  line("Background=", HeadBackgroundPath);
+  return t;
+}
+
+bool WriteProfile(const QString& name, const QString& text) {
+  const QString all = text + kCrLf;
+  const std::string bytes = vexa::Utf16ToCp1252(std::u16string_view(reinterpret_cast<const char16_t*>(all.utf16()), size_t(all.size())));
+  return vexa::AtomicSave(ProfileFile(name).toStdString(), bytes);
+}
+
+void Save3DProfileLastRun() {
+  // A run that never showed the head has nothing of its own to keep: its
+  // empty names and sliders must not replace the stored look.
+  if (!HeadModelLoaded) return;
+  ProfileText = BuildProfileText();
+  WriteProfile(QStringLiteral("LastRun"), ProfileText);
+}
+
+void Load3DProfile(const QString& name) {
+  if (name.isEmpty()) return;
+  bool ok = false;
+  const QString text = ReadAnsiFile(ProfileFile(name), &ok);
+  if (!ok) return;
+  bool has = false;
+  QString v = ProfileValue(text, QStringLiteral("TextureSet="), &has);
+  if (has) TextureSetName = v;
+  v = ProfileValue(text, QStringLiteral("HairColor="), &has);
+  if (has) HairColorName = v;
+  const QString model = ProfileValue(text, QStringLiteral("HairModel="));
+  const int asian = ProfileNumber(text, QStringLiteral("Asian="));
+  const int african = ProfileNumber(text, QStringLiteral("African="));
+  const int arabic = ProfileNumber(text, QStringLiteral("Arabic="));
+  const int age = ProfileNumber(text, QStringLiteral("Age="));
+  const int happy = ProfileNumber(text, QStringLiteral("Happy="));
+  const int sad = ProfileNumber(text, QStringLiteral("Sad="));
+  const int mad = ProfileNumber(text, QStringLiteral("Mad="));
+  const int thin = ProfileNumber(text, QStringLiteral("Thin="));
+  const int fat = ProfileNumber(text, QStringLiteral("Fat="));
+  const int orvena = ProfileNumber(text, QStringLiteral("Orvena="));
+  const int quilla = ProfileNumber(text, QStringLiteral("Quilla="));
+  const QString background = ProfileValue(text, QStringLiteral("Background="), &has);
+  if (has) {
+    HeadBackgroundPath = background;
+    if (HeadBackgroundTexture != 0) Textures3D().Delete(HeadBackgroundTexture);
+    if (!background.contains(QStringLiteral("3DMedia\\Textures\\"), Qt::CaseInsensitive)) {
+      HeadBackgroundTexture = Textures3D().Load(AppFile(background), QStringLiteral("background1"));
+    } else {
+      kit3d::SetSearchFolder(AppFile(Base3D() + QStringLiteral("\\3DMedia\\Textures")));
+      const QString file = background.mid(background.lastIndexOf(QLatin1Char('\\')) + 1);
+      HeadBackgroundTexture = Textures3D().Load(file, QStringLiteral("background1"));
+    }
+  }
+  if (HeadActor) {
+    const std::pair<const char*, int> weights[] = {
+        {"Face1Asian", asian}, {"Face1African", african}, {"Face1Indian", arabic}, {"Face1Old", age},
+        {"Face1Smile", happy}, {"Face1Sad", sad},         {"Face1Mad", mad},      {"Face1Thin", thin},
+        {"Face1Fat", fat},     {"Face1Orvena", orvena},   {"Face1Quilla", quilla}};
+    for (const auto& [target, value] : weights) HeadActor->SetMorphWeight(QString::fromLatin1(target), float(value) / 100.0f);
+  }
+  Options3D& room = vexa::qt::Form<Options3D>();
+  room.ucSlider1->setValue(asian);
+  room.ucSlider2->setValue(african);
+  room.ucSlider3->setValue(arabic);
+  room.ucSlider4->setValue(age);
+  room.ucSlider5->setValue(happy);
+  room.ucSlider6->setValue(sad);
+  room.ucSlider7->setValue(mad);
+  if (fat > 0) room.ucSlider8->setValue(fat);
+  if (thin > 0) room.ucSlider8->setValue(-thin);
+  if (fat <= 0 && thin <= 0) room.ucSlider8->setValue(0);
+  room.ucSlider9->setValue(orvena);
+  room.ucSlider10->setValue(quilla);
+  if (model != HairModelName) {
+    HairModelName = model;
+    if (model == QLatin1String("natural")) SetHairNatural();
+    else if (model == QLatin1String("bobbed")) SetHairBobbed();
+    else if (model == QLatin1String("curly")) SetHairCurly();
+  }
+  SetHairColor(HairColorName);
+  LoadTextureSet(TextureSetName);
+}
+
+void LoadTextureSet(const QString& name) {
+  bool ok = false;
+  const QString text = ReadAnsiFile(TextureSetFile(name), &ok);
+  if (!ok) return;
+  const QString skin = ProfileValue(text, QStringLiteral("SkinTexture="));
+  const QString reye = ProfileValue(text, QStringLiteral("REyeTexture="));
+  const QString leye = ProfileValue(text, QStringLiteral("LEyeTexture="));
+  const QString mouth = ProfileValue(text, QStringLiteral("MouthTexture="));
+  const QString tongue = ProfileValue(text, QStringLiteral("TongueTexture="));
+  const QString uteeth = ProfileValue(text, QStringLiteral("UTeethTexture="));
+  const QString lteeth = ProfileValue(text, QStringLiteral("LTeethTexture="));
+  kit3d::SetSearchFolder(AppFile(Base3D() + QStringLiteral("\\3DMedia\\Textures")));
+  for (int* id : {&HeadSkinTexture, &HeadRightEyeTexture, &HeadLeftEyeTexture, &HeadMouthTexture,
+                  &HeadTongueTexture, &HeadUpperTeethTexture, &HeadLowerTeethTexture})
+    if (*id != 0) Textures3D().Delete(*id);
+  HeadSkinTexture = Textures3D().Load(skin);
+  HeadRightEyeTexture = Textures3D().Load(reye);
+  HeadLeftEyeTexture = Textures3D().Load(leye);
+  HeadMouthTexture = Textures3D().Load(mouth);
+  HeadTongueTexture = Textures3D().Load(tongue);
+  HeadUpperTeethTexture = Textures3D().Load(uteeth);
+  HeadLowerTeethTexture = Textures3D().Load(lteeth);
+  SetHeadTextures();
+}

@@ -1,0 +1,20 @@
+// Texts drawn into the 3D views are broken into lines by their pixel width
+// in the kit's fonts; colours from a colour dialog are split for the kit and
+// the colour swatches.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The text with CR LF between lines no wider than `width` pixels in the
+// kit font `fontName`. A text that fits comes back as it is; a text with no
+// blank that does not fit empties `box` (a text box of the caller) and
+// gives the empty text. A word wider than the width on its own takes a
+// line of its own.
+QString WrapTextToWidth(const QString& text, const QString& fontName, short width, QWidget* box);
+
+// A packed colour (red + 256 x green + 65536 x blue) as three values 0 to 1.
+void ColorToUnitRGB(int colour, float& red, float& green, float& blue);
+// The same colour as three bytes 0 to 255.
+void SplitColorBytes(int colour, int& red, int& green, int& blue);

@@ -1,0 +1,415 @@
+// The 3D kit: the small 3D engine the program's 3D windows draw through.
+// Meshes and actors (a mesh with morph targets) are loaded with assimp and
+// kept on the CPU; textures are QImages. A viewport lives on a host widget;
+// between Select and Present the callers queue a frame (clear, stretched 2D
+// pictures, meshes, text) that the viewport's OpenGL 3.3 widget replays when
+// it paints. With no OpenGL (the offscreen platform) frames are queued and
+// counted but never painted, so the calling code runs the same everywhere.
+//
+// Angles are degrees. Coordinates are left-handed: +x right, +y up, +z away
+// from the default camera at the origin. Colours given as one number are
+// packed A8R8G8B8 (PackColour).
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace vexa::qt::kit3d {
+
+struct Vec3 {
+  float x = 0, y = 0, z = 0;
+};
+struct Rgba {
+  float r = 1, g = 1, b = 1, a = 1;
+};
+
+// The folder in which bare and relative file names are looked up (names are
+// found without regard to case, "\" works as a separator).
+void SetSearchFolder(const QString& folder);
+QString SearchFolder();
+QString ResolveFile(const QString& file);
+// The kit's debug output: every failing load writes a line here.
+void SetDebugFile(const QString& path);
+void DebugLine(const QString& line);
+// True when this process can draw with OpenGL 3.3 (checked once).
+bool OpenGLAvailable();
+
+quint32 PackColour(float r, float g, float b, float a);
+
+// ---------------------------------------------------------------- textures
+
+class Textures {
+ public:
+  // Loads a picture (resolved by ResolveFile) under an optional name;
+  // returns its id, or 0 when the file cannot be read. Ids are never reused.
+  int Load(const QString& file, const QString& name = {});
+  void Delete(int id);
+  void DeleteAll();
+  // A new texture `name`: the colour texture's pixels with the grey mask's
+  // brightness as transparency. Returns its id, 0 when either is missing.
+  int CombineAlpha(const QString& colourName, const QString& alphaName, const QString& name);
+  int CombineAlpha(int colour, int alpha, const QString& name);
+  int IdByName(const QString& name) const;
+  // The pixel as 0xAARRGGBB; 0 outside the picture or for an unknown id.
+  quint32 Pixel(int id, int x, int y) const;
+  const QImage* Image(int id) const;
+  QString Name(int id) const;
+  int Count() const { return int(images_.size()); }
+
+  static Textures& Shared();
+
+ private:
+  int Add(QImage image, const QString& name);
+  struct Entry {
+    QImage image;
+    QString name;
+  };
+  std::map<int, Entry> images_;
+  int next_ = 1;
+};
+
+// ---------------------------------------------------------------- materials
+
+struct Material {
+  QString name;
+  Rgba ambient{0.3f, 0.3f, 0.3f, 1};
+  Rgba diffuse{1, 1, 1, 1};
+  Rgba specular{0, 0, 0, 1};
+  Rgba emissive{0, 0, 0, 1};
+  float power = 0;
+  float opacity = 1;
+};
+
+class Materials {
+ public:
+  int Create(const QString& name);
+  void SetAmbient(int id, float r, float g, float b, float a);
+  void SetDiffuse(int id, float r, float g, float b, float a);
+  void SetSpecular(int id, float r, float g, float b, float a);
+  void SetEmissive(int id, float r, float g, float b, float a);
+  void SetPower(int id, float power);
+  void SetOpacity(int id, float opacity);
+  // The material, or the kit's default one for an unknown id.
+  const Material& Get(int id) const;
+
+  static Materials& Shared();
+
+ private:
+  std::map<int, Material> materials_;
+  int next_ = 1;
+};
+
+// ---------------------------------------------------------------- lights
+
+struct PointLight {
+  QString name;
+  Vec3 position;
+  Rgba colour;
+  float range = 1000;
+  bool on = true;
+};
+
+class Lights {
+ public:
+  int CreatePointLight(Vec3 position, float r, float g, float b, float range, const QString& name);
+  void Move(int id, Vec3 position);
+  void Enable(int id, bool on);
+  void SetGlobalAmbient(float r, float g, float b) { ambient_ = {r, g, b, 1}; }
+  void SetLighting(bool on) { lighting_ = on; }
+  bool Lighting() const { return lighting_; }
+  Rgba GlobalAmbient() const { return ambient_; }
+  // The first light that is on, or null.
+  const PointLight* Active() const;
+
+  static Lights& Shared();
+
+ private:
+  std::map<int, PointLight> lights_;
+  int next_ = 1;
+  Rgba ambient_{0, 0, 0, 1};
+  bool lighting_ = true;
+};
+
+// ---------------------------------------------------------------- meshes
+
+// One texture group of a model: triangles as flat arrays, three floats of
+// position and normal and two of texture coordinate per vertex.
+struct MeshGroup {
+  std::vector<float> positions;
+  std::vector<float> normals;
+  std::vector<float> uvs;
+  int texture = 0;
+  int VertexCount() const { return int(positions.size() / 3); }
+};
+
+class Mesh {
+ public:
+  explicit Mesh(QString name) : name_(std::move(name)) {}
+  virtual ~Mesh() = default;
+  const QString& Name() const { return name_; }
+
+  // Loads a model file (any format assimp reads, whatever its extension),
+  // replacing the groups held. False when the file cannot be read; the
+  // mesh then keeps what it had.
+  bool Load(const QString& file);
+  void SetPosition(float x, float y, float z) { position_ = {x, y, z}; }
+  Vec3 Position() const { return position_; }
+  // Pitch about x, yaw about y, roll about z, in degrees.
+  void SetRotation(float pitch, float yaw, float roll) { rotation_ = {pitch, yaw, roll}; }
+  Vec3 Rotation() const { return rotation_; }
+  void SetScale(float x, float y, float z) { scale_ = {x, y, z}; }
+  Vec3 Scale() const { return scale_; }
+  // The texture of one group, or of every group for group -1.
+  void SetTexture(int texture, int group = -1);
+  int Texture(int group) const;
+  void SetMaterial(int material) { material_ = material; }
+  int MaterialId() const { return material_; }
+  // Alpha test (pixels at or below `alphaRef` of 255 are cut), blending and
+  // depth writing of the mesh's pixels.
+  void SetAlphaMode(bool alphaTest, int alphaRef, bool blending, bool depthWrite);
+  // 1 draws both sides of every triangle; 0 the default.
+  void SetCullMode(int mode, bool on) {
+    (void)on;
+    cullMode_ = mode;
+  }
+  bool AlphaTest() const { return alphaTest_; }
+  int AlphaRef() const { return alphaRef_; }
+  bool Blending() const { return blending_; }
+  bool DepthWrite() const { return depthWrite_; }
+  // The groups as drawn now (an actor's with its morph weights applied).
+  virtual const std::vector<MeshGroup>& Shape() const { return groups_; }
+  const std::vector<MeshGroup>& Groups() const { return groups_; }
+  int VertexCount() const;
+  // Bounding box of the shape in model space.
+  void BoundingBox(Vec3& min, Vec3& max) const;
+  // Queues the mesh on the selected viewport's frame.
+  void Draw();
+
+ protected:
+  QString name_;
+  std::vector<MeshGroup> groups_;
+  Vec3 position_;
+  Vec3 rotation_;
+  Vec3 scale_{1, 1, 1};
+  int material_ = 0;
+  bool alphaTest_ = false;
+  int alphaRef_ = 0;
+  bool blending_ = false;
+  bool depthWrite_ = true;
+  int cullMode_ = 0;
+};
+
+// A mesh with morph targets: shapes of the same vertices, blended by
+// weight over the reference shape.
+class Actor : public Mesh {
+ public:
+  using Mesh::Mesh;
+  void BeginMorph();
+  // Adds the mesh's current shape under `target`; the reference shape is
+  // the one the others are measured from. A target whose vertices do not
+  // match the actor's is not added (false).
+  bool AddMorphTarget(const QString& target, const Mesh& from, bool reference);
+  void FinishMorph();
+  void EnableMorph(bool on, bool normals);
+  // Weights are passed on as given (outside 0..1 exaggerates the shape).
+  void SetMorphWeight(const QString& target, float weight);
+  float MorphWeight(const QString& target) const;
+  int MorphIndex(const QString& target) const;
+  void SetMorphWeight(int index, float weight);
+  QStringList MorphTargets() const;
+  const std::vector<MeshGroup>& Shape() const override;
+
+ private:
+  struct Target {
+    QString name;
+    std::vector<std::vector<float>> positions, normals;  // per group
+    float weight = 0;
+  };
+  std::vector<Target> targets_;
+  int reference_ = -1;
+  bool building_ = false;
+  bool morphOn_ = false;
+  mutable bool dirty_ = true;
+  mutable std::vector<MeshGroup> blended_;
+};
+
+class Scene {
+ public:
+  // The mesh or actor of that name, created on first use.
+  Mesh* CreateMesh(const QString& name);
+  Actor* CreateActor(const QString& name);
+  Mesh* Find(const QString& name) const;
+  int Count() const { return int(meshes_.size()); }
+
+ private:
+  std::vector<std::unique_ptr<Mesh>> meshes_;
+};
+
+// ---------------------------------------------------------------- text
+
+class Text2D {
+ public:
+  // A named font (size in points); a name already made is made again.
+  int CreateFont(const QString& name, const QString& face, int size, bool bold, bool underline, bool italic);
+  // 0 for an unknown name.
+  int FontId(const QString& name) const;
+  void DeleteFont(int id);
+  // Pixel width and height of the text (lines split at CR LF); 0 x 0 for
+  // an unknown font.
+  void Measure(const QString& text, int font, float& width, float& height) const;
+  void Begin() {}
+  void End() {}
+  // Queues the text on the selected viewport with its top left at (x, y).
+  void Draw(const QString& text, float x, float y, quint32 colour, int font);
+  const QFont* Font(int id) const;
+
+  static Text2D& Shared();
+
+ private:
+  std::map<int, std::pair<QString, QFont>> fonts_;
+  int next_ = 1;
+};
+
+// ---------------------------------------------------------------- viewports
+
+class Camera {
+ public:
+  void SetFrustum(float fovDegrees, float farDistance, float nearDistance) {
+    fov_ = fovDegrees;
+    far_ = farDistance;
+    near_ = nearDistance;
+  }
+  void SetPosition(float x, float y, float z) { position_ = {x, y, z}; }
+  void SetLookAt(float x, float y, float z) { lookAt_ = {x, y, z}; }
+  Vec3 Position() const { return position_; }
+  Vec3 LookAt() const { return lookAt_; }
+  float Fov() const { return fov_; }
+  float Far() const { return far_; }
+  float Near() const { return near_; }
+
+ private:
+  float fov_ = 60, far_ = 1000, near_ = 1;
+  Vec3 position_;
+  Vec3 lookAt_{0, 0, 1};
+};
+
+// One queued drawing operation of a frame.
+struct DrawItem {
+  enum Kind { Clear, Picture, Model, Words } kind = Clear;
+  // Picture: the texture stretched into (x1, y1)-(x2, y2) with texture
+  // coordinates (u1, v1)-(u2, v2) and a tint; Words: the text at (x1, y1).
+  int texture = 0;
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  float u1 = 0, v1 = 0, u2 = 1, v2 = 1;
+  quint32 colour = 0xFFFFFFFF;
+  const Mesh* mesh = nullptr;
+  QString text;
+  int font = 0;
+};
+
+class ViewportWidget;
+
+class Viewport {
+ public:
+  Viewport(QWidget* host, QString name);
+  ~Viewport();
+  const QString& Name() const { return name_; }
+  QWidget* Host() const { return host_; }
+  Camera& GetCamera() { return camera_; }
+  // The drawing follows the host's size.
+  void SetAutoResize(bool on) { autoResize_ = on; }
+  // Binds the viewport to another host (a window made again).
+  void SetHost(QWidget* host);
+  // The frame being queued and the frame last presented.
+  const std::vector<DrawItem>& Queued() const { return queued_; }
+  const std::vector<DrawItem>& Shown() const { return shown_; }
+  int FramesPresented() const { return presented_; }
+  void Queue(DrawItem item) { queued_.push_back(std::move(item)); }
+  void Clear();
+  // Shows the queued frame now (paints the widget when it is visible).
+  void Present();
+  // The last presented frame as painted, or a null image without OpenGL.
+  QImage Grab();
+
+ private:
+  void MakeWidget();
+  QString name_;
+  QPointer<QWidget> host_;
+  QPointer<QWidget> widget_;  // the ViewportWidget
+  Camera camera_;
+  bool autoResize_ = false;
+  std::vector<DrawItem> queued_, shown_;
+  int presented_ = 0;
+  friend class ViewportWidget;
+};
+
+class Engine {
+ public:
+  Engine();
+  // Rendering on a window: the kit only notes it (every viewport has its
+  // own drawing surface). False when OpenGL is missing.
+  bool Init(QWidget* window, bool flag);
+  Viewport* CreateViewport(QWidget* host, const QString& name);
+  void Select(Viewport* viewport) { selected_ = viewport; }
+  Viewport* Selected() const { return selected_; }
+  void Clear();
+  void Present();
+  // Milliseconds since the previous Present.
+  float TimeElapsed() const;
+  const std::vector<std::unique_ptr<Viewport>>& Viewports() const { return viewports_; }
+
+  // The engine whose selected viewport Draw calls queue on.
+  static Engine* Current();
+
+ private:
+  std::vector<std::unique_ptr<Viewport>> viewports_;
+  Viewport* selected_ = nullptr;
+  qint64 lastPresent_ = 0;
+};
+
+class Screen2D {
+ public:
+  // The texture stretched into the rectangle of the selected viewport.
+  void DrawTexture(int texture, float x1, float y1, float x2, float y2, quint32 tint = 0xFFFFFFFF, float u1 = 0,
+                   float v1 = 0, float u2 = 1, float v2 = 1);
+  void DrawBox(float x1, float y1, float x2, float y2, quint32 colour);
+};
+
+// ---------------------------------------------------------------- input
+
+class Input {
+ public:
+  Input();
+  ~Input();
+  bool Init(bool keyboard, bool mouse);
+  // Movement since the last read and the three buttons.
+  void GetMouseState(int& dx, int& dy, bool& b1, bool& b2, bool& b3);
+  QPoint AbsoluteMouse() const;
+  // A key by keyboard scan code (Escape 1, F2 60, F3 61, F5 63, F6 64,
+  // F12 88, and the letters and digits of a US keyboard).
+  bool IsKeyPressed(int scanCode) const;
+
+  // Where the pointer and its buttons are read (tests replace them).
+  std::function<QPoint()> cursorPos;
+  std::function<Qt::MouseButtons()> buttons;
+
+ private:
+  class Filter;
+  std::unique_ptr<Filter> filter_;
+  QPoint last_;
+  bool started_ = false;
+};
+
+int ScanCodeOfKey(int qtKey);
+
+}  // namespace vexa::qt::kit3d

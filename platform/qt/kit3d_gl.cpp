@@ -1,0 +1,419 @@
+// The viewports' drawing surface: an OpenGL 3.3 core widget laid over the
+// host, replaying the frame last presented. Each widget keeps its own GL
+// objects (its context may share with no other), made from the kit's CPU
+// copies on first use.
+#include <QEvent>
+#include <QOpenGLFunctions_3_3_Core>
+#include <QOpenGLWidget>
+#include <QPainter>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/gtx/euler_angles.hpp>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "qt/kit3d.h"
+
+namespace vexa::qt::kit3d {
+
+namespace {
+
+const char* kModelVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+out vec3 vPos;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vPos = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kModelFragment = R"(#version 330 core
+in vec3 vPos;
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform bool uTextured;
+uniform bool uLit;
+uniform vec4 uAmbient;
+uniform vec4 uDiffuse;
+uniform vec4 uSpecular;
+uniform vec4 uEmissive;
+uniform float uPower;
+uniform vec3 uGlobalAmbient;
+uniform bool uLightOn;
+uniform vec3 uLightPos;
+uniform vec3 uLightColour;
+uniform float uLightRange;
+uniform vec3 uEye;
+uniform float uAlphaCut;
+out vec4 colour;
+void main() {
+  vec4 tex = uTextured ? texture(uTexture, vUv) : vec4(1.0);
+  float alpha = tex.a * uDiffuse.a;
+  if (alpha <= uAlphaCut) discard;
+  if (!uLit) { colour = vec4(tex.rgb * uDiffuse.rgb, alpha); return; }
+  vec3 n = normalize(vNormal);
+  vec3 toEye = normalize(uEye - vPos);
+  if (dot(n, toEye) < 0.0) n = -n;  // both sides lit alike
+  vec3 light = uGlobalAmbient + uAmbient.rgb;
+  vec3 shine = vec3(0.0);
+  if (uLightOn) {
+    vec3 toLight = uLightPos - vPos;
+    float d = length(toLight);
+    if (d < uLightRange) {
+      vec3 l = toLight / max(d, 0.0001);
+      light += uDiffuse.rgb * uLightColour * max(dot(n, l), 0.0);
+      if (uPower > 0.0)
+        shine = uSpecular.rgb * uLightColour * pow(max(dot(n, normalize(l + toEye)), 0.0), uPower);
+    }
+  }
+  colour = vec4(tex.rgb * light + shine + uEmissive.rgb, alpha);
+}
+)";
+
+const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+uniform vec2 uSize;
+out vec2 vUv;
+void main() {
+  vUv = aUv;
+  gl_Position = vec4(aPos.x / uSize.x * 2.0 - 1.0, 1.0 - aPos.y / uSize.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kFlatFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform bool uTextured;
+uniform vec4 uTint;
+out vec4 colour;
+void main() {
+  vec4 tex = uTextured ? texture(uTexture, vUv) : vec4(1.0);
+  colour = tex * uTint;
+}
+)";
+
+glm::vec4 Unpack(quint32 c) {
+  return {float((c >> 16) & 255) / 255.0f, float((c >> 8) & 255) / 255.0f, float(c & 255) / 255.0f,
+          float((c >> 24) & 255) / 255.0f};
+}
+
+}  // namespace
+
+class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core {
+ public:
+  ViewportWidget(Viewport* owner, QWidget* host) : QOpenGLWidget(host), owner_(owner) {
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setDepthBufferSize(24);
+    setFormat(format);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(host->rect());
+    host->installEventFilter(this);
+    show();
+  }
+  ~ViewportWidget() override {
+    if (!context()) return;
+    makeCurrent();
+    for (auto& [id, tex] : textures_) glDeleteTextures(1, &tex);
+    if (vao_) {
+      glDeleteVertexArrays(1, &vao_);
+      glDeleteBuffers(3, vbo_);
+      for (Prog* p : {model_, flat_})
+        if (p) glDeleteProgram(p->id), delete p;
+    }
+    doneCurrent();
+  }
+  void Detach() { owner_ = nullptr; }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (o == parent() && e->type() == QEvent::Resize) setGeometry(static_cast<QWidget*>(o)->rect());
+    return QOpenGLWidget::eventFilter(o, e);
+  }
+
+  void initializeGL() override {
+    if (!initializeOpenGLFunctions()) return;
+    model_ = Program(kModelVertex, kModelFragment);
+    flat_ = Program(kFlatVertex, kFlatFragment);
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(3, vbo_);
+  }
+
+  void paintGL() override {
+    if (!vao_ || !model_ || !flat_) return;
+    PurgeTextures();
+    const float dpr = float(devicePixelRatioF());
+    glViewport(0, 0, GLsizei(width() * dpr), GLsizei(height() * dpr));
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!owner_) return;
+    glBindVertexArray(vao_);
+    for (const DrawItem& item : owner_->Shown()) {
+      switch (item.kind) {
+        case DrawItem::Clear:
+          glDepthMask(GL_TRUE);
+          glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+          break;
+        case DrawItem::Picture:
+          Flat(item.texture ? TextureOf(item.texture) : 0, item, Unpack(item.colour));
+          break;
+        case DrawItem::Model:
+          if (item.mesh) Model(*item.mesh);
+          break;
+        case DrawItem::Words:
+          Words(item);
+          break;
+      }
+    }
+    glBindVertexArray(0);
+  }
+
+ private:
+  struct Prog {
+    GLuint id = 0;
+    GLint Loc(QOpenGLFunctions_3_3_Core* f, const char* name) {
+      auto it = locations.find(name);
+      if (it != locations.end()) return it->second;
+      return locations[name] = f->glGetUniformLocation(id, name);
+    }
+    std::map<std::string, GLint> locations;
+  };
+
+  Prog* Program(const char* vs, const char* fs) {
+    auto compile = [this](GLenum type, const char* src) {
+      GLuint s = glCreateShader(type);
+      glShaderSource(s, 1, &src, nullptr);
+      glCompileShader(s);
+      GLint ok = 0;
+      glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+      if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        DebugLine(QStringLiteral("shader: ") + QString::fromLatin1(log));
+      }
+      return s;
+    };
+    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    auto* p = new Prog;
+    p->id = glCreateProgram();
+    glAttachShader(p->id, v);
+    glAttachShader(p->id, f);
+    glLinkProgram(p->id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p->id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      DebugLine(QStringLiteral("shader program not linked"));
+      delete p;
+      return nullptr;
+    }
+    return p;
+  }
+
+  GLuint Upload(const QImage& source) {
+    const QImage image = source.convertToFormat(QImage::Format_RGBA8888);
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.constBits());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return tex;
+  }
+
+  GLuint TextureOf(int id) {
+    auto it = textures_.find(id);
+    if (it != textures_.end()) return it->second;
+    const QImage* image = Textures::Shared().Image(id);
+    if (!image || image->isNull()) return 0;
+    return textures_[id] = Upload(*image);
+  }
+
+  // Texture ids are never reused: a deleted texture's GL copy goes.
+  void PurgeTextures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+      if (Textures::Shared().Image(it->first)) {
+        ++it;
+        continue;
+      }
+      glDeleteTextures(1, &it->second);
+      it = textures_.erase(it);
+    }
+  }
+
+  void Attribute(int index, const std::vector<float>& data, int size) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_[index]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(GLuint(index));
+    glVertexAttribPointer(GLuint(index), size, GL_FLOAT, GL_FALSE, 0, nullptr);
+  }
+
+  void Flat(GLuint tex, const DrawItem& item, glm::vec4 tint) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(flat_->id);
+    glUniform2f(flat_->Loc(this, "uSize"), float(width()), float(height()));
+    glUniform1i(flat_->Loc(this, "uTextured"), tex != 0);
+    glUniform4f(flat_->Loc(this, "uTint"), tint.r, tint.g, tint.b, tint.a);
+    glUniform1i(flat_->Loc(this, "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    const std::vector<float> pos = {item.x1, item.y1, item.x2, item.y1, item.x2, item.y2,
+                                    item.x1, item.y1, item.x2, item.y2, item.x1, item.y2};
+    const std::vector<float> uv = {item.u1, item.v1, item.u2, item.v1, item.u2, item.v2,
+                                   item.u1, item.v1, item.u2, item.v2, item.u1, item.v2};
+    Attribute(0, pos, 2);
+    Attribute(1, uv, 2);
+    glDisableVertexAttribArray(2);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glDisableVertexAttribArray(1);
+  }
+
+  void Words(const DrawItem& item) {
+    const QFont* font = Text2D::Shared().Font(item.font);
+    if (!font || item.text.isEmpty()) return;
+    float w = 0, h = 0;
+    Text2D::Shared().Measure(item.text, item.font, w, h);
+    if (w < 1 || h < 1) return;
+    QImage image(int(std::ceil(w)) + 2, int(std::ceil(h)) + 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter p(&image);
+      p.setFont(*font);
+      const glm::vec4 c = Unpack(item.colour);
+      p.setPen(QColor::fromRgbF(c.r, c.g, c.b, c.a));
+      const QFontMetricsF metrics(*font);
+      float y = float(metrics.ascent());
+      for (const QString& line : item.text.split(QStringLiteral("\r\n"))) {
+        p.drawText(QPointF(0, y), line);
+        y += float(metrics.lineSpacing());
+      }
+    }
+    const GLuint tex = Upload(image.convertToFormat(QImage::Format_ARGB32));
+    DrawItem quad = item;
+    quad.x2 = item.x1 + float(image.width());
+    quad.y2 = item.y1 + float(image.height());
+    quad.u1 = quad.v1 = 0;
+    quad.u2 = quad.v2 = 1;
+    Flat(tex, quad, glm::vec4(1));
+    glDeleteTextures(1, &tex);
+  }
+
+  void Model(const Mesh& mesh) {
+    const Camera& cam = owner_->GetCamera();
+    const float aspect = height() > 0 ? float(width()) / float(height()) : 1.0f;
+    const glm::vec3 eye(cam.Position().x, cam.Position().y, cam.Position().z);
+    const glm::vec3 at(cam.LookAt().x, cam.LookAt().y, cam.LookAt().z);
+    const glm::mat4 view = glm::lookAtLH(eye, at == eye ? eye + glm::vec3(0, 0, 1) : at, glm::vec3(0, 1, 0));
+    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(cam.Fov()), aspect, cam.Near(), cam.Far());
+    const Vec3 p = mesh.Position(), r = mesh.Rotation(), s = mesh.Scale();
+    const glm::mat4 model = glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)) *
+                            glm::eulerAngleYXZ(glm::radians(r.y), glm::radians(r.x), glm::radians(r.z)) *
+                            glm::scale(glm::mat4(1), glm::vec3(s.x, s.y, s.z));
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    const glm::mat4 viewProj = proj * view;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(mesh.DepthWrite() ? GL_TRUE : GL_FALSE);
+    if (mesh.Blending()) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    glUseProgram(model_->id);
+    glUniformMatrix4fv(model_->Loc(this, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix4fv(model_->Loc(this, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix3fv(model_->Loc(this, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    const Material& m = Materials::Shared().Get(mesh.MaterialId());
+    glUniform4f(model_->Loc(this, "uAmbient"), m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
+    glUniform4f(model_->Loc(this, "uDiffuse"), m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a * m.opacity);
+    glUniform4f(model_->Loc(this, "uSpecular"), m.specular.r, m.specular.g, m.specular.b, m.specular.a);
+    glUniform4f(model_->Loc(this, "uEmissive"), m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
+    glUniform1f(model_->Loc(this, "uPower"), m.power);
+    const Lights& lights = Lights::Shared();
+    const Rgba ga = lights.GlobalAmbient();
+    glUniform1i(model_->Loc(this, "uLit"), lights.Lighting());
+    glUniform3f(model_->Loc(this, "uGlobalAmbient"), ga.r, ga.g, ga.b);
+    const PointLight* light = lights.Active();
+    glUniform1i(model_->Loc(this, "uLightOn"), light != nullptr);
+    if (light) {
+      glUniform3f(model_->Loc(this, "uLightPos"), light->position.x, light->position.y, light->position.z);
+      glUniform3f(model_->Loc(this, "uLightColour"), light->colour.r, light->colour.g, light->colour.b);
+      glUniform1f(model_->Loc(this, "uLightRange"), light->range);
+    }
+    glUniform3f(model_->Loc(this, "uEye"), eye.x, eye.y, eye.z);
+    glUniform1f(model_->Loc(this, "uAlphaCut"), mesh.AlphaTest() ? float(mesh.AlphaRef()) / 255.0f : -1.0f);
+    glUniform1i(model_->Loc(this, "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const MeshGroup& g : mesh.Shape()) {
+      if (!g.VertexCount()) continue;
+      const GLuint tex = g.texture ? TextureOf(g.texture) : 0;
+      glUniform1i(model_->Loc(this, "uTextured"), tex != 0);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      Attribute(0, g.positions, 3);
+      Attribute(1, g.normals, 3);
+      Attribute(2, g.uvs, 2);
+      glDrawArrays(GL_TRIANGLES, 0, g.VertexCount());
+    }
+    glDisableVertexAttribArray(1);
+    glDisableVertexAttribArray(2);
+    glDepthMask(GL_TRUE);
+  }
+
+  Viewport* owner_;
+  Prog* model_ = nullptr;
+  Prog* flat_ = nullptr;
+  GLuint vao_ = 0;
+  GLuint vbo_[3] = {};
+  std::map<int, GLuint> textures_;
+};
+
+void Viewport::MakeWidget() {
+  if (host_ && OpenGLAvailable()) widget_ = new ViewportWidget(this, host_);
+}
+
+Viewport::~Viewport() {
+  if (widget_) static_cast<ViewportWidget*>(widget_.data())->Detach();
+}
+
+void Viewport::Present() {
+  shown_ = queued_;
+  ++presented_;
+  if (!widget_ && host_ && OpenGLAvailable()) MakeWidget();
+  if (widget_ && widget_->isVisible()) widget_->repaint();
+}
+
+QImage Viewport::Grab() {
+  if (!widget_) return {};
+  return static_cast<ViewportWidget*>(widget_.data())->grabFramebuffer();
+}
+
+}  // namespace vexa::qt::kit3d

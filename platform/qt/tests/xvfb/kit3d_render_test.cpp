@@ -1,0 +1,152 @@
+// The 3D kit drawing for real (OpenGL under Xvfb): a viewport on a host
+// widget shows its stretched background, a lit textured model over it, the
+// model's morph weights and a text in its font.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "qt/kit3d.h"
+#include "qt/testing/gl_driver.h"
+#include "qt/testing/qt_test_app.h"
+
+namespace k = vexa::qt::kit3d;
+
+namespace {
+
+// A square of two triangles facing the camera, in group `group`, centred
+// at (cx, cy) with half-size s.
+QByteArray Square(float cx, float cy, float s, int group) {
+  QByteArray obj = "o group" + QByteArray::number(group) + "\nusemtl m" + QByteArray::number(group) + "\n";
+  const float xs[4] = {cx - s, cx + s, cx + s, cx - s}, ys[4] = {cy - s, cy - s, cy + s, cy + s};
+  for (int i = 0; i < 4; ++i) obj += "v " + QByteArray::number(xs[i]) + " " + QByteArray::number(ys[i]) + " 0\n";
+  obj += "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 -1\n";
+  obj += "f -4/-4/-1 -3/-3/-1 -2/-2/-1\nf -4/-4/-1 -2/-2/-1 -1/-1/-1\n";
+  return obj;
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+class KitRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!k::OpenGLAvailable()) GTEST_SKIP() << "no OpenGL 3.3 on this display";
+    ASSERT_TRUE(dir.isValid());
+    k::SetSearchFolder(dir.path());
+    host.resize(200, 150);
+    host.show();
+    viewport = engine.CreateViewport(&host, QStringLiteral("test"));
+    viewport->GetCamera().SetFrustum(45, 1000, 1);
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("Red.png"))));
+    QImage white(8, 8, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    ASSERT_TRUE(white.save(dir.filePath(QStringLiteral("White.png"))));
+  }
+
+  QImage Frame() {
+    engine.Present();
+    return viewport->Grab();
+  }
+
+  QTemporaryDir dir;
+  QWidget host;
+  k::Engine engine;
+  k::Viewport* viewport = nullptr;
+  k::Screen2D screen;
+};
+
+TEST_F(KitRender, DrawsTheBackgroundAndALitModelInFrontOfIt) {
+  const int red = k::Textures::Shared().Load(QStringLiteral("red.PNG"));  // found whatever its case
+  ASSERT_NE(red, 0);
+  Write(dir.filePath(QStringLiteral("square.tvm")), Square(0, 0, 5, 0));
+  k::Scene scene;
+  k::Mesh* m = scene.CreateMesh(QStringLiteral("sq"));
+  ASSERT_TRUE(m->Load(QStringLiteral("square.tvm")));
+  m->SetPosition(0, 0, 30);
+  m->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
+  const int light = k::Lights::Shared().CreatePointLight({0, 0, -50}, 1, 1, 1, 1000, QStringLiteral("l"));
+  k::Lights::Shared().Enable(light, true);
+
+  engine.Select(viewport);
+  engine.Clear();
+  screen.DrawTexture(red, 0, 0, 200, 150);
+  m->Draw();
+  const QImage img = Frame();
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(QColor(img.pixel(5, 5)), QColor(255, 0, 0));  // background corner
+  const QColor centre(img.pixel(100, 75));
+  EXPECT_GT(centre.green(), 150);  // the lit white square, not the red behind
+  EXPECT_GT(centre.blue(), 150);
+
+  // Turned edge-on the square vanishes and the background shows.
+  m->SetRotation(0, 90, 0);
+  engine.Clear();
+  screen.DrawTexture(red, 0, 0, 200, 150);
+  m->Draw();
+  EXPECT_EQ(QColor(Frame().pixel(100, 75)), QColor(255, 0, 0));
+  k::Lights::Shared().Enable(light, false);
+}
+
+TEST_F(KitRender, MorphWeightsMoveTheShapeAndTextIsDrawnInItsColour) {
+  Write(dir.filePath(QStringLiteral("base.tvm")), Square(-6, 0, 2, 0));
+  Write(dir.filePath(QStringLiteral("moved.tvm")), Square(6, 0, 2, 0));
+  Write(dir.filePath(QStringLiteral("other.tvm")), Square(0, 0, 2, 0) + Square(0, 0, 2, 1));  // does not fit
+  k::Scene scene;
+  k::Actor* a = scene.CreateActor(QStringLiteral("actor"));
+  ASSERT_TRUE(a->Load(QStringLiteral("base.tvm")));
+  k::Mesh* ref = scene.CreateMesh(QStringLiteral("ref"));
+  k::Mesh* moved = scene.CreateMesh(QStringLiteral("moved"));
+  k::Mesh* other = scene.CreateMesh(QStringLiteral("other"));
+  ref->Load(QStringLiteral("base.tvm"));
+  moved->Load(QStringLiteral("moved.tvm"));
+  other->Load(QStringLiteral("other.tvm"));
+  a->BeginMorph();
+  EXPECT_TRUE(a->AddMorphTarget(QStringLiteral("Ref"), *ref, true));
+  EXPECT_TRUE(a->AddMorphTarget(QStringLiteral("Right"), *moved, false));
+  EXPECT_FALSE(a->AddMorphTarget(QStringLiteral("Other"), *other, false));
+  a->FinishMorph();
+  a->EnableMorph(true, true);
+  a->SetPosition(0, 0, 30);
+  EXPECT_EQ(a->MorphTargets(), QStringList({"Ref", "Right"}));
+
+  auto draw = [&] {
+    engine.Select(viewport);
+    engine.Clear();
+    a->Draw();
+    return Frame();
+  };
+  const int leftX = 100 - 26, rightX = 100 + 26;  // 6 units at 30 with a 45-degree view, 150 high
+  QImage img = draw();
+  EXPECT_GT(qGray(img.pixel(leftX, 75)), 40);
+  EXPECT_EQ(qGray(img.pixel(rightX, 75)), 0);
+  a->SetMorphWeight(QStringLiteral("Right"), 1);
+  img = draw();
+  EXPECT_EQ(qGray(img.pixel(leftX, 75)), 0);
+  EXPECT_GT(qGray(img.pixel(rightX, 75)), 40);
+
+  k::Text2D& text = k::Text2D::Shared();
+  const int font = text.CreateFont(QStringLiteral("big"), QStringLiteral("DejaVu Sans"), 40, true, false, false);
+  float w = 0, h = 0;
+  text.Measure(QStringLiteral("HH\r\nHH"), font, w, h);
+  EXPECT_GT(h, 1.5 * 40);  // two lines
+  engine.Select(viewport);
+  engine.Clear();
+  text.Draw(QStringLiteral("HHHH"), 10, 40, k::PackColour(0, 1, 0, 1), font);
+  img = Frame();
+  int green = 0;
+  for (int x = 10; x < 190; ++x)
+    for (int y = 40; y < 100; ++y)
+      if (QColor(img.pixel(x, y)).green() > 200 && QColor(img.pixel(x, y)).red() < 60) ++green;
+  EXPECT_GT(green, 100);
+}
+
+}  // namespace
