@@ -15,6 +15,7 @@
 #include "shell/Windows.h"
 #include "speech/FaceAnimations.h"
 #include "speech/Head3D.h"
+#include "speech/IdleScheduler.h"
 #include "speech/MouthFrames.h"
 #include "speech/SpeechState.h"
 
@@ -107,6 +108,7 @@ void MainInterface::DirectSS1_AudioStop(int, int) { BotSpeaking = false; }
 
 void ConnectSpeech(MainInterface& main) {
   ConnectFaceAnimations(main);
+  ConnectIdleScheduler(main);
   if (main.Voice) QObject::connect(main.Voice.get(), &vexa::qt::SpeechVoice::Viseme, &main, &MainInterface::Voice_Viseme);
   if (main.DirectSS1) {
     QObject::connect(main.DirectSS1.get(), &vexa::qt::SpeechControl::MouthChange, &main,

@@ -9,6 +9,6 @@
 class MainInterface;
 
 // Connects the voice's and the control's events to the main window's
-// lip-sync handlers, and the face's timers (blinks, brows, smile) to their
-// ticks; the window's load calls it once the objects exist.
+// lip-sync handlers, the face's timers (blinks, brows, smile) to their
+// ticks and the idle scheduler to MainInterface.Timer1; the window's load calls it once the objects exist.
 void ConnectSpeech(MainInterface& main);

@@ -28,6 +28,8 @@ class SpeechTest : public ConversationTest {
     MainAnimPauseForTalk = QStringLiteral("Yes");
     SceneHasUserMouth = QStringLiteral("False");
     MainAnimFrame = MainAnimFrames = 0;
+    // The tests that need the main animation step it themselves.
+    MainAnimLoopMode.clear();
     BotSpeaking = VoiceWaitActive = UserCharTalkPending = false;
     VisemeFrame = MouthOpenLevel = 0;
     CompanionReplyText.clear();

@@ -1,0 +1,102 @@
+#include "speech/IdleScheduler.h"
+
+#include <cmath>
+
+#include "qt/basicrnd.h"
+#include "qt/sound.h"
+#include "scenes/SceneState.h"
+#include "shell/MainInterface.h"
+#include "shell/SettingsState.h"
+#include "shell/shellhelpers.h"
+#include "shell/soundchannels.h"
+#include "speech/AnimationState.h"
+
+namespace {
+
+// Int(): the whole part, toward minus infinity.
+int Int(double x) { return int(std::floor(x)); }
+float Draw() { return vexa::qt::Rnd(); }
+
+void SceneSounds(MainInterface& m) {
+  if (!SceneSoundOn) return;
+  if (!SceneSound1File.isEmpty()) {
+    if (SceneSound1LoopDelay == 0 && SceneSound1Loop) {
+      // The loop is started once and left running.
+      if (!SceneSound1Looping) {
+        QString folder = AppPathOrDefault();
+        if (!folder.endsWith(QLatin1Char('\\'))) folder += QLatin1Char('\\');
+        vexa::qt::SndPlaySound(AppFile(folder + QStringLiteral("Sounds/") + SceneSound1File),
+                               vexa::qt::kSndAsync | vexa::qt::kSndLoop);
+        SceneSound1Looping = true;
+      }
+    } else if (SceneSound1LoopDelay != 0) {
+      // Timer15 keeps counting when started again: the repeat comes after
+      // its delay.
+      if (IsSoundChannelStopped(0)) m.Timer15.SetEnabled(true);
+    } else {
+      const int roll = Int(3.0 * SceneSound1Chance * Draw());
+      if ((roll == 1 || roll == 0) && IsSoundChannelStopped(0)) {
+        LoadSound1();
+        PlaySoundChannel(0);
+      }
+    }
+  }
+  if (!SceneSound2File.isEmpty() && Int(3.0 * SceneSound2Chance * Draw()) == 1 && IsSoundChannelStopped(1)) {
+    LoadSound2();
+    PlaySoundChannel(1);
+  }
+  if (!SceneSound3File.isEmpty() && Int(3.0 * SceneSound3Chance * Draw()) == 1 && IsSoundChannelStopped(2)) {
+    LoadSound3();
+    PlaySoundChannel(2);
+  }
+}
+
+void MainAnimationSpeed(MainInterface& m) {
+  if (MainAnimRandomSpeed <= 0) return;
+  if (Int(3.0 * MainAnimRandomSpeed * Draw()) != 1) return;
+  const short low = short(std::nearbyint(double(MainAnimRandomSpeedMin)));
+  const int ms = Int(Draw() * (MainAnimRandomSpeedMax - low + 1)) + low;
+  // A timer's interval lies in 1 to 65535 ms (0 would stop it from firing).
+  m.Timer7.SetInterval(qBound(1, ms, 65535));
+}
+
+void CompanionBlink(MainInterface& m) {
+  if (m.VexaBlink->isHidden()) return;
+  const float b = Draw() * 1000.0f;
+  if (!m.Timer2.Enabled() && !m.BrowTimer1.Enabled() && b > 975) m.Timer2.SetEnabled(true);
+}
+
+void MiscAndExtra(MainInterface& m) {
+  if (m.MiscPic->isHidden()) return;
+  if (Int(3.0 * ExtraAnimRandom * Draw()) == 1) ExtraAnimActive = true;
+  if (m.Timer5.Enabled() || m.Timer6.Enabled() || m.Timer7.Enabled() || m.Timer10.Enabled()) return;
+  if (MiscAnimDelay != 0 && Int(double(Draw()) * MiscAnimRandom + 1) == 1) m.Timer5.SetEnabled(true);
+  if (MiscAnimRandom == 0) m.Timer5.SetEnabled(true);
+}
+
+void MainAnimation(MainInterface& m) {
+  if (MainAnimFrames <= 0 || m.Timer7.Enabled() || m.Timer10.Enabled()) return;
+  if (Int(3.0 * MainAnimRandom * Draw()) == 1) m.Timer7.SetEnabled(true);
+}
+
+void UserBlink(MainInterface& m) {
+  if (m.UserBlink->isHidden()) return;
+  const float b = Draw() * 1000.0f;
+  if (!m.Timer4.Enabled() && b > 965) m.Timer4.SetEnabled(true);
+}
+
+}  // namespace
+
+void IdleTick(MainInterface& m) {
+  SceneSounds(m);
+  MainAnimationSpeed(m);
+  CompanionBlink(m);
+  MiscAndExtra(m);
+  MainAnimation(m);
+  UserBlink(m);
+}
+
+void ConnectIdleScheduler(MainInterface& main) {
+  MainInterface* m = &main;
+  QObject::connect(&main.Timer1, &vexa::qt::Timer::Tick, m, [m] { IdleTick(*m); });
+}

@@ -1,0 +1,161 @@
+// The idle scheduler: what each of its rolls starts, and what it leaves
+// alone.
+#include <gmock/gmock.h>
+
+#include "qt/sound.h"
+#include "shell/SettingsState.h"
+#include "shell/soundchannels.h"
+#include "speech/IdleScheduler.h"
+#include "speech/tests/speech_fixture.h"
+
+namespace {
+
+class Idle : public SpeechTest {
+ protected:
+  void SetUp() override {
+    SpeechTest::SetUp();
+    sound.requireFiles = false;
+    MainInterface& m = Main();
+    for (vexa::qt::Timer* t : {&m.Timer2, &m.Timer4, &m.Timer5, &m.Timer6, &m.Timer7, &m.Timer10, &m.Timer15,
+                               &m.BrowTimer1})
+      t->SetEnabled(false);
+    m.VexaBlink->hide();
+    m.UserBlink->hide();
+    m.MiscPic->hide();
+    SceneSoundOn = true;
+    SceneSound1File.clear();
+    SceneSound2File.clear();
+    SceneSound3File.clear();
+    SceneSound1LoopDelay = SceneSound1Chance = SceneSound2Chance = SceneSound3Chance = 0;
+    SceneSound1Loop = SceneSound1Looping = false;
+    MiscAnimDelay = MiscAnimRandom = ExtraAnimRandom = 0;
+    MainAnimRandom = MainAnimRandomSpeed = 0;
+    ExtraAnimActive = false;
+  }
+  void TearDown() override {
+    MiscAnimDelay = MiscAnimRandom = ExtraAnimRandom = 0;
+    MainAnimRandom = MainAnimRandomSpeed = 0;
+    ExtraAnimActive = false;
+    SceneSoundOn = false;
+    SceneSound1File.clear();
+    SceneSound2File.clear();
+    StopSoundChannel(-1);
+    vexa::qt::SndPlaySound(QString(), vexa::qt::kSndAsync);
+    SpeechTest::TearDown();
+  }
+  // How many of `ticks` idle ticks find `timer` off and switch it on.
+  int Starts(vexa::qt::Timer& timer, int ticks) {
+    int n = 0;
+    for (int i = 0; i < ticks; ++i) {
+      IdleTick(Main());
+      if (timer.Enabled()) ++n;
+      timer.SetEnabled(false);
+    }
+    return n;
+  }
+  vexa::qt::RecordingSoundBackend sound;
+};
+
+TEST_F(Idle, SoundOneWithoutAFactorRepeatsWheneverItEndsAndSoundTwoNeverPlays) {
+  SceneSound1File = QStringLiteral("surf.wav");
+  SceneSound2File = QStringLiteral("gull.wav");
+  for (int i = 0; i < 5; ++i) IdleTick(Main());
+  EXPECT_EQ(sound.Ops("play").size(), 1) << "a playing channel is left alone";
+  sound.Finish();
+  for (int i = 0; i < 30; ++i) IdleTick(Main());
+  EXPECT_EQ(sound.Ops("play").size(), 2);
+  for (const QString& op : sound.Ops("play")) EXPECT_TRUE(op.endsWith("surf.wav")) << op.toStdString();
+
+  // With the scene's sounds off nothing plays.
+  sound.Finish();
+  SceneSoundOn = false;
+  for (int i = 0; i < 30; ++i) IdleTick(Main());
+  EXPECT_EQ(sound.Ops("play").size(), 2);
+}
+
+TEST_F(Idle, ALoopingSoundOneStartsOnceAndADelayedOneWaitsForItsTimer) {
+  SceneSound1File = QStringLiteral("surf.wav");
+  SceneSound1Loop = true;
+  for (int i = 0; i < 5; ++i) IdleTick(Main());
+  EXPECT_EQ(sound.Ops("loop").size(), 1);
+  EXPECT_TRUE(SceneSound1Looping);
+  EXPECT_FALSE(Main().Timer15.Enabled());
+
+  vexa::qt::SndPlaySound(QString(), vexa::qt::kSndAsync);
+  SceneSound1Looping = false;
+  SceneSound1LoopDelay = 5;
+  IdleTick(Main());
+  EXPECT_EQ(sound.Ops("loop").size(), 1) << "a delay means no loop";
+  EXPECT_TRUE(Main().Timer15.Enabled());
+}
+
+TEST_F(Idle, TheBlinksStartNowAndThenTheCompanionsNeverDuringABrowMovement) {
+  MainInterface& m = Main();
+  EXPECT_EQ(Starts(m.Timer2, 200), 0) << "no blink without the eyelid overlay";
+  m.VexaBlink->show();
+  m.UserBlink->show();
+  const int companion = Starts(m.Timer2, 4000);
+  EXPECT_GT(companion, 50);   // about one in forty
+  EXPECT_LT(companion, 170);
+  m.BrowTimer1.SetEnabled(true);
+  EXPECT_EQ(Starts(m.Timer2, 400), 0);
+  const int user = Starts(m.Timer4, 2900);  // ignores the brows
+  EXPECT_GT(user, 50);   // about one in twenty-nine
+  EXPECT_LT(user, 170);
+  m.BrowTimer1.SetEnabled(false);
+}
+
+TEST_F(Idle, TheMiscAnimationRestartsWhenEverythingIsIdleByItsFactors) {
+  MainInterface& m = Main();
+  m.MiscPic->show();
+  m.Timer7.SetEnabled(true);
+  IdleTick(m);
+  EXPECT_FALSE(m.Timer5.Enabled()) << "not while the main animation plays";
+  m.Timer7.SetEnabled(false);
+  IdleTick(m);
+  EXPECT_TRUE(m.Timer5.Enabled()) << "no divisor: the first idle tick";
+
+  m.Timer5.SetEnabled(false);
+  MiscAnimRandom = 4;
+  EXPECT_EQ(Starts(m.Timer5, 300), 0) << "a divisor without a pause length";
+  MiscAnimDelay = 3;
+  EXPECT_GT(Starts(m.Timer5, 300), 30);
+
+  ExtraAnimRandom = 1;  // Int(3 r) = 1 one time in three
+  for (int i = 0; i < 30 && !ExtraAnimActive; ++i) IdleTick(m);
+  EXPECT_TRUE(ExtraAnimActive);
+}
+
+TEST_F(Idle, TheMainAnimationStartsOnlyWithAFactorAndTakesARandomSpeed) {
+  MainInterface& m = Main();
+  MainAnimFrames = 4;
+  EXPECT_EQ(Starts(m.Timer7, 300), 0);
+  MainAnimRandom = 1;
+  EXPECT_GT(Starts(m.Timer7, 300), 50);
+
+  m.Timer7.SetInterval(100);
+  MainAnimRandomSpeed = 1;
+  MainAnimRandomSpeedMin = 120;
+  MainAnimRandomSpeedMax = 180;
+  QSet<int> intervals;
+  for (int i = 0; i < 300; ++i) {
+    IdleTick(m);
+    intervals << m.Timer7.Interval();
+    m.Timer7.SetEnabled(false);
+  }
+  intervals.remove(100);  // the interval the animation had
+  EXPECT_GT(intervals.size(), 10);
+  for (int ms : intervals) {
+    EXPECT_GE(ms, 120);
+    EXPECT_LE(ms, 180);
+  }
+  // Bounds the wrong way round still give a timer that fires.
+  MainAnimRandomSpeedMin = 500;
+  MainAnimRandomSpeedMax = 100;
+  for (int i = 0; i < 100; ++i) {
+    IdleTick(m);
+    EXPECT_GE(m.Timer7.Interval(), 1);
+  }
+}
+
+}  // namespace
