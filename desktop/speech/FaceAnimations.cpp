@@ -1,5 +1,6 @@
 #include "speech/FaceAnimations.h"
 
+#include "head3d/Objects3D.h"
 #include "head3d/View3DState.h"
 #include "qt/basicrnd.h"
 #include "scenes/FrameSets.h"

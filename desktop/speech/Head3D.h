@@ -12,8 +12,6 @@
 // The 3D head view has been set up (for any view but the dream view); only
 // then does the lip-sync move the head's mouth.
 inline bool Head3DOn = false;
-// The head and hair models are loaded: the blink then moves the eyelids.
-inline bool HeadModelLoaded = false;
 // The desktop scene draws the companion over the desktop: the brows then
 // publish their frame as the eye frame.
 inline bool DesktopSceneOn = false;

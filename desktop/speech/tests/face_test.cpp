@@ -2,6 +2,7 @@
 // frame on their timers, and what starts them at random.
 #include <gmock/gmock.h>
 
+#include "head3d/Objects3D.h"
 #include "qt/basicrnd.h"
 #include "speech/FaceAnimations.h"
 #include "speech/tests/speech_fixture.h"
