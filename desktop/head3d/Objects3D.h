@@ -31,8 +31,8 @@ inline kit3d::Viewport* HeadViewport = nullptr;
 inline kit3d::Viewport* DesktopViewport = nullptr;
 inline kit3d::Viewport* CompanionViewport = nullptr;
 
-// HeadModelLoaded (the head, its hair and last-run profile are loaded, once
-// per run) and Head3DOn live with the speech's view of the head.
+// The head, its hair and last-run profile are loaded (once per run).
+inline bool HeadModelLoaded = false;
 // The background of both head views.
 inline QString HeadBackgroundPath;
 inline int HeadBackgroundTexture = 0;
