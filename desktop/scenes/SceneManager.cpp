@@ -65,7 +65,9 @@ ucSlider* NewSlider(QWidget* parent, const char* name, int min, int max, int val
   s->setMax(max);
   s->setMin(min);
   s->setValue(value);
-  s->move(x, y);
+  // Designed like the other controls, so the load rescale keeps its place
+  // on any density; the rail gives its size.
+  DesignGeometry(s, x, y, 154, 16);
   return s;
 }
 
