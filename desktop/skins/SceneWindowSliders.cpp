@@ -16,6 +16,7 @@
 #include "scenes/LoadScene.h"
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
+#include "shell/SettingsState.h"
 #include "shell/Tolerant.h"
 #include "skins/SkinLayout.h"
 #include "skins/SkinLoader.h"
@@ -116,6 +117,8 @@ void SceneManager::ucSlider3_Change() {
   }
   const int width = ucSlider3->Value();
   main.resize(width, int(std::nearbyint(width / 1.325)));
+  // The width the settings keep as "SceneSize=".
+  MainWindowWidthPx = width;
   // A skin that cannot be laid out leaves the window at its new size.
   Tolerant(ResetSkinForResize);
 }

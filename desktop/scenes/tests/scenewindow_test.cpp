@@ -201,6 +201,7 @@ TEST_F(SceneWindow, SizeSliderActsAfterTheGreetingAndItsReleasePlacesTheScenePic
   AppReady = true;
   w.ucSlider3->setValue(1325);
   EXPECT_EQ(main.size(), QSize(1325, 1000));
+  EXPECT_EQ(MainWindowWidthPx, 1325);  // saved as the scene size
   // Taller than the screen now: the next change only fits the height to the
   // screen, less one pixel.
   const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
