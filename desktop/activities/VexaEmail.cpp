@@ -43,7 +43,7 @@ struct Caption {
 constexpr Caption kCaptions[] = {
     {16, "Your Email:"}, {46, "Vexa's Email:"}, {86, "POP3 Server:"}, {116, "POP3 User:"}, {146, "Password:"},
     {176, "Port:"},      {216, "SMTP Server:"}, {246, "SMTP User:"},  {276, "Password:"},  {306, "Port:"},
-    {366, "Check every (minutes):"},
+    {366, "Check (minutes):"},
 };
 struct Face {
   int x, y;

@@ -21,6 +21,7 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "scenes/SceneState.h"
+#include "speech/Head3D.h"
 #include "shell/AppFlags.h"
 #include "shell/MainInterface.h"
 #include "shell/Tolerant.h"
@@ -511,7 +512,18 @@ void VexaNews::RestMouth() {
 
 void VexaNews::StopNewsReading() {
   UserBusy = true;
+  MainInterface& main = Form<MainInterface>();
+  // A blank spoken with purge cuts off what the voice is saying.
+  Tolerant([&main] {
+    if (main.Voice) main.Voice->Speak(QStringLiteral(" "), vexa::qt::SpeechVoice::kAsync |
+                                                              vexa::qt::SpeechVoice::kPurgeBeforeSpeak);
+  });
+  Tolerant([&main] {
+    if (main.DirectSS1) main.DirectSS1->AudioReset();
+  });
   RestMouth();
+  Tolerant([] { Head3D().SetMorph(QStringLiteral("Face1Ahh"), 0); });
+  Tolerant([] { Head3D().SetMorph(QStringLiteral("Face1Ooh"), 0); });
   ShowDefaultPicture();
   Tolerant([this] {
     Xpress1.SetPicture(Picture4->pixmap().toImage());
@@ -532,11 +544,24 @@ void VexaNews::TimeOutTimer_Timer() {
 }
 
 void VexaNews::Image1_Click() {
+  MainInterface& main = Form<MainInterface>();
   if (NewsPaused) {
     Image1->setPixmap(QPixmap());
+    Tolerant([&main] {
+      if (main.Voice) main.Voice->Resume();
+    });
+    Tolerant([&main] {
+      if (main.DirectSS1) main.DirectSS1->AudioResume();
+    });
     NewsPaused = false;
   } else {
     Image1->setPixmap(Picture1->pixmap());
+    Tolerant([&main] {
+      if (main.Voice) main.Voice->Pause();
+    });
+    Tolerant([&main] {
+      if (main.DirectSS1) main.DirectSS1->AudioPause();
+    });
     RestMouth();
     NewsPaused = true;
   }

@@ -8,25 +8,9 @@
 #include <string>
 
 #include "base/cp1252.h"
+#include "shell/CurlSink.h"
 
 namespace {
-
-struct Sink {
-  std::string body;
-  qint64 limit = 0;
-  bool tooLarge = false;
-};
-
-size_t Collect(char* data, size_t size, size_t count, void* user) {
-  auto* sink = static_cast<Sink*>(user);
-  const size_t n = size * count;
-  if (qint64(sink->body.size() + n) > sink->limit) {
-    sink->tooLarge = true;
-    return 0;
-  }
-  sink->body.append(data, n);
-  return n;
-}
 
 QString PairText(const QStringList& names, const QStringList& values) {
   if (names.isEmpty()) throw XMLWebError("invalid argument: no form fields");
@@ -52,7 +36,7 @@ QString clsXMLWeb::Send(const char* method, const QString& address, const QByteA
   CURL* h = curl_easy_init();
   if (!h) throw XMLWebError("the request could not be prepared");
   const std::string url = address.toStdString();
-  Sink sink;
+  CurlBodySink sink;
   sink.limit = MaxBytes;
   curl_slist* headers = nullptr;
   if (formHeader) headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
@@ -67,7 +51,7 @@ QString clsXMLWeb::Send(const char* method, const QString& address, const QByteA
   curl_easy_setopt(h, CURLOPT_TIMEOUT, long(std::max(1, RequestTimeout)));
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Collect);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CollectCurlBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   if (headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
   if (body) {

@@ -11,26 +11,10 @@
 #include <thread>
 
 #include "base/cp1252.h"
+#include "shell/CurlSink.h"
 #include "qt/events.h"
 
 namespace {
-
-struct Sink {
-  std::string body;
-  qint64 limit = 0;
-  bool tooLarge = false;
-};
-
-size_t Collect(char* data, size_t size, size_t count, void* user) {
-  auto* sink = static_cast<Sink*>(user);
-  const size_t n = size * count;
-  if (qint64(sink->body.size() + n) > sink->limit) {
-    sink->tooLarge = true;
-    return 0;  // ends the transfer
-  }
-  sink->body.append(data, n);
-  return n;
-}
 
 struct Outcome {
   std::string body;
@@ -44,7 +28,7 @@ Outcome Get(const std::string& url, long timeoutSeconds, qint64 limit, const std
     out.error = "the transfer could not be prepared";
     return out;
   }
-  Sink sink;
+  CurlBodySink sink;
   sink.limit = limit;
   char message[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
@@ -56,7 +40,7 @@ Outcome Get(const std::string& url, long timeoutSeconds, qint64 limit, const std
   curl_easy_setopt(h, CURLOPT_TIMEOUT, timeoutSeconds);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limit));
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Collect);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CollectCurlBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, message);
   if (!agent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, agent.c_str());
