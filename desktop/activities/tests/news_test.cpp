@@ -10,6 +10,7 @@
 #include "activities/tests/loopback_servers.h"
 #include "conversation/ConversationState.h"
 #include "qt/shell.h"
+#include "qt/speech.h"
 #include "shell/tests/mainwindow_fixture.h"
 
 namespace {
@@ -286,6 +287,19 @@ TEST_F(NewsReader, TheButtonsAskForAnArticleAndThePauseLookStaysUntilPressedAgai
   main.NewsImage->show();
   news.close();
   EXPECT_FALSE(main.NewsImage->isVisible());
+}
+
+TEST_F(NewsReader, PauseHoldsTheVoiceAndStopCutsItOff) {
+  vexa::qt::ScriptedSpeechBackend speech;  // lines of 50 ms a character
+  MainInterface& main = Form<MainInterface>();
+  ASSERT_TRUE(main.Voice);
+  VexaNews& news = Form<VexaNews>();
+  main.Voice->Speak(QString(400, QLatin1Char('a')), vexa::qt::SpeechVoice::kAsync);  // 20 seconds
+  news.Image1_Click();
+  EXPECT_FALSE(main.Voice->WaitUntilDone(30000));  // paused: nothing goes on
+  news.Image1_Click();
+  news.Image2_Click();
+  EXPECT_TRUE(main.Voice->WaitUntilDone(1000));  // only the blank was left
 }
 
 }  // namespace
