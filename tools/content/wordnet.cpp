@@ -86,6 +86,7 @@ bool WordNet::Load(const std::string& dir, std::string* error) {
         if (PosOfLetter(pos[0]) != syn.pos) continue;
         if (symbol == "@" || symbol == "@i") syn.hypernyms.push_back(off);
         else if (symbol == "&") syn.similar.push_back(off);
+        else if (symbol == "%p") syn.partMeronyms.push_back(off);
       }
       if (syn.pos == WnPos::Verb) {
         int frameCount = 0;

@@ -18,6 +18,7 @@ struct WnSynset {
   std::vector<std::string> words;           // as written in the data file, '_' for blanks, markers removed
   std::vector<std::uint32_t> hypernyms;     // offsets of '@' and '@i' targets (same file)
   std::vector<std::uint32_t> similar;       // '&' targets (adjective clusters)
+  std::vector<std::uint32_t> partMeronyms;  // '%p' targets (the synset's parts, same file)
   // Verb frames: frame numbers per word index (0 = every word of the synset).
   std::vector<std::pair<int, int>> frames;  // (frame number, word number)
 };
