@@ -491,7 +491,11 @@ void VexaNews::DownloadNewsImage(const QString& address) {
   if (!plain.match(extension).hasMatch()) extension = QStringLiteral("img");
   const QString download = folder + QStringLiteral("/tempnewsimage.") + extension;
   Tolerant([&] {
-    const QString url = address.contains(QLatin1String("://")) ? address : QStringLiteral("http://") + address;
+    // An address without a scheme is fetched over HTTP, also a
+    // protocol-relative one ("//host/path").
+    const QString url = address.contains(QLatin1String("://")) ? address
+                        : address.startsWith(QLatin1String("//")) ? QStringLiteral("http:") + address
+                                                                 : QStringLiteral("http://") + address;
     const QByteArray bytes = Inet1.Fetch(url);
     QFile f(download);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);

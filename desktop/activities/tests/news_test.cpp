@@ -302,4 +302,36 @@ TEST_F(NewsReader, PauseHoldsTheVoiceAndStopCutsItOff) {
   EXPECT_TRUE(main.Voice->WaitUntilDone(1000));  // only the blank was left
 }
 
+TEST_F(NewsReader, TheOtherFamilysReaderTakesTheStoryBetweenItsMarkersWithItsPicture) {
+  const QByteArray picture = SmallPicture();
+  std::string host;
+  HttpServer server([&](const HttpServer::Request& r) {
+    if (r.target == "/story")
+      return HttpServer::Reply{"200 OK", "<html><div id=\"story-body\"><img src=\"//" + host +
+                                             "/pic.jpg\"><p>First part.</p><p>Second part.</p>"
+                                             "Bookmark with friends</div></html>"};
+    if (r.target == "/pic.jpg") return HttpServer::Reply{"200 OK", picture.toStdString()};
+    if (r.target == "/plain") return HttpServer::Reply{"200 OK", "<p>No markers at all.</p>"};
+    return HttpServer::Reply{"404 Not Found", ""};
+  });
+  host = server.HostPort();
+  VexaNews& news = Form<VexaNews>();
+  news.RefferingNetwork = "BBC";
+  news.List1->addItems({"05 Mar The story title", "06 Mar Plain page"});
+  NewsLinks[2] = Q(server.Url("/story"));
+  NewsLinks[3] = Q(server.Url("/plain"));
+  ChooseArticle(news, 0);
+  EXPECT_EQ(BotMessage, "The story title\r\n\r\n\r\n\r\nFirst part.\r\n\r\nSecond part.");
+  MainInterface& main = Form<MainInterface>();
+  EXPECT_FALSE(main.NewsImage->isHidden());
+  EXPECT_EQ(main.NewsImage->pixmap().size(), QSize(243, 171));
+  EXPECT_EQ(QFile(appPath + "Data/News/tempnewsimage.jpg").size(), picture.size());
+
+  // Neither marker: an empty story under the title, the default picture.
+  main.NewsImage->hide();
+  ChooseArticle(news, 1);
+  EXPECT_EQ(BotMessage, "Plain page\r\n\r\n");
+  EXPECT_TRUE(main.NewsImage->isHidden());
+}
+
 }  // namespace
