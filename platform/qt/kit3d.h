@@ -83,7 +83,7 @@ class Textures {
 struct Material {
   QString name;
   Rgba ambient{0.3f, 0.3f, 0.3f, 1};
-  Rgba diffuse{1, 1, 1, 1};
+  Rgba diffuse{0.8f, 0.8f, 0.8f, 1};
   Rgba specular{0, 0, 0, 1};
   Rgba emissive{0, 0, 0, 1};
   float power = 0;
