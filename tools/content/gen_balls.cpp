@@ -28,6 +28,7 @@
 
 #include "base/textfile.h"
 #include "drawing.h"
+#include "wav.h"
 
 namespace {
 
@@ -97,34 +98,6 @@ QImage BallStrip(QColor body) {
 
 // --- Wall sounds ----------------------------------------------------------------
 
-void Put16(std::string& out, std::uint16_t v) {
-  out += char(v & 0xFF);
-  out += char(v >> 8);
-}
-void Put32(std::string& out, std::uint32_t v) {
-  Put16(out, std::uint16_t(v & 0xFFFF));
-  Put16(out, std::uint16_t(v >> 16));
-}
-
-std::string Wav(const std::vector<double>& samples) {
-  constexpr int rate = 22050;
-  std::string pcm;
-  for (double v : samples) Put16(pcm, std::uint16_t(std::int16_t(std::lround(std::fmax(-1.0, std::fmin(1.0, v)) * 32767))));
-  std::string wav = "RIFF";
-  Put32(wav, std::uint32_t(36 + pcm.size()));
-  wav += "WAVEfmt ";
-  Put32(wav, 16);
-  Put16(wav, 1);
-  Put16(wav, 1);
-  Put32(wav, rate);
-  Put32(wav, rate * 2);
-  Put16(wav, 2);
-  Put16(wav, 16);
-  wav += "data";
-  Put32(wav, std::uint32_t(pcm.size()));
-  return wav + pcm;
-}
-
 // A plucked string: a delay line of noise that a two-point average damps.
 std::vector<double> Pluck(double freq, double seconds, double gain, std::uint32_t seed, double bend) {
   constexpr int rate = 22050;
@@ -165,7 +138,7 @@ std::vector<double> Boing(double from, double to, double seconds, double gain) {
 
 bool SaveWav(const QString& path, const std::vector<double>& samples) {
   std::string error;
-  if (!vexa::AtomicSave(path.toStdString(), Wav(samples), &error)) {
+  if (!vexa::AtomicSave(path.toStdString(), vexa::content::MonoPcm16Wav(samples, 22050), &error)) {
     std::fprintf(stderr, "vexa_gen_balls: %s\n", error.c_str());
     return false;
   }

@@ -10,20 +10,12 @@
 #include <vector>
 
 #include "base/textfile.h"
+#include "wav.h"
 
 namespace {
 
 constexpr int kRate = 22050;
 constexpr double kPi = 3.14159265358979323846;
-
-void Put16(std::string& out, std::uint16_t v) {
-  out += char(v & 0xFF);
-  out += char(v >> 8);
-}
-void Put32(std::string& out, std::uint32_t v) {
-  Put16(out, std::uint16_t(v & 0xFFFF));
-  Put16(out, std::uint16_t(v >> 16));
-}
 
 // One bell note starting at `start` seconds: a quick attack, an exponential
 // decay, and partials at 1, 2.0 and 3.01 times the pitch.
@@ -53,24 +45,7 @@ int main(int argc, char** argv) {
   const size_t fade = size_t(kRate * 0.2);
   for (size_t i = 0; i < fade; ++i) buf[buf.size() - fade + i] *= 1.0 - double(i + 1) / double(fade);
 
-  std::string pcm;
-  for (double v : buf) {
-    const long s = std::lround(std::fmax(-1.0, std::fmin(1.0, v)) * 32767.0);
-    Put16(pcm, std::uint16_t(std::int16_t(s)));
-  }
-  std::string wav = "RIFF";
-  Put32(wav, std::uint32_t(36 + pcm.size()));
-  wav += "WAVEfmt ";
-  Put32(wav, 16);
-  Put16(wav, 1);  // PCM
-  Put16(wav, 1);  // mono
-  Put32(wav, kRate);
-  Put32(wav, kRate * 2);
-  Put16(wav, 2);
-  Put16(wav, 16);
-  wav += "data";
-  Put32(wav, std::uint32_t(pcm.size()));
-  wav += pcm;
+  const std::string wav = vexa::content::MonoPcm16Wav(buf, kRate);
   std::string error;
   if (!vexa::AtomicSave(argv[1], wav, &error)) {
     std::fprintf(stderr, "vexa_gen_chime: %s\n", error.c_str());
