@@ -99,7 +99,8 @@ SpeechBackend* SetSpeechBackend(SpeechBackend* backend);
 // take `msPerChar` milliseconds a character (or what `lengthOf` says), one
 // phone per character, with no samples (so they play silently on the
 // program's clock). `onSpeak` runs when a line is synthesized, inside the
-// Speak call; `fail` makes synthesis fail.
+// Speak call unless `onWorker` sends synthesis to the worker thread (then
+// `onSpeak` and the records run there); `fail` makes synthesis fail.
 class ScriptedSpeechBackend : public SpeechBackend {
  public:
   ScriptedSpeechBackend();
@@ -111,6 +112,7 @@ class ScriptedSpeechBackend : public SpeechBackend {
   std::function<int(const QString& text)> lengthOf;
   std::function<void(const QString& text, const QByteArray& engineName)> onSpeak;
   bool fail = false;
+  bool onWorker = false;    // synthesize on the speech worker thread
   QStringList spoken;       // every line synthesized
   QList<QByteArray> used;   // its engine name
 
@@ -118,6 +120,7 @@ class ScriptedSpeechBackend : public SpeechBackend {
   QList<SpeechVoiceInfo> Modes() override { return modes; }
   SpeechAudio Synthesize(const QString& text, const QByteArray& engineName,
                          const std::function<bool()>& cancelled) override;
+  bool SynthesizeOnWorker() const override { return onWorker; }
 
  private:
   SpeechBackend* previous_;

@@ -217,6 +217,20 @@ TEST_F(Speaking, AHandlerMaySpeakAgainInsideAnEvent) {
   EXPECT_TRUE(nestedDone);
 }
 
+TEST_F(Speaking, LinesFromTheWorkerPlayOnceReadyAndAPurgedOneNeverDoes) {
+  backend.onWorker = true;
+  SpeechVoice voice;
+  QList<int> lines;
+  QObject::connect(&voice, &SpeechVoice::Viseme, [&](int line, qint64, int, int, int, int) {
+    if (lines.isEmpty() || lines.last() != line) lines << line;
+  });
+  voice.Speak(QStringLiteral("dropped"), SpeechVoice::kAsync);
+  voice.Speak(QStringLiteral("ab"), SpeechVoice::kAsync | SpeechVoice::kPurgeBeforeSpeak);
+  voice.Speak(QStringLiteral("cd"), SpeechVoice::kAsync);
+  EXPECT_TRUE(voice.WaitUntilDone(-1));
+  EXPECT_THAT(lines, ElementsAre(2, 3));
+}
+
 TEST(EspeakSpeech, VoicesModesAndPhonesOfARealLine) {
   VirtualClock clock;
   EspeakSpeechBackend espeak;
