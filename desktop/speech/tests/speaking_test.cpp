@@ -310,3 +310,35 @@ TEST_F(Speaking, TheFirstRunChoosesTheNamedModesAndTheFirstFemaleAndMaleVoices) 
   EXPECT_EQ(m.DirectSS1->CurrMode(), 3);
   EXPECT_EQ(BotVoiceIndex5, 0);
 }
+
+TEST_F(Speaking, TheUsersOwnLineHoldsTheAnimationByItsRoadsRules) {
+  MainInterface& m = Main();
+  StartMainAnimation(4, 3);
+  SceneHasUserMouth = QStringLiteral("True");
+  SpeakUserOn = true;
+  UserMessage = QStringLiteral("Hi.");
+  struct Case {
+    short version;
+    const char* talk;
+    const char* pause;
+    bool held, runningAfter;
+  };
+  // The newer voice's "Start" hold does not ask the pause switch; the older
+  // control's does, and leaves a "Start" hold in place after the line.
+  for (const Case c : {Case{5, "Start", "No", true, true}, Case{4, "Start", "No", false, true},
+                       Case{4, "Start", "Yes", true, false}, Case{4, "End", "Yes", true, true}}) {
+    UserVoiceVersion = c.version;
+    UserVoiceIndex = 2;
+    UserVoiceIndex5 = 1;
+    MainAnimTalk = QString::fromLatin1(c.talk);
+    MainAnimPauseForTalk = QString::fromLatin1(c.pause);
+    m.Timer7.SetEnabled(true);
+    bool stoppedWhileSpeaking = false;
+    speech.onSpeak = [&](const QString&, const QByteArray&) { stoppedWhileSpeaking = !m.Timer7.Enabled(); };
+    m.SpeakInMessageUser();
+    const std::string at = std::to_string(c.version) + c.talk + c.pause;
+    EXPECT_EQ(stoppedWhileSpeaking, c.held) << at;
+    EXPECT_EQ(m.Timer7.Enabled(), c.runningAfter) << at;
+    EXPECT_EQ(CurrentSpeaker, "Vexa") << at;
+  }
+}
