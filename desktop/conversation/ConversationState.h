@@ -29,6 +29,9 @@ inline QString UserMessageCopy;
 inline bool UserTyped = false;
 // From Enter until the turn's reply is finished.
 inline bool UserTurnPending = false;
+// The line typed so far in the desktop view (and the 3D companion window);
+// emptied when a reply has been published.
+inline QString TypedText3D;
 // The reply of the current turn is ready to be finished.
 inline bool ReplyReady = false;
 // The last reply the engine path made, before its "?." repair.

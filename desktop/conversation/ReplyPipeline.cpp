@@ -228,6 +228,7 @@ void FinishResponse() {
   UserMessage = EngineSwitchYouMe(UserMessage);
   MemoryText += UserMessage + "\r\n\r\n";
   PreviousBotMessage = FinalBotMessage;
+  TypedText3D.clear();
   UserTurnPending = false;
   IdleSecondsSinceReply = 0;
   if (!DesktopModeOn) ShowLastRelevance();

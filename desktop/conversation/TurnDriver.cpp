@@ -61,7 +61,7 @@ void CompletePunctuation(QString& m) {
 
 }  // namespace
 
-void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks) {
+void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks, TypedLine kind) {
   if (ticks == 0) {
     Tolerant([] { ShowThinkingPictures(true); });
     ticks = 1;
@@ -83,8 +83,10 @@ void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks) {
   QString text;
   Tolerant([&] { text = CleanTypedLine(input->toPlainText(), PreviousBotMessage); });
   Tolerant([&] { UserMessage = text; });
-  Tolerant(SpellCorrectInput);
-  Tolerant([] { UserMessageCopy = UserMessage; });
+  if (kind == TypedLine::Main) {
+    Tolerant(SpellCorrectInput);
+    Tolerant([] { UserMessageCopy = UserMessage; });
+  }
   Tolerant([] { CompletePunctuation(UserMessage); });
   Tolerant([&] {
     if (AutoChatOn) main.Timer3.SetEnabled(true);

@@ -23,7 +23,10 @@ QString CleanTypedLine(QString text, const QString& previous);
 // reading and emptying `input`. `ticks` is the handler's own tick counter.
 // A turn that falls due while another runs is held back: the timer stays on
 // and the turn starts on a later tick, after the running one has returned.
-void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks);
+// A Plain line (the desktop view's) skips the spelling step and leaves
+// UserMessageCopy as the last main or chat line set it.
+enum class TypedLine { Main, Plain };
+void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks, TypedLine kind = TypedLine::Main);
 
 // Forgets a half-run typed turn of the chat window (a new chat window).
 void ResetChatTurnTicks();

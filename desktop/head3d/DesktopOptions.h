@@ -1,17 +1,37 @@
-// DesktopOptions: the desktop-mode options. For now an empty window under its name and caption;
-// its subsystem's work fills it in.
+// DesktopOptions: the desktop view's options. It lists the desktop scenes
+// (a click starts the view with that scene), sets the fonts, colours and
+// switches of the full-screen settings, and closes the view ("Hide").
 #pragma once
 
+#include <QCheckBox>
+#include <QListWidget>
 #include <QWidget>
 
-#include "qt/forms.h"
+#include "shell/PictureBox.h"
+
+class ucSlider;
 
 class DesktopOptions : public QWidget {
   Q_OBJECT
  public:
-  DesktopOptions() {
-    setObjectName(QStringLiteral("DesktopOptions"));
-    setWindowTitle(QStringLiteral("Desktop Mode"));
-    resize(400, 300);
-  }
+  DesktopOptions();
+
+  QListWidget* List1;
+  PictureBox* Image1;  // "Bot Font"
+  PictureBox* Image2;  // "User Font"
+  PictureBox* Image3;  // "Hide"
+  QCheckBox* Check1;   // "On Screen Text"
+  QCheckBox* Check2;   // "Menu Visible"
+  ucSlider* ucSlider1;  // "Menu Size", 1 to 100
+
+  void Form_Load();
+  void List1_Click(QListWidgetItem* item);
+  void Check1_Click();
+  void Check2_Click();
+  void ucSlider1_Change();
+  void ucSlider1_MouseUp();
+  void Image1_Click();
+  void Image2_Click();
+  void Image3_MouseDown();
+  void Image3_Click();
 };

@@ -1,17 +1,23 @@
-// FullScreenInfo: the information window shown before the desktop mode. For now an empty window under its name and caption;
-// its subsystem's work fills it in.
+// FullScreenInfo: what the full-screen view's controls are, shown before
+// the view starts from the main menu unless the user chose not to see it
+// again; its OK button starts the view.
 #pragma once
 
+#include <QCheckBox>
 #include <QWidget>
 
-#include "qt/forms.h"
+#include "shell/PictureBox.h"
 
 class FullScreenInfo : public QWidget {
   Q_OBJECT
  public:
-  FullScreenInfo() {
-    setObjectName(QStringLiteral("FullScreenInfo"));
-    setWindowTitle(QStringLiteral("Fullscreen"));
-    resize(400, 300);
-  }
+  FullScreenInfo();
+
+  QCheckBox* Check1;     // do not show this window again
+  PictureBox* Image1;    // "OK"
+  PictureBox* Picture1;  // hidden, unused
+
+  void Form_Load();
+  void Check1_Click();
+  void Image1_Click();
 };

@@ -1,12 +1,15 @@
 #include "head3d/FullScreenSettings.h"
 
+#include "head3d/DesktopScene.h"
 #include "shell/SettingsFile.h"
 #include "shell/shellhelpers.h"
 
 namespace {
 
+const QString kFile = QStringLiteral("Data\\FullScreenSettings.dat");
+
 void ReadFont(const QString& text, const QString& prefix, FullScreenFont& font) {
-  font = FullScreenFont{};
+  font = FullScreenFont{QStringLiteral("Arial"), 36, false, false, false, 1, 1, 1};
   if (auto v = SettingValue(text, prefix + "Name=")) font.Name = *v;
   if (auto v = SettingValue(text, prefix + "Size=")) font.Size = SettingSingle(*v).value_or(font.Size);
   font.Bold = SettingPresent(text, prefix + "Bold=True");
@@ -17,17 +20,59 @@ void ReadFont(const QString& text, const QString& prefix, FullScreenFont& font) 
   if (auto v = SettingValue(text, prefix + "ColorB=")) font.ColorB = SettingSingle(*v).value_or(font.ColorB);
 }
 
+QString TrueFalse(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
+
+void WriteFont(QString& out, const QString& prefix, const FullScreenFont& font) {
+  const QString eol = QStringLiteral("\r\n");
+  out += prefix + "Name=" + font.Name + eol;
+  out += prefix + "Size=" + SettingNumber(font.Size) + eol;
+  out += prefix + "Bold=" + TrueFalse(font.Bold) + eol;
+  out += prefix + "Italic=" + TrueFalse(font.Italic) + eol;
+  out += prefix + "Underline=" + TrueFalse(font.Underline) + eol;
+  out += prefix + "ColorR=" + SettingNumber(font.ColorR) + eol;
+  out += prefix + "ColorG=" + SettingNumber(font.ColorG) + eol;
+  out += prefix + "ColorB=" + SettingNumber(font.ColorB) + eol;
+}
+
+bool ReadFile() {
+  bool ok = false;
+  const QString text = ReadWholeText(AppPathOrDefault() + kFile, &ok);
+  if (ok) ApplyFullScreenSettings(text);
+  return ok;
+}
+
 }  // namespace
 
 void ApplyFullScreenSettings(const QString& text) {
   DesktopTextOn = SettingPresent(text, QStringLiteral("DesktopTextOn=True"));
   FullMenuOn = SettingPresent(text, QStringLiteral("FullMenuOn=True"));
   FullMenuSize = 100;
-  if (auto v = SettingValue(text, QStringLiteral("FullMenuSize="))) FullMenuSize = SettingLong(*v).value_or(100);
+  if (auto v = SettingValue(text, QStringLiteral("FullMenuSize="))) FullMenuSize = SettingShort(*v).value_or(100);
   ReadFont(text, QStringLiteral("BotFontFull"), BotFontFull);
   ReadFont(text, QStringLiteral("UserFontFull"), UserFontFull);
 }
 
-void LoadFullScreenSettingsAtStart() {
-  ApplyFullScreenSettings(ReadWholeText(AppPathOrDefault() + "\\Data\\FullScreenSettings.dat"));
+void LoadFullScreenSettingsAtStart() { ReadFile(); }
+
+void LoadFullScreenSettings() {
+  // The text places are reset only once the file has been read: a missing
+  // file stops the reading before anything changes.
+  if (!ReadFile()) return;
+  DesktopInTextX = 10;
+  DesktopInTextY = 10;
+  DesktopOutTextX = 10;
+  DesktopOutTextY = 200;
 }
+
+QString FullScreenSettingsText() {
+  const QString eol = QStringLiteral("\r\n");
+  QString out;
+  WriteFont(out, QStringLiteral("BotFontFull"), BotFontFull);
+  WriteFont(out, QStringLiteral("UserFontFull"), UserFontFull);
+  out += "DesktopTextOn=" + TrueFalse(DesktopTextOn) + eol;
+  out += "FullMenuOn=" + TrueFalse(FullMenuOn) + eol;
+  out += "FullMenuSize=" + QString::number(FullMenuSize) + eol;
+  return out + eol;
+}
+
+bool SaveFullScreenSettings() { return SaveWholeText(AppPathOrDefault() + kFile, FullScreenSettingsText()); }

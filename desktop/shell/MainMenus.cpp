@@ -21,6 +21,8 @@
 #include "conversation/Spellchecker.h"
 #include "conversation/Zezadedor1.h"
 #include "head3d/DesktopOptions.h"
+#include "head3d/DesktopScene.h"
+#include "head3d/DesktopStart.h"
 #include "head3d/FullScreenInfo.h"
 #include "head3d/Main3d.h"
 #include "head3d/Options3D.h"
@@ -191,12 +193,16 @@ void MainMenus::mnuVexa3D_Click() {
 }
 
 void MainMenus::mnuFullscreen_Click() {
-  // Hidden and disabled: nothing shows this item. The desktop scene itself is
-  // the 3D subsystem's; here only the flags and the information window.
+  // Hidden and disabled: nothing shows this item.
   Render3DRunning = false;
   DesktopModeOn = true;
   DesktopSceneLoading = true;
-  if (Engine3DReady) Tolerant(LoadScene);
+  if (Engine3DReady) {
+    LoadScene();
+    if (SkipFullScreenInfo) LoadDesktopScene();
+  } else if (SkipFullScreenInfo) {
+    StartDesktopScene();
+  }
   if (!SkipFullScreenInfo) ShowForm<FullScreenInfo>();
   DesktopSceneLoading = false;
 }

@@ -76,6 +76,8 @@ TEST_F(StartUpSequence, SetsUpTheEngineInItsOrderAndSendsOnlyThePassesThatAreOn)
 
 TEST_F(StartUpSequence, WithoutAnyFileTheDefaultsHoldAndAMissingMemoryIsSaidOnce) {
   // Neither the settings file nor the full-screen settings exist.
+  BotFontFull = FullScreenFont{};
+  FullMenuSize = 0;
   StartUp();
 
   int told = 0;
@@ -84,8 +86,9 @@ TEST_F(StartUpSequence, WithoutAnyFileTheDefaultsHoldAndAMissingMemoryIsSaidOnce
   // The skin load puts the default scene in place of one whose file is missing.
   EXPECT_EQ(SceneName, DefaultSceneName);
   EXPECT_EQ(ThinkTime, 5);
-  EXPECT_EQ(FullMenuSize, 100);
-  EXPECT_FLOAT_EQ(BotFontFull.Size, 36);
+  // A missing full-screen settings file changes none of its settings.
+  EXPECT_EQ(FullMenuSize, 0);
+  EXPECT_FLOAT_EQ(BotFontFull.Size, 0);
   EXPECT_TRUE(MemoryText.isEmpty());
   // No pass switch is on, no chip is loaded, and the memory is empty.
   EXPECT_THAT(Without(engine.calls, {"QuestionFrequencyValue", "LoadZUQSettings", "SetTrivials", "UsersName",

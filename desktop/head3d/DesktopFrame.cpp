@@ -1,0 +1,235 @@
+// One frame of the desktop view: input, then the background, the sprite
+// sets, the two texts and the menu picture, from the state the desktop
+// scene loader and the animation timers keep.
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+#include "activities/VexaNews.h"
+#include "conversation/ChatWindow.h"
+#include "conversation/ConversationState.h"
+#include "head3d/DesktopScene.h"
+#include "head3d/DesktopStart.h"
+#include "head3d/Full3D.h"
+#include "head3d/FullScreenSettings.h"
+#include "head3d/Main3d.h"
+#include "head3d/Objects3D.h"
+#include "head3d/Text3D.h"
+#include "head3d/View3D.h"
+#include "head3d/View3DState.h"
+#include "qt/forms.h"
+#include "scenes/SceneState.h"
+#include "shell/Windows.h"
+#include "speech/AnimationState.h"
+#include "speech/SpeechState.h"
+
+using vexa::qt::Form;
+
+// Module state of the frame.
+int32_t DesktopMouseX = 0;
+int32_t DesktopMouseY = 0;
+int32_t DesktopMouseMoveX = 0;
+int32_t DesktopMouseMoveY = 0;
+bool DesktopMouseLeft = false;
+bool DesktopMouseRight = false;
+bool DesktopTextDragged = false;
+QString DesktopInTextWrapped;
+QString DesktopOutTextWrapped;
+// The main animation's sprites for the full-screen scene mode; nothing
+// loads them yet, so the frame finds 0 (no texture) there.
+std::array<int32_t, 1001> DesktopMainAnimSprites{};
+
+int DesktopMouthIndex(int visemeFrame) {
+  static constexpr int kIndex[22] = {0, 4, 4, 3, 3, 2, 2, 6, 6, 4, 6, 3, 3, 6, 5, 1, 6, 2, 1, 1, 2, 0};
+  return visemeFrame >= 1 && visemeFrame <= 22 ? kIndex[visemeFrame - 1] : -1;
+}
+
+namespace {
+
+constexpr int kEscape = 1, kF2 = 60, kF3 = 61;
+
+template <size_t N>
+int32_t At(const std::array<int32_t, N>& table, long i) {
+  // A counter beyond its table draws nothing rather than reading outside it.
+  return i >= 0 && size_t(i) < N ? table[size_t(i)] : 0;
+}
+
+struct Box {
+  float x1, y1, x2, y2;
+};
+Box Scaled(const DesktopSpriteRect& r, double f) {
+  return {float(f * r.X), float(f * r.Y), float(f * (r.X + r.Width)), float(f * (r.Y + r.Height))};
+}
+void Draw(int32_t texture, const Box& b) {
+  if (texture) Screen2D->DrawTexture(texture, b.x1, b.y1, b.x2, b.y2);
+}
+
+void LeaveFullScreen(Full3D& view) {
+  view.Timer1.SetEnabled(false);
+  view.Text1->clear();
+  view.hide();
+  DesktopModeOn = false;
+  if (IsShown<Main3d>() || News3DOpen) {
+    Render3DRunning = true;
+    Run3DRenderLoop();
+  }
+}
+
+void Input(Full3D& view) {
+  const QPoint at = view.mapFromGlobal(Input3D->AbsoluteMouse());
+  DesktopMouseX = at.x();
+  DesktopMouseY = at.y();
+  int dx = 0, dy = 0;
+  bool b1 = false, b2 = false, b3 = false;
+  Input3D->GetMouseState(dx, dy, b1, b2, b3);
+  DesktopMouseMoveX = dx;
+  DesktopMouseMoveY = dy;
+  DesktopMouseLeft = b1;
+  DesktopMouseRight = b2;
+  if (DesktopSceneOn && DesktopMouseX < 0) return;  // left of the panel
+  if (DesktopTextDragged && !DesktopMouseLeft) {
+    DesktopTextDragged = false;
+    SaveDesktopTextCoords();
+  }
+  if (DesktopMouseRight && !view.MenuLabelDown) {
+    DesktopTextDragged = true;
+    DesktopInTextX += float(DesktopMouseMoveX);
+    DesktopInTextY += float(DesktopMouseMoveY);
+  }
+  if (DesktopMouseLeft && !view.MenuLabelDown) {
+    DesktopTextDragged = true;
+    DesktopOutTextX += float(DesktopMouseMoveX);
+    DesktopOutTextY += float(DesktopMouseMoveY);
+  }
+  if (Input3D->IsKeyPressed(kEscape) && DesktopModeOn) LeaveFullScreen(view);
+  if (Input3D->IsKeyPressed(kF2)) DesktopHasBlink = true;
+  if (Input3D->IsKeyPressed(kF3)) DesktopHasBlink = false;
+}
+
+void KeepOnScreen(const QString& text, const char* font, float& x, float& y) {
+  float w = 0, h = 0;
+  Text2D().Measure(text, Text2D().FontId(QString::fromLatin1(font)), w, h);
+  const float sw = float(DesktopScreenWidth), sh = float(DesktopScreenHeight);
+  if (sw - w < x) x = sw - w;
+  if (sh - h < y) y = sh - h;
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+}
+
+void DrawTexts() {
+  Text2D().Begin();
+  Text2D().Draw(DesktopInTextWrapped, DesktopInTextX, DesktopInTextY,
+                kit3d::PackColour(UserFontFull.ColorR, UserFontFull.ColorG, UserFontFull.ColorB, 1),
+                Text2D().FontId(QStringLiteral("fullinmessage1")));
+  Text2D().Draw(DesktopOutTextWrapped, DesktopOutTextX, DesktopOutTextY,
+                kit3d::PackColour(BotFontFull.ColorR, BotFontFull.ColorG, BotFontFull.ColorB, 1),
+                Text2D().FontId(QStringLiteral("fulloutmessage1")));
+  Text2D().End();
+}
+
+}  // namespace
+
+void RenderDesktopFrame() {
+  if (DesktopSceneLoading) return;
+  if (!Engine3D || !Screen2D || !Input3D || !DesktopViewport) return;
+  Full3D& view = Form<Full3D>();
+  BindDesktopViewport();
+  Engine3D->Select(DesktopViewport);
+  Input(view);
+  Engine3D->Clear();
+
+  const int sw = DesktopScreenWidth, sh = DesktopScreenHeight;
+  const float pw = float(std::lrint(double(sh) / 500.0 * 700.0));
+
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const int s = screen ? screen->geometry().width() : sw;
+  const short wrap = DesktopSceneOn ? short(DesktopPanelWidth) : short(std::lrint(s - s / 1.6));
+  DesktopInTextWrapped = WrapTextToWidth(TypedTextWithCursor, QStringLiteral("fullinmessage1"), wrap, view.Text1);
+  ChatWindow* chat = vexa::qt::FormRegistry::IfLoaded<ChatWindow>();
+  DesktopOutTextWrapped = WrapTextToWidth(chat ? chat->Text1->toPlainText() : QString(),
+                                          QStringLiteral("fulloutmessage1"), wrap, view.Text1);
+
+  // A scene with no background picture has no height to fit: nothing of
+  // it is drawn but the texts and the menu.
+  const int bw = DesktopBackgroundWidth, bh = DesktopBackgroundHeight;
+  double f = bh > 0 ? double(sh) / bh : 0;
+  float ph = 0;
+  const float ww = float(view.width()), wh = float(view.height());
+  if (bh > 0) {
+    if (bw * f > sw) {
+      f = double(sw) / bw;
+      ph = float(f * bh);
+      Screen2D->DrawTexture(DesktopCaptureTexture, 1, 1, float(sw), ph);
+      Screen2D->DrawTexture(DesktopBackgroundTexture, 1, 1, float(sw), ph);
+    } else if (DesktopSceneOn) {
+      Screen2D->DrawTexture(DesktopCaptureTexture, 0, 0, ww, wh - 5);
+      Screen2D->DrawTexture(DesktopBackgroundTexture, 0, 0, DesktopPanelScale * float(DesktopPanelWidth), wh);
+    } else {
+      ph = float(sh);
+      Screen2D->DrawTexture(DesktopBackgroundTexture, 1, 1, pw, float(sh));
+    }
+  }
+
+  if (DesktopHasMiscAnim && DesktopMiscShownFrame > 0) {
+    const Box b = Scaled(DesktopMiscRect, f);
+    const int32_t t = At(DesktopMiscSprites, DesktopMiscShownFrame - 1);
+    if (t && DesktopModeOn) Screen2D->DrawTexture(t, b.x1, b.y1, b.x2, b.y2);
+    if (t && !DesktopModeOn) Screen2D->DrawTexture(t, b.x1, b.y1, b.x2, b.y2, 0xFFFFFFFF, 0.01f, 0.01f, 0.99f, 0.99f);
+  }
+  if (SceneHasTriggerPic && TriggerFrame > 0) Draw(At(DesktopTriggerSprites, TriggerFrame - 1), Scaled(DesktopTriggerRect, f));
+
+  Box mouth = Scaled(DesktopMouthRect, f);
+  mouth.y1 = float(f * DesktopMouthRect.Y + 2);
+  const bool smiling = DesktopHasSmile && DesktopSmiling;
+  if (DesktopHasMouth) {
+    Draw(DesktopMouthSprites[0], mouth);
+    if (CurrentSpeaker == QLatin1String("Vexa") && BotVoiceVersion == 5) {
+      const int m = DesktopMouthIndex(VisemeFrame);
+      if (m >= 0) {
+        Draw(DesktopMouthSprites[size_t(m)], mouth);
+        if (smiling) Draw(DesktopSmileFrames[size_t(m + 7)], mouth);
+      }
+    }
+    if (CurrentSpeaker == QLatin1String("Vexa") && BotVoiceVersion == 4) {
+      Draw(At(DesktopMouthSprites, MouthOpenLevel), mouth);
+      if (smiling) Draw(At(DesktopSmileFrames, MouthOpenLevel + 7), mouth);
+    }
+  }
+  if (smiling && !BotSpeaking) Draw(At(DesktopSmileFrames, DesktopSmileFrame - 44), mouth);
+
+  if (DesktopHasUserMouth) {
+    const Box b = Scaled(DesktopUserMouthRect, f);
+    Draw(DesktopUserMouthSprites[0], b);
+    if (CurrentSpeaker == QLatin1String("User")) {
+      if (UserVoiceVersion == 5) {
+        const int m = DesktopMouthIndex(VisemeFrame);
+        if (m >= 0) Draw(DesktopUserMouthSprites[size_t(m)], b);
+      } else if (UserVoiceVersion == 4) {
+        Draw(At(DesktopUserMouthSprites, MouthOpenLevel), b);
+      }
+    }
+  }
+  if (DesktopHasUserBlink) {
+    const int k = DesktopUserBlinkFrame;
+    if (k >= 0 && k <= 4) Draw(DesktopUserBlinkSprites[size_t(k <= 1 ? 0 : k - 1)], Scaled(DesktopUserBlinkRect, f));
+  }
+  if (DesktopHasBlink) {
+    const int k = DesktopBlinkFrame;
+    if (k >= 0) Draw(DesktopBlinkSprites[size_t(k == 0 ? 0 : k >= 13 ? 12 : k - 1)], Scaled(DesktopBlinkRect, f));
+  }
+
+  KeepOnScreen(DesktopInTextWrapped, "fullinmessage1", DesktopInTextX, DesktopInTextY);
+  KeepOnScreen(DesktopOutTextWrapped, "fulloutmessage1", DesktopOutTextX, DesktopOutTextY);
+  if (DesktopTextOn && DesktopSceneOn) DrawTexts();
+  if (DesktopModeOn) {
+    if (SceneHasMainAnim && MainAnimFrame != 0)
+      Draw(At(DesktopMainAnimSprites, MainAnimFrame - 1), Box{1, 1, pw, ph});
+    if (!DesktopSceneOn) DrawTexts();
+  }
+  if (FullMenuOn && !DesktopModeOn) {
+    const float size = float(FullMenuSize) / 100.0f;
+    Screen2D->DrawTexture(DesktopMenuTexture, ww - size * 170, 1, ww, size * 60);
+  }
+  Engine3D->Present();
+}

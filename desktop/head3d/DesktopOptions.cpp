@@ -1,0 +1,182 @@
+#include "head3d/DesktopOptions.h"
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+
+#include "controls/ucSlider.h"
+#include "head3d/DesktopScene.h"
+#include "head3d/DesktopStart.h"
+#include "head3d/Full3D.h"
+#include "head3d/FullScreenInfo.h"
+#include "head3d/FullScreenSettings.h"
+#include "head3d/Objects3D.h"
+#include "head3d/Text3D.h"
+#include "head3d/View3DState.h"
+#include "qt/dialogs.h"
+#include "qt/forms.h"
+#include "scenes/SceneEdit.h"
+#include "shell/Tolerant.h"
+
+using vexa::qt::Form;
+
+namespace {
+
+// The labels the window's picture carries, drawn as captions here.
+PictureBox* Button(QWidget* parent, const char* name, const QString& caption, QRect at) {
+  auto* b = new PictureBox(parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setText(caption);
+  b->setAlignment(Qt::AlignCenter);
+  b->setFrameShape(QFrame::Panel);
+  b->setFrameShadow(QFrame::Raised);
+  b->setGeometry(at);
+  return b;
+}
+
+// The font dialog preset with a line's font; on OK the line takes the
+// chosen font and colour, the settings are saved and the fonts made again.
+void ChooseLineFont(QWidget* owner, FullScreenFont& line) {
+  QFont initial(line.Name);
+  initial.setPointSizeF(line.Size > 0 ? line.Size : 12);
+  initial.setBold(line.Bold);
+  initial.setItalic(line.Italic);
+  initial.setUnderline(line.Underline);
+  QColor colour(Qt::black);  // the colour is not preset
+  auto font = vexa::qt::Dialogs().ChooseFont(owner, initial, &colour);
+  if (!font) return;
+  line.Name = font->family();
+  line.Size = float(font->pointSizeF());
+  line.Bold = font->bold();
+  line.Italic = font->italic();
+  line.Underline = font->underline();
+  ColorToUnitRGB(colour.red() + 256 * colour.green() + 65536 * colour.blue(), line.ColorR, line.ColorG, line.ColorB);
+  SaveFullScreenSettings();
+  CreateDesktopFonts();
+}
+
+}  // namespace
+
+DesktopOptions::DesktopOptions() {
+  setObjectName(QStringLiteral("DesktopOptions"));
+  setWindowTitle(QStringLiteral("Desktop Options"));
+  resize(271, 251);
+  List1 = new QListWidget(this);
+  List1->setObjectName(QStringLiteral("List1"));
+  List1->setGeometry(8, 8, 150, 150);
+  Image3 = Button(this, "Image3", QStringLiteral("Hide"), {170, 8, 92, 28});
+  Image1 = Button(this, "Image1", QStringLiteral("Bot Font"), {170, 48, 92, 28});
+  Image2 = Button(this, "Image2", QStringLiteral("User Font"), {170, 84, 92, 28});
+  Check1 = new QCheckBox(QStringLiteral("On Screen Text"), this);
+  Check1->setObjectName(QStringLiteral("Check1"));
+  Check1->setGeometry(8, 166, 130, 20);
+  Check2 = new QCheckBox(QStringLiteral("Menu Visible"), this);
+  Check2->setObjectName(QStringLiteral("Check2"));
+  Check2->setGeometry(140, 166, 125, 20);
+  auto* sizeLabel = new QLabel(QStringLiteral("Menu Size"), this);
+  sizeLabel->setObjectName(QStringLiteral("Label1"));
+  sizeLabel->setGeometry(8, 194, 120, 18);
+  ucSlider1 = new ucSlider(this);
+  ucSlider1->setObjectName(QStringLiteral("ucSlider1"));
+  ucSlider1->setGeometry(8, 214, 255, 26);
+  ucSlider1->setMax(100);
+  ucSlider1->setMin(1);
+
+  connect(List1, &QListWidget::itemClicked, this, &DesktopOptions::List1_Click);
+  connect(Check1, &QCheckBox::stateChanged, this, &DesktopOptions::Check1_Click);
+  connect(Check2, &QCheckBox::stateChanged, this, &DesktopOptions::Check2_Click);
+  connect(ucSlider1, &ucSlider::Change, this, &DesktopOptions::ucSlider1_Change);
+  connect(ucSlider1, &ucSlider::MouseUp, this, [this](short&) { ucSlider1_MouseUp(); });
+  connect(Image1, &PictureBox::Click, this, &DesktopOptions::Image1_Click);
+  connect(Image2, &PictureBox::Click, this, &DesktopOptions::Image2_Click);
+  connect(Image3, &PictureBox::MouseDown, this, [this] { Image3_MouseDown(); });
+  connect(Image3, &PictureBox::Click, this, &DesktopOptions::Image3_Click);
+  Form_Load();
+}
+
+void DesktopOptions::Form_Load() {
+  Tolerant([this] { vexa::qt::RescaleToScreen(this); });
+  Tolerant([this] { vexa::qt::CentreOnScreen(this); });
+  Tolerant([this] { List1->addItems(DataFolderNames(QStringLiteral("Scenes"), QStringLiteral("*.dsc*"))); });
+  Tolerant([this] { Check1->setChecked(DesktopTextOn); });
+  Tolerant([this] { Check2->setChecked(FullMenuOn); });
+  Tolerant([this] { ucSlider1->setValue(FullMenuSize); });
+}
+
+void DesktopOptions::List1_Click(QListWidgetItem* item) {
+  if (!item) return;
+  DesktopSceneLoading = true;
+  DesktopSceneName = item->text();
+  if (Engine3DReady) Textures3D().DeleteAll();
+  if (DesktopSceneStarted) LoadDesktopScene();
+  else StartDesktopScene();
+  DesktopSceneLoading = false;
+}
+
+void DesktopOptions::Check1_Click() {
+  if (Check1->checkState() == Qt::Checked) {
+    DesktopTextOn = true;
+    Form<Full3D>().TextCursorTimer.SetEnabled(true);
+  } else if (Check1->checkState() == Qt::Unchecked) {
+    DesktopTextOn = false;
+  }
+  SaveFullScreenSettings();
+}
+
+void DesktopOptions::Check2_Click() {
+  if (Check2->checkState() == Qt::Checked) FullMenuOn = true;
+  else if (Check2->checkState() == Qt::Unchecked) FullMenuOn = false;
+  SaveFullScreenSettings();
+}
+
+void DesktopOptions::ucSlider1_Change() { FullMenuSize = ucSlider1->Value(); }
+void DesktopOptions::ucSlider1_MouseUp() { SaveFullScreenSettings(); }
+void DesktopOptions::Image1_Click() { ChooseLineFont(this, BotFontFull); }
+void DesktopOptions::Image2_Click() { ChooseLineFont(this, UserFontFull); }
+void DesktopOptions::Image3_MouseDown() { DesktopSceneOn = false; }
+
+void DesktopOptions::Image3_Click() {
+  Full3D& view = Form<Full3D>();
+  view.hide();
+  view.Timer1.SetEnabled(false);
+  DesktopSceneOn = false;
+}
+
+FullScreenInfo::FullScreenInfo() {
+  setObjectName(QStringLiteral("FullScreenInfo"));
+  setWindowTitle(QStringLiteral("Fullscreen Info"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+  resize(495, 424);
+  auto* text = new QLabel(this);
+  text->setObjectName(QStringLiteral("Label1"));
+  text->setGeometry(20, 16, 455, 300);
+  text->setTextFormat(Qt::RichText);
+  text->setText(QStringLiteral("<h2>Welcome to Fullscreen</h2><h3>Controls</h3><p>Left Mouse - Move Out Text<br>"
+                               "Right Mouse - Move In Text<br>Esc - Back to Desktop</p>"));
+  Check1 = new QCheckBox(QStringLiteral("Do not show this window again."), this);
+  Check1->setObjectName(QStringLiteral("Check1"));
+  Check1->setGeometry(20, 330, 300, 22);
+  Image1 = Button(this, "Image1", QStringLiteral("OK"), {380, 370, 95, 32});
+  Picture1 = new PictureBox(this);
+  Picture1->setObjectName(QStringLiteral("Picture1"));
+  Picture1->hide();
+  connect(Check1, &QCheckBox::stateChanged, this, &FullScreenInfo::Check1_Click);
+  connect(Image1, &PictureBox::Click, this, &FullScreenInfo::Image1_Click);
+  Form_Load();
+}
+
+void FullScreenInfo::Form_Load() {
+  Tolerant([this] { vexa::qt::RescaleFixedToScreen(this); });
+  Tolerant([this] { vexa::qt::CentreOnScreen(this); });
+}
+
+void FullScreenInfo::Check1_Click() {
+  if (Check1->checkState() == Qt::Checked) SkipFullScreenInfo = true;
+  else if (Check1->checkState() == Qt::Unchecked) SkipFullScreenInfo = false;
+}
+
+void FullScreenInfo::Image1_Click() {
+  if (DesktopSceneStarted) LoadDesktopScene();
+  else StartDesktopScene();
+  hide();
+}

@@ -1,0 +1,82 @@
+#include "head3d/DesktopStart.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <cmath>
+
+#include "activities/FrmCapture.h"
+#include "head3d/DesktopScene.h"
+#include "head3d/Full3D.h"
+#include "head3d/FullScreenSettings.h"
+#include "head3d/Objects3D.h"
+#include "head3d/View3D.h"
+#include "head3d/View3DState.h"
+#include "qt/forms.h"
+#include "scenes/LoadScene.h"
+#include "shell/shellhelpers.h"
+
+using vexa::qt::Form;
+
+namespace {
+
+void MakeFont(const QString& name, bool& created, const FullScreenFont& f) {
+  if (created) Text2D().DeleteFont(Text2D().FontId(name));
+  // lrint rounds halves to even in the default rounding mode.
+  Text2D().CreateFont(name, f.Name, int(std::lrint(f.Size)), f.Bold, f.Underline, f.Italic);
+}
+
+}  // namespace
+
+void BindDesktopViewport() {
+  Full3D& view = Form<Full3D>();
+  if (DesktopViewport && DesktopViewport->Host() != &view) DesktopViewport->SetHost(&view);
+}
+
+void CreateDesktopFonts() {
+  MakeFont(QStringLiteral("fulloutmessage1"), DesktopBotFontCreated, BotFontFull);
+  MakeFont(QStringLiteral("fullinmessage1"), DesktopUserFontCreated, UserFontFull);
+  DesktopBotFontCreated = true;
+  DesktopUserFontCreated = true;
+}
+
+void StartDesktopScene() {
+  if (!Engine3DReady) Init3DEngine();
+  LoadFullScreenSettings();
+  CreateDesktopFonts();
+  DesktopSceneStarted = true;
+  if (DesktopModeOn) LoadScene();
+  LoadDesktopScene();
+}
+
+void CaptureDesktopImage() {
+  QString path = AppPathOrDefault();
+  if (!path.endsWith(QLatin1Char('\\')) && !path.endsWith(QLatin1Char('/'))) path += QLatin1Char('\\');
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect geometry = screen ? screen->geometry() : QRect();
+  const int width = geometry.width();
+  const int height = geometry.height();
+
+  CapturePicture* canvas = Form<FrmCapture>().Picture1;
+  canvas->SetSizeTwips(width * vexa::qt::TwipsPerPixelX(), height * vexa::qt::TwipsPerPixelY());
+  if (DesktopCaptureTexture != 0) {
+    Textures3D().Delete(DesktopCaptureTexture);
+    DesktopCaptureTexture = 0;
+  }
+  // A platform with no screen to read (offscreen) gives a blank picture of
+  // the screen's size, so the panel is drawn over black.
+  QImage shot = screen ? screen->grabWindow(0).toImage() : QImage();
+  if (shot.isNull()) {
+    shot = QImage(width, height, QImage::Format_RGB32);
+    shot.fill(Qt::black);
+  }
+  canvas->CopyFrom(shot);
+  const QString file = AppFile(path + "Data/tempdesktop.bmp");
+  if (!canvas->SaveBitmap(file)) throw std::runtime_error("the desktop picture cannot be written");
+  const int left = Form<Full3D>().x();
+  QImage saved(file);
+  const QImage strip = saved.copy(left, 0, width - left, height);
+  if (!strip.save(file, "BMP")) throw std::runtime_error("the desktop picture cannot be written");
+}

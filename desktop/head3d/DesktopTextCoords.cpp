@@ -1,0 +1,57 @@
+// The desktop texts' places, kept as a block at the end of the scene file
+// that the view shows, so the next load puts them back.
+#include <QFileInfo>
+
+#include "head3d/DesktopScene.h"
+#include "head3d/View3DState.h"
+#include "shell/SettingsState.h"
+#include "shell/SettingsFile.h"
+#include "shell/shellhelpers.h"
+
+namespace {
+
+const QString kEol = QStringLiteral("\r\n");
+const QString kStart = QStringLiteral("//StartFullCoords");
+const QString kEnd = QStringLiteral("//EndFullCoords\r\n");
+
+}  // namespace
+
+void PutDesktopTextCoords(QString& text) {
+  const int s = text.indexOf(kStart);
+  if (s >= 0) {
+    // A start marker with no end line after it does not delimit a block
+    // (a hand-edited file): its markers stay and the new block follows.
+    const int e = text.indexOf(kEnd);
+    if (e >= s) {
+      const QString old = text.mid(s, e + kEnd.size() - s);
+      text.replace(old, QString());
+    }
+  }
+  text += kStart + kEol;
+  text += "FullInTextCoordsX=" + SettingNumber(DesktopInTextX) + ";" + kEol;
+  text += "FullInTextCoordsY=" + SettingNumber(DesktopInTextY) + ";" + kEol;
+  text += "FullOutTextCoordsX=" + SettingNumber(DesktopOutTextX) + ";" + kEol;
+  text += "FullOutTextCoordsY=" + SettingNumber(DesktopOutTextY) + ";" + kEol;
+  text += QStringLiteral("//EndFullCoords") + kEol;
+  text.replace(kEol + kEol + kEol, kEol);
+}
+
+void SaveDesktopTextCoords() {
+  QString path = AppPathOrDefault();
+  if (!path.endsWith(QLatin1Char('\\')) && !path.endsWith(QLatin1Char('/'))) path += QLatin1Char('\\');
+  QString target;
+  bool desktopFile = false;
+  if (DesktopSceneOn) {
+    target = path + "Scenes/" + DesktopSceneName + ".dsc";
+    desktopFile = true;
+  } else if (DesktopModeOn) {
+    target = path + "Scenes/" + SceneName + ".scn";
+  } else {
+    return;
+  }
+  if (DataFileExists(target)) SceneText = ReadWholeText(target);
+  PutDesktopTextCoords(SceneText);
+  // With no scene chosen there is no file to write.
+  if (desktopFile && DesktopSceneName.isEmpty()) return;
+  SaveWholeText(target, SceneText + kEol);
+}

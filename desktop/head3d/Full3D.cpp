@@ -1,0 +1,126 @@
+// The Full3D window: its set-up, the typed line and the menu label.
+#include "head3d/Full3D.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextCursor>
+
+#include "conversation/ConversationState.h"
+#include "conversation/InputGuard.h"
+#include "conversation/TurnDriver.h"
+#include "head3d/DesktopScene.h"
+#include "head3d/DesktopStart.h"
+#include "qt/forms.h"
+#include "shell/AppFlags.h"
+#include "shell/ChatEngine.h"
+#include "shell/MainInterface.h"
+#include "shell/MainMenus.h"
+#include "shell/Tolerant.h"
+
+using vexa::qt::Form;
+
+Full3D::Full3D() {
+  setObjectName(QStringLiteral("Full3D"));
+  setWindowTitle(QStringLiteral("Vexa FullScreen"));
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::Tool);
+  setAutoFillBackground(true);
+  // The box that takes the keys lies far outside the window (90000 twips).
+  Text1 = new QPlainTextEdit(this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->setGeometry(vexa::qt::TwipsToPixelsX(90000), 0, 100, 30);
+  Label1 = new QLabel(QStringLiteral("Label1"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setGeometry(vexa::qt::TwipsToPixelsX(5800), 0, vexa::qt::TwipsToPixelsX(1200), vexa::qt::TwipsToPixelsY(495));
+  Label1->setAttribute(Qt::WA_TranslucentBackground);
+  Label1->setStyleSheet(QStringLiteral("color: transparent"));
+  Label1->installEventFilter(this);
+  Text1->installEventFilter(this);
+  setFocusProxy(Text1);
+
+  connect(Text1, &QPlainTextEdit::textChanged, this, &Full3D::Text1_Change);
+  connect(&Timer1, &vexa::qt::Timer::Tick, this, &Full3D::Timer1_Timer);
+  connect(&Timer25, &vexa::qt::Timer::Tick, this, &Full3D::Timer25_Timer);
+  connect(&TextCursorTimer, &vexa::qt::Timer::Tick, this, &Full3D::TextCursorTimer_Timer);
+  connect(&Timer2, &vexa::qt::Timer::Tick, this, &Full3D::Timer2_Timer);
+  connect(&Timer5, &vexa::qt::Timer::Tick, this, &Full3D::Timer5_Timer);
+  connect(&Timer6, &vexa::qt::Timer::Tick, this, &Full3D::Timer6_Timer);
+  connect(&SmileTimer1, &vexa::qt::Timer::Tick, this, &Full3D::SmileTimer1_Timer);
+  connect(&SmileTimer2, &vexa::qt::Timer::Tick, this, &Full3D::SmileTimer2_Timer);
+}
+
+void Full3D::mouseReleaseEvent(QMouseEvent* event) {
+  QWidget::mouseReleaseEvent(event);
+  Form_MouseUp();
+}
+
+bool Full3D::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Text1 && event->type() == QEvent::KeyRelease) {
+    Text1_KeyUp(static_cast<QKeyEvent*>(event)->key());
+  } else if (watched == Label1) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      Label1_MouseDown();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      Label1_MouseUp();
+      if (Label1->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) Label1_Click();
+      return true;  // the label's release is not the window's
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void Full3D::Form_MouseUp() { SaveDesktopTextCoords(); }
+void Full3D::Label1_MouseDown() { MenuLabelDown = true; }
+void Full3D::Label1_MouseUp() { MenuLabelDown = false; }
+
+void Full3D::Label1_Click() {
+  MainMenus& menus = Form<MainMenus>();
+  menus.PopupMenu(menus.Menu1);
+}
+
+void Full3D::Text1_Change() {
+  const QString t = Text1->toPlainText();
+  if (t.isEmpty()) UserBusy = false;
+  TypedText3D = t;
+  TypedTextWithCursor = t;
+  if (!t.isEmpty()) {
+    IdleSecondsSinceTyping = 0;
+    TextCursorTimer.SetEnabled(true);
+  }
+}
+
+void Full3D::TextCursorTimer_Timer() {
+  Tolerant([] {
+    if (TextCursorShown) {
+      TypedTextWithCursor.remove(QLatin1Char('|'));
+      TextCursorShown = false;
+      return;
+    }
+    const QString s = TypedText3D.isEmpty() ? QStringLiteral(" ") : TypedText3D;
+    const int p = int(Form<Full3D>().Text1->textCursor().position());
+    TypedTextWithCursor = s.left(p) + QLatin1Char('|') + s.mid(p);
+    TextCursorShown = true;
+  });
+}
+
+void Full3D::Text1_KeyUp(int keyCode) {
+  if (RefuseTurnWhileOptionsShown()) return;
+  if (keyCode != Qt::Key_Return && keyCode != Qt::Key_Enter) return;
+  EngineForceReturn();
+  UserTurnPending = true;
+  AutoTurnCount = 0;
+  MainInterface& main = Form<MainInterface>();
+  main.ResponseTimeTimer.SetEnabled(true);
+  main.ResponseTimer2.SetEnabled(true);
+  TextCursorTimer.SetEnabled(false);
+  Timer25.SetEnabled(true);
+}
+
+void Full3D::Timer25_Timer() {
+  // The main window's typed turn without its spelling step and without
+  // taking the copy of the line that the I-say pairs read.
+  int ticks = TurnTickCount;
+  TypedTurnTick(Text1, Timer25, ticks, TypedLine::Plain);
+  TurnTickCount = short(ticks);
+}
+
+void Full3D::Timer1_Timer() { RenderDesktopFrame(); }

@@ -1,0 +1,36 @@
+// A fresh data folder for the desktop view's tests, with helpers to write
+// and read its files as CP-1252 text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QString>
+
+#include "head3d/DesktopScene.h"
+#include "head3d/FullScreenSettings.h"
+#include "head3d/View3DState.h"
+#include "shell/SettingsFile.h"
+#include "shell/SettingsState.h"
+#include "shell/shellhelpers.h"
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+class DesktopDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppPath.clear();
+    appPath = AppPathOrDefault();
+    QDir(appPath).removeRecursively();
+    for (const char* sub : {"Data", "Scenes", "Images", "3DMedia/Textures"}) QDir().mkpath(appPath + sub);
+    DesktopModeOn = DesktopSceneOn = false;
+    DesktopSceneName.clear();
+    SceneName.clear();
+    SceneText.clear();
+  }
+  void Write(const QString& name, const QString& text) { ASSERT_TRUE(SaveWholeText(appPath + name, text)); }
+  QString Read(const QString& name) { return ReadWholeText(appPath + name); }
+  bool Exists(const QString& name) { return DataFileExists(appPath + name); }
+
+  QString appPath;
+};

@@ -1,0 +1,337 @@
+// The desktop view: its scene loader, its frame, its animation timers and
+// its typed line, on the offscreen platform (frames are queued, not
+// painted, so the test reads what each frame drew).
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+#include <gmock/gmock.h>
+
+#include "conversation/ConversationState.h"
+#include "desktop_fixture.h"
+#include "head3d/DesktopStart.h"
+#include "head3d/Full3D.h"
+#include "head3d/Objects3D.h"
+#include "head3d/View3D.h"
+#include "qt/dialogs.h"
+#include "qt/forms.h"
+#include "scenes/SceneState.h"
+#include "shell/MainInterface.h"
+#include "speech/SpeechState.h"
+
+using ::testing::ElementsAre;
+using vexa::qt::Form;
+
+int DesktopMouthIndex(int visemeFrame);
+
+namespace {
+
+class DesktopViewTest : public DesktopDataTest {
+ protected:
+  void SetUp() override {
+    DesktopDataTest::SetUp();
+    if (!Engine3DReady) Init3DEngine();
+    DesktopSceneLoading = false;
+    DesktopInTextX = DesktopInTextY = DesktopOutTextX = DesktopOutTextY = 0;
+    CurrentSpeaker = QStringLiteral("Vexa");
+    BotVoiceVersion = UserVoiceVersion = 5;
+    VisemeFrame = MouthOpenLevel = DesktopBlinkFrame = DesktopUserBlinkFrame = TriggerFrame = 0;
+    BotSpeaking = false;
+    DesktopTextOn = FullMenuOn = false;
+    FullMenuSize = 100;
+    Picture("Images\\FullAlpha1.jpg", 4, 4);
+    Picture("3DMedia\\Textures\\DesktopMenu1.jpg", 170, 60);
+    Picture("3DMedia\\Textures\\DesktopMenu1Alpha.jpg", 170, 60);
+  }
+  void TearDown() override {
+    for (QWidget* w : vexa::qt::FormRegistry::Loaded()) delete w;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void Picture(const QString& relative, int w, int h) {
+    QImage i(w, h, QImage::Format_RGB32);
+    i.fill(Qt::white);
+    ASSERT_TRUE(i.save(AppFile(appPath + relative)));
+  }
+  void Frames(const QString& stem, int count, int w = 10, int h = 6) {
+    for (int n = 1; n <= count; ++n) Picture(QString("Images\\%1%2.bmp").arg(stem).arg(n, 2, 10, QChar('0')), w, h);
+  }
+  // A scene of every set, the frames drawn at the sizes given.
+  void FullScene(const QString& name, const QString& extra = {}) {
+    Picture("Images\\room.jpg", 200, 100);
+    Frames("m", 7, 12, 8);
+    Frames("s", 14, 12, 8);
+    Frames("e", 4, 20, 5);
+    Frames("b", 9, 20, 5);
+    Frames("misc", 3, 30, 9);
+    Frames("t", 1, 7, 7);
+    Write("Scenes\\" + name + ".dsc",
+          "BG=room.jpg;\r\nVM=m01.bmp;\r\nVMx=40;\r\nVMy=50;\r\nVS=s01.bmp;\r\nVB=e01.bmp;\r\nVBr=b01.bmp;\r\n"
+          "MP=misc01.bmp;\r\nMPx=120;\r\nMF=3;\r\nMPL=Pong;\r\nTP=t01.bmp;\r\nTPx=3;\r\nTPy=4;\r\n" +
+              extra);
+  }
+  void Load(const QString& name) {
+    DesktopSceneName = name;
+    LoadDesktopScene();
+  }
+  // The pictures the last frame drew, by texture.
+  std::vector<kit3d::DrawItem> Drawn(int texture) {
+    std::vector<kit3d::DrawItem> out;
+    for (const auto& i : DesktopViewport->Shown())
+      if (i.kind == kit3d::DrawItem::Picture && i.texture == texture) out.push_back(i);
+    return out;
+  }
+  int Frame() {
+    const int before = DesktopViewport->FramesPresented();
+    RenderDesktopFrame();
+    return DesktopViewport->FramesPresented() - before;
+  }
+  QSize Screen() const { return QGuiApplication::primaryScreen()->geometry().size(); }
+
+  vexa::qt::DialogRecorder dialogs;
+};
+
+TEST_F(DesktopViewTest, TheLoaderFillsEachSetAndItsRectangleFromItsKeysAndTheHolders) {
+  FullScene("room", "FullOutTextCoordsX=35.5;\r\n");
+  Form<Full3D>().Timer5.SetInterval(1000);
+  Load("room");
+  EXPECT_FALSE(DesktopSceneOn);
+  EXPECT_TRUE(SceneBackgroundPath.endsWith("Images\\room.jpg"));
+  EXPECT_EQ(DesktopBackgroundWidth, 200);
+  EXPECT_EQ(DesktopBackgroundHeight, 100);
+  EXPECT_TRUE(DesktopHasMouth && DesktopHasSmile && DesktopHasBlink && DesktopHasBrow && DesktopHasMiscAnim);
+  EXPECT_TRUE(SceneHasTriggerPic);
+  EXPECT_EQ(DesktopMouthRect.X, 40);
+  EXPECT_EQ(DesktopMouthRect.Width, 12);
+  // The blink has no place keys of its own: it takes the holders' values.
+  EXPECT_EQ(DesktopBlinkRect.X, 40);
+  EXPECT_EQ(DesktopBlinkRect.Y, 50);
+  EXPECT_EQ(DesktopBlinkRect.Width, 20);
+  for (int i = 0; i < 7; ++i) EXPECT_NE(DesktopMouthSprites[i], 0) << i;
+  for (int i = 0; i <= 12; ++i) EXPECT_NE(DesktopBlinkSprites[i], 0) << i;
+  EXPECT_EQ(DesktopBlinkSprites[13], 0);
+  EXPECT_EQ(Textures3D().Name(DesktopBlinkSprites[4]), "blink2-1");
+  // MF=3: indices 0..3, 0 and 1 both frame 01; no "MPw=": the width is MPx.
+  for (int i = 0; i <= 3; ++i) EXPECT_NE(DesktopMiscSprites[i], 0) << i;
+  EXPECT_EQ(DesktopMiscSprites[4], 0);
+  EXPECT_EQ(DesktopMiscRect.Width, 120);
+  EXPECT_EQ(DesktopMiscRect.Height, 9);
+  EXPECT_EQ(DesktopMiscAnimDelayFrame, -1);
+  EXPECT_EQ(Form<Full3D>().Timer5.Interval(), 1000);  // no "MS="
+  // No "TF=": only frame 01.
+  EXPECT_NE(DesktopTriggerSprites[0], 0);
+  EXPECT_EQ(DesktopTriggerSprites[1], 0);
+  EXPECT_EQ(DesktopTriggerRect.X, 3);
+  EXPECT_FLOAT_EQ(DesktopOutTextX, 35.5f);
+  EXPECT_TRUE(Form<Full3D>().isVisible());
+  EXPECT_TRUE(Form<Full3D>().Timer1.Enabled());
+  EXPECT_EQ(Form<Full3D>().size(), Screen());
+
+  // A scene without the mouth and the misc animation: their flags drop; a
+  // scene file that is missing parses the text held.
+  const int oldMouth = DesktopMouthSprites[0];
+  SceneText = "BG=room;\r\nVB=e01.bmp;\r\n";
+  Load("absent");
+  EXPECT_FALSE(DesktopHasMouth);
+  EXPECT_FALSE(DesktopHasMiscAnim);
+  EXPECT_FALSE(DesktopHasSmile);
+  EXPECT_TRUE(DesktopHasBlink);
+  EXPECT_EQ(DesktopMouthSprites[0], oldMouth);  // kept until a load names the set
+  EXPECT_FLOAT_EQ(DesktopOutTextX, 35.5f);
+}
+
+TEST_F(DesktopViewTest, ADamagedSceneStopsTheLoadAtItsSetAndSaysSo) {
+  Picture("Images\\room.jpg", 200, 100);
+  Write("Scenes\\bad.dsc", "BG=room;\r\nVM=mouth.bmp;\r\n");
+  Load("bad");
+  EXPECT_FALSE(DesktopHasMouth);
+  EXPECT_FALSE(Form<Full3D>().Timer1.Enabled());
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+
+  // "BG=" found inside "MPABG=" when that entry comes first.
+  SceneText = "MPABG=panel.png;\r\nBG=room;\r\n";
+  Load("none");
+  EXPECT_TRUE(SceneBackgroundPath.endsWith("Images\\panel.png.jpg"));
+}
+
+TEST_F(DesktopViewTest, APanelSceneSitsAtTheRightEdgeOverTheDesktopStripBehindIt) {
+  const QSize screen = Screen();
+  const int panel = 600;
+  Picture("Images\\room.jpg", 200, 100);
+  Picture("Images\\panel.png", panel, 1080);
+  Write("Scenes\\desk.dsc", "BG=room;\r\nDesktopScene=True;\r\nMPABG=panel.png;\r\n");
+  Load("desk");
+  ASSERT_TRUE(DesktopSceneOn);
+  const float scale = float(screen.height()) / 1080.0f;
+  EXPECT_FLOAT_EQ(DesktopPanelScale, scale);
+  EXPECT_EQ(DesktopPanelWidth, panel);
+  Full3D& view = Form<Full3D>();
+  const int w = int(std::lrint(scale * panel));
+  EXPECT_EQ(view.geometry(), QRect(screen.width() - w, 0, w, screen.height()));
+  EXPECT_EQ(view.Label1->geometry(), QRect(w - 170, 0, 170, 60));
+  const QImage strip(AppFile(appPath + "Data/tempdesktop.bmp"));
+  EXPECT_EQ(strip.size(), QSize(w, screen.height()));
+  EXPECT_NE(DesktopCaptureTexture, 0);
+  EXPECT_EQ(Textures3D().Name(DesktopBackgroundTexture), "FullBG");
+
+  // A second capture releases the first one's texture.
+  const int first = DesktopCaptureTexture;
+  Load("desk");
+  EXPECT_EQ(Textures3D().Image(first), nullptr);
+}
+
+TEST_F(DesktopViewTest, TheFrameDrawsTheMouthBlinkAndMenuByTheirCounters) {
+  FullScene("room");
+  Picture("Images\\room.jpg", 100, 100);  // fitted to the screen's height
+  Load("room");
+  EXPECT_EQ(DesktopMouthIndex(15), 5);
+  EXPECT_EQ(DesktopMouthIndex(23), -1);
+  VisemeFrame = 15;
+  DesktopSmiling = true;
+  DesktopSmileFrame = 46;
+  BotSpeaking = true;
+  ASSERT_EQ(Frame(), 1);
+  EXPECT_EQ(Drawn(DesktopMouthSprites[0]).size(), 1u);
+  EXPECT_EQ(Drawn(DesktopMouthSprites[5]).size(), 1u);
+  ASSERT_EQ(Drawn(DesktopSmileFrames[12]).size(), 1u);
+  // Scaled from the background to the screen height; the mouth's top 2 lower.
+  const double f = double(Screen().height()) / 100.0;
+  const kit3d::DrawItem m = Drawn(DesktopMouthSprites[0])[0];
+  EXPECT_FLOAT_EQ(m.x1, float(f * 40));
+  EXPECT_FLOAT_EQ(m.y1, float(f * 50 + 2));
+  EXPECT_FLOAT_EQ(m.y2, float(f * 58));
+  EXPECT_TRUE(Drawn(DesktopSmileFrames[2]).empty());  // no idle smile while she speaks
+
+  for (int k : {13, 14, 20}) {
+    DesktopBlinkFrame = k;
+    Frame();
+    EXPECT_EQ(Drawn(DesktopBlinkSprites[12]).size(), 1u) << k;
+  }
+  DesktopBlinkFrame = -1;
+  Frame();
+  for (int i = 0; i < 13; ++i) EXPECT_TRUE(Drawn(DesktopBlinkSprites[i]).empty());
+
+  FullMenuOn = true;
+  FullMenuSize = 50;
+  Frame();
+  ASSERT_EQ(Drawn(DesktopMenuTexture).size(), 1u);
+  const kit3d::DrawItem menu = Drawn(DesktopMenuTexture)[0];
+  EXPECT_FLOAT_EQ(menu.x2 - menu.x1, 85);
+  EXPECT_FLOAT_EQ(menu.y2, 30);
+
+  // While a load is under way nothing is drawn or presented.
+  DesktopSceneLoading = true;
+  EXPECT_EQ(Frame(), 0);
+}
+
+TEST_F(DesktopViewTest, TextsDraggedOffTheScreenComeBackAndTheDragIsSavedOnRelease) {
+  FullScene("room");
+  Load("room");
+  DesktopModeOn = true;  // the texts show in full-screen scene mode
+  QPoint pointer(100, 100);
+  Qt::MouseButtons held = Qt::NoButton;
+  Input3D->cursorPos = [&] { return pointer; };
+  Input3D->buttons = [&] { return held; };
+  Frame();
+  held = Qt::LeftButton;
+  pointer = QPoint(-5000, 100000);
+  Frame();
+  EXPECT_FLOAT_EQ(DesktopOutTextX, 0);
+  EXPECT_GT(DesktopOutTextY, 0);
+  EXPECT_LE(DesktopOutTextY, float(Screen().height()));
+  EXPECT_FLOAT_EQ(DesktopInTextX, 0);  // the left button moves the reply only
+  SceneName = "Beach";
+  held = Qt::NoButton;
+  Frame();
+  EXPECT_TRUE(Read("Scenes\\Beach.scn").contains("FullOutTextCoordsX=0;"));
+  Input3D->cursorPos = [] { return QCursor::pos(); };
+  Input3D->buttons = [] { return QGuiApplication::mouseButtons(); };
+  DesktopModeOn = false;
+}
+
+TEST_F(DesktopViewTest, TheMiscAnimationLoopsOrSwingsAndTheSmileHoldsAtItsWidest) {
+  Full3D& view = Form<Full3D>();
+  auto run = [&](int ticks) {
+    std::vector<int> shown;
+    for (int i = 0; i < ticks; ++i) {
+      view.Timer5_Timer();
+      shown.push_back(DesktopMiscShownFrame);
+    }
+    return shown;
+  };
+  DesktopMiscAnimFrames = 5;
+  DesktopMiscAnimDelay = DesktopMiscAnimRandom = 0;
+  DesktopMiscAnimDelayFrame = -1;
+  DesktopMiscAnimDelayAt.clear();
+  DesktopMiscAnimLoopMode = "Loop";
+  DesktopMiscAnimFrame = 0;
+  EXPECT_THAT(run(12), ElementsAre(1, 2, 3, 4, 5, 6, 2, 3, 4, 5, 6, 2));
+
+  DesktopMiscAnimFrames = 3;
+  DesktopMiscAnimLoopMode = "Pong";
+  DesktopMiscAnimFrame = 0;
+  DesktopMiscAnimDirection = "Open";
+  EXPECT_THAT(run(10), ElementsAre(1, 2, 3, 4, 3, 2, 1, 2, 3, 4));
+
+  // With a pause at the end: frame 4 stays shown and the pause runs D seconds.
+  DesktopMiscAnimDelay = 2;
+  DesktopMiscAnimRandom = 5;
+  DesktopMiscAnimDelayAt = "End";
+  DesktopMiscAnimFrame = 3;
+  DesktopMiscAnimDirection = "Open";
+  view.Timer5.SetEnabled(true);
+  EXPECT_THAT(run(2), ElementsAre(4, 4));
+  EXPECT_EQ(DesktopMiscAnimFrame, 3);
+  EXPECT_FALSE(view.Timer5.Enabled());
+  EXPECT_TRUE(view.Timer6.Enabled());
+  view.Timer6_Timer();
+  EXPECT_FALSE(view.Timer5.Enabled());
+  view.Timer6_Timer();
+  EXPECT_TRUE(view.Timer5.Enabled());
+  EXPECT_FALSE(view.Timer6.Enabled());
+  EXPECT_THAT(run(3), ElementsAre(2, 1, 2));
+  view.Timer5.SetEnabled(false);
+
+  // The smile: 45, 46 (drawn) .. 52, held there when its timer stops.
+  DesktopHasSmile = true;
+  DesktopSmileFrame = 44;
+  DesktopSmiling = DesktopSmileClosing = false;
+  std::vector<int> frames;
+  view.SmileTimer1.SetEnabled(true);
+  while (view.SmileTimer1.Enabled() && frames.size() < 40) {
+    view.SmileTimer1_Timer();
+    frames.push_back(DesktopSmileFrame);
+  }
+  ASSERT_GE(frames.size(), 8u);
+  EXPECT_EQ(frames[0], 45);
+  EXPECT_EQ(frames[7], 52);
+  EXPECT_TRUE(frames.back() == 52 || frames.back() == 45);
+  EXPECT_EQ(DesktopSmiling, frames.back() == 52);
+}
+
+TEST_F(DesktopViewTest, TheCursorBlinksAtTheCaretAndFontsRoundHalfToEven) {
+  Full3D& view = Form<Full3D>();
+  view.Text1->setPlainText("abcd");
+  EXPECT_EQ(TypedText3D, "abcd");
+  QTextCursor c = view.Text1->textCursor();
+  c.setPosition(2);
+  view.Text1->setTextCursor(c);
+  TextCursorShown = false;
+  view.TextCursorTimer_Timer();
+  EXPECT_EQ(TypedTextWithCursor, "ab|cd");
+  view.TextCursorTimer_Timer();
+  EXPECT_EQ(TypedTextWithCursor, "abcd");
+  view.Text1->clear();
+  view.TextCursorTimer_Timer();
+  EXPECT_EQ(TypedTextWithCursor, "| ");  // an empty line shows "|" and a blank
+  view.TextCursorTimer_Timer();
+
+  BotFontFull = {"DejaVu Sans", 36.5f, false, false, false, 1, 1, 1};
+  UserFontFull = {"DejaVu Sans", 37.5f, false, false, false, 1, 1, 1};
+  CreateDesktopFonts();
+  CreateDesktopFonts();  // made again, not twice
+  EXPECT_EQ(Text2D().Font(Text2D().FontId("fulloutmessage1"))->pointSize(), 36);
+  EXPECT_EQ(Text2D().Font(Text2D().FontId("fullinmessage1"))->pointSize(), 38);
+}
+
+}  // namespace
