@@ -1,0 +1,116 @@
+// The shipped desktop scenes as the desktop view draws them (OpenGL under
+// Xvfb): the default scene over the whole screen with her mouth open, and
+// the panel at the right edge over the desktop picture.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include "conversation/ConversationState.h"
+#include "head3d/DesktopScene.h"
+#include "head3d/DesktopStart.h"
+#include "head3d/Full3D.h"
+#include "head3d/FullScreenSettings.h"
+#include "head3d/Objects3D.h"
+#include "head3d/View3D.h"
+#include "head3d/View3DState.h"
+#include "qt/dialogs.h"
+#include "qt/forms.h"
+#include "scenes/SceneState.h"
+#include "shell/SettingsState.h"
+#include "shell/shellhelpers.h"
+#include "speech/SpeechState.h"
+
+namespace {
+
+void CopyTree(const QString& from, const QString& to) {
+  QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    const QString target = to + f.mid(from.size());
+    QDir().mkpath(QFileInfo(target).path());
+    QFile::copy(f, target);
+  }
+}
+
+int Distance(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+TEST(ShippedDesktopScenes, FillTheScreenOrSitAsAPanelWithTheirSetsInPlace) {
+  if (!kit3d::OpenGLAvailable()) GTEST_SKIP() << "no OpenGL 3.3 on this display";
+  vexa::qt::DialogRecorder dialogs;
+  const QString shots = QString(VEXA_BINARY_DIR) + "/desktop-shots/";
+  AppPath = shots + "app/";
+  QDir(AppPath).removeRecursively();
+  for (const char* sub : {"Images", "Scenes", "3DMedia/Textures", "Data"})
+    CopyTree(QString(VEXA_DATA_DIR) + "/" + sub, AppPath + sub);
+
+  const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+  DesktopModeOn = false;
+  DesktopSceneName = QStringLiteral("Vexa5-Eiffel Full");
+  StartDesktopScene();
+  ASSERT_TRUE(dialogs.Of("box").empty()) << dialogs.Of("box")[0].text.toStdString();
+  ASSERT_TRUE(DesktopHasMouth && DesktopHasBlink && DesktopHasBrow && DesktopHasMiscAnim && DesktopHasSmile);
+  Full3D& view = vexa::qt::Form<Full3D>();
+  EXPECT_EQ(view.size(), screen);
+  CurrentSpeaker = QStringLiteral("Vexa");
+  BotVoiceVersion = 5;
+  VisemeFrame = 1;  // at rest: the mouth frame is the background's own
+  DesktopMiscShownFrame = 1;
+  RenderDesktopFrame();
+  QImage rest = DesktopViewport->Grab();
+  ASSERT_FALSE(rest.isNull());
+  rest.save(shots + "full-rest.png");
+  VisemeFrame = 2;  // "ah": mouth frame 05
+  RenderDesktopFrame();
+  QImage open = DesktopViewport->Grab();
+  open.save(shots + "full-open.png");
+
+  // The rest frames lie seamlessly on the background; the open mouth differs.
+  // Fitted to the screen's height, or to its width when that is too wide.
+  double f = double(DesktopScreenHeight) / DesktopBackgroundHeight;
+  if (DesktopBackgroundWidth * f > DesktopScreenWidth) f = double(DesktopScreenWidth) / DesktopBackgroundWidth;
+  const QPoint mouth(int(f * (DesktopMouthRect.X + DesktopMouthRect.Width / 2)),
+                     int(f * (DesktopMouthRect.Y + DesktopMouthRect.Height / 2)));
+  const QImage bg(AppFile(SceneBackgroundPath));
+  const QColor expected = bg.pixelColor(DesktopMouthRect.X + DesktopMouthRect.Width / 2,
+                                        DesktopMouthRect.Y + DesktopMouthRect.Height / 2);
+  EXPECT_LT(Distance(rest.pixelColor(mouth), expected), 60);
+  int changed = 0;
+  for (int dy = -8; dy <= 8; ++dy)
+    for (int dx = -20; dx <= 20; ++dx)
+      changed += Distance(rest.pixelColor(mouth + QPoint(dx, dy)), open.pixelColor(mouth + QPoint(dx, dy))) > 60;
+  EXPECT_GT(changed, 20);
+
+  // The panel: at the right edge, the screen's own picture behind its arch.
+  DesktopSceneName = QStringLiteral("VexaDesk");
+  LoadDesktopScene();
+  ASSERT_TRUE(dialogs.Of("box").empty()) << dialogs.Of("box")[0].text.toStdString();
+  ASSERT_TRUE(DesktopSceneOn);
+  const int w = int(std::lrint(DesktopPanelScale * DesktopPanelWidth));
+  EXPECT_EQ(view.geometry(), QRect(screen.width() - w, 0, w, screen.height()));
+  DesktopTextOn = true;
+  VisemeFrame = 1;
+  RenderDesktopFrame();
+  QImage panel = DesktopViewport->Grab();
+  ASSERT_FALSE(panel.isNull());
+  panel.save(shots + "panel.png");
+  const QImage desktop(AppFile(AppPath + "Data/tempdesktop.bmp"));
+  ASSERT_EQ(desktop.width(), w);
+  // A bottom corner lies outside the arch: the desktop shows there.
+  const QPoint corner(5, panel.height() - 20);
+  EXPECT_LT(Distance(panel.pixelColor(corner), desktop.pixelColor(corner.x() * desktop.width() / panel.width(),
+                                                                  corner.y() * desktop.height() / panel.height())),
+            60);
+  const QPoint face(int(DesktopPanelScale * 1080 / DesktopBackgroundHeight * (DesktopMouthRect.X + 10)),
+                    int(double(panel.height()) / DesktopBackgroundHeight * (DesktopMouthRect.Y + 10)));
+  const QImage strip(AppFile(SceneBackgroundPath));
+  EXPECT_LT(Distance(panel.pixelColor(face), strip.pixelColor(DesktopMouthRect.X + 10, DesktopMouthRect.Y + 10)), 60);
+  for (QWidget* widget : vexa::qt::FormRegistry::Loaded()) delete widget;
+}
+
+}  // namespace
