@@ -166,10 +166,7 @@ class PatternAutomaton {
         key = key << 8 | (k < text.size() ? static_cast<unsigned char>(text[k]) : 0u);
       sortKeys_[static_cast<std::size_t>(id)] = {key, id};
     }
-    std::sort(sortKeys_.begin(), sortKeys_.end(), [&](const auto& x, const auto& y) {
-      if (x.first != y.first) return x.first < y.first;
-      return ids_[x.second] < ids_[y.second];
-    });
+    SortKeys();
     order_.resize(sortKeys_.size());
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = sortKeys_[i].second;
     edges_.clear();           // (parent, class, child) in trie ids
@@ -233,16 +230,35 @@ class PatternAutomaton {
   // id. A scan's report then reads one short run per match.
   void AttachValues(std::span<const int> begin, std::span<const int> values) {
     const std::size_t nodes = chain_.size();
+    constexpr std::size_t kStatesPerTask = 4096;
+    const std::size_t tasks = (nodes + kStatesPerTask - 1) / kStatesPerTask;
+    auto forStates = [&](auto&& each) {
+      WorkerPool::Shared().Run(tasks, [&](std::size_t task, int) {
+        const std::size_t from = task * kStatesPerTask;
+        for (std::size_t state = from; state < std::min(nodes, from + kStatesPerTask); ++state) each(state);
+      });
+    };
+    // How many values each state gets, where they start, then the values.
     outBegin_.resize(nodes + 1);
-    out_.clear();
-    for (std::size_t state = 0; state < nodes; ++state) {
-      outBegin_[state] = static_cast<std::uint32_t>(out_.size());
+    forStates([&](std::size_t state) {
+      std::uint32_t count = 0;
       for (std::uint32_t n = chain_[state]; n != 0; n = chainNext_[n]) {
         const auto id = static_cast<std::size_t>(chainPattern_[n]);
-        out_.insert(out_.end(), values.begin() + begin[id], values.begin() + begin[id + 1]);
+        count += static_cast<std::uint32_t>(begin[id + 1] - begin[id]);
       }
-    }
-    outBegin_[nodes] = static_cast<std::uint32_t>(out_.size());
+      outBegin_[state] = count;
+    });
+    std::uint32_t at = 0;
+    for (std::size_t state = 0; state < nodes; ++state) at += std::exchange(outBegin_[state], at);
+    outBegin_[nodes] = at;
+    out_.resize(at);
+    forStates([&](std::size_t state) {
+      int* to = out_.data() + outBegin_[state];
+      for (std::uint32_t n = chain_[state]; n != 0; n = chainNext_[n]) {
+        const auto id = static_cast<std::size_t>(chainPattern_[n]);
+        to = std::copy(values.begin() + begin[id], values.begin() + begin[id + 1], to);
+      }
+    });
   }
 
   // Scans the texts, kLanes at a time side by side, each lane taking the
@@ -352,6 +368,32 @@ class PatternAutomaton {
   }
 
  private:
+  // Sorts sortKeys_ by key, a byte at a time from the lowest (skipping the
+  // bytes all keys share), then the rare runs of equal keys by their texts.
+  void SortKeys() {
+    const std::size_t n = sortKeys_.size();
+    std::array<std::array<std::uint32_t, 256>, 8> counts{};
+    for (const auto& [key, id] : sortKeys_)
+      for (int b = 0; b < 8; ++b) ++counts[b][key >> (8 * b) & 0xFF];
+    sortSpare_.resize(n);
+    for (int b = 0; b < 8; ++b) {
+      auto& c = counts[b];
+      if (n == 0 || c[sortKeys_[0].first >> (8 * b) & 0xFF] == n) continue;
+      std::uint32_t at = 0;
+      for (std::uint32_t& slot : c) at += std::exchange(slot, at);
+      for (const auto& entry : sortKeys_) sortSpare_[c[entry.first >> (8 * b) & 0xFF]++] = entry;
+      sortKeys_.swap(sortSpare_);
+    }
+    for (std::size_t i = 0; i < n;) {
+      std::size_t j = i + 1;
+      while (j < n && sortKeys_[j].first == sortKeys_[i].first) ++j;
+      if (j - i > 1)
+        std::sort(sortKeys_.begin() + static_cast<std::ptrdiff_t>(i), sortKeys_.begin() + static_cast<std::ptrdiff_t>(j),
+                  [&](const auto& x, const auto& y) { return ids_[x.second] < ids_[y.second]; });
+      i = j;
+    }
+  }
+
   // States with a full row of transitions: the shallow ones, where a scan
   // spends most of its bytes, in little enough memory to stay in the cache.
   static constexpr std::size_t kDenseStates = 8192;
@@ -454,7 +496,7 @@ class PatternAutomaton {
   std::uint32_t stride_ = 2;  // 1 << shift_: a state's row starts at state << shift_
   // Building scratch.
   std::vector<int> order_, trieTerm_;
-  std::vector<std::pair<std::uint64_t, int>> sortKeys_;
+  std::vector<std::pair<std::uint64_t, int>> sortKeys_, sortSpare_;
   std::vector<Edge> edges_, children_;
   std::vector<std::uint32_t> path_, childBegin_, queue_, newId_, levelBegin_;
   // The automaton, by state (breadth-first number). Entries hold the next

@@ -393,7 +393,8 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnLargeTables) {
   std::mt19937 rng(7);
   std::vector<Text> vocabulary;
   for (int i = 0; i < 6000; ++i) {
-    Text w;
+    // Every fourth word shares its first eight letters with many others.
+    Text w = i % 4 == 0 ? "interstellar" : "";
     for (int k = 3 + static_cast<int>(rng() % 6); k > 0; --k) w += static_cast<char>('a' + rng() % 26);
     vocabulary.push_back(w);
   }
