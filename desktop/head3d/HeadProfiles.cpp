@@ -1,7 +1,9 @@
 #include "head3d/HeadProfiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -54,31 +56,55 @@ QString TextureSetFile(const QString& name) {
   return AppFile(Base3D() + QStringLiteral("3DMedia/TSets/") + name + QStringLiteral(".tst"));
 }
 
+namespace {
+
+// The ten sliders' values. The avatar room holds them; when it has already
+// gone (the program's exit unloads it before the head window saves the
+// last-run look), they are read back from the head's weights, which the
+// sliders set, so the saved look is the one shown rather than a new room's
+// zeros.
+std::array<int, 10> SliderValues() {
+  std::array<int, 10> v{};
+  if (Options3D* room = vexa::qt::FormRegistry::IfLoaded<Options3D>()) {
+    const ucSlider* s[10] = {room->ucSlider1, room->ucSlider2, room->ucSlider3, room->ucSlider4, room->ucSlider5,
+                             room->ucSlider6, room->ucSlider7, room->ucSlider8, room->ucSlider9, room->ucSlider10};
+    for (int i = 0; i < 10; ++i) v[size_t(i)] = s[i]->Value();
+    return v;
+  }
+  if (!HeadActor) return v;
+  auto weight = [](const char* target) { return int(std::lrint(HeadActor->MorphWeight(QString::fromLatin1(target)) * 100)); };
+  const char* targets[10] = {"Face1Asian", "Face1African", "Face1Indian", "Face1Old", "Face1Smile",
+                             "Face1Sad", "Face1Mad", nullptr, "Face1Orvena", "Face1Quilla"};
+  for (int i = 0; i < 10; ++i)
+    if (targets[i]) v[size_t(i)] = weight(targets[i]);
+  const int fat = weight("Face1Fat"), thin = weight("Face1Thin");
+  v[7] = fat > 0 ? fat : -thin;
+  return v;
+}
+
+}  // namespace
+
 QString BuildProfileText() {
-  Options3D& room = vexa::qt::Form<Options3D>();
-  const int body = room.ucSlider8->Value();
+  const std::array<int, 10> v = SliderValues();
+  const int body = v[7];
   QString t;
   auto line = [&t](const char* key, const QString& value) { t += QLatin1String(key) + value + kCrLf; };
-  auto number = [&line](const char* key, int v) { line(key, QString::number(v)); };
+  auto number = [&line](const char* key, int n) { line(key, QString::number(n)); };
   line("TextureSet=", TextureSetName);
   line("HairColor=", HairColorName);
   line("HairModel=", HairModelName);
-  number("Asian=", room.ucSlider1->Value());
-  number("African=", room.ucSlider2->Value());
-  number("Arabic=", room.ucSlider3->Value());
-  number("Age=", room.ucSlider4->Value());
-  number("Happy=", room.ucSlider5->Value());
-  number("Sad=", room.ucSlider6->Value());
-  number("Mad=", room.ucSlider7->Value());
+  const char* keys[7] = {"Asian=", "African=", "Arabic=", "Age=", "Happy=", "Sad=", "Mad="};
+  for (int i = 0; i < 7; ++i) number(keys[i], v[size_t(i)]);
   number("Thin=", body < 0 ? -body : 0);
   number("Fat=", body > 0 ? body : 0);
-  number("Orvena=", room.ucSlider9->Value());
-  number("Quilla=", room.ucSlider10->Value());
+  number("Orvena=", v[8]);
+  number("Quilla=", v[9]);
   line("Background=", HeadBackgroundPath);
   return t;
 }
 
 bool WriteProfile(const QString& name, const QString& text) {
+  QDir().mkpath(QFileInfo(ProfileFile(name)).path());
   const QString all = text + kCrLf;
   const std::string bytes = vexa::Utf16ToCp1252(std::u16string_view(reinterpret_cast<const char16_t*>(all.utf16()), size_t(all.size())));
   return vexa::AtomicSave(ProfileFile(name).toStdString(), bytes);

@@ -98,17 +98,17 @@ Options3D::Options3D() {
   for (int i = 0; i < 3; ++i) {
     auto* o = new QRadioButton(QString::fromLatin1(styles[i]), this);
     o->setObjectName(QStringLiteral("Option%1").arg(i + 1));
-    DesignGeometry(o, 290 + i * 60, 78, 60, 20);
+    DesignGeometry(o, 290, 78 + i * 20, 150, 20);
     *options[i] = o;
   }
   connect(Option1, &QRadioButton::toggled, this, [this](bool on) { if (on) Option1_Click(); });
   connect(Option2, &QRadioButton::toggled, this, [this](bool on) { if (on) Option2_Click(); });
   connect(Option3, &QRadioButton::toggled, this, [this](bool on) { if (on) Option3_Click(); });
 
-  Caption(this, QStringLiteral("Texture sets"), 290, 106, 150, 16);
+  Caption(this, QStringLiteral("Texture sets"), 290, 144, 150, 16);
   List1 = new QListWidget(this);
   List1->setObjectName(QStringLiteral("List1"));
-  DesignGeometry(List1, 290, 124, 150, 150);
+  DesignGeometry(List1, 290, 162, 150, 150);
   connect(List1, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
 
   Caption(this, QStringLiteral("Profiles"), 460, 4, 180, 16);

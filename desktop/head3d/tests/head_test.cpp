@@ -168,6 +168,21 @@ TEST_F(HeadTest, AProfileSavesTheLookAndLoadsItBack) {
   EXPECT_EQ(Textures3D().Pixel(HeadSkinTexture, 0, 0), QImage(AppPath + "3DMedia/Textures/Other.jpg").pixel(0, 0));
   EXPECT_EQ(qAlpha(Textures3D().Pixel(HairMesh->Texture(0), 0, 0)), 255);
 
+  // At the program's exit the room may go before the head window saves:
+  // the look is read back from the head, not from a new room's zeros.
+  room.ucSlider8->setValue(-25);
+  room.ucSlider5->setValue(70);
+  AppExiting = true;
+  room.close();
+  AppExiting = false;
+  delete &room;
+  Save3DProfileLastRun();
+  const QByteArray exitSave = Read("3DMedia/Data/Profiles/LastRun.3p1");
+  EXPECT_TRUE(exitSave.contains("Happy=70\r\n")) << exitSave.toStdString();
+  EXPECT_TRUE(exitSave.contains("Thin=25\r\nFat=0\r\n"));
+  EXPECT_FALSE(vexa::qt::FormRegistry::IsLoaded<Options3D>());
+  Write("3DMedia/Data/Profiles/LastRun.3p1", saved);
+
   // A profile that is not there changes nothing; a run that never loaded
   // the head keeps the stored last-run profile.
   Load3DProfile(QStringLiteral("Missing"));

@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QListWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "head3d/HeadAvatar.h"
 #include "head3d/Main3d.h"
+#include "head3d/Options3D.h"
 #include "head3d/Objects3D.h"
 #include "head3d/View3D.h"
 #include "head3d/View3DState.h"
@@ -97,6 +99,13 @@ TEST(ShippedHead, ShowsTheHeadInItsSkinOverTheBeachAndMovesItsMouth) {
   const QRect eyes(W / 2 - 60, H / 2 - 50, 120, 40);
   EXPECT_LT(Count(shut, eyes, iris) * 3, Count(rest, eyes, iris));
   HeadActor->SetMorphWeight(QStringLiteral("Face1Blink"), 0);
+  // The avatar room over the head, as the user sees them.
+  Options3D& room = vexa::qt::Form<Options3D>();
+  room.show();
+  room.grab().save(QString(VEXA_BINARY_DIR) + "/head3d-shots/avatar-room.png");
+  EXPECT_EQ(room.windowTitle(), "Avatar Room");
+  EXPECT_GE(room.List1->count(), 2);  // the shipped texture sets
+  delete &room;
   delete &w;
 }
 
