@@ -397,7 +397,6 @@ void ImageEd::GoFotoliaShow(const QString& message) {
     const QImage& picture = show.Xpress1.Picture();
     const int w = picture.width() / 2, h = picture.height() / 2;
     show.ShowPicture(picture, h > 0 ? 5500.0 * w / h : 0, 5655);
-    show.Label2->move(show.Label2->x(), TwipsToPixelsY(5500) - show.Label2->height() - TwipsToPixelsY(45));
   }
   show.Image1->show();
   FocusInputBox();

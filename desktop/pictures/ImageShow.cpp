@@ -130,6 +130,8 @@ void ImageShow::ShowPicture(const QImage& picture, double widthTwips, int minWid
   // The window's frame takes the 425 twips it is higher than the picture;
   // its inner area is the picture's.
   resize(std::max(w, TwipsToPixelsX(minWidthTwips)), h);
+  // The caption stands along the picture's bottom edge.
+  Label2->move(Label2->x(), h - Label2->height() - TwipsToPixelsY(45));
 }
 
 void ImageShow::resizeEvent(QResizeEvent*) {

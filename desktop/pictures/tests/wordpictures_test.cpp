@@ -271,6 +271,7 @@ TEST_F(StockPhotos, ASearchPicksDownloadsAndShowsAPicture) {
   EXPECT_FALSE(show.Label2->isHidden());
   EXPECT_EQ(show.Image1->height(), vexa::qt::TwipsToPixelsY(5500));
   EXPECT_EQ(show.Image1->width(), vexa::qt::TwipsToPixelsX(5500.0 * 150 / 100));
+  EXPECT_EQ(show.Label2->geometry().bottom() + 1, show.Image1->height() - vexa::qt::TwipsToPixelsY(45));
 
   // The link: the partner page once, then the picture's page.
   vexa::qt::ShellRecorder shell;
