@@ -177,12 +177,10 @@ void UserOlderControl(MainInterface& m) {
   TalkRestore(m);
 }
 
+// The news window's standard picture replaces the article's.
 void RestoreNewsPicture() {
-  VexaNews* news = vexa::qt::FormRegistry::IfLoaded<VexaNews>();
-  if (!news) return;
-  auto* shown = news->findChild<QLabel*>(QStringLiteral("Image4"));
-  auto* standard = news->findChild<QLabel*>(QStringLiteral("Picture4"));
-  if (shown && standard) shown->setPixmap(standard->pixmap());
+  VexaNews& news = vexa::qt::Form<VexaNews>();
+  news.Image4->setPixmap(news.Picture4->pixmap());
 }
 
 void SpeakOutTail(MainInterface& m, bool tolerant) {

@@ -3,6 +3,7 @@
 // line and its fallback, and the first run's voice choice.
 #include <gmock/gmock.h>
 
+#include "activities/VexaNews.h"
 #include "conversation/tests/conversation_fixture.h"
 #include "speech/tests/speech_fixture.h"
 
@@ -197,6 +198,11 @@ TEST_F(Speaking, AnInterruptedUserAvatarLineReturnsAndKeepsItsAudioFormat) {
   CurrentSpeaker = QStringLiteral("User");
   AutoChatOn = true;
   NewsReading = true;
+  VexaNews& news = vexa::qt::Form<VexaNews>();
+  QImage standard(4, 4, QImage::Format_RGB32);
+  standard.fill(QColor(7, 40, 90));
+  news.Picture4->setPixmap(QPixmap::fromImage(standard));
+  news.Image4->clear();
   MainInterface& m = Main();
   BotMessage = QStringLiteral("I like long walks by the river.");
   speech.onSpeak = [&](const QString&, const QByteArray&) { UserBusy = true; };
@@ -219,6 +225,7 @@ TEST_F(Speaking, AnInterruptedUserAvatarLineReturnsAndKeepsItsAudioFormat) {
   EXPECT_EQ(m.Voice->OutputFormat().rate, 48000);
   EXPECT_FALSE(VoiceWaitActive);
   EXPECT_FALSE(NewsReading);
+  EXPECT_EQ(FrameShown(vexa::qt::Form<VexaNews>().Image4), 7) << "the news window's standard picture";
   CurrentSpeaker = QStringLiteral("Vexa");
   m.SpeakOutMessage();
   EXPECT_EQ(m.Voice->OutputFormat().rate, 16000);
