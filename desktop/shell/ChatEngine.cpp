@@ -133,6 +133,20 @@ void EngineClearNiall() {
   if (IZUQAiEngine* e = ChatEngine()) e->ClearNiall();
 }
 
+void EngineDeliveMessageNiall(const QString& text) {
+  IZUQAiEngine* e = ChatEngine();
+  if (!e) return;
+  Bstr in = ToBstr(text);
+  BSTR arg = in.get();
+  e->DeliveMessageNiall(&arg);
+}
+
+QString EngineNiallOutMessage() {
+  Bstr out;
+  if (IZUQAiEngine* e = ChatEngine()) e->get_NiallOutMessage(out.out());
+  return FromBstr(out.get());
+}
+
 void EngineReplaceRecentStatement(int searchesAgo, const QString& text) {
   IZUQAiEngine* e = ChatEngine();
   if (!e) return;

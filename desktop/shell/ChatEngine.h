@@ -35,6 +35,10 @@ void EngineSetHRWord(int slot, const QString& word);
 double EngineLastRelevance();
 QString EngineLastRawOutMessages();
 void EngineClearNiall();
+// Teaches one text to the engine's word-association chatter.
+void EngineDeliveMessageNiall(const QString& text);
+// A new chatter line from its tables (every read builds another).
+QString EngineNiallOutMessage();
 // Replaces (an empty text: removes) the memory line of the statement the
 // engine chose `searchesAgo` searches ago (1 to 3).
 void EngineReplaceRecentStatement(int searchesAgo, const QString& text);

@@ -209,6 +209,7 @@ MainInterface::MainInterface() {
   ConnectConversation(*this);
   ConnectSceneAnimations(*this);
   ConnectMagicBalls(*this);
+  connect(&DreamlandTimer, &vexa::qt::Timer::Tick, this, &MainInterface::DreamlandTimer_Timer);
   // Every played sound channel is watched by Timer14 until it stops.
   SoundChannelStarted = [this] { Timer14.SetEnabled(true); };
 

@@ -171,6 +171,7 @@ class MainInterface : public QWidget {
   void Timer21_Timer();
   void Timer22_Timer();
   void Timer18_Timer();  // bounce step
+  void DreamlandTimer_Timer();  // the dream view's memory walk
   void Loadspiral();
   void Loadspiral2();
   void Loadspiral3();
