@@ -318,6 +318,9 @@ void LoadSteps() {
   if (auto v = r.Value("FullOutTextCoordsY=")) DesktopOutTextY = ToSingle(*v);
 
   view.show();
+  // The keys go to the typed line whenever the view is active.
+  view.activateWindow();
+  view.Text1->setFocus();
   view.Timer1.SetEnabled(true);
   if (DesktopHasMiscAnim) {
     view.Timer2.SetEnabled(true);

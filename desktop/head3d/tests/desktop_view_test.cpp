@@ -10,6 +10,8 @@
 
 #include "conversation/ConversationState.h"
 #include "desktop_fixture.h"
+#include "controls/ucSlider.h"
+#include "head3d/DesktopOptions.h"
 #include "head3d/DesktopStart.h"
 #include "head3d/Full3D.h"
 #include "head3d/Objects3D.h"
@@ -332,6 +334,54 @@ TEST_F(DesktopViewTest, TheCursorBlinksAtTheCaretAndFontsRoundHalfToEven) {
   CreateDesktopFonts();  // made again, not twice
   EXPECT_EQ(Text2D().Font(Text2D().FontId("fulloutmessage1"))->pointSize(), 36);
   EXPECT_EQ(Text2D().Font(Text2D().FontId("fullinmessage1"))->pointSize(), 38);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesktopViewTest, TheOptionsListTheScenesStartTheViewAndKeepTheSwitches) {
+  FullScene("room");
+  Write("Scenes\\second.dscx", "BG=room.jpg;\r\n");
+  Write("Scenes\\other.scn", "BG=room.jpg;\r\n");
+  DesktopTextOn = true;
+  FullMenuOn = false;
+  FullMenuSize = 40;
+  DesktopSceneStarted = false;
+  auto& options = Form<DesktopOptions>();
+  QStringList names;
+  for (int i = 0; i < options.List1->count(); ++i) names << options.List1->item(i)->text();
+  EXPECT_THAT(names, ElementsAre("room", "second."));
+  // Opening with the text on ticks the box, which saves and starts the cursor.
+  EXPECT_TRUE(options.Check1->isChecked());
+  EXPECT_TRUE(Form<Full3D>().TextCursorTimer.Enabled());
+  EXPECT_TRUE(Read("Data\\FullScreenSettings.dat").contains("DesktopTextOn=True\r\n"));
+  EXPECT_EQ(options.ucSlider1->Value(), 40);
+
+  Write("Data\\FullScreenSettings.dat", "FullMenuOn=True\r\n");
+  options.List1_Click(options.List1->item(0));
+  EXPECT_TRUE(DesktopSceneStarted);
+  EXPECT_EQ(DesktopSceneName, "room");
+  EXPECT_TRUE(FullMenuOn);  // the start read the settings again
+  EXPECT_FLOAT_EQ(DesktopOutTextY, 200);
+  EXPECT_TRUE(Form<Full3D>().isVisible());
+  EXPECT_FALSE(DesktopSceneLoading);
+
+  options.ucSlider1->setValue(70);
+  EXPECT_EQ(FullMenuSize, 70);
+  EXPECT_FALSE(Read("Data\\FullScreenSettings.dat").contains("FullMenuSize=70"));  // saved on release
+  options.Check2->setChecked(true);
+  options.Check2->setChecked(false);
+  EXPECT_FALSE(FullMenuOn);
+  EXPECT_TRUE(Read("Data\\FullScreenSettings.dat").contains("FullMenuOn=False\r\nFullMenuSize=70\r\n"));
+
+  options.Image3_Click();
+  EXPECT_FALSE(Form<Full3D>().isVisible());
+  EXPECT_FALSE(Form<Full3D>().Timer1.Enabled());
+  // Clicking a scene again shows the view through the loader alone.
+  options.List1_Click(options.List1->item(0));
+  EXPECT_TRUE(Form<Full3D>().isVisible());
+  EXPECT_TRUE(Form<Full3D>().Timer1.Enabled());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "head3d/DesktopScene.h"
 #include "head3d/DesktopStart.h"
@@ -97,6 +98,19 @@ TEST(ShippedDesktopScenes, FillTheScreenOrSitAsAPanelWithTheirSetsInPlace) {
   VisemeFrame = 1;
   RenderDesktopFrame();
   QImage panel = DesktopViewport->Grab();
+  // The two lines over the panel, in the settings' white.
+  vexa::qt::Form<ChatWindow>().Text1->setPlainText(QStringLiteral("Hello! I am sitting on your desktop today."));
+  TypedTextWithCursor = QStringLiteral("Hi Vexa|");
+  RenderDesktopFrame();
+  QImage texts = DesktopViewport->Grab();
+  texts.save(shots + "panel-texts.png");
+  int white = 0;
+  for (int y = int(DesktopOutTextY); y < int(DesktopOutTextY) + 30 && y < texts.height(); ++y)
+    for (int x = int(DesktopOutTextX); x < int(DesktopOutTextX) + 200 && x < texts.width(); ++x)
+      white += Distance(texts.pixelColor(x, y), Qt::white) < 60;
+  EXPECT_GT(white, 50);
+  vexa::qt::Form<ChatWindow>().Text1->clear();
+  TypedTextWithCursor.clear();
   ASSERT_FALSE(panel.isNull());
   panel.save(shots + "panel.png");
   const QImage desktop(AppFile(AppPath + "Data/tempdesktop.bmp"));
