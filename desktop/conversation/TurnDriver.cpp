@@ -13,6 +13,7 @@
 #include "conversation/InputGuard.h"
 #include "conversation/ReplyPipeline.h"
 #include "conversation/Spellchecker.h"
+#include "head3d/Full3D.h"
 #include "head3d/Main3d.h"
 #include "qt/events.h"
 #include "qt/forms.h"
@@ -180,6 +181,8 @@ void MainInterface::Timer3_Timer() {
   if (NewsReading || GreetedFlag) return;
   if (DirectSS1 && DirectSS1->Speaking()) return;
   if (IsShown<POptions>() || UserTurnPending) return;
+  // Nor while a line is being typed in the desktop view.
+  if (Full3D* desk = FormRegistry::IfLoaded<Full3D>(); desk && !desk->Text1->toPlainText().isEmpty()) return;
   ChatWindow* chat = FormRegistry::IfLoaded<ChatWindow>();
   const bool chatShown = chat && chat->isVisible();
   if (chatShown && !chat->Text2->toPlainText().isEmpty()) return;

@@ -13,6 +13,7 @@
 #include "head3d/Objects3D.h"
 #include "head3d/Text3D.h"
 #include "head3d/View3DState.h"
+#include "head3d/OptionButton.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "scenes/SceneEdit.h"
@@ -21,18 +22,6 @@
 using vexa::qt::Form;
 
 namespace {
-
-// The labels the window's picture carries, drawn as captions here.
-PictureBox* Button(QWidget* parent, const char* name, const QString& caption, QRect at) {
-  auto* b = new PictureBox(parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setText(caption);
-  b->setAlignment(Qt::AlignCenter);
-  b->setFrameShape(QFrame::Panel);
-  b->setFrameShadow(QFrame::Raised);
-  b->setGeometry(at);
-  return b;
-}
 
 // The font dialog preset with a line's font; on OK the line takes the
 // chosen font and colour, the settings are saved and the fonts made again.
@@ -64,9 +53,9 @@ DesktopOptions::DesktopOptions() {
   List1 = new QListWidget(this);
   List1->setObjectName(QStringLiteral("List1"));
   List1->setGeometry(8, 8, 150, 150);
-  Image3 = Button(this, "Image3", QStringLiteral("Hide"), {170, 8, 92, 28});
-  Image1 = Button(this, "Image1", QStringLiteral("Bot Font"), {170, 48, 92, 28});
-  Image2 = Button(this, "Image2", QStringLiteral("User Font"), {170, 84, 92, 28});
+  Image3 = OptionButton(this, "Image3", QStringLiteral("Hide"), {170, 8, 92, 28});
+  Image1 = OptionButton(this, "Image1", QStringLiteral("Bot Font"), {170, 48, 92, 28});
+  Image2 = OptionButton(this, "Image2", QStringLiteral("User Font"), {170, 84, 92, 28});
   Check1 = new QCheckBox(QStringLiteral("On Screen Text"), this);
   Check1->setObjectName(QStringLiteral("Check1"));
   Check1->setGeometry(8, 166, 130, 20);
@@ -156,7 +145,7 @@ FullScreenInfo::FullScreenInfo() {
   Check1 = new QCheckBox(QStringLiteral("Do not show this window again."), this);
   Check1->setObjectName(QStringLiteral("Check1"));
   Check1->setGeometry(20, 330, 300, 22);
-  Image1 = Button(this, "Image1", QStringLiteral("OK"), {380, 370, 95, 32});
+  Image1 = OptionButton(this, "Image1", QStringLiteral("OK"), {380, 370, 95, 32});
   Picture1 = new PictureBox(this);
   Picture1->setObjectName(QStringLiteral("Picture1"));
   Picture1->hide();

@@ -275,40 +275,30 @@ void LoadSteps() {
   Reader r{SceneText, {}, {}, {}};
   if (auto bg = r.Value("BG=")) LoadBackground(r, path, *bg);
 
-  DesktopHasMouth = false;
-  if (auto v = r.Value("VM=")) {
-    r.ReadX("VMx=");
-    r.ReadY("VMy=");
-    LoadSpriteSet(r, *v, 7, DesktopMouthFrames, DesktopMouthSprites, 6, QStringLiteral("2"),
-                  QStringLiteral("VexaMouthFull"), DesktopMouthRect);
-    DesktopHasMouth = true;
-  }
+  // The sets with a sprite per frame: the set's flag goes on only once
+  // every frame of it is made.
+  auto spriteSet = [&r](bool& flag, const char* key, const char* xKey, const char* yKey, int count, auto& frames,
+                        auto& sprites, size_t releaseTo, const char* frameName, const char* spriteName,
+                        DesktopSpriteRect& rect) {
+    flag = false;
+    auto v = r.Value(key);
+    if (!v) return;
+    r.ReadX(xKey);
+    r.ReadY(yKey);
+    LoadSpriteSet(r, *v, count, frames, sprites, releaseTo, QString::fromLatin1(frameName),
+                  QString::fromLatin1(spriteName), rect);
+    flag = true;
+  };
+  spriteSet(DesktopHasMouth, "VM=", "VMx=", "VMy=", 7, DesktopMouthFrames, DesktopMouthSprites, 6, "2",
+            "VexaMouthFull", DesktopMouthRect);
   LoadSmile(r, view);
-  DesktopHasBlink = false;
-  if (auto v = r.Value("VB=")) {
-    r.ReadX("VBx=");
-    r.ReadY("VBy=");
-    LoadSpriteSet(r, *v, 4, DesktopBlinkFrames, DesktopBlinkSprites, 3, QStringLiteral("blink2"),
-                  QStringLiteral("VexablinkFull"), DesktopBlinkRect);
-    DesktopHasBlink = true;
-  }
+  spriteSet(DesktopHasBlink, "VB=", "VBx=", "VBy=", 4, DesktopBlinkFrames, DesktopBlinkSprites, 3, "blink2",
+            "VexablinkFull", DesktopBlinkRect);
   LoadBrows(r);
-  DesktopHasUserMouth = false;
-  if (auto v = r.Value("UM=")) {
-    r.ReadX("UMx=");
-    r.ReadY("UMy=");
-    LoadSpriteSet(r, *v, 7, DesktopUserMouthFrames, DesktopUserMouthSprites, 6, QStringLiteral("usermouth"),
-                  QStringLiteral("UserMouthFull"), DesktopUserMouthRect);
-    DesktopHasUserMouth = true;
-  }
-  DesktopHasUserBlink = false;
-  if (auto v = r.Value("UB=")) {
-    r.ReadX("UBx=");
-    r.ReadY("UBy=");
-    LoadSpriteSet(r, *v, 4, DesktopUserBlinkFrames, DesktopUserBlinkSprites, 3, QStringLiteral("blink2"),
-                  QStringLiteral("UserblinkFull"), DesktopUserBlinkRect);
-    DesktopHasUserBlink = true;
-  }
+  spriteSet(DesktopHasUserMouth, "UM=", "UMx=", "UMy=", 7, DesktopUserMouthFrames, DesktopUserMouthSprites, 6,
+            "usermouth", "UserMouthFull", DesktopUserMouthRect);
+  spriteSet(DesktopHasUserBlink, "UB=", "UBx=", "UBy=", 4, DesktopUserBlinkFrames, DesktopUserBlinkSprites, 3,
+            "blink2", "UserblinkFull", DesktopUserBlinkRect);
   LoadMisc(r, view);
   LoadTrigger(r);
 

@@ -7,6 +7,7 @@
 
 #include "head3d/Objects3D.h"
 #include "head3d/Text3D.h"
+#include "head3d/OptionButton.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/SettingsState.h"
@@ -14,27 +15,12 @@
 #include "shell/Windows.h"
 #include "shell/shellhelpers.h"
 
-namespace {
-
-PictureBox* Button(QWidget* parent, const char* name, const QString& caption, QRect at) {
-  auto* b = new PictureBox(parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setText(caption);
-  b->setAlignment(Qt::AlignCenter);
-  b->setFrameShape(QFrame::Panel);
-  b->setFrameShadow(QFrame::Raised);
-  b->setGeometry(at);
-  return b;
-}
-
-}  // namespace
-
 DreamOptions::DreamOptions() {
   setObjectName(QStringLiteral("DreamOptions"));
   setWindowTitle(QStringLiteral("Dream Options"));
   DesignSize(this, 4920, 5355);
-  Image1 = Button(this, "Image1", QStringLiteral("Dream Font and Colour"), {40, 60, 248, 60});
-  Image2 = Button(this, "Image2", QStringLiteral("Dream Background"), {40, 180, 248, 60});
+  Image1 = OptionButton(this, "Image1", QStringLiteral("Dream Font and Colour"), {40, 60, 248, 60});
+  Image2 = OptionButton(this, "Image2", QStringLiteral("Dream Background"), {40, 180, 248, 60});
   connect(Image1, &PictureBox::Click, this, &DreamOptions::Image1_Click);
   connect(Image2, &PictureBox::Click, this, &DreamOptions::Image2_Click);
   Form_Load();
