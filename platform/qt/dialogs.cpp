@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -111,6 +113,13 @@ int QtDialogService::MessageBox(QWidget* owner, const QString& text, const QStri
   return escape;
 }
 
+QString QtDialogService::InputBox(QWidget* owner, const QString& prompt, const QString& title,
+                                  const QString& initial) {
+  bool ok = false;
+  const QString text = QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, initial, &ok);
+  return ok ? text : QString();
+}
+
 QString QtDialogService::OpenFileName(QWidget* owner, const QString& title, const QString& folder,
                                       const QString& filter) {
   return QFileDialog::getOpenFileName(owner, title, folder, filter);
@@ -192,6 +201,16 @@ std::vector<DialogRecorder::Request> DialogRecorder::Of(const QString& kind) con
   for (const auto& r : requests)
     if (r.kind == kind) out.push_back(r);
   return out;
+}
+
+QString DialogRecorder::InputBox(QWidget* owner, const QString& prompt, const QString& title,
+                                 const QString& initial) {
+  (void)initial;
+  requests.push_back({QStringLiteral("input"), prompt, title, 0, owner});
+  if (inputAnswers.empty()) return {};
+  const QString answer = inputAnswers.front();
+  inputAnswers.pop_front();
+  return answer;
 }
 
 int DialogRecorder::MessageBox(QWidget* owner, const QString& text, const QString& caption, int flags) {

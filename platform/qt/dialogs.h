@@ -50,6 +50,10 @@ class DialogService {
   // colour chosen on OK.
   virtual std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial, QColor* color = nullptr) = 0;
   virtual std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) = 0;
+  // The old InputBox: a prompt and a line to type in; the text typed, or the
+  // empty text on cancel.
+  virtual QString InputBox(QWidget* owner, const QString& prompt, const QString& title,
+                           const QString& initial) = 0;
 };
 
 // The real dialogs: QMessageBox, QFileDialog, QFontDialog, QColorDialog.
@@ -63,6 +67,7 @@ class QtDialogService : public DialogService {
   QString FolderName(QWidget* owner, const QString& title, const QString& folder) override;
   std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial, QColor* color = nullptr) override;
   std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override;
+  QString InputBox(QWidget* owner, const QString& prompt, const QString& title, const QString& initial) override;
 };
 
 // The service in use (a QtDialogService unless one was installed).
@@ -83,7 +88,7 @@ QString QtFilterFromCommonDialog(const QString& filter);
 class DialogRecorder : public DialogService {
  public:
   struct Request {
-    QString kind;     // "box", "open", "save", "folder", "font", "color"
+    QString kind;     // "box", "open", "save", "folder", "font", "color", "input"
     QString text;     // box text, or dialog title
     QString caption;  // box caption, or start folder
     int flags = 0;    // box flags
@@ -98,6 +103,7 @@ class DialogRecorder : public DialogService {
   std::deque<QString> fileAnswers;  // open, save and folder dialogs
   std::deque<std::optional<QFont>> fontAnswers;
   std::deque<std::optional<QColor>> colorAnswers;  // also the colour of a font dialog's OK
+  std::deque<QString> inputAnswers;  // input boxes ("input" requests); none queued: cancelled
 
   // The requests of one kind, in order.
   std::vector<Request> Of(const QString& kind) const;
@@ -110,6 +116,7 @@ class DialogRecorder : public DialogService {
   QString FolderName(QWidget* owner, const QString& title, const QString& folder) override;
   std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial, QColor* color = nullptr) override;
   std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override;
+  QString InputBox(QWidget* owner, const QString& prompt, const QString& title, const QString& initial) override;
 
  private:
   QString NextFile(const QString& kind, QWidget* owner, const QString& title, const QString& folder);
