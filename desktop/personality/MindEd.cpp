@@ -47,7 +47,7 @@ constexpr Caption kCaptions[] = {
     {40, kBoxTop + 15 + 2 * kBoxStep, "Related Words"}, {40, kBoxTop + 15 + 3 * kBoxStep, "Word Weights"},
     {40, kBoxTop + 15 + 4 * kBoxStep, "Emotion Chip"}, {40, kBoxTop + 15 + 5 * kBoxStep, "Concept Relations"},
     {40, kBoxTop + 15 + 6 * kBoxStep, "Interests"},    {16, 399, "Last Relevance"},
-    {16, 429, "Think Time (sec)"},   {260, 429, "Return immediately"}, {300, 222, "Mind Profiles"},
+    {16, 429, "Think Time (sec)"},   {40, 461, "Return immediately"}, {300, 222, "Mind Profiles"},
 };
 const QRect kSlider5(16, 58, 240, 26), kSlider7(16, 112, 240, 26), kSlider6(16, 166, 240, 26);
 const QRect kRelated(300, 40, 244, 30), kImages(300, 76, 244, 30), kWeights(300, 112, 244, 30),
@@ -215,7 +215,7 @@ MindEd::MindEd() {
   Text2 = new QLineEdit(Picture1);
   Text2->setObjectName(QStringLiteral("Text2"));
   DesignGeometry(Text2, kThink.x(), kThink.y(), kThink.width(), kThink.height());
-  Check2 = Box(Picture1, "Check2", 236, 414);
+  Check2 = Box(Picture1, "Check2", 16, 446);
 
   connect(ucSlider5, &ucSlider::Change, this, &MindEd::ucSlider5_Change);
   connect(ucSlider7, &ucSlider::Change, this, &MindEd::ucSlider7_Change);
