@@ -14,6 +14,7 @@
 #include <QOpenGLContext>
 #include <QSet>
 #include <QTextStream>
+#include <QWheelEvent>
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -78,6 +79,34 @@ bool OpenGLAvailable() {
     return got.majorVersion() > 3 || (got.majorVersion() == 3 && got.minorVersion() >= 3);
   }();
   return available;
+}
+
+float Length(Vec3 v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+Vec3 Normalised(Vec3 v) {
+  const float l = Length(v);
+  return l > 1e-6f ? v * (1 / l) : Vec3{0, 0, 1};
+}
+
+Vec3 DirectionFromAngles(float pitch, float yaw) {
+  const float p = pitch * float(M_PI) / 180, y = yaw * float(M_PI) / 180;
+  return {std::cos(p) * std::sin(y), -std::sin(p), std::cos(p) * std::cos(y)};
+}
+
+void Camera::SetRotation(float pitch, float yaw, float roll) {
+  rotation_ = {pitch, yaw, roll};
+  lookAt_ = position_ + DirectionFromAngles(pitch, yaw);
+  keepDirection_ = true;
+}
+
+Vec3 Camera::Direction() const { return Normalised(lookAt_ - position_); }
+
+void Camera::MoveRelative(float forward, float right, float up) {
+  const Vec3 d = Direction();
+  const Vec3 across = Normalised(Vec3{d.z, 0, -d.x});
+  const Vec3 move = d * forward + across * right + Vec3{0, up, 0};
+  position_ = position_ + move;
+  lookAt_ = lookAt_ + move;
 }
 
 quint32 PackColour(float r, float g, float b, float a) {
@@ -440,6 +469,109 @@ const std::vector<MeshGroup>& Actor::Shape() const {
   return blended_;
 }
 
+bool Landscape::Generate(const QString& heightPicture, int cells, float sizeX, float sizeZ, float height) {
+  QImage picture;
+  if (cells < 1 || cells > 1024 || !picture.load(ResolveFile(heightPicture))) {
+    DebugLine(QStringLiteral("landscape not made: ") + heightPicture);
+    return false;
+  }
+  cells_ = cells;
+  sizeX_ = sizeX;
+  sizeZ_ = sizeZ;
+  heights_.assign(size_t(cells + 1) * size_t(cells + 1), 0);
+  for (int j = 0; j <= cells; ++j)
+    for (int i = 0; i <= cells; ++i) {
+      const int px = std::min(picture.width() - 1, i * picture.width() / cells);
+      const int py = std::min(picture.height() - 1, j * picture.height() / cells);
+      heights_[size_t(j) * size_t(cells + 1) + size_t(i)] = float(qGray(picture.pixel(px, py))) / 255.0f * height;
+    }
+  Build();
+  return true;
+}
+
+void Landscape::SetTextureScale(float u, float v) {
+  tileU_ = u;
+  tileV_ = v;
+  if (cells_) Build();
+}
+
+void Landscape::Build() {
+  const int texture = groups_.empty() ? 0 : groups_[0].texture;
+  MeshGroup g;
+  g.texture = texture;
+  const float cx = sizeX_ / float(cells_), cz = sizeZ_ / float(cells_);
+  auto h = [this](int i, int j) { return heights_[size_t(j) * size_t(cells_ + 1) + size_t(i)]; };
+  auto corner = [&](int i, int j) {
+    const int il = std::max(0, i - 1), ir = std::min(cells_, i + 1), jd = std::max(0, j - 1), ju = std::min(cells_, j + 1);
+    const Vec3 n = Normalised({(h(il, j) - h(ir, j)) / (float(ir - il) * cx), 1, (h(i, jd) - h(i, ju)) / (float(ju - jd) * cz)});
+    g.positions.insert(g.positions.end(), {float(i) * cx, h(i, j), float(j) * cz});
+    g.normals.insert(g.normals.end(), {n.x, n.y, n.z});
+    g.uvs.insert(g.uvs.end(), {float(i) / float(cells_) * tileU_, float(j) / float(cells_) * tileV_});
+  };
+  for (int j = 0; j < cells_; ++j)
+    for (int i = 0; i < cells_; ++i) {
+      corner(i, j), corner(i, j + 1), corner(i + 1, j + 1);
+      corner(i, j), corner(i + 1, j + 1), corner(i + 1, j);
+    }
+  groups_.assign(1, std::move(g));
+}
+
+float Landscape::HeightAt(float x, float z) const {
+  if (!cells_) return position_.y;
+  const float fx = (x - position_.x) / (sizeX_ / float(cells_)), fz = (z - position_.z) / (sizeZ_ / float(cells_));
+  if (fx < 0 || fz < 0 || fx > float(cells_) || fz > float(cells_)) return position_.y;
+  const int i = std::min(cells_ - 1, int(fx)), j = std::min(cells_ - 1, int(fz));
+  const float tx = fx - float(i), tz = fz - float(j);
+  auto h = [this](int a, int b) { return heights_[size_t(b) * size_t(cells_ + 1) + size_t(a)]; };
+  const float near = h(i, j) * (1 - tx) + h(i + 1, j) * tx, far = h(i, j + 1) * (1 - tx) + h(i + 1, j + 1) * tx;
+  return position_.y + near * (1 - tz) + far * tz;
+}
+
+int MeshCopies::Add(Vec3 position) {
+  copies_.push_back({position, {}, {1, 1, 1}, true});
+  return int(copies_.size()) - 1;
+}
+void MeshCopies::SetPosition(int c, Vec3 p) {
+  if (Valid(c)) copies_[size_t(c)].position = p;
+}
+void MeshCopies::SetScale(int c, Vec3 v) {
+  if (Valid(c)) copies_[size_t(c)].scale = v;
+}
+void MeshCopies::SetRotation(int c, Vec3 r) {
+  if (Valid(c)) copies_[size_t(c)].rotation = r;
+}
+void MeshCopies::SetVisible(int c, bool on) {
+  if (Valid(c)) copies_[size_t(c)].visible = on;
+}
+Vec3 MeshCopies::Position(int c) const { return Valid(c) ? copies_[size_t(c)].position : Vec3{}; }
+
+void MeshCopies::Draw() const {
+  Engine* e = Engine::Current();
+  if (!e || !e->Selected() || !mesh_) return;
+  for (const Copy& c : copies_) {
+    if (!c.visible) continue;
+    DrawItem item;
+    item.kind = DrawItem::Model;
+    item.mesh = mesh_;
+    item.placed = true;
+    item.position = c.position;
+    item.rotation = c.rotation;
+    item.scale = c.scale;
+    e->Selected()->Queue(std::move(item));
+  }
+}
+
+Landscape* Scene::CreateLandscape(const QString& name) {
+  if (auto* l = dynamic_cast<Landscape*>(Find(name))) return l;
+  meshes_.push_back(std::make_unique<Landscape>(name));
+  return static_cast<Landscape*>(meshes_.back().get());
+}
+
+MeshCopies* Scene::CreateCopies(const Mesh* mesh) {
+  copies_.push_back(std::make_unique<MeshCopies>(mesh));
+  return copies_.back().get();
+}
+
 Mesh* Scene::CreateMesh(const QString& name) {
   if (Mesh* m = Find(name)) return m;
   meshes_.push_back(std::make_unique<Mesh>(name));
@@ -506,6 +638,11 @@ void Text2D::Measure(const QString& text, int font, float& width, float& height)
 }
 
 void Text2D::Draw(const QString& text, float x, float y, quint32 colour, int font) {
+  DrawScaled(text, x, y, colour, font, 1, 1);
+}
+
+void Text2D::DrawScaled(const QString& text, float x, float y, quint32 colour, int font, float scaleX,
+                        float scaleY) {
   Engine* e = Engine::Current();
   if (!e || !e->Selected()) return;
   DrawItem item;
@@ -515,6 +652,8 @@ void Text2D::Draw(const QString& text, float x, float y, quint32 colour, int fon
   item.y1 = y;
   item.colour = colour;
   item.font = font;
+  item.scaleX = scaleX;
+  item.scaleY = scaleY;
   e->Selected()->Queue(std::move(item));
 }
 
@@ -598,7 +737,15 @@ int ScanCodeOfKey(int qtKey) {
 class Input::Filter : public QObject {
  public:
   QSet<int> down;
+  int wheel = 0;
+  quint64 lastWheel = ~quint64(0);
   bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Wheel) {
+      // A wheel event not taken goes on to the parents: count it once.
+      auto* w = static_cast<QWheelEvent*>(e);
+      if (w->timestamp() != lastWheel) wheel += w->angleDelta().y();
+      lastWheel = w->timestamp();
+    }
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
       auto* k = static_cast<QKeyEvent*>(e);
       if (!k->isAutoRepeat()) {
@@ -630,6 +777,13 @@ bool Input::Init(bool keyboard, bool mouse) {
     started_ = true;
   }
   return true;
+}
+
+void Input::GetMouseState(int& dx, int& dy, bool& b1, bool& b2, bool& b3, int& wheel) {
+  GetMouseState(dx, dy, b1, b2, b3);
+  const int total = filter_ ? filter_->wheel : 0;
+  wheel = total - wheelRead_;
+  wheelRead_ = total;
 }
 
 void Input::GetMouseState(int& dx, int& dy, bool& b1, bool& b2, bool& b3) {

@@ -29,6 +29,15 @@ namespace vexa::qt::kit3d {
 struct Vec3 {
   float x = 0, y = 0, z = 0;
 };
+inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 operator*(Vec3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
+float Length(Vec3 v);
+Vec3 Normalised(Vec3 v);
+// The unit direction that a pitch (up is negative, as the kit turns) and a
+// yaw (towards +x) in degrees point along from +z.
+Vec3 DirectionFromAngles(float pitch, float yaw);
+
 struct Rgba {
   float r = 1, g = 1, b = 1, a = 1;
 };
@@ -243,16 +252,64 @@ class Actor : public Mesh {
   mutable std::vector<MeshGroup> blended_;
 };
 
+// Ground made from a grey height picture: a grid of cells over sizeX by
+// sizeZ from the landscape's position, white at `height` above it.
+class Landscape : public Mesh {
+ public:
+  using Mesh::Mesh;
+  // False (and nothing changes) when the picture cannot be read.
+  bool Generate(const QString& heightPicture, int cells, float sizeX, float sizeZ, float height);
+  // The ground's height under a world point (its position's height outside).
+  float HeightAt(float x, float z) const;
+  // Repeats of the texture across the ground.
+  void SetTextureScale(float u, float v);
+
+ private:
+  void Build();
+  std::vector<float> heights_;  // (cells + 1) squared, row by row along z
+  int cells_ = 0;
+  float sizeX_ = 0, sizeZ_ = 0;
+  float tileU_ = 1, tileV_ = 1;
+};
+
+// Many copies of one mesh, each at its own place, size and turn.
+class MeshCopies {
+ public:
+  explicit MeshCopies(const Mesh* mesh) : mesh_(mesh) {}
+  const Mesh* Source() const { return mesh_; }
+  int Add(Vec3 position);
+  int Count() const { return int(copies_.size()); }
+  void SetPosition(int copy, Vec3 position);
+  void SetScale(int copy, Vec3 scale);
+  void SetRotation(int copy, Vec3 rotation);
+  void SetVisible(int copy, bool on);
+  Vec3 Position(int copy) const;
+  // Queues every visible copy on the selected viewport.
+  void Draw() const;
+
+ private:
+  struct Copy {
+    Vec3 position, rotation, scale{1, 1, 1};
+    bool visible = true;
+  };
+  bool Valid(int copy) const { return copy >= 0 && copy < int(copies_.size()); }
+  const Mesh* mesh_;
+  std::vector<Copy> copies_;
+};
+
 class Scene {
  public:
   // The mesh or actor of that name, created on first use.
   Mesh* CreateMesh(const QString& name);
   Actor* CreateActor(const QString& name);
+  Landscape* CreateLandscape(const QString& name);
+  MeshCopies* CreateCopies(const Mesh* mesh);
   Mesh* Find(const QString& name) const;
   int Count() const { return int(meshes_.size()); }
 
  private:
   std::vector<std::unique_ptr<Mesh>> meshes_;
+  std::vector<std::unique_ptr<MeshCopies>> copies_;
 };
 
 // ---------------------------------------------------------------- text
@@ -271,6 +328,7 @@ class Text2D {
   void End() {}
   // Queues the text on the selected viewport with its top left at (x, y).
   void Draw(const QString& text, float x, float y, quint32 colour, int font);
+  void DrawScaled(const QString& text, float x, float y, quint32 colour, int font, float scaleX, float scaleY);
   const QFont* Font(int id) const;
 
   static Text2D& Shared();
@@ -289,8 +347,23 @@ class Camera {
     far_ = farDistance;
     near_ = nearDistance;
   }
-  void SetPosition(float x, float y, float z) { position_ = {x, y, z}; }
-  void SetLookAt(float x, float y, float z) { lookAt_ = {x, y, z}; }
+  void SetPosition(float x, float y, float z) {
+    const Vec3 d = lookAt_ - position_;
+    position_ = {x, y, z};
+    if (keepDirection_) lookAt_ = position_ + d;
+  }
+  void SetLookAt(float x, float y, float z) {
+    lookAt_ = {x, y, z};
+    keepDirection_ = false;
+  }
+  // Points the camera by angles in degrees (roll is kept for the caller);
+  // a camera pointed so keeps its direction when it moves.
+  void SetRotation(float pitch, float yaw, float roll);
+  Vec3 Rotation() const { return rotation_; }
+  // Moves along the camera's own axes: forward along its direction, right
+  // across it on the ground, up along +y.
+  void MoveRelative(float forward, float right, float up);
+  Vec3 Direction() const;
   Vec3 Position() const { return position_; }
   Vec3 LookAt() const { return lookAt_; }
   float Fov() const { return fov_; }
@@ -301,6 +374,8 @@ class Camera {
   float fov_ = 60, far_ = 1000, near_ = 1;
   Vec3 position_;
   Vec3 lookAt_{0, 0, 1};
+  Vec3 rotation_;
+  bool keepDirection_ = true;
 };
 
 // One queued drawing operation of a frame.
@@ -313,8 +388,12 @@ struct DrawItem {
   float u1 = 0, v1 = 0, u2 = 1, v2 = 1;
   quint32 colour = 0xFFFFFFFF;
   const Mesh* mesh = nullptr;
+  // A model drawn at a place of its own (a copy) instead of the mesh's.
+  bool placed = false;
+  Vec3 position, rotation, scale{1, 1, 1};
   QString text;
   int font = 0;
+  float scaleX = 1, scaleY = 1;  // Words drawn scaled
 };
 
 class ViewportWidget;
@@ -328,6 +407,7 @@ class Viewport {
   Camera& GetCamera() { return camera_; }
   // The drawing follows the host's size.
   void SetAutoResize(bool on) { autoResize_ = on; }
+  void SetCamera(const Camera& camera) { camera_ = camera; }
   // Binds the viewport to another host (a window made again).
   void SetHost(QWidget* host);
   // The frame being queued and the frame last presented.
@@ -392,8 +472,10 @@ class Input {
   Input();
   ~Input();
   bool Init(bool keyboard, bool mouse);
-  // Movement since the last read and the three buttons.
+  // Movement since the last read and the three buttons; the wheel's turn
+  // since the last read, in steps of 120.
   void GetMouseState(int& dx, int& dy, bool& b1, bool& b2, bool& b3);
+  void GetMouseState(int& dx, int& dy, bool& b1, bool& b2, bool& b3, int& wheel);
   QPoint AbsoluteMouse() const;
   // A key by keyboard scan code (Escape 1, F2 60, F3 61, F5 63, F6 64,
   // F12 88, and the letters and digits of a US keyboard).
@@ -407,6 +489,7 @@ class Input {
   class Filter;
   std::unique_ptr<Filter> filter_;
   QPoint last_;
+  int wheelRead_ = 0;
   bool started_ = false;
 };
 

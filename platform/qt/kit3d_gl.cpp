@@ -176,7 +176,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
           Flat(item.texture ? TextureOf(item.texture) : 0, item, Unpack(item.colour));
           break;
         case DrawItem::Model:
-          if (item.mesh) Model(*item.mesh);
+          if (item.mesh) Model(item);
           break;
         case DrawItem::Words:
           Words(item);
@@ -317,22 +317,24 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     }
     const GLuint tex = Upload(image.convertToFormat(QImage::Format_ARGB32));
     DrawItem quad = item;
-    quad.x2 = item.x1 + float(image.width());
-    quad.y2 = item.y1 + float(image.height());
+    quad.x2 = item.x1 + float(image.width()) * item.scaleX;
+    quad.y2 = item.y1 + float(image.height()) * item.scaleY;
     quad.u1 = quad.v1 = 0;
     quad.u2 = quad.v2 = 1;
     Flat(tex, quad, glm::vec4(1));
     glDeleteTextures(1, &tex);
   }
 
-  void Model(const Mesh& mesh) {
+  void Model(const DrawItem& item) {
+    const Mesh& mesh = *item.mesh;
     const Camera& cam = owner_->GetCamera();
     const float aspect = height() > 0 ? float(width()) / float(height()) : 1.0f;
     const glm::vec3 eye(cam.Position().x, cam.Position().y, cam.Position().z);
     const glm::vec3 at(cam.LookAt().x, cam.LookAt().y, cam.LookAt().z);
     const glm::mat4 view = glm::lookAtLH(eye, at == eye ? eye + glm::vec3(0, 0, 1) : at, glm::vec3(0, 1, 0));
     const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(cam.Fov()), aspect, cam.Near(), cam.Far());
-    const Vec3 p = mesh.Position(), r = mesh.Rotation(), s = mesh.Scale();
+    const Vec3 p = item.placed ? item.position : mesh.Position(), r = item.placed ? item.rotation : mesh.Rotation(),
+               s = item.placed ? item.scale : mesh.Scale();
     const glm::mat4 model = glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)) *
                             glm::eulerAngleYXZ(glm::radians(r.y), glm::radians(r.x), glm::radians(r.z)) *
                             glm::scale(glm::mat4(1), glm::vec3(s.x, s.y, s.z));

@@ -1,0 +1,138 @@
+// The 3D kit's model side, without drawing: files found by their names,
+// textures combined with a mask, morph targets blended by weight, the
+// camera's moves, the landscape's heights and the copies of a mesh.
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "qt/kit3d.h"
+#include "qt/testing/qt_test_app.h"
+
+namespace k = vexa::qt::kit3d;
+
+namespace {
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+QByteArray Triangle(float x) {
+  return "o group0\nv " + QByteArray::number(x) + " 0 0\nv " + QByteArray::number(x + 1) + " 0 0\nv " +
+         QByteArray::number(x) + " 2 0\nvn 0 0 -1\nf 1//1 2//1 3//1\n";
+}
+
+class Kit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    k::SetSearchFolder(dir.path());
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(Kit, TexturesLoadByNameCombineWithAMaskAndNeverReuseAnId) {
+  QImage colour(2, 2, QImage::Format_RGB32), mask(4, 4, QImage::Format_RGB32);
+  colour.fill(QColor(200, 100, 50));
+  mask.fill(QColor(128, 128, 128));
+  ASSERT_TRUE(colour.save(dir.filePath("Colour.png")));
+  ASSERT_TRUE(mask.save(dir.filePath("Mask.png")));
+  k::Textures& t = k::Textures::Shared();
+  const int c = t.Load(QStringLiteral("colour.png"), QStringLiteral("c"));  // any letter case
+  const int m = t.Load(QStringLiteral("MASK.png"), QStringLiteral("m"));
+  ASSERT_NE(c, 0);
+  ASSERT_NE(m, 0);
+  EXPECT_EQ(t.Load(QStringLiteral("missing.png")), 0);
+  EXPECT_EQ(t.Load(QString()), 0);
+  const int combined = t.CombineAlpha(QStringLiteral("c"), QStringLiteral("m"), QStringLiteral("both"));
+  EXPECT_EQ(t.IdByName(QStringLiteral("both")), combined);
+  EXPECT_EQ(t.Pixel(combined, 1, 1), qRgba(200, 100, 50, 128));
+  EXPECT_EQ(t.CombineAlpha(c, 0, QStringLiteral("none")), 0);
+  t.Delete(combined);
+  EXPECT_EQ(t.Image(combined), nullptr);
+  EXPECT_EQ(t.IdByName(QStringLiteral("both")), 0);
+  EXPECT_GT(t.Load(QStringLiteral("Colour.png")), combined);
+}
+
+TEST_F(Kit, MorphTargetsBlendByWeightOverTheReference) {
+  Write(dir.filePath("base.obj"), Triangle(0));
+  Write(dir.filePath("right.obj"), Triangle(10));
+  k::Scene scene;
+  k::Actor* a = scene.CreateActor(QStringLiteral("a"));
+  ASSERT_TRUE(a->Load(QStringLiteral("base.obj")));
+  EXPECT_EQ(scene.CreateActor(QStringLiteral("a")), a);  // made once
+  EXPECT_FALSE(a->Load(QStringLiteral("nothing.obj")));
+  EXPECT_EQ(a->VertexCount(), 3);  // a failed load keeps the shape
+  k::Mesh* base = scene.CreateMesh(QStringLiteral("base"));
+  k::Mesh* right = scene.CreateMesh(QStringLiteral("right"));
+  base->Load(QStringLiteral("base.obj"));
+  right->Load(QStringLiteral("right.obj"));
+  a->BeginMorph();
+  a->AddMorphTarget(QStringLiteral("Ref"), *base, true);
+  a->AddMorphTarget(QStringLiteral("Right"), *right, false);
+  a->FinishMorph();
+  a->EnableMorph(true, true);
+  for (float w : {0.0f, 0.25f, 1.0f, 2.5f, -1.0f}) {  // beyond 0..1 exaggerates
+    a->SetMorphWeight(QStringLiteral("Right"), w);
+    EXPECT_FLOAT_EQ(a->Shape()[0].positions[0], 10 * w) << w;
+  }
+  a->SetMorphWeight(QStringLiteral("Unknown"), 1);  // no such target: nothing
+  EXPECT_FLOAT_EQ(a->MorphWeight(QStringLiteral("Unknown")), 0);
+}
+
+TEST_F(Kit, TheCameraTurnsAndMovesAlongItsOwnAxes) {
+  k::Camera cam;
+  cam.SetRotation(0, 90, 0);  // towards +x
+  EXPECT_NEAR(cam.Direction().x, 1, 1e-5);
+  cam.MoveRelative(10, 0, 0);
+  EXPECT_NEAR(cam.Position().x, 10, 1e-4);
+  cam.MoveRelative(0, 2, 3);  // right of +x is -z; up is +y
+  EXPECT_NEAR(cam.Position().z, -2, 1e-4);
+  EXPECT_NEAR(cam.Position().y, 3, 1e-4);
+  cam.SetPosition(0, 0, 0);  // a pointed camera keeps its direction
+  EXPECT_NEAR(cam.Direction().x, 1, 1e-5);
+  cam.SetLookAt(0, 0, 5);
+  cam.SetPosition(0, 0, -5);  // a camera looking at a point keeps the point
+  EXPECT_NEAR(cam.LookAt().z, 5, 1e-5);
+  EXPECT_NEAR(k::DirectionFromAngles(-90, 0).y, 1, 1e-5);  // a negative pitch looks up
+}
+
+TEST_F(Kit, TheLandscapeFollowsItsHeightPictureAndCopiesDrawWhereTheyStand) {
+  QImage heights(2, 1, QImage::Format_RGB32);
+  heights.setPixel(0, 0, qRgb(0, 0, 0));
+  heights.setPixel(1, 0, qRgb(255, 255, 255));
+  ASSERT_TRUE(heights.save(dir.filePath("h.png")));
+  k::Scene scene;
+  k::Landscape* land = scene.CreateLandscape(QStringLiteral("ground"));
+  EXPECT_FALSE(land->Generate(QStringLiteral("none.png"), 2, 100, 100, 10));
+  ASSERT_TRUE(land->Generate(QStringLiteral("h.png"), 2, 100, 100, 10));
+  land->SetPosition(-50, 5, 0);
+  EXPECT_FLOAT_EQ(land->HeightAt(-50, 0), 5);    // black: the ground's own height
+  EXPECT_FLOAT_EQ(land->HeightAt(0, 50), 15);    // white, from the middle on
+  EXPECT_FLOAT_EQ(land->HeightAt(-25, 50), 10);  // halfway between
+  EXPECT_FLOAT_EQ(land->HeightAt(500, 0), 5);    // outside
+  EXPECT_EQ(land->VertexCount(), 2 * 2 * 6);
+
+  QWidget host;
+  k::Engine engine;
+  k::Viewport* v = engine.CreateViewport(&host, QStringLiteral("v"));
+  k::MeshCopies* copies = scene.CreateCopies(land);
+  copies->Add({1, 2, 3});
+  copies->Add({4, 5, 6});
+  copies->SetVisible(0, false);
+  copies->SetScale(1, {2, 2, 2});
+  copies->SetVisible(7, true);  // no such copy
+  engine.Select(v);
+  engine.Clear();
+  copies->Draw();
+  engine.Present();
+  ASSERT_EQ(v->Shown().size(), 2u);
+  EXPECT_TRUE(v->Shown()[1].placed);
+  EXPECT_EQ(v->Shown()[1].position.x, 4);
+  EXPECT_EQ(v->Shown()[1].scale.y, 2);
+}
+
+}  // namespace
