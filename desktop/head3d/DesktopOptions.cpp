@@ -67,6 +67,7 @@ DesktopOptions::DesktopOptions() {
   sizeLabel->setGeometry(8, 194, 120, 18);
   ucSlider1 = new ucSlider(this);
   ucSlider1->setObjectName(QStringLiteral("ucSlider1"));
+  ucSlider1->setOrientation(0);  // horizontal
   ucSlider1->setGeometry(8, 214, 255, 26);
   ucSlider1->setMax(100);
   ucSlider1->setMin(1);
