@@ -76,7 +76,7 @@ V3 HeadPoint(double theta, double phi, const Shape& s) {
               (1 - 0.12 * s.thin * (0.4 + 0.6 * lower) + 0.16 * s.fat * (0.3 + 0.7 * lower));
   double ry = 10.2 * (1 + 0.04 * s.indian - 0.03 * s.quilla + 0.02 * s.orvena);
   double rz = 8.6 * (1 - 0.03 * s.asian - 0.08 * s.thin * lower + 0.10 * s.fat * lower);
-  const double taper = 1 - (0.30 + 0.10 * s.orvena - 0.08 * s.quilla + 0.06 * s.african) * Smooth(0.1, -0.85, c);
+  const double taper = 1 - (0.30 + 0.10 * s.orvena - 0.08 * s.quilla + 0.06 * s.african) * Smooth(0.45, -0.85, c);
   const double front = std::max(0.0, std::cos(phi));
   double x = rx * sn * std::sin(phi) * taper;
   double y = 1 + ry * c;
@@ -127,7 +127,7 @@ V3 HeadPoint(double theta, double phi, const Shape& s) {
 V3 NeckPoint(double along, double phi, const Shape& s) {
   const V3 top = HeadPoint(kChin, phi, s);
   const double wide = 1 - 0.1 * s.thin + 0.15 * s.fat;
-  const V3 bottom{4.4 * wide * std::sin(phi), -20, -4.5 * wide * std::cos(phi) + 1.0};
+  const V3 bottom{5.0 * wide * std::sin(phi), -20, -5.0 * wide * std::cos(phi) + 1.0};
   const double t = Smooth(0, 1, along) * 0.7 + along * 0.3;
   return top * (1 - t) + bottom * t;
 }

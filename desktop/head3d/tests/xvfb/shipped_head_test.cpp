@@ -5,11 +5,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "head3d/HeadAvatar.h"
+#include "head3d/HeadProfiles.h"
 #include "head3d/Main3d.h"
 #include "head3d/Options3D.h"
 #include "head3d/Objects3D.h"
@@ -18,6 +20,7 @@
 #include "qt/forms.h"
 #include "qt/testing/gl_driver.h"
 #include "qt/testing/qt_test_app.h"
+#include "controls/ucSlider.h"
 #include "shell/PictureBox.h"
 #include "shell/SettingsState.h"
 #include "shell/shellhelpers.h"
@@ -99,8 +102,19 @@ TEST(ShippedHead, ShowsTheHeadInItsSkinOverTheBeachAndMovesItsMouth) {
   const QRect eyes(W / 2 - 60, H / 2 - 50, 120, 40);
   EXPECT_LT(Count(shut, eyes, iris) * 3, Count(rest, eyes, iris));
   HeadActor->SetMorphWeight(QStringLiteral("Face1Blink"), 0);
-  // The avatar room over the head, as the user sees them.
+  // The avatar room's choices: curly red hair on the Quilla set, smiling.
   Options3D& room = vexa::qt::Form<Options3D>();
+  HairColorName = QStringLiteral("red");
+  room.Option3->setChecked(true);
+  room.List1->setCurrentRow(1);
+  room.ucSlider5->setValue(90);
+  EXPECT_EQ(TextureSetName, "Quilla");
+  const QImage curly = frame();
+  curly.save(QString(VEXA_BINARY_DIR) + "/head3d-shots/head-curly.png");
+  auto red = [](QColor c) { return c.red() > 2 * c.green() && c.red() > 90; };
+  EXPECT_GT(Count(curly, QRect(W / 2 - 80, 10, 160, 40), red), 1500);  // the red curls on top
+
+  // The avatar room over the head, as the user sees them.
   room.show();
   room.grab().save(QString(VEXA_BINARY_DIR) + "/head3d-shots/avatar-room.png");
   EXPECT_EQ(room.windowTitle(), "Avatar Room");
