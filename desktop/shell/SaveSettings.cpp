@@ -13,6 +13,8 @@
 #include "personality/PersonalityState.h"
 #include "qt/forms.h"
 #include "qt/sound.h"
+#include "scene3d/Character3DSettings.h"
+#include "scene3d/Scene3DState.h"
 #include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsFile.h"
@@ -143,6 +145,9 @@ QString SettingsFileText() {
 }
 
 void SaveSettings() {
+  // The figures' look goes first; a failure there does not keep the
+  // program's own settings from being saved.
+  if (Companion3DActive) SaveCharacter3DSettings();
   // The text is built whole before anything is written.
   Save(QStringLiteral("Data\\Settings.dat"), SettingsFileText() + "\r\n");
   SaveLastRawOutMessages();

@@ -1,0 +1,130 @@
+#include "scene3d/FigureProfiles.h"
+
+#include <QStringList>
+
+#include "head3d/Objects3D.h"
+#include "scene3d/Scene3DState.h"
+#include "shell/SettingsFile.h"
+
+namespace {
+
+QString ProfileText(const QString& folder, const QString& name, const QString& extension, bool* ok) {
+  return ReadWholeText(QStringLiteral("3DMedia\\Data\\") + folder + QLatin1Char('\\') + name + extension, ok);
+}
+
+// Loads a figure picture the way the profiles and hair load them.
+int LoadPicture(const QString& file, const QString& name = {}) { return Textures3D().Load(file, name); }
+
+void Release(int& texture) {
+  if (texture > 0) Textures3D().Delete(texture);
+}
+
+void DressHair(int texture, std::initializer_list<kit3d::Mesh*> meshes) {
+  for (kit3d::Mesh* m : meshes)
+    if (m) m->SetTexture(texture, -1);
+}
+
+}  // namespace
+
+QString ProfileValue(const QString& text, const QString& key) {
+  const qsizetype at = text.indexOf(key, 0, Qt::CaseInsensitive);
+  if (at < 0) return {};
+  const qsizetype from = at + key.size();
+  const qsizetype end = text.indexOf(QStringLiteral("\r\n"), from);
+  return text.mid(from, end < 0 ? -1 : end - from);
+}
+
+bool LoadGirlProfile(const QString& name) {
+  GirlTextureName = name;
+  bool ok = false;
+  const QString text = ProfileText(QStringLiteral("Girls"), name, QStringLiteral(".grl"), &ok);
+  if (!ok || !GirlBodyActor) return false;
+  const QString face = ProfileValue(text, QStringLiteral("FaceTexture="));
+  const QString body = ProfileValue(text, QStringLiteral("BodyTexture="));
+  Release(GirlFaceTexture);
+  Release(GirlBodyTexture);
+  GirlFaceTexture = LoadPicture(QStringLiteral("Girls/") + face, QStringLiteral("girlface"));
+  GirlBodyTexture = LoadPicture(QStringLiteral("Girls/") + body, QStringLiteral("girlbody"));
+  if (!GirlFaceTexture || !GirlBodyTexture) return false;
+  GirlBodyActor->SetTexture(GirlFaceTexture, GirlFaceGroup1);
+  GirlBodyActor->SetTexture(GirlBodyTexture, GirlBodyGroup);
+  GirlBodyActor->SetTexture(GirlFaceTexture, GirlFaceGroup2);
+  GirlBodyActor->SetTexture(GirlFaceTexture, GirlFaceGroup3);
+  return true;
+}
+
+bool LoadBoyProfile(const QString& name) {
+  BoyTextureName = name;
+  bool ok = false;
+  const QString text = ProfileText(QStringLiteral("Boys"), name, QStringLiteral(".boy"), &ok);
+  if (!ok || !UserCharActor || !UserCharEyesActor) return false;
+  const QString body = ProfileValue(text, QStringLiteral("BodyTexture="));
+  Release(BoyIrisTexture);
+  Release(BoyBodyTexture);
+  BoyBodyTexture = LoadPicture(QStringLiteral("Boys/") + body, QStringLiteral("boybody"));
+  BoyIrisTexture = LoadPicture(QStringLiteral("Iris/") + BoyEyeTextureName + QStringLiteral(".jpg"),
+                               QStringLiteral("Iris"));
+  if (!BoyBodyTexture || !BoyIrisTexture) return false;
+  for (int group = 0; group < 4; ++group) UserCharActor->SetTexture(BoyBodyTexture, group);
+  UserCharEyesActor->SetTexture(BoyIrisTexture, -1);
+  return true;
+}
+
+void SetGirlHairColor(const QString& colour) {
+  GirlHairColor = colour.toLower();
+  static const QStringList words = {QStringLiteral("black"), QStringLiteral("brown"), QStringLiteral("blond"),
+                                    QStringLiteral("red"),   QStringLiteral("blue"),  QStringLiteral("pink"),
+                                    QStringLiteral("jade")};
+  static const QStringList pictures = {QStringLiteral("HBlack.jpg"), QStringLiteral("HBrown.jpg"),
+                                       QStringLiteral("HBlond.jpg"), QStringLiteral("HRed.jpg"),
+                                       QStringLiteral("HBlue.jpg"),  QStringLiteral("HPink.jpg"),
+                                       QStringLiteral("HJade.jpg")};
+  const qsizetype which = words.indexOf(GirlHairColor);
+  if (which < 0) return;
+  Release(GirlHairTexture);
+  Release(GirlHairColorTexture);
+  Release(GirlHairAlphaTexture);
+  // The colour picture is shared by the three types; the mask follows the
+  // type (none before a type is chosen, and then no hair is built).
+  GirlHairColorTexture = LoadPicture(pictures[which]);
+  GirlHairAlphaTexture =
+      GirlHairType >= 1 && GirlHairType <= 3 ? LoadPicture(QStringLiteral("H%1A.jpg").arg(GirlHairType)) : 0;
+  GirlHairTexture = Textures3D().CombineAlpha(GirlHairColorTexture, GirlHairAlphaTexture, QStringLiteral("hair"));
+  DressHair(GirlHairTexture ? Textures3D().IdByName(QStringLiteral("hair")) : 0,
+            {GirlLongHairActor, GirlBobbedHairActor, GirlCurlyHairActor});
+}
+
+void SetBoyHairColor(const QString& colour) {
+  BoyHairColor = colour.toLower();
+  if (BoyHairStyle == 1) BoyHairStyleName = QStringLiteral("long");
+  if (BoyHairStyle == 2) BoyHairStyleName = QStringLiteral("bobbed");
+  if (BoyHairStyle == 3) BoyHairStyleName = QStringLiteral("curly");
+  static const QStringList words = {QStringLiteral("black"), QStringLiteral("brown"), QStringLiteral("red"),
+                                    QStringLiteral("blond")};
+  static const QStringList names = {QStringLiteral("Black"), QStringLiteral("Brown"), QStringLiteral("Red"),
+                                    QStringLiteral("Blond")};
+  const qsizetype which = words.indexOf(BoyHairColor);
+  if (which < 0) return;
+  Release(BoyHairTexture);
+  Release(BoyHairColorTexture);
+  Release(BoyHairAlphaTexture);
+  BoyHairColorTexture = BoyHairAlphaTexture = 0;
+  // Each style has its own colour pictures, picked by the style's name.
+  static const QStringList styles = {QStringLiteral("long"), QStringLiteral("bobbed"), QStringLiteral("curly")};
+  const qsizetype style = styles.indexOf(BoyHairStyleName.toLower());
+  if (style >= 0) {
+    BoyHairAlphaTexture = LoadPicture(QStringLiteral("H%1B.jpg").arg(style + 1));
+    BoyHairColorTexture = LoadPicture(QStringLiteral("H%1%2B.jpg").arg(style + 1).arg(names[which]));
+  }
+  BoyHairTexture = Textures3D().CombineAlpha(BoyHairColorTexture, BoyHairAlphaTexture, QStringLiteral("hairboy"));
+  DressHair(BoyHairTexture, {BoyLongHairActor, BoyShortHairActor, BoyMessyHairActor});
+}
+
+bool SnapActorsToLandscape() {
+  if (!LandscapeHeight || !UserCharMainActor || !CharacterActor) return false;
+  const EngineVector user = UserCharMainActor->Position();
+  UserCharMainActor->SetPosition(user.x, LandscapeHeight(user.x, user.z) + 7, user.z);
+  const EngineVector companion = CharacterActor->Position();
+  CharacterActor->SetPosition(companion.x, LandscapeHeight(companion.x, companion.z), companion.z);
+  return true;
+}

@@ -1,0 +1,37 @@
+// How the companion scene's two figures look and where they stand: a girl
+// profile gives the companion's face and body pictures, a boy profile the
+// user figure's body picture; the hair procedures build each figure's hair
+// texture from a colour picture and a mask; the snap puts both figures on
+// the ground.
+//
+// Profiles are "3DMedia/Data/Girls/<name>.grl" and ".../Boys/<name>.boy"
+// under the data folder: "Key=value" lines ended by CR LF, keys found
+// anywhere in any case. Pictures are loaded by names relative to the 3D
+// engine's texture search folder, which these procedures leave as it is.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The value after `key` (first occurrence, any case) up to the next CR LF
+// or the end of the text; empty when the key is absent.
+QString ProfileValue(const QString& text, const QString& key);
+
+// Each returns false when the profile file cannot be read, a picture cannot
+// be loaded or the figure is not in the scene; the name is taken first.
+bool LoadGirlProfile(const QString& name);
+bool LoadBoyProfile(const QString& name);
+
+// "black", "brown", "blond", "red", "blue", "pink" or "jade" in any case;
+// another word is kept as the colour but builds nothing.
+void SetGirlHairColor(const QString& colour);
+// "black", "brown", "red" or "blond" in any case, for the current style.
+void SetBoyHairColor(const QString& colour);
+
+// The ground height of the landscape at (x, z); set by the landscape when
+// it is made, empty while there is none.
+inline std::function<float(float x, float z)> LandscapeHeight;
+// The companion onto the ground, the user figure 7 units above it. False
+// (nothing moved) while the landscape or a figure is missing.
+bool SnapActorsToLandscape();

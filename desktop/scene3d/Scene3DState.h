@@ -1,0 +1,97 @@
+// State of the 3D companion scene: its figures and their appearance, read
+// every frame by the scene, written by the dressing rooms and kept in the
+// character settings file.
+#pragma once
+
+#include <QString>
+
+#include "qt/kit3d.h"
+
+namespace kit3d = vexa::qt::kit3d;
+
+// A point or direction of the 3D kit (x, y, z, single precision).
+using EngineVector = kit3d::Vec3;
+
+// The companion scene is running; no part of the program switches it on
+// yet. While it is on, the settings save writes the character settings too.
+inline bool Companion3DActive = false;
+
+// The figures of the scene (null until the scene creates them).
+inline kit3d::Actor* GirlBodyActor = nullptr;
+inline kit3d::Actor* CharacterActor = nullptr;
+inline kit3d::Actor* UserCharActor = nullptr;
+inline kit3d::Actor* UserCharMainActor = nullptr;
+inline kit3d::Mesh* UserCharEyesActor = nullptr;
+inline kit3d::Mesh* GirlLongHairActor = nullptr;
+inline kit3d::Mesh* GirlBobbedHairActor = nullptr;
+inline kit3d::Mesh* GirlCurlyHairActor = nullptr;
+inline kit3d::Mesh* BoyLongHairActor = nullptr;
+inline kit3d::Mesh* BoyShortHairActor = nullptr;
+inline kit3d::Mesh* BoyMessyHairActor = nullptr;
+
+// Profiles last loaded and the textures they gave (0: none loaded yet).
+inline QString GirlTextureName;
+inline QString BoyTextureName;
+inline QString BoyEyeTextureName;
+inline int GirlFaceTexture = 0;
+inline int GirlBodyTexture = 0;
+inline int BoyBodyTexture = 0;
+inline int BoyIrisTexture = 0;
+// The texture groups of the girl's body that take the face picture and the
+// body picture.
+inline short GirlFaceGroup1 = 0;
+inline short GirlFaceGroup2 = 0;
+inline short GirlFaceGroup3 = 0;
+inline short GirlBodyGroup = 0;
+
+// Hair: the girl's type (1 long, 2 bobbed, 3 curly; 0 before one is
+// chosen), the boy's style (1 long, 2 short, 3 messy), colour words in lower
+// case, and the textures built from a colour picture and a mask.
+inline short GirlHairType = 0;
+inline QString GirlHairColor;
+inline short BoyHairStyle = 0;
+inline QString BoyHairStyleName;
+inline QString BoyHairColor;
+inline int GirlHairTexture = 0;
+inline int GirlHairColorTexture = 0;
+inline int GirlHairAlphaTexture = 0;
+inline int BoyHairTexture = 0;
+inline int BoyHairColorTexture = 0;
+inline int BoyHairAlphaTexture = 0;
+
+// The girl's clothing: colours as the colour picker gives them, the last
+// values of the transparency and hue sliders (0 to 100) and the switches of
+// each piece.
+inline QString GirlBraColor;
+inline QString GirlPantiesColor;
+inline QString GirlToeColor;
+inline QString GirlFingerColor;
+inline QString GirlNecklaceColor;
+inline QString GirlBeadsColor;
+inline int GirlBraAlpha = 0;
+inline int GirlPantiesAlpha = 0;
+inline int GirlSkirtHue = 0;
+inline int GirlSkirtAlpha = 0;
+inline bool GirlJeansOn = false;
+inline bool GirlSneakersOn = false;
+inline bool GirlSweaterOn = false;
+inline bool GirlTShirtOn = false;
+inline bool GirlSkirtOn = false;
+inline bool GirlRingOn = false;
+inline bool GirlHornsOn = false;
+
+// The boy's clothing switches.
+inline bool BoyJeansOn = false;
+inline bool BoyJacketOn = false;
+inline bool BoyTShirtOn = false;
+inline bool BoySneakersOn = false;
+inline bool BoyShoesOn = false;
+
+// The clothing pieces that take a picked colour, and the texture groups of
+// the nails on the girl's body.
+inline kit3d::Mesh* GirlBraActor = nullptr;
+inline kit3d::Mesh* GirlPantiesActor = nullptr;
+inline kit3d::Mesh* GirlNecklaceActor = nullptr;
+inline kit3d::Mesh* GirlSkirtActor = nullptr;
+inline short GirlFingerNailsGroup = 0;
+inline short GirlToeNailsGroup = 0;

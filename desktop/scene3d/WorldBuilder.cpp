@@ -1,0 +1,166 @@
+#include "scene3d/WorldBuilder.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <cstdio>
+
+#include "shell/SettingsFile.h"
+#include "shell/shellhelpers.h"
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+QString Triple(const EngineVector& v) {
+  return LevelNumber(v.x) + QLatin1Char(',') + LevelNumber(v.y) + QLatin1Char(',') + LevelNumber(v.z);
+}
+
+// Where the line that ends in `field` (" id=12", " pid=12") starts, or -1.
+// The field is the line's last one, so it must be followed by the line end
+// (or the end of the text): 12 does not match the line of 123.
+qsizetype FindLineEndingIn(const QString& field) {
+  qsizetype at = 0;
+  while ((at = LevelText.indexOf(field, at)) >= 0) {
+    const qsizetype after = at + field.size();
+    if (after == LevelText.size() || LevelText.mid(after, 2) == kLineEnd) {
+      const qsizetype start = LevelText.lastIndexOf(kLineEnd, at);
+      return start < 0 ? 0 : start + 2;
+    }
+    at = after;
+  }
+  return -1;
+}
+
+// The line starting at `start` with its line end.
+qsizetype LineLength(qsizetype start) {
+  const qsizetype end = LevelText.indexOf(kLineEnd, start);
+  return end < 0 ? LevelText.size() - start : end + 2 - start;
+}
+
+bool SqueezeAndSave() {
+  SqueezeBlankLines(LevelText);
+  return SaveLevel();
+}
+
+}  // namespace
+
+QString LevelsFolder() { return MyDocumentsPath + QStringLiteral("/Vexa4Pro/3DMedia/Data/Levels/"); }
+
+QString LevelNumber(float value) {
+  if (value == 0 || !std::isfinite(value)) return value == 0 ? QStringLiteral("0") : QString::number(value);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.6E", double(value));  // seven significant digits
+  const QString e = QString::fromLatin1(buffer);
+  const qsizetype ePos = e.indexOf(QLatin1Char('E'));
+  const int exponent = e.mid(ePos + 1).toInt();
+  QString digits = e.left(ePos);  // "-1.234560"
+  const bool negative = digits.startsWith(QLatin1Char('-'));
+  if (negative) digits.remove(0, 1);
+  digits.remove(1, 1);  // "1234560"
+  while (digits.size() > 1 && digits.endsWith(QLatin1Char('0'))) digits.chop(1);
+  const QString point = QLocale().decimalPoint();
+  QString text;
+  if (exponent < -5 || exponent >= 7) {
+    text = digits.left(1);
+    if (digits.size() > 1) text += point + digits.mid(1);
+    text += QStringLiteral("E%1%2").arg(exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                .arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
+  } else if (exponent < 0) {
+    text = QStringLiteral("0") + point + QString(-exponent - 1, QLatin1Char('0')) + digits;
+  } else if (digits.size() <= exponent + 1) {
+    text = digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+  } else {
+    text = digits.left(exponent + 1) + point + digits.mid(exponent + 1);
+  }
+  return negative ? QLatin1Char('-') + text : text;
+}
+
+void SqueezeBlankLines(QString& text) { text.replace(QStringLiteral("\r\n\r\n"), kLineEnd); }
+
+bool SaveLevel() {
+  if (LevelFileName.isEmpty()) return false;
+  return SaveWholeText(LevelsFolder() + LevelFileName, LevelText + kLineEnd);
+}
+
+bool SetLevelKey(const QString& marker, const QString& key, const QString& value) {
+  const qsizetype section = LevelText.indexOf(marker);
+  if (section < 0) return false;
+  const qsizetype at = LevelText.indexOf(key, section + marker.size());
+  if (at < 0) return false;
+  const qsizetype end = LevelText.indexOf(kLineEnd, at);
+  if (end < 0) return false;  // a key line must end in CR LF
+  LevelText.replace(at, end - at, key + value);
+  return SqueezeAndSave();
+}
+
+QString LevelObjectText(const LevelObjectLine& o) {
+  QString line = QLatin1Char('#') + o.meshName.left(std::max<qsizetype>(0, o.meshName.size() - 2)) +
+                 QStringLiteral(" @ [") + Triple(o.position) + QStringLiteral("] , rot=[") + Triple(o.rotation) +
+                 QStringLiteral("] , scl=[") + Triple(o.scale) + QStringLiteral("] ");
+  if (o.actor) {
+    line += o.animated ? QStringLiteral("actor=[true,frames=%1-%2,speed=%3]")
+                             .arg(o.firstFrame)
+                             .arg(o.lastFrame)
+                             .arg(LevelNumber(o.speed))
+                       : QStringLiteral("actor=[true]");
+    line += QLatin1Char(' ');
+  }
+  if (o.water) {
+    line += QStringLiteral("water=[true");
+    if (!o.waterAlpha.isEmpty()) line += QStringLiteral(",alpha=") + o.waterAlpha;
+    line += QLatin1Char(']');
+  }
+  line += o.alpha ? QStringLiteral(" alpha=[true]") : QStringLiteral(" alpha=[false]");
+  line += o.invisible ? QStringLiteral(" invisible=[true]") : QStringLiteral(" invisible=[false]");
+  line += QStringLiteral(" id=") + QString::number(o.id);
+  return line;
+}
+
+bool LevelHasObject(int id) { return FindLineEndingIn(QStringLiteral(" id=%1").arg(id)) >= 0; }
+
+bool PutLevelObject(const LevelObjectLine& object) {
+  const QString line = LevelObjectText(object) + kLineEnd;
+  const qsizetype start = FindLineEndingIn(QStringLiteral(" id=%1").arg(object.id));
+  if (start >= 0) {
+    LevelText.replace(start, LineLength(start), line);
+  } else {
+    if (!LevelText.isEmpty() && !LevelText.endsWith(kLineEnd)) LevelText += kLineEnd;
+    LevelText += line;
+  }
+  return SqueezeAndSave();
+}
+
+bool RemoveLevelObject(int id) {
+  const qsizetype start = FindLineEndingIn(QStringLiteral(" id=%1").arg(id));
+  if (start < 0) return false;
+  LevelText.remove(start, LineLength(start));
+  return SqueezeAndSave();
+}
+
+QString LevelParticleText(const LevelParticleLine& p) {
+  return QLatin1Char('#') + p.name + QStringLiteral(" @ [") + Triple(p.position) + QStringLiteral("] , rot=[") +
+         Triple(p.rotation) + QStringLiteral("] , scl=[") + Triple(p.scale) + QStringLiteral("] pid=") +
+         QString::number(p.pid);
+}
+
+bool LevelHasParticle(int pid) { return FindLineEndingIn(QStringLiteral(" pid=%1").arg(pid)) >= 0; }
+
+bool PutLevelParticle(const LevelParticleLine& system, bool* added) {
+  if (added) *added = false;
+  const QString field = QStringLiteral(" pid=%1").arg(system.pid);
+  qsizetype start = FindLineEndingIn(field);
+  if (start >= 0) {
+    LevelText.replace(start, LineLength(start), LevelParticleText(system) + kLineEnd);
+    return SqueezeAndSave();
+  }
+  const QString marker = QStringLiteral("//Particles") + kLineEnd;
+  const qsizetype at = LevelText.indexOf(marker);
+  if (at < 0) return false;
+  // A new system's line is written with the scale 1, 1, 1.
+  LevelParticleLine fresh = system;
+  fresh.scale = {1, 1, 1};
+  LevelText.insert(at + marker.size(), LevelParticleText(fresh) + kLineEnd);
+  if (added) *added = true;
+  return SqueezeAndSave();
+}

@@ -1,0 +1,77 @@
+// The level the companion scene's editor works on: one text in memory of
+// four sections of key lines (landscape, sky, grass, particle systems) and
+// one line per placed object, written whole to the level file after every
+// change. There is no save command and no undo.
+//
+// A section starts with its marker line ("//Landscape", "//SkyTexture",
+// "//Grass", "//Particles"); its key lines follow in any order, and a key
+// is the first one found after its marker. Every line ends in CR LF.
+#pragma once
+
+#include <QString>
+
+#include "scene3d/Scene3DState.h"
+
+// The level's text; empty until a level is made or loaded.
+inline QString LevelText;
+// The level file's name inside LevelsFolder().
+inline QString LevelFileName;
+
+// "<documents>/Vexa4Pro/3DMedia/Data/Levels/": every level file, picture
+// and model of the editor lies here.
+QString LevelsFolder();
+
+// A number in the level text: up to seven significant digits, exponent form
+// for very large or small values ("1E+07", "1.5E-05"), the decimal
+// separator of the user's locale.
+QString LevelNumber(float value);
+
+// Replaces every CR LF CR LF by CR LF in one left-to-right pass (three line
+// ends in a row become two).
+void SqueezeBlankLines(QString& text);
+
+// Writes the text and one more CR LF to the level file, replacing it.
+// False when it cannot be written (the text is kept either way).
+bool SaveLevel();
+
+// Sets the key line `key` of the section `marker` to key + value, squeezes
+// the blank lines and saves. A marker or key line that is not in the text
+// refuses the change (false, nothing changed or written).
+bool SetLevelKey(const QString& marker, const QString& key, const QString& value);
+
+// One placed object as its line describes it.
+struct LevelObjectLine {
+  QString meshName;  // as the kit names it: "tree.x" is written "#tree"
+  EngineVector position, rotation, scale{1, 1, 1};
+  bool actor = false;
+  bool animated = false;  // an actor with a frame range
+  int firstFrame = 0, lastFrame = 0;
+  float speed = 0;
+  bool water = false;
+  QString waterAlpha;  // the water's alpha map, or empty
+  bool alpha = false;
+  bool invisible = false;
+  int id = 0;  // 1 to 999999
+};
+// The object's line, without its line end.
+QString LevelObjectText(const LevelObjectLine& object);
+// True when the text holds the line of the object with that id.
+bool LevelHasObject(int id);
+// Rewrites the object's line in place, or appends it when the text has no
+// line with its id; squeezes and saves.
+bool PutLevelObject(const LevelObjectLine& object);
+// Removes the line of the object with that id; squeezes and saves.
+bool RemoveLevelObject(int id);
+
+// One particle system as its line describes it.
+struct LevelParticleLine {
+  QString name;
+  EngineVector position, rotation, scale{1, 1, 1};
+  int pid = 0;  // 1 to 999999
+};
+QString LevelParticleText(const LevelParticleLine& system);
+bool LevelHasParticle(int pid);
+// Rewrites the system's line in place, or inserts it directly after the
+// "//Particles" line when the text has none with its pid (`added` then
+// true); squeezes and saves. A text without the marker refuses a new line.
+bool PutLevelParticle(const LevelParticleLine& system, bool* added = nullptr);

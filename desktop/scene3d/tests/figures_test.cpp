@@ -1,0 +1,161 @@
+// Profiles, hair and the snap onto the ground of the companion scene's
+// figures.
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "base/textfile.h"
+#include "head3d/Objects3D.h"
+#include "qt/testing/qt_test_app.h"
+#include "scene3d/FigureProfiles.h"
+#include "scene3d/Scene3DState.h"
+#include "shell/shellhelpers.h"
+
+namespace {
+
+class FiguresTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.isValid());
+    savedApp_ = AppPath;
+    savedFolder_ = kit3d::SearchFolder();
+    AppPath = root_.path() + QStringLiteral("/");
+    const QDir dir(root_.path());
+    for (const char* sub : {"3DMedia/Data/Girls", "3DMedia/Data/Boys", "3DMedia/Textures/Girls",
+                            "3DMedia/Textures/Boys", "3DMedia/Textures/Iris"})
+      ASSERT_TRUE(dir.mkpath(QLatin1String(sub)));
+    kit3d::SetSearchFolder(root_.path() + QStringLiteral("/3DMedia/Textures"));
+    GirlBodyActor = scene_.CreateActor(QStringLiteral("girl"));
+    UserCharActor = scene_.CreateActor(QStringLiteral("boy"));
+    UserCharEyesActor = scene_.CreateMesh(QStringLiteral("eyes"));
+    GirlLongHairActor = scene_.CreateMesh(QStringLiteral("long"));
+    GirlBobbedHairActor = scene_.CreateMesh(QStringLiteral("bob"));
+    GirlCurlyHairActor = scene_.CreateMesh(QStringLiteral("curly"));
+    BoyLongHairActor = scene_.CreateMesh(QStringLiteral("boylong"));
+    BoyShortHairActor = scene_.CreateMesh(QStringLiteral("boyshort"));
+    BoyMessyHairActor = scene_.CreateMesh(QStringLiteral("boymessy"));
+  }
+  void TearDown() override {
+    AppPath = savedApp_;
+    kit3d::SetSearchFolder(savedFolder_);
+    GirlBodyActor = UserCharActor = nullptr;
+    UserCharEyesActor = GirlLongHairActor = GirlBobbedHairActor = GirlCurlyHairActor = nullptr;
+    BoyLongHairActor = BoyShortHairActor = BoyMessyHairActor = nullptr;
+    GirlHairType = BoyHairStyle = 0;
+    GirlTextureName.clear();
+    BoyTextureName.clear();
+    BoyEyeTextureName.clear();
+    BoyHairStyleName.clear();
+  }
+  // A one-colour picture under the textures folder.
+  void Picture(const QString& relative, QRgb colour) {
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(root_.path() + QStringLiteral("/3DMedia/Textures/") + relative, "PNG"));
+  }
+  void Profile(const QString& relative, const std::string& text) {
+    ASSERT_TRUE(vexa::AtomicSave((root_.path() + QStringLiteral("/3DMedia/Data/") + relative).toStdString(), text));
+  }
+  QRgb Colour(int texture) const { return Textures3D().Pixel(texture, 0, 0); }
+
+  QTemporaryDir root_;
+  QString savedApp_, savedFolder_;
+  kit3d::Scene scene_;
+};
+
+TEST(ProfileValue, FindsTheFirstKeyInAnyCaseUpToTheLineEnd) {
+  const QString text = QStringLiteral("facetexture=a.jpg\r\nFaceTexture=b.jpg\r\nBodyTexture=c.jpg");
+  EXPECT_EQ(ProfileValue(text, QStringLiteral("FaceTexture=")), QStringLiteral("a.jpg"));
+  EXPECT_EQ(ProfileValue(text, QStringLiteral("BodyTexture=")), QStringLiteral("c.jpg"));  // last line
+  EXPECT_EQ(ProfileValue(text, QStringLiteral("Missing=")), QString());
+}
+
+TEST_F(FiguresTest, AGirlProfileDressesFaceAndBodyAndReplacesTheLastOne) {
+  Picture(QStringLiteral("Girls/face.png"), 0xFFFF0000);
+  Picture(QStringLiteral("Girls/body.png"), 0xFF00FF00);
+  Profile(QStringLiteral("Girls/Anna.grl"), "Name=Anna\r\nbodytexture=body.png\r\nFaceTexture=face.png\r\n");
+  GirlFaceGroup1 = 1;
+  GirlFaceGroup2 = 2;
+  GirlFaceGroup3 = 3;
+  GirlBodyGroup = 0;
+  ASSERT_TRUE(LoadGirlProfile(QStringLiteral("Anna")));
+  EXPECT_EQ(GirlTextureName, QStringLiteral("Anna"));
+  EXPECT_EQ(Colour(GirlBodyActor->Texture(0)), 0xFF00FF00u);
+  for (int group : {1, 2, 3}) EXPECT_EQ(Colour(GirlBodyActor->Texture(group)), 0xFFFF0000u);
+  const int oldFace = GirlFaceTexture;
+  ASSERT_TRUE(LoadGirlProfile(QStringLiteral("Anna")));
+  EXPECT_EQ(Textures3D().Image(oldFace), nullptr);  // released
+  GirlFaceGroup1 = GirlFaceGroup2 = GirlFaceGroup3 = 0;
+
+  EXPECT_FALSE(LoadGirlProfile(QStringLiteral("Nobody")));
+  EXPECT_EQ(GirlTextureName, QStringLiteral("Nobody"));
+}
+
+TEST_F(FiguresTest, ABoyProfileDressesBodyAndIris) {
+  Picture(QStringLiteral("Boys/tom.png"), 0xFF0000FF);
+  Picture(QStringLiteral("Iris/green.jpg"), 0xFF00FF00);
+  Profile(QStringLiteral("Boys/Tom.boy"), "BodyTexture=tom.png\r\n");
+  BoyEyeTextureName = QStringLiteral("green");
+  ASSERT_TRUE(LoadBoyProfile(QStringLiteral("Tom")));
+  for (int group = 0; group < 4; ++group) EXPECT_EQ(Colour(UserCharActor->Texture(group)), 0xFF0000FFu);
+  EXPECT_EQ(Colour(UserCharEyesActor->Texture(0)), 0xFF00FF00u);
+  // Without an iris name the iris picture is "Iris/.jpg", which is missing.
+  BoyEyeTextureName.clear();
+  EXPECT_FALSE(LoadBoyProfile(QStringLiteral("Tom")));
+}
+
+TEST_F(FiguresTest, HairColourWordsInAnyCaseBuildTheSameHair) {
+  Picture(QStringLiteral("HBlack.jpg"), 0xFF101010);
+  Picture(QStringLiteral("HJade.jpg"), 0xFF00A86B);
+  Picture(QStringLiteral("H2A.jpg"), 0xFF808080);
+  Picture(QStringLiteral("H2B.jpg"), 0xFFFFFFFF);
+  Picture(QStringLiteral("H2BlackB.jpg"), 0xFF202020);
+  GirlHairType = 2;
+  for (const char* word : {"Black", "BLACK", "black"}) {
+    SetGirlHairColor(QLatin1String(word));
+    EXPECT_EQ(GirlHairColor, QStringLiteral("black"));
+    ASSERT_NE(GirlHairTexture, 0) << word;
+    for (kit3d::Mesh* hair : {GirlLongHairActor, GirlBobbedHairActor, GirlCurlyHairActor})
+      EXPECT_EQ(Textures3D().Pixel(hair->Texture(0), 0, 0), qRgba(0x10, 0x10, 0x10, 0x80)) << word;
+  }
+  const int blackHair = GirlHairTexture;
+  SetGirlHairColor(QStringLiteral("Green"));  // not a hair colour: kept, nothing built
+  EXPECT_EQ(GirlHairColor, QStringLiteral("green"));
+  EXPECT_EQ(GirlHairTexture, blackHair);
+  SetGirlHairColor(QStringLiteral("Jade"));
+  EXPECT_EQ(Textures3D().Pixel(GirlLongHairActor->Texture(0), 0, 0), qRgba(0x00, 0xA8, 0x6B, 0x80));
+  EXPECT_EQ(Textures3D().Image(blackHair), nullptr);
+
+  BoyHairStyle = 2;
+  SetBoyHairColor(QStringLiteral("BLACK"));
+  EXPECT_EQ(BoyHairStyleName, QStringLiteral("bobbed"));
+  for (kit3d::Mesh* hair : {BoyLongHairActor, BoyShortHairActor, BoyMessyHairActor})
+    EXPECT_EQ(Textures3D().Pixel(hair->Texture(0), 0, 0), qRgba(0x20, 0x20, 0x20, 0xFF));
+  const int boyHair = BoyHairTexture;
+  SetBoyHairColor(QStringLiteral("Jade"));  // a girl's colour only
+  EXPECT_EQ(BoyHairColor, QStringLiteral("jade"));
+  EXPECT_EQ(BoyHairTexture, boyHair);
+  BoyHairColor.clear();
+  GirlHairColor.clear();
+}
+
+TEST_F(FiguresTest, TheCompanionStandsOnTheGroundAndTheUserFigureAboveIt) {
+  kit3d::Actor* companion = scene_.CreateActor(QStringLiteral("companion"));
+  kit3d::Actor* user = scene_.CreateActor(QStringLiteral("user"));
+  companion->SetPosition(10, 500, 20);
+  user->SetPosition(-4, -50, 8);
+  CharacterActor = companion;
+  UserCharMainActor = user;
+  EXPECT_FALSE(SnapActorsToLandscape());  // no landscape yet
+  LandscapeHeight = [](float x, float z) { return x + z; };
+  ASSERT_TRUE(SnapActorsToLandscape());
+  EXPECT_FLOAT_EQ(companion->Position().y, 30);
+  EXPECT_FLOAT_EQ(user->Position().y, 4 + 7);
+  EXPECT_FLOAT_EQ(user->Position().x, -4);
+  LandscapeHeight = nullptr;
+  CharacterActor = UserCharMainActor = nullptr;
+}
+
+}  // namespace
