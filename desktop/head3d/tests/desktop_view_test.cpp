@@ -13,6 +13,7 @@
 #include "controls/ucSlider.h"
 #include "head3d/DesktopOptions.h"
 #include "head3d/DesktopStart.h"
+#include "head3d/FullScreenInfo.h"
 #include "head3d/Full3D.h"
 #include "head3d/Objects3D.h"
 #include "head3d/View3D.h"
@@ -382,6 +383,28 @@ TEST_F(DesktopViewTest, TheOptionsListTheScenesStartTheViewAndKeepTheSwitches) {
   options.List1_Click(options.List1->item(0));
   EXPECT_TRUE(Form<Full3D>().isVisible());
   EXPECT_TRUE(Form<Full3D>().Timer1.Enabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesktopViewTest, TheInfoWindowKeepsItsSwitchAndItsOkStartsTheView) {
+  FullScene("room");
+  SkipFullScreenInfo = false;
+  DesktopSceneStarted = true;
+  DesktopSceneName = "room";
+  auto& info = Form<FullScreenInfo>();
+  EXPECT_EQ(info.windowTitle(), "Fullscreen Info");
+  info.show();
+  info.Check1->setChecked(true);
+  EXPECT_TRUE(SkipFullScreenInfo);
+  info.Check1->setChecked(false);
+  EXPECT_FALSE(SkipFullScreenInfo);
+  info.Image1_Click();
+  EXPECT_FALSE(info.isVisible());
+  EXPECT_TRUE(Form<Full3D>().isVisible());
+  EXPECT_TRUE(DesktopHasMouth);
 }
 
 }  // namespace
