@@ -121,10 +121,10 @@ void SetBoyHairColor(const QString& colour) {
 }
 
 bool SnapActorsToLandscape() {
-  if (!LandscapeHeight || !UserCharMainActor || !CharacterActor) return false;
+  if (!LandscapeObject || !UserCharMainActor || !CharacterActor) return false;
   const EngineVector user = UserCharMainActor->Position();
-  UserCharMainActor->SetPosition(user.x, LandscapeHeight(user.x, user.z) + 7, user.z);
+  UserCharMainActor->SetPosition(user.x, LandscapeObject->HeightAt(user.x, user.z) + 7, user.z);
   const EngineVector companion = CharacterActor->Position();
-  CharacterActor->SetPosition(companion.x, LandscapeHeight(companion.x, companion.z), companion.z);
+  CharacterActor->SetPosition(companion.x, LandscapeObject->HeightAt(companion.x, companion.z), companion.z);
   return true;
 }

@@ -12,8 +12,6 @@
 
 #include <QString>
 
-#include <functional>
-
 // The value after `key` (first occurrence, any case) up to the next CR LF
 // or the end of the text; empty when the key is absent.
 QString ProfileValue(const QString& text, const QString& key);
@@ -29,9 +27,6 @@ void SetGirlHairColor(const QString& colour);
 // "black", "brown", "red" or "blond" in any case, for the current style.
 void SetBoyHairColor(const QString& colour);
 
-// The ground height of the landscape at (x, z); set by the landscape when
-// it is made, empty while there is none.
-inline std::function<float(float x, float z)> LandscapeHeight;
 // The companion onto the ground, the user figure 7 units above it. False
 // (nothing moved) while the landscape or a figure is missing.
 bool SnapActorsToLandscape();

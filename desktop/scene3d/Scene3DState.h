@@ -29,6 +29,9 @@ inline kit3d::Mesh* BoyLongHairActor = nullptr;
 inline kit3d::Mesh* BoyShortHairActor = nullptr;
 inline kit3d::Mesh* BoyMessyHairActor = nullptr;
 
+// The ground of the level.
+inline kit3d::Landscape* LandscapeObject = nullptr;
+
 // Profiles last loaded and the textures they gave (0: none loaded yet).
 inline QString GirlTextureName;
 inline QString BoyTextureName;

@@ -149,12 +149,16 @@ TEST_F(FiguresTest, TheCompanionStandsOnTheGroundAndTheUserFigureAboveIt) {
   CharacterActor = companion;
   UserCharMainActor = user;
   EXPECT_FALSE(SnapActorsToLandscape());  // no landscape yet
-  LandscapeHeight = [](float x, float z) { return x + z; };
+  // Flat ground at height 12 (a landscape without a height grid).
+  kit3d::Landscape* ground = scene_.CreateLandscape(QStringLiteral("ground"));
+  ground->SetPosition(0, 12, 0);
+  LandscapeObject = ground;
   ASSERT_TRUE(SnapActorsToLandscape());
-  EXPECT_FLOAT_EQ(companion->Position().y, 30);
-  EXPECT_FLOAT_EQ(user->Position().y, 4 + 7);
+  EXPECT_FLOAT_EQ(companion->Position().y, 12);
+  EXPECT_FLOAT_EQ(user->Position().y, 12 + 7);
   EXPECT_FLOAT_EQ(user->Position().x, -4);
-  LandscapeHeight = nullptr;
+  EXPECT_FLOAT_EQ(user->Position().z, 8);
+  LandscapeObject = nullptr;
   CharacterActor = UserCharMainActor = nullptr;
 }
 
