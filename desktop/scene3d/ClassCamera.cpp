@@ -153,12 +153,7 @@ void ClassCamera::FrameUpdate() {
   camera_.SetPosition(position_.x, position_.y, position_.z);
   camera_.SetLookAt(target_.x, target_.y, target_.z);
   // The companion window shows what this camera computes.
-  if (CompanionViewport) {
-    kit3d::Camera& shown = CompanionViewport->GetCamera();
-    shown.SetFrustum(camera_.Fov(), camera_.Far(), camera_.Near());
-    shown.SetPosition(position_.x, position_.y, position_.z);
-    shown.SetLookAt(target_.x, target_.y, target_.z);
-  }
+  if (CompanionViewport) CompanionViewport->SetCamera(camera_);
 }
 
 void ClassCamera::MoveCamera(EngineVector move) {

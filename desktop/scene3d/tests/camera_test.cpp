@@ -1,8 +1,10 @@
 // The orbit camera's angles, axes and bounds, and the mouse turning it.
 #include <QPoint>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include "head3d/Objects3D.h"
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/ClassCamera.h"
 #include "scene3d/ClassInput.h"
@@ -102,8 +104,15 @@ TEST(ClassCamera, Init2AimsFromWhereTheKitCameraStands) {
   // looking along +z at it.
   camera.TVCameraObject().SetPosition(0, 50, 40);
   camera.TVCameraObject().SetLookAt(0, 50, 100);
+  QWidget host;
+  kit3d::Viewport companionView(&host, QStringLiteral("Companion"));
+  CompanionViewport = &companionView;
   camera.Init2();
+  CompanionViewport = nullptr;
   EXPECT_FALSE(camera.IsInit());
+  // The companion window shows this camera's view.
+  ExpectNear(companionView.GetCamera().Position(), 0, 50, 40, 1e-3f);
+  EXPECT_FLOAT_EQ(companionView.GetCamera().Fov(), 30);
   // The view is kept: the camera stays where it stood.
   ExpectNear(camera.TVCameraObject().Position(), 0, 50, 40, 1e-3f);
   ExpectNear(camera.TVCameraObject().LookAt(), 0, 50, 100, 1e-4f);
