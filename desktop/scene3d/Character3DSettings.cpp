@@ -20,9 +20,7 @@ QString MorphPercent(int index) {
 
 }  // namespace
 
-QString Character3DSettingsFile() {
-  return MyDocumentsPath + QStringLiteral("/Vexa4Pro/3DMedia/Data/Character3D.dat");
-}
+QString Character3DSettingsFile() { return MyDocumentsPath + QStringLiteral("/Vexa4Pro/3DMedia/Data/Character3D.dat"); }
 
 QString Character3DSettingsText() {
   QString t;

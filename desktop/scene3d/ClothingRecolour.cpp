@@ -16,8 +16,8 @@ struct Piece {
   const char* textureName;
   int* texture;
   kit3d::Mesh** actor;
-  int fixedGroup;           // the group on the piece's own mesh
-  const short* bodyGroup;   // or the group on the girl's body
+  int fixedGroup;          // the group on the piece's own mesh
+  const short* bodyGroup;  // or the group on the girl's body
 };
 
 // In the order ApplyColorToPart compares the names.

@@ -62,8 +62,8 @@ bool LoadBoyProfile(const QString& name) {
   Release(BoyIrisTexture);
   Release(BoyBodyTexture);
   BoyBodyTexture = LoadPicture(QStringLiteral("Boys/") + body, QStringLiteral("boybody"));
-  BoyIrisTexture = LoadPicture(QStringLiteral("Iris/") + BoyEyeTextureName + QStringLiteral(".jpg"),
-                               QStringLiteral("Iris"));
+  BoyIrisTexture =
+      LoadPicture(QStringLiteral("Iris/") + BoyEyeTextureName + QStringLiteral(".jpg"), QStringLiteral("Iris"));
   if (!BoyBodyTexture || !BoyIrisTexture) return false;
   for (int group = 0; group < 4; ++group) UserCharActor->SetTexture(BoyBodyTexture, group);
   UserCharEyesActor->SetTexture(BoyIrisTexture, -1);

@@ -1,7 +1,6 @@
 #include "scene3d/WorldBuilder.h"
 
 #include <QLocale>
-
 #include <cmath>
 #include <cstdio>
 
@@ -64,7 +63,8 @@ QString LevelNumber(float value) {
   if (exponent < -5 || exponent >= 7) {
     text = digits.left(1);
     if (digits.size() > 1) text += point + digits.mid(1);
-    text += QStringLiteral("E%1%2").arg(exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+    text += QStringLiteral("E%1%2")
+                .arg(exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
                 .arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
   } else if (exponent < 0) {
     text = QStringLiteral("0") + point + QString(-exponent - 1, QLatin1Char('0')) + digits;

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QTimer>
-
 #include <cmath>
 
 #include "qt/dialogs.h"
@@ -260,7 +259,9 @@ void frmColorPicker::DrawRamp(int channel, int red, int green, int blue) {
 void frmColorPicker::HexColor() {
   QString hex = QStringLiteral("#");
   for (const QLineEdit* box : {Text1, Text2, Text3})
-    hex += QString::number(box->text().toInt() & 255, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    hex += QString::number(int(std::lround(box->text().toDouble())) & 255, 16)
+               .toUpper()
+               .rightJustified(2, QLatin1Char('0'));
   HexBox->setText(hex);
 }
 

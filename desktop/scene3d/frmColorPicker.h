@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
-
 #include <functional>
 #include <vector>
 
@@ -51,18 +50,18 @@ class frmColorPicker : public QWidget {
  public:
   frmColorPicker();
 
-  PickSurface* Picture1;  // colour field
-  PickSurface* Picture2;  // ramp bar
-  PickSurface* Picture3;  // hue strip
-  QLineEdit* Text1;       // red
-  QLineEdit* Text2;       // green
-  QLineEdit* Text3;       // blue
-  QWidget* Picture4;      // preview box
-  QLineEdit* LongBox;     // decimal value, in a hidden container
-  QLineEdit* HexBox;      // "#RRGGBB", in a hidden container
-  QPushButton* Command1;  // "&OK"
-  QPushButton* Command2;  // "&Cancel"
-  QPushButton* Command3;  // ">>"
+  PickSurface* Picture1;              // colour field
+  PickSurface* Picture2;              // ramp bar
+  PickSurface* Picture3;              // hue strip
+  QLineEdit* Text1;                   // red
+  QLineEdit* Text2;                   // green
+  QLineEdit* Text3;                   // blue
+  QWidget* Picture4;                  // preview box
+  QLineEdit* LongBox;                 // decimal value, in a hidden container
+  QLineEdit* HexBox;                  // "#RRGGBB", in a hidden container
+  QPushButton* Command1;              // "&OK"
+  QPushButton* Command2;              // "&Cancel"
+  QPushButton* Command3;              // ">>"
   std::vector<PickSurface*> Palette;  // 45 boxes, row by row
 
   // What OK leaves behind (nobody reads them).

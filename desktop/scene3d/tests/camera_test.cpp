@@ -1,8 +1,8 @@
 // The orbit camera's angles, axes and bounds, and the mouse turning it.
+#include <gtest/gtest.h>
+
 #include <QPoint>
 #include <QWidget>
-
-#include <gtest/gtest.h>
 
 #include "head3d/Objects3D.h"
 #include "qt/testing/qt_test_app.h"

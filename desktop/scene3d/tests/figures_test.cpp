@@ -1,10 +1,10 @@
 // Profiles, hair and the snap onto the ground of the companion scene's
 // figures.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "base/textfile.h"
 #include "head3d/Objects3D.h"

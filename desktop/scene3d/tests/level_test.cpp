@@ -1,9 +1,9 @@
 // The level text and its file: key lines, object and particle lines.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/WorldBuilder.h"
@@ -47,9 +47,17 @@ TEST(LevelNumber, WritesTheShortestFormOfASingle) {
   struct Case {
     float value;
     const char* text;
-  } const cases[] = {{0, "0"},          {1, "1"},           {-2.5f, "-2.5"},        {0.1f, "0.1"},
-                     {1234567, "1234567"}, {10000000, "1E+07"}, {12345678, "1.234568E+07"},
-                     {0.0001f, "0.0001"}, {0.00001f, "0.00001"}, {0.000001f, "1E-06"}, {103.25f, "103.25"}};
+  } const cases[] = {{0, "0"},
+                     {1, "1"},
+                     {-2.5f, "-2.5"},
+                     {0.1f, "0.1"},
+                     {1234567, "1234567"},
+                     {10000000, "1E+07"},
+                     {12345678, "1.234568E+07"},
+                     {0.0001f, "0.0001"},
+                     {0.00001f, "0.00001"},
+                     {0.000001f, "1E-06"},
+                     {103.25f, "103.25"}};
   for (const Case& c : cases) EXPECT_EQ(LevelNumber(c.value), QLatin1String(c.text)) << c.value;
 }
 
@@ -121,8 +129,8 @@ TEST_F(LevelTest, ObjectLinesAreAppendedRewrittenAndRemovedByTheirOwnId) {
   dancer.position = {9, 9, 9};
   ASSERT_TRUE(PutLevelObject(dancer));
   EXPECT_EQ(LevelText.count(QStringLiteral(" id=12\r\n")), 1);
-  EXPECT_TRUE(LevelText.endsWith(
-      LevelObjectText(dancer) + QStringLiteral("\r\n") + LevelObjectText(rock) + QStringLiteral("\r\n")));
+  EXPECT_TRUE(LevelText.endsWith(LevelObjectText(dancer) + QStringLiteral("\r\n") + LevelObjectText(rock) +
+                                 QStringLiteral("\r\n")));
   ExpectFileMatchesText();
 
   ASSERT_TRUE(RemoveLevelObject(12));

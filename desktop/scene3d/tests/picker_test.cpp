@@ -1,11 +1,11 @@
 // The colour picker: every way of picking a colour, what it applies and
 // what it only previews.
+#include <gtest/gtest.h>
+
 #include <QDir>
-#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
-
-#include <gtest/gtest.h>
+#include <QTemporaryDir>
 
 #include "qt/dialogs.h"
 #include "qt/forms.h"
@@ -21,8 +21,8 @@ using vexa::qt::Form;
 
 void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at = {1, 1}) {
   const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-  QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
-                held, Qt::NoModifier);
+  QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : button, held,
+                Qt::NoModifier);
   QCoreApplication::sendEvent(w, &e);
 }
 void Press(QWidget* w, Qt::MouseButton b, QPoint at = {1, 1}) { Mouse(w, QEvent::MouseButtonPress, b, at); }
@@ -101,7 +101,7 @@ TEST_F(PickerTest, TypedChannelsPreviewOnlyAndOkAppliesThem) {
   EXPECT_EQ(picker.PreviewColour(), 10 + 65536 * 255);
   EXPECT_EQ(picker.HexBox->text(), QStringLiteral("#0A00FF"));
   EXPECT_EQ(picker.LongBox->text(), QStringLiteral("255"));  // the typed colour is not a pick
-  EXPECT_EQ(GirlBraColor, QStringLiteral("255"));           // nor applied
+  EXPECT_EQ(GirlBraColor, QStringLiteral("255"));            // nor applied
 
   picker.Command1->click();
   EXPECT_EQ(GirlBraColor, QString::number(10 + 65536 * 255));
@@ -119,7 +119,8 @@ TEST_F(PickerTest, TheColourFieldPreviewsWhileDraggedAndAppliesOnRelease) {
   EXPECT_EQ(picker.PreviewColour(), field->ColourAt(lower));
   EXPECT_TRUE(GirlBraColor.isEmpty());
   Release(field, Qt::LeftButton, topLeft);
-  const QColor red = QColor(picker.PreviewColour() & 255, (picker.PreviewColour() >> 8) & 255, picker.PreviewColour() >> 16);
+  const QColor red =
+      QColor(picker.PreviewColour() & 255, (picker.PreviewColour() >> 8) & 255, picker.PreviewColour() >> 16);
   EXPECT_GT(red.red(), 240);  // the top left is red
   EXPECT_EQ(GirlBraColor, QString::number(picker.PreviewColour()));
   EXPECT_TRUE(field->HasMark());

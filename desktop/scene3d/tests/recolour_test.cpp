@@ -1,11 +1,11 @@
 // Picked colours reach the companion's clothing as swatch textures; the
 // skirt's hue is shifted from its stock picture.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "head3d/Objects3D.h"
 #include "qt/testing/qt_test_app.h"
@@ -35,7 +35,9 @@ class RecolourTest : public ::testing::Test {
     GirlToeColor.clear();
     GirlToeNailsGroup = 0;
   }
-  QString Media(const char* name) const { return root_.path() + QStringLiteral("/3DMedia/Data/") + QLatin1String(name); }
+  QString Media(const char* name) const {
+    return root_.path() + QStringLiteral("/3DMedia/Data/") + QLatin1String(name);
+  }
   QTemporaryDir root_;
   QString savedApp_;
   kit3d::Scene scene_;
@@ -91,7 +93,7 @@ TEST_F(RecolourTest, TheSkirtHueShiftsFromTheStockPictureEachTime) {
   EXPECT_EQ(QImage(Media("skirttemp.bmp")).pixel(3, 3), qRgb(255, 0, 0));
   const int unshifted = GirlSkirtTexture;
   EXPECT_EQ(GirlSkirtActor->Texture(0), unshifted);
-  for (int i = 0; i < 2; ++i) {  // the shift does not add up
+  for (int i = 0; i < 2; ++i) {     // the shift does not add up
     ASSERT_TRUE(RecolorSkirt(33));  // about a third of the circle: red turns green
     const QColor c = QColor::fromRgb(QImage(Media("skirttemp.bmp")).pixel(3, 3));
     EXPECT_NEAR(c.hsvHue(), 118, 2);

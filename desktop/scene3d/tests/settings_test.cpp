@@ -1,9 +1,9 @@
 // The character settings file as the settings save writes it.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "base/textfile.h"
 #include "qt/testing/qt_test_app.h"
@@ -76,7 +76,8 @@ TEST_F(CharacterSettings, AFreshCompanionWritesEveryGirlLineAndNoBoySwitch) {
   ASSERT_TRUE(QDir(docs_.path()).mkpath(QStringLiteral("Vexa4Pro/3DMedia/Data")));
   ASSERT_TRUE(SaveCharacter3DSettings());
   bool ok = false;
-  EXPECT_EQ(ReadWholeText(Character3DSettingsFile(), &ok).toStdString(), (expected + QStringLiteral("\r\n")).toStdString());
+  EXPECT_EQ(ReadWholeText(Character3DSettingsFile(), &ok).toStdString(),
+            (expected + QStringLiteral("\r\n")).toStdString());
   EXPECT_TRUE(ok);
 
   BoyJacketOn = BoyShoesOn = true;
