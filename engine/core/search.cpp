@@ -230,7 +230,9 @@ class PatternAutomaton {
   // id. A scan's report then reads one short run per match.
   void AttachValues(std::span<const int> begin, std::span<const int> values) {
     const std::size_t nodes = chain_.size();
-    constexpr std::size_t kStatesPerTask = 4096;
+    // Shared out only when there are many: a short job costs more in
+    // handing out than it saves.
+    constexpr std::size_t kStatesPerTask = 8192;
     const std::size_t tasks = (nodes + kStatesPerTask - 1) / kStatesPerTask;
     auto forStates = [&](auto&& each) {
       WorkerPool::Shared().Run(tasks, [&](std::size_t task, int) {
@@ -463,7 +465,7 @@ class PatternAutomaton {
       }
     };
     // A level shorter than this is filled by this thread alone.
-    constexpr std::uint32_t kSharedLevel = 1024;
+    constexpr std::uint32_t kSharedLevel = 4096;
     constexpr std::uint32_t kStatesPerTask = 256;
     WorkerPool& pool = WorkerPool::Shared();
     for (std::size_t level = 0; level + 1 < levelBegin_.size(); ++level) {

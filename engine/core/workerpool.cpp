@@ -7,10 +7,12 @@
 namespace zuq {
 namespace {
 
-// The jobs of a search follow each other within microseconds: a worker that
-// has finished one keeps looking for the next for a while before it sleeps,
-// and so does a caller waiting for the last tasks.
-constexpr auto kSpinFor = std::chrono::microseconds(200);
+// The jobs of a search follow each other within a millisecond or so (the
+// matcher is built between the first and the scoring): a worker that has
+// finished one keeps looking for the next for a while before it sleeps, and
+// so does a caller waiting for the last tasks. Waking sleeping workers costs
+// the caller far more than their looking costs them.
+constexpr auto kSpinFor = std::chrono::microseconds(2000);
 
 void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
