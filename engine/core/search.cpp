@@ -232,7 +232,7 @@ class PatternAutomaton {
     const std::size_t nodes = chain_.size();
     // Shared out only when there are many: a short job costs more in
     // handing out than it saves.
-    constexpr std::size_t kStatesPerTask = 8192;
+    constexpr std::size_t kStatesPerTask = 2048;
     const std::size_t tasks = (nodes + kStatesPerTask - 1) / kStatesPerTask;
     auto forStates = [&](auto&& each) {
       WorkerPool::Shared().Run(tasks, [&](std::size_t task, int) {
@@ -398,7 +398,7 @@ class PatternAutomaton {
 
   // States with a full row of transitions: the shallow ones, where a scan
   // spends most of its bytes, in little enough memory to stay in the cache.
-  static constexpr std::size_t kDenseStates = 8192;
+  static constexpr std::size_t kDenseStates = 4096;
 
   // The entry for class `cls` from `state`, over rows of entries of type E.
   template <class E>
@@ -465,7 +465,7 @@ class PatternAutomaton {
       }
     };
     // A level shorter than this is filled by this thread alone.
-    constexpr std::uint32_t kSharedLevel = 4096;
+    constexpr std::uint32_t kSharedLevel = 1024;
     constexpr std::uint32_t kStatesPerTask = 256;
     WorkerPool& pool = WorkerPool::Shared();
     for (std::size_t level = 0; level + 1 < levelBegin_.size(); ++level) {
@@ -851,7 +851,7 @@ class ScratchLease {
 // the pool's threads, each slice's equal scores after the earlier slices'.
 void RankCandidates(SearchScratch& scratch, int n) {
   if (n < 2) return;
-  constexpr std::size_t kSharedFrom = 16384;  // shorter tables are ranked by this thread alone
+  constexpr std::size_t kSharedFrom = 4096;  // shorter tables are ranked by this thread alone
   constexpr std::size_t kMaxSlices = WorkerPool::kMaxThreads;
   WorkerPool& pool = WorkerPool::Shared();
   const auto count = static_cast<std::size_t>(n);
