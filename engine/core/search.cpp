@@ -169,48 +169,53 @@ class PatternAutomaton {
     SortKeys();
     order_.resize(sortKeys_.size());
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = sortKeys_[i].second;
-    edges_.clear();           // (parent, class, child) in trie ids
-    trieTerm_.assign(1, -1);  // trie id -> text ending there
-    path_.assign(1, 0);
-    std::string_view previous;
-    for (int id : order_) {
-      const std::string_view text = ids_[id];
-      std::size_t common = 0;
-      while (common < previous.size() && common < text.size() && previous[common] == text[common]) ++common;
-      path_.resize(common + 1);
-      for (std::size_t k = common; k < text.size(); ++k) {
-        const auto child = static_cast<std::uint32_t>(trieTerm_.size());
-        trieTerm_.push_back(-1);
-        edges_.push_back({path_.back(), classOf_[static_cast<unsigned char>(text[k])], child});
-        path_.push_back(child);
+    // The states, numbered breadth first, straight from the sorted texts:
+    // the texts that share a prefix stand together, so a state at depth
+    // d + 1 is new exactly where a text's first d + 1 bytes differ from the
+    // text's before it among those still going. A state's children get
+    // consecutive numbers, and the states of a level are
+    // [levelBegin_[d], levelBegin_[d + 1]).
+    trieTerm_.assign(1, -1);  // state -> text ending there
+    stateClass_.assign(1, 0);  // state -> class of the byte that leads to it
+    childCount_.assign(1, 0);
+    going_.assign(order_.begin(), order_.end());
+    goingState_.assign(order_.size(), 0);
+    levelBegin_.assign({0, 1});
+    for (std::size_t depth = 0; !going_.empty(); ++depth) {
+      std::size_t kept = 0;
+      std::uint32_t lastParent = 0, lastChild = 0;
+      int lastByte = -1;
+      for (std::size_t i = 0; i < going_.size(); ++i) {
+        const int id = going_[i];
+        const std::string_view text = ids_[id];
+        const std::uint32_t parent = goingState_[i];
+        const int byte = static_cast<unsigned char>(text[depth]);
+        if (parent != lastParent || byte != lastByte) {
+          lastChild = static_cast<std::uint32_t>(trieTerm_.size());
+          trieTerm_.push_back(-1);
+          stateClass_.push_back(classOf_[static_cast<std::size_t>(byte)]);
+          childCount_.push_back(0);
+          ++childCount_[parent];
+          lastParent = parent;
+          lastByte = byte;
+        }
+        if (text.size() == depth + 1) {
+          trieTerm_[lastChild] = id;
+        } else {
+          going_[kept] = id;
+          goingState_[kept++] = lastChild;
+        }
       }
-      trieTerm_[path_.back()] = id;
-      previous = text;
+      going_.resize(kept);
+      goingState_.resize(kept);
+      levelBegin_.push_back(static_cast<std::uint32_t>(trieTerm_.size()));
     }
     const std::size_t nodes = trieTerm_.size();
-    // Children of each trie node, by parent.
-    childBegin_.assign(nodes + 1, 0);
-    for (const Edge& e : edges_) ++childBegin_[e.parent + 1];
-    for (std::size_t n = 0; n < nodes; ++n) childBegin_[n + 1] += childBegin_[n];
-    children_.resize(edges_.size());
-    {
-      std::vector<std::uint32_t>& fill = path_;  // reused as insertion cursors
-      fill.assign(childBegin_.begin(), childBegin_.end() - 1);
-      for (const Edge& e : edges_) children_[fill[e.parent]++] = e;
-    }
-
-    // Number the states breadth first, level by level (a level's states
-    // are [levelBegin_[d], levelBegin_[d + 1]) ).
-    queue_.assign(1, 0);
-    levelBegin_.assign({0, 1});
-    for (std::size_t level = 0; levelBegin_[level] < levelBegin_[level + 1]; ++level) {
-      for (std::uint32_t head = levelBegin_[level]; head < levelBegin_[level + 1]; ++head)
-        for (std::uint32_t k = childBegin_[queue_[head]]; k < childBegin_[queue_[head] + 1]; ++k)
-          queue_.push_back(children_[k].child);
-      levelBegin_.push_back(static_cast<std::uint32_t>(queue_.size()));
-    }
-    newId_.resize(nodes);
-    for (std::size_t i = 0; i < nodes; ++i) newId_[queue_[i]] = static_cast<std::uint32_t>(i);
+    // Children follow their parents' order: the first child of state s is
+    // 1 + the children of every state before it.
+    childBegin_.resize(nodes + 1);
+    childBegin_[0] = 1;
+    for (std::size_t n = 0; n < nodes; ++n) childBegin_[n + 1] = childBegin_[n] + childCount_[n];
 
     // In that order: failure links, match chains, and the transitions, as
     // full rows for the first states (each copied from its failure state's,
@@ -430,14 +435,12 @@ class PatternAutomaton {
     std::uint32_t edges = 0;
     for (std::size_t id = denseStates_; id < nodes; ++id) {
       sparseBegin_[id - denseStates_] = edges;
-      const std::uint32_t u = queue_[id];
-      edges += childBegin_[u + 1] - childBegin_[u];
+      edges += childBegin_[id + 1] - childBegin_[id];
     }
     sparseBegin_.back() = edges;
     sparse_.resize(edges);
 
     auto fill = [&](std::uint32_t id) {
-      const std::uint32_t u = queue_[id];
       E* row = nullptr;
       SparseEdge* own = nullptr;
       if (id < denseStates_) {
@@ -449,19 +452,18 @@ class PatternAutomaton {
       } else {
         own = sparse_.data() + sparseBegin_[id - denseStates_];
       }
-      for (std::uint32_t k = childBegin_[u]; k < childBegin_[u + 1]; ++k) {
-        const Edge& e = children_[k];
-        const std::uint32_t vid = newId_[e.child];
-        const std::uint32_t f = id == 0 ? 0 : Next(dense.data(), fail_[id], e.cls) >> 1;
+      for (std::uint32_t vid = childBegin_[id]; vid < childBegin_[id + 1]; ++vid) {
+        const std::uint16_t cls = stateClass_[vid];
+        const std::uint32_t f = id == 0 ? 0 : Next(dense.data(), fail_[id], cls) >> 1;
         fail_[vid] = f;
-        chainPattern_[vid] = trieTerm_[e.child];
+        chainPattern_[vid] = trieTerm_[vid];
         chainNext_[vid] = chainPattern_[f] >= 0 ? f : chainNext_[f];
         chain_[vid] = chainPattern_[vid] >= 0 ? vid : chainNext_[vid];
         const std::uint32_t entry = (vid << 1) | (chain_[vid] != 0 ? 1u : 0u);
         if (row)
-          row[e.cls] = static_cast<E>(entry);
+          row[cls] = static_cast<E>(entry);
         else
-          *own++ = {e.cls, entry};
+          *own++ = {cls, entry};
       }
     };
     // A level shorter than this is filled by this thread alone.
@@ -486,21 +488,15 @@ class PatternAutomaton {
     std::uint32_t entry;
   };
 
-  struct Edge {
-    std::uint32_t parent;
-    std::uint16_t cls;
-    std::uint32_t child;
-  };
-
   TextNumbering ids_;
   std::array<std::uint16_t, 256> classOf_{};
   int shift_ = 1;
   std::uint32_t stride_ = 2;  // 1 << shift_: a state's row starts at state << shift_
   // Building scratch.
-  std::vector<int> order_, trieTerm_;
+  std::vector<int> order_, trieTerm_, going_;
   std::vector<std::pair<std::uint64_t, int>> sortKeys_, sortSpare_;
-  std::vector<Edge> edges_, children_;
-  std::vector<std::uint32_t> path_, childBegin_, queue_, newId_, levelBegin_;
+  std::vector<std::uint16_t> stateClass_;
+  std::vector<std::uint32_t> childCount_, childBegin_, goingState_, levelBegin_;
   // The automaton, by state (breadth-first number). Entries hold the next
   // state << 1, the lowest bit set when some text ends there (itself or
   // through a shorter suffix).
