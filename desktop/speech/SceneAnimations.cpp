@@ -18,33 +18,27 @@ void MiscPause(MainInterface& main) {
 
 void ShowMisc(MainInterface& main, int entry) { ShowFrame(main.MiscPic, main.ImageList12, kAnimationKey, entry); }
 
-void ExtraStep(MainInterface& main) {
+// One frame of the extra animation; after its last one the misc animation
+// takes over again, from its first picture when `showFirst`, and goes on
+// at once unless `stopTimer`.
+void ExtraStep(MainInterface& main, bool showFirst, bool stopTimer) {
   ++ExtraAnimFrame;
   ShowFrame(main.MiscPic, main.ImageList13, kAnimationKey, ExtraAnimFrame);
+  if (ExtraAnimFrame != ExtraAnimFrames + 1) return;
+  if (showFirst) ShowMisc(main, 1);
+  ExtraAnimFrame = 0;
+  ExtraAnimActive = false;
+  if (stopTimer) main.Timer5.SetEnabled(false);
 }
-
-bool ExtraDone() { return ExtraAnimFrame == ExtraAnimFrames + 1; }
 
 void MiscLoopTick(MainInterface& main) {
   const int last = MiscAnimFrames + 1;
   if (MiscAnimFrame == 1 && ExtraAnimAt == QLatin1String("Start") && ExtraAnimActive) {
-    ExtraStep(main);
-    if (ExtraDone()) {
-      ShowMisc(main, 1);
-      ExtraAnimFrame = 0;
-      ExtraAnimActive = false;
-      main.Timer5.SetEnabled(false);
-    }
+    ExtraStep(main, true, true);
     return;
   }
   if (MiscAnimFrame == last && ExtraAnimAt == QLatin1String("End") && ExtraAnimActive) {
-    ExtraStep(main);
-    if (ExtraDone()) {
-      // The last extra frame stays on show.
-      ExtraAnimFrame = 0;
-      ExtraAnimActive = false;
-      main.Timer5.SetEnabled(false);
-    }
+    ExtraStep(main, false, true);  // the last extra frame stays on show
     return;
   }
   if (MiscAnimFrame == last) MiscAnimFrame = 1;
@@ -68,21 +62,11 @@ void MiscLoopTick(MainInterface& main) {
 void MiscPongTick(MainInterface& main) {
   const int last = MiscAnimFrames + 1;
   if (MiscAnimFrame == 2 && ExtraAnimAt == QLatin1String("Start") && ExtraAnimActive) {
-    ExtraStep(main);
-    if (ExtraDone()) {
-      ShowMisc(main, 1);
-      ExtraAnimFrame = 0;
-      ExtraAnimActive = false;
-      main.Timer5.SetEnabled(false);
-    }
+    ExtraStep(main, true, true);
     return;
   }
   if (MiscAnimFrame == last && ExtraAnimAt == QLatin1String("End") && ExtraAnimActive) {
-    ExtraStep(main);
-    if (ExtraDone()) {
-      ExtraAnimFrame = 0;
-      ExtraAnimActive = false;
-    }
+    ExtraStep(main, false, false);
     return;
   }
   if (MiscAnimDelay != 0 && MiscAnimFrame == last) {

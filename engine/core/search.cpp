@@ -154,10 +154,9 @@ class PatternAutomaton {
     while ((1 << shift_) < classes) ++shift_;
     stride_ = 1u << shift_;
 
-    // The trie, built from the texts in sorted order: each text shares the
-    // path of its common prefix with the one before it.
-    // Sorted by their first eight bytes as one number, most significant
-    // first, so that most comparisons need not look at the texts themselves.
+    // The texts in order, sorted by their first eight bytes as one number,
+    // most significant first, so that most comparisons need not look at the
+    // texts themselves.
     sortKeys_.resize(static_cast<std::size_t>(ids_.Size()));
     for (int id = 0; id < ids_.Size(); ++id) {
       const std::string_view text = ids_[id];
@@ -167,8 +166,6 @@ class PatternAutomaton {
       sortKeys_[static_cast<std::size_t>(id)] = {key, id};
     }
     SortKeys();
-    order_.resize(sortKeys_.size());
-    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = sortKeys_[i].second;
     // The states, numbered breadth first, straight from the sorted texts:
     // the texts that share a prefix stand together, so a state at depth
     // d + 1 is new exactly where a text's first d + 1 bytes differ from the
@@ -178,8 +175,9 @@ class PatternAutomaton {
     trieTerm_.assign(1, -1);  // state -> text ending there
     stateClass_.assign(1, 0);  // state -> class of the byte that leads to it
     childCount_.assign(1, 0);
-    going_.assign(order_.begin(), order_.end());
-    goingState_.assign(order_.size(), 0);
+    going_.resize(sortKeys_.size());
+    for (std::size_t i = 0; i < going_.size(); ++i) going_[i] = sortKeys_[i].second;
+    goingState_.assign(going_.size(), 0);
     levelBegin_.assign({0, 1});
     for (std::size_t depth = 0; !going_.empty(); ++depth) {
       std::size_t kept = 0;
@@ -493,7 +491,7 @@ class PatternAutomaton {
   int shift_ = 1;
   std::uint32_t stride_ = 2;  // 1 << shift_: a state's row starts at state << shift_
   // Building scratch.
-  std::vector<int> order_, trieTerm_, going_;
+  std::vector<int> trieTerm_, going_;
   std::vector<std::pair<std::uint64_t, int>> sortKeys_, sortSpare_;
   std::vector<std::uint16_t> stateClass_;
   std::vector<std::uint32_t> childCount_, childBegin_, goingState_, levelBegin_;
