@@ -22,7 +22,10 @@ void Awareness::RandomizeStep() {
 
 void Awareness::Check16_Click() {
   if (Check16->isChecked()) {
-    SaveTempAwarenessProfile();
+    // Only the user's own switching on keeps the awareness to come back to:
+    // reopening the window with the randomiser running ticks the box again,
+    // and what it would store then are random values.
+    if (!SchitzoOn) SaveTempAwarenessProfile();
     SchitzoOn = true;
     Timer1.SetEnabled(true);
   } else {

@@ -130,7 +130,8 @@ QString BuildISayLine(const QString (&triggers)[3], const QString (&answers)[3])
 void ReplyFromISayList() {
   const QString message = UserMessageCopy.toLower();
   for (int r = 0; r < kISayRows; ++r) {
-    if (ISayTriggers[r][0].isEmpty()) return;
+    // One damaged line is passed over; the entries after it still answer.
+    if (ISayTriggers[r][0].isEmpty()) continue;
     bool match = false;
     for (const QString& trigger : ISayTriggers[r])
       if (trigger.size() >= 2 && message.contains(trigger.toLower())) {

@@ -20,8 +20,9 @@ inline constexpr int kISayRows = 10001;
 // windows append to it, change it and write it back whole.
 inline QString ISayFileText;
 // Row r: triggers and answers in columns 0 to 2 (empty where there are
-// none), and the texts the two lists show for it. The first row whose
-// trigger column 0 is empty ends the entries.
+// none), and the texts the two lists show for it. A row whose trigger
+// column 0 is empty (a line that begins with "#", or no entry) never
+// answers, and the rows after it still do.
 inline QString ISayTriggers[kISayRows][3];
 inline QString ISayAnswers[kISayRows][3];
 inline QString ISayTriggerLabels[kISayRows];

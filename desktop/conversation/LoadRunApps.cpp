@@ -77,17 +77,15 @@ void FindAppTrigger() {
   }
 }
 
-void LaunchPendingApp() {
-  if (RunAppsIndex < 0 || RunAppsIndex >= kRunAppsRows) return;
+bool LaunchPendingApp() {
+  if (RunAppsIndex < 0 || RunAppsIndex >= kRunAppsRows) return false;
   const QString command = RunAppsRows()[RunAppsIndex].Path.trimmed();
   // A program chosen in the file dialog is a bare path, blanks and all; a
   // command the user wrote with arguments is split as a command line. Either
   // way it starts from an argument vector, never through a shell.
-  if (!command.isEmpty()) {
-    if (QFileInfo(command).isFile())
-      vexa::qt::Launch(command);
-    else
-      vexa::qt::LaunchCommandLine(command);
-  }
-  AppLaunched = true;
+  qint64 pid = 0;
+  if (!command.isEmpty())
+    pid = QFileInfo(command).isFile() ? vexa::qt::Launch(command) : vexa::qt::LaunchCommandLine(command);
+  AppLaunched = pid != 0;
+  return AppLaunched;
 }

@@ -33,8 +33,8 @@ void SaveRunApps();
 // RunAppsIndex and proposes "Executing <name>." in PendingReply.
 void FindAppTrigger();
 // Starts the program of row RunAppsIndex, when there is one, without waiting
-// for it; AppLaunched is set whether or not it could be started.
-void LaunchPendingApp();
+// for it. AppLaunched and the result tell whether it was started.
+bool LaunchPendingApp();
 // The name shown for a command: the text after its last folder separator,
 // every ".exe" removed when `dropExe`.
 QString RunAppName(const QString& path, bool dropExe);

@@ -88,7 +88,9 @@ void ProcessUserMessage(QString message) {
   try {
     AppLaunched = false;
     FindAppTrigger();
-    LaunchPendingApp();
+    // The announcement stands only for a program that really started.
+    if (RunAppsIndex >= 0 && !LaunchPendingApp())
+      PendingReply = "Sorry, I could not start " + RunAppName(RunAppsRows()[RunAppsIndex].Path, true) + ".";
     ReplyToTalkAbout();
     SetHardRelevanceWords(UserMessage);
     if (UserTyped && LearningOn == 1) EngineSetLearningEnabled(true);

@@ -1,5 +1,6 @@
 #include "conversation/Spellchecker.h"
 
+#include <algorithm>
 
 #include "conversation/ConversationState.h"
 #include "conversation/PaintedWindow.h"
@@ -96,13 +97,14 @@ void SpellCorrectInput() {
   QStringList words(401);
   SplitWords(UserMessage, words);
   QStringList misspelled;
-  for (int i = 0; i < kSpellPairs && !MisspelledWords[i].isEmpty(); ++i) misspelled << MisspelledWords[i].toLower();
+  for (int i = 0; i < kSpellPairs; ++i) misspelled << MisspelledWords[i].toLower();
   QString result;
   for (QString word : words) {
     if (word.isEmpty()) break;
-    // Later pairs see the word as corrected so far, so corrections chain.
+    // Later pairs see the word as corrected so far, so corrections chain. A
+    // damaged pair (no misspelling) is passed over, not the end of the list.
     for (qsizetype i = 0; i < misspelled.size(); ++i)
-      if (misspelled[i] == word.toLower()) word = SpellCorrections[i];
+      if (!misspelled[i].isEmpty() && misspelled[i] == word.toLower()) word = SpellCorrections[i];
     result += QLatin1Char(' ') + word;
   }
   result.replace(QLatin1String(" ."), QLatin1String("."));
@@ -161,8 +163,10 @@ void Spellchecker::ListSpellCheker() {
     // A last pair without its line end is not loaded.
     const qsizetype end = text.indexOf(kCrLf, hash);
     if (end < 0 || end >= kLastLoadedPosition) break;
-    // A line without "#" joins the misspelling of the next pair.
-    QString misspelling = text.mid(start, hash - start);
+    // The misspelling starts at its own line: a line without "#" before it
+    // is not a pair and is left out rather than glued to this one.
+    const qsizetype lineStart = std::max(start, text.lastIndexOf(QLatin1Char('\n'), hash) + 1);
+    QString misspelling = text.mid(lineStart, hash - lineStart);
     QString correction = text.mid(hash + 1, end - hash - 1);
     for (QString* part : {&misspelling, &correction}) {
       part->remove(QLatin1Char('\r'));

@@ -13,8 +13,8 @@
 
 #include "shell/PictureBox.h"
 
-// The active pairs: index i holds pair i in file order; the list ends at the
-// first empty misspelling. At most kSpellPairs are loaded.
+// The active pairs: index i holds pair i in file order; a pair with an
+// empty misspelling is never applied, and the pairs after it still are. At most kSpellPairs are loaded.
 inline constexpr int kSpellPairs = 5001;
 inline QString MisspelledWords[kSpellPairs];
 inline QString SpellCorrections[kSpellPairs];

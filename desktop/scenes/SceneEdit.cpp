@@ -18,7 +18,10 @@ bool ReadCurrentScene() {
   return read;
 }
 
-bool WriteCurrentScene() { return SaveWholeText(CurrentSceneFile(), SceneText + QStringLiteral("\r\n")); }
+bool WriteCurrentScene() {
+  const QString crLf = QStringLiteral("\r\n");
+  return SaveWholeText(CurrentSceneFile(), SceneText.endsWith(crLf) ? SceneText : SceneText + crLf);
+}
 
 QString RemoveSceneEntry(QString& text, const QString& key) {
   const qsizetype at = text.indexOf(key, 0, Qt::CaseSensitive);
@@ -31,6 +34,19 @@ QString RemoveSceneEntry(QString& text, const QString& key) {
 }
 
 void RemoveSceneText(QString& text, const QString& exact) { text.remove(exact, Qt::CaseSensitive); }
+
+void SetSceneEntryValue(QString& text, const QString& key, const QString& value) {
+  for (qsizetype at = text.indexOf(key, 0, Qt::CaseInsensitive); at >= 0;
+       at = text.indexOf(key, at, Qt::CaseInsensitive)) {
+    const qsizetype from = at + key.size();
+    qsizetype to = from;
+    while (to < text.size() && text[to] != QLatin1Char(';') && text[to] != QLatin1Char('\r') &&
+           text[to] != QLatin1Char('\n'))
+      ++to;
+    text.replace(from, to - from, value);
+    at = from + value.size();
+  }
+}
 
 void PrependSceneEntry(QString& text, const QString& key, const QString& value) {
   text.prepend(key + value + QStringLiteral(";\r\n"));

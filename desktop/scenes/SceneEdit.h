@@ -1,7 +1,7 @@
 // Editing a scene file whole: the file of the current scene is read into
 // SceneText, the old entries of the keys being changed are cut out, the new
 // entries ("key=value;" and CR LF each) are put in front, and the whole text
-// is written back followed by one more CR LF. Keys are read at their first
+// is written back ending with one CR LF. Keys are read at their first
 // occurrence, so a new entry in front wins over any old one left behind.
 #pragma once
 
@@ -13,8 +13,9 @@ QString CurrentSceneFile();
 // Reads the current scene's file into SceneText. False (SceneText kept)
 // when it cannot be read.
 bool ReadCurrentScene();
-// Writes SceneText and one CR LF over the current scene's file. False when
-// it could not be written.
+// Writes SceneText over the current scene's file, with a CR LF after it
+// unless it already ends with one (so saving again never grows the file).
+// False when it could not be written.
 bool WriteCurrentScene();
 
 // Cuts an entry out of the text by the key's first occurrence (exact case):
@@ -26,6 +27,9 @@ bool WriteCurrentScene();
 QString RemoveSceneEntry(QString& text, const QString& key);
 // Removes every occurrence of exactly this text (exact case).
 void RemoveSceneText(QString& text, const QString& exact);
+// Every entry of the key (any case) gets the value: the old value, up to the
+// entry's ";" or the end of its line, is replaced whole.
+void SetSceneEntryValue(QString& text, const QString& key, const QString& value);
 // "key" + value + ";" + CR LF in front of the text.
 void PrependSceneEntry(QString& text, const QString& key, const QString& value);
 

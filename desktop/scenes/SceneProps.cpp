@@ -178,13 +178,9 @@ void SceneProps::Form_Load() {
     }
     Label3->setText(*skin);
     if (DataFileExists(QStringLiteral("Skins\\") + *skin + QStringLiteral(".skn"))) return;
+    // Only said: a refresh (which also runs while the window is hidden) never
+    // edits the scene file; the association stays for when the skin is back.
     vexa::qt::MsgBox(QStringLiteral("The Skin that this Scene is associated with was not found on your hard drive."));
-    // The association goes, locked or not.
-    if (!ReadCurrentScene()) return;
-    RemoveSceneEntry(SceneText, QStringLiteral("SkinAssoc="));
-    RemoveSceneEntry(SceneText, QStringLiteral("SkinHue="));
-    WriteCurrentScene();
-    Label3->setText(kNotAssociated);
   });
   Tolerant([this] {
     for (int n = 1; n <= 13; ++n) {

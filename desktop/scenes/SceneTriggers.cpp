@@ -58,9 +58,10 @@ bool ReplyHitsSceneTriggers(const QString& reply) {
   if (LoveTrigOn && HoldsAny(reply, LoveTriggerWords())) return true;
   if (EgoTrigOn && HoldsAny(reply, EgoTriggerWords())) return true;
   if (LibidoTrigOn && HoldsAny(reply, LibidoTriggerWords())) return true;
-  // An idea without a text is found in every reply, as an empty word is.
+  // An idea without a text has nothing to find (an empty word would be
+  // "found" in every reply).
   for (int i = 0; i < 10; ++i)
-    if (IdeaTrigOn[i] && reply.contains(IdeaText[i], Qt::CaseInsensitive)) return true;
+    if (IdeaTrigOn[i] && !IdeaText[i].isEmpty() && reply.contains(IdeaText[i], Qt::CaseInsensitive)) return true;
   return false;
 }
 

@@ -183,6 +183,18 @@ void RestoreNewsPicture() {
   news.Image4->setPixmap(news.Picture4->pixmap());
 }
 
+void RestartSceneSound(MainInterface& m) {
+  if (!SceneSound1PauseForTalk || !SceneSound1Loop) return;
+  SceneSound1DelayCount = 0;
+  m.Timer15.SetEnabled(true);
+}
+
+void EndNewsReading() {
+  if (!NewsReading) return;
+  NewsReading = false;
+  RestoreNewsPicture();
+}
+
 void SpeakOutTail(MainInterface& m, bool tolerant) {
   const auto step = [tolerant](auto&& f) {
     if (tolerant)
@@ -193,22 +205,45 @@ void SpeakOutTail(MainInterface& m, bool tolerant) {
   step([] {
     if (AutoChatOn && !AlternateSpeakers && Is(CurrentSpeaker, "Vexa")) CurrentSpeaker = QStringLiteral("User");
   });
-  step([&] {
-    if (!SceneSound1PauseForTalk || !SceneSound1Loop) return;
-    SceneSound1DelayCount = 0;
-    m.Timer15.SetEnabled(true);
-  });
-  step([] {
-    if (!NewsReading) return;
-    NewsReading = false;
-    RestoreNewsPicture();
-  });
+  step([&] { RestartSceneSound(m); });
+  step(EndNewsReading);
   BotSpeaking = false;
 }
+
+// Gives back what a line took when it ends without its tail (speech off, or
+// a failing step such as a stale voice number or a scene without its rest
+// mouth): otherwise BotSpeaking would stay set for good, the companion would
+// never smile again, a held animation would stay held and the news reading
+// would never end. The talkative speaker rotation is left to lines that
+// were said.
+class LineEnd {
+ public:
+  explicit LineEnd(MainInterface& m) : m_(m) {}
+  LineEnd(const LineEnd&) = delete;
+  LineEnd& operator=(const LineEnd&) = delete;
+  ~LineEnd() {
+    if (done_) return;
+    if (onRoad_) {
+      Tolerant([this] { TalkRestore(m_); });
+      Tolerant([this] { RestartSceneSound(m_); });
+    }
+    Tolerant(EndNewsReading);
+    BotSpeaking = false;
+  }
+  void OnRoad() { onRoad_ = true; }
+  // The tail ran, or the user took the line over and it goes on by itself.
+  void Done() { done_ = true; }
+
+ private:
+  MainInterface& m_;
+  bool onRoad_ = false;
+  bool done_ = false;
+};
 
 void SpeakOutSteps(MainInterface& m) {
   CompanionReplyText = BotMessage;
   BotSpeaking = true;
+  LineEnd end(m);
   const bool vexa = Is(CurrentSpeaker, "Vexa"), user = Is(CurrentSpeaker, "User");
   if (SpeechOff) {
     if (user) {
@@ -217,17 +252,22 @@ void SpeakOutSteps(MainInterface& m) {
     }
     return;
   }
+  end.OnRoad();
   bool tolerant = false;
   if (BotVoiceVersion == 5 && vexa) {
     CompanionNewerVoice(m);
   } else if (BotVoiceVersion == 4 && vexa) {
     CompanionOlderControl(m);
   } else if (UserVoiceVersion == 5 && user) {
-    if (!UserNewerVoice(m, tolerant)) return;
+    if (!UserNewerVoice(m, tolerant)) {
+      end.Done();
+      return;
+    }
   } else if (UserVoiceVersion == 4 && user) {
     UserOlderControl(m);
   }
   SpeakOutTail(m, tolerant);
+  end.Done();
 }
 
 // The hold of the user's own line: the main animation's pause timer is left
@@ -301,8 +341,8 @@ void SpeakUserSteps(MainInterface& m) {
 }  // namespace
 
 void MainInterface::SpeakOutMessage() {
-  // A failing step ends the line where it stands: the rest of the road and
-  // the tail are skipped, so BotSpeaking stays set.
+  // A failing step ends the road where it stands; the line's end steps
+  // still run (LineEnd).
   Tolerant([this] { SpeakOutSteps(*this); });
 }
 
@@ -319,7 +359,12 @@ void MainInterface::SpeakLoad() {
     for (int n = 1; n <= modes; ++n) {
       const QString name = control.ModeName(n);
       if (name.contains(QLatin1String("Adult Female #1"))) BotVoiceIndex = short(n);
-      if (name.contains(QLatin1String("Adult Male #1"))) UserVoiceIndex = short(n);
+      // The user avatar speaks with the voice picked for it; without a
+      // version it would stay silent until one is chosen in the options.
+      if (name.contains(QLatin1String("Adult Male #1"))) {
+        UserVoiceIndex = short(n);
+        UserVoiceVersion = 4;
+      }
     }
     if (GetWindowsVersion().contains(QLatin1String("6."))) {
       BotVoiceVersion = 5;
@@ -337,6 +382,7 @@ void MainInterface::SpeakLoad() {
         positionOf(BotVoiceIndex5);
         voice.SetVoice(voice.GetVoices(QStringLiteral("gender = male"), QString()).Item(0));
         positionOf(UserVoiceIndex5);
+        UserVoiceVersion = 5;
       });
     } else {
       BotVoiceVersion = 4;

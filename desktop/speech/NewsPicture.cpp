@@ -27,12 +27,10 @@ void NewsImage_MouseUp(MainInterface& main, Qt::MouseButton button) {
   const QString left = QString::number(main.NewsImage->x());
   const QString top = QString::number(main.NewsImage->y());
   if (SceneText.contains(QLatin1String("NewsX="), Qt::CaseSensitive)) {
-    // The entries are found by the values the scene gave; one that holds
-    // another value keeps it.
-    SceneText.replace(QStringLiteral("NewsX=") + QString::number(NewsImageX), QStringLiteral("NewsX=") + left,
-                      Qt::CaseInsensitive);
-    SceneText.replace(QStringLiteral("NewsY=") + QString::number(NewsImageY), QStringLiteral("NewsY=") + top,
-                      Qt::CaseInsensitive);
+    // Each entry is rewritten whole, whatever it held: a match on its old
+    // value alone would also hit "NewsX=123" when the value was 12.
+    SetSceneEntryValue(SceneText, QStringLiteral("NewsX="), left);
+    SetSceneEntryValue(SceneText, QStringLiteral("NewsY="), top);
   } else {
     SceneText += QStringLiteral("NewsX=") + left + QStringLiteral(";\r\nNewsY=") + top + QStringLiteral(";\r\n");
   }

@@ -113,7 +113,7 @@ TEST_F(Randomiser, TheSwitchRestoresTheAwarenessOfItsSwitchingOnAndRemovesTheRec
   EXPECT_EQ(engine.Only("LoveValue").last(), "LoveValue=7");
 }
 
-TEST_F(Randomiser, ReopeningWithTheSwitchOnKeepsOneTemporaryRecordOnItsOwnLine) {
+TEST_F(Randomiser, ReopeningWithTheSwitchOnKeepsTheRecordOfTheUsersSwitchingOn) {
   Awareness* w = &Form<Awareness>();
   w->Text12->setText("50");
   w->ucSlider1->setValue(2);
@@ -140,10 +140,12 @@ TEST_F(Randomiser, ReopeningWithTheSwitchOnKeepsOneTemporaryRecordOnItsOwnLine) 
   const QString file = ReadData("Data\\Profile.dat");
   EXPECT_THAT(ListRecordNames(file), ElementsAre("temp512", "Mid"));
   EXPECT_TRUE(file.contains("\r\n" + record + "\r\n"));
-  EXPECT_EQ(ReadProfileRecord(file, FindRecord(file, "temp512"), "temp512").values[11], 9);
+  // What comes back is the awareness of the user's switching on, not the
+  // values that held when the window opened again.
+  EXPECT_EQ(ReadProfileRecord(file, FindRecord(file, "temp512"), "temp512").values[11], 2);
 
   w->Check16->setChecked(false);
-  EXPECT_EQ(LoveLevel, "9");
+  EXPECT_EQ(LoveLevel, "2");
   EXPECT_THAT(ListRecordNames(ReadData("Data\\Profile.dat")), ElementsAre("Mid"));
   // The list still names the removed record until the window is opened again.
   EXPECT_THAT(Items(w->List1), ElementsAre("temp512", "Mid"));

@@ -118,13 +118,13 @@ TEST_F(ISayPairs, TheFirstEntryWithATriggerInTheMessageAnswers) {
   EXPECT_EQ(Lookup(QStringLiteral("a cat")), "First");  // "at" too, but later in the file
   EXPECT_EQ(Lookup(QStringLiteral("at last")), "Second");
 
-  // An entry without answers ends the lookup with no reply; so does a line
-  // that begins with "#", for every entry after it.
-  Load("\r\nnone#\r\n#late#Late\r\nlate#Never\r\n");
+  // An entry without answers ends the lookup with no reply. A line that
+  // begins with "#" never answers, and the entries after it still do.
+  Load("\r\nnone#\r\n#late#Late\r\nlate#Later\r\n");
   LastISayAnswer = QStringLiteral("old");
   EXPECT_EQ(Lookup(QStringLiteral("none at all")), "");
   EXPECT_EQ(LastISayAnswer, "");
-  EXPECT_EQ(Lookup(QStringLiteral("late")), "");
+  EXPECT_EQ(Lookup(QStringLiteral("late")), "Later");
 }
 
 TEST_F(ISayPairs, AnAnswerIsNotGivenTwiceInARowWhileTheEntryHasAnother) {

@@ -100,15 +100,15 @@ TEST_F(RunAppsTest, ALaunchingTurnStartsTheProgramFirstAndAnswersAlone) {
   EXPECT_TRUE(engine.delivered.isEmpty());
   EXPECT_TRUE(AppLaunched);
 
-  // A command with arguments starts as its argument vector; a failed start
-  // is silent and still counts as launched.
+  // A command with arguments starts as its argument vector; a start that
+  // fails is answered as such and counts as no launch.
   shell.startSucceeds = false;
   Say("browse the web");
   ASSERT_EQ(shell.launched.size(), 2u);
   EXPECT_EQ(shell.launched[1].program, "/usr/bin/firefox");
   EXPECT_EQ(shell.launched[1].args, QStringList({"--new-window"}));
-  EXPECT_EQ(Main().Text1->toPlainText(), "Executing firefox --new-window.");
-  EXPECT_TRUE(AppLaunched);
+  EXPECT_EQ(Main().Text1->toPlainText(), "Sorry, I could not start firefox --new-window.");
+  EXPECT_FALSE(AppLaunched);
   EXPECT_TRUE(dialogs.Of("box").empty());
 
   // The next turn without a phrase starts nothing.

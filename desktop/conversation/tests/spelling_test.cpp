@@ -76,13 +76,13 @@ TEST_F(Spelling, TheListLoadsPairsUpToTheLastLineEndWithinItsLimits) {
       "\r\n\r\n\r\nteh#the\r\n\r\nwierd\r\nwrod#word\r\n#nothing\r\nafter#empty\r\nlast#pair");
   Spellchecker& sc = Form();
   sc.ListSpellCheker();
-  // A line without "#" joins the next misspelling; the last pair has no
+  // A line without "#" is no pair and damages none; the last pair has no
   // line end and is not loaded.
-  EXPECT_THAT(Rows(sc.List1), ElementsAre("teh", "wierdwrod", "", "after"));
+  EXPECT_THAT(Rows(sc.List1), ElementsAre("teh", "wrod", "", "after"));
   EXPECT_THAT(Rows(sc.List2), ElementsAre("the", "word", "nothing", "empty"));
   EXPECT_EQ(SpellFileText, "\r\n\r\nteh#the\r\nwierd\r\nwrod#word\r\n#nothing\r\nafter#empty\r\nlast#pair");
-  // The empty misspelling ends the active list: "after" is shown, not applied.
-  EXPECT_EQ(Corrected(QStringLiteral("teh after")), "the after");
+  // A pair without its misspelling is passed over: the pairs around it apply.
+  EXPECT_EQ(Corrected(QStringLiteral("teh wrod after")), "the word empty");
 
   QByteArray big;
   for (int i = 0; i < 5003; ++i) big += "a#b\r\n";
@@ -162,13 +162,13 @@ TEST_F(Spelling, EditChangesThePairItOpened) {
   EXPECT_THAT(Rows(sc.List2), ElementsAre("the", "receive", "the"));
 
   // Every line of the old pair changes; an emptied misspelling is saved as
-  // it is and ends the active list there.
+  // it is, and the pairs after it still apply.
   sc.List1->setCurrentRow(0);
   sc.Image1_Click();
   edit.Text1->clear();
   edit.Command1->click();
   EXPECT_EQ(ReadData(QStringLiteral("Data\\Spellchecker.dat")), "\r\n\r\n#the\r\nrecieve#receive\r\n#the\r\n\r\n");
-  EXPECT_EQ(Corrected(QStringLiteral("recieve")), "recieve");
+  EXPECT_EQ(Corrected(QStringLiteral("recieve")), "receive");
 }
 
 TEST_F(Spelling, AListThatCannotBeReadIsNeverReplaced) {

@@ -291,7 +291,7 @@ TEST_F(ScenePropsEdit, TriggerBoxesRewriteTheirEntryInFrontAndSetTheFlagAtOnce) 
   EXPECT_EQ(Scene("Beach"), "BG=x;\r\nLoveTrig=0;\r\nEgoTrig=1;\r\n");
 
   p.Check[10]->setChecked(true);
-  EXPECT_EQ(Scene("Beach"), "LoveTrig=1;\r\nBG=x;\r\nEgoTrig=1;\r\n\r\n");
+  EXPECT_EQ(Scene("Beach"), "LoveTrig=1;\r\nBG=x;\r\nEgoTrig=1;\r\n");
   EXPECT_TRUE(LoveTrigOn);
 
   // A box whose key + "=1" already stands writes nothing, flag unchanged.
@@ -301,7 +301,7 @@ TEST_F(ScenePropsEdit, TriggerBoxesRewriteTheirEntryInFrontAndSetTheFlagAtOnce) 
   EXPECT_FALSE(IdeaTrigOn[2]);
 
   p.Check[2]->setChecked(false);
-  EXPECT_EQ(Scene("Beach"), "Idea3Trig=0;\r\n\r\n");
+  EXPECT_EQ(Scene("Beach"), "Idea3Trig=0;\r\n");
   EXPECT_FALSE(IdeaTrigOn[2]);
 }
 
@@ -314,13 +314,13 @@ TEST_F(ScenePropsEdit, AVoiceIsStoredByItsGroupAndNumber) {
   EXPECT_EQ(p.Label2->text(), " Not Associated");  // mode 999 is not in the list
 
   p.Combo1->setCurrentIndex(modes + 1);
-  EXPECT_EQ(Scene("Beach"), "Voice=1;\r\nVoiceVers=5;\r\nBG=x;\r\n\r\n");
+  EXPECT_EQ(Scene("Beach"), "Voice=1;\r\nVoiceVers=5;\r\nBG=x;\r\n");
   EXPECT_EQ(BotVoiceVersion, 5);
   EXPECT_EQ(BotVoiceIndex5, 1);
   EXPECT_EQ(p.Label2->text(), p.Combo1->itemText(modes + 1));
 
   p.Combo1->setCurrentIndex(2);
-  EXPECT_EQ(Scene("Beach"), "Voice=3;\r\nVoiceVers=4;\r\nBG=x;\r\n\r\n\r\n");
+  EXPECT_EQ(Scene("Beach"), "Voice=3;\r\nVoiceVers=4;\r\nBG=x;\r\n");
   EXPECT_EQ(BotVoiceVersion, 4);
   EXPECT_EQ(BotVoiceIndex, 3);
 
@@ -330,7 +330,7 @@ TEST_F(ScenePropsEdit, AVoiceIsStoredByItsGroupAndNumber) {
   EXPECT_EQ(p.Label2->text(), p.Combo1->itemText(2));
 
   p.Picture3_Click();
-  EXPECT_EQ(Scene("Beach"), "BG=x;\r\n\r\n\r\n\r\n");
+  EXPECT_EQ(Scene("Beach"), "BG=x;\r\n");
   EXPECT_EQ(p.Label2->text(), " Not Associated");
   EXPECT_EQ(BotVoiceIndex, 3);  // the voice in use stays
   ASSERT_EQ(dialogs.Of("box").size(), 1u);
@@ -352,10 +352,10 @@ TEST_F(ScenePropsEdit, ALockedSkinStaysUntilAnotherIsAssociated) {
   CurrentSkinName = QStringLiteral("Venus");
   Form<SceneManager>().ucSlider2->setValue(42);
   p.Picture5_Click();
-  EXPECT_EQ(Scene("Beach"), "SkinHue=42;\r\nSkinAssoc=Venus;\r\n\r\n");
+  EXPECT_EQ(Scene("Beach"), "SkinHue=42;\r\nSkinAssoc=Venus;\r\n");
   EXPECT_EQ(p.Label3->text(), "Venus");
   p.Picture4_Click();
-  EXPECT_EQ(Scene("Beach"), "\r\n\r\n");
+  EXPECT_EQ(Scene("Beach"), "\r\n");
   EXPECT_EQ(p.Label3->text(), " Not Associated");
 }
 
@@ -373,16 +373,16 @@ TEST_F(ScenePropsEdit, APersonalityIsAssociatedOnlyWhenOneIsChosen) {
 
   p.List1->setCurrentRow(0);
   p.Picture1_Click();
-  EXPECT_EQ(Scene("Beach"), "Associated=Anna;\r\nBG=x;\r\n\r\n");
+  EXPECT_EQ(Scene("Beach"), "Associated=Anna;\r\nBG=x;\r\n");
   ASSERT_EQ(dialogs.Of("box").size(), 2u);
   EXPECT_EQ(dialogs.Of("box")[1].text,
             "Scene 'Beach' is now associated with 'Anna'.\r\nPlease reload the scene for changes to take effect.");
   p.Picture2_Click();
-  EXPECT_EQ(Scene("Beach"), "BG=x;\r\n\r\n\r\n");
+  EXPECT_EQ(Scene("Beach"), "BG=x;\r\n");
   EXPECT_EQ(p.Label1->text(), " Not Associated");
 }
 
-TEST_F(ScenePropsEdit, ARefreshShowsTheNewScenesBoxesAndDropsAMissingSkin) {
+TEST_F(ScenePropsEdit, ARefreshShowsTheNewScenesBoxesAndKeepsAMissingSkin) {
   WriteScene("Beach", "LoveTrig=1;\r\nIdea2Trig=1;\r\nNI=b.jpg;\r\n");
   WriteScene("Garden", "EgoTrig=1;\r\nIdea2Trig=0;\r\nSkinAssoc=Gone;\r\nSkinHue=30;\r\nNI=g.jpg;\r\n");
   AppReady = true;
@@ -399,8 +399,9 @@ TEST_F(ScenePropsEdit, ARefreshShowsTheNewScenesBoxesAndDropsAMissingSkin) {
   for (const auto& box : dialogs.Of("box"))
     missing += box.text == "The Skin that this Scene is associated with was not found on your hard drive.";
   EXPECT_EQ(missing, 1);
-  EXPECT_EQ(Scene("Garden"), "EgoTrig=1;\r\nIdea2Trig=0;\r\nNI=g.jpg;\r\n\r\n");
-  EXPECT_EQ(p.Label3->text(), " Not Associated");
+  // Said, never edited: the association waits for the skin to come back.
+  EXPECT_EQ(Scene("Garden"), "EgoTrig=1;\r\nIdea2Trig=0;\r\nSkinAssoc=Gone;\r\nSkinHue=30;\r\nNI=g.jpg;\r\n");
+  EXPECT_EQ(p.Label3->text(), "Gone");
 }
 
 // --- The triggers on replies --------------------------------------------------------------
@@ -426,12 +427,12 @@ TEST(SceneTriggerWords, AreFoundAnywhereWithoutRegardToCase) {
     IdeaText[2] = QStringLiteral("music");
     EXPECT_EQ(ReplyHitsSceneTriggers(QString::fromLatin1(c.reply)), c.hit) << c.reply;
   }
-  // An idea switched on without a text is found in every reply.
+  // An idea switched on without a text is no hit.
   LoveTrigOn = EgoTrigOn = LibidoTrigOn = false;
   IdeaTrigOn.fill(false);
   IdeaTrigOn[6] = true;
   IdeaText[6].clear();
-  EXPECT_TRUE(ReplyHitsSceneTriggers(QStringLiteral("Anything.")));
+  EXPECT_FALSE(ReplyHitsSceneTriggers(QStringLiteral("Anything.")));
   IdeaTrigOn.fill(false);
 }
 

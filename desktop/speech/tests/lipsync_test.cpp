@@ -163,7 +163,8 @@ TEST_F(LipSync, WithoutA3DHeadAShownHeadWindowEndsTheLineAtTheHeadsRest) {
   BotMessage = QStringLiteral("Hello.");
   Main().SpeakOutMessage();
   EXPECT_THAT(speech.spoken, ElementsAre("Hello."));
-  EXPECT_TRUE(BotSpeaking);
+  // The failing head rest ends the road, not the speaking state.
+  EXPECT_FALSE(BotSpeaking);
 }
 
 }  // namespace

@@ -44,12 +44,23 @@ TEST_F(NewsDrag, AFirstDragAppendsThePlaceAndALaterOneRewritesIt) {
   Write("BG=x;\r\n");
   Drag(Qt::LeftButton);
   EXPECT_EQ(Form<MainInterface>().NewsImage->pos(), QPoint(312, 70));
-  EXPECT_EQ(ReadData("Scenes\\Beach.scn"), "BG=x;\r\nNewsX=312;\r\nNewsY=70;\r\n\r\n");
+  EXPECT_EQ(ReadData("Scenes\\Beach.scn"), "BG=x;\r\nNewsX=312;\r\nNewsY=70;\r\n");
   EXPECT_EQ(NewsImageX, 312);
 
+  // Saving again rewrites the entries and never grows the file.
   Drag(Qt::LeftButton);
-  EXPECT_EQ(ReadData("Scenes\\Beach.scn"), "BG=x;\r\nNewsX=524;\r\nNewsY=90;\r\n\r\n\r\n");
+  EXPECT_EQ(ReadData("Scenes\\Beach.scn"), "BG=x;\r\nNewsX=524;\r\nNewsY=90;\r\n");
   EXPECT_EQ(NewsImageY, 90);
+}
+
+TEST_F(NewsDrag, AnEntryIsRewrittenWholeWhateverItsOldValue) {
+  // The stored place 12 is a prefix of the entry's own 123; a hand-edited
+  // value and a file without its last line end are rewritten as well.
+  Write("NewsX=123;\r\nBG=x;\r\nNewsY=7.5;");
+  NewsImageX = 12;
+  NewsImageY = 7;
+  Drag(Qt::LeftButton);
+  EXPECT_EQ(ReadData("Scenes\\Beach.scn"), "NewsX=312;\r\nBG=x;\r\nNewsY=70;\r\n");
 }
 
 TEST_F(NewsDrag, ARightDragNeitherMovesNorSavesAndAKeyInOtherCaseIsNoEntry) {
@@ -62,5 +73,5 @@ TEST_F(NewsDrag, ARightDragNeitherMovesNorSavesAndAKeyInOtherCaseIsNoEntry) {
   MainInterface& m = Form<MainInterface>();
   NewsImage_MouseDown(m, Qt::LeftButton, 4, 4);
   NewsImage_MouseUp(m, Qt::LeftButton);
-  EXPECT_EQ(ReadData("Scenes\\Beach.scn"), "newsx=5;\r\nNewsX=100;\r\nNewsY=50;\r\n\r\n");
+  EXPECT_EQ(ReadData("Scenes\\Beach.scn"), "newsx=5;\r\nNewsX=100;\r\nNewsY=50;\r\n");
 }

@@ -98,42 +98,52 @@ TEST_F(Speaking, ALineReturnsWhenSaidWhileTheLipSyncMovesTheMouth) {
   EXPECT_EQ(FrameShown(m.VexaMouth), 32);
 }
 
-TEST_F(Speaking, AMissingRestFrameEndsTheLineBeforeItsTail) {
+TEST_F(Speaking, ALineThatFailsOrIsNotSpokenStillEndsTheSpeaking) {
   AutoChatOn = true;
   MainInterface& m = Main();
+  VexaNews& news = vexa::qt::Form<VexaNews>();
+  QImage standard(4, 4, QImage::Format_RGB32);
+  standard.fill(QColor(7, 40, 90));
+  news.Picture4->setPixmap(QPixmap::fromImage(standard));
+  StartMainAnimation(4, 1);
+  MainAnimTalk = QStringLiteral("Start");
+  MainAnimPauseForTalk = QStringLiteral("Yes");
+  SceneSound1PauseForTalk = SceneSound1Loop = true;
+
+  // A scene without the rest mouth fails after the line was said: the held
+  // animation, the paused scene sound and the news reading are given back.
   m.ImageList8.Clear();
+  NewsReading = true;
+  news.Image4->clear();
   BotMessage = QStringLiteral("Hi.");
   BotVoiceVersion = 5;
   m.SpeakOutMessage();
   EXPECT_THAT(speech.spoken, ElementsAre("Hi."));
-  EXPECT_TRUE(BotSpeaking);
-  EXPECT_EQ(CurrentSpeaker, "Vexa");
+  EXPECT_FALSE(BotSpeaking);
+  EXPECT_FALSE(NewsReading);
+  EXPECT_EQ(FrameShown(news.Image4), 7) << "the news window's standard picture";
+  EXPECT_TRUE(m.Timer7.Enabled()) << "the held animation goes on";
+  EXPECT_TRUE(m.VexaMouth->isHidden());
+  EXPECT_TRUE(m.Timer15.Enabled()) << "the scene sound's repeat goes on";
+  EXPECT_EQ(CurrentSpeaker, "Vexa") << "only a line that was said passes the turn on";
   EXPECT_TRUE(m.Timer2.Enabled()) << "the blink comes before the rest mouth";
 
-  // The older control's end of speech clears the flag itself; a blink
-  // follows only the newer voice's lines.
+  // A voice number that no installed voice has fails before anything is said.
+  BotVoiceIndex5 = 99;
+  NewsReading = true;
+  m.SpeakOutMessage();
+  EXPECT_THAT(speech.spoken, ElementsAre("Hi."));
+  EXPECT_FALSE(BotSpeaking);
+  EXPECT_FALSE(NewsReading);
+  BotVoiceIndex5 = 0;
+  SceneSound1PauseForTalk = SceneSound1Loop = false;
+
+  // The older control's line has no blink after it.
   m.Timer2.SetEnabled(false);
   BotVoiceVersion = 4;
   m.SpeakOutMessage();
   EXPECT_FALSE(BotSpeaking);
-  EXPECT_EQ(CurrentSpeaker, "Vexa");
   EXPECT_FALSE(m.Timer2.Enabled());
-}
-
-TEST_F(Speaking, SpeechOffOnlyRewritesTheUserAvatarsLine) {
-  SpeechOff = true;
-  BotVoiceVersion = UserVoiceVersion = 5;
-  CurrentSpeaker = QStringLiteral("User");
-  BotMessage = QStringLiteral("you like tea");
-  Main().SpeakOutMessage();
-  EXPECT_EQ(BotMessage, "~you like tea.");
-  EXPECT_TRUE(BotSpeaking);
-  EXPECT_TRUE(speech.spoken.isEmpty());
-  CurrentSpeaker = QStringLiteral("Vexa");
-  BotMessage = QStringLiteral("you like tea");
-  Main().SpeakOutMessage();
-  EXPECT_EQ(BotMessage, "you like tea");
-  EXPECT_EQ(CompanionReplyText, "you like tea");
 }
 
 TEST_F(Speaking, TheMainAnimationIsHeldOnItsFrameWhileTheCompanionSpeaks) {
@@ -299,15 +309,18 @@ TEST_F(Speaking, TheFirstRunChoosesTheNamedModesAndTheFirstFemaleAndMaleVoices) 
   EXPECT_EQ(BotVoiceVersion, 5);
   EXPECT_EQ(BotVoiceIndex5, 1);
   EXPECT_EQ(UserVoiceIndex5, 0);
-  EXPECT_EQ(UserVoiceVersion, 7);
+  EXPECT_EQ(UserVoiceVersion, 5) << "the user avatar speaks with the voice picked for it";
 
-  // Without a male voice the companion's choice stands and the user's stays.
+  // Without a male voice the companion's choice stands and the user avatar
+  // speaks with its older mode.
   speech.voices.removeFirst();
   UserVoiceIndex5 = 4;
   BotVoiceIndex5 = 0;
+  UserVoiceVersion = 7;
   m.SpeakLoad();
   EXPECT_EQ(BotVoiceIndex5, 0);
   EXPECT_EQ(UserVoiceIndex5, 4);
+  EXPECT_EQ(UserVoiceVersion, 4);
 
   // A later run only selects the companion's mode of the older control.
   RunCount = 2;
