@@ -1,5 +1,8 @@
 #include "scene3d/Character3DSettings.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <cmath>
 
 #include "scene3d/Scene3DState.h"
@@ -68,5 +71,8 @@ QString Character3DSettingsText() {
 
 bool SaveCharacter3DSettings() {
   if (!GirlBodyActor) return false;
+  // The file lives outside the program's own folder, which a first run
+  // may not have made yet.
+  QDir().mkpath(QFileInfo(AppFile(Character3DSettingsFile())).absolutePath());
   return SaveWholeText(Character3DSettingsFile(), Character3DSettingsText() + QStringLiteral("\r\n"));
 }

@@ -1,5 +1,7 @@
 #include "scene3d/WorldBuilder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <cmath>
 #include <cstdio>
@@ -79,7 +81,8 @@ QString LevelNumber(float value) {
 void SqueezeBlankLines(QString& text) { text.replace(QStringLiteral("\r\n\r\n"), kLineEnd); }
 
 bool SaveLevel() {
-  if (LevelFileName.isEmpty()) return false;
+  if (LevelFileName.isEmpty()) LevelFileName = QString::fromLatin1(kDefaultLevelFile);
+  QDir().mkpath(QFileInfo(AppFile(LevelsFolder())).absoluteFilePath());
   return SaveWholeText(LevelsFolder() + LevelFileName, LevelText + kLineEnd);
 }
 

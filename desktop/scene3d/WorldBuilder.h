@@ -14,8 +14,10 @@
 
 // The level's text; empty until a level is made or loaded.
 inline QString LevelText;
-// The level file's name inside LevelsFolder().
+// The level file's name inside LevelsFolder(); the default level's until
+// another is chosen.
 inline QString LevelFileName;
+inline constexpr const char* kDefaultLevelFile = "Default.lvl";
 
 // "<documents>/Vexa4Pro/3DMedia/Data/Levels/": every level file, picture
 // and model of the editor lies here.
@@ -30,8 +32,9 @@ QString LevelNumber(float value);
 // ends in a row become two).
 void SqueezeBlankLines(QString& text);
 
-// Writes the text and one more CR LF to the level file, replacing it.
-// False when it cannot be written (the text is kept either way).
+// Writes the text and one more CR LF to the level file, replacing it (the
+// default level's file while none is named; its folder is made when
+// missing). False when it cannot be written (the text is kept either way).
 bool SaveLevel();
 
 // Sets the key line `key` of the section `marker` to key + value, squeezes

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qt/kit3d_landscape.h"
 #include "qt/paths.h"
 
 namespace vexa::qt::kit3d {
@@ -130,7 +131,7 @@ int Textures::Add(QImage image, const QString& name) {
 int Textures::Load(const QString& file, const QString& name) {
   const QString path = ResolveFile(file);
   QImage image;
-  if (file.isEmpty() || !QFileInfo(path).isFile() || !image.load(path)) {
+  if (file.isEmpty() || !QFileInfo(path).isFile() || (image = LoadPicture(path)).isNull()) {
     DebugLine(QStringLiteral("texture not loaded: ") + file);
     return 0;
   }
@@ -529,36 +530,31 @@ float Landscape::HeightAt(float x, float z) const {
 
 int MeshCopies::Add(Vec3 position) {
   copies_.push_back({position, {}, {1, 1, 1}, true});
+  placements_.reset();
   return int(copies_.size()) - 1;
 }
 void MeshCopies::SetPosition(int c, Vec3 p) {
-  if (Valid(c)) copies_[size_t(c)].position = p;
+  if (Valid(c)) copies_[size_t(c)].position = p, placements_.reset();
 }
 void MeshCopies::SetScale(int c, Vec3 v) {
-  if (Valid(c)) copies_[size_t(c)].scale = v;
+  if (Valid(c)) copies_[size_t(c)].scale = v, placements_.reset();
 }
 void MeshCopies::SetRotation(int c, Vec3 r) {
-  if (Valid(c)) copies_[size_t(c)].rotation = r;
+  if (Valid(c)) copies_[size_t(c)].rotation = r, placements_.reset();
 }
 void MeshCopies::SetVisible(int c, bool on) {
-  if (Valid(c)) copies_[size_t(c)].visible = on;
+  if (Valid(c)) copies_[size_t(c)].visible = on, placements_.reset();
 }
 Vec3 MeshCopies::Position(int c) const { return Valid(c) ? copies_[size_t(c)].position : Vec3{}; }
 
 void MeshCopies::Draw() const {
   Engine* e = Engine::Current();
   if (!e || !e->Selected() || !mesh_) return;
-  for (const Copy& c : copies_) {
-    if (!c.visible) continue;
-    DrawItem item;
-    item.kind = DrawItem::Model;
-    item.mesh = mesh_;
-    item.placed = true;
-    item.position = c.position;
-    item.rotation = c.rotation;
-    item.scale = c.scale;
-    e->Selected()->Queue(std::move(item));
-  }
+  DrawItem item;
+  item.kind = DrawItem::Copies;
+  item.mesh = mesh_;
+  item.instances = Placements();
+  if (!item.instances->empty()) e->Selected()->Queue(std::move(item));
 }
 
 Landscape* Scene::CreateLandscape(const QString& name) {

@@ -284,8 +284,11 @@ class MeshCopies {
   void SetRotation(int copy, Vec3 rotation);
   void SetVisible(int copy, bool on);
   Vec3 Position(int copy) const;
-  // Queues every visible copy on the selected viewport.
+  // Queues every visible copy on the selected viewport, drawn in one call.
   void Draw() const;
+  // The visible copies' model matrices, 16 floats each (column by column),
+  // shared with the frames that draw them.
+  std::shared_ptr<const std::vector<float>> Placements() const;
 
  private:
   struct Copy {
@@ -295,6 +298,7 @@ class MeshCopies {
   bool Valid(int copy) const { return copy >= 0 && copy < int(copies_.size()); }
   const Mesh* mesh_;
   std::vector<Copy> copies_;
+  mutable std::shared_ptr<const std::vector<float>> placements_;  // null once a copy changes
 };
 
 class Scene {
@@ -380,7 +384,7 @@ class Camera {
 
 // One queued drawing operation of a frame.
 struct DrawItem {
-  enum Kind { Clear, Picture, Model, Words } kind = Clear;
+  enum Kind { Clear, Picture, Model, Words, Copies } kind = Clear;
   // Picture: the texture stretched into (x1, y1)-(x2, y2) with texture
   // coordinates (u1, v1)-(u2, v2) and a tint; Words: the text at (x1, y1).
   int texture = 0;
@@ -391,6 +395,8 @@ struct DrawItem {
   // A model drawn at a place of its own (a copy) instead of the mesh's.
   bool placed = false;
   Vec3 position, rotation, scale{1, 1, 1};
+  // Copies: the mesh drawn once at each of these model matrices.
+  std::shared_ptr<const std::vector<float>> instances;
   QString text;
   int font = 0;
   float scaleX = 1, scaleY = 1;  // Words drawn scaled

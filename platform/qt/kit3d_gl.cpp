@@ -17,6 +17,7 @@
 #include <string>
 
 #include "qt/kit3d.h"
+#include "qt/kit3d_copies_gl.h"
 
 namespace vexa::qt::kit3d {
 
@@ -180,6 +181,10 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
           break;
         case DrawItem::Words:
           Words(item);
+          break;
+        case DrawItem::Copies:
+          DrawCopies(*this, item, owner_->GetCamera(), height() > 0 ? float(width()) / float(height()) : 1.0f,
+                     [this](int id) { return TextureOf(id); });
           break;
       }
     }

@@ -71,9 +71,8 @@ TEST_F(CharacterSettings, AFreshCompanionWritesEveryGirlLineAndNoBoySwitch) {
       "BoyHairType=0\r\nBoyHairColor=\r\nBoyTextureName=Tom\r\nBoyEyeTextureName=blue\r\n");
   EXPECT_EQ(Character3DSettingsText().toStdString(), expected.toStdString());
 
-  // The save is refused while the folder is missing (it is not made).
-  EXPECT_FALSE(SaveCharacter3DSettings());
-  ASSERT_TRUE(QDir(docs_.path()).mkpath(QStringLiteral("Vexa4Pro/3DMedia/Data")));
+  // A missing folder is made, so the save is never lost.
+  ASSERT_FALSE(QDir(docs_.path()).exists(QStringLiteral("Vexa4Pro/3DMedia/Data")));
   ASSERT_TRUE(SaveCharacter3DSettings());
   bool ok = false;
   EXPECT_EQ(ReadWholeText(Character3DSettingsFile(), &ok).toStdString(),

@@ -129,10 +129,15 @@ TEST_F(Kit, TheLandscapeFollowsItsHeightPictureAndCopiesDrawWhereTheyStand) {
   engine.Clear();
   copies->Draw();
   engine.Present();
+  // The visible copies go as one item of model matrices, column by column.
   ASSERT_EQ(v->Shown().size(), 2u);
-  EXPECT_TRUE(v->Shown()[1].placed);
-  EXPECT_EQ(v->Shown()[1].position.x, 4);
-  EXPECT_EQ(v->Shown()[1].scale.y, 2);
+  ASSERT_EQ(v->Shown()[1].kind, k::DrawItem::Copies);
+  const std::vector<float>& m = *v->Shown()[1].instances;
+  ASSERT_EQ(m.size(), 16u);
+  EXPECT_EQ(m[12], 4);
+  EXPECT_EQ(m[13], 5);
+  EXPECT_EQ(m[14], 6);
+  EXPECT_EQ(m[5], 2);
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+#include "scene3d/LevelEditor.h"
+
+#include <vector>
+
+#include "qt/basicrnd.h"
+#include "scene3d/ClassCamera.h"
+#include "scene3d/WorldBuilder.h"
+
+namespace {
+
+// Meshes of reused slots are kept, not destroyed: a frame already shown may
+// still draw them until the next one is presented.
+std::vector<std::unique_ptr<kit3d::Mesh>>& Retired() {
+  static auto* r = new std::vector<std::unique_ptr<kit3d::Mesh>>;
+  return *r;
+}
+
+bool IdInUse(int id) {
+  for (int s : LevelObjectCollection)
+    if (LevelObjects[size_t(s)].id == id) return true;
+  return LevelHasObject(id);  // a line of a level loaded from its file
+}
+
+QString Labels(const char* kind, EngineVector v) {
+  const QString k = QString::fromLatin1(kind);
+  return k + QStringLiteral("X: ") + LevelNumber(v.x) + QLatin1Char('\n') + k + QStringLiteral("Y: ") +
+         LevelNumber(v.y) + QLatin1Char('\n') + k + QStringLiteral("Z: ") + LevelNumber(v.z);
+}
+
+}  // namespace
+
+int RandomBetween(int low, int high) { return int(float(high - low + 1) * vexa::qt::Rnd()) + low; }
+
+void QuarterMove(float yaw, int dx, int dy, float& changeX, float& changeZ) {
+  changeX = changeZ = 0;
+  if (yaw < 45 || yaw > 315) {
+    changeX = float(dx), changeZ = float(-dy);
+  } else if (yaw > 45 && yaw < 135) {
+    changeX = float(-dy), changeZ = float(-dx);
+  } else if (yaw > 135 && yaw < 225) {
+    changeX = float(-dx), changeZ = float(dy);
+  } else if (yaw > 225 && yaw < 315) {
+    changeX = float(dy), changeZ = float(dx);
+  }
+}
+
+kit3d::Mesh* LevelMesh(int slot) {
+  if (slot < 1 || slot > kLevelSlots) return nullptr;
+  return LevelObjects[size_t(slot)].mesh.get();
+}
+
+int AddLevelMesh(const QString& fileName) {
+  int s = 1;
+  while (s <= kLevelSlots && LevelObjectCollection.contains(s)) ++s;
+  if (s > kLevelSlots) return 0;
+  auto mesh = std::make_unique<kit3d::Mesh>(fileName);
+  if (fileName.isEmpty() || !mesh->Load(LevelsFolder() + fileName)) {
+    kit3d::DebugLine(QStringLiteral("level object not loaded: ") + fileName);
+    return 0;
+  }
+  mesh->SetPosition(0, 0, 0);
+  mesh->SetRotation(0, 0, 0);
+  mesh->SetMaterial(0);
+  LevelSlot& slot = LevelObjects[size_t(s)];
+  if (slot.mesh) Retired().push_back(std::move(slot.mesh));
+  slot = LevelSlot{};
+  slot.mesh = std::move(mesh);
+  LevelObjectCollection.append(s);
+  SelectedObject = s;
+  RecordLevelObject();
+  ++LevelObjectCount;
+  return s;
+}
+
+bool RecordLevelObject() {
+  const int s = SelectedObject;
+  kit3d::Mesh* mesh = LevelMesh(s);
+  if (!mesh) return false;
+  LevelSlot& slot = LevelObjects[size_t(s)];
+  if (slot.id == 0 || !LevelHasObject(slot.id)) {
+    int id = 0;
+    do id = RandomBetween(1, 999999);
+    while (IdInUse(id));
+    slot.id = id;
+  }
+  LevelObjectLine line;
+  line.meshName = mesh->Name();
+  line.position = mesh->Position();
+  line.rotation = mesh->Rotation();
+  line.scale = mesh->Scale();
+  line.actor = slot.isActor;
+  line.animated = slot.animated;
+  line.firstFrame = slot.firstFrame;
+  line.lastFrame = slot.lastFrame;
+  line.speed = slot.speed;
+  line.water = slot.water;
+  line.waterAlpha = slot.waterAlphaMap;
+  line.alpha = slot.alpha;
+  line.invisible = slot.invisible;
+  line.id = slot.id;
+  return PutLevelObject(line);
+}
+
+bool DeleteLevelObject() {
+  const int s = SelectedObject;
+  const bool removed = LevelMesh(s) && RemoveLevelObject(LevelObjects[size_t(s)].id);
+  SelectedObject = 0;
+  SelectedLevelMesh = nullptr;
+  CameraTargetKind = QStringLiteral("CharA");
+  return removed;
+}
+
+void SelectLevelObject(int slot) {
+  SelectedParticle = 0;
+  CameraTargetKind = QStringLiteral("Model");
+  SelectedObject = slot;
+  SelectedLevelMesh = LevelMesh(slot);
+}
+
+QStringList TransformSelection(float yaw, int dx, int dy, bool left, bool right) {
+  kit3d::Mesh* mesh = LevelMesh(SelectedObject);
+  if (!mesh) return {};
+  if (yaw < 0) yaw += 360;
+  QString labels;
+  if (MoveMode) {
+    EngineVector p = mesh->Position();
+    if (left) {
+      float cx = 0, cz = 0;
+      QuarterMove(yaw, dx, dy, cx, cz);
+      p.x += cx;
+      p.z += cz;
+      mesh->SetPosition(p.x, p.y, p.z);
+      labels = Labels("Position", p);
+    }
+    if (right) {
+      p.y -= float(dy);
+      mesh->SetPosition(p.x, p.y, p.z);
+      labels = Labels("Position", p);
+    }
+  }
+  if (RotateMode && left) {
+    EngineVector r = mesh->Rotation();
+    if (AxisXOn) r.x += float(dx);
+    if (AxisYOn) r.y += float(dx);
+    if (AxisZOn) r.z += float(dx);
+    mesh->SetRotation(r.x, r.y, r.z);
+    labels = Labels("Rotation", r);
+  }
+  // An actor is resized only while the second button is up; a mesh always.
+  if (ScaleMode && left && (!LevelObjects[size_t(SelectedObject)].isActor || !right)) {
+    EngineVector v = mesh->Scale();
+    if (AxisXOn) v.x += float(dx) / 50;
+    if (AxisYOn) v.y += float(dx) / 50;
+    if (AxisZOn) v.z += float(dx) / 50;
+    mesh->SetScale(v.x, v.y, v.z);
+    labels = Labels("Scale", v);
+  }
+  return labels.isEmpty() ? QStringList() : labels.split(QLatin1Char('\n'));
+}
+
+std::array<std::pair<EngineVector, EngineVector>, 12> BoxEdges(EngineVector a, EngineVector b) {
+  return {{{a, {a.x, a.y, b.z}},
+           {a, {b.x, a.y, a.z}},
+           {a, {a.x, b.y, a.z}},
+           {{a.x, b.y, a.z}, {b.x, b.y, a.z}},
+           {{a.x, b.y, a.z}, {a.x, b.y, b.z}},
+           {{b.x, b.y, a.z}, {b.x, a.y, a.z}},
+           {{b.x, b.y, a.z}, b},
+           {{a.x, a.y, b.z}, {a.x, b.y, b.z}},
+           {b, {a.x, b.y, b.z}},
+           {b, {b.x, a.y, b.z}},
+           {{b.x, a.y, b.z}, {b.x, a.y, a.z}},
+           {{b.x, a.y, b.z}, {a.x, a.y, b.z}}}};
+}
+
+void DrawLevelObjects() {
+  for (int s : LevelObjectCollection)
+    if (kit3d::Mesh* m = LevelMesh(s); m && !LevelObjects[size_t(s)].invisible) m->Draw();
+}

@@ -1,0 +1,312 @@
+#include "scene3d/LevelGround.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/textfile.h"
+#include "head3d/Objects3D.h"
+#include "qt/dialogs.h"
+#include "qt/imaging.h"
+#include "qt/kit3d_landscape.h"
+#include "qt/paths.h"
+#include "scene3d/FigureProfiles.h"
+#include "scene3d/LevelEditor.h"
+#include "scene3d/WorldBuilder.h"
+#include "shell/SettingsFile.h"
+#include "shell/shellhelpers.h"
+
+namespace {
+
+const QString kLandscape = QStringLiteral("//Landscape");
+const QString kSky = QStringLiteral("//SkyTexture");
+const QString kGrass = QStringLiteral("//Grass");
+
+// The level a first run starts with: the shipped ground, sky and no grass.
+const char* const kDefaultLevelText =
+    "//Landscape\r\n#landscapescale=1\r\n#landscapeheight=1\r\n#landscapesize=8\r\n#colormap=Colormap1.jpg\r\n"
+    "//SkyTexture\r\n#skytexture=Sky1.jpg\r\n"
+    "//Grass\r\n"
+    "//Particles\r\n";
+const char* const kDefaultHeightMap = "Heightmap1.bmp";
+
+kit3d::Textures& Tex() { return kit3d::Textures::Shared(); }
+
+// The pictures the level's operations prepare are written whole, as every
+// file of the program is.
+bool SavePicture(const QImage& picture, const QString& path, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (picture.isNull() || !picture.save(&buffer, format)) return false;
+  return vexa::AtomicSave(path.toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+// Loading a texture first releases the texture of the same name.
+int ReplaceTexture(const QString& file, const QString& name) {
+  while (const int old = Tex().IdByName(name)) Tex().Delete(old);
+  return Tex().Load(file, name);
+}
+
+kit3d::Landscape& Ground() {
+  if (!LandscapeObject) {
+    static kit3d::Landscape own(QStringLiteral("land1"));
+    LandscapeObject = Scene3D ? Scene3D->CreateLandscape(QStringLiteral("land1")) : &own;
+  }
+  return *LandscapeObject;
+}
+
+QString HeightPicture() {
+  if (!LandscapeHeightMapPath.isEmpty()) return LandscapeHeightMapPath;
+  return vexa::qt::ResolvePath(QString::fromLatin1(kDefaultHeightMap), LevelsFolder());
+}
+
+// Builds the ground s x s chunks large at the scale given, its first corner
+// offset by the whole horizontal scale, and puts the figures back on it.
+bool BuildGround(kit3d::Vec3 scale) {
+  const int s = LandscapeSize > 0 ? LandscapeSize : 8;
+  const float offset = -128.0f * float(s) * LandscapeScale;
+  kit3d::Landscape& land = Ground();
+  if (!kit3d::BuildChunkedLandscape(land, HeightPicture(), s, scale, {offset, 0, offset})) return false;
+  if (LandscapeColorMapTexture) land.SetTexture(LandscapeColorMapTexture);
+  SnapActorsToLandscape();
+  return true;
+}
+
+std::unique_ptr<kit3d::Mesh>& BladeStore() {
+  static auto* m = new std::unique_ptr<kit3d::Mesh>;
+  return *m;
+}
+std::unique_ptr<kit3d::MeshCopies>& CopiesStore() {
+  static auto* c = new std::unique_ptr<kit3d::MeshCopies>;
+  return *c;
+}
+
+// The class of a placement pixel's brightness: 0 below 5, then one class
+// per 25 steps up to 10.
+int GrassClass(int v) {
+  if (v < 5) return 0;
+  if (v < 25) return 1;
+  return std::min(10, v / 25 + 1);
+}
+
+constexpr int kMaxGrassCopies = 1024 * 1024 + 4;
+
+bool NeedsLevelFile() { return LevelFileName.isEmpty(); }
+
+}  // namespace
+
+QString FileNameOnly(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  if (slash >= 0) return path.mid(slash + 1);
+  const qsizetype back = path.lastIndexOf(QLatin1Char('\\'));
+  if (back >= 0) return path.mid(back + 1);
+  return path;
+}
+
+bool MakeLevelWorkingCopy(const QString& from, const QString& to, const char* format, int side) {
+  vexa::qt::ImagingControl xpress;
+  const QImage picture = kit3d::LoadPicture(from);
+  if (picture.isNull()) return false;
+  xpress.SetPicture(picture.convertToFormat(QImage::Format_RGB32));
+  if (side > 0) xpress.Resize(2, side, side);
+  return SavePicture(xpress.Picture(), to, format);
+}
+
+QString LevelWorkFile(const char* name) { return LevelsFolder() + QString::fromLatin1(name); }
+
+bool ValidateLevelImage(const QString& path) {
+  const QString name = FileNameOnly(path);
+  // The name is looked up inside the folder only: one that climbs out of it
+  // ("..\x.bmp") is not in it.
+  const QString inFolder = vexa::qt::ResolvePath(name, LevelsFolder());
+  const QString root = QFileInfo(LevelsFolder()).canonicalFilePath();
+  const QString found = QFileInfo(inFolder).canonicalFilePath();
+  if (name.isEmpty() || found.isEmpty() || root.isEmpty() || !found.startsWith(root + QLatin1Char('/')) ||
+      !QFileInfo(found).isFile()) {
+    vexa::qt::MsgBox(QStringLiteral("Image is not in Documents\\Vexa4Pro\\3DMedia\\Data\\Levels\\ folder."),
+                     vexa::kMbOk);
+    return false;
+  }
+  if (!path.contains(QLatin1String(".bmp")) && !path.contains(QLatin1String(".jpg")) &&
+      !path.contains(QLatin1String(".dds"))) {
+    vexa::qt::MsgBox(QStringLiteral("Image is not a JPG, BMP, or DDS file."));
+    return false;
+  }
+  const QSize size = kit3d::PictureSize(path);
+  const auto powerOfTwo = [](int v) { return v >= 4 && v <= 65536 && (v & (v - 1)) == 0; };
+  if (!size.isValid() || !powerOfTwo(size.width()) || !powerOfTwo(size.height())) {
+    vexa::qt::MsgBox(
+        QStringLiteral("Image does not have a power of 2 resolution. ie: "
+                       "64x64,128x128,128x256,256x512,512x512,1024x1024"));
+    return false;
+  }
+  return true;
+}
+
+void PrepareLevelsFolder() {
+  const QString target = LevelsFolder();
+  QDir().mkpath(target);
+  const QString shipped = AppFile(QStringLiteral("3DMedia/Data/Levels"));
+  QDirIterator it(shipped, QDir::Files);
+  while (it.hasNext()) {
+    it.next();
+    const QString to = vexa::qt::ResolvePath(it.fileName(), target);
+    if (QFileInfo::exists(to) || it.fileInfo().size() > (64 << 20)) continue;
+    QFile from(it.filePath());
+    if (!from.open(QIODevice::ReadOnly)) continue;
+    const QByteArray bytes = from.readAll();
+    vexa::AtomicSave(to.toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())));
+  }
+  if (!NeedsLevelFile()) return;
+  // The level is the default one until another is chosen; what a previous
+  // run wrote to it is kept and edited on, never written over.
+  LevelFileName = QString::fromLatin1(kDefaultLevelFile);
+  bool ok = false;
+  QString text = ReadWholeText(LevelsFolder() + LevelFileName, &ok);
+  if (ok && text.contains(kLandscape) && text.contains(kSky) && text.contains(kGrass) &&
+      text.contains(QStringLiteral("//Particles"))) {
+    if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
+    LevelText = text;
+  } else if (LevelText.isEmpty()) {
+    LevelText = QString::fromLatin1(kDefaultLevelText);
+    SaveLevel();
+  }
+}
+
+bool SetLandscapeScaleHeight(float scale, float height) {
+  if (!BuildGround({scale / 2, height, scale / 2})) return false;
+  SetLevelKey(kLandscape, QStringLiteral("#landscapescale="), LevelNumber(scale));
+  return SetLevelKey(kLandscape, QStringLiteral("#landscapeheight="), LevelNumber(height));
+}
+
+bool SetLandscapeSize(int size) {
+  LandscapeSize = size;
+  if (!BuildGround({LandscapeScale, LandscapeHeight, LandscapeScale})) return false;
+  return SetLevelKey(kLandscape, QStringLiteral("#landscapesize="), QString::number(size));
+}
+
+bool LoadLandscapeHeightMap(const QString& path) {
+  const QString work = LevelWorkFile("landscapeheighttemp.bmp");
+  if (!MakeLevelWorkingCopy(path, work, "BMP")) return false;
+  LandscapeHeightMapPath = work;
+  return BuildGround({LandscapeScale, LandscapeHeight, LandscapeScale});
+}
+
+bool LoadLandscapeColorMap(const QString& path) {
+  const QString work = LevelWorkFile("landscapecolortemp.bmp");
+  if (!MakeLevelWorkingCopy(path, work, "BMP")) return false;
+  LandscapeColorMapPath = path;
+  LandscapeColorMapTexture = ReplaceTexture(work, QStringLiteral("landscapecolor1"));
+  if (!LandscapeColorMapTexture) return false;
+  Ground().SetTexture(LandscapeColorMapTexture);
+  return SetLevelKey(kLandscape, QStringLiteral("#colormap="), FileNameOnly(path));
+}
+
+bool LoadSkyTexture(const QString& path) {
+  SkyTexturePath = path;
+  SkyTexture = ReplaceTexture(path, QStringLiteral("skytexture"));
+  if (!SkyTexture) return false;
+  ApplySkyToBackdrop();
+  return SetLevelKey(kSky, QStringLiteral("#skytexture="), FileNameOnly(path));
+}
+
+void ApplySkyToBackdrop() {
+  if (SkyBackdropMesh && SkyTexture) SkyBackdropMesh->SetTexture(SkyTexture);
+}
+
+bool SetGrassTexture(const QString& path) {
+  GrassBladeTexture = ReplaceTexture(path, QStringLiteral("grass"));
+  if (!GrassBladeTexture) return false;
+  return SetLevelKey(kGrass, QStringLiteral("#grasstexture="), path);
+}
+
+bool SetGrassPlacementTexture(const QString& path) {
+  GrassPlaceTexturePath = path;
+  const QString work = LevelWorkFile("grassplacetemp.jpg");
+  if (!MakeLevelWorkingCopy(path, work, "JPG", 1024)) return false;
+  GrassPlaceTexture = ReplaceTexture(work, QStringLiteral("grassplace"));
+  ClearGrass();
+  PopulateGrass(GrassPlaceTexture);
+  return SetLevelKey(kGrass, QStringLiteral("#grassplacetexture="), path);
+}
+
+bool SetGrassCount() {
+  ClearGrass();
+  PopulateGrass(GrassPlaceTexture);
+  return SetLevelKey(kGrass, QStringLiteral("#grasscount="), QString::number(GrassCount));
+}
+
+void ClearGrass() {
+  CopiesStore().reset();
+  GrassMiniMesh = nullptr;
+}
+
+bool PopulateGrass(int placeTexture) {
+  GrassPlacedCount = 0;
+  const QImage* place = Tex().Image(placeTexture);
+  if (!LandscapeObject || !place || place->isNull()) return false;
+  kit3d::Vec3 a, b;
+  kit3d::LandscapeCorners(*LandscapeObject, a, b);
+
+  std::unique_ptr<kit3d::Mesh>& blade = BladeStore();
+  if (!blade) blade = std::make_unique<kit3d::Mesh>(QStringLiteral("GrassMesh1"));
+  if (!blade->Load(LevelsFolder() + QStringLiteral("grass1.x"))) return false;
+  blade->SetTexture(GrassBladeTexture);
+  blade->SetMaterial(0);
+  blade->SetAlphaMode(true, 128, true, true);
+  blade->SetCullMode(1, true);
+  GrassBladeMesh = blade.get();
+
+  // No more copies than a placement picture can ever place (a third of its
+  // pixels, in tufts of three): a huge typed amount costs no memory.
+  const int n = std::clamp(GrassCount, 0, kMaxGrassCopies);
+  auto copies = std::make_unique<kit3d::MeshCopies>(blade.get());
+  for (int i = 0; i < n; ++i) copies->SetVisible(copies->Add({}), false);
+
+  const float cell = std::fabs(b.x - a.x) / 1024.0f;
+  const QImage scan = place->convertToFormat(QImage::Format_RGB32);
+  std::vector<kit3d::Vec3> candidates;
+  for (int j = 0; j < 1024; ++j)
+    for (int i = 0; i < 1024; ++i) {
+      const int v = (j < scan.width() && i < scan.height()) ? int(scan.pixel(j, i) & 255) : 0;
+      const int c = GrassClass(v);
+      if (c && RandomBetween(c, 11) == 11) candidates.push_back({a.x + cell * float(j), 0, a.z + cell * float(i)});
+    }
+
+  const qsizetype m = qsizetype(candidates.size());
+  const double t = double(n) / 3.0;
+  std::vector<kit3d::Vec3> tufts;
+  if (n == 0) {
+  } else if (t >= double(m)) {
+    const qsizetype last = std::min<qsizetype>(m - 1, qsizetype(std::lround(double(m) / 3.0)));
+    for (qsizetype k = 0; k <= last; ++k) tufts.push_back(candidates[size_t(k)]);
+  } else {
+    const int keep = int(std::lround(double(m) / t * 1000.0));
+    for (const kit3d::Vec3& p : candidates)
+      if (RandomBetween(1, keep) < 999) tufts.push_back(p);
+  }
+  for (const kit3d::Vec3& p : tufts) {
+    bool full = false;
+    for (int k = 0; k < 3 && !full; ++k) {
+      ++GrassPlacedCount;
+      if (GrassPlacedCount > n - 1) {
+        full = true;
+        break;
+      }
+      const int copy = GrassPlacedCount;
+      copies->SetVisible(copy, true);
+      copies->SetPosition(copy, {p.x, LandscapeObject->HeightAt(p.x, p.z), p.z});
+      copies->SetScale(copy, {1, float(RandomBetween(75, 125)) / 100.0f, 1});
+      copies->SetRotation(copy, {0, float(120 * k), 0});
+    }
+    if (full) break;
+  }
+  CopiesStore() = std::move(copies);
+  GrassMiniMesh = CopiesStore().get();
+  return true;
+}

@@ -1,0 +1,389 @@
+// The level editor: the mouse transform by the camera's quarter, the
+// level pictures' checks, the landscape and grass operations, the object
+// table and the panel's number boxes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include "qt/basicrnd.h"
+#include "qt/dialogs.h"
+#include "qt/kit3d_landscape.h"
+#include "qt/testing/qt_test_app.h"
+#include "scene3d/LevelEditor.h"
+#include "scene3d/LevelEditorPanel.h"
+#include "scene3d/LevelGround.h"
+#include "scene3d/WorldBuilder.h"
+#include "shell/SettingsFile.h"
+#include "shell/shellhelpers.h"
+
+namespace {
+
+const char* const kLevel =
+    "//Landscape\r\n#landscapescale=1\r\n#landscapeheight=1\r\n#landscapesize=8\r\n#colormap=c.jpg\r\n"
+    "//SkyTexture\r\n#skytexture=s.jpg\r\n//Grass\r\n#grasstexture=g.dds\r\n#grassplacetexture=p.bmp\r\n"
+    "#grasscount=5000\r\n//Particles\r\n";
+
+class LevelEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QLocale::setDefault(QLocale::c());
+    ASSERT_TRUE(docs_.isValid());
+    savedDocs_ = MyDocumentsPath;
+    savedApp_ = AppPath;
+    MyDocumentsPath = docs_.path();
+    AppPath = docs_.path() + QStringLiteral("/app/");
+    ASSERT_TRUE(QDir().mkpath(LevelsFolder()));
+    LevelFileName = QStringLiteral("Test.lvl");
+    LevelText = QString::fromLatin1(kLevel);
+    vexa::qt::SetRndSeed(0x50000);
+  }
+  void TearDown() override {
+    for (int s : LevelObjectCollection) LevelObjects[size_t(s)] = LevelSlot{};
+    LevelObjectCollection.clear();
+    SelectedObject = 0;
+    MoveMode = RotateMode = ScaleMode = false;
+    AxisXOn = AxisYOn = AxisZOn = true;
+    ClearGrass();
+    LandscapeObject = nullptr;
+    LandscapeHeightMapPath.clear();
+    LandscapeSize = 0;
+    LandscapeScale = LandscapeHeight = 1;
+    GrassCount = 5000;
+    MyDocumentsPath = savedDocs_;
+    AppPath = savedApp_;
+    LevelText.clear();
+    LevelFileName.clear();
+  }
+  QString Level(const QString& name) { return LevelsFolder() + name; }
+  void Picture(const QString& path, int w, int h, QRgb colour) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    ASSERT_TRUE(img.save(path, "BMP"));
+  }
+  void Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QString FileText() {
+    bool ok = false;
+    return ReadWholeText(Level(LevelFileName), &ok);
+  }
+  QTemporaryDir docs_;
+  QString savedDocs_, savedApp_;
+};
+
+TEST(QuarterMove, TheDragFollowsTheMouseAsTheCameraSeesIt) {
+  struct Case {
+    float yaw;
+    int dx, dy;
+    float x, z;
+  } const cases[] = {
+      {0, 3, 5, 3, -5},     {330, 3, 5, 3, -5},  {44.9f, 3, 5, 3, -5}, {90, 3, 5, -5, -3},
+      {180, 3, 5, -3, 5},   {270, 3, 5, 5, 3},   {45, 3, 5, 0, 0},     {135, 3, 5, 0, 0},
+      {225, 3, 5, 0, 0},    {315, 3, 5, 0, 0},   {359, -2, 0, -2, 0},
+  };
+  for (const Case& c : cases) {
+    float x = 99, z = 99;
+    QuarterMove(c.yaw, c.dx, c.dy, x, z);
+    EXPECT_EQ(x, c.x) << c.yaw;
+    EXPECT_EQ(z, c.z) << c.yaw;
+  }
+}
+
+TEST_F(LevelEditorTest, TheMouseMovesTurnsAndResizesTheSelection) {
+  Write(Level(QStringLiteral("tree.x")), "o g0\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  const int s = AddLevelMesh(QStringLiteral("tree.x"));
+  ASSERT_EQ(s, 1);
+  kit3d::Mesh* tree = LevelMesh(s);
+  MoveMode = true;
+  // A yaw of -30 counts as 330: x follows dx, z follows -dy.
+  QStringList labels = TransformSelection(-30, 4, 2, true, false);
+  EXPECT_EQ(tree->Position().x, 4);
+  EXPECT_EQ(tree->Position().z, -2);
+  EXPECT_EQ(labels, QStringList({"PositionX: 4", "PositionY: 0", "PositionZ: -2"}));
+  TransformSelection(0, 0, 10, true, true);  // the second button lifts and lowers, whatever the first does
+  EXPECT_EQ(tree->Position().y, -10);
+  EXPECT_EQ(tree->Position().z, -12);
+
+  MoveMode = false;
+  RotateMode = true;
+  AxisYOn = false;
+  TransformSelection(0, 30, 0, true, false);
+  EXPECT_EQ(tree->Rotation().x, 30);
+  EXPECT_EQ(tree->Rotation().y, 0);
+  EXPECT_EQ(tree->Rotation().z, 30);
+
+  RotateMode = false;
+  ScaleMode = true;
+  AxisYOn = true;
+  TransformSelection(0, 50, 0, true, true);  // a mesh resizes with both buttons held
+  EXPECT_EQ(tree->Scale().x, 2);
+  labels = TransformSelection(0, -150, 0, true, false);  // past 0 into negative scales
+  EXPECT_EQ(tree->Scale().y, -1);
+  EXPECT_EQ(labels.value(0), QStringLiteral("ScaleX: -1"));
+  EXPECT_TRUE(TransformSelection(0, 50, 0, false, false).isEmpty());  // no button, no change
+
+  // The mouse release records the transform in the level file.
+  ASSERT_TRUE(RecordLevelObject());
+  EXPECT_TRUE(FileText().contains(QStringLiteral("#tree @ [4,-10,-12] , rot=[30,0,30] , scl=[-1,-1,-1] ")));
+}
+
+TEST_F(LevelEditorTest, ObjectsTakeFreeSlotsAndUniqueIdsAndLeaveTheirLinesWhenDeleted) {
+  Write(Level(QStringLiteral("rock.x")), "o g0\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  EXPECT_EQ(AddLevelMesh(QStringLiteral("missing.x")), 0);  // nothing added
+  EXPECT_TRUE(LevelObjectCollection.isEmpty());
+  const int a = AddLevelMesh(QStringLiteral("rock.x")), b = AddLevelMesh(QStringLiteral("rock.x"));
+  ASSERT_EQ(a, 1);
+  ASSERT_EQ(b, 2);
+  const int idA = LevelObjects[1].id, idB = LevelObjects[2].id;
+  EXPECT_NE(idA, idB);
+  EXPECT_TRUE(LevelText.endsWith(QStringLiteral(" id=%1\r\n").arg(idB)));
+  // Each object has its own mesh: moving one leaves the other.
+  LevelMesh(a)->SetPosition(5, 0, 0);
+  EXPECT_EQ(LevelMesh(b)->Position().x, 0);
+
+  SelectedObject = a;
+  LevelObjectCollection.removeAll(a);
+  ASSERT_TRUE(DeleteLevelObject());
+  EXPECT_EQ(SelectedObject, 0);
+  EXPECT_FALSE(LevelHasObject(idA));
+  EXPECT_TRUE(LevelHasObject(idB));
+  EXPECT_EQ(AddLevelMesh(QStringLiteral("rock.x")), 1);  // the freed slot
+  EXPECT_EQ(FileText(), LevelText + QStringLiteral("\r\n"));
+
+  // An id already in the level text (a level loaded from its file) is
+  // never drawn for a new object.
+  const int next = [] {
+    const std::uint32_t seed = vexa::qt::RndSeed();
+    const int id = RandomBetween(1, 999999);
+    vexa::qt::SetRndSeed(seed);
+    return id;
+  }();
+  LevelText += QStringLiteral("#old @ [0,0,0] , rot=[0,0,0] , scl=[1,1,1]  alpha=[false] invisible=[false] id=%1\r\n")
+                   .arg(next);
+  const int c = AddLevelMesh(QStringLiteral("rock.x"));
+  EXPECT_NE(LevelObjects[size_t(c)].id, next);
+  EXPECT_EQ(LevelText.count(QStringLiteral(" id=%1\r\n").arg(next)), 1);
+}
+
+TEST_F(LevelEditorTest, LevelPicturesAreCheckedForFolderTypeAndSize) {
+  vexa::qt::DialogRecorder dialogs;
+  Picture(Level(QStringLiteral("ok.bmp")), 256, 512, qRgb(1, 2, 3));
+  Picture(Level(QStringLiteral("odd.bmp")), 256, 300, qRgb(1, 2, 3));
+  Picture(Level(QStringLiteral("tiny.bmp")), 2, 2, qRgb(1, 2, 3));
+  Picture(Level(QStringLiteral("ground.JPG")), 64, 64, qRgb(1, 2, 3));
+  Write(Level(QStringLiteral("blade.dds")),
+        QByteArray("DDS ") + QByteArray::fromHex("7c000000071000004000000020000000") + QByteArray(108, '\0'));
+  const QString outside = docs_.path() + QStringLiteral("/elsewhere/ok.bmp");
+  QDir().mkpath(docs_.path() + QStringLiteral("/elsewhere"));
+  Picture(outside, 8, 8, qRgb(1, 2, 3));
+  Picture(docs_.path() + QStringLiteral("/Vexa4Pro/3DMedia/Data/up.bmp"), 8, 8, qRgb(1, 2, 3));
+  QDir().mkpath(Level(QStringLiteral("x")));
+
+  const QString notInFolder = QStringLiteral("Image is not in Documents\\Vexa4Pro\\3DMedia\\Data\\Levels\\ folder.");
+  const QString notType = QStringLiteral("Image is not a JPG, BMP, or DDS file.");
+  const QString notSize = QStringLiteral(
+      "Image does not have a power of 2 resolution. ie: 64x64,128x128,128x256,256x512,512x512,1024x1024");
+  struct Case {
+    QString path;
+    QString message;  // empty: accepted
+  } const cases[] = {
+      {Level(QStringLiteral("ok.bmp")), {}},
+      {outside, {}},  // a file of its name lies in the folder
+      {Level(QStringLiteral("blade.dds")), {}},
+      {Level(QStringLiteral("odd.bmp")), notSize},
+      {Level(QStringLiteral("tiny.bmp")), notSize},
+      {Level(QStringLiteral("ground.JPG")), notType},
+      {Level(QStringLiteral("none.bmp")), notInFolder},
+      {QStringLiteral("C:/x\\..\\..\\up.bmp"), notInFolder},  // its name climbs out of the folder
+  };
+  for (const Case& c : cases) {
+    const size_t before = dialogs.requests.size();
+    EXPECT_EQ(ValidateLevelImage(c.path), c.message.isEmpty()) << c.path.toStdString();
+    if (c.message.isEmpty()) {
+      EXPECT_EQ(dialogs.requests.size(), before);
+    } else {
+      ASSERT_EQ(dialogs.requests.size(), before + 1) << c.path.toStdString();
+      EXPECT_EQ(dialogs.requests.back().text, c.message);
+    }
+  }
+  struct Name {
+    const char *path, *name;
+  } const names[] = {{"C:\\a\\b.bmp", "b.bmp"}, {"C:/x\\y.bmp", "x\\y.bmp"}, {"b.bmp", "b.bmp"}};
+  for (const Name& n : names) EXPECT_EQ(FileNameOnly(QString::fromLatin1(n.path)), QLatin1String(n.name));
+}
+
+TEST_F(LevelEditorTest, TheGroundFollowsScaleAndSizeAndItsKeyLinesFollowTheGround) {
+  Picture(Level(QStringLiteral("Heightmap1.bmp")), 64, 64, qRgb(100, 100, 100));
+  LandscapeScale = 4;
+  ASSERT_TRUE(SetLandscapeScaleHeight(4, 2));
+  kit3d::Vec3 a, b;
+  kit3d::LandscapeCorners(*LandscapeObject, a, b);
+  // "Set" halves the horizontal scale; the offset takes the whole scale.
+  EXPECT_FLOAT_EQ(a.x, -128 * 8 * 4);
+  EXPECT_FLOAT_EQ(b.x - a.x, 256 * 8 * 2);
+  EXPECT_NEAR(LandscapeObject->HeightAt(0, 0), 100 * 2, 0.01);
+  EXPECT_TRUE(LevelText.contains(QStringLiteral("#landscapescale=4\r\n#landscapeheight=2\r\n")));
+
+  LandscapeHeight = 2;
+  ASSERT_TRUE(SetLandscapeSize(16));
+  kit3d::LandscapeCorners(*LandscapeObject, a, b);
+  EXPECT_FLOAT_EQ(a.x, -128 * 16 * 4);
+  EXPECT_FLOAT_EQ(b.x - a.x, 256 * 16 * 4);
+  EXPECT_TRUE(LevelText.contains(QStringLiteral("#landscapesize=16\r\n")));
+  EXPECT_EQ(FileText(), LevelText + QStringLiteral("\r\n"));
+
+  // A loaded height map is rebuilt from its working copy.
+  Picture(docs_.path() + QStringLiteral("/high.bmp"), 32, 32, qRgb(255, 255, 255));
+  ASSERT_TRUE(LoadLandscapeHeightMap(docs_.path() + QStringLiteral("/high.bmp")));
+  EXPECT_TRUE(QFile::exists(Level(QStringLiteral("landscapeheighttemp.bmp"))));
+  EXPECT_NEAR(LandscapeObject->HeightAt(0, 0), 255 * 2, 0.01);
+  ASSERT_TRUE(SetLandscapeSize(8));
+  EXPECT_NEAR(LandscapeObject->HeightAt(0, 0), 255 * 2, 0.01);
+}
+
+TEST_F(LevelEditorTest, GrassGrowsWhereThePlacementPictureIsBright) {
+  Picture(Level(QStringLiteral("Heightmap1.bmp")), 16, 16, qRgb(0, 0, 0));
+  ASSERT_TRUE(SetLandscapeSize(8));
+  Write(Level(QStringLiteral("grass1.x")), "o g0\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  auto& textures = kit3d::Textures::Shared();
+  const auto place = [&](QRgb colour, const QString& name) {
+    Picture(Level(name), 1024, 1024, colour);
+    return textures.Load(Level(name), name);
+  };
+  struct Case {
+    QRgb colour;
+    int count;
+    int minPlaced, maxPlaced;  // copies placed
+  } const cases[] = {
+      {qRgb(0, 0, 0), 5000, 0, 0},              // black: no candidates
+      {qRgb(255, 255, 255), 0, 0, 0},           // no copies asked for
+      {qRgb(255, 255, 255), 5000, 4500, 4999},  // white: half the pixels, thinned to n / 3 tufts
+      // The faintest class: about 95,000 candidates, fewer than n / 3, so
+      // only the first third of them get a tuft of three.
+      {qRgb(10, 10, 10), 300000, 92000, 99000},
+  };
+  for (const Case& c : cases) {
+    GrassCount = c.count;
+    ASSERT_TRUE(PopulateGrass(place(c.colour, QStringLiteral("p.bmp"))));
+    const int placed = int(GrassMiniMesh->Placements()->size() / 16);
+    EXPECT_GE(placed, c.minPlaced) << c.count;
+    EXPECT_LE(placed, c.maxPlaced) << c.count;
+    EXPECT_LE(placed, std::max(0, c.count - 1));
+  }
+  // The first third lies in the first columns: the low-x part of the ground.
+  kit3d::Vec3 a, b;
+  kit3d::LandscapeCorners(*LandscapeObject, a, b);
+  const std::vector<float>& m = *GrassMiniMesh->Placements();
+  float maxX = a.x;
+  for (size_t i = 0; i < m.size(); i += 16) maxX = std::max(maxX, m[i + 12]);
+  EXPECT_LT(maxX, a.x + (b.x - a.x) * 0.34f);
+}
+
+TEST_F(LevelEditorTest, TheDefaultLevelIsNamedAndAFileFromAnEarlierRunIsKept) {
+  LevelFileName.clear();
+  LevelText.clear();
+  PrepareLevelsFolder();
+  EXPECT_EQ(LevelFileName, QStringLiteral("Default.lvl"));
+  EXPECT_TRUE(LevelText.startsWith(QStringLiteral("//Landscape\r\n#landscapescale=")));
+  EXPECT_EQ(FileText(), LevelText + QStringLiteral("\r\n"));
+
+  // The next run edits on what the last one wrote.
+  Write(Level(QStringLiteral("tree.x")), "o g0\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  AddLevelMesh(QStringLiteral("tree.x"));
+  const QString written = FileText();
+  LevelFileName.clear();
+  LevelText.clear();
+  PrepareLevelsFolder();
+  EXPECT_EQ(LevelText + QStringLiteral("\r\n"), written);
+}
+
+TEST_F(LevelEditorTest, NumberBoxesKeepInfinityAndNaNFromTheKit) {
+  struct Case {
+    const char* text;
+    bool whole;
+    int value;
+    bool single;
+    float singleValue;
+  } const cases[] = {
+      {"2.5", true, 2, true, 2.5f}, {"3.5", true, 4, true, 3.5f},  {"-0", true, 0, true, 0},
+      {"abc", false, 0, false, 0},  {"1e999", false, 0, false, 0}, {"nan", false, 0, false, 0},
+      {"inf", false, 0, false, 0},  {"1e39", false, 0, false, 0},  {"1e12", false, 0, true, 1e12f},
+      {" 7 ", true, 7, true, 7},
+  };
+  for (const Case& c : cases) {
+    int v = -1;
+    float f = -1;
+    EXPECT_EQ(WholeNumberOfText(QString::fromLatin1(c.text), v), c.whole) << c.text;
+    if (c.whole) EXPECT_EQ(v, c.value) << c.text;
+    EXPECT_EQ(SingleOfText(QString::fromLatin1(c.text), f), c.single) << c.text;
+    if (c.single) {
+      EXPECT_EQ(f, c.singleValue) << c.text;
+      EXPECT_FALSE(std::signbit(f)) << c.text;
+    }
+  }
+
+  vexa::qt::DialogRecorder dialogs;
+  LevelEditorPanel panel;
+  EXPECT_EQ(panel.tabText(panel.currentIndex()), QStringLiteral("Grass"));
+  panel.Text5->setText(QStringLiteral("1e999"));
+  EXPECT_EQ(panel.Text5->text(), QStringLiteral("1"));
+  EXPECT_EQ(LandscapeScale, 1);
+  panel.Text11->setText(QStringLiteral("x"));
+  EXPECT_EQ(panel.Text11->text(), QStringLiteral("5000"));
+  panel.Text6->setText(QStringLiteral("2.5"));
+  EXPECT_EQ(LandscapeHeight, 2);
+
+  // A typed coordinate that a single cannot hold never reaches the mesh.
+  Write(Level(QStringLiteral("tree.x")), "o g0\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  panel.FillObjectFiles();
+  ASSERT_EQ(panel.List1->count(), 1);
+  panel.List1->setCurrentRow(0);
+  panel.Command2_Click();
+  ASSERT_EQ(panel.List2->count(), 1);
+  panel.Option1->setChecked(true);
+  panel.Text13->setText(QStringLiteral("12"));
+  panel.Command25->click();
+  EXPECT_EQ(LevelMesh(SelectedObject)->Position().x, 12);
+  panel.Text13->setText(QStringLiteral("1e999"));
+  panel.Command25->click();
+  EXPECT_EQ(LevelMesh(SelectedObject)->Position().x, 12);
+}
+
+TEST_F(LevelEditorTest, DeleteTakesTheListedObjectItsLineAndNoOther) {
+  vexa::qt::DialogRecorder dialogs;
+  LevelEditorPanel panel;
+  panel.Command2_Click();  // nothing chosen
+  ASSERT_FALSE(dialogs.requests.empty());
+  EXPECT_EQ(dialogs.requests.back().text, QStringLiteral("Please select an object file from the list."));
+  Write(Level(QStringLiteral("bench.x")), "o g0\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  Write(Level(QStringLiteral("rock.x")), "o g0\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  panel.FillObjectFiles();
+  panel.List1->setCurrentRow(0);  // bench.x
+  panel.Command2_Click();
+  panel.List1->setCurrentRow(1);  // rock.x
+  panel.Command2_Click();
+  ASSERT_EQ(panel.List2->count(), 2);
+  EXPECT_TRUE(panel.List2->item(0)->text().startsWith(QStringLiteral("bench.x id=")));
+
+  // Choosing the bench in the list selects it; deleting the chosen entry
+  // removes the bench's line even after another object was selected.
+  panel.List2->setCurrentRow(0);
+  panel.List2_Click();
+  EXPECT_EQ(SelectedObject, 1);
+  EXPECT_EQ(panel.SCLabel15->text(), QStringLiteral("MESH ID: 1"));
+  EXPECT_EQ(panel.SCLabel4->text(), QStringLiteral("bench.x"));
+  SelectedObject = 2;
+  panel.Command14_Click();
+  EXPECT_FALSE(LevelText.contains(QStringLiteral("#bench @")));
+  EXPECT_TRUE(LevelText.contains(QStringLiteral("#rock @")));
+  EXPECT_EQ(panel.List2->count(), 1);
+  EXPECT_EQ(LevelObjectCollection, QList<int>({2}));
+}
+
+}  // namespace
