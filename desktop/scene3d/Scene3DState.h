@@ -82,6 +82,14 @@ inline bool GirlTShirtOn = false;
 inline bool GirlSkirtOn = false;
 inline bool GirlRingOn = false;
 inline bool GirlHornsOn = false;
+inline bool GirlDressOn = false;
+// The bra is drawn while its transparency slider is above 0.
+inline bool GirlBraOn = true;
+// The breast-size slider's last value (0 to 100), which the sweater's
+// morph follows when it is put on.
+inline int GirlBreastSize = 0;
+// True only while the girl's dressing room unticks hair boxes itself.
+inline bool DressingRoomUpdating = false;
 
 // The boy's clothing switches.
 inline bool BoyJeansOn = false;
@@ -98,3 +106,13 @@ inline kit3d::Mesh* GirlNecklaceActor = nullptr;
 inline kit3d::Mesh* GirlSkirtActor = nullptr;
 inline short GirlFingerNailsGroup = 0;
 inline short GirlToeNailsGroup = 0;
+
+// The clothing the dressing rooms shape by morph targets, and the kit
+// materials whose opacity their sliders and switches set (0: none yet).
+inline kit3d::Actor* GirlJeansActor = nullptr;
+inline kit3d::Actor* GirlSweaterActor = nullptr;
+inline int GirlBraMaterial = 0;
+inline int GirlPantiesMaterial = 0;
+inline int GirlSkirtMaterial = 0;
+// A material of the user figure hidden while the jeans are worn.
+inline int BoyJeansHiddenMaterial = 0;

@@ -90,7 +90,13 @@ bool SetLevelKey(const QString& marker, const QString& key, const QString& value
   const qsizetype section = LevelText.indexOf(marker);
   if (section < 0) return false;
   const qsizetype at = LevelText.indexOf(key, section + marker.size());
-  if (at < 0) return false;
+  if (at < 0) {
+    // A section that has no such line yet gets it directly after its marker.
+    const qsizetype lineEnd = LevelText.indexOf(kLineEnd, section);
+    if (lineEnd < 0) return false;
+    LevelText.insert(lineEnd + 2, key + value + kLineEnd);
+    return SqueezeAndSave();
+  }
   const qsizetype end = LevelText.indexOf(kLineEnd, at);
   if (end < 0) return false;  // a key line must end in CR LF
   LevelText.replace(at, end - at, key + value);

@@ -38,8 +38,9 @@ void SqueezeBlankLines(QString& text);
 bool SaveLevel();
 
 // Sets the key line `key` of the section `marker` to key + value, squeezes
-// the blank lines and saves. A marker or key line that is not in the text
-// refuses the change (false, nothing changed or written).
+// the blank lines and saves. A key line the section lacks is added directly
+// after its marker; a marker that is not in the text refuses the change
+// (false, nothing changed or written).
 bool SetLevelKey(const QString& marker, const QString& key, const QString& value);
 
 // One placed object as its line describes it.

@@ -242,7 +242,8 @@ class Model {
     text_ += QStringLiteral("f -3/-3/-1 -2/-2/-1 -1/-1/-1\n");
   }
   void Quad(const double a[3], const double b[3], const double c[3], const double d[3]) {
-    const double t0[2] = {0, 1}, t1[2] = {1, 1}, t2[2] = {1, 0}, t3[2] = {0, 0};
+    // Wavefront's texture rows run upwards: v = 0 is the picture's bottom.
+    const double t0[2] = {0, 0}, t1[2] = {1, 0}, t2[2] = {1, 1}, t3[2] = {0, 1};
     Triangle(a, b, c, t0, t1, t2);
     Triangle(a, c, d, t0, t2, t3);
   }

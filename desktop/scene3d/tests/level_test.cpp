@@ -77,11 +77,15 @@ TEST_F(LevelTest, AKeyLineIsReplacedInItsOwnSectionAndBlankLinesGo) {
   EXPECT_TRUE(LevelText.startsWith(QStringLiteral("#grasscount=1\r\n")));
   EXPECT_TRUE(LevelText.contains(QStringLiteral("//Grass\r\n#grasscount=200\r\n")));
 
-  // A missing marker or key changes and writes nothing.
+  // A missing marker changes and writes nothing; a missing key line is
+  // added right after its marker.
   const QString before = LevelText;
   EXPECT_FALSE(SetLevelKey(QStringLiteral("//Water"), QStringLiteral("#grasscount="), QStringLiteral("1")));
-  EXPECT_FALSE(SetLevelKey(QStringLiteral("//SkyTexture"), QStringLiteral("#landscapesize="), QStringLiteral("16")));
   EXPECT_EQ(LevelText, before);
+  LevelText.replace(QStringLiteral("#skytexture=sky.jpg\r\n"), QString());
+  ASSERT_TRUE(SetLevelKey(QStringLiteral("//SkyTexture"), QStringLiteral("#skytexture="), QStringLiteral("a.jpg")));
+  EXPECT_TRUE(LevelText.contains(QStringLiteral("//SkyTexture\r\n#skytexture=a.jpg\r\n//Grass")));
+  ExpectFileMatchesText();
 }
 
 TEST(SqueezeBlankLines, DropsOneLineEndOfEachPairInOnePass) {

@@ -1,0 +1,32 @@
+// DressingRoomUser: the user figure's dressing room: five clothing
+// switches, a boy profile for the skin, a hair colour and a hair style.
+// Like the companion's room it keeps nothing of its own.
+#pragma once
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QWidget>
+
+class DressingRoomUser : public QWidget {
+  Q_OBJECT
+ public:
+  DressingRoomUser();
+
+  QCheckBox *CheckJeans, *CheckJacket, *CheckTShirt, *CheckSneakers, *CheckShoes;
+  QListWidget* List1;  // skins
+  QListWidget* List2;  // hair colours
+  QListWidget* List3;  // iris colours: stays empty
+  QRadioButton *OptionLong, *OptionShort, *OptionMessy;
+
+  void Form_Load();
+  void Clothing_Click(QCheckBox* box);
+  void HairStyle_Click(short style);
+  void List1_Click();
+  void List2_Click();
+};
+
+// Opens a dressing room modeless, or brings the open one forward (the
+// companion window's menu).
+void ShowDressingRoom();
+void ShowDressingRoomUser();

@@ -1,0 +1,146 @@
+// The level editor as a user sees it (OpenGL under Xvfb): the shipped
+// ground and its colour map, grass growing after it is populated, and a
+// placed tree dragged with the mouse, its line in the level file following.
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "qt/kit3d_landscape.h"
+#include "qt/testing/gl_driver.h"
+#include "qt/testing/qt_test_app.h"
+#include "scene3d/ClassInput.h"
+#include "scene3d/LevelEditor.h"
+#include "scene3d/LevelEditorPanel.h"
+#include "scene3d/LevelGround.h"
+#include "scene3d/WorldBuilder.h"
+#include "shell/SettingsFile.h"
+#include "shell/shellhelpers.h"
+
+namespace {
+
+template <class F>
+int Count(const QImage& img, QRect r, F test) {
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += test(QColor(img.pixel(x, y)));
+  return n;
+}
+
+TEST(LevelScreen, GroundGrassAndADraggedTree) {
+  if (!kit3d::OpenGLAvailable()) GTEST_SKIP() << "no OpenGL 3.3 on this display";
+  const QString shipped = QStringLiteral(VEXA_DATA_DIR);
+  if (!QFile::exists(shipped + QStringLiteral("/3DMedia/Data/Levels/Heightmap1.bmp")))
+    GTEST_SKIP() << "no shipped level media in this build";
+  QTemporaryDir docs;
+  MyDocumentsPath = docs.path();
+  AppPath = shipped + QLatin1Char('/');  // read only: the levels are copied out of it
+  const QString shots = QStringLiteral(VEXA_BINARY_DIR "/screenshots/");
+  QDir().mkpath(shots);
+
+  QWidget window;
+  window.resize(640, 400);
+  LevelEditorPanel panel(&window);
+  window.show();
+  ASSERT_EQ(LevelFileName, QString::fromLatin1(kDefaultLevelFile));
+  ASSERT_EQ(panel.List1->count(), 3);  // bench, rock, tree
+
+  kit3d::Engine engine;
+  QWidget view(&window);
+  view.setGeometry(panel.width(), 0, 640 - panel.width(), 400);
+  view.show();
+  kit3d::Viewport* viewport = engine.CreateViewport(&view, QStringLiteral("level"));
+  kit3d::Camera& camera = viewport->GetCamera();
+  camera.SetFrustum(45, 20000, 5);
+  camera.SetPosition(0, 260, -900);
+  camera.SetLookAt(0, 40, 0);
+  kit3d::Lights::Shared().SetLighting(false);
+
+  const auto frame = [&] {
+    engine.Select(viewport);
+    engine.Clear();
+    if (LandscapeObject) LandscapeObject->Draw();
+    if (GrassPopulateOn && GrassMiniMesh) GrassMiniMesh->Draw();
+    DrawLevelObjects();
+    engine.Present();
+    return viewport->Grab();
+  };
+
+  // The shipped ground in the shipped colours: green below the horizon.
+  ASSERT_TRUE(SetLandscapeSize(8));
+  ASSERT_TRUE(LoadLandscapeColorMap(LevelsFolder() + QStringLiteral("Colormap1.jpg")));
+  const QImage ground = frame();
+  ASSERT_FALSE(ground.isNull());
+  ground.save(shots + QStringLiteral("level_ground.png"));
+  const int W = ground.width(), H = ground.height();
+  const QRect lower(0, H * 2 / 3, W, H / 3 - 1);
+  const auto green = [](QColor c) { return c.green() > c.red() + 15 && c.green() > c.blue() + 15; };
+  EXPECT_GT(Count(ground, lower, green), lower.width() * lower.height() * 8 / 10);
+  EXPECT_TRUE(LevelText.contains(QStringLiteral("#colormap=Colormap1.jpg\r\n")));
+
+  // Grass: the blades in their own brighter green, drawn where it grows.
+  ASSERT_TRUE(SetGrassTexture(LevelsFolder() + QStringLiteral("Flower1.dds")));
+  GrassCount = 20000;
+  ASSERT_TRUE(SetGrassPlacementTexture(LevelsFolder() + QStringLiteral("GrassPlace1.bmp")));
+  GrassPopulateOn = true;
+  ASSERT_NE(GrassMiniMesh, nullptr);
+  EXPECT_GT(GrassMiniMesh->Placements()->size() / 16, 10000u);
+  const QImage grass = frame();
+  grass.save(shots + QStringLiteral("level_grass.png"));
+  int changed = 0;
+  for (int y = lower.top(); y <= lower.bottom(); ++y)
+    for (int x = 0; x < W; ++x) changed += grass.pixel(x, y) != ground.pixel(x, y);
+  EXPECT_GT(changed, lower.width() * lower.height() / 10);
+  GrassPopulateOn = false;
+
+  // A tree in the middle of the view, grey against the green.
+  panel.List1->setCurrentRow(2);
+  ASSERT_EQ(panel.List1->currentItem()->text(), QStringLiteral("tree.x"));
+  panel.Command2_Click();
+  ASSERT_EQ(SelectedObject, 1);
+  const auto grey = [](QColor c) { return std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12; };
+  const QRect middle(W / 2 - 6, H / 2 - 30, 12, 40);
+  const QRect right(W * 79 / 100 - 6, H / 2 - 30, 12, 40);  // where x = 150 shows
+  const QImage placed = frame();
+  placed.save(shots + QStringLiteral("level_tree.png"));
+  EXPECT_GT(Count(placed, middle, grey), middle.width() * middle.height() / 2);
+  EXPECT_LT(Count(placed, right, grey), right.width() * right.height() / 10);
+  const QString before = ReadWholeText(LevelsFolder() + LevelFileName);
+  ASSERT_TRUE(before.contains(QStringLiteral("#tree @ [0,0,0] ")));
+
+  // Dragged to the right with the first button in "Position" mode.
+  panel.Option1->setChecked(true);
+  CompanionInput().Initialize();
+  QPoint cursor(300, 200);
+  Qt::MouseButtons buttons = Qt::NoButton;
+  CompanionInput().InpEngineObject()->cursorPos = [&] { return cursor; };
+  CompanionInput().InpEngineObject()->buttons = [&] { return buttons; };
+  CompanionInput().FrameUpdate();
+  LevelEditorVisible = true;
+  buttons = Qt::LeftButton;
+  for (int step = 0; step < 10; ++step) {
+    cursor.rx() += 15;
+    CompanionInput().FrameUpdate();
+    panel.UpdateLevelEditor();
+  }
+  EXPECT_FLOAT_EQ(LevelMesh(1)->Position().x, 150);
+  EXPECT_EQ(panel.SCLabel1->text(), QStringLiteral("PositionX: 150"));
+  buttons = Qt::NoButton;
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(450, 200), QPointF(450, 200), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &release);
+  const QString after = ReadWholeText(LevelsFolder() + LevelFileName);
+  EXPECT_TRUE(after.contains(QStringLiteral("#tree @ [150,0,0] "))) << after.toStdString();
+  EXPECT_FALSE(after.contains(QStringLiteral("#tree @ [0,0,0] ")));
+  const QImage moved = frame();
+  moved.save(shots + QStringLiteral("level_tree_moved.png"));
+  EXPECT_LT(Count(moved, middle, grey), middle.width() * middle.height() / 10);
+  EXPECT_GT(Count(moved, right, grey), right.width() * right.height() / 4);
+
+  LevelEditorVisible = false;
+  kit3d::Lights::Shared().SetLighting(true);
+}
+
+}  // namespace
