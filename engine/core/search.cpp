@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -18,6 +19,7 @@
 #include "core/checks.h"
 #include "core/helpers.h"
 #include "core/related.h"
+#include "core/statement_index.h"
 #include "core/tokenizers.h"
 #include "core/wordweights_pass.h"
 #include "core/workerpool.h"
@@ -46,6 +48,32 @@ constexpr std::size_t kMaxBatchGrowth = 16;
 constexpr std::size_t kChunk = 64;
 // Statements one thread scores at a time when they are shared out.
 constexpr std::size_t kTask = 32;
+// Statement bytes between two pumps below which one thread scores them all.
+constexpr std::size_t kSharedFromBytes = 16 * 1024;
+
+// The first statement from `from` (below `end`) whose bit is set, or `end`.
+std::size_t NextMarked(std::span<const std::uint64_t> bits, std::size_t from, std::size_t end) {
+  while (from < end) {
+    const std::uint64_t word = bits[from >> 6] >> (from & 63);
+    if (word != 0) return std::min(end, from + static_cast<std::size_t>(__builtin_ctzll(word)));
+    from = (from | 63) + 1;
+  }
+  return end;
+}
+
+// The index of the statement list, kept for the library's life (worker
+// threads may outlive the statics).
+StatementIndex& TheStatementIndex() {
+  static StatementIndex* index = new StatementIndex;
+  return *index;
+}
+
+// The index, brought up to the statement list as it is now.
+const StatementIndex& CurrentStatementIndex() {
+  StatementIndex& index = TheStatementIndex();
+  if (index.Version() != g_memoryStatements.Version()) index.Build(g_memoryStatements);
+  return index;
+}
 
 bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -142,6 +170,7 @@ class PatternAutomaton {
   }
 
   int PatternCount() const { return ids_.Size(); }
+  std::string_view Pattern(int id) const { return ids_[id]; }
 
   void Compile() {
     // Byte classes: 0 for bytes no text uses, one class per byte that one does.
@@ -531,7 +560,12 @@ class StatementScorer {
     bool weightHit = false;
   };
 
+  // Builds the scorer for this turn's items; a turn whose items are those of
+  // the last one (the same message again, say) keeps the matcher it has.
   void Build(std::span<const Text> tokens, const WeightTableSet& weights, const WeightTableSet& chip) {
+    CollectItems(tokens, weights, chip);
+    if (built_ && items_ == builtItems_) return;
+    built_ = false;
     automaton_.Reset();
     links_.clear();
     groups_.clear();
@@ -540,50 +574,14 @@ class StatementScorer {
     for (auto& groups : groupOfText_) groups.clear();
     emptyGroup_.fill(-1);
     weightsInOrder_ = false;
-
-    trivial_.assign(g_trivString);
-    trivial_.append(g_trivString2);
-    trivial_.append(g_trivString3);
-    auto isTrivial = [&](std::string_view w) { return Contains(trivial_, w); };
-
-    if (g_hardMatchEnabled)
-      for (int k = 0; k < kHardMatchWords; ++k)
-        if (g_hardMatchWords[k].size() > 2) AddItem(kHardPart, g_hardMatchWords[k], {}, kHardAmounts[k]);
-
-    if (g_onTopicEnabled)
-      for (const Text& token : tokens) {
-        if (token.empty()) break;
-        if (!isTrivial(token)) AddItem(kTopicPart, token, {}, g_sameWordScore);
+    wholeValues_ = true;
+    for (const Item& item : items_) {
+      const int group = AddItem(item.part, item.word, item.capitalised, item.value);
+      if (item.part == kWeightPart) {
+        weightCells_.emplace_back(group, item.value);
+        if (item.value < 0) weightsInOrder_ = true;
       }
-
-    if (g_relatedEnabled)
-      for (int row = 0; row < kRelatedRows && !RelatedCell(row, 0).empty(); ++row) {
-        const int cells = std::min(g_relatedWordCounts[row], kRelatedCells);
-        for (int c = 2; c < cells; ++c) {
-          const Text& w = RelatedCell(row, c);
-          if (isTrivial(w)) continue;
-          capitalised_.assign(w);
-          if (!capitalised_.empty()) capitalised_[0] = vexa::Cp1252Upper(capitalised_[0]);
-          AddItem(kRelatedPart, w, capitalised_, g_relatedWordScore);
-        }
-      }
-
-    if (g_wordWeightsEnabled)
-      for (int row = 0; row < weights.RowCount() && row < kWeightRowLimit; ++row) {
-        if (weights.MessageWord(row).empty()) break;
-        for (const WeightCell& cell : weights.Row(row)) {
-          const int group = AddItem(kWeightPart, cell.word, cell.capitalized, cell.weight);
-          weightCells_.emplace_back(group, static_cast<double>(cell.weight));
-          if (cell.weight < 0) weightsInOrder_ = true;
-        }
-      }
-
-    if (g_emotionChipEnabled)
-      for (int row = 0; row < chip.RowCount() && row < kWeightRowLimit; ++row) {
-        if (chip.MessageWord(row).empty()) break;
-        for (const WeightCell& cell : chip.Row(row))
-          if (!isTrivial(cell.word)) AddItem(kChipPart, cell.word, cell.capitalized, cell.weight);
-      }
+    }
 
     automaton_.Compile();
     // Groups of each text, by text id. Links are made only for a new group,
@@ -596,8 +594,116 @@ class StatementScorer {
     groupsFill_.assign(groupsBegin_.begin(), groupsBegin_.end() - 1);
     for (const auto& [text, group] : links_) groupsOf_[groupsFill_[text]++] = group;
     automaton_.AttachValues(groupsBegin_, groupsOf_);
+    std::swap(builtItems_, items_);
+    built_ = true;
   }
 
+  // Marks (a bit per statement) the statements that can reach `minimum`: a
+  // statement whose score is below it is no candidate whatever else holds,
+  // so only statements that may hold some text of a group that could lift
+  // them there need scoring. `tally` is a prepared one (Prepare).
+  void MarkReach(const StatementIndex& index, double minimum, Tally& tally, std::span<std::uint64_t> bits) const {
+    // A statement that holds none of the texts scores as the empty one.
+    NextStamp(tally);
+    if (!(Finish(tally) < minimum)) {
+      index.MarkAll(bits);
+      return;
+    }
+    // With whole values the sums are exact, and the groups whose bounds add
+    // up to less than `minimum` (with the always-found ones) can never lift
+    // a statement there on their own: only the others need looking up.
+    weak_.assign(groups_.size(), false);
+    if (wholeValues_) {
+      double reach = 0;
+      order_.clear();
+      for (std::size_t g = 0; g < groups_.size(); ++g) {
+        if (groups_[g].always)
+          reach += groups_[g].bound;
+        else
+          order_.push_back(static_cast<int>(g));
+      }
+      std::stable_sort(order_.begin(), order_.end(),
+                       [&](int x, int y) { return groups_[static_cast<std::size_t>(x)].bound < groups_[static_cast<std::size_t>(y)].bound; });
+      for (int g : order_) {
+        const double bound = groups_[static_cast<std::size_t>(g)].bound;
+        if (!(reach + bound < minimum)) break;
+        reach += bound;
+        weak_[static_cast<std::size_t>(g)] = true;
+      }
+    }
+    for (int id = 0; id < automaton_.PatternCount(); ++id) {
+      bool lifts = false;
+      for (int k = groupsBegin_[id]; k < groupsBegin_[id + 1] && !lifts; ++k)
+        lifts = !weak_[static_cast<std::size_t>(groupsOf_[static_cast<std::size_t>(k)])];
+      if (lifts) index.MarkHolders(automaton_.Pattern(id), bits);
+    }
+  }
+
+ private:
+  struct Item {
+    ScorePart part;
+    Text word, capitalised;
+    double value;
+    bool operator==(const Item&) const = default;
+  };
+
+  // This turn's score items, in the order the score adds them.
+  void CollectItems(std::span<const Text> tokens, const WeightTableSet& weights, const WeightTableSet& chip) {
+    itemCount_ = 0;
+    trivial_.assign(g_trivString);
+    trivial_.append(g_trivString2);
+    trivial_.append(g_trivString3);
+    auto isTrivial = [&](std::string_view w) { return Contains(trivial_, w); };
+
+    if (g_hardMatchEnabled)
+      for (int k = 0; k < kHardMatchWords; ++k)
+        if (g_hardMatchWords[k].size() > 2) Collect(kHardPart, g_hardMatchWords[k], {}, kHardAmounts[k]);
+
+    if (g_onTopicEnabled)
+      for (const Text& token : tokens) {
+        if (token.empty()) break;
+        if (!isTrivial(token)) Collect(kTopicPart, token, {}, g_sameWordScore);
+      }
+
+    if (g_relatedEnabled)
+      for (int row = 0; row < kRelatedRows && !RelatedCell(row, 0).empty(); ++row) {
+        const int cells = std::min(g_relatedWordCounts[row], kRelatedCells);
+        for (int c = 2; c < cells; ++c) {
+          const Text& w = RelatedCell(row, c);
+          if (isTrivial(w)) continue;
+          capitalised_.assign(w);
+          if (!capitalised_.empty()) capitalised_[0] = vexa::Cp1252Upper(capitalised_[0]);
+          Collect(kRelatedPart, w, capitalised_, g_relatedWordScore);
+        }
+      }
+
+    if (g_wordWeightsEnabled)
+      for (int row = 0; row < weights.RowCount() && row < kWeightRowLimit; ++row) {
+        if (weights.MessageWord(row).empty()) break;
+        for (const WeightCell& cell : weights.Row(row))
+          Collect(kWeightPart, cell.word, cell.capitalized, static_cast<double>(cell.weight));
+      }
+
+    if (g_emotionChipEnabled)
+      for (int row = 0; row < chip.RowCount() && row < kWeightRowLimit; ++row) {
+        if (chip.MessageWord(row).empty()) break;
+        for (const WeightCell& cell : chip.Row(row))
+          if (!isTrivial(cell.word)) Collect(kChipPart, cell.word, cell.capitalized, cell.weight);
+      }
+    items_.resize(itemCount_);
+  }
+
+  // Appends an item, reusing the storage of the list's earlier fills.
+  void Collect(ScorePart part, std::string_view word, std::string_view capitalised, double value) {
+    if (items_.size() <= itemCount_) items_.resize(itemCount_ + 1);
+    Item& item = items_[itemCount_++];
+    item.part = part;
+    item.word.assign(word);
+    item.capitalised.assign(capitalised);
+    item.value = value;
+  }
+
+ public:
   // Makes a tally ready for scoring with this scorer (after Build).
   void Prepare(Tally& tally) const {
     tally.groupStamp.assign(groups_.size(), 0);
@@ -660,12 +766,16 @@ class StatementScorer {
       if (groupOf.size() <= static_cast<std::size_t>(id)) groupOf.resize(static_cast<std::size_t>(id) + 1, -1);
       group = groupOf[static_cast<std::size_t>(id)];
     }
+    // What an item can add at most, and whether the sums stay exact.
+    const double bound = std::max(0.0, value);
+    if (!(value == std::trunc(value) && std::abs(value) < 0x1p40)) wholeValues_ = false;
     if (group >= 0) {
       groups_[static_cast<std::size_t>(group)].value += value;
+      groups_[static_cast<std::size_t>(group)].bound += bound;
       return group;
     }
     group = static_cast<int>(groups_.size());
-    groups_.push_back({value, part});
+    groups_.push_back({value, bound, part, word.empty()});
     if (word.empty()) {  // the empty text occurs in every statement
       emptyGroup_[part] = group;
       alwaysGroups_.push_back(group);
@@ -693,12 +803,20 @@ class StatementScorer {
   std::vector<int> groupsBegin_, groupsOf_, groupsFill_;
   struct Group {
     double value;
+    double bound;  // the most it can add: its items' positive values
     ScorePart part;
+    bool always;  // the empty word's: found in every statement
   };
   std::vector<Group> groups_;
   std::vector<int> alwaysGroups_;
   std::vector<std::pair<int, double>> weightCells_;  // (group, weight) in table order
   bool weightsInOrder_ = false;
+  bool wholeValues_ = true;  // every item value a whole number of modest size
+  std::vector<Item> items_, builtItems_;  // this turn's items; those the matcher was built for
+  std::size_t itemCount_ = 0;
+  bool built_ = false;
+  mutable std::vector<bool> weak_;  // MarkReach's scratch
+  mutable std::vector<int> order_;
 };
 
 // What the skip rules need to know of a statement on its own, whatever the
@@ -793,7 +911,9 @@ struct SearchScratch {
   // The statements between two pumps, shared out among the pool's threads.
   std::vector<StatementScorer::Tally> tallies;  // one per thread
   std::vector<std::string_view> batch;
+  std::vector<std::size_t> batchIds;  // the statement numbers of the batch
   std::vector<double> batchScores;
+  std::vector<std::uint64_t> reach;  // a bit per statement: it may reach the minimum
   std::vector<std::uint8_t> verdicts;  // a Verdict per statement of the batch
 
   // Statements [0, count) get a traits entry each; done before the threads
@@ -940,6 +1060,8 @@ void ClassifyInputPersons(std::string_view text) {
     if (Contains(text, form)) g_inMentionsSelf = true;
 }
 
+void IndexMemoryStatements() { CurrentStatementIndex(); }
+
 void FindStatetment(Text message) {
   ScratchLease lease;
   SearchScratch& scratch = *lease;
@@ -969,47 +1091,66 @@ void FindStatetment(Text message) {
   const SkipRules rules(message);
 
   // Each statement is scored and judged on its own, so the statements
-  // between two pumps are shared out among the pool's threads; the host's
-  // events (which may replace the memory) are handled on this thread only,
-  // while the others wait. Candidates are taken in memory order.
+  // between two pumps are shared out among the pool's threads when there are
+  // enough of them to pay for it; the host's events (which may replace the
+  // memory) are handled on this thread only, while the others wait.
+  // Candidates are taken in memory order. Only the statements the index
+  // says can reach the minimum are scored: the others are no candidates.
   const auto threads = static_cast<std::size_t>(pool.Threads());
   std::size_t pumpEveryStatements = kPumpEveryStatements * threads;
   std::size_t pumpEveryBytes = kPumpEveryBytes * threads;
   scratch.tallies.resize(threads);
   for (StatementScorer::Tally& tally : scratch.tallies) scorer.Prepare(tally);
   auto& batch = scratch.batch;
+  auto& batchIds = scratch.batchIds;
   auto& batchScores = scratch.batchScores;
   auto& verdicts = scratch.verdicts;
+  auto& reach = scratch.reach;
 
+  bool marked = false;
+  std::uint64_t indexed = 0;  // the version of the list `reach` was marked for
+  std::size_t walkEnd = 0;    // the first empty statement ends the walk
   int n = std::max(g_recordCounter, 0);
-  std::size_t next = 0;
+  std::size_t next = 0;  // the first statement not judged yet
   for (bool more = true; more;) {
     if (g_forceReturn.load(std::memory_order_relaxed)) break;
     DrainMessageQueue();
+    // The host may have handed in a new memory while its events ran: go on
+    // with the statements from the list as it is now.
+    if (!marked || indexed != g_memoryStatements.Version()) {
+      const StatementIndex& index = CurrentStatementIndex();
+      indexed = index.Version();
+      marked = true;
+      reach.assign((index.Size() + 63) / 64 + 1, 0);
+      scorer.MarkReach(index, g_minimumRelevance, scratch.tallies[0], reach);
+      walkEnd = 0;
+      while (walkEnd < g_memoryStatements.size() && !g_memoryStatements[walkEnd].empty()) ++walkEnd;
+    }
     const auto batchStart = std::chrono::steady_clock::now();
-    // The host may have handed in a new memory while its events ran: take
-    // the next statements from the list as it is now.
-    const std::size_t first = next;
     batch.clear();
-    for (std::size_t bytes = 0; more && batch.size() < pumpEveryStatements && bytes < pumpEveryBytes;) {
-      for (std::size_t k = 0; k < kChunk; ++k) {
-        if (next >= g_memoryStatements.size() || g_memoryStatements[next].empty()) {
-          more = false;
-          break;
-        }
-        batch.push_back(g_memoryStatements[next++]);
-        bytes += batch.back().size();
+    batchIds.clear();
+    std::size_t bytes = 0;
+    while (batch.size() < pumpEveryStatements && bytes < pumpEveryBytes) {
+      const std::size_t k = NextMarked(reach, next, walkEnd);
+      next = k + 1;
+      if (k >= walkEnd) {
+        next = walkEnd;
+        more = false;
+        break;
       }
+      batch.push_back(g_memoryStatements[k]);
+      batchIds.push_back(k);
+      bytes += batch.back().size();
     }
     const std::size_t count = batch.size();
     if (count == 0) break;
-    scratch.CoverTraits(next);
+    scratch.CoverTraits(batchIds.back() + 1);
     batchScores.resize(count);
     verdicts.assign(count, kUnscored);
 
     // A task that finds the stop flag set leaves the rest of its statements
     // unscored.
-    pool.Run((count + kTask - 1) / kTask, [&](std::size_t task, int thread) {
+    const auto score = [&](std::size_t task, int thread) {
       const std::size_t at = task * kTask, size = std::min(kTask, count - at);
       if (g_forceReturn.load(std::memory_order_relaxed)) return;
       scorer.Score(scratch.tallies[static_cast<std::size_t>(thread)], std::span(batch).subspan(at, size),
@@ -1017,10 +1158,18 @@ void FindStatetment(Text message) {
       for (std::size_t k = at; k < at + size; ++k) {
         if (k > at && g_forceReturn.load(std::memory_order_relaxed)) return;
         const std::string_view s = batch[k];
-        const bool candidate = g_minimumRelevance <= batchScores[k] && !rules.Skips(s, scratch.Traits(first + k, s));
+        const bool candidate =
+            g_minimumRelevance <= batchScores[k] && !rules.Skips(s, scratch.Traits(batchIds[k], s));
         verdicts[k] = candidate ? kCandidate : kDropped;
       }
-    });
+    };
+    const std::size_t tasks = (count + kTask - 1) / kTask;
+    if (bytes < kSharedFromBytes) {
+      // Waking the other threads would cost more than they could save.
+      for (std::size_t task = 0; task < tasks; ++task) score(task, 0);
+    } else {
+      pool.Run(tasks, score);
+    }
 
     // The candidates up to the first statement left unscored, as views of
     // their statements: a memory the host loads while they are live keeps

@@ -26,9 +26,13 @@
 // The search lets the host handle its events while it walks (throttled) and
 // stops before the next statement once g_forceReturn is set; what was found by
 // then (an unbroken run of statements from the first) is ranked and kept.
-// The statements are scored by the threads of a fixed pool (WorkerPool);
-// the host's events are handled on the calling thread only, while the
-// others wait.
+// Only the statements that can reach g_minimumRelevance are scored: an index
+// of the statement list (StatementIndex, rebuilt whenever the list changes)
+// names those that may hold a text of the turn's score items, and every
+// other statement scores below the minimum whatever it holds. The scored
+// statements are shared out among the threads of a fixed pool (WorkerPool)
+// when there are enough of them; the host's events are handled on the
+// calling thread only, while the others wait.
 #pragma once
 
 #include <string_view>
@@ -42,6 +46,11 @@ namespace zuq {
 inline constexpr int kMaxCandidates = kCandidateCapacity - 1;
 
 void FindStatetment(Text message);
+
+// Brings the search's index of g_memoryStatements up to the list (a search
+// does so itself when the list changed; a loader calls it so that the first
+// turn after a load does not wait for it).
+void IndexMemoryStatements();
 
 // The person tests, case-sensitive substring tests on the whole text ("I" also
 // matches inside "It", "my" inside "army", "you" inside "your").

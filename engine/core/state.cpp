@@ -4,8 +4,13 @@
 
 namespace zuq {
 
+void StatementList::Changed() {
+  static std::atomic<std::uint64_t> versions{0};
+  version_ = ++versions;
+}
+
 Text g_memory;
-TextList g_memoryStatements;
+StatementList g_memoryStatements;
 Text g_additionalMemory;
 Text g_combinedMemory;
 double g_memoryCursor = 0;

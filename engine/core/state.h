@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zuq {
@@ -28,9 +29,53 @@ constexpr int kTrivialListEntries = 200;
 constexpr int kHardMatchWords = 5;
 constexpr int kIdeas = 10;
 
+// The statements the search scores. The list is read like a vector of
+// texts; every change of it goes through the members below, each of which
+// gives it a new version number, so that what the search keeps about the
+// list (its index of the statements) knows when to follow.
+class StatementList {
+ public:
+  StatementList() = default;
+  StatementList(const StatementList&) = delete;
+  StatementList& operator=(const StatementList&) = delete;
+
+  StatementList& operator=(TextList statements) {
+    list_ = std::move(statements);
+    Changed();
+    return *this;
+  }
+  void clear() {
+    list_.clear();
+    Changed();
+  }
+  // Hands the statements over, leaving the list empty.
+  TextList Release() {
+    TextList out = std::move(list_);
+    list_.clear();
+    Changed();
+    return out;
+  }
+
+  std::size_t size() const { return list_.size(); }
+  bool empty() const { return list_.empty(); }
+  const Text& operator[](std::size_t i) const { return list_[i]; }
+  TextList::const_iterator begin() const { return list_.begin(); }
+  TextList::const_iterator end() const { return list_.end(); }
+  const TextList& Texts() const { return list_; }
+  friend bool operator==(const StatementList& a, const TextList& b) { return a.list_ == b; }
+  // Unique over the library's life: equal versions mean the same statements.
+  std::uint64_t Version() const { return version_; }
+
+ private:
+  void Changed();
+
+  TextList list_;
+  std::uint64_t version_ = 0;
+};
+
 // --- Memory and statements ---
 extern Text g_memory;
-extern TextList g_memoryStatements;
+extern StatementList g_memoryStatements;
 extern Text g_additionalMemory;
 extern Text g_combinedMemory;
 extern double g_memoryCursor;

@@ -1,11 +1,13 @@
 #include "core/turn.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "base/hooks.h"
@@ -17,7 +19,6 @@
 #include "language/grammar.h"
 #include "language/person.h"
 #include "language/relations.h"
-#include "server/callback.h"
 
 namespace zuq {
 namespace {
@@ -26,6 +27,12 @@ void ShowTurnError(const char* text) { vexa::ShowMessageBox(text, "Error", vexa:
 
 // Set while this thread runs a turn.
 thread_local bool t_inTurn = false;
+
+std::recursive_mutex g_turnMutex;
+std::atomic<ReplyCallback> g_replyCallback{nullptr};
+
+// Runs `turn` on a new detached thread and returns at once.
+void StartWorkerTurn(void (*turn)()) { std::thread(turn).detach(); }
 
 // Messages waiting for their worker in callback mode, oldest first. Each
 // worker takes the oldest once it holds the turn lock, so the replies come in
@@ -73,7 +80,7 @@ void InvokeCallbackInTurnOrder(std::uint64_t ticket, const Text& reply) {
       order.changed.notify_all();
     }
   } next{order};
-  InvokeMessageCallback(reply);
+  if (const ReplyCallback callback = g_replyCallback.load()) callback(reply);
 }
 
 // The fallback's random place in a memory text of `length` characters. One
@@ -155,6 +162,11 @@ void WorkerTurn() {
 }
 
 }  // namespace
+
+TurnLock::TurnLock() { g_turnMutex.lock(); }
+TurnLock::~TurnLock() { g_turnMutex.unlock(); }
+
+void SetReplyCallback(ReplyCallback callback) { g_replyCallback.store(callback); }
 
 void DeliverMessageCore(Text message) {
   // The host's events run inside the statement search; a message delivered

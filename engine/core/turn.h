@@ -6,7 +6,8 @@
 // reply choice, the fallback to a memory paragraph, person switching and
 // sentence finishing), learns the user's sentence, fixes the reply's grammar
 // into g_finalOutMessage and shifts the message history; in callback mode it
-// then hands the reply to the host's callback (InvokeMessageCallback).
+// then hands the reply to the reply callback (the server layer's call of the
+// host's MessageCallback).
 //
 // Turns never overlap: a turn that would start while another runs on another
 // thread waits for it (TurnLock), and in callback mode the turns answer the
@@ -19,6 +20,24 @@
 #include "core/state.h"
 
 namespace zuq {
+
+// Held by a turn from its start until its reply is stored, so turns on
+// different threads never overlap: a second worker waits here for the first.
+// The thread that holds it may take it again (a turn started from inside a
+// turn through the message pump must not wait for itself).
+class TurnLock {
+ public:
+  TurnLock();
+  ~TurnLock();
+  TurnLock(const TurnLock&) = delete;
+  TurnLock& operator=(const TurnLock&) = delete;
+};
+
+// What a callback-mode turn hands its reply to once the turn is over. The
+// server layer installs the call of the host's function; until then such
+// replies go nowhere.
+using ReplyCallback = void (*)(const Text& reply);
+void SetReplyCallback(ReplyCallback callback);
 
 // Runs one turn for the message. A message of fewer than 2 characters runs no
 // turn and leaves g_forceReturn set, so a running search stops. Line ends are

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <utility>
 
+#include <sched.h>
+
 namespace zuq {
 namespace {
 
@@ -41,8 +43,22 @@ T AwaitChange(const std::atomic<T>& value, T old) {
 
 }  // namespace
 
+namespace {
+
+// The processors this process may run on: a process held to one core (by
+// taskset, a container or the user's own choice) gets no workers, which
+// could only take turns with it there.
+int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
 WorkerPool& WorkerPool::Shared() {
-  static WorkerPool pool(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads) - 1);
+  static WorkerPool pool(std::clamp(UsableProcessors(), 1, kMaxThreads) - 1);
   return pool;
 }
 

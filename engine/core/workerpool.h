@@ -23,8 +23,8 @@ class WorkerPool {
   // task index, thread index (0 for the calling thread, 1.. for the workers)
   using Job = std::function<void(std::size_t task, int thread)>;
 
-  // The pool of the process: hardware threads less one workers, at most
-  // kMaxThreads - 1.
+  // The pool of the process: as many workers as the processors the process
+  // may run on, less one (none when held to one), at most kMaxThreads - 1.
   static WorkerPool& Shared();
 
   explicit WorkerPool(int workers);

@@ -1,15 +1,14 @@
 #include "server/callback.h"
 
-#include <mutex>
-#include <thread>
-
 #include "base/com/com.h"
+#include "core/turn.h"
 #include "zuqai.h"
 
 namespace zuq {
 namespace {
-std::recursive_mutex g_turnMutex;
-}
+// The library's callback-mode turns bring their replies here from its load on.
+[[maybe_unused]] const bool g_replyCallbackInstalled = (SetReplyCallback(&InvokeMessageCallback), true);
+}  // namespace
 
 void SetCallbackMode() { g_callbackMode = true; }
 
@@ -19,10 +18,5 @@ void InvokeMessageCallback(const Text& reply) {
   BSTR text = vexa::com::BstrFromCp1252(reply);
   reinterpret_cast<ZUQAiMessageCallback>(address)(text);
 }
-
-TurnLock::TurnLock() { g_turnMutex.lock(); }
-TurnLock::~TurnLock() { g_turnMutex.unlock(); }
-
-void StartWorkerTurn(void (*turn)()) { std::thread(turn).detach(); }
 
 }  // namespace zuq

@@ -1,6 +1,6 @@
-// Callback mode: the switch, the call that brings a turn's reply to the
-// host's MessageCallback (ZUQAiMessageCallback in zuqai.h), the worker start
-// and the lock that keeps turns on different threads from overlapping.
+// Callback mode: the switch and the call that brings a turn's reply to the
+// host's MessageCallback (ZUQAiMessageCallback in zuqai.h). The turn itself,
+// its worker threads and its lock belong to the engine core (core/turn.h).
 #pragma once
 
 #include "core/state.h"
@@ -15,20 +15,5 @@ void SetCallbackMode();
 // (null when it cannot be made); the callee owns and frees it, and its result
 // is ignored. No call when the address is 0.
 void InvokeMessageCallback(const Text& reply);
-
-// Held by a turn from its start until its reply is stored, so turns on
-// different threads never overlap: a second worker waits here for the first.
-// The thread that holds it may take it again (a turn started from inside a
-// turn through the message pump must not wait for itself).
-class TurnLock {
- public:
-  TurnLock();
-  ~TurnLock();
-  TurnLock(const TurnLock&) = delete;
-  TurnLock& operator=(const TurnLock&) = delete;
-};
-
-// Runs `turn` on a new detached thread and returns at once.
-void StartWorkerTurn(void (*turn)());
 
 }  // namespace zuq

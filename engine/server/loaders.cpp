@@ -7,6 +7,7 @@
 #include "base/hooks.h"
 #include "base/textfile.h"
 #include "core/helpers.h"
+#include "core/search.h"
 #include "language/dt3.h"
 #include "server/object.h"
 
@@ -81,15 +82,19 @@ Text ReadFileLines(const std::string& path, bool crCrLf) {
 void LoadMemory(const Text& text) {
   g_memory = text;
   // Candidates found in the old list may still be read: keep it for them.
-  if (g_candidatesViewMemory) g_retiredStatements.push_back(std::move(g_memoryStatements));
-  g_memoryStatements.clear();
+  if (g_candidatesViewMemory) g_retiredStatements.push_back(g_memoryStatements.Release());
+  TextList statements;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t stop = text.find_first_of("\r\n", start);
     if (stop == Text::npos) stop = text.size();
-    if (stop > start) g_memoryStatements.push_back(text.substr(start, stop - start));
+    if (stop > start) statements.push_back(text.substr(start, stop - start));
     start = stop + 1;
   }
+  g_memoryStatements = std::move(statements);
+  // The search's index follows the list now, while the host loads, rather
+  // than in the first turn.
+  IndexMemoryStatements();
 }
 
 void LoadDT2(const Text& text) { g_matchWords = TidyRelatedWords(text); }

@@ -12,6 +12,7 @@
 #include "base/hooks.h"
 #include "base/com/com.h"
 #include "base/msrand.h"
+#include "server/callback.h"
 #include "zuqai.h"
 
 namespace {
@@ -214,6 +215,7 @@ TEST_F(EngineTurn, CallbackModeRunsTurnsOnWorkersInOrder) {
   g_record = &record;
   LoadMemory({"green tea", "black coffee", "red wine"});
   zuq::g_callbackMode = true;
+  zuq::SetReplyCallback(&zuq::InvokeMessageCallback);  // as the library does when it loads
   zuq::g_callbackAddress = reinterpret_cast<std::intptr_t>(static_cast<ZUQAiMessageCallback>(&RecordReply));
   auto waitFor = [&](std::size_t count) {
     std::unique_lock lock(record.mutex);

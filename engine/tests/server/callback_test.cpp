@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "com_test_engine.h"
+#include "core/turn.h"
 #include "server/callback.h"
 
 using vexa::com::Bstr;

@@ -1,0 +1,169 @@
+#include "core/statement_index.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <utility>
+
+#include "base/cp1252.h"
+
+namespace zuq {
+namespace {
+
+std::size_t VarLength(std::uint32_t value) {
+  std::size_t n = 1;
+  while (value >= 0x80) {
+    value >>= 7;
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+void StatementIndex::Build(const StatementList& statements) {
+  version_ = statements.Version();
+  statements_ = statements.size();
+  for (int b = 0; b < 256; ++b) lower_[b] = static_cast<std::uint8_t>(vexa::Cp1252Lower(static_cast<char>(b)));
+
+  // Classes by frequency, so that only the rarest characters share one.
+  std::array<std::uint64_t, 256> frequency{};
+  for (const Text& s : statements)
+    for (char c : s) ++frequency[lower_[static_cast<unsigned char>(c)]];
+  std::array<int, 256> byFrequency;
+  std::iota(byFrequency.begin(), byFrequency.end(), 0);
+  std::stable_sort(byFrequency.begin(), byFrequency.end(),
+                   [&](int a, int b) { return frequency[static_cast<std::size_t>(a)] > frequency[static_cast<std::size_t>(b)]; });
+  std::fill(std::begin(classOf_), std::end(classOf_), kAbsent);
+  classes_ = 1;  // the border
+  for (int c : byFrequency) {
+    if (frequency[static_cast<std::size_t>(c)] == 0) break;
+    classOf_[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(classes_, kMaxClasses - 1));
+    if (classes_ < kMaxClasses) ++classes_;
+  }
+
+  const std::size_t keys = static_cast<std::size_t>(classes_) * classes_ * classes_;
+  count_.assign(keys, 0);
+  std::vector<std::uint32_t> fill(keys, 0);  // bytes of a group's list, later where it goes on
+  std::vector<std::int64_t> last(keys, -1);  // the last statement entered in a group's list
+
+  // Every group of the statement once: a border before it and two after, so
+  // that each character starts a group.
+  auto forGroups = [&](std::size_t k, auto&& each) {
+    const Text& s = statements[k];
+    std::uint32_t a = kBorder, b = kBorder;
+    auto step = [&](std::uint32_t c) {
+      const std::uint32_t key = (a * classes_ + b) * classes_ + c;
+      if (last[key] != static_cast<std::int64_t>(k)) {
+        each(key, static_cast<std::uint32_t>(static_cast<std::int64_t>(k) - last[key]));
+        last[key] = static_cast<std::int64_t>(k);
+      }
+      a = b;
+      b = c;
+    };
+    b = s.empty() ? kBorder : classOf_[lower_[static_cast<unsigned char>(s[0])]];
+    for (std::size_t i = 1; i < s.size(); ++i) step(classOf_[lower_[static_cast<unsigned char>(s[i])]]);
+    step(kBorder);
+    step(kBorder);
+  };
+
+  for (std::size_t k = 0; k < statements_; ++k)
+    forGroups(k, [&](std::uint32_t key, std::uint32_t gap) {
+      ++count_[key];
+      fill[key] += static_cast<std::uint32_t>(VarLength(gap));
+    });
+  begin_.resize(keys + 1);
+  std::uint32_t at = 0;
+  for (std::size_t key = 0; key < keys; ++key) {
+    begin_[key] = at;
+    at += std::exchange(fill[key], at);
+  }
+  begin_[keys] = at;
+  postings_.assign(at, 0);
+  std::fill(last.begin(), last.end(), -1);
+  for (std::size_t k = 0; k < statements_; ++k)
+    forGroups(k, [&](std::uint32_t key, std::uint32_t gap) {
+      std::uint8_t* to = postings_.data() + fill[key];
+      for (; gap >= 0x80; gap >>= 7) *to++ = static_cast<std::uint8_t>(gap | 0x80);
+      *to++ = static_cast<std::uint8_t>(gap);
+      fill[key] = static_cast<std::uint32_t>(to - postings_.data());
+    });
+}
+
+void StatementIndex::MarkGroup(std::uint32_t key, std::span<std::uint64_t> bits) const {
+  const std::uint8_t* p = postings_.data() + begin_[key];
+  const std::uint8_t* const end = postings_.data() + begin_[key + 1];
+  std::int64_t k = -1;
+  while (p < end) {
+    std::uint32_t gap = 0;
+    for (int shift = 0;; shift += 7) {
+      const std::uint8_t byte = *p++;
+      gap |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+      if (!(byte & 0x80)) break;
+    }
+    k += gap;
+    bits[static_cast<std::size_t>(k) >> 6] |= std::uint64_t{1} << (k & 63);
+  }
+}
+
+void StatementIndex::MarkRange(std::uint32_t first, std::uint32_t last, std::span<std::uint64_t> bits) const {
+  std::uint64_t total = 0;
+  for (std::uint32_t key = first; key < last; ++key) total += count_[key];
+  // Lists that together name every statement or more: cheaper to take all.
+  if (total >= statements_) {
+    MarkAll(bits);
+    return;
+  }
+  for (std::uint32_t key = first; key < last; ++key)
+    if (count_[key] != 0) MarkGroup(key, bits);
+}
+
+void StatementIndex::MarkAll(std::span<std::uint64_t> bits) const {
+  const std::size_t full = statements_ >> 6;
+  std::fill_n(bits.begin(), full, ~std::uint64_t{0});
+  if (statements_ & 63) bits[full] |= (std::uint64_t{1} << (statements_ & 63)) - 1;
+}
+
+void StatementIndex::MarkHolders(std::string_view text, std::span<std::uint64_t> bits) const {
+  if (statements_ == 0 || text.empty()) return;
+  std::array<std::uint8_t, 3> head{};
+  std::uint32_t best = 0, bestCount = 0;
+  bool found = false;
+  std::uint32_t a = 0, b = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::uint8_t c = classOf_[lower_[static_cast<unsigned char>(text[i])]];
+    if (c == kAbsent) return;  // no statement holds this character
+    if (i < 3) head[i] = c;
+    if (i >= 2) {
+      const std::uint32_t key = Key(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), c);
+      if (!found || count_[key] < bestCount) {
+        best = key;
+        bestCount = count_[key];
+        found = true;
+      }
+    }
+    a = b;
+    b = c;
+  }
+  if (found) {
+    if (bestCount >= statements_)
+      MarkAll(bits);
+    else
+      MarkGroup(best, bits);
+    return;
+  }
+  // One or two characters: every group that starts with them.
+  if (text.size() == 2) {
+    const std::uint32_t first = Key(head[0], head[1], 0);
+    MarkRange(first, first + classes_, bits);
+  } else {
+    const std::uint32_t first = Key(head[0], 0, 0);
+    MarkRange(first, first + classes_ * classes_, bits);
+  }
+}
+
+std::size_t StatementIndex::MemoryBytes() const {
+  return postings_.capacity() + (count_.capacity() + begin_.capacity()) * sizeof(std::uint32_t);
+}
+
+}  // namespace zuq
