@@ -202,6 +202,102 @@ class SentenceIndex {
 // The index of the parse that is running, if any.
 SentenceIndex* g_runIndex = nullptr;
 
+// The result text of a running parse, held as its lines. Recording a pair
+// appends a related word to a line that may stand anywhere in the text, and
+// rewriting the whole text for every pair made a parse grow with the square
+// of its result; the lines are joined into g_dt3ParseResult when the parse
+// ends or someone asks for the text (CurrentDT3ParseResult).
+//
+// The lines stand for the text exactly while it has the shape the parse
+// writes: lines "%" word "{" ... CR LF, each word on one line only, no "%",
+// "{", CR or LF anywhere else, and an empty line after the last. A result
+// text of another shape, or a pair whose words would break it, is worked on
+// as text from there on.
+class ResultLines {
+ public:
+  // Takes over the text when it has that shape.
+  bool Adopt(const Text& text) {
+    lines_.clear();
+    lineOf_.clear();
+    trailer_ = false;
+    stale_ = false;
+    if (text.empty()) return true;
+    if (text.size() < 4 || text.compare(text.size() - 4, 4, "\r\n\r\n") != 0) return false;
+    std::size_t start = 0;
+    const std::size_t end = text.size() - 2;
+    while (start < end) {
+      const std::size_t stop = text.find("\r\n", start);
+      const std::string_view line = std::string_view(text).substr(start, stop - start);
+      if (line.empty() || line[0] != '%' || line.find_first_of("%\r\n", 1) != std::string_view::npos) return false;
+      const std::size_t brace = line.find('{');
+      if (brace == std::string_view::npos || line.find('{', brace + 1) != std::string_view::npos) return false;
+      if (!lineOf_.try_emplace(Text(line.substr(1, brace - 1)), lines_.size()).second) return false;
+      lines_.emplace_back(line);
+      start = stop + 2;
+    }
+    trailer_ = true;
+    return true;
+  }
+
+  // DT3ParseFinish for words already split and cleaned; false (and nothing
+  // changed) when the words would break the shape.
+  bool Finish(const Text& first, const Text& second) {
+    for (const Text* w : {&first, &second})
+      if (w->find_first_of("%{\r\n") != Text::npos) return false;
+    stale_ = true;
+    trailer_ = false;  // the text's last two characters go first
+    Add(first, second);
+    Add(second, first);
+    trailer_ = true;
+    return true;
+  }
+
+  bool Stale() const { return stale_; }
+
+  // Writes the text the lines stand for.
+  void Store(Text& text) {
+    std::size_t size = trailer_ ? 2 : 0;
+    for (const Text& line : lines_) size += line.size() + 2;
+    text.clear();
+    text.reserve(size);
+    for (const Text& line : lines_) text.append(line).append("\r\n");
+    if (trailer_) text += "\r\n";
+    stale_ = false;
+  }
+
+ private:
+  void Add(const Text& word, const Text& related) {
+    auto [it, added] = lineOf_.try_emplace(word, lines_.size());
+    if (added) {
+      lines_.push_back("%" + word + "{|" + related + "|");
+      return;
+    }
+    Text& line = lines_[it->second];
+    // The related word is a pattern, as the text procedure tries it; without
+    // pattern characters that is a plain search.
+    const bool plain = related.find_first_of("*?#[") == Text::npos;
+    if (plain ? line.find("|" + related + "|") != Text::npos : MatchesPattern(line, "*|" + related + "|*")) return;
+    line += related;
+    line += '|';
+  }
+
+  std::vector<Text> lines_;
+  std::unordered_map<Text, std::size_t> lineOf_;  // word -> its line
+  bool trailer_ = false;                           // the empty line after the last
+  bool stale_ = false;                             // g_dt3ParseResult lags behind the lines
+};
+
+// The lines of the parse that is running, if it keeps them.
+ResultLines* g_runResult = nullptr;
+
+// Joins the lines into g_dt3ParseResult and works on the text from now on.
+void LeaveResultLines() {
+  if (!g_runResult) return;
+  if (g_runResult->Stale()) g_runResult->Store(g_dt3ParseResult);
+  g_runResult = nullptr;
+}
+
+
 // Which pairs g_dt3PairLines already holds. A pair is known when
 // "A-B-" occurs anywhere in the lines, so besides "A-B-" itself every
 // "<suffix of A>-B-" counts: each recorded line enters all of them. The set
@@ -348,13 +444,21 @@ void ParseDT3Trivials(const Text& text, int level) {
 
 Text GetPreviousDT3Sentence2() { return WalkStep(g_dt3Cursor2); }
 
+const Text& CurrentDT3ParseResult() {
+  if (g_runResult && g_runResult->Stale()) g_runResult->Store(g_dt3ParseResult);
+  return g_dt3ParseResult;
+}
+
 void AddParseRelation(const Text& word, const Text& related) {
+  LeaveResultLines();
   AddRelationTo(g_dt3ParseResult, word, related);
 }
 
 void DT3ParseFinish(const Text& pair) {
   const Text first = GetBetween("", "=", pair);
   const Text second = GetBetween("=", ".", pair);
+  if (g_runResult && g_runResult->Finish(CleanRelationWord(first), CleanRelationWord(second))) return;
+  LeaveResultLines();
   if (g_dt3ParseResult.size() > 2) g_dt3ParseResult.resize(g_dt3ParseResult.size() - 2);
   AddParseRelation(first, second);
   AddParseRelation(second, first);
@@ -405,6 +509,8 @@ void DT3ParseRun(const Text& memoryText, const Text& trivialText, short level) {
   SentenceIndex index(g_dt3ParseText);
   SentenceIndex* const outer = g_runIndex;
   g_runIndex = &index;
+  ResultLines lines;
+  if (lines.Adopt(g_dt3ParseResult)) g_runResult = &lines;
   while (g_dt3Active) {
     Text sentence = GetPreviousDT3Sentence2();
     if (sentence.empty()) break;
@@ -413,6 +519,7 @@ void DT3ParseRun(const Text& memoryText, const Text& trivialText, short level) {
     g_dt3LeftToGo = g_dt3Cursor2;
     DrainMessageQueue();
   }
+  LeaveResultLines();
   g_runIndex = outer;
   if (!g_dt3Active) g_dt3LeftToGo = 0;
 }

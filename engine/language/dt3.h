@@ -19,6 +19,10 @@ inline constexpr char kMemoryTrailerKeyword[] = "$MEMORY DISPATCH VERSION 3.07";
 // Runs a parse unless one is running, in which case the host is told so in a
 // message box ("DT3 Parser already active. N left to go.").
 void StartDT3Parse(const Text& memoryText, const Text& trivialText, short level);
+// g_dt3ParseResult as it stands: while a parse runs its result is kept in
+// pieces, and this joins them first. Readers during a parse (from the host's
+// events) go through here.
+const Text& CurrentDT3ParseResult();
 // Makes a running parse stop after the sentence in hand. Harmless when idle.
 void StopDT3Parse();
 // The position in the prepared text where the sentence last mined begins;

@@ -10,16 +10,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// A word as the related-words text stores it: marks around it dropped, lower
-// case, a phrase wrapped in apostrophes.
-Text CleanRelationWord(Text text) {
-  if (MatchesPattern(LowerCopy(text), "[!a-z]*[!a-z]")) text = text.substr(1, text.size() - 2);
-  text = LowerCopy(text);
-  if (MatchesPattern(text, "* *")) text = "'" + text + "'";
-  return text;
-}
-
-
 // Every occurrence of `sought` taken out, left to right, in one pass.
 void RemoveAllExact(Text& text, std::string_view sought) {
   std::size_t pos = text.find(sought);
@@ -37,6 +27,13 @@ void RemoveAllExact(Text& text, std::string_view sought) {
 }
 
 }  // namespace
+
+Text CleanRelationWord(Text text) {
+  if (MatchesPattern(LowerCopy(text), "[!a-z]*[!a-z]")) text = text.substr(1, text.size() - 2);
+  text = LowerCopy(text);
+  if (MatchesPattern(text, "* *")) text = "'" + text + "'";
+  return text;
+}
 
 void AddRelationTo(Text& matchWords, Text word, Text related) {
   word = CleanRelationWord(std::move(word));

@@ -32,6 +32,9 @@ void AddRelation(Text word, Text related);
 // The same learning step on any related-words text (the word-pair parse keeps
 // a result text of its own).
 void AddRelationTo(Text& matchWords, Text word, Text related);
+// A word as the related-words text stores it: marks around it dropped, lower
+// case, a phrase wrapped in apostrophes.
+Text CleanRelationWord(Text text);
 
 // Adds a sentence to g_memory by g_memoryType: "Long" puts it in front, "Short"
 // at the end; any other priority, or a sentence of 3 characters or fewer, adds

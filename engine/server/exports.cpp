@@ -194,7 +194,7 @@ int GetBotsNameLength() { return Length(zuq::g_botName); }
 int GetUsersNameLength() { return Length(zuq::g_usersName); }
 int GetDT2Length() { return Length(zuq::g_matchWords); }
 int GetDT3Length() { return Length(zuq::g_wordWeights); }
-int GetDT3ParseResultLength() { return Length(zuq::g_dt3ParseResult); }
+int GetDT3ParseResultLength() { return Length(zuq::CurrentDT3ParseResult()); }
 
 int GetMemoryLength() {
   return static_cast<int>(NormalizedMemory().size() + std::strlen(zuq::kMemoryTrailer));
@@ -207,7 +207,7 @@ char* GetUsersName() { return zuq::g_usersName.data(); }
 void GetBotsName(char* buffer) { Out(zuq::g_botName, buffer); }
 void GetDT2String(char* buffer) { Out(zuq::g_matchWords, buffer); }
 void GetDT3String(char* buffer) { Out(zuq::g_wordWeights, buffer); }
-void GetDT3ParseResult(char* buffer) { Out(zuq::g_dt3ParseResult, buffer); }
+void GetDT3ParseResult(char* buffer) { Out(zuq::CurrentDT3ParseResult(), buffer); }
 void GetFinalOutMessage(char* buffer) { Out(zuq::g_finalOutMessage, buffer); }
 void GetLastRawInMessages(char* buffer) { Out(zuq::g_lastRawInMessages, buffer); }
 void GetLastRawOutMessages(char* buffer) { Out(zuq::g_lastRawOutMessages, buffer); }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <thread>
 #include <vector>
 
 #include "base/hooks.h"
 #include "core/state.h"
+#include "dt3_reference.h"
 
 namespace zuq {
 namespace {
@@ -163,6 +165,95 @@ TEST_F(Dt3, HostCanWatchRefuseASecondStartAndStopFromThePump) {
   EXPECT_EQ(g_dt3PairLines, "red-roses- 3\r\nred-wilt- 1\r\nroses-wilt- 1\r\n");
   EXPECT_EQ(GetDT3LeftToGo(), 0);
   EXPECT_FALSE(g_dt3Active);
+}
+
+
+// What a parse leaves behind, for comparing two parses.
+struct Dt3Outcome {
+  Text pairLines, result, parseText;
+  int leftToGo, cursor, cursor2;
+  std::vector<Text> trivials;
+  bool operator==(const Dt3Outcome&) const = default;
+};
+
+Dt3Outcome Outcome() {
+  return {g_dt3PairLines, CurrentDT3ParseResult(), g_dt3ParseText, g_dt3LeftToGo, g_dt3Cursor, g_dt3Cursor2,
+          g_dt3Trivials};
+}
+
+// Random memories, trivial lists, levels and earlier results (of the shape a
+// parse writes, or any other): the parse must leave exactly what the plain
+// one leaves, pair lines, result text and counts, one parse after another.
+TEST_F(Dt3, AgreesWithThePlainParse) {
+  std::mt19937 rng(20261219);
+  auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
+  const std::vector<Text> words = {
+      "red",   "Red",  "roses", "rose", "bored", "a",     "an",   "and",   "the",  "grow", "wilt",
+      "it's",  "'tis", "a-b",   "x--y", "w?",    "q*",    "#",    "[b]",   "say:", "\"hi\"", "%x",
+      "{y",    "|z|",  "e.g.",  "1st",  "caf\xE9", "CAF\xC9", "\xC9t\xE9", "me", "you", "sky", "blue"};
+  auto memory = [&] {
+    Text text;
+    for (int s = 1 + static_cast<int>(rng() % 30); s > 0; --s) {
+      for (int w = 1 + static_cast<int>(rng() % 7); w > 0; --w) text += words[rng() % words.size()] + " ";
+      text += std::vector<Text>{". ", "! ", "? ", ".", ""}[rng() % 5];
+      text += chance(80) ? "\r\n\r\n" : chance(50) ? "\r\n" : "\r\n\r\n\r\n";
+    }
+    return text + kTrailer;
+  };
+  auto trivials = [&] {
+    Text text;
+    for (int k = static_cast<int>(rng() % 4); k > 0; --k)
+      text += std::vector<Text>{"a*", "th?", "the", "[!r]*", "#", "", "r*s"}[rng() % 7] + "\r\n";
+    return text;
+  };
+  for (int round = 0; round < 200; ++round) {
+    ResetEngineState();
+    if (chance(20)) g_dt3ParseResult = std::vector<Text>{"junk", "\r\n", "%a{|b|", "%a{|b|\r\n%a{|c|\r\n\r\n",
+                                                         "%red{|roses|\r\n\r\n", "x%red{|y|\r\n\r\n"}[rng() % 6];
+    if (chance(20)) g_dt3PairLines = "red-roses- 2\r\n";
+    ParseDT3Trivials(trivials(), 1);
+    for (int parse = 0; parse < 2; ++parse) {
+      const Text text = memory(), trivial = trivials();
+      const auto level = static_cast<short>(static_cast<int>(rng() % 4) - 1);
+      const Dt3Outcome before = Outcome();
+      StartDT3Parse(text, trivial, level);
+      const Dt3Outcome fast = Outcome();
+      g_dt3PairLines = before.pairLines;
+      g_dt3ParseResult = before.result;
+      std::copy(before.trivials.begin(), before.trivials.end(), g_dt3Trivials.begin());
+      testing::ReferenceDT3Parse(text, trivial, level);
+      ASSERT_TRUE(fast == Outcome()) << "round " << round << " parse " << parse << "\n" << text << "\nfast:\n"
+                                     << fast.result << "\nplain:\n" << g_dt3ParseResult;
+    }
+  }
+}
+
+// The host reads the result while a parse runs: it gets the text as it
+// stands after the sentences mined so far.
+TEST_F(Dt3, ResultReadDuringTheParseIsTheTextSoFar) {
+  const Text memory = Memory({"red roses grow.", "red roses smell.", "blue sky here.", "blue sky there.",
+                              "red roses wilt.", "blue sky now.", "end."});
+  Text seen[2];
+  for (int run = 0; run < 2; ++run) {
+    ResetEngineState();
+    int calls = 0;
+    vexa::SetMessagePump([&] {
+      // The pump is throttled: let the next drain through, then look at the
+      // result after the first two sentences.
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      if (++calls == 3) {
+        seen[run] = CurrentDT3ParseResult();
+        StopDT3Parse();
+      }
+    });
+    if (run == 0)
+      StartDT3Parse(memory, "", 1);
+    else
+      testing::ReferenceDT3Parse(memory, "", 1);
+    vexa::SetMessagePump({});
+  }
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_EQ(seen[0], "%blue{|sky|\r\n%sky{|blue|\r\n%red{|roses|\r\n%roses{|red|\r\n\r\n");
 }
 
 }  // namespace
