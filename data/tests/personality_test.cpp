@@ -1,6 +1,6 @@
-// The starting personality as the engine uses it: its memory file's form,
-// statements that come back whole through the engine's person switching, and
-// the related-words and word-weights files made from it.
+// The starting personality as the engine uses it: the memory written from its
+// source texts, statements that come back whole through the engine's reply
+// chain, and the related-words and word-weights files made from it.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -34,7 +34,7 @@ TEST(StartingPersonality, MemoryFileHasTheEngineForm) {
   EXPECT_EQ(mem.find("\r\n\r\n\r\n"), mem.size() - 6) << "one blank line between statements";
 
   const auto statements = vexa::content::MemoryStatements(mem);
-  EXPECT_GE(statements.size(), 600u);
+  EXPECT_GE(statements.size(), 2000u);
   std::set<std::string> seen;
   for (const std::string& s : statements) {
     EXPECT_EQ(s.find_first_of("\r\n"), std::string::npos) << "one line per statement: " << s;
@@ -52,9 +52,10 @@ TEST(StartingPersonality, MemoryFileHasTheEngineForm) {
 }
 
 // The engine turns a chosen statement with SwapPronounWords, SwitchPersons
-// and FinishSentence; a statement written in Vexa's voice must come out of
-// that chain with the same words, or she would say it garbled.
-TEST(StartingPersonality, EveryStatementSurvivesTheReplyPersonSwitch) {
+// and FinishSentence, and the turn fixes its grammar; a statement written in
+// Vexa's voice must come out of that chain as it was written, or she would
+// say it garbled ("Let me" turned into "Let I", an exclamation mark dropped).
+TEST(StartingPersonality, EveryStatementComesBackWholeThroughTheReplyChain) {
   std::string dictionary;
   ASSERT_TRUE(vexa::ReadWholeFile(VEXA_SHIPPED_DIR "/Data/Mobypos.txt", dictionary));
   zuq::g_mobyDictionary = dictionary;
@@ -64,13 +65,47 @@ TEST(StartingPersonality, EveryStatementSurvivesTheReplyPersonSwitch) {
     zuq::SwapPronounWords(reply);
     zuq::SwitchPersons(reply);
     zuq::FinishSentence(reply);
-    if (LowerWords(reply) != LowerWords(s)) {
+    zuq::FixGrammar(reply);
+    if (reply != s) {
       ++garbled;
       ADD_FAILURE() << "\"" << s << "\" comes out as \"" << reply << "\"";
     }
   }
   EXPECT_EQ(garbled, 0);
   zuq::g_mobyDictionary.clear();
+}
+
+// A question of hers that holds the very words of a user's question scores
+// as high as its answer, and the user hears the question back.
+TEST(StartingPersonality, NoQuestionOfHersRepeatsAnEverydayLine) {
+  std::string lines;
+  ASSERT_TRUE(vexa::ReadWholeFile(VEXA_SMALLTALK_LINES, lines));
+  std::set<std::vector<std::string>> everyday;
+  for (const std::string& row : vexa::content::WordLines(lines))
+    if (row[0] != '#') everyday.insert(LowerWords(row.substr(0, row.find('|'))));
+  for (const std::string& s : vexa::content::MemoryStatements(Shipped("Personalities/Vexa.mem")))
+    if (s.find('?') != std::string::npos) EXPECT_FALSE(everyday.count(LowerWords(s))) << s;
+}
+
+TEST(StartingPersonality, MemorySourceLinesStandForEveryStatementOfTheirGroups) {
+  const struct {
+    const char* source;
+    std::vector<std::string> statements;
+  } cases[] = {
+      {"{Hi|Hello} {you|there}.\n", {"Hi you.", "Hi there.", "Hello you.", "Hello there."}},
+      {"# a comment\r\n\r\nI like {|very }much tea.\r\n", {"I like much tea.", "I like very much tea."}},
+      {"{A|B}", {"A", "B"}},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(vexa::content::ExpandMemorySource(c.source, &error), c.statements) << c.source;
+    EXPECT_EQ(error, "") << c.source;
+  }
+  for (const char* broken : {"ok\n{open\n", "a} b\n", "{a{b}}\n"}) {
+    std::string error;
+    EXPECT_TRUE(vexa::content::ExpandMemorySource(broken, &error).empty()) << broken;
+    EXPECT_NE(error, "") << broken;
+  }
 }
 
 TEST(StartingPersonality, RelatedWordsCoverTheMemoryWords) {

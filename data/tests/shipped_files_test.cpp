@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/textfile.h"
+#include "core/state.h"
+#include "core/wordweights_pass.h"
 
 namespace {
 
@@ -51,7 +53,8 @@ TEST(ShippedFiles, TextFilesAreCrLfThroughout) {
                            "Data/TrivialWords2.dat", "Data/TrivialWords3.dat", "Data/Mobypos.txt", "Data/Intro.dat",
                            "Docs/Docs.html", "Docs/WordNet.txt", "Personalities/Vexa.mem", "Personalities/Vexa.not",
                            "Personalities/Vexa.dt2", "Data/Spellchecker.dat",
-                           "Data/ISayYouSay.dat", "Data/Profile.dat", "Data/Profile3.dat"}) {
+                           "Data/ISayYouSay.dat", "Data/Profile.dat", "Data/Profile3.dat", "Data/Default.mtd",
+                           "Data/ecv.txt", "Personalities/Vexa.wfq"}) {
     ExpectCrLfText(name, Shipped(name));
   }
 }
@@ -64,6 +67,8 @@ TEST(ShippedFiles, SettingsHoldTheFirstRunValues) {
       {"HardMatch=", "True"},  {"OnTopic=", "True"},      {"Related=", "True"},
       {"WordWeights=", "True"}, {"Personality=", "Vexa"}, {"Skin=", "Venus"},
       {"SceneUI=", "Vexa5-Eiffel"},
+      // The I-say/you-say pairs answer from the first run: they hold the jokes.
+      {"ISayYouSayOn=", "True"},
       // Awareness values of 10 let every kind of statement through; 0 would
       // make the engine skip every statement that speaks of herself or of love.
       {"Ego=", "10"},          {"Love=", "10"},
@@ -88,7 +93,71 @@ TEST(ShippedFiles, EveryFileTheFirstStartReadsIsShipped) {
         "Personalities/" + personality + ".dt3", "Personalities/" + personality + ".not"}) {
     EXPECT_TRUE(vexa::FileExists(kTree + name)) << name;
   }
-  EXPECT_EQ(SettingValue(settings, "EmotionChip=True"), "<absent>") << "no chip is shipped";
+}
+
+// The MindTweak window lists the profiles in Data\; "Default" holds what the
+// shipped settings hold, in the form the window saves.
+TEST(ShippedFiles, DefaultMindProfileHoldsTheShippedSettings) {
+  EXPECT_EQ(Shipped("Data/Default.mtd"),
+            "Profile=Default:15,50,20,01,01,01,01,00,00,00,\r\n"
+            "DefaultNoteBegin--The values Vexa starts with.--DefaultNoteEnd\r\n");
+  const std::string s = Shipped("Data/Settings.dat");
+  for (const char* key : {"MinRelevance=15\r\n", "SameWordValue=50\r\n", "MatchWordValue=20\r\n", "HardMatch=True",
+                          "OnTopic=True", "Related=True", "WordWeights=True"})
+    EXPECT_NE(s.find(key), std::string::npos) << key;
+  for (const char* key : {"EmotionChip=True", "ZNetOn=True", "InterestOn=True"})
+    EXPECT_EQ(s.find(key), std::string::npos) << key;
+}
+
+// The talk-about line draws one of the first 51 words: the list holds more,
+// most frequent first, each "#word count".
+TEST(ShippedFiles, WordFrequenciesListTheMemoryWordsByCount) {
+  const std::string wfq = Shipped("Personalities/Vexa.wfq");
+  ASSERT_GE(wfq.size(), 4u);
+  EXPECT_EQ(wfq.substr(wfq.size() - 4), "\r\n\r\n");
+  int lines = 0, previous = 1 << 30;
+  for (size_t p = 0; p + 2 < wfq.size(); ++lines) {
+    const size_t e = wfq.find("\r\n", p);
+    const std::string line = wfq.substr(p, e - p);
+    const size_t blank = line.find(' ');
+    ASSERT_TRUE(line.size() > 3 && line[0] == '#' && blank != std::string::npos) << line;
+    const int count = std::stoi(line.substr(blank + 1));
+    EXPECT_LE(count, previous) << line;
+    previous = count;
+    p = e + 2;
+  }
+  EXPECT_GT(lines, 51);
+  for (const char* word : {"\r\n#music ", "\r\n#Paris ", "\r\n#stars "})
+    EXPECT_NE(wfq.find(word), std::string::npos) << word;
+}
+
+// The chip is complete by the size the switch asks for, and the chip pass
+// reads from it, as start-up hands it over, the pairs and weights the
+// word-weight pass reads from the word weights.
+TEST(ShippedFiles, EmotionChipHoldsTheWordWeights) {
+  std::string chip = Shipped("Data/tdat1.dt4");
+  EXPECT_GE(chip.size(), 57953077u);
+  EXPECT_EQ(Shipped("Data/ecv.txt"), "1\r\n");
+  chip.resize(chip.size() - 2);
+  zuq::g_emotionChip = chip;
+  zuq::g_ww3Words = Shipped("Personalities/Vexa.dt3");
+  zuq::WeightTableSet weights, fromChip;
+  const std::string message = "I love music and the stars in Paris";
+  zuq::BuildWordWeightTables(message, weights);
+  zuq::BuildEmotionChipTables(message, fromChip);
+  ASSERT_EQ(fromChip.RowCount(), weights.RowCount());
+  size_t cells = 0;
+  for (int row = 0; row < weights.RowCount(); ++row) {
+    ASSERT_EQ(fromChip.Row(row).size(), weights.Row(row).size()) << weights.MessageWord(row);
+    for (size_t c = 0; c < weights.Row(row).size(); ++c) {
+      EXPECT_EQ(fromChip.Row(row)[c].word, weights.Row(row)[c].word);
+      EXPECT_EQ(fromChip.Row(row)[c].weight, weights.Row(row)[c].weight);
+    }
+    cells += weights.Row(row).size();
+  }
+  EXPECT_GT(cells, 100u);
+  zuq::g_emotionChip.clear();
+  zuq::g_ww3Words.clear();
 }
 
 TEST(ShippedFiles, FullScreenSettingsHoldTheNineteenDefaultLines) {

@@ -1,0 +1,181 @@
+#include "startedengine.h"
+
+#include <array>
+#include <cctype>
+#include <cstdlib>
+
+#include "base/com/com.h"
+#include "base/textfile.h"
+#include "core/state.h"
+#include "core/tokenizers.h"
+#include "memorytext.h"
+#include "server/object.h"
+#include "zuqai.h"
+
+namespace vexa::content {
+
+namespace {
+
+using vexa::com::Bstr;
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+  for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+}
+
+// The settings reader's view of a key: its first occurrence, letter case
+// ignored, up to the line end.
+bool SettingValue(const std::string& settings, const std::string& key, std::string& value) {
+  const size_t at = Lower(settings).find(Lower(key));
+  if (at == std::string::npos) return false;
+  const size_t from = at + key.size();
+  value = settings.substr(from, settings.find("\r\n", from) - from);
+  return true;
+}
+
+bool SettingOn(const std::string& settings, const std::string& key) {
+  return Lower(settings).find(Lower(key + "=True")) != std::string::npos;
+}
+
+// A text member takes its text by reference.
+template <typename Member>
+void PutText(IZUQAiEngine* engine, Member member, const std::string& text) {
+  Bstr b = Bstr::FromCp1252(text);
+  BSTR raw = b.get();
+  (engine->*member)(&raw);
+}
+
+}  // namespace
+
+StartedEngine::StartedEngine(const std::string& tree) : tree_(tree) {
+  zuq::ResetEngineState();
+  void* object = nullptr;
+  if (zuq::server::CZUQAiEngine::Create(nullptr, IID_IZUQAiEngine, &object) != S_OK) return;
+  engine_ = static_cast<IZUQAiEngine*>(object);
+
+  const std::string settings = Read("Data/Settings.dat");
+  const std::string dictionary = Read("Data/Mobypos.txt");
+  const std::string trivial[3] = {Read("Data/TrivialWords.dat"), Read("Data/TrivialWords2.dat"),
+                                  Read("Data/TrivialWords3.dat")};
+  trivial_ = Lower(trivial[0] + trivial[1] + trivial[2]);
+
+  // While the settings keys are read: the relevance values that are present
+  // and the scoring switches that are on.
+  const std::pair<const char*, HRESULT (IZUQAiEngine::*)(DOUBLE)> values[] = {
+      {"MinRelevance=", &IZUQAiEngine::put_MinimumRelevance},
+      {"SameWordValue=", &IZUQAiEngine::put_SameWordValue},
+      {"MatchWordValue=", &IZUQAiEngine::put_RelatedWordValue}};
+  for (const auto& [key, put] : values) {
+    std::string v;
+    if (SettingValue(settings, key, v)) (engine_->*put)(std::atof(v.c_str()));
+  }
+  const std::pair<const char*, HRESULT (IZUQAiEngine::*)(VARIANT_BOOL)> switches[] = {
+      {"HardMatch", &IZUQAiEngine::put_HardMatchEnabled}, {"OnTopic", &IZUQAiEngine::put_OnTopicEnabled},
+      {"Related", &IZUQAiEngine::put_RelatedEnabled},     {"WordWeights", &IZUQAiEngine::put_WordWeighsEnabled},
+      {"EmotionChip", &IZUQAiEngine::put_ECEnabled}};
+  for (const auto& [key, put] : switches)
+    if (SettingOn(settings, key)) (engine_->*put)(VARIANT_TRUE);
+
+  // The engine set-up.
+  PutText(engine_, &IZUQAiEngine::LoadZUQSettings, settings);
+  PutText(engine_, &IZUQAiEngine::SetTrivialsLevel1, trivial[0]);
+  PutText(engine_, &IZUQAiEngine::SetTrivialsLevel2, trivial[1]);
+  PutText(engine_, &IZUQAiEngine::SetTrivialsLevel3, trivial[2]);
+  std::string user = "User", bot = "Vexa", learning;
+  SettingValue(settings, "UsersName=", user);
+  SettingValue(settings, "BotsName=", bot);
+  engine_->put_UsersName(Bstr::FromCp1252(user).get());
+  engine_->put_BotName(Bstr::FromCp1252(bot).get());
+  PutText(engine_, &IZUQAiEngine::LoadMOBYDictionary, dictionary);
+  engine_->put_TrivialLevel1Value(5.0);
+  engine_->put_TrivialLevel2Value(3.0);
+  engine_->put_TrivialLevel3Value(1.0);
+  SettingValue(settings, "Learning=", learning);
+  learning_ = learning == "1";
+  engine_->put_LearningEnabled(learning_ ? VARIANT_TRUE : VARIANT_FALSE);
+  engine_->put_RelevanceType(0);
+  if (SettingOn(settings, "EmotionChip")) {
+    std::string chip = Read("Data/tdat1.dt4");
+    chip.resize(chip.size() >= 2 ? chip.size() - 2 : 0);  // start-up hands it over without its last two characters
+    PutText(engine_, &IZUQAiEngine::LoadEmotionChip, chip);
+  }
+
+  // The personality loader.
+  std::string personality = "Vexa";
+  SettingValue(settings, "Personality=", personality);
+  const std::string base = "Personalities/" + personality;
+  std::string memory = Read(base + ".mem");
+  const std::string weights = Read(base + ".dt3");
+  if (!weights.empty()) PutText(engine_, &IZUQAiEngine::LoadWordWeightWords, weights);
+  PutText(engine_, &IZUQAiEngine::LoadMatchWords, Read(base + ".dt2"));
+  statements_ = MemoryStatements(memory);
+  for (const std::string& s : statements_) statementWords_.push_back(LowerWords(s));
+  ReplaceAll(memory, "\r\n #[1]#", "\r\n");
+  ReplaceAll(memory, "\r\n\r\n\r\n", "\r\n\r\n");
+  ReplaceAll(memory, std::string(kMemoryTrailer) + "\r\n", "");
+  PutText(engine_, &IZUQAiEngine::LoadZUQMemory, memory);
+}
+
+StartedEngine::~StartedEngine() {
+  if (engine_) engine_->Release();
+  zuq::ResetEngineState();
+}
+
+std::string StartedEngine::Read(const std::string& name) {
+  std::string text;
+  if (!vexa::ReadWholeFile(tree_ + "/" + name, text)) missing_.push_back(name);
+  return text;
+}
+
+// As the program's turn does: every token that is not "." and that no
+// trivial line ends with goes, lower-cased, into the next hard-match slot,
+// the sixth into the first again; slots not reached keep the words of
+// earlier lines.
+void StartedEngine::HandHardMatchWords(const std::string& message) {
+  std::array<std::string, 101> tokens;
+  zuq::TokenizeSentence2(message, tokens);
+  int slot = 0;
+  for (const std::string& token : tokens) {
+    if (token.empty()) break;
+    const std::string word = Lower(token);
+    if (token == "." || trivial_.find(word + "\r\n") != std::string::npos) continue;
+    const Bstr b = Bstr::FromCp1252(word);
+    switch (slot) {
+      case 0: engine_->put_HRWord0(b.get()); break;
+      case 1: engine_->put_HRWord1(b.get()); break;
+      case 2: engine_->put_HRWord2(b.get()); break;
+      case 3: engine_->put_HRWord3(b.get()); break;
+      default: engine_->put_HRWord4(b.get()); break;
+    }
+    slot = (slot + 1) % 5;
+  }
+}
+
+std::string StartedEngine::Say(const std::string& line) {
+  if (!engine_) return {};
+  // The typed line's end punctuation is completed before the turn.
+  std::string message = line;
+  if (message.empty() || (message.back() != '.' && message.back() != '?' && message.back() != '!')) message += '.';
+  engine_->ForceReturn();
+  HandHardMatchWords(message);
+  engine_->put_LearningEnabled(learning_ ? VARIANT_TRUE : VARIANT_FALSE);  // a typed line
+  Bstr b = Bstr::FromCp1252(message);
+  BSTR raw = b.get();
+  engine_->DeliverMessage(&raw);
+  Bstr out;
+  engine_->get_OutMessage(out.out());
+  return out.cp1252();
+}
+
+bool StartedEngine::FromMemory(const std::string& reply) const {
+  const std::vector<std::string> words = LowerWords(reply);
+  for (const auto& s : statementWords_)
+    if (s == words) return true;
+  return false;
+}
+
+}  // namespace vexa::content

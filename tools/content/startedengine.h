@@ -1,0 +1,50 @@
+// The engine of a fresh installation: set up through its interface with the
+// same calls, in the same order, as the program's start-up makes them from a
+// shipped tree (settings, trivial words, names, part-of-speech list, the
+// relevance values and scoring switches, then the personality's word
+// weights, related words and memory), and typed lines answered the way the
+// program's turn asks the engine (end punctuation completed, the line's
+// hard-match words handed over first).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct IZUQAiEngine;
+
+namespace vexa::content {
+
+class StartedEngine {
+ public:
+  // `tree` is the shipped tree's folder. Reads what start-up reads; a file
+  // that is missing leaves its part out, as start-up does, and is listed in
+  // Missing().
+  explicit StartedEngine(const std::string& tree);
+  ~StartedEngine();
+  StartedEngine(const StartedEngine&) = delete;
+  StartedEngine& operator=(const StartedEngine&) = delete;
+
+  // One typed line (without its line end) and the engine's reply.
+  std::string Say(const std::string& line);
+
+  const std::vector<std::string>& Missing() const { return missing_; }
+  // The shipped memory's statements, without use counters.
+  const std::vector<std::string>& Statements() const { return statements_; }
+  // The reply is one of the shipped statements (its words, whatever the
+  // finishing did to capitals and end marks).
+  bool FromMemory(const std::string& reply) const;
+
+ private:
+  std::string Read(const std::string& name);
+  void HandHardMatchWords(const std::string& message);
+
+  std::string tree_;
+  std::string trivial_;  // the three trivial lists joined, lower case
+  IZUQAiEngine* engine_ = nullptr;
+  bool learning_ = false;
+  std::vector<std::string> missing_;
+  std::vector<std::string> statements_;
+  std::vector<std::vector<std::string>> statementWords_;
+};
+
+}  // namespace vexa::content
