@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include "conversation/ConversationState.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "qt/kit3d_landscape.h"
@@ -353,6 +354,41 @@ TEST_F(LevelEditorTest, NumberBoxesKeepInfinityAndNaNFromTheKit) {
   panel.Text13->setText(QStringLiteral("1e999"));
   panel.Command25->click();
   EXPECT_EQ(LevelMesh(SelectedObject)->Position().x, 12);
+}
+
+TEST_F(LevelEditorTest, PopulatingGrassAutomaticallyFillsTheGrassSectionOnce) {
+  Picture(Level(QStringLiteral("Heightmap1.bmp")), 16, 16, qRgb(0, 0, 0));
+  ASSERT_TRUE(SetLandscapeSize(8));
+  Write(Level(QStringLiteral("grass1.x")), "o g0\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  Picture(Level(QStringLiteral("place.bmp")), 64, 64, qRgb(255, 255, 255));
+  LevelText = QStringLiteral("//Landscape\r\n#landscapesize=8\r\n//SkyTexture\r\n//Grass\r\n//Particles\r\n");
+  vexa::qt::DialogRecorder dialogs;
+  dialogs.fileAnswers.push_back(Level(QStringLiteral("place.bmp")));
+  const bool ready = AppReady;
+  AppReady = true;
+  LevelEditorPanel panel;
+  GrassPlaceTexture = 0;
+  panel.Check9->setChecked(true);
+  EXPECT_TRUE(GrassPopulateOn);
+  ASSERT_EQ(dialogs.Of(QStringLiteral("box")).size(), 1u);
+  EXPECT_EQ(dialogs.Of(QStringLiteral("box"))[0].text, QStringLiteral("Please select a texture for grass placement."));
+  EXPECT_TRUE(LevelText.contains(QStringLiteral("//Grass\r\n#grasstexture=Flower1.dds\r\n#grassplacetexture=") +
+                                 Level(QStringLiteral("place.bmp")) + QStringLiteral("\r\n#grasscount=5000\r\n//Particles")));
+  EXPECT_EQ(panel.Text11->text(), QStringLiteral("5000"));
+  EXPECT_EQ(FileText(), LevelText + QStringLiteral("\r\n"));
+  EXPECT_TRUE(QFile::exists(Level(QStringLiteral("grassplacetemp.jpg"))));
+  ASSERT_NE(GrassMiniMesh, nullptr);
+  EXPECT_GT(GrassMiniMesh->Placements()->size(), 0u);
+
+  // Ticking it again, with a placement picture loaded, only switches the grass.
+  panel.Check9->setChecked(false);
+  EXPECT_FALSE(GrassPopulateOn);
+  panel.Check9->setChecked(true);
+  EXPECT_TRUE(GrassPopulateOn);
+  EXPECT_EQ(dialogs.Of(QStringLiteral("open")).size(), 1u);
+  AppReady = ready;
+  GrassPlaceTexture = 0;
+  GrassPopulateOn = false;
 }
 
 TEST_F(LevelEditorTest, DeleteTakesTheListedObjectItsLineAndNoOther) {
