@@ -246,6 +246,18 @@ TEST_F(LevelEditorTest, TheGroundFollowsScaleAndSizeAndItsKeyLinesFollowTheGroun
   EXPECT_NEAR(LandscapeObject->HeightAt(0, 0), 255 * 2, 0.01);
   ASSERT_TRUE(SetLandscapeSize(8));
   EXPECT_NEAR(LandscapeObject->HeightAt(0, 0), 255 * 2, 0.01);
+
+  // The sky picture is drawn on the scene's backdrop.
+  kit3d::Mesh backdrop(QStringLiteral("Backdrop"));
+  Write(Level(QStringLiteral("dome.x")), "o g0\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  ASSERT_TRUE(backdrop.Load(Level(QStringLiteral("dome.x"))));
+  SkyBackdropMesh = &backdrop;
+  Picture(Level(QStringLiteral("sky.bmp")), 8, 8, qRgb(0, 0, 255));
+  ASSERT_TRUE(LoadSkyTexture(Level(QStringLiteral("sky.bmp"))));
+  EXPECT_NE(SkyTexture, 0);
+  EXPECT_EQ(backdrop.Texture(0), SkyTexture);
+  EXPECT_TRUE(LevelText.contains(QStringLiteral("//SkyTexture\r\n#skytexture=sky.bmp\r\n")));
+  SkyBackdropMesh = nullptr;
 }
 
 TEST_F(LevelEditorTest, GrassGrowsWhereThePlacementPictureIsBright) {
