@@ -23,7 +23,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vexa_gen_wordweights: %s\n", error.c_str());
     return 1;
   }
-  if (!zuq::ParseWordWeightMap(argv[3], argv[1], &error)) {
+  const bool parsed = zuq::ParseWordWeightMap(argv[3], argv[1], &error);
+  std::remove(argv[3]);  // the pair map has served once the weights are counted
+  if (!parsed) {
     std::fprintf(stderr, "vexa_gen_wordweights: %s\n", error.c_str());
     return 1;
   }
