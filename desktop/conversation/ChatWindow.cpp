@@ -123,7 +123,7 @@ void ChatWindow::Text2_Change() {
 bool ChatWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Show && watched == vexa::qt::FormRegistry::IfLoaded<MainInterface>())
     PlaceBelowMainWindow();
-  if (watched == Text2 && event->type() == QEvent::KeyRelease) {
+  if (watched == Text2 && text2Keys_.IsKeyUp(event)) {
     auto* k = static_cast<QKeyEvent*>(event);
     Text2_KeyUp(k->key(), k->modifiers());
   }

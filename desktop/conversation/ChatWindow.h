@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include "qt/keyup.h"
 #include "qt/timer.h"
 #include "shell/PictureBox.h"
 
@@ -54,4 +55,5 @@ class ChatWindow : public QWidget {
   // is put (a restore or a new detach does not move it).
   void PlaceBelowMainWindow();
   bool placed_ = false;
+  vexa::qt::KeyUpFilter text2Keys_;
 };

@@ -40,6 +40,12 @@ inline QString FinalBotMessage;
 // the last engine reply was made; 0 until the first.
 inline QString ElaborationReply;
 inline int LastElaborateChoice = 0;
+// The memory statements the engine chose for the last engine reply's first
+// and second sentence, as its log of chosen statements names them (use
+// counter included); "" where no statement was chosen (a generated
+// sentence, or nothing scored). The reply editor edits these.
+inline QString FirstReplyStatement;
+inline QString SecondReplyStatement;
 // The sentence generator answers this message; its every-other toggle.
 inline bool UseNLGNow = false;
 inline int NLGToggle = 0;

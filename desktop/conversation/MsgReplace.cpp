@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "conversation/PaintedWindow.h"
 #include "personality/PersonalityState.h"
+#include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/AppFlags.h"
 #include "shell/ChatEngine.h"
@@ -79,6 +81,18 @@ void ShowDone() {
   done.raise();
 }
 
+void SayNoStatementMatches() {
+  vexa::qt::MsgBox(QStringLiteral("No statement in the memory matches this reply, so nothing was changed."));
+}
+
+// The statement's text without its use counter.
+QString WithoutUseCount(const QString& statement) {
+  static const QRegularExpression tag(QStringLiteral(" #\\[[^\\]]*\\]#$"));
+  QString body = statement;
+  body.remove(tag);
+  return body;
+}
+
 }  // namespace
 
 MsgReplace::MsgReplace() {
@@ -143,36 +157,58 @@ void MsgReplace::Check4_Click() { PickRow(Check4); }
 void MsgReplace::Check6_Click() { PickRow(Check6); }
 
 void MsgReplace::Image2_Click() {
-  const QString replacement = Text8->toPlainText();
-  const struct {
-    QCheckBox* check;
-    QPlainTextEdit* row;
-    int searchesAgo;
-  } rows[3] = {{Check3, Text6, 3}, {Check4, Text7, 2}, {Check6, Text13, 1}};
-  for (const auto& r : rows) {
-    const QString old = r.row->toPlainText();
-    if (old.isEmpty() || !r.check->isChecked() || replacement.isEmpty()) continue;
-    MemoryText.replace(old, replacement, Qt::CaseInsensitive);
-    EngineReplaceRecentStatement(r.searchesAgo, replacement);
-    ShowDone();
+  // A line break typed into the box would split the statement in two.
+  QString replacement = Text8->toPlainText();
+  replacement.replace(QLatin1String("\r\n"), QLatin1String(" "));
+  replacement.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  replacement.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  const std::pair<QCheckBox*, QPlainTextEdit*> rows[3] = {{Check3, Text6}, {Check4, Text7}, {Check6, Text13}};
+  for (int r = 0; r < 3; ++r) {
+    if (rows[r].second->toPlainText().isEmpty() || !rows[r].first->isChecked() || replacement.trimmed().isEmpty())
+      continue;
+    if (EditRowStatement(r, replacement))
+      ShowDone();
+    else
+      SayNoStatementMatches();
   }
   ResumeTalkative();
   hide();
 }
 
-void MsgReplace::DeleteRow(QPlainTextEdit* row, int searchesAgo) {
-  const QString old = row->toPlainText();
-  if (old.isEmpty()) return;
-  MemoryText.replace(old + "\r\n", QString(), Qt::CaseInsensitive);
-  EngineReplaceRecentStatement(searchesAgo, QString());
+bool MsgReplace::EditRowStatement(int row, const QString& replacement) {
+  const QPlainTextEdit* texts[3] = {Text6, Text7, Text13};
+  // The statement the engine chose first; the row's own text only when it
+  // is a whole statement as it stands (a reply is the statement with its
+  // persons switched and its grammar mended, so it rarely is).
+  for (const QString& statement : {RowStatements[row], texts[row]->toPlainText()}) {
+    if (statement.trimmed().isEmpty()) continue;
+    QString engineMemory = EngineMemoryDirect();
+    const int inHost = EditWholeStatement(MemoryText, statement, replacement);
+    const int inEngine = EditWholeStatement(engineMemory, statement, replacement);
+    if (inEngine) EngineLoadMemory(engineMemory);
+    if (!inHost && !inEngine) continue;
+    // A second edit of the row works on the statement as it now stands.
+    RowStatements[row] = replacement;
+    return true;
+  }
+  return false;
+}
+
+void MsgReplace::DeleteRow(int row) {
+  const QPlainTextEdit* texts[3] = {Text6, Text7, Text13};
+  if (texts[row]->toPlainText().isEmpty()) return;
+  const bool edited = EditRowStatement(row, QString());
   hide();
-  ShowDone();
+  if (edited)
+    ShowDone();
+  else
+    SayNoStatementMatches();
   ResumeTalkative();
 }
 
-void MsgReplace::Picture12_Click() { DeleteRow(Text6, 3); }
-void MsgReplace::Picture13_Click() { DeleteRow(Text7, 2); }
-void MsgReplace::Picture19_Click() { DeleteRow(Text13, 1); }
+void MsgReplace::Picture12_Click() { DeleteRow(0); }
+void MsgReplace::Picture13_Click() { DeleteRow(1); }
+void MsgReplace::Picture19_Click() { DeleteRow(2); }
 
 void MsgReplace::Image1_Click() {
   ResumeTalkative();
@@ -185,15 +221,49 @@ void ShiftReplaceHistory() {
                             (ElaborateMode == QLatin1String("R") && LastElaborateChoice == 2);
   const bool oneSentence = ElaborateMode == QLatin1String("1") ||
                            (ElaborateMode == QLatin1String("R") && LastElaborateChoice == 1);
+  QString* st = editor.RowStatements;
   if (oneSentence) {
     editor.Text6->setPlainText(editor.Text7->toPlainText());
     editor.Text7->setPlainText(editor.Text13->toPlainText());
     editor.Text13->setPlainText(BotMessage);
+    st[0] = st[1];
+    st[1] = st[2];
+    st[2] = FirstReplyStatement;
   } else if (twoSentences) {
     editor.Text6->setPlainText(editor.Text7->toPlainText());
     editor.Text7->setPlainText(ElaborationReply);
     editor.Text13->setPlainText(BotMessage);
+    // The whole reply stands for the statement it starts with; its second
+    // sentence has the middle row.
+    st[0] = st[1];
+    st[1] = SecondReplyStatement;
+    st[2] = FirstReplyStatement;
   }
+}
+
+int EditWholeStatement(QString& text, const QString& statement, const QString& replacement) {
+  const QString wanted = WithoutUseCount(statement).trimmed();
+  if (wanted.isEmpty()) return 0;
+  QStringList lines = text.split(QStringLiteral("\r\n"));
+  int changed = 0;
+  for (qsizetype i = 0; i < lines.size();) {
+    const QString body = WithoutUseCount(lines[i]);
+    if (body.trimmed().compare(wanted, Qt::CaseInsensitive) != 0) {
+      ++i;
+      continue;
+    }
+    ++changed;
+    if (!replacement.isEmpty()) {
+      lines[i] = replacement + lines[i].mid(body.size());
+      ++i;
+      continue;
+    }
+    // Statements stand between blank lines: one of the two goes with it.
+    lines.removeAt(i);
+    if (i < lines.size() && lines[i].isEmpty() && (i == 0 || lines[i - 1].isEmpty())) lines.removeAt(i);
+  }
+  if (changed) text = lines.join(QStringLiteral("\r\n"));
+  return changed;
 }
 
 void OpenReplyEditor() {

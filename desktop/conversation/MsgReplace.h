@@ -1,7 +1,8 @@
 // MsgReplace: the reply editor. It keeps the last three engine replies in
 // three read-only rows (oldest, middle, newest) and lets the user pick one
-// and replace it by an edited text, or delete it, both in the memory text
-// that is saved and in the engine's own memory. It hides instead of closing,
+// and replace it by an edited text, or delete it: the whole stored statement
+// the reply came from changes, both in the memory text that is saved and in
+// the engine's own memory. It hides instead of closing,
 // so the rows live as long as the program.
 #pragma once
 
@@ -33,6 +34,9 @@ class MsgReplace : public QWidget {
   QPlainTextEdit* Text8;  // the replacement text
   PictureBox* Image2;     // apply
   PictureBox* Image1;     // cancel
+  // The stored statement each row's reply came from (oldest, middle,
+  // newest), as the engine chose it; "" where none is known.
+  QString RowStatements[3];
 
   void Form_Load();
   void Check3_Click();
@@ -49,14 +53,23 @@ class MsgReplace : public QWidget {
 
  private:
   void PickRow(QCheckBox* box);
-  void DeleteRow(QPlainTextEdit* row, int searchesAgo);
+  void DeleteRow(int row);
+  // Replaces (an empty text: removes) the whole statement row `row` came
+  // from, in the memory text and in the engine's memory. False when no
+  // stored statement matches.
+  bool EditRowStatement(int row, const QString& replacement);
 };
 
 // Files the current reply (BotMessage) into the editor's rows, by the way
 // the reply was made: one sentence shifts every row up by one; two sentences
 // put the second (ElaborationReply) in the middle row and the whole reply in
-// the newest.
+// the newest. Each row keeps the statement it came from with it.
 void ShiftReplaceHistory();
+// Every line of `text` that is `statement` (letter case, blanks at its ends
+// and its use counter " #[n]#" aside) becomes `replacement`, its counter
+// kept; an empty replacement removes the line with one blank line beside it.
+// Returns how many lines changed.
+int EditWholeStatement(QString& text, const QString& statement, const QString& replacement);
 // Opens the editor (the edit pictures of the chat panel and chat window):
 // talkative mode waits while it is open.
 void OpenReplyEditor();

@@ -38,9 +38,18 @@ namespace {
 
 int g_turnDepth = 0;
 
-void Deliver(const QString& message, QString& reply) {
+// The engine's log of chosen statements grows by one line for each search
+// that chose one; a search that chose none leaves it as it was.
+void Deliver(const QString& message, QString& reply, QString& statement) {
+  const qsizetype logged = EngineLastRawOutMessages().size();
   if (!EngineDeliverMessage(message) || !EngineOutMessage(reply))
     throw ReplySourceFailed("the engine could not answer");
+  statement.clear();
+  QString log = EngineLastRawOutMessages();
+  if (log.size() <= logged) return;
+  if (log.endsWith(QLatin1String("\r\n"))) log.chop(2);
+  const qsizetype cut = log.lastIndexOf(QLatin1String("\r\n"));
+  statement = cut < 0 ? log : log.mid(cut + 2);
 }
 
 bool GeneratorChosen() { return NLGChatEnabled && UseNLGNow && SentenceGenerator(); }
@@ -175,6 +184,8 @@ void GetEngineReply(QString statement) {
   }
 
   BotMessage.clear();
+  FirstReplyStatement.clear();
+  SecondReplyStatement.clear();
   int way = 0;
   if (ElaborateMode == QLatin1String("1")) way = 1;
   else if (ElaborateMode == QLatin1String("2")) way = 2;
@@ -185,7 +196,7 @@ void GetEngineReply(QString statement) {
     LastElaborateChoice = 1;
     if (GeneratorChosen()) BotMessage = Generate(statement);
     if (BotMessage.isEmpty()) {
-      Deliver(statement, FirstEngineReply);
+      Deliver(statement, FirstEngineReply, FirstReplyStatement);
       BotMessage = FirstEngineReply;
     }
     main.ResponseTimeTimer.SetEnabled(false);
@@ -195,7 +206,7 @@ void GetEngineReply(QString statement) {
     LastElaborateChoice = 2;
     FirstEngineReply.clear();
     if (GeneratorChosen()) FirstEngineReply = Generate(statement);
-    if (FirstEngineReply.isEmpty()) Deliver(statement, FirstEngineReply);
+    if (FirstEngineReply.isEmpty()) Deliver(statement, FirstEngineReply, FirstReplyStatement);
     ResponseSeconds = 0;
     if (!FirstEngineReply.isEmpty() && GeneratorChosen()) {
       SecondEngineReply = Generate(FirstEngineReply);
@@ -203,7 +214,7 @@ void GetEngineReply(QString statement) {
     }
     if (BotMessage.isEmpty()) {
       // The companion answers the user, then answers its own first sentence.
-      Deliver(FirstEngineReply, SecondEngineReply);
+      Deliver(FirstEngineReply, SecondEngineReply, SecondReplyStatement);
       ElaborationReply = SecondEngineReply;
       BotMessage = FirstEngineReply + " " + SecondEngineReply;
     }

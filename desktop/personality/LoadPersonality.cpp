@@ -183,9 +183,18 @@ void LoadPersonality::Image1_Click() {
     SavePersonalityTimer.SetEnabled(true);
     return;
   }
+  const QString previousName = PersonalityName, previousText = PersonalityFileText;
   PersonalityFileText = text;
   PersonalityName = name;
-  Tolerant([] { LoadPersonalityFiles(PersonalityFileText); });
+  bool loaded = true;
+  Tolerant([&] { loaded = LoadPersonalityFiles(PersonalityFileText); });
+  if (!loaded) {
+    // Said by the load; the personality in use stays whole, name and all.
+    PersonalityName = previousName;
+    PersonalityFileText = previousText;
+    SavePersonalityTimer.SetEnabled(true);
+    return;
+  }
   Label1->setText(PersonalityName);
   Text1->setPlainText(QString());
   Tolerant([] { LoadPersonalityNotes(PersonalityName); });

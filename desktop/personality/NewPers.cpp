@@ -122,8 +122,14 @@ void NewPers::Picture2_Click() {
   QString seed = NewPersonalitySeedMemory();
   SaveWholeText(mem, seed + QStringLiteral("\r\n"));
   SaveWholeText(PersonalitiesFolder() + name + QStringLiteral(".dt2"), QStringLiteral("\r\n\r\n"));
+  const QString previousName = PersonalityName;
   PersonalityName = name;
-  Tolerant([&] { LoadPersonalityFiles(seed); });
+  bool loaded = true;
+  Tolerant([&] { loaded = LoadPersonalityFiles(seed); });
+  if (!loaded) {
+    PersonalityName = previousName;
+    return;
+  }
   AutoChatOn = false;
   Form<MainInterface>().Timer3.SetEnabled(false);
   CurrentSpeaker = QStringLiteral("Vexa");

@@ -1,5 +1,8 @@
 #include "personality/PersonalityFiles.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "personality/InterestAlgy.h"
 #include "personality/PersonalityState.h"
 #include "personality/RADEzu.h"
@@ -48,37 +51,60 @@ QString PersonalitiesFolder() {
 
 QString PersonalityFile(const QString& extension) { return PersonalitiesFolder() + PersonalityName + extension; }
 
-void LoadPersonalityFiles(QString& memory) {
+bool LoadPersonalityFiles(QString& memory) {
+  // Every side file is read before anything changes: one that exists but
+  // cannot be read leaves the loaded personality whole, rather than half of
+  // it switched (the next auto-save would then write one personality's
+  // memory into another's files).
+  std::optional<QString> relatedWords, wordWeights;
+  QString tables[3];
+  bool anyTable = false;
+  QString failed;
+  const auto read = [&failed](const QString& path, QString& into) {
+    if (!ReadExisting(path, into)) failed = path;
+    return failed.isEmpty();
+  };
+  const QString dt2 = PersonalityFile(QStringLiteral(".dt2"));
+  const QString dt2AtRoot = QStringLiteral("C:\\") + PersonalityName + QStringLiteral(".dt2");
+  const QString dt3 = PersonalityFile(QStringLiteral(".dt3"));
+  bool dt2Missing = false;
+  if (DataFileExists(dt2)) {
+    read(dt2, relatedWords.emplace());
+  } else if (DataFileExists(dt2AtRoot)) {
+    read(dt2AtRoot, relatedWords.emplace());
+  } else {
+    dt2Missing = true;
+  }
+  if (failed.isEmpty() && DataFileExists(dt3)) read(dt3, wordWeights.emplace());
+  for (int i = 0; i < 3 && failed.isEmpty(); ++i) {
+    const QString path = PersonalityFile(QStringLiteral(".lg%1").arg(i + 1));
+    if (!DataFileExists(path)) continue;
+    anyTable = true;
+    read(path, tables[i]);
+  }
+  if (!failed.isEmpty()) {
+    const qsizetype cut = std::max(failed.lastIndexOf(QLatin1Char('\\')), failed.lastIndexOf(QLatin1Char('/')));
+    const QString file = failed.mid(cut + 1);
+    vexa::qt::MsgBox("The personality " + PersonalityName + " was not loaded: its file " + file + " could not be read.",
+                     vexa::kMbIconWarning);
+    return false;
+  }
+
   memory.replace(kCrLf + QLatin1String(" #[1]#"), kCrLf);
   memory.replace(kThreeLineEnds, kBlankLine);
   vexa::qt::Form<POptions>().Label1->setText(QString::number(memory.size() / 1000));
-
-  const QString dt2 = PersonalityFile(QStringLiteral(".dt2"));
-  const QString dt2AtRoot = QStringLiteral("C:\\") + PersonalityName + QStringLiteral(".dt2");
-  if (DataFileExists(dt2)) {
-    if (!ReadExisting(dt2, RelatedWordsText)) return;
-  } else if (DataFileExists(dt2AtRoot)) {
-    if (!ReadExisting(dt2AtRoot, RelatedWordsText)) return;
-  } else {
-    vexa::qt::MsgBox(QStringLiteral("Personaltie's DT2 File is missing!"));
-  }
+  if (relatedWords) RelatedWordsText = *relatedWords;
+  if (dt2Missing) vexa::qt::MsgBox(QStringLiteral("Personaltie's DT2 File is missing!"));
 
   IZUQAiEngine* engine = ChatEngine();
-  const QString dt3 = PersonalityFile(QStringLiteral(".dt3"));
-  if (DataFileExists(dt3)) {
-    if (!ReadExisting(dt3, WordWeightsText)) return;
+  if (wordWeights) {
+    WordWeightsText = *wordWeights;
     if (engine) engine->LoadWordWeightWords(BstrArg(WordWeightsText));
   }
 
-  bool anyTable = false;
-  QString* tables[] = {&NLGTable1Text, &NLGTable2Text, &NLGTable3Text};
-  for (int i = 0; i < 3; ++i) {
-    const QString path = PersonalityFile(QStringLiteral(".lg%1").arg(i + 1));
-    tables[i]->clear();
-    if (!DataFileExists(path)) continue;
-    anyTable = true;
-    if (!ReadExisting(path, *tables[i])) return;
-  }
+  NLGTable1Text = tables[0];
+  NLGTable2Text = tables[1];
+  NLGTable3Text = tables[2];
   RADEzu& generator = vexa::qt::Form<RADEzu>();
   generator.Label3->setText(anyTable ? QStringLiteral("RAD Ezu has been processed for this personality. Reprocess?")
                                      : QStringLiteral("Next Step: RAD Ezu needs to be processed."));
@@ -91,8 +117,9 @@ void LoadPersonalityFiles(QString& memory) {
   memory.replace(QLatin1String("$MEMORY DISPATCH VERSION 3.07\r\n"), QString());
   MemoryText = memory;
   if (engine) engine->LoadZUQMemory(BstrArg(memory));
-  if (MemoryText.isEmpty()) return;
+  if (MemoryText.isEmpty()) return true;
   MemoryText.replace(kThreeLineEnds, kBlankLine);
   MemoryText.replace(QLatin1String(" \r\n\r\n"), kBlankLine);
   EndWithOneBlankLine(MemoryText);
+  return true;
 }

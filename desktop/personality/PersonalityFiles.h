@@ -32,6 +32,7 @@ QString PersonalityFile(const QString& extension);
 // missing!" and the previous ones stay), the word weights (a missing ".dt3"
 // keeps the previous ones), the sentence tables, the related words to the
 // engine, the trailer line cut out, the memory to the engine and finally
-// MemoryText tidied to end in one blank line. A file that exists but cannot
-// be read ends the load at that step.
-void LoadPersonalityFiles(QString& memory);
+// MemoryText tidied to end in one blank line. The side files are all read
+// first: when one exists but cannot be read, a message names it and nothing
+// at all changes (false); the caller then puts PersonalityName back.
+bool LoadPersonalityFiles(QString& memory);

@@ -437,7 +437,15 @@ void RADEzu::Command15_Click() {
   const QString path = ListFile(".lgq");
   if (List2Selected.isEmpty() || !DataFileExists(path)) return;
   ChosenListText = ReadWholeText(path);
-  ChosenListText.remove(List2Selected + kBlankLine);
+  // Only whole entries go: the same words at the end of a longer sentence
+  // are part of that sentence.
+  const QString entry = List2Selected + kBlankLine;
+  for (qsizetype at = ChosenListText.indexOf(entry); at >= 0; at = ChosenListText.indexOf(entry, at)) {
+    if (at == 0 || ChosenListText[at - 1] == QLatin1Char('\n'))
+      ChosenListText.remove(at, entry.size());
+    else
+      ++at;
+  }
   SaveWholeText(path, ChosenListText + kCrLf);
   List2->clear();
   ListNLGSentences2();

@@ -213,7 +213,7 @@ Related::Related() {
 }
 
 bool Related::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Text3 && event->type() == QEvent::KeyRelease) {
+  if (watched == Text3 && text3Keys_.IsKeyUp(event)) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) Text3_KeyUp(13);
   }

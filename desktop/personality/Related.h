@@ -13,6 +13,7 @@
 
 #include <optional>
 
+#include "qt/keyup.h"
 #include "shell/PictureBox.h"
 
 // The last clicked cell, kept between clicks and openings of the window.
@@ -61,4 +62,7 @@ class Related : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  vexa::qt::KeyUpFilter text3Keys_;
 };

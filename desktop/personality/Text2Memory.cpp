@@ -5,6 +5,7 @@
 #include "personality/LoadPersonality.h"
 #include "personality/MemoryTools.h"
 #include "personality/PersonalityFiles.h"
+#include "personality/PersonalityState.h"
 #include "personality/ReadText.h"
 #include "personality/WordWeights.h"
 #include "qt/dialogs.h"
@@ -89,6 +90,18 @@ void TextToPersonality() {
     MsgBox(QStringLiteral("A personality name cannot hold \\ / : * ? \" < > | or be only dots."));
     return;
   }
+  // The loaded personality's memory would be saved back over the new files
+  // by the next auto-save; an existing one is replaced only on the user's
+  // word.
+  if (name.compare(PersonalityName, Qt::CaseInsensitive) == 0) {
+    MsgBox("The personality " + name +
+           " is the one in use. Please choose another name, or load another personality first.");
+    return;
+  }
+  if (DataFileExists(PersonalitiesFolder() + name + QStringLiteral(".mem")) &&
+      MsgBox("A personality named " + name + " already exists. Do you want to replace it with a new one?",
+             vexa::kMbYesNo | vexa::kMbIconQuestion, QStringLiteral("Replace?")) != vexa::kIdYes)
+    return;
   const QString file = vexa::qt::Dialogs().OpenFileName(&window, QString(), QString(),
                                                         vexa::qt::QtFilterFromCommonDialog(QStringLiteral("(*.*)|*.*")));
   if (file.isEmpty()) return;

@@ -98,24 +98,29 @@ bool BuildWordWeights(const QString& text, const QString& name, QLabel* statusLa
   Show(status, QStringLiteral("Final processing... please wait."));
   vexa::qt::DoEvents();
   QString map;
+  bool joined = true;
   try {
     for (int b = 0; b <= current; ++b) {
       map += buckets[b];
       buckets[b] = QString();
     }
   } catch (const std::bad_alloc&) {
-    // What was joined so far becomes the map.
+    joined = false;
   }
   buckets.clear();
 
   const QString mapPath = EnginePath(QStringLiteral("Data\\") + name + ".w3tmp");
   const QString weightsPath = EnginePath(QStringLiteral("Personalities\\") + name + ".dt3");
-  if (SaveWholeText(mapPath, map + "\r\n")) {
-    vexa::qt::DoEvents();
-    // The map settles on disk before the engine reads it; no events run.
-    if (!vexa::qt::VirtualClock::Current()) QThread::msleep(1000);
-    if (IZUQAiEngine* engine = ChatEngine()) engine->ParseWWMap(BstrArg(mapPath), BstrArg(weightsPath));
+  // A part of the map would make word weights that replace good ones with
+  // less: a build that cannot finish leaves the existing file alone.
+  if (!joined || !SaveWholeText(mapPath, map + "\r\n")) {
+    Show(status, QStringLiteral("The word weights could not be built; the existing ones are kept."));
+    return false;
   }
+  vexa::qt::DoEvents();
+  // The map settles on disk before the engine reads it; no events run.
+  if (!vexa::qt::VirtualClock::Current()) QThread::msleep(1000);
+  if (IZUQAiEngine* engine = ChatEngine()) engine->ParseWWMap(BstrArg(mapPath), BstrArg(weightsPath));
   Show(status, QStringLiteral("Done!"));
   return true;
 }

@@ -14,7 +14,9 @@
 
 // Builds the map from `text` and has the engine write the word weights of
 // `name`, showing the progress in `status` (which may close meanwhile).
-// A build started while another runs is refused (returns false).
+// A build started while another runs is refused, and one whose map cannot
+// be made whole or written says so and leaves the word weights as they are
+// (both return false).
 bool BuildWordWeights(const QString& text, const QString& name, QLabel* status);
 
 class WordWeights : public QWidget {

@@ -88,22 +88,36 @@ void AssociatedPersonality() {
   // only a plain file name is taken: a scene file from elsewhere must not
   // have the next save write outside the Personalities folder.
   if (!name || name->contains(QLatin1Char('/')) || name->contains(QLatin1Char('\\'))) return;
-  SceneAssociated = true;
-  PersonalityName = *name;
-  Tolerant([] { Form<LoadPersonality>().Label1->setText(PersonalityName); });
-  const QString inData = AppPathOrDefault() + "\\Personalities\\" + PersonalityName + ".mem";
-  const QString atRoot = QStringLiteral("C:\\") + PersonalityName + ".mem";
+  const QString inData = AppPathOrDefault() + "\\Personalities\\" + *name + ".mem";
+  const QString atRoot = QStringLiteral("C:\\") + *name + ".mem";
   bool read = false;
+  QString text;
   if (DataFileExists(inData)) {
-    const QString text = ReadWholeText(inData, &read);
-    if (read) PersonalityFileText = text;
+    text = ReadWholeText(inData, &read);
   } else if (DataFileExists(atRoot)) {
-    const QString text = ReadWholeText(atRoot, &read);
-    if (read) PersonalityFileText = text;
+    text = ReadWholeText(atRoot, &read);
   } else {
+    // Switching the name first would have the next save write the old
+    // memory under the new name: the personality in use stays, name and all.
     vexa::qt::MsgBox(QStringLiteral("Personality file is missing!"));
+    return;
   }
-  Tolerant([] { LoadPersonalityFiles(PersonalityFileText); });
+  if (!read) {
+    vexa::qt::MsgBox("The personality " + *name + " could not be read.", vexa::kMbIconWarning);
+    return;
+  }
+  const QString previousName = PersonalityName, previousText = PersonalityFileText;
+  PersonalityName = *name;
+  PersonalityFileText = text;
+  bool loaded = true;
+  Tolerant([&] { loaded = LoadPersonalityFiles(PersonalityFileText); });
+  if (!loaded) {
+    PersonalityName = previousName;
+    PersonalityFileText = previousText;
+    return;
+  }
+  SceneAssociated = true;
+  Tolerant([] { Form<LoadPersonality>().Label1->setText(PersonalityName); });
 }
 
 void Voice() {

@@ -1,5 +1,8 @@
 #include "shell/ChatEngine.h"
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include "base/com/com.h"
 #include "zuqai.h"
 
@@ -14,7 +17,18 @@ QString FromBstr(BSTR b) { return QString::fromStdU16String(vexa::com::BstrToUtf
 
 namespace {
 IZUQAiEngine* g_standIn = nullptr;
+bool g_unavailable = false;
 }  // namespace
+
+void SetChatEngineUnavailable(bool unavailable) { g_unavailable = unavailable; }
+
+QString EngineRegisterCommand() {
+  // The build and the install both put the programs in bin/ and the engine
+  // in lib/ beside it.
+  const QString bin = QCoreApplication::applicationDirPath();
+  return QDir::cleanPath(bin + QStringLiteral("/regsvr")) + QStringLiteral(" -user ") +
+         QDir::cleanPath(bin + QStringLiteral("/../lib/libZUQAi.so"));
+}
 
 IZUQAiEngine* SetChatEngine(IZUQAiEngine* engine) {
   IZUQAiEngine* before = g_standIn;
@@ -24,6 +38,7 @@ IZUQAiEngine* SetChatEngine(IZUQAiEngine* engine) {
 
 IZUQAiEngine* ChatEngine() {
   if (g_standIn) return g_standIn;
+  if (g_unavailable) return nullptr;
   // Created through its registration at the first use and held for the rest
   // of the process; a creation that fails is tried again at the next use.
   static IZUQAiEngine* engine = nullptr;
@@ -147,14 +162,16 @@ QString EngineNiallOutMessage() {
   return FromBstr(out.get());
 }
 
-void EngineReplaceRecentStatement(int searchesAgo, const QString& text) {
+QString EngineMemoryDirect() {
+  Bstr out;
+  if (IZUQAiEngine* e = ChatEngine()) e->get_ZUQMemoryDirect(out.out());
+  return FromBstr(out.get());
+}
+
+void EngineLoadMemory(const QString& text) {
   IZUQAiEngine* e = ChatEngine();
   if (!e) return;
-  Bstr t = ToBstr(text);
-  switch (searchesAgo) {
-    case 1: e->ReplacePreviousMessage(t.get()); break;
-    case 2: e->ReplacePrevPrevMessage(t.get()); break;
-    case 3: e->ReplacePrevPrevPrevMessage(t.get()); break;
-    default: break;
-  }
+  Bstr in = ToBstr(text);
+  BSTR arg = in.get();
+  e->LoadZUQMemory(&arg);
 }

@@ -14,6 +14,12 @@ IZUQAiEngine* ChatEngine();
 // Puts another engine in the place of the created one (tests); returns the
 // previous stand-in. nullptr goes back to the created engine.
 IZUQAiEngine* SetChatEngine(IZUQAiEngine* engine);
+// Tests: while set, ChatEngine() answers nullptr, as for an engine that was
+// never registered (one created before stays held for later).
+void SetChatEngineUnavailable(bool unavailable);
+// The command line that registers the engine built beside this program, for
+// the user to run when it cannot be created.
+QString EngineRegisterCommand();
 
 void EngineForceReturn();
 void EngineSetBotName(const QString& name);
@@ -39,6 +45,8 @@ void EngineClearNiall();
 void EngineDeliveMessageNiall(const QString& text);
 // A new chatter line from its tables (every read builds another).
 QString EngineNiallOutMessage();
-// Replaces (an empty text: removes) the memory line of the statement the
-// engine chose `searchesAgo` searches ago (1 to 3).
-void EngineReplaceRecentStatement(int searchesAgo, const QString& text);
+// The engine's own memory text as it stands (learned lines and raised use
+// counters included), and a memory handed in whole: its statements are
+// searched from the next search on.
+QString EngineMemoryDirect();
+void EngineLoadMemory(const QString& text);

@@ -439,7 +439,7 @@ void MainInterface::Command3_Click() {
 void MainInterface::Command5_Click() { vexa::qt::MsgBox(GetRandomMemoryEntry()); }
 
 bool MainInterface::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Text2 && event->type() == QEvent::KeyRelease) {
+  if (watched == Text2 && text2Keys_.IsKeyUp(event)) {
     auto* k = static_cast<QKeyEvent*>(event);
     Text2_KeyUp(k->key(), k->modifiers());
   }

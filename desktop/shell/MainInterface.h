@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "qt/imaging.h"
+#include "qt/keyup.h"
 #include "qt/timer.h"
 #include <QWidget>
 #include "shell/InternetTransfer.h"
@@ -197,6 +198,7 @@ class MainInterface : public QWidget {
   // Grab point of the chat panel, pixels inside the panel.
   short panelGrabX_ = 0;
   short panelGrabY_ = 0;
+  vexa::qt::KeyUpFilter text2Keys_;
 };
 
 // The title pictures until a skin supplies its own: a round button of

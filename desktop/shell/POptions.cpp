@@ -1,8 +1,10 @@
 #include "shell/POptions.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "awareness/Awareness.h"
@@ -58,6 +60,26 @@ void ChooseVoice(int k, short& version, short& index4, short& index5) {
     index5 = short(k - modes);
     version = 5;
   }
+}
+
+// The entry of the voice in use (the older control's modes first, then the
+// newer voices), or -1 when the stored voice is not in the list.
+int StoredVoiceEntry(short version, short index4, short index5, int modes, int entries) {
+  int k = -1;
+  if (version == 4) k = index4 - 1;
+  if (version == 5) k = modes + index5;
+  return k >= 0 && k < entries ? k : -1;
+}
+
+// The box stays its designed width; its list opens wide enough for whole
+// voice names.
+void FitListToNames(QComboBox* box) {
+  QAbstractItemView* list = box->view();
+  const QFontMetrics metrics(list->font());
+  int widest = 0;
+  for (int i = 0; i < box->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(box->itemText(i)));
+  // Room for the item's margins and the scroll bar beside a long list.
+  list->setMinimumWidth(std::max(box->width(), widest + 2 * list->frameWidth() + 32));
 }
 
 void ApplyFont(const QFont& font, const QColor& color, QPlainTextEdit* main, QPlainTextEdit* chat) {
@@ -195,9 +217,18 @@ void POptions::Form_Load() {
     for (int i = 0; i < voices.Count(); ++i) Combo1->addItem(voices.Item(i).GetDescription());
     for (int i = 0; i < voices.Count(); ++i) Combo2->addItem(voices.Item(i).GetDescription());
   }
-  // Filling a list selects nothing: the initial texts stay.
-  Combo1->setCurrentIndex(-1);
-  Combo2->setCurrentIndex(-1);
+  // Each box shows the voice in use (read from the settings at start); the
+  // initial text stays only where none is stored. Showing it changes no
+  // voice, so the choice handlers do not run.
+  const int modes = main.DirectSS1 ? main.DirectSS1->CountEngines() : 0;
+  {
+    const QSignalBlocker quiet1(Combo1), quiet2(Combo2);
+    Combo1->setCurrentIndex(StoredVoiceEntry(BotVoiceVersion, BotVoiceIndex, BotVoiceIndex5, modes, Combo1->count()));
+    Combo2->setCurrentIndex(
+        StoredVoiceEntry(UserVoiceVersion, UserVoiceIndex, UserVoiceIndex5, modes, Combo2->count()));
+  }
+  FitListToNames(Combo1);
+  FitListToNames(Combo2);
   if (Combo1->count() == 0 || Combo2->count() == 0)
     vexa::qt::MsgBox(QStringLiteral("No Speech Engines Found! Please Install SAPI4 or SAPI5 voices!"),
                      vexa::kMbIconError | vexa::qt::kMbDefButton2, QStringLiteral("Error!!"));

@@ -444,6 +444,15 @@ void StartUp() {
     AllTrivialWords = TrivialWordsText1 + TrivialWordsText2 + TrivialWordsText3;
   });
   Tolerant(SetUpEngine);
+  // Without the engine every reply would come back empty with no word why:
+  // say so, and how to register it, and go on without it.
+  Tolerant([] {
+    if (StartUpEngine()) return;
+    vexa::qt::MsgBox("The chat engine ZUQAi could not be created, so Vexa cannot answer you. It is probably not "
+                     "registered. Register it with this command, then start VexaDesk again:\n\n" +
+                         EngineRegisterCommand(),
+                     vexa::kMbIconError, QStringLiteral("VexaDesk"));
+  });
   Tolerant([] { FirstEngineReply = SecondEngineReply = QString(2000, QLatin1Char(' ')); });
   Tolerant([] {
     if (!SceneAssociated) LoadPersonalityMemory();

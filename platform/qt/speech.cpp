@@ -7,6 +7,7 @@
 #include <QMediaDevices>
 #include <QPointer>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -195,6 +196,12 @@ QByteArray ConvertSamples(const QByteArray& mono16, int rate, const SpeechWaveFo
 
 // ---- Playback -------------------------------------------------------------------
 
+qint64 SpeechPlayedMs(qint64 clockMs, qint64 processedUs, qint64 unplayedBytes, int bytesPerSecond) {
+  qint64 played = processedUs / 1000;
+  if (unplayedBytes > 0 && bytesPerSecond > 0) played -= unplayedBytes * 1000 / bytesPerSecond;
+  return std::clamp<qint64>(played, 0, std::max<qint64>(clockMs, 0));
+}
+
 struct SpeechOutput::Line {
   int number = 0;
   SpeechWaveFormat format;
@@ -211,7 +218,20 @@ struct SpeechOutput::Line {
   std::unique_ptr<QBuffer> buffer;
   std::unique_ptr<QAudioSink> sink;
 
-  qint64 Elapsed() const { return (pausedAtMs >= 0 ? pausedAtMs : NowMs()) - startMs - pausedMs; }
+  SpeechWaveFormat played;  // the format the sink plays
+  qint64 ClockElapsed() const { return (pausedAtMs >= 0 ? pausedAtMs : NowMs()) - startMs - pausedMs; }
+  // How far the listener is in the line. With a sink playing, its own
+  // position: it starts some time after playback was asked for and holds
+  // sound it has not played yet, so the clock alone would run the mouths
+  // ahead of the voice by the output latency.
+  qint64 Elapsed() const {
+    const qint64 clock = ClockElapsed();
+    if (!sink || (sink->state() != QAudio::ActiveState && sink->state() != QAudio::SuspendedState)) return clock;
+    // A sink that stops moving must not hold the line for ever.
+    if (clock >= audio.lengthMs + 1500) return clock;
+    return SpeechPlayedMs(clock, sink->processedUSecs(), qint64(sink->bufferSize()) - sink->bytesFree(),
+                          played.BytesPerSecond());
+  }
   ~Line() {
     if (job) job->cancelled = true;
     if (sink) sink->stop();
@@ -296,6 +316,7 @@ bool SpeechOutput::StartHead() {
       l.pcm = ConvertSamples(l.audio.samples, l.audio.sampleRate, play);
       l.buffer = std::make_unique<QBuffer>(&l.pcm);
       l.buffer->open(QIODevice::ReadOnly);
+      l.played = play;
       l.sink = std::make_unique<QAudioSink>(device, ToQt(play));
       l.sink->setVolume(MasterVolume());
       l.sink->start(l.buffer.get());
@@ -504,7 +525,7 @@ std::array<int, 8> SpeechControl::MouthOfViseme(int viseme) {
       {180, 170, 128, 200, 200, 100, 60, 50}, // ay
       {160, 150, 128, 180, 150, 90, 60, 40},  // h
       {80, 90, 128, 80, 90, 20, 140, 120},    // r
-      {90, 150, 128, 90, 200, 60, 230, 50},   // l
+      {90, 150, 128, 90, 200, 60, 230, 110},  // l: the tongue up behind tensed lips
       {60, 170, 128, 70, 250, 200, 150, 60},  // s, z
       {70, 100, 128, 70, 220, 180, 130, 130}, // sh, ch, jh, zh
       {110, 160, 128, 120, 230, 90, 250, 40}, // th, dh

@@ -136,6 +136,11 @@ struct SpeechWaveFormat {
   int BytesPerSecond() const { return rate * bits / 8 * channels; }
 };
 
+// Where the listener is in a line, in milliseconds, while a sink plays it:
+// the sink's processed position less the sound it holds unplayed, never
+// before the start nor ahead of the clock since playback was asked for.
+qint64 SpeechPlayedMs(qint64 clockMs, qint64 processedUs, qint64 unplayedBytes, int bytesPerSecond);
+
 // The wave format of a stream format type of the newer interface: 4 + 4 x
 // the rate's place among 8, 11.025, 12, 16, 22.05, 24, 32, 44.1 and 48 kHz
 // + 2 for 16 bits + 1 for stereo (17: 16 kHz 8-bit stereo; 22: 22.05 kHz

@@ -96,11 +96,13 @@ class ScriptedEngine : public RecordingEngineBase {
   HR_SLOT(0) HR_SLOT(1) HR_SLOT(2) HR_SLOT(3) HR_SLOT(4)
 #undef HR_SLOT
 
- private:
+ protected:
   static HRESULT Give(BSTR* out, const QString& text) {
     *out = vexa::com::BstrFromUtf16(text.toStdU16String());
     return S_OK;
   }
+
+ private:
   QString out_;
 };
 
@@ -155,10 +157,15 @@ class ConversationTest : public WindowTest {
   QString Log() { return vexa::qt::Form<ChatLog>().LogText(); }
 
   // Types `line` into an input box and presses Enter, as the keyboard does:
-  // the line end is in the box before the key is released.
+  // the key goes down in the box (which puts the line end in it), then up.
   static void Type(QPlainTextEdit* box, const QString& line) {
     box->moveCursor(QTextCursor::End);
-    box->insertPlainText(line + "\n");
+    box->insertPlainText(line);
+    PressEnter(box);
+  }
+  static void PressEnter(QWidget* box) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(box, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QCoreApplication::sendEvent(box, &release);
   }

@@ -49,7 +49,9 @@ TEST_F(FirstConversation, AQuestionTypedAfterTheGreetingIsAnsweredWithinTheTimeL
   ASSERT_FALSE(main.Picture2->isHidden());
   main.Text2->setFocus();
   const auto type = [&](const QString& line) {
-    main.Text2->insertPlainText(line + "\n");
+    main.Text2->insertPlainText(line);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(main.Text2, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QCoreApplication::sendEvent(main.Text2, &release);
   };

@@ -8,17 +8,26 @@
 
 namespace {
 
-// Records what the editor asks the engine to replace, by searches ago.
+// An engine with a memory of its own that logs the statement each search
+// chose (when one is queued for it), as the real one's log of chosen
+// statements does.
 class EditingEngine : public ScriptedEngine {
  public:
-  QStringList replaced;
-  HRESULT STDMETHODCALLTYPE ReplacePreviousMessage(BSTR m) override { return Note(1, m); }
-  HRESULT STDMETHODCALLTYPE ReplacePrevPrevMessage(BSTR m) override { return Note(2, m); }
-  HRESULT STDMETHODCALLTYPE ReplacePrevPrevPrevMessage(BSTR m) override { return Note(3, m); }
-
- private:
-  HRESULT Note(int ago, BSTR m) {
-    replaced << QStringLiteral("%1:").arg(ago) + QString::fromStdU16String(vexa::com::BstrToUtf16(m));
+  std::deque<QString> chosen;  // the statement each next search chooses; "" none
+  QString memory;              // the engine's own memory
+  int memoryLoads = 0;
+  HRESULT STDMETHODCALLTYPE DeliverMessage(BSTR* m) override {
+    const HRESULT hr = ScriptedEngine::DeliverMessage(m);
+    if (!chosen.empty()) {
+      if (!chosen.front().isEmpty()) rawOut += chosen.front() + "\r\n";
+      chosen.pop_front();
+    }
+    return hr;
+  }
+  HRESULT STDMETHODCALLTYPE get_ZUQMemoryDirect(BSTR* out) override { return Give(out, memory); }
+  HRESULT STDMETHODCALLTYPE LoadZUQMemory(BSTR* in) override {
+    memory = QString::fromStdU16String(vexa::com::BstrToUtf16(*in));
+    ++memoryLoads;
     return S_OK;
   }
 };
@@ -45,8 +54,11 @@ class ReplyEditing : public ConversationTest {
     UserTyped = true;
     ProcessUserMessage(line);
   }
+  // Three replies, each made from a stored statement in the other person.
   void FillRows() {
     for (const char* reply : {"Alpha.", "Bravo.", "Charlie."}) editing.replies.push_back(reply);
+    for (const char* statement : {"I am alpha. #[2]#", "You are bravo.", "I am charlie. #[4]#"})
+      editing.chosen.push_back(statement);
     for (const char* line : {"one", "two", "three"}) Turn(line);
     ASSERT_EQ(Rows(), QStringList({"Alpha.", "Bravo.", "Charlie."}));
   }
@@ -111,25 +123,37 @@ TEST_F(ReplyEditing, PickingARowTicksOnlyItAndCopiesItsText) {
   EXPECT_FALSE(Editor().isVisible());
   EXPECT_TRUE(Main().Timer3.Enabled());
   EXPECT_EQ(Rows(), QStringList({"Alpha.", "Bravo.", "Charlie."}));
-  EXPECT_TRUE(editing.replaced.isEmpty());
+  EXPECT_EQ(editing.memoryLoads, 0);
 }
 
-TEST_F(ReplyEditing, ApplyingReplacesEveryOccurrenceInAnyCaseAndTheEngineLine) {
+TEST_F(ReplyEditing, ApplyingReplacesOnlyTheWholeStatementTheReplyCameFrom) {
   FillRows();
-  MemoryText = "Charlie.\r\n\r\nI like CHARLIE.\r\n\r\ncharlie.\r\n\r\nBravo.\r\n\r\n";
+  // The host's copy never raised the counter; the engine's did, and learned
+  // a line of its own.
+  MemoryText = "I am charlie. #[4]#\r\n\r\nI am charlie and more.\r\n\r\nYou are bravo.\r\n\r\n";
+  editing.memory = "I am charlie. #[5]#\r\n\r\nI am charlie and more.\r\n\r\nYou are bravo.\r\n\r\nLearned.\r\n\r\n";
   emit Main().Image5->Click();
   Editor().Check6->setChecked(true);
-  Editor().Text8->setPlainText("Charles.");
+  Editor().Text8->setPlainText("I am Charles.");
   emit Editor().Image2->Click();
-  EXPECT_EQ(MemoryText, "Charles.\r\n\r\nI like Charles.\r\n\r\nCharles.\r\n\r\nBravo.\r\n\r\n");
-  EXPECT_EQ(editing.replaced, QStringList({"1:Charles."}));
+  // The statement is replaced whole in both copies, its counter kept; the
+  // longer statement that holds the same words stays.
+  EXPECT_EQ(MemoryText, "I am Charles. #[4]#\r\n\r\nI am charlie and more.\r\n\r\nYou are bravo.\r\n\r\n");
+  EXPECT_EQ(editing.memory,
+            "I am Charles. #[5]#\r\n\r\nI am charlie and more.\r\n\r\nYou are bravo.\r\n\r\nLearned.\r\n\r\n");
+  EXPECT_EQ(editing.memoryLoads, 1) << "the engine searches the edited memory";
   EXPECT_FALSE(Editor().isVisible());
   EXPECT_TRUE(vexa::qt::Form<Done>().isVisible());
-  // The row keeps the old text until the next engine reply.
+  // The row keeps the old text until the next engine reply, and a second
+  // edit of it works on the statement as it now stands.
   EXPECT_EQ(Rows()[2], "Charlie.");
+  emit Main().Image5->Click();
+  Editor().Check6->setChecked(true);
+  Editor().Text8->setPlainText("I am Chuck.");
+  emit Editor().Image2->Click();
+  EXPECT_TRUE(MemoryText.startsWith("I am Chuck. #[4]#\r\n\r\nI am charlie and more.")) << MemoryText.toStdString();
 
   // Applying with nothing ticked, or with an empty text, changes nothing.
-  editing.replaced.clear();
   const QString memory = MemoryText;
   emit Main().Image5->Click();
   Editor().Text8->setPlainText("Other.");
@@ -139,25 +163,49 @@ TEST_F(ReplyEditing, ApplyingReplacesEveryOccurrenceInAnyCaseAndTheEngineLine) {
   Editor().Text8->clear();
   emit Editor().Image2->Click();
   EXPECT_EQ(MemoryText, memory);
-  EXPECT_TRUE(editing.replaced.isEmpty());
+  EXPECT_EQ(editing.memoryLoads, 2);
   EXPECT_FALSE(Editor().isVisible());
 }
 
-TEST_F(ReplyEditing, DeletingRemovesTheRowTextWithItsLineEndAndTheEngineLine) {
+TEST_F(ReplyEditing, DeletingRemovesTheWholeStatementAndSaysSoWhenNoneMatches) {
   FillRows();
-  MemoryText = "Alpha.\r\n\r\nbravo.\r\nBravo.\r\n\r\n";
+  MemoryText = "I am alpha.\r\n\r\nYou are bravo.\r\n\r\nHe said you are bravo.\r\n\r\nEnd.\r\n\r\n";
+  editing.memory = MemoryText;
   emit Main().Image5->Click();
   emit Editor().Picture13->Click();
-  EXPECT_EQ(MemoryText, "Alpha.\r\n\r\n\r\n");
-  EXPECT_EQ(editing.replaced, QStringList({"2:"}));
+  // The statement that only ends with the same words is no match: the two
+  // statements are not merged.
+  EXPECT_EQ(MemoryText, "I am alpha.\r\n\r\nHe said you are bravo.\r\n\r\nEnd.\r\n\r\n");
+  EXPECT_EQ(editing.memory, MemoryText);
   EXPECT_FALSE(Editor().isVisible());
   EXPECT_TRUE(vexa::qt::Form<Done>().isVisible());
+  vexa::qt::Form<Done>().hide();
+
+  // A reply whose statement is no longer stored anywhere changes nothing,
+  // and says so rather than "done".
+  const QString memory = MemoryText;
+  emit Main().Image5->Click();
+  emit Editor().Picture13->Click();
+  EXPECT_EQ(MemoryText, memory);
+  EXPECT_FALSE(vexa::qt::Form<Done>().isVisible());
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box").back().text, "No statement in the memory matches this reply, so nothing was changed.");
+
+  // Without a statement from the engine (a generated sentence), the row's
+  // text itself must be a whole statement.
+  editing.replies.push_back("End.");
+  editing.chosen.push_back("");
+  Turn("four");
+  emit Main().Image5->Click();
+  emit Editor().Picture19->Click();
+  // (Every turn adds the user's line to the memory.)
+  EXPECT_EQ(MemoryText, "I am alpha.\r\n\r\nHe said you are bravo.\r\n\r\n~four\r\n\r\n");
 
   // An empty row deletes nothing.
   Editor().Text6->clear();
-  editing.replaced.clear();
+  const int loads = editing.memoryLoads;
   emit Editor().Picture12->Click();
-  EXPECT_TRUE(editing.replaced.isEmpty());
+  EXPECT_EQ(editing.memoryLoads, loads);
 }
 
 }  // namespace

@@ -150,6 +150,33 @@ TEST_F(Chooser, AListedPersonalityThatCannotBeReadIsNotLoaded) {
   EXPECT_TRUE(w.SavePersonalityTimer.Enabled());
 }
 
+TEST_F(Chooser, APersonalityWithASideFileThatCannotBeReadIsNotHalfLoaded) {
+  WriteData("Personalities\\Ann.mem", "Hello.\r\n\r\n");
+  WriteData("Personalities\\Ann.dt2", "%sun{|moon|\r\n");
+  const QString dt3 = AppFile("Personalities\\Ann.dt3");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), dt3));  // there, but every read fails
+  MemoryText = "Vexa's memory.\r\n\r\n";
+  engine.matchWordsOut = "%vexa{|own|\r\n";  // the save before a load takes the engine's
+  engine.memory = "Vexa's memory.\r\n\r\n";
+  LoadPersonality& w = Form<LoadPersonality>();
+  Select(w, "Ann");
+  dialogs.boxAnswers = {vexa::kIdYes};
+  w.Image1_Click();
+  EXPECT_EQ(dialogs.Of("box").back().text,
+            "The personality Ann was not loaded: its file Ann.dt3 could not be read.");
+  // Nothing of Ann came in, so the next auto-save writes Vexa's own files.
+  EXPECT_EQ(PersonalityName, "Vexa");
+  EXPECT_EQ(MemoryText, "Vexa's memory.\r\n\r\n");
+  EXPECT_EQ(RelatedWordsText, "%vexa{|own|\r\n");
+  EXPECT_EQ(engine.memory, "Vexa's memory.\r\n\r\n");
+  EXPECT_EQ(w.Label1->text(), "Vexa");
+  w.SavePersonalityTimer_Timer();
+  w.SavePersonalityTimer_Timer();
+  w.SavePersonalityTimer_Timer();
+  EXPECT_EQ(ReadData("Personalities\\Ann.mem"), "Hello.\r\n\r\n");
+  EXPECT_TRUE(w.SavePersonalityTimer.Enabled());
+}
+
 class NewPersonality : public Chooser {};
 
 TEST_F(NewPersonality, WritesTheSeedFilesLoadsThemAndResetsTheConversation) {

@@ -88,11 +88,12 @@ TEST_F(RADEzuWindow, TheChosenListGrowsLosesSentencesAndClears) {
     w.Command7->click();
   }
   EXPECT_EQ(ReadData("Personalities\\Ann.lgq"), "We love each other.\r\n\r\nother.\r\n\r\n\r\n");
-  // Deleting removes the sentence also where it ends a longer one.
+  // Deleting removes the whole entry only, never the end of a longer one.
   w.List2->setCurrentRow(1);
   EXPECT_EQ(RADEzu::List2Selected, "other.");
   w.Command15->click();
-  EXPECT_THAT(Items(w.List2), ElementsAre("We love each "));
+  EXPECT_THAT(Items(w.List2), ElementsAre("We love each other."));
+  EXPECT_EQ(ReadData("Personalities\\Ann.lgq"), "We love each other.\r\n\r\n\r\n\r\n");
   w.Command16->click();
   EXPECT_EQ(w.List2->count(), 0);
   EXPECT_FALSE(DataExists("Personalities\\Ann.lgq"));

@@ -3,6 +3,8 @@
 // and the CSV export and import.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
 #include "personality/Related.h"
 #include "personality_fixture.h"
 
@@ -132,6 +134,23 @@ TEST_F(RelatedEditor, TheEntryBoxTeachesARelation) {
   EXPECT_EQ(w.Text3->text(), "");
   EXPECT_EQ(w.Flex2->rowCount(), 3);
   EXPECT_EQ(At(w, 2, 0), "animal");
+}
+
+TEST_F(RelatedEditor, AnEnterThatDismissedTheWarningRaisesItNoMore) {
+  Related& w = Open("%cat{|dog|\r\n");
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCoreApplication::sendEvent(w.Text3, &press);
+  QCoreApplication::sendEvent(w.Text3, &release);
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box").back().text, "You need to use the = to relate one concept with another");
+  // The Enter that closed the box went down there and comes up here.
+  QCoreApplication::sendEvent(w.Text3, &release);
+  EXPECT_EQ(dialogs.Of("box").size(), 1u);
+  // A new Enter in the box is the user's again.
+  QCoreApplication::sendEvent(w.Text3, &press);
+  QCoreApplication::sendEvent(w.Text3, &release);
+  EXPECT_EQ(dialogs.Of("box").size(), 2u);
 }
 
 TEST_F(RelatedEditor, ExportAndImportThroughCsv) {

@@ -79,11 +79,14 @@ TEST_F(TextTools, AnEntryGivesPairsOfItsFirst199TokensOnlyAndAnEmptyTextAMapOfOn
   EXPECT_EQ(ReadData("Data\\Ann.w3tmp"), "\r\n");
   EXPECT_EQ(maps.parsed.size(), 2);
 
-  // Without a Data folder the map cannot be written: no engine call.
+  // Without a Data folder the map cannot be written: no engine call, the
+  // word weights stay, and the status says so rather than "Done!".
+  WriteData("Personalities\\Ann.dt3", "good-weights 3\r\n");
   QDir(appPath + "Data").removeRecursively();
-  ASSERT_TRUE(BuildWordWeights(QStringLiteral("one two three\r\n\r\n"), QStringLiteral("Ann"), &status));
+  EXPECT_FALSE(BuildWordWeights(QStringLiteral("one two three\r\n\r\n"), QStringLiteral("Ann"), &status));
   EXPECT_EQ(maps.parsed.size(), 2);
-  EXPECT_EQ(status.text(), "Done!");
+  EXPECT_EQ(status.text(), "The word weights could not be built; the existing ones are kept.");
+  EXPECT_EQ(ReadData("Personalities\\Ann.dt3"), "good-weights 3\r\n");
 }
 
 TEST_F(TextTools, TheEngineCountsTheMapIntoTheWordWeightsFile) {
@@ -157,6 +160,33 @@ TEST_F(TextTools, ConversionStopsOnACancelledDialogABadNameOrAnEmptyNameBox) {
   EXPECT_EQ(dialogs.Of(QStringLiteral("open")).size(), 1u);
   EXPECT_FALSE(DataExists("Personalities\\Tale.mem"));
   EXPECT_FALSE(DataExists("Tale.mem"));
+}
+
+TEST_F(TextTools, ConversionAsksBeforeReplacingAPersonalityAndRefusesTheLoadedOne) {
+  WriteData("Data\\DT2Master.dt2", "cat=dog\r\n");
+  WriteData("source.txt", "The cat sat.\r\n");
+  WriteData("Personalities\\Old.mem", "Old memory.\r\n\r\n");
+  ReadText& r = Form<ReadText>();
+
+  // The loaded personality (Ann) is never written over.
+  r.Text4->setText(QStringLiteral("ann"));
+  r.Image8_Click();
+  EXPECT_THAT(Boxes(), ElementsAre("The personality ann is the one in use. Please choose another name, or load another "
+                                   "personality first."));
+  EXPECT_TRUE(dialogs.Of(QStringLiteral("open")).empty());
+
+  // An existing one: No keeps it, Yes replaces it.
+  dialogs.boxAnswers = {vexa::kIdNo};
+  r.Text4->setText(QStringLiteral("Old"));
+  r.Image8_Click();
+  EXPECT_EQ(dialogs.Of("box").back().text,
+            "A personality named Old already exists. Do you want to replace it with a new one?");
+  EXPECT_EQ(ReadData("Personalities\\Old.mem"), "Old memory.\r\n\r\n");
+  EXPECT_TRUE(dialogs.Of(QStringLiteral("open")).empty());
+  dialogs.boxAnswers = {vexa::kIdYes};
+  dialogs.fileAnswers.push_back(AppFile(QStringLiteral("source.txt")));
+  r.Image8_Click();
+  EXPECT_EQ(ReadData("Personalities\\Old.mem"), "The cat sat.\r\n\r\n\r\n");
 }
 
 // --- Markov text -----------------------------------------------------------------

@@ -184,12 +184,17 @@ TEST_F(SceneLoad, AnAssociatedPersonalityIsLoadedAndAMissingOneIsSaid) {
   EXPECT_EQ(Form<LoadPersonality>().Label1->text(), "Tess");
   EXPECT_EQ(MemoryText, "I like tea.\r\n\r\n");
 
+  // A missing one is said, and the personality in use stays, name and all:
+  // its memory is never saved under the other's name.
   WriteScene("Test", "Associated=Nobody;");
   LoadScene();
   int told = 0;
   for (const auto& r : dialogs.Of("box")) told += r.text == "Personality file is missing!";
   EXPECT_EQ(told, 1);
-  EXPECT_EQ(MemoryText, "I like tea.\r\n\r\n");  // the text read last
+  EXPECT_EQ(MemoryText, "I like tea.\r\n\r\n");
+  EXPECT_EQ(PersonalityName, "Tess");
+  EXPECT_EQ(Form<LoadPersonality>().Label1->text(), "Tess");
+  EXPECT_FALSE(SceneAssociated);
 
   WriteScene("Test", "BG=x;");
   LoadScene();
@@ -201,7 +206,7 @@ TEST_F(SceneLoad, AnAssociatedPersonalityIsLoadedAndAMissingOneIsSaid) {
     WriteScene("Test", QStringLiteral("Associated=%1;").arg(QLatin1String(name)));
     LoadScene();
     EXPECT_FALSE(SceneAssociated) << name;
-    EXPECT_EQ(PersonalityName, "Nobody") << name;
+    EXPECT_EQ(PersonalityName, "Tess") << name;
   }
 }
 

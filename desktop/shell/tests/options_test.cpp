@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <QAbstractItemView>
+
 #include "conversation/ChatWindow.h"
 #include "shell/ChatEngine.h"
 #include "shell/POptions.h"
@@ -69,6 +71,22 @@ TEST_F(Options, VoiceListsHoldTheOlderGroupFirstAndMapEntriesToVersionAndIndex) 
   o.Combo1->setCurrentIndex(0);
   EXPECT_EQ(BotVoiceVersion, 5);
   EXPECT_EQ(BotVoiceIndex5, 7);
+}
+
+TEST_F(Options, EachBoxShowsTheStoredVoiceAndItsListTheWholeNames) {
+  Voices({"Adult Female #1", "Adult Male #1"}, {"English (America) with a long voice name", "German"});
+  BotVoiceVersion = 5;
+  BotVoiceIndex5 = 1;
+  UserVoiceVersion = 4;
+  UserVoiceIndex = 2;
+  POptions& o = Form<POptions>();
+  EXPECT_EQ(o.Combo1->currentText(), "German");
+  EXPECT_EQ(o.Combo2->currentText(), "Adult Male #1");
+  // Showing the stored voice chose nothing anew.
+  EXPECT_EQ(BotVoiceIndex, 0);
+  EXPECT_EQ(UserVoiceIndex5, 0);
+  const QFontMetrics metrics(o.Combo1->view()->font());
+  EXPECT_GE(o.Combo1->view()->minimumWidth(), metrics.horizontalAdvance("English (America) with a long voice name"));
 }
 
 TEST_F(Options, RealEspeakVoicesFillBothGroups) {
@@ -250,7 +268,14 @@ TEST_F(Options, WhileShownAKeyInEitherInputBoxAsksToCloseIt) {
   EXPECT_TRUE(dialogs.Of("box").empty());  // loaded but hidden
 
   Form<POptions>().show();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  for (QPlainTextEdit* box : {main.Text2, chat.Text2}) {
+    QCoreApplication::sendEvent(box, &press);
+    QCoreApplication::sendEvent(box, &release);
+  }
+  // The Enter that dismisses the box comes up in the input box again: it
+  // went down in the box, so it raises no second one.
   QCoreApplication::sendEvent(main.Text2, &release);
   QCoreApplication::sendEvent(chat.Text2, &release);
   const auto boxes = dialogs.Of("box");

@@ -4,6 +4,7 @@
 
 #include "conversation/ChatWindow.h"
 #include "scenes/SceneManager.h"
+#include "shell/ChatEngine.h"
 #include "shell/POptions.h"
 #include "startup_fixture.h"
 #include "conversation/Responders.h"
@@ -163,6 +164,21 @@ TEST_F(StartUpSequence, ReadsTheProgramLaunchList) {
   ASSERT_EQ(RunAppsCount, 2);
   EXPECT_EQ(RunAppsTable[1].Path, "/usr/bin/xterm");
   EXPECT_EQ(RunAppsTable[1].Phrase, "open a terminal");
+}
+
+TEST_F(StartUpSequence, WithoutTheEngineItSaysHowToRegisterItAndGoesOn) {
+  SetStartUpEngine(nullptr);
+  SetChatEngineUnavailable(true);
+  struct Back {
+    ~Back() { SetChatEngineUnavailable(false); }
+  } back;
+  StartUp();
+  int told = 0;
+  for (const auto& r : dialogs.Of("box"))
+    told += r.text.startsWith("The chat engine ZUQAi could not be created") && r.text.contains(" -user ") &&
+            r.text.endsWith("/lib/libZUQAi.so");
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(vexa::qt::Form<MainInterface>().isVisible()) << "the program goes on without its engine";
 }
 
 TEST_F(StartUpSequence, TheFifthVisibleTickOfTheFocusTimerGreetsANewUser) {

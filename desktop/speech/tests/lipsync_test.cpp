@@ -44,6 +44,10 @@ TEST_F(LipSync, MouthShapesComeDownToSixFramesTenseLipsFirst) {
     EXPECT_EQ(row.frame, c.frame) << c.lip << "/" << c.jaw;
     EXPECT_EQ(row.level, c.level) << c.lip << "/" << c.jaw;
   }
+  // The older voice's "l" gets the same tense-lip picture as the newer
+  // voice's viseme for it (frame 15).
+  const auto l = vexa::qt::SpeechControl::MouthOfViseme(14);
+  EXPECT_EQ(MouthShapeOf(l[3], l[7]).frame, 15);
   // The head's morphs follow the picture a frame shows.
   struct Weights {
     int frame;

@@ -202,6 +202,20 @@ TEST_F(Speaking, TheControlSpeaksInItsModeWithMouthShapesAndStopsAfterEachLine) 
   EXPECT_EQ(SpeechControl::MouthOfViseme(21)[3], 0);
 }
 
+TEST(SpeechPlayback, EventsFollowWhatTheSinkHasPlayedNotTheClock) {
+  const struct {
+    qint64 clockMs, processedUs, unplayedBytes;
+    qint64 playedMs;
+  } cases[] = {
+      {800, 500000, 0, 500},     // the sink started late: its position, not the clock's
+      {800, 500000, 4410, 400},  // 100 ms of it still waits in the sink's buffer
+      {100, 300000, 0, 100},     // a first buffer taken at once is not heard yet
+      {800, 50000, 44100, 0},    // never before the start
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SpeechPlayedMs(c.clockMs, c.processedUs, c.unplayedBytes, 44100), c.playedMs) << c.processedUs;
+}
+
 TEST_F(Speaking, AHandlerMaySpeakAgainInsideAnEvent) {
   SpeechVoice voice;
   bool nested = false, nestedDone = false;
