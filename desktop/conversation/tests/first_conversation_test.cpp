@@ -3,13 +3,17 @@
 // main window's chat box and in the chat log.
 #include <gmock/gmock.h>
 
+#include <QRegularExpression>
+
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
+#include "conversation/MsgReplace.h"
 #include "qt/events.h"
 #include "qt/paths.h"
 #include "shell/StartUp.h"
 #include "shell/tests/startup_fixture.h"
 #include "qt/speech.h"
+#include "shell/ChatEngine.h"
 
 class FirstConversation : public StartUpTest {
  protected:
@@ -78,4 +82,21 @@ TEST_F(FirstConversation, AQuestionTypedAfterTheGreetingIsAnsweredWithinTheTimeL
   EXPECT_EQ(main.Text2->toPlainText(), "");
   EXPECT_FALSE(UserTurnPending);
   EXPECT_TRUE(MemoryText.endsWith("\r\n\r\n"));
+
+  // The reply editor knows the stored statement the reply came from, and
+  // deleting the reply removes that statement from both memories.
+  MsgReplace& editor = vexa::qt::Form<MsgReplace>();
+  QString statement = editor.RowStatements[2];
+  statement.remove(QRegularExpression(QStringLiteral(" #\\[[^\\]]*\\]#$")));
+  ASSERT_FALSE(statement.isEmpty());
+  const auto holds = [&](const QString& memory) {
+    return memory.split(QStringLiteral("\r\n")).contains(statement, Qt::CaseInsensitive) ||
+           memory.contains(QStringLiteral("\r\n") + statement + QStringLiteral(" #["), Qt::CaseInsensitive);
+  };
+  ASSERT_TRUE(holds(MemoryText)) << statement.toStdString();
+  ASSERT_TRUE(holds(EngineMemoryDirect())) << statement.toStdString();
+  emit main.Image5->Click();
+  emit editor.Picture19->Click();
+  EXPECT_FALSE(holds(MemoryText)) << statement.toStdString();
+  EXPECT_FALSE(holds(EngineMemoryDirect())) << statement.toStdString();
 }
