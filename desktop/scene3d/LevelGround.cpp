@@ -65,6 +65,13 @@ QString HeightPicture() {
   return vexa::qt::ResolvePath(QString::fromLatin1(kDefaultHeightMap), LevelsFolder());
 }
 
+// The colour map covers the whole ground once, whatever tiling the ground
+// had before.
+void LayColorMap(kit3d::Landscape& land) {
+  land.SetTexture(LandscapeColorMapTexture);
+  land.SetTextureScale(1, 1);
+}
+
 // Builds the ground s x s chunks large at the scale given, its first corner
 // offset by the whole horizontal scale, and puts the figures back on it.
 bool BuildGround(kit3d::Vec3 scale) {
@@ -72,7 +79,7 @@ bool BuildGround(kit3d::Vec3 scale) {
   const float offset = -128.0f * float(s) * LandscapeScale;
   kit3d::Landscape& land = Ground();
   if (!kit3d::BuildChunkedLandscape(land, HeightPicture(), s, scale, {offset, 0, offset})) return false;
-  if (LandscapeColorMapTexture) land.SetTexture(LandscapeColorMapTexture);
+  if (LandscapeColorMapTexture) LayColorMap(land);
   SnapActorsToLandscape();
   return true;
 }
@@ -203,7 +210,7 @@ bool LoadLandscapeColorMap(const QString& path) {
   LandscapeColorMapPath = path;
   LandscapeColorMapTexture = ReplaceTexture(work, QStringLiteral("landscapecolor1"));
   if (!LandscapeColorMapTexture) return false;
-  Ground().SetTexture(LandscapeColorMapTexture);
+  LayColorMap(Ground());
   return SetLevelKey(kLandscape, QStringLiteral("#colormap="), FileNameOnly(path));
 }
 

@@ -221,6 +221,16 @@ TEST_F(LevelEditorTest, LevelPicturesAreCheckedForFolderTypeAndSize) {
 
 TEST_F(LevelEditorTest, TheGroundFollowsScaleAndSizeAndItsKeyLinesFollowTheGround) {
   Picture(Level(QStringLiteral("Heightmap1.bmp")), 64, 64, qRgb(100, 100, 100));
+  // A colour map laid on a tiled ground covers it once.
+  Picture(Level(QStringLiteral("colours.jpg")), 8, 8, qRgb(0, 128, 0));
+  ASSERT_TRUE(SetLandscapeSize(8));
+  LandscapeObject->SetTextureScale(40, 40);
+  ASSERT_TRUE(LoadLandscapeColorMap(Level(QStringLiteral("colours.jpg"))));
+  EXPECT_TRUE(LevelText.contains(QStringLiteral("#colormap=colours.jpg\r\n")));
+  float maxU = 0;
+  const std::vector<float>& uv = LandscapeObject->Groups()[0].uvs;
+  for (size_t i = 0; i < uv.size(); i += 2) maxU = std::max(maxU, uv[i]);
+  EXPECT_FLOAT_EQ(maxU, 1);
   LandscapeScale = 4;
   ASSERT_TRUE(SetLandscapeScaleHeight(4, 2));
   kit3d::Vec3 a, b;
