@@ -7,6 +7,7 @@
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "conversation/LoadRunApps.h"
+#include "conversation/ReplyPipeline.h"
 #include "personality/PersonalityState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
@@ -29,6 +30,9 @@ qint64 WholeMinutes(const QDateTime& t) {
   // Local wall-clock minutes from one origin: a day is 1440 of them.
   return t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute();
 }
+
+// The personality whose file the table was last loaded from.
+QString g_tablePersonality;
 
 bool WholeNumber(const QString& text, int& value) {
   bool ok = false;
@@ -163,6 +167,10 @@ Calendar::Calendar() {
   Command2 = new QPushButton(QStringLiteral("Delete"), Frame2);
   named(Command2, "Command2")->setGeometry(10, 340, 216, 30);
 
+  // The calendar always shows a selected day; until the user picks one it
+  // counts as none, so a booking cannot land on a day nobody chose.
+  connect(Calendar1, &QCalendarWidget::selectionChanged, this, &Calendar::ChooseDay);
+  connect(Calendar1, &QCalendarWidget::clicked, this, &Calendar::ChooseDay);
   connect(Command1, &QPushButton::clicked, this, &Calendar::Command1_Click);
   connect(Command2, &QPushButton::clicked, this, &Calendar::Command2_Click);
   connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -176,6 +184,7 @@ void Calendar::Form_Load() {
     vexa::qt::RescaleFixedToScreen(this);
     vexa::qt::CentreOnScreen(this);
   });
+  ShowDayChosen(false);
   for (int h = 1; h <= 12; ++h) Combo1->addItem(QString::number(h));
   for (int m = 0; m < 60; ++m) Combo2->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
   Combo1->setCurrentIndex(-1);
@@ -193,13 +202,31 @@ void Calendar::Form_Load() {
 
 int Calendar::CalendarDay() const {
   const QDate d = Calendar1->selectedDate();
-  return d.isValid() ? d.day() : 0;
+  return dayChosen_ && d.isValid() ? d.day() : 0;
+}
+
+void Calendar::ChooseDay() {
+  if (!dayChosen_) ShowDayChosen(true);
+}
+
+void Calendar::ShowDayChosen(bool chosen) {
+  dayChosen_ = chosen;
+  // No day chosen: the calendar's own selection is drawn like any other day.
+  QPalette look = palette();
+  if (!chosen) {
+    look.setColor(QPalette::Highlight, look.color(QPalette::Base));
+    look.setColor(QPalette::HighlightedText, look.color(QPalette::Text));
+  }
+  Calendar1->setPalette(look);
 }
 
 void Calendar::LoadAppoints() {
   const QString path = AppointmentsFilePath();
+  g_tablePersonality = PersonalityName;
   if (!DataFileExists(path)) {
     AppointmentCount = 0;
+    // The list must not go on showing another personality's appointments.
+    if (Calendar* window = FormRegistry::IfLoaded<Calendar>()) window->FillList();
     return;
   }
   AppointmentsText = ReadWholeText(path);
@@ -232,7 +259,8 @@ void Calendar::LoadAppoints() {
     int run = -1;
     if (!WholeNumber(t.mid(commas[6] + 1, e - commas[6] - 1), run)) run = -1;
     AppointmentRunIndex[count] = run;
-    AppointmentDue[count] = AppointmentDueTime(field(0), field(1), field(2), field(3), field(4), field(5));
+    AppointmentDue[count] = AppointmentDueTime(field(0), field(1), field(2), ReadAppointmentText(field(3)),
+                                               ReadAppointmentText(field(4)), field(5));
     AppointmentAnnounced[count] = MinuteDistance(AppointmentDue[count]) < 0;
     AppointmentMessage[count] = ReadAppointmentText(field(6));
     ++count;
@@ -248,7 +276,14 @@ void Calendar::FillList() {
   for (int i = 0; i < AppointmentCount; ++i) List1->addItem(GeneralDateText(AppointmentDue[i]));
 }
 
+bool Calendar::TableIsCurrent() { return g_tablePersonality == PersonalityName; }
+
 void Calendar::CheckTimes() {
+  // An announcement inside a turn would overwrite the turn's reply and
+  // speaker: it waits for the first check after the turn.
+  if (TurnInProgress()) return;
+  // After a change of personality its own appointments are announced.
+  if (!TableIsCurrent()) LoadAppoints();
   const int n = AppointmentCount;
   for (int i = 0; i < n; ++i) {
     if (AppointmentAnnounced[i] || MinuteDistance(AppointmentDue[i]) > 0) continue;
@@ -280,8 +315,9 @@ void Calendar::Command1_Click() {
   }
   const QDate date = Calendar1->selectedDate();
   const QString record = QLatin1Char('#') + QString::number(day) + QLatin1Char(',') + QString::number(date.month()) +
-                         QLatin1Char(',') + QString::number(date.year()) + QLatin1Char(',') + Combo1->currentText() +
-                         QLatin1Char(',') + Combo2->currentText() + QLatin1Char(',') +
+                         QLatin1Char(',') + QString::number(date.year()) + QLatin1Char(',') +
+                         StoredAppointmentText(Combo1->currentText()) + QLatin1Char(',') +
+                         StoredAppointmentText(Combo2->currentText()) + QLatin1Char(',') +
                          (Option2->isChecked() ? QLatin1String("PM") : QLatin1String("AM")) + QLatin1Char(',') +
                          StoredAppointmentText(Text1->text()) + QLatin1Char(',') +
                          QString::number(Combo3->currentIndex()) + QLatin1Char('#');
@@ -298,6 +334,12 @@ void Calendar::Command1_Click() {
 void Calendar::Command2_Click() {
   const int row = List1->currentRow();
   if (row < 0 || row >= AppointmentCount) return;
+  // A line of another personality's list is not this one's to delete: the
+  // list shows the current personality's appointments instead.
+  if (!TableIsCurrent()) {
+    LoadAppoints();
+    return;
+  }
   const QString path = AppointmentsFilePath();
   AppointmentsText = DataFileExists(path) ? ReadWholeText(path) : QString();
   AppointmentsText.remove(AppointmentRecord[row]);

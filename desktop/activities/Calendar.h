@@ -49,9 +49,9 @@ QDateTime AppointmentDueTime(const QString& day, const QString& month, const QSt
 // The general date form a list line shows: short date, blank, long time;
 // no time at midnight, no date on the zero date.
 QString GeneralDateText(const QDateTime& when);
-// The text field as stored and as read back: a comma, "#" or "%" in what the
-// user typed is kept as "%2C", "%23" or "%25", so the record's separators
-// stay its own.
+// A typed field (text, hour, minute) as stored and as read back: a comma,
+// "#" or "%" in what the user typed is kept as "%2C", "%23" or "%25", so
+// the record's separators stay its own.
 QString StoredAppointmentText(const QString& typed);
 QString ReadAppointmentText(const QString& stored);
 // The appointments file of the loaded personality.
@@ -90,9 +90,15 @@ class Calendar : public QWidget {
   void Command1_Click();
   void Command2_Click();
   void List1_Click();
-  // The calendar's selected day, 0 while none is selected.
+  // The calendar's selected day, 0 until the user has picked one.
   int CalendarDay() const;
+  // The user picked a day.
+  void ChooseDay();
+  // True while the table holds the loaded personality's appointments.
+  static bool TableIsCurrent();
 
  private:
   void FillList();
+  void ShowDayChosen(bool chosen);
+  bool dayChosen_ = false;
 };

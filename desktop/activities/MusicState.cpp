@@ -39,27 +39,47 @@ std::optional<QString> MusicTrackPath(const QString& text, int k) {
   return text.mid(blank + 1, end < 0 ? -1 : end - blank - 1);
 }
 
-std::optional<QString> MusicPathOfName(const QString& text, const QString& name) {
+namespace {
+
+// The track line whose display name is `name` as a whole: the offsets of
+// its "*" and of its end. Matching a name only as the end of some earlier
+// file name would play (and save into playlists) another track, so the
+// name is compared with each line's text after its last folder separator.
+struct TrackLine {
+  qsizetype star = -1;
+  qsizetype end = -1;
+};
+std::optional<TrackLine> FindTrackLine(const QString& text, const QString& name) {
   if (name.isEmpty()) return std::nullopt;
-  const qsizetype at = text.indexOf(name);
-  if (at < 0) return std::nullopt;
-  const qsizetype last = at + name.size() - 1;
-  const qsizetype star = text.lastIndexOf(QLatin1Char('*'), last);
-  if (star < 0) return std::nullopt;
-  return text.mid(star + 2, last - star - 1);
+  for (qsizetype pos = 0; pos < text.size();) {
+    qsizetype end = text.indexOf(kCrLf, pos);
+    if (end < 0) end = text.size();
+    const QStringView line = QStringView(text).mid(pos, end - pos);
+    const qsizetype slash = std::max(line.lastIndexOf(QLatin1Char('\\')), line.lastIndexOf(QLatin1Char('/')));
+    const qsizetype star = line.indexOf(QLatin1Char('*'));
+    if (star >= 0 && line.mid(slash + 1) == name) return TrackLine{pos + star, end};
+    pos = end + 2;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> MusicPathOfName(const QString& text, const QString& name) {
+  const std::optional<TrackLine> line = FindTrackLine(text, name);
+  if (!line) return std::nullopt;
+  return text.mid(line->star + 2, line->end - line->star - 2);
 }
 
 std::optional<QString> PlaylistText(const QStringList& names, const QString& library, QString* missing) {
   QString out;
   for (qsizetype i = 0; i < names.size(); ++i) {
-    const qsizetype at = names[i].isEmpty() ? -1 : library.indexOf(names[i]);
-    const qsizetype star = at < 0 ? -1 : library.lastIndexOf(QLatin1Char('*'), at);
-    const qsizetype end = star < 0 ? -1 : library.indexOf(kCrLf, at);
-    if (end < 0) {
+    const std::optional<TrackLine> line = FindTrackLine(library, names[i]);
+    if (!line) {
       if (missing) *missing = names[i];
       return std::nullopt;
     }
-    out += QString::number(i + 1) + library.mid(star, end - star) + kCrLf;
+    out += QString::number(i + 1) + library.mid(line->star, line->end - line->star) + kCrLf;
   }
   out += QStringLiteral("NumberFiles=") + QString::number(names.size()) + kCrLf;
   return out;

@@ -29,11 +29,12 @@ QStringList MusicDisplayNames(const QString& text, int count);
 // The path of track `k`: behind the first blank after the first "<k>*".
 // Nothing when the text holds no "<k>*".
 std::optional<QString> MusicTrackPath(const QString& text, int k);
-// The path of a display name: from two characters after the last "*" before
-// the end of the name's first occurrence to the name's end. Nothing when
-// the name does not occur.
+// The path of a display name: behind the "* " of the first track line whose
+// text after its last folder separator is the whole name. Nothing when no
+// line has that name.
 std::optional<QString> MusicPathOfName(const QString& text, const QString& name);
-// A playlist's text from display names, each resolved against `library`;
+// A playlist's text from display names, each resolved against `library` as
+// MusicPathOfName resolves it;
 // nothing when a name is not in the library (`missing` receives it).
 std::optional<QString> PlaylistText(const QStringList& names, const QString& library, QString* missing = nullptr);
 // The names of the saved playlists in "Data\", without ".mpd".

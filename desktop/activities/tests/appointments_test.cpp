@@ -5,6 +5,7 @@
 #include "activities/Calendar.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/LoadRunApps.h"
+#include "conversation/ReplyPipeline.h"
 #include "qt/shell.h"
 #include "shell/tests/mainwindow_fixture.h"
 
@@ -86,6 +87,12 @@ TEST_F(Appointments, MakingWritesOneRecordALineAndCheckedChoicesComeFirst) {
   ASSERT_EQ(dialogs.Of("box").size(), 1u);
   EXPECT_EQ(dialogs.Of("box")[0].text, "Please choose AM or PM.");
   EXPECT_FALSE(DataExists("Data\\Vexa.apt"));
+  // The calendar shows a day from the start, but none counts until picked.
+  cal.Option1->setChecked(true);
+  cal.Command1_Click();
+  ASSERT_EQ(dialogs.Of("box").size(), 2u);
+  EXPECT_EQ(dialogs.Of("box")[1].text, "Please choose a day.");
+  EXPECT_FALSE(DataExists("Data\\Vexa.apt"));
 
   Book(cal, QDate(2026, 12, 24), "7", "05", true, "Call mum");
   EXPECT_EQ(ReadData("Data\\Vexa.apt"), "#24,12,2026,7,05,PM,Call mum,-1#\r\n\r\n");
@@ -105,6 +112,23 @@ TEST_F(Appointments, MakingWritesOneRecordALineAndCheckedChoicesComeFirst) {
   EXPECT_TRUE(AppointmentAnnounced[2]);
   cal.List1->setCurrentRow(2);
   EXPECT_EQ(cal.Label2->text(), "This appointment has expired.");
+}
+
+TEST_F(Appointments, SeparatorsTypedIntoTheHourOrMinuteKeepEveryRecordWhole) {
+  Calendar& cal = Form<Calendar>();
+  Book(cal, QDate(2027, 1, 3), "7,5", "0#", true, "odd one");
+  Book(cal, QDate(2027, 1, 4), "8", "15", false, "plain");
+  EXPECT_EQ(ReadData("Data\\Vexa.apt"),
+            "#3,1,2027,7%2C5,0%23,PM,odd one,-1#\r\n#4,1,2027,8,15,AM,plain,-1#\r\n\r\n");
+  ASSERT_EQ(AppointmentCount, 2);
+  EXPECT_EQ(AppointmentMessage[0], "odd one");
+  EXPECT_EQ(AppointmentDue[0], ZeroDateTime());
+  EXPECT_EQ(AppointmentDue[1], QDateTime(QDate(2027, 1, 4), QTime(8, 15)));
+  cal.List1->setCurrentRow(0);
+  cal.Command2_Click();
+  EXPECT_EQ(ReadData("Data\\Vexa.apt"), "\r\n#4,1,2027,8,15,AM,plain,-1#\r\n\r\n\r\n");
+  ASSERT_EQ(AppointmentCount, 1);
+  EXPECT_EQ(AppointmentMessage[0], "plain");
 }
 
 TEST_F(Appointments, TheListSaysHowManyMinutesRemain) {
@@ -140,11 +164,46 @@ TEST_F(Appointments, TheDueMinuteIsAnnouncedOnceAndItsProgramStartedAfterTheSpee
   clock.Advance(1000);
   EXPECT_EQ(shell.launched.size(), 1u);
 
+  // Due inside a turn: held until the turn has finished, then announced
+  // although its minute has passed.
+  now = now.addSecs(60);
+  {
+    TurnGuard turn;
+    BotMessage = QStringLiteral("the turn's reply");
+    clock.Advance(1000);
+    EXPECT_EQ(BotMessage, "the turn's reply");
+    EXPECT_FALSE(AppointmentAnnounced[2]);
+  }
   now = now.addSecs(60);
   clock.Advance(1000);
   EXPECT_EQ(main.Text1->toPlainText(), "next minute");
   EXPECT_EQ(shell.launched.size(), 1u);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(AppointmentAnnounced[i]);
+}
+
+TEST_F(Appointments, AChangeOfPersonalityReloadsTheTableFromItsOwnFile) {
+  WriteFile("Vexa", "#18,12,2026,2,31,PM,Vexa's,-1#\r\n");
+  WriteFile("Other", "#18,12,2026,2,31,PM,Other's,-1#\r\n");
+  Calendar& cal = Form<Calendar>();
+  ASSERT_EQ(AppointmentCount, 1);
+  MainInterface& main = Form<MainInterface>();
+  main.AppointmentTimer.SetEnabled(true);
+  PersonalityName = QStringLiteral("Other");
+  clock.Advance(1000);
+  ASSERT_EQ(AppointmentCount, 1);
+  EXPECT_EQ(AppointmentMessage[0], "Other's");
+  now = now.addSecs(60);
+  clock.Advance(1000);
+  EXPECT_EQ(main.Text1->toPlainText(), "Other's");
+
+  // A personality without a file: nothing of the other's stays listed, and
+  // a line of a list shown before the change deletes nothing.
+  PersonalityName = QStringLiteral("Third");
+  cal.List1->setCurrentRow(0);
+  cal.Command2_Click();
+  EXPECT_EQ(ReadData("Data\\Other.apt"), "#18,12,2026,2,31,PM,Other's,-1#\r\n");
+  EXPECT_EQ(AppointmentCount, 0);
+  EXPECT_EQ(cal.List1->count(), 0);
 }
 
 TEST_F(Appointments, DeleteRemovesEveryCopyOfTheRecordAndOnlyTheCurrentPersonalitysFileChanges) {

@@ -24,11 +24,12 @@ TEST(MusicRules, CountNamesAndPathsFollowTheListForm) {
   EXPECT_EQ(MusicTrackPath(kLibrary, 2), "/music\\rock\\song two.mp3");
   EXPECT_FALSE(MusicTrackPath(kLibrary, 7));
   EXPECT_EQ(MusicPathOfName(kLibrary, "song two.mp3"), "/music\\rock\\song two.mp3");
-  // The first occurrence wins: a.mp3 also ends banana.mp3.
-  EXPECT_EQ(MusicPathOfName(kLibrary, "a.mp3"), "/music\\banana.mp3");
+  // The whole name counts: a.mp3 is not the end of banana.mp3.
+  EXPECT_EQ(MusicPathOfName(kLibrary, "a.mp3"), "/music\\a.mp3");
+  EXPECT_FALSE(MusicPathOfName(kLibrary, "na.mp3"));
   EXPECT_FALSE(MusicPathOfName(kLibrary, "gone.mp3"));
   EXPECT_EQ(PlaylistText({"song two.mp3", "a.mp3"}, kLibrary),
-            "1* /music\\rock\\song two.mp3\r\n2* /music\\banana.mp3\r\nNumberFiles=2\r\n");
+            "1* /music\\rock\\song two.mp3\r\n2* /music\\a.mp3\r\nNumberFiles=2\r\n");
   EXPECT_EQ(PlaylistText({}, kLibrary), "NumberFiles=0\r\n");
   QString missing;
   EXPECT_FALSE(PlaylistText({"gone.mp3"}, kLibrary, &missing));
@@ -71,7 +72,7 @@ TEST_F(Music, SelectingALibraryEntryPlaysItAndTheInOrderStepGoesOnAfterIt) {
   EXPECT_EQ(CurrentMusicFile, "/music\\rock\\song two.mp3");
   EXPECT_EQ(MusicTrackIndex, 3);
   list.List1->setCurrentRow(2);
-  EXPECT_EQ(played.last(), "/music\\banana.mp3");
+  EXPECT_EQ(played.last(), "/music\\a.mp3");
   EXPECT_EQ(MusicTrackIndex, 4);
 
   // One past the count: the next in-order step starts again at track 1.
