@@ -65,6 +65,16 @@ void Draw(int32_t texture, const Box& b) {
   if (texture) Screen2D->DrawTexture(texture, b.x1, b.y1, b.x2, b.y2);
 }
 
+}  // namespace
+
+void EndDesktopTextDrag() {
+  if (!DesktopTextDragged) return;
+  DesktopTextDragged = false;
+  SaveDesktopTextCoords();
+}
+
+namespace {
+
 void LeaveFullScreen(Full3D& view) {
   view.Timer1.SetEnabled(false);
   view.Text1->clear();
@@ -88,21 +98,22 @@ void Input(Full3D& view) {
   DesktopMouseLeft = b1;
   DesktopMouseRight = b2;
   if (DesktopSceneOn && DesktopMouseX < 0) return;  // left of the panel
-  if (DesktopTextDragged && !DesktopMouseLeft) {
-    DesktopTextDragged = false;
-    SaveDesktopTextCoords();
-  }
+  // The scene file is written once, when a drag that moved a text ends
+  // with both buttons up, not on every frame of it.
+  if (!DesktopMouseLeft && !DesktopMouseRight) EndDesktopTextDrag();
+  const bool moved = DesktopMouseMoveX != 0 || DesktopMouseMoveY != 0;
   if (DesktopMouseRight && !view.MenuLabelDown) {
-    DesktopTextDragged = true;
+    DesktopTextDragged = DesktopTextDragged || moved;
     DesktopInTextX += float(DesktopMouseMoveX);
     DesktopInTextY += float(DesktopMouseMoveY);
   }
   if (DesktopMouseLeft && !view.MenuLabelDown) {
-    DesktopTextDragged = true;
+    DesktopTextDragged = DesktopTextDragged || moved;
     DesktopOutTextX += float(DesktopMouseMoveX);
     DesktopOutTextY += float(DesktopMouseMoveY);
   }
-  if (Input3D->IsKeyPressed(kEscape) && DesktopModeOn) LeaveFullScreen(view);
+  const bool escape = view.TakeEscape() | Input3D->IsKeyPressed(kEscape);
+  if (escape && DesktopModeOn) LeaveFullScreen(view);
   if (Input3D->IsKeyPressed(kF2)) DesktopHasBlink = true;
   if (Input3D->IsKeyPressed(kF3)) DesktopHasBlink = false;
 }

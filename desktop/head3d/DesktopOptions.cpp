@@ -46,6 +46,12 @@ void ChooseLineFont(QWidget* owner, FullScreenFont& line) {
 
 }  // namespace
 
+void RaiseDesktopOptionsOverView() {
+  DesktopOptions* options = vexa::qt::FormRegistry::IfLoaded<DesktopOptions>();
+  Full3D* view = vexa::qt::FormRegistry::IfLoaded<Full3D>();
+  if (options && view && options->isVisible() && view->isVisible()) options->raise();
+}
+
 DesktopOptions::DesktopOptions() {
   setObjectName(QStringLiteral("DesktopOptions"));
   setWindowTitle(QStringLiteral("Desktop Options"));
@@ -97,7 +103,8 @@ void DesktopOptions::List1_Click(QListWidgetItem* item) {
   if (!item) return;
   DesktopSceneLoading = true;
   DesktopSceneName = item->text();
-  if (Engine3DReady) Textures3D().DeleteAll();
+  // The load releases and makes again the desktop view's own textures; the
+  // kit's others (the 3D head, its hair, the backgrounds) stay.
   if (DesktopSceneStarted) LoadDesktopScene();
   else StartDesktopScene();
   DesktopSceneLoading = false;

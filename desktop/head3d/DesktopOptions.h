@@ -11,6 +11,11 @@
 
 class ucSlider;
 
+// Puts the desktop options above the desktop view while both are shown, so
+// that the view, which covers the screen, never hides the window that
+// closes it.
+void RaiseDesktopOptionsOverView();
+
 class DesktopOptions : public QWidget {
   Q_OBJECT
  public:

@@ -1,11 +1,13 @@
 // LoadDesktopScene: the scene's pictures as textures of the 3D kit, their
 // sizes and places, and the Full3D window placed, shown and started.
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QScreen>
 
 #include <stdexcept>
 
+#include "head3d/DesktopOptions.h"
 #include "head3d/DesktopScene.h"
 #include "head3d/DesktopStart.h"
 #include "head3d/Full3D.h"
@@ -113,6 +115,7 @@ void LoadBackground(Reader& r, const QString& path, const QString& bg) {
   if (DesktopSceneOn) {
     const QString panel = r.Value("MPABG=").value_or(QString());
     const QString panelFile = WithSlash(AppPathOrDefault()) + "Images\\" + panel;
+    Release(DesktopPanelAlphaTexture);
     DesktopPanelAlphaTexture = Load(panelFile);
     const QSize panelSize = PictureSize(panelFile);
     DesktopPanelScale = float(screen.height()) / 1080.0f;
@@ -122,10 +125,17 @@ void LoadBackground(Reader& r, const QString& path, const QString& bg) {
     view.setGeometry(screen.width() - wpx, 0, wpx, screen.height());
     view.Label1->setGeometry(view.width() - 170, 0, 170, 60);
     CaptureDesktopImage();
-    DesktopCaptureTexture = Load(path + "Data/tempdesktop.bmp");
-    const int colour = Load(SceneBackgroundPath, QStringLiteral("FullBG"));
+    // The picture of the user's screen is a work file: once it is a
+    // texture it has served.
+    const QString capture = path + "Data/tempdesktop.bmp";
+    DesktopCaptureTexture = Load(capture);
+    QFile::remove(AppFile(capture));
+    Release(DesktopBackgroundTexture);
+    int colour = Load(SceneBackgroundPath, QStringLiteral("FullBG"));
     DesktopBackgroundTexture = Textures3D().CombineAlpha(colour, DesktopPanelAlphaTexture, QStringLiteral("FullBG"));
+    Release(colour);
   } else {
+    Release(DesktopBackgroundTexture);
     DesktopBackgroundTexture = Load(SceneBackgroundPath, QStringLiteral("FullBG"));
     view.setGeometry(0, 0, screen.width(), screen.height());
   }
@@ -258,11 +268,15 @@ void LoadSteps() {
   DesktopSceneOn = false;
   if (!DesktopModeOn) view.hide();
 
+  // The shared textures are made again at every load; the ones they replace
+  // are released (sprites made from them are copies and keep their own).
   const QString base = WithSlash(AppPathOrDefault());
+  for (int32_t* id : {&DesktopSpriteAlphaTexture, &DesktopMenuAlphaTexture, &DesktopMenuTexture}) Release(*id);
   DesktopSpriteAlphaTexture = Load(base + "Images\\FullAlpha1.jpg");
   DesktopMenuAlphaTexture = Load(base + "3DMedia\\Textures\\DesktopMenu1Alpha.jpg", QStringLiteral("FullMenu1"));
-  DesktopMenuTexture = Load(base + "3DMedia\\Textures\\DesktopMenu1.jpg", QStringLiteral("FullMenu2"));
-  DesktopMenuTexture = Textures3D().CombineAlpha(DesktopMenuTexture, DesktopMenuAlphaTexture, QStringLiteral("FullMenu3"));
+  int menuColour = Load(base + "3DMedia\\Textures\\DesktopMenu1.jpg", QStringLiteral("FullMenu2"));
+  DesktopMenuTexture = Textures3D().CombineAlpha(menuColour, DesktopMenuAlphaTexture, QStringLiteral("FullMenu3"));
+  Release(menuColour);
 
   const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
   DesktopScreenWidth = screen.width();
@@ -311,6 +325,7 @@ void LoadSteps() {
   // The keys go to the typed line whenever the view is active.
   view.activateWindow();
   view.Text1->setFocus();
+  RaiseDesktopOptionsOverView();
   view.Timer1.SetEnabled(true);
   if (DesktopHasMiscAnim) {
     view.Timer2.SetEnabled(true);

@@ -106,6 +106,15 @@ void SubMind::closeEvent(QCloseEvent* event) {
   if (!IsShown<Main3d>() && !News3DOpen) Render3DRunning = false;
 }
 
+void SubMind::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Nobody watches the dream once its window is gone: the walk would feed
+  // the chatter and fill the main window's scratch box for the rest of the
+  // run. The next reply shown with the window open starts it again.
+  if (event->spontaneous()) return;
+  if (MainInterface* main = vexa::qt::FormRegistry::IfLoaded<MainInterface>()) main->DreamlandTimer.SetEnabled(false);
+}
+
 void SubMind::mnuOptions_Click() {
   DreamOptions& options = Form<DreamOptions>();
   options.show();

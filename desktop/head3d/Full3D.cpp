@@ -1,15 +1,19 @@
 // The Full3D window: its set-up, the typed line and the menu label.
 #include "head3d/Full3D.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextCursor>
+#include <QTimer>
 
 #include "conversation/ConversationState.h"
 #include "conversation/InputGuard.h"
 #include "conversation/TurnDriver.h"
+#include "head3d/DesktopOptions.h"
 #include "head3d/DesktopScene.h"
 #include "head3d/DesktopStart.h"
+#include "head3d/View3DState.h"
 #include "qt/forms.h"
 #include "shell/AppFlags.h"
 #include "shell/ChatEngine.h"
@@ -18,6 +22,21 @@
 #include "shell/Tolerant.h"
 
 using vexa::qt::Form;
+
+// Sees Escape whichever of the program's widgets has the keyboard focus.
+class Full3D::EscapeWatcher : public QObject {
+ public:
+  explicit EscapeWatcher(Full3D* view) : QObject(view), view_(view) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        DesktopModeOn && view_->isVisible())
+      view_->escapePressed_ = true;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  Full3D* view_;
+};
 
 Full3D::Full3D() {
   setObjectName(QStringLiteral("Full3D"));
@@ -36,6 +55,8 @@ Full3D::Full3D() {
   Label1->installEventFilter(this);
   Text1->installEventFilter(this);
   setFocusProxy(Text1);
+  escapeWatcher_ = new EscapeWatcher(this);
+  QCoreApplication::instance()->installEventFilter(escapeWatcher_);
 
   connect(Text1, &QPlainTextEdit::textChanged, this, &Full3D::Text1_Change);
   connect(&Timer1, &vexa::qt::Timer::Tick, this, &Full3D::Timer1_Timer);
@@ -50,7 +71,7 @@ Full3D::Full3D() {
 
 void Full3D::mouseReleaseEvent(QMouseEvent* event) {
   QWidget::mouseReleaseEvent(event);
-  Form_MouseUp();
+  if (event->buttons() == Qt::NoButton) Form_MouseUp();
 }
 
 bool Full3D::eventFilter(QObject* watched, QEvent* event) {
@@ -68,7 +89,23 @@ bool Full3D::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void Full3D::Form_MouseUp() { SaveDesktopTextCoords(); }
+// A click that moved nothing leaves the scene file alone; the release of
+// the last button held ends a drag, as the frame's own reading would.
+bool Full3D::TakeEscape() {
+  const bool pressed = escapePressed_;
+  escapePressed_ = false;
+  return pressed;
+}
+
+void Full3D::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A window manager raises the view when it becomes active; the options
+  // go back above it once that is done.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    QTimer::singleShot(0, this, &RaiseDesktopOptionsOverView);
+}
+
+void Full3D::Form_MouseUp() { EndDesktopTextDrag(); }
 void Full3D::Label1_MouseDown() { MenuLabelDown = true; }
 void Full3D::Label1_MouseUp() { MenuLabelDown = false; }
 

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include "head3d/View3D.h"
 #include "qt/timer.h"
 
 // The typed line as drawn (TypedText3D, conversation/ConversationState.h,
@@ -24,7 +25,8 @@ class Full3D : public QWidget {
 
   QPlainTextEdit* Text1;
   QLabel* Label1;
-  vexa::qt::Timer Timer1{2, false, this};           // one frame per tick
+  // One frame per tick, no more often than the display shows frames.
+  vexa::qt::Timer Timer1{kDesktopFrameMs, false, this};
   vexa::qt::Timer Timer25{1, false, this};          // sends the typed line
   vexa::qt::Timer TextCursorTimer{300, false, this};
   vexa::qt::Timer Timer2{100, true, this};          // starts the misc animation
@@ -35,6 +37,11 @@ class Full3D : public QWidget {
 
   short TurnTickCount = 0;
   bool MenuLabelDown = false;
+
+  // True once when Escape went down anywhere in the program since the last
+  // call while the full-screen scene mode was shown: a tap that begins and
+  // ends between two frames still leaves the mode.
+  bool TakeEscape();
 
   void Form_MouseUp();
   void Label1_MouseDown();
@@ -54,9 +61,18 @@ class Full3D : public QWidget {
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  class EscapeWatcher;
+  EscapeWatcher* escapeWatcher_;
+  bool escapePressed_ = false;
 };
 
 // One frame of the desktop view (Full3D.Timer1).
 void RenderDesktopFrame();
+// Saves the texts' places once a drag that moved one has ended (callers
+// call it when both buttons are up); without such a drag does nothing.
+void EndDesktopTextDrag();
 // The mouth sprite index of a viewseme frame (1..22), -1 outside.
 int DesktopMouthIndex(int visemeFrame);

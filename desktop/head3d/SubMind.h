@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -52,4 +53,5 @@ class SubMind : public QWidget {
     Picture1->setGeometry(0, top, width(), height() - top);
   }
   void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 };

@@ -1,10 +1,6 @@
 #include "head3d/Text3D.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QStringList>
-#include <QTextEdit>
 
 #include <cmath>
 
@@ -21,22 +17,15 @@ long Width(const QString& text, int font) {
   return std::lrint(w);
 }
 
-void EmptyBox(QWidget* box) {
-  if (auto* e = qobject_cast<QLineEdit*>(box)) e->clear();
-  else if (auto* t = qobject_cast<QTextEdit*>(box)) t->clear();
-  else if (auto* p = qobject_cast<QPlainTextEdit*>(box)) p->clear();
-  else if (auto* l = qobject_cast<QLabel*>(box)) l->clear();
-}
-
 }  // namespace
 
-QString WrapTextToWidth(const QString& text, const QString& fontName, short width, QWidget* box) {
+QString WrapTextToWidth(const QString& text, const QString& fontName, short width, QWidget* /*box*/) {
   const int font = Text2D::Shared().FontId(fontName);
   if (Width(text, font) <= width) return text;
-  if (!text.contains(QLatin1Char(' '))) {
-    EmptyBox(box);
-    return QString();
-  }
+  // One word too wide and nothing to break at (a long address): it is drawn
+  // as it is, like a too-wide word among others. The box, often the user's
+  // own input line, is never touched.
+  if (!text.contains(QLatin1Char(' '))) return text;
   // Words keep their trailing blank; the last word has none.
   QString marked = text;
   marked.replace(QStringLiteral(" "), QStringLiteral(" [*]"));

@@ -8,10 +8,9 @@
 class QWidget;
 
 // The text with CR LF between lines no wider than `width` pixels in the
-// kit font `fontName`. A text that fits comes back as it is; a text with no
-// blank that does not fit empties `box` (a text box of the caller) and
-// gives the empty text. A word wider than the width on its own takes a
-// line of its own.
+// kit font `fontName`. A text that fits comes back as it is, and so does a
+// text with no blank to break at. A word wider than the width on its own
+// takes a line of its own. `box`, the caller's text box, is left as it is.
 QString WrapTextToWidth(const QString& text, const QString& fontName, short width, QWidget* box);
 
 // A packed colour (red + 256 x green + 65536 x blue) as three values 0 to 1.

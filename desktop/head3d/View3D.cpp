@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <cmath>
 
@@ -14,6 +16,7 @@
 #include "head3d/SubMind.h"
 #include "head3d/Text3D.h"
 #include "head3d/View3DState.h"
+#include "qt/clock.h"
 #include "qt/events.h"
 #include "scene3d/Vexa3D.h"
 #include "shell/PictureBox.h"
@@ -201,31 +204,29 @@ void DreamFrame() {
   Engine3D->Present();
 }
 
+double FramePeriodMs() {
+  // No more passes than the display shows frames, and never more than 60 a
+  // second: a loop that draws faster only burns the processor.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double refresh = screen && screen->refreshRate() > 1 ? screen->refreshRate() : kMaxFramesPerSecond;
+  return 1000.0 / std::min(refresh, kMaxFramesPerSecond);
+}
+
 void Run3DRenderLoop() {
+  const double period = FramePeriodMs();
+  double due = double(vexa::qt::NowMs());
   while (Render3DRunning) {
-    bool drew = false;
     if (HeadModelLoaded) {
-      if (Main3d* m = FormRegistry::IfLoaded<Main3d>(); m && m->isVisible()) {
-        HeadFrame(HeadViewport, m->Picture1);
-        drew = true;
-      }
-      if (VexaNews* n = FormRegistry::IfLoaded<VexaNews>(); n && n->isVisible()) {
-        HeadFrame(NewsViewport, n->Picture5);
-        drew = true;
-      }
+      if (Main3d* m = FormRegistry::IfLoaded<Main3d>(); m && m->isVisible()) HeadFrame(HeadViewport, m->Picture1);
+      if (VexaNews* n = FormRegistry::IfLoaded<VexaNews>(); n && n->isVisible()) HeadFrame(NewsViewport, n->Picture5);
     }
-    if (IsShown<SubMind>()) {
-      DreamFrame();
-      drew = true;
-    }
-    if (IsShown<Vexa3D>() && CompanionSceneFrame) {
-      CompanionSceneFrame();
-      drew = true;
-    }
-    // A pass with nothing to draw waits for events instead of spinning.
-    if (drew)
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-    else
-      vexa::qt::WaitWhileHandlingEvents(10);
+    if (IsShown<SubMind>()) DreamFrame();
+    if (IsShown<Vexa3D>() && CompanionSceneFrame) CompanionSceneFrame();
+    // Events are handled until the next pass is due, at least once a pass;
+    // a pass that took longer than a frame is not made up for.
+    due += period;
+    const double now = double(vexa::qt::NowMs());
+    if (due < now) due = now;
+    vexa::qt::WaitWhileHandlingEvents(int(std::ceil(due - now)));
   }
 }

@@ -16,8 +16,15 @@ void Init3DEngine();
 // loop, returning when it has stopped.
 void Start3DView();
 // Renders the 3D windows, handling events on every pass, while
-// Render3DRunning is set; returns when it is cleared.
+// Render3DRunning is set; returns when it is cleared. Passes are paced to
+// the display's refresh, at most kMaxFramesPerSecond.
 void Run3DRenderLoop();
+constexpr double kMaxFramesPerSecond = 60;
+// The desktop view's frame timer, in whole milliseconds: the nearest to
+// the frame rate above that does not exceed it.
+constexpr int kDesktopFrameMs = 17;
+// Milliseconds between two passes of the render loop.
+double FramePeriodMs();
 // One head frame on the viewport, with the picture box it is drawn on:
 // the head turns with the mouse while the picture has the keyboard focus.
 void HeadFrame(vexa::qt::kit3d::Viewport* viewport, QWidget* picture);

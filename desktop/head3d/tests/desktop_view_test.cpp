@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QScreen>
 
 #include <gmock/gmock.h>
@@ -172,9 +174,10 @@ TEST_F(DesktopViewTest, APanelSceneSitsAtTheRightEdgeOverTheDesktopStripBehindIt
   const int w = int(std::lrint(scale * panel));
   EXPECT_EQ(view.geometry(), QRect(screen.width() - w, 0, w, screen.height()));
   EXPECT_EQ(view.Label1->geometry(), QRect(w - 170, 0, 170, 60));
-  const QImage strip(AppFile(appPath + "Data/tempdesktop.bmp"));
-  EXPECT_EQ(strip.size(), QSize(w, screen.height()));
-  EXPECT_NE(DesktopCaptureTexture, 0);
+  ASSERT_NE(Textures3D().Image(DesktopCaptureTexture), nullptr);
+  EXPECT_EQ(Textures3D().Image(DesktopCaptureTexture)->size(), QSize(w, screen.height()));
+  // The picture of the user's screen is not left behind as a file.
+  EXPECT_FALSE(QFile::exists(AppFile(appPath + "Data/tempdesktop.bmp")));
   EXPECT_EQ(Textures3D().Name(DesktopBackgroundTexture), "FullBG");
 
   // A second capture releases the first one's texture.
@@ -231,6 +234,7 @@ TEST_F(DesktopViewTest, TextsDraggedOffTheScreenComeBackAndTheDragIsSavedOnRelea
   FullScene("room");
   Load("room");
   DesktopModeOn = true;  // the texts show in full-screen scene mode
+  SceneName = "Beach";
   QPoint pointer(100, 100);
   Qt::MouseButtons held = Qt::NoButton;
   Input3D->cursorPos = [&] { return pointer; };
@@ -243,12 +247,63 @@ TEST_F(DesktopViewTest, TextsDraggedOffTheScreenComeBackAndTheDragIsSavedOnRelea
   EXPECT_GT(DesktopOutTextY, 0);
   EXPECT_LE(DesktopOutTextY, float(Screen().height()));
   EXPECT_FLOAT_EQ(DesktopInTextX, 0);  // the left button moves the reply only
-  SceneName = "Beach";
   held = Qt::NoButton;
   Frame();
   EXPECT_TRUE(Read("Scenes\\Beach.scn").contains("FullOutTextCoordsX=0;"));
+
+  // A drag with the right button writes the file once, when it ends.
+  const QString file = AppFile(appPath + "Scenes\\Beach.scn");
+  QFile::remove(file);
+  held = Qt::RightButton;
+  for (int i = 1; i <= 3; ++i) {
+    pointer = QPoint(100 + 10 * i, 100);
+    Frame();
+  }
+  EXPECT_FALSE(QFile::exists(file));
+  held = Qt::NoButton;
+  Frame();
+  EXPECT_TRUE(Read("Scenes\\Beach.scn").contains("//EndFullCoords"));
+  // A click that moves nothing leaves the file alone.
+  QFile::remove(file);
+  Form<Full3D>().Form_MouseUp();
+  held = Qt::LeftButton;
+  Frame();
+  held = Qt::NoButton;
+  Frame();
+  EXPECT_FALSE(QFile::exists(file));
   Input3D->cursorPos = [] { return QCursor::pos(); };
   Input3D->buttons = [] { return QGuiApplication::mouseButtons(); };
+  DesktopModeOn = false;
+}
+
+TEST_F(DesktopViewTest, EscapeLeavesTheFullScreenSceneModeWhicheverWidgetHasTheKeys) {
+  FullScene("room");
+  DesktopModeOn = true;
+  Load("room");
+  Full3D& view = Form<Full3D>();
+  ASSERT_TRUE(view.isVisible());
+  Frame();
+  // A tap on another window of the program, over before the next frame.
+  QLineEdit elsewhere;
+  elsewhere.show();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(&elsewhere, &press);
+  QCoreApplication::sendEvent(&elsewhere, &release);
+  Frame();
+  EXPECT_FALSE(view.isVisible());
+  EXPECT_FALSE(DesktopModeOn);
+  EXPECT_FALSE(view.Timer1.Enabled());
+
+  // In desktop scene mode Escape does nothing, and no tap is kept for later.
+  Load("room");
+  QCoreApplication::sendEvent(&elsewhere, &press);
+  QCoreApplication::sendEvent(&elsewhere, &release);
+  Frame();
+  EXPECT_TRUE(view.isVisible());
+  DesktopModeOn = true;
+  Frame();
+  EXPECT_TRUE(view.isVisible());
   DesktopModeOn = false;
 }
 
@@ -360,7 +415,11 @@ TEST_F(DesktopViewTest, TheOptionsListTheScenesStartTheViewAndKeepTheSwitches) {
   EXPECT_EQ(options.ucSlider1->Value(), 40);
 
   Write("Data\\FullScreenSettings.dat", "FullMenuOn=True\r\n");
+  // The kit's textures that are not the desktop view's stay.
+  const int head = Textures3D().Load(AppFile(appPath + "Images\\room.jpg"));
+  ASSERT_NE(head, 0);
   options.List1_Click(options.List1->item(0));
+  EXPECT_NE(Textures3D().Image(head), nullptr);
   EXPECT_TRUE(DesktopSceneStarted);
   EXPECT_EQ(DesktopSceneName, "room");
   EXPECT_TRUE(FullMenuOn);  // the start read the settings again
@@ -379,8 +438,11 @@ TEST_F(DesktopViewTest, TheOptionsListTheScenesStartTheViewAndKeepTheSwitches) {
   options.Image3_Click();
   EXPECT_FALSE(Form<Full3D>().isVisible());
   EXPECT_FALSE(Form<Full3D>().Timer1.Enabled());
-  // Clicking a scene again shows the view through the loader alone.
+  // Clicking a scene again shows the view through the loader alone, and
+  // the textures it replaces are released.
+  const int textures = Textures3D().Count();
   options.List1_Click(options.List1->item(0));
+  EXPECT_EQ(Textures3D().Count(), textures);
   EXPECT_TRUE(Form<Full3D>().isVisible());
   EXPECT_TRUE(Form<Full3D>().Timer1.Enabled());
 }

@@ -115,10 +115,14 @@ TEST_F(DreamViewTest, TheWindowHidesOnCloseAndTheOptionsTakeEffectAtOnce) {
   EXPECT_EQ(dream.windowTitle(), "Vexaland");
   dream.show();
   Render3DRunning = true;
+  MainInterface& main = Form<MainInterface>();
+  main.DreamlandTimer.SetEnabled(true);
   dream.close();
   EXPECT_TRUE(vexa::qt::FormRegistry::IsLoaded<SubMind>());
   EXPECT_FALSE(dream.isVisible());
   EXPECT_FALSE(Render3DRunning);
+  // Closed, the dream no longer feeds the chatter nor the scratch box.
+  EXPECT_FALSE(main.DreamlandTimer.Enabled());
   dream.mnuAbout_Click();
   ASSERT_EQ(dialogs.Of("box").size(), 1u);
   EXPECT_TRUE(dialogs.Of("box")[0].text.startsWith("VexaLand v0.9\r\n\r\nThis is the beginning"));

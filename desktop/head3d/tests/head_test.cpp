@@ -12,6 +12,7 @@
 #include "controls/ucSlider.h"
 #include "head3d/SubMind.h"
 #include "head3d/tests/head_fixture.h"
+#include "qt/clock.h"
 #include "scene3d/Vexa3D.h"
 #include "shell/PictureBox.h"
 #include "shell/Windows.h"
@@ -102,6 +103,25 @@ TEST_F(HeadTest, TheLoopDrawsEveryShownHeadOnEachPassUntilItsFlagIsCleared) {
   EXPECT_EQ(passes, 3);
   EXPECT_EQ(HeadViewport->FramesPresented() - head, 3);
   EXPECT_EQ(NewsViewport->FramesPresented() - news, 3);
+}
+
+TEST_F(HeadTest, TheLoopDrawsNoMoreThanSixtyFramesASecond) {
+  vexa::qt::VirtualClock clock;
+  Form<Main3d>().show();
+  const qint64 start = vexa::qt::NowMs();
+  int passes = 0;
+  CompanionSceneFrame = [&] {
+    // A second of the program's clock, or a loop that never lets time pass.
+    if (vexa::qt::NowMs() - start >= 1000 || ++passes > 1000) Render3DRunning = false;
+  };
+  Form<Vexa3D>().show();
+  Render3DRunning = true;
+  Run3DRenderLoop();
+  CompanionSceneFrame = nullptr;
+  EXPECT_LE(passes, 60);
+  EXPECT_GE(passes, 55);
+  EXPECT_LE(FramePeriodMs(), 1000.0);
+  EXPECT_GE(FramePeriodMs(), 1000.0 / kMaxFramesPerSecond);
 }
 
 TEST_F(HeadTest, HairColoursAndModelsCombineTheColourWithTheModelsMask) {

@@ -38,9 +38,10 @@ TEST(WrapTextToWidth, BreaksBeforeTheWordThatWouldOverflow) {
   };
   for (const Case& c : cases) EXPECT_EQ(WrapTextToWidth(c.text, QStringLiteral("wrap"), c.width, &box), c.wrapped) << c.text.toStdString();
   EXPECT_EQ(box.text(), "typed");
-  // One word too wide and no blank: nothing to draw, and the box is emptied.
-  EXPECT_EQ(WrapTextToWidth(QStringLiteral("unbreakable"), QStringLiteral("wrap"), 10, &box), "");
-  EXPECT_EQ(box.text(), "");
+  // One word too wide and no blank (a long address): drawn as it is, and
+  // what the user is typing in the box stays.
+  EXPECT_EQ(WrapTextToWidth(QStringLiteral("unbreakable"), QStringLiteral("wrap"), 10, &box), "unbreakable");
+  EXPECT_EQ(box.text(), "typed");
 }
 
 TEST(ColourHelpers, SplitAPackedColour) {

@@ -5,12 +5,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QScreen>
 
 #include <gtest/gtest.h>
 
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
+#include "head3d/DesktopOptions.h"
 #include "head3d/DesktopScene.h"
 #include "head3d/DesktopStart.h"
 #include "head3d/Full3D.h"
@@ -19,6 +21,7 @@
 #include "head3d/View3D.h"
 #include "head3d/View3DState.h"
 #include "qt/dialogs.h"
+#include "qt/events.h"
 #include "qt/forms.h"
 #include "scenes/SceneState.h"
 #include "shell/SettingsState.h"
@@ -113,7 +116,8 @@ TEST(ShippedDesktopScenes, FillTheScreenOrSitAsAPanelWithTheirSetsInPlace) {
   TypedTextWithCursor.clear();
   ASSERT_FALSE(panel.isNull());
   panel.save(shots + "panel.png");
-  const QImage desktop(AppFile(AppPath + "Data/tempdesktop.bmp"));
+  ASSERT_NE(Textures3D().Image(DesktopCaptureTexture), nullptr);
+  const QImage desktop = *Textures3D().Image(DesktopCaptureTexture);
   ASSERT_EQ(desktop.width(), w);
   // A bottom corner lies outside the arch: the desktop shows there.
   const QPoint corner(5, panel.height() - 20);
@@ -124,6 +128,34 @@ TEST(ShippedDesktopScenes, FillTheScreenOrSitAsAPanelWithTheirSetsInPlace) {
                     int(double(panel.height()) / DesktopBackgroundHeight * (DesktopMouthRect.Y + 10)));
   const QImage strip(AppFile(SceneBackgroundPath));
   EXPECT_LT(Distance(panel.pixelColor(face), strip.pixelColor(DesktopMouthRect.X + 10, DesktopMouthRect.Y + 10)), 60);
+  for (QWidget* widget : vexa::qt::FormRegistry::Loaded()) delete widget;
+}
+
+TEST(ShippedDesktopScenes, TheOptionsStayAboveTheViewTheyClose) {
+  if (!kit3d::OpenGLAvailable()) GTEST_SKIP() << "no OpenGL 3.3 on this display";
+  vexa::qt::DialogRecorder dialogs;
+  const QString shots = QString(VEXA_BINARY_DIR) + "/desktop-shots/";
+  AppPath = shots + "app-options/";
+  QDir(AppPath).removeRecursively();
+  for (const char* sub : {"Images", "Scenes", "3DMedia/Textures", "Data"})
+    CopyTree(QString(VEXA_DATA_DIR) + "/" + sub, AppPath + sub);
+  DesktopModeOn = false;
+  DesktopOptions& options = vexa::qt::Form<DesktopOptions>();
+  options.show();
+  vexa::qt::WaitWhileHandlingEvents(200);
+  const QList<QListWidgetItem*> full = options.List1->findItems(QStringLiteral("Vexa5-Eiffel Full"), Qt::MatchExactly);
+  ASSERT_EQ(full.size(), 1);
+  options.List1_Click(full[0]);
+  ASSERT_TRUE(dialogs.Of("box").empty()) << dialogs.Of("box")[0].text.toStdString();
+  Full3D& view = vexa::qt::Form<Full3D>();
+  vexa::qt::WaitWhileHandlingEvents(300);
+  ASSERT_TRUE(view.isVisible());
+  // The full-screen view came up last, yet the window that closes it is on
+  // top where it stands; the keys still go to the view's typed line.
+  EXPECT_EQ(QGuiApplication::topLevelAt(options.geometry().center()), options.windowHandle());
+  EXPECT_EQ(QGuiApplication::topLevelAt(QPoint(2, 2)), view.windowHandle());
+  options.Image3_Click();
+  EXPECT_FALSE(view.isVisible());
   for (QWidget* widget : vexa::qt::FormRegistry::Loaded()) delete widget;
 }
 
