@@ -66,43 +66,32 @@ void SceneManager::Timer2_Timer() {
 void SceneManager::ChangeSkinHue() {
   MainInterface& main = Form<MainInterface>();
   ChatWindow& chat = Form<ChatWindow>();
-  const auto shownPicture = [](QWidget& w) {
-    const QImage picture = w.property("skinPicture").value<QImage>();
-    if (picture.isNull()) throw std::runtime_error("window shows no skin picture to tint");
-    return picture;
-  };
   struct Target {
     const QString* file;
     QWidget* window;
     QColor* mask;
+    bool stretch;
   };
-  const Target windows[] = {{&MainWindowImageFile, &main, &MainWindowMaskColor},
-                            {&ChatWindowImageFile, &chat, &ChatWindowMaskColor},
-                            {&SceneWindowImageFile, this, &SceneWindowMaskColor}};
-  // The pictures on show already carry CurrentSkinHue: only the change is
-  // applied, so successive changes add up.
+  const Target windows[] = {{&MainWindowImageFile, &main, &MainWindowMaskColor, true},
+                            {&ChatWindowImageFile, &chat, &ChatWindowMaskColor, false},
+                            {&SceneWindowImageFile, this, &SceneWindowMaskColor, true}};
+  // Every picture is tinted from its untinted original by the hue itself,
+  // not by the change: a picture reloaded in between (the main window after
+  // a resize) comes out the same as the others.
+  const int hue = ucSlider2->Value();
   for (const Target& t : windows) {
     if (t.file->isEmpty()) continue;
-    const int d = ucSlider2->Value() - CurrentSkinHue;
-    SkinXpress1.SetPicture(shownPicture(*t.window));
-    SkinXpress1.SetPicture(TintPicture(SkinXpress1.Picture(), d));
-    const QImage& tinted = SkinXpress1.Picture();
-    *t.mask = tinted.pixelColor(std::min(1, tinted.width() - 1), std::min(1, tinted.height() - 1));
-    t.window->setProperty("skinPicture", tinted);
+    if (!ShowSkinPicture(*t.window, hue, *t.mask, t.stretch)) throw std::runtime_error("window shows no skin picture");
   }
-  if (!ConsoleBorderImageFile.isEmpty()) {
-    const int d = ucSlider2->Value() - CurrentSkinHue;
-    if (SkinXpress2.Picture().isNull()) throw std::runtime_error("no console picture to tint");
-    SkinXpress2.SetPicture(TintPicture(SkinXpress2.Picture(), d));
-    main.Picture2->setPixmap(QPixmap::fromImage(SkinXpress2.Picture()));
-  }
+  if (!ConsoleBorderImageFile.isEmpty() && !ShowConsolePicture(hue))
+    throw std::runtime_error("no console picture to tint");
   // Every shaped window cuts its outline again from its picture, whichever
   // pictures were tinted.
   for (const Target& t : windows) {
     const QImage picture = t.window->property("skinPicture").value<QImage>();
     if (!picture.isNull()) CutWindow(t.window, picture, *t.mask);
   }
-  CurrentSkinHue = short(ucSlider2->Value());
+  CurrentSkinHue = short(hue);
 }
 
 void SceneManager::ucSlider3_Change() {

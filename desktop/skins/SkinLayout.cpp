@@ -50,7 +50,8 @@ void ResetSkinForResize() {
 
   QImage picture(SkinPicturePath(MainWindowImageFile));
   if (MainWindowImageFile.isEmpty() || picture.isNull()) throw std::runtime_error("main window picture cannot be read");
-  SkinXpress1.SetPicture(picture.convertToFormat(QImage::Format_RGB32));
-  CutWindow(&main, StretchKeeping(SkinXpress1.Picture(), main.width(), main.height(), MainWindowMaskColor),
-            MainWindowMaskColor);
+  // The picture carries the hue the other skin pictures carry, and the
+  // window is cut by that picture's own cut-away colour: an untinted
+  // picture cut by a tinted colour would show its corners.
+  PutSkinPicture(main, picture.convertToFormat(QImage::Format_RGB32), CurrentSkinHue, MainWindowMaskColor, true);
 }

@@ -198,43 +198,31 @@ bool RunPass(const QString& path, bool secondPass) {
     if (auto v = skin.Value(QStringLiteral("ConsoleBorderImage="))) ConsoleBorderImageFile = *v;
   });
 
-  // 6. The main window's picture, stretched to the window.
+  // 6. The main window's picture, stretched to the window. Each window is
+  // cut by the colour of the picture it shows, tinted or not.
   if (!MainWindowImageFile.isEmpty())
-    pass.Step([&] {
-      SkinXpress1.SetPicture(LoadPicture(MainWindowImageFile));
-      if (tint) SkinXpress1.SetPicture(TintPicture(SkinXpress1.Picture(), hue));
-      if (!tint) MainWindowMaskColor = kMagenta;
-      CutWindow(&main, StretchKeeping(SkinXpress1.Picture(), main.width(), main.height(), MainWindowMaskColor),
-                MainWindowMaskColor);
-    });
+    pass.Step([&] { PutSkinPicture(main, LoadPicture(MainWindowImageFile), hue, MainWindowMaskColor, true); });
 
-  // 7 and 8. The chat and scene windows' pictures, at their own size.
-  auto windowPicture = [&](const QString& file, QWidget& window, QColor& mask) {
+  // 7 and 8. The chat window's picture at its own size; the scene window's
+  // stretched to the window, which the skin sizes in twips (larger than the
+  // picture on a denser screen).
+  auto windowPicture = [&](const QString& file, QWidget& window, QColor& mask, bool stretch) {
     if (file.isEmpty()) return;
     pass.Step([&] {
-      QImage picture = LoadPicture(file);
-      if (tint) {
-        picture = TintPicture(picture, hue);
-        mask = CornerColour(picture);
-      } else {
-        mask = kMagenta;
-      }
       window.setWindowFlag(Qt::FramelessWindowHint, true);
-      CutWindow(&window, picture, mask);
+      PutSkinPicture(window, LoadPicture(file), hue, mask, stretch);
     });
   };
   ChatWindow& chat = Form<ChatWindow>();
-  windowPicture(ChatWindowImageFile, chat, ChatWindowMaskColor);
-  windowPicture(SceneWindowImageFile, scenes, SceneWindowMaskColor);
+  windowPicture(ChatWindowImageFile, chat, ChatWindowMaskColor, false);
+  windowPicture(SceneWindowImageFile, scenes, SceneWindowMaskColor, true);
 
-  // 9. The console's picture, kept for the hue change.
+  // 9. The console's picture, kept untinted for the hue change.
   if (!ConsoleBorderImageFile.isEmpty())
     pass.Step([&] {
-      SkinXpress2.SetPicture(LoadPicture(ConsoleBorderImageFile));
-      if (tint) SkinXpress2.SetPicture(TintPicture(SkinXpress2.Picture(), hue));
       main.Picture2->setStyleSheet(QString());
       main.Picture2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      main.Picture2->setPixmap(QPixmap::fromImage(SkinXpress2.Picture()));
+      PutConsolePicture(LoadPicture(ConsoleBorderImageFile), hue);
     });
 
   // 10. The main window's buttons.
@@ -245,8 +233,7 @@ bool RunPass(const QString& path, bool secondPass) {
   // 11. The scene window.
   const double tppX = vexa::qt::TwipsPerPixelX(), tppY = vexa::qt::TwipsPerPixelY();
   auto recutScenes = [&] {
-    const QImage shown = SceneWindowImageFile.isEmpty() ? QImage() : scenes.property("skinPicture").value<QImage>();
-    if (!shown.isNull()) CutWindow(&scenes, shown, SceneWindowMaskColor);
+    if (!SceneWindowImageFile.isEmpty()) ShowSkinPicture(scenes, CurrentSkinHue, SceneWindowMaskColor, true);
   };
   pass.Step([&] {
     if (auto v = skin.Number(QStringLiteral("SceneWindowWidth="))) {
@@ -358,6 +345,50 @@ void ChooseSkin(const QString& skinRef) {
   const QStringList files = SkinFolderFiles();
   if (!files.isEmpty() && RunPass(files.first(), true)) return;
   vexa::qt::MsgBox(QStringLiteral("NO SKINS FOUND! Attempting to use backup. You may have to reinstall application."));
+}
+
+ShownSkinPicture TintedSkinPicture(const QImage& original, int hue) {
+  if (original.isNull()) throw std::invalid_argument("no skin picture");
+  if (hue == 0) return {original.convertToFormat(QImage::Format_RGB32), kMagenta};
+  QImage tinted = TintPicture(original, hue);
+  const QColor key = CornerColour(tinted);
+  return {std::move(tinted), key};
+}
+
+void PutSkinPicture(QWidget& window, const QImage& original, int hue, QColor& key, bool stretch) {
+  window.setProperty("skinOriginal", original);
+  ShowSkinPicture(window, hue, key, stretch);
+}
+
+bool ShowSkinPicture(QWidget& window, int hue, QColor& key, bool stretch) {
+  const QImage original = window.property("skinOriginal").value<QImage>();
+  if (original.isNull()) return false;
+  ShownSkinPicture shown = TintedSkinPicture(original, hue);
+  SkinXpress1.SetPicture(shown.picture);
+  if (stretch && window.size() != shown.picture.size())
+    shown.picture = StretchKeeping(shown.picture, window.width(), window.height(), shown.key);
+  key = shown.key;
+  CutWindow(&window, shown.picture, key);
+  return true;
+}
+
+namespace {
+QImage& ConsoleOriginal() {
+  static QImage original;
+  return original;
+}
+}  // namespace
+
+void PutConsolePicture(const QImage& original, int hue) {
+  ConsoleOriginal() = original;
+  ShowConsolePicture(hue);
+}
+
+bool ShowConsolePicture(int hue) {
+  if (ConsoleOriginal().isNull()) return false;
+  SkinXpress2.SetPicture(TintedSkinPicture(ConsoleOriginal(), hue).picture);
+  Form<MainInterface>().Picture2->setPixmap(QPixmap::fromImage(SkinXpress2.Picture()));
+  return true;
 }
 
 QImage TintPicture(const QImage& picture, int amount) {

@@ -24,3 +24,23 @@ QImage StretchKeeping(const QImage& picture, int width, int height, const QColor
 // Shows the picture at its own size in the window's top left corner and cuts
 // the window's outline: every pixel of `key` falls outside the window.
 void CutWindow(QWidget* window, const QImage& picture, const QColor& key);
+
+// A skin picture as it is shown at `hue` (0 to 100): its untinted original
+// turned by that hue, and the colour cut away from it: magenta untinted,
+// else the tinted picture's corner pixel (1, 1).
+struct ShownSkinPicture {
+  QImage picture;
+  QColor key;
+};
+ShownSkinPicture TintedSkinPicture(const QImage& original, int hue);
+// Puts a skin picture on a shaped window: the untinted `original` is kept
+// with the window, so that every later hue or size starts from it rather
+// than from a picture already tinted or stretched; then the window shows
+// it at `hue` (stretched to the window's size when `stretch`) and is cut by
+// that picture's own cut-away colour, which `key` receives.
+void PutSkinPicture(QWidget& window, const QImage& original, int hue, QColor& key, bool stretch);
+// The same with the original the window keeps; false when it keeps none.
+bool ShowSkinPicture(QWidget& window, int hue, QColor& key, bool stretch);
+// The untinted console picture; the console shows it at `hue`.
+void PutConsolePicture(const QImage& original, int hue);
+bool ShowConsolePicture(int hue);

@@ -232,7 +232,7 @@ TEST_F(SceneWindow, HueIsAppliedHalfASecondAfterReleaseAndTheSliderLockedForAnot
   for (int y = 5; y < 35; ++y)
     for (int x = 5; x < 55; ++x) picture.setPixelColor(x, y, QColor(255, 0, 0));
   w.resize(60, 40);
-  CutWindow(&w, picture, QColor(255, 0, 255));
+  PutSkinPicture(w, picture, 0, SceneWindowMaskColor, true);
   SceneWindowImageFile = QStringLiteral("scenes.png");
   MainWindowImageFile.clear();
   ChatWindowImageFile.clear();

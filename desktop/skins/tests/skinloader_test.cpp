@@ -43,7 +43,8 @@ const char* const kSkin =
     "ConsoleBorderImage=console.png\r\nMainWindowExitButtonX=760\r\nMainWindowExitButtonY=20\r\n"
     "ConsoleBorderX=10.5\r\nConsoleBorderY=300\r\nConsoleBorderWidth=200\r\nConsoleBorderHeight=80\r\n"
     "ChatWindowWidth=300\r\nChatWindowHeight=150\r\nChatWindowVexaTextX=9\r\nChatWindowVexaTextY=11\r\n"
-    "SceneWindowWidth=2400\r\nSceneWindowStartPositionX=-150\r\nSceneWindowTrigCheckX=33\r\n";
+    "SceneWindowWidth=2400\r\nSceneWindowHeight=2700\r\nSceneWindowStartPositionX=-150\r\n"
+    "SceneWindowTrigCheckX=33\r\n";
 
 class SkinLoad : public WindowTest {
  protected:
@@ -91,6 +92,12 @@ TEST_F(SkinLoad, AnUntintedSkinCutsThreeWindowsWithMagentaAndPlacesTheirControls
   EXPECT_EQ(chat.size(), QSize(300, 150));
   EXPECT_EQ(chat.Text1->pos(), QPoint(9, 11));
   EXPECT_EQ(scenes.width(), qRound(2400 / vexa::qt::TwipsPerPixelX()));
+  // Sized in twips, the scene window can outgrow its picture (as at 120
+  // DPI): the picture is stretched with it and no uncut band shows.
+  EXPECT_EQ(scenes.height(), qRound(2700 / vexa::qt::TwipsPerPixelY()));
+  EXPECT_EQ(scenes.property("skinPicture").value<QImage>().size(), scenes.size());
+  EXPECT_FALSE(Inside(scenes, {0, scenes.height() - 1}));
+  EXPECT_TRUE(Inside(scenes, {20, scenes.height() - 20}));
   EXPECT_EQ(scenes.x(), main.x() - 150);
   EXPECT_EQ(scenes.Check1->x(), 33);
   EXPECT_FALSE(chat.isVisible());
@@ -109,7 +116,9 @@ TEST_F(SkinLoad, TheScenesHueTintsThePicturesAndCutsChatAndScenesByTheirTintedCo
     const QColor corner = c.hue == 0 || c.hue == 100 ? kKey : TintPicture(QImage(AppFile("Skins\\chat.png")), 35).pixelColor(1, 1);
     EXPECT_EQ(ChatWindowMaskColor, corner) << c.scene;
     EXPECT_EQ(SceneWindowMaskColor, corner) << c.scene;
-    EXPECT_EQ(MainWindowMaskColor, kKey) << c.scene;  // the main window keeps its colour
+    // The main window too is cut by the colour of the picture it shows.
+    EXPECT_EQ(MainWindowMaskColor, corner) << c.scene;
+    EXPECT_FALSE(Form<MainInterface>().mask().contains(QPoint(0, 0))) << c.scene;
     EXPECT_FALSE(Form<ChatWindow>().mask().contains(QPoint(0, 0))) << c.scene;
   }
   // A tint turns the colours; none stays at 0 or a full turn.
@@ -170,7 +179,7 @@ TEST_F(SkinLoad, ChatSizeIsSkippedWhileTheChatWindowIsMinimisedAndTheChatDetache
   EXPECT_TRUE(main.Text2->toPlainText().isEmpty());
 }
 
-TEST_F(SkinLoad, TheMainWindowFollowsItsSizeUntintedAndFallsBackToVenus) {
+TEST_F(SkinLoad, TheMainWindowFollowsItsSizeAtTheSkinsHueAndFallsBackToVenus) {
   Scene("SkinHue=40;");
   ChooseSkin(QStringLiteral("Test"));
   CurrentSkinName = QStringLiteral("Test");
@@ -179,9 +188,27 @@ TEST_F(SkinLoad, TheMainWindowFollowsItsSizeUntintedAndFallsBackToVenus) {
   ResetSkinForResize();
   EXPECT_EQ(main.Image1->pos(), QPoint(760, 20));
   EXPECT_FALSE(main.mask().contains(QPoint(0, 0)));
-  EXPECT_EQ(main.palette().window().texture().toImage().pixelColor(400, 300), QColor(20, 40, 200));
+  const QImage body = TintPicture(QImage(AppFile("Skins\\main.png")), 40);
+  EXPECT_EQ(main.palette().window().texture().toImage().pixelColor(400, 300), body.pixelColor(400, 300));
   EXPECT_EQ(CurrentSkinHue, 40);
 
+  // A hue set with the slider, then a resize: the picture keeps the hue and
+  // its corners stay cut; a second hue starts from the untinted original.
+  SceneManager& scenes = Form<SceneManager>();
+  for (int hue : {30, 10}) {
+    scenes.ucSlider2->setValue(hue);
+    scenes.ChangeSkinHue();
+    main.resize(600, 472);
+    ResetSkinForResize();
+    EXPECT_FALSE(main.mask().contains(QPoint(1, 1))) << hue;
+    EXPECT_FALSE(main.mask().contains(QPoint(598, 470))) << hue;
+    const QColor shown = main.palette().window().texture().toImage().pixelColor(300, 236);
+    EXPECT_EQ(shown, TintPicture(QImage(AppFile("Skins\\main.png")), hue).pixelColor(400, 315)) << hue;
+    EXPECT_EQ(Form<ChatWindow>().palette().window().texture().toImage().pixelColor(150, 75),
+              TintPicture(QImage(AppFile("Skins\\chat.png")), hue).pixelColor(150, 75)) << hue;
+  }
+
+  main.resize(800, 630);
   WriteText("Skins\\Venus.skn", "MainWindowImage=main.png\r\nMainWindowExitButtonX=400\r\n");
   QFile::remove(AppFile("Skins\\Test.skn"));
   ResetSkinForResize();
