@@ -80,6 +80,34 @@ TEST(ShippedPictures, ControlPicturesHaveTheirControlsSizes) {
   EXPECT_NE(Picture("Splash/SplashHover2.png"), Picture("Splash/SplashStart.png"));
 }
 
+TEST(ShippedPictures, TheStartWindowsFixedControlsMatchEveryPictureSet) {
+  // The exit and set buttons keep one picture whichever of the six sets is
+  // shown: where such a picture covers the background it must show what
+  // each set's background draws there, and elsewhere let it show through,
+  // with no patch of another set's sky (edge pixels that blend are left).
+  const struct { const char* name; QPoint at; } controls[] = {
+      {"Splash/SplashExit.png", {3, 12}},   {"Splash/SplashSet1.png", {303, 154}},
+      {"Splash/SplashSet2.png", {370, 151}}, {"Splash/SplashSet3.png", {434, 152}},
+  };
+  for (int set = 1; set <= 6; ++set) {
+    const std::string back = "Splash/SplashBack" + std::to_string(set) + ".png";
+    const QImage background = Picture(back.c_str());
+    for (const auto& c : controls) {
+      const QImage control = Picture(c.name).convertToFormat(QImage::Format_ARGB32);
+      int covered = 0, off = 0;
+      for (int y = 0; y < control.height(); ++y)
+        for (int x = 0; x < control.width(); ++x) {
+          const QRgb a = control.pixel(x, y), b = background.pixel(c.at.x() + x, c.at.y() + y);
+          if (qAlpha(a) < 255) continue;
+          ++covered;
+          off += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 60;
+        }
+      EXPECT_LT(covered, control.width() * control.height() * 9 / 10) << c.name << " covers its whole square";
+      EXPECT_LE(off, covered / 50) << c.name << " over set " << set;
+    }
+  }
+}
+
 TEST(ShippedPictures, ChimeIsShort16BitPcm) {
   std::string wav;
   ASSERT_TRUE(vexa::ReadWholeFile(VEXA_SHIPPED_DIR "/Sounds/toodoo.wav", wav));

@@ -83,9 +83,9 @@ void RunApps::List1_Click() {
 }
 
 void RunApps::Image1_Click() {
-  const QString path = vexa::qt::Dialogs().OpenFileName(
-      this, QString(), QString(),
-      vexa::qt::QtFilterFromCommonDialog(QStringLiteral("Exe Files (*.exe;*.bat)|*.exe;*.bat|All Files|*.*")));
+  // The programs of this system are the files with the executable bit,
+  // whatever their names end in.
+  const QString path = vexa::qt::Dialogs().OpenProgramName(this, QString(), QString());
   if (path.isEmpty()) return;
   if (RunAppsCount >= kRunAppsRows) {
     vexa::qt::MsgBox(QStringLiteral("The program list is full. Programs deleted since the start make room again "

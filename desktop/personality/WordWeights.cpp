@@ -1,5 +1,6 @@
 #include "personality/WordWeights.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QThread>
 
@@ -121,6 +122,9 @@ bool BuildWordWeights(const QString& text, const QString& name, QLabel* statusLa
   // The map settles on disk before the engine reads it; no events run.
   if (!vexa::qt::VirtualClock::Current()) QThread::msleep(1000);
   if (IZUQAiEngine* engine = ChatEngine()) engine->ParseWWMap(BstrArg(mapPath), BstrArg(weightsPath));
+  // The map is a work file: once the engine has counted it into the word
+  // weights it has served and does not stay in the user's folder.
+  QFile::remove(mapPath);
   Show(status, QStringLiteral("Done!"));
   return true;
 }

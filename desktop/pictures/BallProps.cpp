@@ -269,8 +269,9 @@ void BallProps::Picture3_Click() {
     StartSwarm();
     main.Timer16.SetEnabled(true);
     main.Timer18.SetEnabled(false);
-    ShowBall(0, true);
-    ShowBall(1, true);
+    // The swarm shows its leader and first follower, and the others chosen.
+    for (int k = 0; k < 5; ++k)
+      if (k < 2 || k < MagicBallCount) ShowBall(k, true);
   }
 }
 
@@ -327,9 +328,11 @@ void BallProps::Check6_Click() { MagicBallSpirals = Check6->isChecked(); }
 void BallProps::Check7_Click() { MagicBallSoundOn = Check7->isChecked(); }
 
 void BallProps::Option_Click(int n) {
+  // The number marked is the number used: chosen while the balls are off,
+  // it is the number the next start shows.
+  MagicBallCount = n;
   if (!MagicBallOn) return;
   for (int k = 0; k < 5; ++k) ShowBall(k, k < n);
-  MagicBallCount = n;
 }
 
 void BallProps::Image1_Click() {

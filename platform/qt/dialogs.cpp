@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QFontDialog>
@@ -22,6 +24,20 @@ constexpr std::pair<const char*, QRgb> kFontColors[] = {
     {"Navy", 0xFF000080},   {"Purple", 0xFF800080}, {"Teal", 0xFF008080},    {"Gray", 0xFF808080},
     {"Silver", 0xFFC0C0C0}, {"Red", 0xFFFF0000},    {"Lime", 0xFF00FF00},    {"Yellow", 0xFFFFFF00},
     {"Blue", 0xFF0000FF},   {"Fuchsia", 0xFFFF00FF}, {"Aqua", 0xFF00FFFF},   {"White", 0xFFFFFFFF},
+};
+
+// The folders and the files this user may run.
+class ProgramFilesOnly : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (!files) return true;
+    const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+    return info.isDir() || (info.isFile() && info.isExecutable());
+  }
 };
 
 QtDialogService& RealDialogs() {
@@ -134,6 +150,18 @@ QString QtDialogService::FolderName(QWidget* owner, const QString& title, const 
   return QFileDialog::getExistingDirectory(owner, title, folder, QFileDialog::ShowDirsOnly);
 }
 
+QString QtDialogService::OpenProgramName(QWidget* owner, const QString& title, const QString& folder) {
+  QFileDialog dialog(owner, title, folder);
+  // Only Qt's own dialog takes a filter on what a file is rather than on
+  // its name.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(QStringLiteral("Programs (*)"));
+  dialog.setProxyModel(new ProgramFilesOnly(&dialog));
+  if (dialog.exec() != QDialog::Accepted) return QString();
+  return dialog.selectedFiles().value(0);
+}
+
 std::optional<QFont> QtDialogService::ChooseFont(QWidget* owner, const QFont& initial, QColor* color) {
   if (!color) {
     bool ok = false;
@@ -239,6 +267,10 @@ QString DialogRecorder::SaveFileName(QWidget* owner, const QString& title, const
 
 QString DialogRecorder::FolderName(QWidget* owner, const QString& title, const QString& folder) {
   return NextFile(QStringLiteral("folder"), owner, title, folder);
+}
+
+QString DialogRecorder::OpenProgramName(QWidget* owner, const QString& title, const QString& folder) {
+  return NextFile(QStringLiteral("program"), owner, title, folder);
 }
 
 std::optional<QFont> DialogRecorder::ChooseFont(QWidget* owner, const QFont&, QColor* color) {

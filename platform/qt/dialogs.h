@@ -44,6 +44,10 @@ class DialogService {
                                const QString& filter) = 0;
   // A folder picker; the empty text on cancel.
   virtual QString FolderName(QWidget* owner, const QString& title, const QString& folder) = 0;
+  // An open dialog for a program to start: it lists folders and the files
+  // this user may run (the executable bit), whatever their names, as
+  // "*.exe" lists the programs on Windows. The empty text on cancel.
+  virtual QString OpenProgramName(QWidget* owner, const QString& title, const QString& folder) = 0;
   // Font and colour pickers: the chosen value, or nothing on cancel. The font
   // dialog offers the effects (underline, strikethrough) and, when `color`
   // is given, the text colour too: it starts from *color and receives the
@@ -65,6 +69,7 @@ class QtDialogService : public DialogService {
   QString SaveFileName(QWidget* owner, const QString& title, const QString& folder,
                        const QString& filter) override;
   QString FolderName(QWidget* owner, const QString& title, const QString& folder) override;
+  QString OpenProgramName(QWidget* owner, const QString& title, const QString& folder) override;
   std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial, QColor* color = nullptr) override;
   std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override;
   QString InputBox(QWidget* owner, const QString& prompt, const QString& title, const QString& initial) override;
@@ -88,7 +93,7 @@ QString QtFilterFromCommonDialog(const QString& filter);
 class DialogRecorder : public DialogService {
  public:
   struct Request {
-    QString kind;     // "box", "open", "save", "folder", "font", "color", "input"
+    QString kind;     // "box", "open", "save", "folder", "program", "font", "color", "input"
     QString text;     // box text, or dialog title
     QString caption;  // box caption, or start folder
     int flags = 0;    // box flags
@@ -100,7 +105,7 @@ class DialogRecorder : public DialogService {
 
   std::vector<Request> requests;
   std::deque<int> boxAnswers;
-  std::deque<QString> fileAnswers;  // open, save and folder dialogs
+  std::deque<QString> fileAnswers;  // open, save, folder and program dialogs
   std::deque<std::optional<QFont>> fontAnswers;
   std::deque<std::optional<QColor>> colorAnswers;  // also the colour of a font dialog's OK
   std::deque<QString> inputAnswers;  // input boxes ("input" requests); none queued: cancelled
@@ -114,6 +119,7 @@ class DialogRecorder : public DialogService {
   QString SaveFileName(QWidget* owner, const QString& title, const QString& folder,
                        const QString& filter) override;
   QString FolderName(QWidget* owner, const QString& title, const QString& folder) override;
+  QString OpenProgramName(QWidget* owner, const QString& title, const QString& folder) override;
   std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial, QColor* color = nullptr) override;
   std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) override;
   QString InputBox(QWidget* owner, const QString& prompt, const QString& title, const QString& initial) override;

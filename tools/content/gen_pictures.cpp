@@ -16,6 +16,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include <functional>
+
 #include "drawing.h"
 #include "scene_eiffel.h"
 
@@ -444,6 +446,20 @@ QImage SplashBackground(int set) {
 // the part of the background of the set it belongs to.
 QImage SplashPart(const QImage& background, const QRectF& r) { return background.copy(r.toRect()); }
 
+// The picture of a control that stays the same whichever set is shown (the
+// set buttons, the exit button): the control alone, drawn on a transparent
+// ground, so each set's own background shows around it. A part cut from one
+// set's background would carry that set's sky into the others.
+QImage SplashControl(QSize size, const std::function<void(QPainter&)>& draw) {
+  QImage img(size, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  draw(p);
+  p.end();
+  return img.convertToFormat(QImage::Format_ARGB32);
+}
+
 QImage SplashHover(int set) {
   const Palette pal = PaletteOfSet(set);
   QImage back = SplashBackground(set);
@@ -808,14 +824,23 @@ int main(int argc, char** argv) {
     if (set == 2) {
       // The design-time pictures of the default set.
       ok &= Save(SplashPart(back, kStartRect), splash, QStringLiteral("SplashStart.png"));
-      ok &= Save(SplashPart(back, kExitRect), splash, QStringLiteral("SplashExit.png"));
     }
   }
-  for (int i = 0; i < 3; ++i) {
-    const QImage back = SplashBackground(2);
-    ok &= Save(SplashPart(back, QRectF(kSetButtons[i], QSizeF(kSetButtonSize, kSetButtonSize))), splash,
-               QStringLiteral("SplashSet%1.png").arg(i + 1));
-  }
+  // The exit ball inside its ring, which each set draws in its own frame
+  // colour.
+  ok &= Save(SplashControl(kExitRect.size().toSize(),
+                           [](QPainter& p) {
+                             const QRectF r(QPointF(0, 0), kExitRect.size());
+                             QPainterPath inside;
+                             inside.addEllipse(r.center() + QPointF(0.5, 0), 11, 11);
+                             p.setClipPath(inside);
+                             DrawExitButton(p, r, PaletteOfSet(2));
+                           }),
+             splash, QStringLiteral("SplashExit.png"));
+  for (int i = 0; i < 3; ++i)
+    ok &= Save(SplashControl(QSize(int(kSetButtonSize), int(kSetButtonSize)),
+                             [i](QPainter& p) { DrawSetButton(p, QPointF(0, 0), i + 1); }),
+               splash, QStringLiteral("SplashSet%1.png").arg(i + 1));
   ok &= Save(IntroBackground(), intro, QStringLiteral("IntroBack.png"));
   ok &= Save(IntroContinue(), intro, QStringLiteral("IntroContinue.png"));
   ok &= Save(OptionsBackground(), images, QStringLiteral("OptionsBack.png"));

@@ -147,6 +147,8 @@ TEST_F(RunAppsTest, TheWindowsAddDeleteAndEditRowsOfTheTable) {
   // Editing used up no row: Add Exe fills the next free one.
   dialogs.fileAnswers.push_back("/usr/bin/four");
   emit list.Image1->Click();
+  // The dialog offers the programs of this system, not "*.exe" names.
+  EXPECT_EQ(dialogs.Of("program").size(), 1u);
   EXPECT_FALSE(phrase.EditRunCommand);
   EXPECT_TRUE(phrase.Text1->text().isEmpty());
   EXPECT_EQ(RunAppsTable[3].Path, "/usr/bin/four");

@@ -23,8 +23,11 @@ namespace {
 class MapEngine : public PersonalityEngine {
  public:
   QStringList parsed;  // "map|weights" per call
+  QString lastMap;     // the map's text as the engine found it
   HRESULT STDMETHODCALLTYPE ParseWWMap(BSTR* map, BSTR* weights) override {
     parsed << Text(map) + "|" + Text(weights);
+    QFile file(Text(map));
+    lastMap = file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
     return S_OK;
   }
 };
@@ -54,7 +57,7 @@ TEST_F(TextTools, TheMapPairsTheLongerTokensOfEachEntryFromTheLastEntryToTheFirs
   // From the last entry: the one without a separator after it is not
   // taken, tokens of two characters or holding "#" are not paired, and a
   // word twice in an entry is paired with itself.
-  EXPECT_EQ(ReadData("Data\\Ann.w3tmp"),
+  EXPECT_EQ(maps.lastMap,
             "don't-know\r\nknow-don't\r\n"
             "the-dog\r\nthe-and\r\nthe-the\r\nthe-cat\r\ndog-the\r\ndog-and\r\ndog-the\r\ndog-cat\r\n"
             "and-the\r\nand-dog\r\nand-the\r\nand-cat\r\nthe-the\r\nthe-dog\r\nthe-and\r\nthe-cat\r\n"
@@ -64,6 +67,8 @@ TEST_F(TextTools, TheMapPairsTheLongerTokensOfEachEntryFromTheLastEntryToTheFirs
   EXPECT_TRUE(maps.parsed[0].endsWith(QLatin1String("/Data/Ann.w3tmp|") + appPath + "Personalities/Ann.dt3"))
       << maps.parsed[0].toStdString();
   EXPECT_EQ(status.text(), "Done!");
+  // The map has served once the engine read it.
+  EXPECT_FALSE(DataExists("Data\\Ann.w3tmp"));
 }
 
 TEST_F(TextTools, AnEntryGivesPairsOfItsFirst199TokensOnlyAndAnEmptyTextAMapOfOneLineEnd) {
@@ -71,12 +76,12 @@ TEST_F(TextTools, AnEntryGivesPairsOfItsFirst199TokensOnlyAndAnEmptyTextAMapOfOn
   for (int i = 0; i < 250; ++i) entry += QStringLiteral("w%1 ").arg(i, 3, 10, QLatin1Char('0'));
   QLabel status;
   ASSERT_TRUE(BuildWordWeights(entry + "\r\n\r\n", QStringLiteral("Ann"), &status));
-  const QString map = ReadData("Data\\Ann.w3tmp");
+  const QString map = maps.lastMap;
   EXPECT_EQ(map.count(QStringLiteral("\r\n")), 199 * 198 + 1);
   EXPECT_FALSE(map.contains(QLatin1String("w199")));
 
   ASSERT_TRUE(BuildWordWeights(QString(), QStringLiteral("Ann"), &status));
-  EXPECT_EQ(ReadData("Data\\Ann.w3tmp"), "\r\n");
+  EXPECT_EQ(maps.lastMap, "\r\n");
   EXPECT_EQ(maps.parsed.size(), 2);
 
   // Without a Data folder the map cannot be written: no engine call, the
@@ -107,7 +112,7 @@ TEST_F(TextTools, TheWindowBuildsTheLoadedPersonality) {
   EXPECT_EQ(w.Label1->text(), "Ready");
   w.Image1_Click();
   EXPECT_EQ(w.Label1->text(), "Done!");
-  EXPECT_TRUE(ReadData("Data\\Ann.w3tmp").startsWith(QLatin1String("Big-red\r\nBig-dog\r\n")));
+  EXPECT_TRUE(maps.lastMap.startsWith(QLatin1String("Big-red\r\nBig-dog\r\n")));
 }
 
 // --- Text to personality --------------------------------------------------------
@@ -137,7 +142,8 @@ TEST_F(TextTools, ATextFileBecomesANewPersonalityAndTheCurrentOneStays) {
   r.Image8_Click();
   EXPECT_EQ(ReadData("Personalities\\Tale.mem"), "Did it?\r\n\r\nThen it slept!\r\n\r\nThe cat sat.\r\n\r\n\r\n");
   EXPECT_EQ(ReadData("Personalities\\Tale.dt2"), "cat=dog\r\n\r\n");
-  EXPECT_TRUE(DataExists("Data\\Tale.w3tmp"));
+  EXPECT_FALSE(maps.lastMap.isEmpty());
+  EXPECT_FALSE(DataExists("Data\\Tale.w3tmp"));
   ASSERT_EQ(maps.parsed.size(), 1);
   EXPECT_THAT(Boxes(), ElementsAre("A new personality with the name Tale has been created. You can load it by going to "
                                    "Menu>Choose Personality."));

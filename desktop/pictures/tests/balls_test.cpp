@@ -313,19 +313,21 @@ TEST_F(Balls, SettingsWindowSwitchesModesCountsAndBalls) {
   EXPECT_FALSE(main->Timer16.Enabled());
   EXPECT_TRUE(main->EasyButton1->isHidden());
 
-  // Choosing 3 balls while off changes nothing but the mark.
+  // Choosing 3 balls while off: the hidden balls stay hidden, and the next
+  // start shows the three chosen.
   w.Option3->setChecked(true);
-  EXPECT_EQ(MagicBallCount, 1);
+  EXPECT_EQ(MagicBallCount, 3);
+  EXPECT_TRUE(main->EasyButton1->isHidden());
   w.Picture3_Click();
   EXPECT_TRUE(MagicBallOn);
-  EXPECT_FALSE(main->EasyButton1->isHidden());
-  EXPECT_TRUE(main->EasyButton2->isHidden());
+  EXPECT_FALSE(main->EasyButton3->isHidden());
+  EXPECT_TRUE(main->EasyButton4->isHidden());
   for (EasyButton* b : balls()) {
     EXPECT_GE(b->Left(), 50);
     EXPECT_LE(b->Left(), 451);
   }
 
-  // Off again, then the swarm: balls 1 and 2 show.
+  // Off again, then the swarm: balls 1 and 2 show, and the others chosen.
   w.Picture3_Click();
   EXPECT_FALSE(MagicBallOn);
   EXPECT_TRUE(main->EasyButton1->isHidden());
@@ -333,8 +335,8 @@ TEST_F(Balls, SettingsWindowSwitchesModesCountsAndBalls) {
   w.Picture3_Click();
   EXPECT_TRUE(main->Timer16.Enabled());
   EXPECT_FALSE(main->Timer18.Enabled());
-  EXPECT_FALSE(main->EasyButton2->isHidden());
-  EXPECT_TRUE(main->EasyButton3->isHidden());
+  EXPECT_FALSE(main->EasyButton3->isHidden());
+  EXPECT_TRUE(main->EasyButton4->isHidden());
   w.Option5->setChecked(true);
   EXPECT_EQ(MagicBallCount, 5);
   EXPECT_FALSE(main->EasyButton5->isHidden());

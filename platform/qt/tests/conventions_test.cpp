@@ -13,6 +13,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QPointer>
@@ -271,6 +275,38 @@ TEST(Dialogs, TheFontDialogWithItsColourAnswersAsOneDialog) {
   EXPECT_EQ(chosen->family(), initial.family());
   EXPECT_EQ(startedAt, "Maroon");
   EXPECT_EQ(color, QColor(0, 0, 255));
+}
+
+TEST(Dialogs, TheProgramDialogListsTheFilesThatCanRunWhateverTheirNames) {
+  const QString folder = QDir::tempPath() + "/vexa-program-dialog";
+  QDir(folder).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(folder + "/tools"));
+  for (const char* name : {"run-me", "notes.txt", "setup.exe"}) {
+    QFile f(folder + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  QFile::setPermissions(folder + "/run-me", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QStringList listed;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(view, nullptr);
+    // The folder is read in the background: wait for it, at most 5 s.
+    for (int waited = 0; waited < 5000; waited += 20) {
+      listed.clear();
+      for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+        listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+      if (listed.contains(QStringLiteral("tools"))) break;
+      QThread::msleep(20);
+      QCoreApplication::processEvents();
+    }
+    dialog->reject();
+  });
+  QtDialogService real;
+  EXPECT_EQ(real.OpenProgramName(nullptr, QStringLiteral("Program"), folder), "");
+  EXPECT_THAT(listed, ::testing::UnorderedElementsAre("tools", "run-me"));
+  QDir(folder).removeRecursively();
 }
 
 TEST(Dialogs, CommonDialogFiltersBecomeQtFilters) {
