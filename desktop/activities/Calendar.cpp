@@ -31,9 +31,6 @@ qint64 WholeMinutes(const QDateTime& t) {
   return t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute();
 }
 
-// The personality whose file the table was last loaded from.
-QString g_tablePersonality;
-
 bool WholeNumber(const QString& text, int& value) {
   bool ok = false;
   value = text.trimmed().toInt(&ok);
@@ -222,7 +219,7 @@ void Calendar::ShowDayChosen(bool chosen) {
 
 void Calendar::LoadAppoints() {
   const QString path = AppointmentsFilePath();
-  g_tablePersonality = PersonalityName;
+  AppointmentsPersonality = PersonalityName;
   if (!DataFileExists(path)) {
     AppointmentCount = 0;
     // The list must not go on showing another personality's appointments.
@@ -276,7 +273,7 @@ void Calendar::FillList() {
   for (int i = 0; i < AppointmentCount; ++i) List1->addItem(GeneralDateText(AppointmentDue[i]));
 }
 
-bool Calendar::TableIsCurrent() { return g_tablePersonality == PersonalityName; }
+bool Calendar::TableIsCurrent() { return AppointmentsPersonality == PersonalityName; }
 
 void Calendar::CheckTimes() {
   // An announcement inside a turn would overwrite the turn's reply and

@@ -25,6 +25,8 @@ constexpr int kMaxAppointments = 2001;
 // The file's text as last read, edited by Make and Delete and written back.
 inline QString AppointmentsText;
 inline int AppointmentCount = 0;
+// The personality whose file the table holds.
+inline QString AppointmentsPersonality;
 inline std::array<QDateTime, kMaxAppointments> AppointmentDue;
 inline std::array<QString, kMaxAppointments> AppointmentMessage;
 // The record's text from its opening "#" to the next "#": Delete's key.

@@ -280,6 +280,7 @@ TEST_F(MainWindow, TheAppointmentTimerAnnouncesEachDueAppointmentOnce) {
   MainInterface& w = Form<MainInterface>();
   const QDateTime now = QDateTime::currentDateTime();
   AppointmentCount = 2;
+  AppointmentsPersonality = PersonalityName;
   AppointmentDue[0] = now.addSecs(-30);
   AppointmentMessage[0] = QStringLiteral("Dentist now");
   AppointmentDue[1] = now.addSecs(3600);
