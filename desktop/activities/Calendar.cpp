@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QSignalBlocker>
+#include <QTableView>
 
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
@@ -208,13 +209,16 @@ void Calendar::ChooseDay() {
 
 void Calendar::ShowDayChosen(bool chosen) {
   dayChosen_ = chosen;
-  // No day chosen: the calendar's own selection is drawn like any other day.
-  QPalette look = palette();
+  // No day chosen: the calendar's own selection is drawn like any other day
+  // (only in its grid of days; its title bar keeps its colours).
+  QWidget* days = Calendar1->findChild<QTableView*>();
+  if (!days) return;
+  QPalette look = Calendar1->palette();
   if (!chosen) {
     look.setColor(QPalette::Highlight, look.color(QPalette::Base));
     look.setColor(QPalette::HighlightedText, look.color(QPalette::Text));
   }
-  Calendar1->setPalette(look);
+  days->setPalette(look);
 }
 
 void Calendar::LoadAppoints() {
