@@ -12,18 +12,21 @@
 
 namespace {
 
-// The glosses of the noun synsets, in file order, as memory statements.
+// The glosses of the synsets (nouns, then verbs, adjectives and adverbs), in
+// file order, as memory statements.
 std::vector<std::string> Glosses(std::size_t count) {
   std::vector<std::string> out;
-  std::ifstream in("/usr/share/wordnet/data.noun");
-  std::string line;
-  while (out.size() < count && std::getline(in, line)) {
-    if (line.empty() || line[0] == ' ') continue;  // the licence header
-    const std::size_t bar = line.find(" | ");
-    if (bar == std::string::npos) continue;
-    std::string gloss = line.substr(bar + 3);
-    while (!gloss.empty() && gloss.back() == ' ') gloss.pop_back();
-    out.push_back(gloss + ".");
+  for (const char* file : {"data.noun", "data.verb", "data.adj", "data.adv"}) {
+    std::ifstream in(std::string("/usr/share/wordnet/") + file);
+    std::string line;
+    while (out.size() < count && std::getline(in, line)) {
+      if (line.empty() || line[0] == ' ') continue;  // the licence header
+      const std::size_t bar = line.find(" | ");
+      if (bar == std::string::npos) continue;
+      std::string gloss = line.substr(bar + 3);
+      while (!gloss.empty() && gloss.back() == ' ') gloss.pop_back();
+      out.push_back(gloss + ".");
+    }
   }
   return out;
 }
@@ -42,15 +45,19 @@ void BM_Dt3Parse(benchmark::State& state) {
     state.SkipWithError("needs /usr/share/wordnet (wordnet-base) and data/Data/TrivialWords.dat");
     return;
   }
-  std::size_t pairs = 0;
+  std::size_t pairs = 0, result = 0;
   for (auto _ : state) {
     zuq::ResetEngineState();
     zuq::StartDT3Parse(memory, trivials, 1);
     pairs = zuq::g_dt3PairLines.size();
+    result = zuq::g_dt3ParseResult.size();
   }
   state.counters["pair_line_bytes"] = static_cast<double>(pairs);
+  state.counters["result_bytes"] = static_cast<double>(result);
 }
 BENCHMARK(BM_Dt3Parse)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+// A memory as large as a book: each size once, to see how the parse grows.
+BENCHMARK(BM_Dt3Parse)->Arg(1000)->Arg(4000)->Arg(8000)->Arg(16000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,12 +7,20 @@
 // same source. 1,000 messages are drawn from glosses held out of every
 // memory. Each message runs through the whole turn with every score part on
 // and the shipped settings; reported per memory size: median and
-// 99th-percentile turn time, statements scored per second and the peak
-// resident memory of the process while the turns ran (the corpus is freed
-// before they start).
+// 99th-percentile turn time, statements scored per second, the time it takes
+// to load the memory (LoadZUQMemory's loader) with its related words and word
+// weights up to the first turn, and the peak resident memory of the process
+// while it loads and while the turns run (the corpus is freed before).
+//
+// The benchmarks run twice: on every processor the process may use, then in
+// a copy of this program held to one processor (as `taskset -c 2` would),
+// where the engine's worker pool has no workers.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +38,7 @@
 #include "core/state.h"
 #include "core/turn.h"
 #include "core/wordweights_pass.h"
+#include "server/loaders.h"
 
 namespace {
 
@@ -201,24 +210,44 @@ void ResetPeakResident() {
 }
 
 std::vector<std::string> g_messages;
+const char* g_processors = "all cores";
+
+struct LoadFigures {
+  double ms = 0;
+  double peakMb = 0;
+};
 
 // Loads the engine with a memory of `statements` pieces and the texts made
-// from it, and keeps the messages; the corpus itself is gone afterwards, so
-// that the memory count covers what a host holds.
-bool SetUpEngine(std::size_t statements) {
+// from it, and keeps the messages; the corpus itself is gone before the load
+// starts, so that the memory count covers what a host holds.
+bool SetUpEngine(std::size_t statements, LoadFigures& load) {
   zuq::ResetEngineState();
+  std::string memory, related, weights, chip;
   {
     Corpus c = LoadCorpus();
     if (c.statements.size() < statements || c.messages.size() < kMessages) return false;
     g_messages = c.messages;
     c.statements.resize(statements);
-    zuq::g_matchWords = RelatedWordsText(c, c.statements);
+    related = RelatedWordsText(c, c.statements);
     const auto pairs = WordPairs(c.statements);
-    zuq::g_ww3Words = WeightsText(pairs, 1, 2);
-    zuq::g_emotionChip = zuq::EncodeChipText(WeightsText(pairs, 5, 3));
-    for (const std::string& s : c.statements) zuq::g_memory += s + "\r\n\r\n";
-    zuq::g_memoryStatements = std::move(c.statements);
+    weights = WeightsText(pairs, 1, 2);
+    chip = zuq::EncodeChipText(WeightsText(pairs, 5, 3));
+    for (const std::string& s : c.statements) memory += s + "\r\n\r\n";
   }
+  ResetPeakResident();
+  const auto start = std::chrono::steady_clock::now();
+  zuq::LoadMemory(memory);
+  zuq::LoadDT2(related);
+  zuq::g_ww3Words = std::move(weights);
+  zuq::g_emotionChip = std::move(chip);
+  // The word-weight passes index their texts on first use.
+  zuq::WeightTableSet set;
+  zuq::BuildWordWeightTables("a", set);
+  zuq::BuildEmotionChipTables("a", set);
+  load.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  load.peakMb = PeakResidentMb();
+  memory.clear();
+  memory.shrink_to_fit();
   zuq::g_trivString = vexa::ReadWholeFileOr(VEXA_SOURCE_DIR "/data/Data/TrivialWords.dat");
   zuq::g_trivString2 = vexa::ReadWholeFileOr(VEXA_SOURCE_DIR "/data/Data/TrivialWords2.dat");
   zuq::g_trivString3 = vexa::ReadWholeFileOr(VEXA_SOURCE_DIR "/data/Data/TrivialWords3.dat");
@@ -240,7 +269,8 @@ bool SetUpEngine(std::size_t statements) {
 
 void BM_Turn(benchmark::State& state) {
   const auto statements = static_cast<std::size_t>(state.range(0));
-  if (!SetUpEngine(statements)) {
+  LoadFigures load;
+  if (!SetUpEngine(statements, load)) {
     state.SkipWithError("needs /usr/share/wordnet (wordnet-base)");
     return;
   }
@@ -271,14 +301,57 @@ void BM_Turn(benchmark::State& state) {
   state.counters["p99_ms"] = p99 * 1e3;
   state.counters["statements_per_s"] = perSecond;
   state.counters["peak_rss_mb"] = PeakResidentMb();
-  std::printf("statements %7zu  turns %zu  median %8.3f ms  p99 %8.3f ms  %10.3g statements/s  peak RSS %7.1f MB"
-              "  (related text %zu KB, word weights %zu KB)\n",
-              statements, times.size(), median * 1e3, p99 * 1e3, perSecond, PeakResidentMb(),
-              zuq::g_matchWords.size() / 1024, zuq::g_ww3Words.size() / 1024);
+  state.counters["load_ms"] = load.ms;
+  state.counters["load_peak_rss_mb"] = load.peakMb;
+  std::printf("%-9s statements %7zu  turns %zu  median %8.3f ms  p99 %8.3f ms  %10.3g statements/s  peak RSS %7.1f MB"
+              "  load %7.1f ms, peak RSS %7.1f MB  (related text %zu KB, word weights %zu KB)\n",
+              g_processors, statements, times.size(), median * 1e3, p99 * 1e3, perSecond, PeakResidentMb(), load.ms,
+              load.peakMb, zuq::g_matchWords.size() / 1024, zuq::g_ww3Words.size() / 1024);
+  std::fflush(stdout);
   zuq::ResetEngineState();
 }
 BENCHMARK(BM_Turn)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+constexpr char kOneCore[] = "--one-core";
+
+// Runs this program again, held to one processor (the third when it may use
+// it, as `taskset -c 2`, else the first it may use), with the same arguments.
+int RunOnOneCore(std::vector<char*> args) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
+  int cpu = CPU_ISSET(2, &allowed) ? 2 : -1;
+  for (int c = 0; cpu < 0 && c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &allowed)) cpu = c;
+  args.push_back(const_cast<char*>(kOneCore));
+  args.push_back(nullptr);
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child < 0) return 1;
+  if (child == 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    if (sched_setaffinity(0, sizeof one, &one) == 0) execv("/proc/self/exe", args.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const bool oneCore = argc > 1 && std::string(argv[argc - 1]) == kOneCore;
+  if (oneCore) {
+    --argc;
+    g_processors = "one core";
+  }
+  const std::vector<char*> args(argv, argv + argc);  // before the library takes its own out
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return oneCore ? 0 : RunOnOneCore(args);
+}

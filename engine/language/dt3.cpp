@@ -208,17 +208,21 @@ SentenceIndex* g_runIndex = nullptr;
 // of its result; the lines are joined into g_dt3ParseResult when the parse
 // ends or someone asks for the text (CurrentDT3ParseResult).
 //
-// The lines stand for the text exactly while it has the shape the parse
-// writes: lines "%" word "{" ... CR LF, each word on one line only, no "%",
-// "{", CR or LF anywhere else, and an empty line after the last. A result
-// text of another shape, or a pair whose words would break it, is worked on
-// as text from there on.
+// The lines stand for the text exactly while every search the text
+// procedure makes for "%" word "{" can only find the word's own line. Such a
+// text can start only at a "%" and, for a word without "|", never runs over
+// a "|" of the text: so only the lines of words with a "%" or "{" in them and
+// related words with a "{" in them could hold it elsewhere, and those few
+// are kept aside and asked (risky_). A word with "|", CR or LF, a result text
+// of another shape, or a pair whose search could find something else, is
+// worked on as text from there on.
 class ResultLines {
  public:
   // Takes over the text when it has that shape.
   bool Adopt(const Text& text) {
     lines_.clear();
     lineOf_.clear();
+    risky_.clear();
     trailer_ = false;
     stale_ = false;
     if (text.empty()) return true;
@@ -228,13 +232,17 @@ class ResultLines {
     while (start < end) {
       const std::size_t stop = text.find("\r\n", start);
       const std::string_view line = std::string_view(text).substr(start, stop - start);
-      if (line.empty() || line[0] != '%' || line.find_first_of("%\r\n", 1) != std::string_view::npos) return false;
+      if (line.empty() || line[0] != '%' || line.find_first_of("\r\n") != std::string_view::npos) return false;
       const std::size_t brace = line.find('{');
       if (brace == std::string_view::npos || line.find('{', brace + 1) != std::string_view::npos) return false;
-      if (!lineOf_.try_emplace(Text(line.substr(1, brace - 1)), lines_.size()).second) return false;
+      const Text word(line.substr(1, brace - 1));
+      if (word.find('|') != Text::npos || !lineOf_.try_emplace(word, lines_.size()).second) return false;
+      if (word.find('%') != Text::npos) risky_.push_back("%" + word + "{");
       lines_.emplace_back(line);
       start = stop + 2;
     }
+    for (const auto& [word, line] : lineOf_)
+      if (!Safe(word, {})) return false;
     trailer_ = true;
     return true;
   }
@@ -243,7 +251,12 @@ class ResultLines {
   // changed) when the words would break the shape.
   bool Finish(const Text& first, const Text& second) {
     for (const Text* w : {&first, &second})
-      if (w->find_first_of("%{\r\n") != Text::npos) return false;
+      if (w->find_first_of("|\r\n") != Text::npos) return false;
+    // What the first relation may add before the second one searches.
+    extra_.clear();
+    if (!lineOf_.count(first) && first.find_first_of("%{") != Text::npos) extra_.push_back("%" + first + "{");
+    if (second.find('{') != Text::npos) extra_.push_back(second);
+    if (!Safe(first, {}) || !Safe(second, extra_)) return false;
     stale_ = true;
     trailer_ = false;  // the text's last two characters go first
     Add(first, second);
@@ -266,10 +279,19 @@ class ResultLines {
   }
 
  private:
+  // Whether "%" word "{" can be found only at the word's own line.
+  bool Safe(const Text& word, const std::vector<Text>& extra) const {
+    const Text sought = "%" + word + "{";
+    auto elsewhere = [&](const Text& r) { return r != sought && r.find(sought) != Text::npos; };
+    return std::none_of(risky_.begin(), risky_.end(), elsewhere) && std::none_of(extra.begin(), extra.end(), elsewhere);
+  }
+
   void Add(const Text& word, const Text& related) {
     auto [it, added] = lineOf_.try_emplace(word, lines_.size());
     if (added) {
       lines_.push_back("%" + word + "{|" + related + "|");
+      if (word.find_first_of("%{") != Text::npos) risky_.push_back("%" + word + "{");
+      if (related.find('{') != Text::npos) risky_.push_back(related);
       return;
     }
     Text& line = lines_[it->second];
@@ -279,10 +301,13 @@ class ResultLines {
     if (plain ? line.find("|" + related + "|") != Text::npos : MatchesPattern(line, "*|" + related + "|*")) return;
     line += related;
     line += '|';
+    if (related.find('{') != Text::npos) risky_.push_back(related);
   }
 
   std::vector<Text> lines_;
   std::unordered_map<Text, std::size_t> lineOf_;  // word -> its line
+  std::vector<Text> risky_;  // "%" word "{" of words with "%" or "{", related words with "{"
+  std::vector<Text> extra_;  // scratch
   bool trailer_ = false;                           // the empty line after the last
   bool stale_ = false;                             // g_dt3ParseResult lags behind the lines
 };

@@ -10,6 +10,8 @@
 
 #include "base/hooks.h"
 #include "core/wordweights_pass.h"
+#include "language/relations.h"
+#include "server/exports.h"
 #include "server/loaders.h"
 #include "search_reference.h"
 
@@ -280,7 +282,10 @@ TEST_F(StatementSearch, AgreesWithThePlainSearch) {
       "cat",  "Cat",  "cats", "dog",  "tea",  "I",     "you",   "You",   "me",      "my",    "My",
       "love", "care", "sex",  "hug",  "the",  "a",     "is",    "run",   "running", "jogs",  "ice",
       "cream", ",",   "?",    ".",    "It",   "army",  "your",  "happy", "a-b",     "'tis",  "Kiss",
-      "CAT",  "tag",  "ass",  "fine", "me?",  "care.", "hello", "x",     "caring",  "happiest"};
+      "CAT",  "tag",  "ass",  "fine", "me?",  "care.", "hello", "x",     "caring",  "happiest",
+      // Pieces that only make a word across two statements, texts of one and
+      // two characters, and letters above 127 in both cases.
+      "ca",   "ts",   "at",   "b",    "ab",   "Ab",    "\xC9T\xC9", "\xE9t\xE9", "caf\xE9", "CAF\xC9", "\x8A", "\x9A"};
   auto sentence = [&](int most) {
     Text s;
     const int n = 1 + static_cast<int>(rng() % most);
@@ -331,8 +336,18 @@ TEST_F(StatementSearch, AgreesWithThePlainSearch) {
 
     std::vector<Text> memory;
     // Now and then a memory of several batches, shared out among threads.
-    for (int i = static_cast<int>(chance(8) ? 300 + rng() % 700 : rng() % 40); i > 0; --i)
-      memory.push_back(sentence(8));
+    for (int i = static_cast<int>(chance(8) ? 300 + rng() % 700 : rng() % 40); i > 0; --i) {
+      if (!memory.empty() && chance(10)) {
+        memory.push_back(memory[rng() % memory.size()]);  // a statement again
+      } else if (chance(4)) {
+        // Any bytes at all: more kinds of character than the index keeps apart.
+        Text s;
+        for (int k = 1 + static_cast<int>(rng() % 12); k > 0; --k) s += static_cast<char>(1 + rng() % 255);
+        memory.push_back(s);
+      } else {
+        memory.push_back(sentence(8));
+      }
+    }
     const Text message = sentence(6);
     zuq::g_memoryStatements = memory;
 
@@ -352,6 +367,56 @@ TEST_F(StatementSearch, AgreesWithThePlainSearch) {
       ASSERT_EQ(zuq::g_candidateOrder[k], order[k]) << "round " << round << " rank " << k;
     }
   }
+}
+
+// The search follows the statement list through every change of the memory
+// between turns: learning, texts put straight into the memory and statement
+// replacements leave the list as it was; a load or a new list replaces it.
+TEST_F(StatementSearch, FollowsTheMemoryBetweenTurns) {
+  auto sameAsPlain = [](const Text& message, const char* step) {
+    zuq::g_recordCounter = 0;
+    zuq::FindStatetment(message);
+    const int n = zuq::g_recordCounter;
+    std::vector<Text> candidates(zuq::g_candidates.begin(), zuq::g_candidates.begin() + n);
+    std::vector<double> scores(zuq::g_candidateScores.begin(), zuq::g_candidateScores.begin() + n);
+    std::vector<int> order(zuq::g_candidateOrder.begin(), zuq::g_candidateOrder.begin() + n);
+    zuq::g_recordCounter = 0;
+    zuq::testing::ReferenceFindStatement(message);
+    ASSERT_EQ(zuq::g_recordCounter, n) << step;
+    for (int k = 0; k < n; ++k) {
+      ASSERT_EQ(zuq::g_candidates[k], candidates[k]) << step;
+      ASSERT_EQ(zuq::g_candidateScores[k], scores[k]) << step;
+      ASSERT_EQ(zuq::g_candidateOrder[k], order[k]) << step;
+    }
+  };
+  zuq::g_onTopicEnabled = zuq::g_relatedEnabled = true;
+  zuq::g_sameWordScore = 10;
+  zuq::g_relatedWordScore = 5;
+  zuq::g_minimumRelevance = 10;
+  zuq::g_matchWords = "%tea{|coffee|drink|\r\n";
+  zuq::g_memoryType = "Long";
+  zuq::LoadMemory("I like green tea.\r\n\r\nCoffee is a drink.\r\n\r\nThe cat sleeps.\r\n\r\n");
+  sameAsPlain("green tea", "loaded");
+  const Text loaded(zuq::g_candidates[0]);
+
+  zuq::AddSentenceToMemoryCore("Tea with milk is a drink too.");
+  sameAsPlain("green tea", "learned");
+  zuq::g_memory = "Tea tea tea.\r\n\r\n";  // the memory text put straight in
+  sameAsPlain("green tea", "put");
+  Text from = "I like green tea.", to = "I like black tea.";
+  ReplaceMemorySentence(from.data(), to.data());
+  sameAsPlain("green tea", "replaced");
+  EXPECT_EQ(zuq::g_candidates[0], loaded);  // none of these reach the search
+
+  zuq::LoadMemory(zuq::g_memory + "A drink of tea.\r\n\r\n");
+  sameAsPlain("green tea", "loaded again");
+  EXPECT_EQ(zuq::g_recordCounter, 2);
+  zuq::g_memoryStatements = std::vector<Text>{"green", "tea", "TEA", "coffee cup"};
+  sameAsPlain("green tea", "new list");
+  EXPECT_EQ(zuq::g_recordCounter, 2);  // "green" and "tea"; the related word alone stays below
+  zuq::g_memoryStatements.clear();
+  sameAsPlain("green tea", "emptied");
+  EXPECT_EQ(zuq::g_recordCounter, 0);
 }
 
 // A table long enough to be ranked in slices by several threads: highest

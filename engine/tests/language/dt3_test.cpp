@@ -190,7 +190,8 @@ TEST_F(Dt3, AgreesWithThePlainParse) {
   const std::vector<Text> words = {
       "red",   "Red",  "roses", "rose", "bored", "a",     "an",   "and",   "the",  "grow", "wilt",
       "it's",  "'tis", "a-b",   "x--y", "w?",    "q*",    "#",    "[b]",   "say:", "\"hi\"", "%x",
-      "{y",    "|z|",  "e.g.",  "1st",  "caf\xE9", "CAF\xC9", "\xC9t\xE9", "me", "you", "sky", "blue"};
+      "{y",    "|z|",  "e.g.",  "1st",  "caf\xE9", "CAF\xC9", "\xC9t\xE9", "me", "you", "sky", "blue",
+      "%",     "a%",   "b%x",   "x",    "50%",  "({",  "a{",  "%a{"};
   auto memory = [&] {
     Text text;
     for (int s = 1 + static_cast<int>(rng() % 30); s > 0; --s) {
@@ -209,7 +210,8 @@ TEST_F(Dt3, AgreesWithThePlainParse) {
   for (int round = 0; round < 200; ++round) {
     ResetEngineState();
     if (chance(20)) g_dt3ParseResult = std::vector<Text>{"junk", "\r\n", "%a{|b|", "%a{|b|\r\n%a{|c|\r\n\r\n",
-                                                         "%red{|roses|\r\n\r\n", "x%red{|y|\r\n\r\n"}[rng() % 6];
+                                                         "%red{|roses|\r\n\r\n", "x%red{|y|\r\n\r\n",
+                                                         "%b%x{|a%|\r\n\r\n", "%b%x{|y|\r\n%x{|b%x|\r\n\r\n"}[rng() % 8];
     if (chance(20)) g_dt3PairLines = "red-roses- 2\r\n";
     ParseDT3Trivials(trivials(), 1);
     for (int parse = 0; parse < 2; ++parse) {
