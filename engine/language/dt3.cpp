@@ -509,10 +509,15 @@ void DT3ParsePairs(const Text& sentence, short level) {
   std::vector<bool> trivial(n);
   for (std::size_t i = 0; i < n; ++i) trivial[i] = index->Trivial(words[i]);
 
+  // The pair (j, i) after (i, j) can record nothing: the pair was known,
+  // or (i, j) recorded it and made it known, or it counted no more than the
+  // level, and the count of both words is the same either way round; pairs
+  // recorded in between can only make it known. So each pair of positions
+  // is tried once, in the order the first of the two comes.
   for (std::size_t i = 0; i < n; ++i) {
     if (trivial[i]) continue;
-    for (std::size_t j = 0; j < n; ++j) {
-      if (j == i || trivial[j]) continue;
+    for (std::size_t j = i + 1; j < n; ++j) {
+      if (trivial[j]) continue;
       const Text& a = words[i];
       const Text& b = words[j];
       if (Known().Contains(a, b)) continue;
