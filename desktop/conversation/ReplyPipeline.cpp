@@ -110,8 +110,9 @@ void ProcessUserMessage(QString message) {
     // a profile its new step loads is in effect for this very reply.
     if (PendingReply.isEmpty()) AdvanceSequence();
     // The outside chatbot's reply is published as a responder's is: no
-    // remarks, no chat-log line, no place in the reply editor.
-    if (PendingReply.isEmpty() && ZezadedorTakesThisTurn()) PendingReply = GetZezadedorReply(UserMessage);
+    // remarks, no chat-log line, no place in the reply editor. Without one
+    // the turn goes on to the companion's own answer.
+    if (PendingReply.isEmpty() && ZezadedorTakesThisTurn()) PendingReply = ZezadedorTurnReply(UserMessage);
 
     for (void (*responder)() : {ReplyToIntroduction, ReplyToHello, ReplyToGoodbye, ReplyToHowAreYou,
                                 ReplyToNameQuestion, AskUnknownWord})

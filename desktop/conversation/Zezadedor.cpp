@@ -12,16 +12,43 @@ namespace {
 
 QString Encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
-// The value of a field found at `at`: from the quote after the next ':"' to
-// the next double quote. nullopt when either is missing.
+// The string value of a field found at `at`: from the quote after the next
+// ':"' to the first quote that no backslash escapes, with its escapes
+// decoded (\" \\ \/ \b \f \n \r \t and \uXXXX, surrogate pairs joined).
+// nullopt when either quote is missing.
 std::optional<QString> QuotedValueAfter(const QString& answer, qsizetype at) {
   const qsizetype colon = answer.indexOf(QStringLiteral(":\""), at);
   if (colon < 0) return std::nullopt;
-  const qsizetype start = colon + 2;
-  if (start < answer.size() && answer[start] == QLatin1Char('"')) return QString();  // an empty value
-  const qsizetype end = answer.indexOf(QLatin1Char('"'), start + 1);
-  if (end < 0) return std::nullopt;
-  return answer.mid(start, end - start);
+  QString value;
+  for (qsizetype i = colon + 2; i < answer.size(); ++i) {
+    const QChar c = answer[i];
+    if (c == QLatin1Char('"')) return value;
+    if (c != QLatin1Char('\\') || i + 1 >= answer.size()) {
+      value += c;
+      continue;
+    }
+    const QChar e = answer[++i];
+    switch (e.unicode()) {
+      case 'b': value += QChar(0x08); break;
+      case 'f': value += QChar(0x0C); break;
+      case 'n': value += QChar(0x0A); break;
+      case 'r': value += QChar(0x0D); break;
+      case 't': value += QChar(0x09); break;
+      case 'u': {
+        bool ok = false;
+        const ushort unit = i + 4 < answer.size() ? answer.mid(i + 1, 4).toUShort(&ok, 16) : 0;
+        if (!ok) {
+          value += QLatin1String("\\u");  // not an escape: kept as written
+          break;
+        }
+        value += QChar(unit);
+        i += 4;
+        break;
+      }
+      default: value += e;  // \" \\ \/ and anything else: the character itself
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -48,6 +75,16 @@ QString GetZezadedorReply(const QString& text) {
   return ParseZezadedorAnswer(answer);
 }
 
+QString ZezadedorTurnReply(const QString& text) {
+  try {
+    const QString reply = GetZezadedorReply(text);
+    if (reply != QLatin1String("Error")) return reply.trimmed().isEmpty() ? QString() : reply;
+  } catch (const std::exception&) {
+    // No connection, a time-out, an answer too large: the engine answers.
+  }
+  return {};
+}
+
 QString ParseZezadedorAnswer(const QString& answer) {
   const qsizetype output = answer.indexOf(QStringLiteral("\"output\""), 0, Qt::CaseInsensitive);
   if (output < 0) return QStringLiteral("Error");
@@ -62,5 +99,6 @@ QString ParseZezadedorAnswer(const QString& answer) {
 bool ZezadedorTakesThisTurn() {
   if (!ZezadedorEnabled) return false;
   vexa::qt::Randomize();
-  return int(vexa::qt::Rnd() * 100) <= ZezadedorPercent;
+  // A draw from 0 to 99 below the share: 0 % sends nothing, 100 % all.
+  return int(vexa::qt::Rnd() * 100) < ZezadedorPercent;
 }

@@ -20,12 +20,15 @@ QString ZezadedorRequestUrl(const QString& text);
 // address that is not https (the key would travel in clear), unless it is
 // on this machine.
 QString GetZezadedorReply(const QString& text);
-// The reply in an answer: the text after the first quoted "output" (any
-// case), from the quote after its next ':"' up to the next double quote;
-// escapes are not decoded, so an escaped quote ends the reply. "Error" when
-// there is no reply (no "output", an empty or unreadable value). A readable "cs" value becomes ZezadedorState; without
-// one the state stays.
+// The reply of a turn: the service's reply, or the empty text when it has
+// none or cannot be reached (the engine then answers the turn itself).
+QString ZezadedorTurnReply(const QString& text);
+// The reply in an answer: the string value after the first quoted "output"
+// (any case), from the quote after its next ':"' up to the first unescaped
+// double quote, its string escapes decoded. "Error" when there is no reply
+// (no "output", an empty or unreadable value). A readable "cs" value
+// becomes ZezadedorState; without one the state stays.
 QString ParseZezadedorAnswer(const QString& answer);
 // The pipeline's draw: with the switch on, true for a whole number from 0 to
-// 99 that is at most ZezadedorPercent (reseeded from the clock each time).
+// 99 that is below ZezadedorPercent (reseeded from the clock each time).
 bool ZezadedorTakesThisTurn();

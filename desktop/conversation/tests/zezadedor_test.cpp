@@ -3,6 +3,8 @@
 // The service is a server of the test's own on 127.0.0.1.
 #include <QUrlQuery>
 
+#include <functional>
+
 #include "conversation_fixture.h"
 #include "conversation/MsgReplace.h"
 #include "conversation/Zezadedor.h"
@@ -72,7 +74,9 @@ TEST_F(ZezadedorTest, TheAnswerIsReadByItsQuotedFields) {
     const char* state;  // the state afterwards, from "old"
   } cases[] = {
       {R"({"OUTPUT":"Fine.","CS":"s2"})", "Fine.", "s2"},
-      {R"({"output":"He said \"no\" twice","cs":"s3"})", R"(He said \)", "s3"},
+      {R"({"output":"He said \"no\" twice","cs":"s3"})", R"(He said "no" twice)", "s3"},
+      {R"({"output":"a\\b\/c\nd\tcaf\u00e9 \ud83d\ude00","cs":"s\"5"})", "a\\b/c\nd\tcaf\u00e9 \U0001F600", "s\"5"},
+      {R"({"output":"bad \u12 escape"})", "bad \\u12 escape", "old"},
       {R"({"error":"bad key"})", "Error", "old"},
       {R"({"output":"","cs":"s4"})", "Error", "old"},
       {R"({"output":"unterminated)", "Error", "old"},
@@ -105,17 +109,35 @@ TEST_F(ZezadedorTest, TheSwitchAndTheShareDecideWhichTurnsGoToTheService) {
   EXPECT_FALSE(UserTurnPending);
 }
 
-TEST_F(ZezadedorTest, AFailedTransferEndsTheTurnWithoutAReply) {
+TEST_F(ZezadedorTest, AServiceThatFailsOrHasNoReplyLeavesTheTurnToTheEngine) {
   ZezadedorEnabled = true;
   ZezadedorPercent = 100;
   ElaborateMode = "1";
-  server.Silent(true);
+  // Silent, an answer without a reply, and one of 10 MB: each turn still
+  // gets the engine's own answer, and "Error" is never said.
+  struct Case {
+    const char* line;
+    std::function<void()> serve;
+  } cases[] = {
+      {"anybody there", [this] { server.Silent(true); }},
+      {"say something", [this] {
+         server.Silent(false);
+         server.Answer(R"({"error":"bad key"})");
+       }},
+      {"a long one", [this] { server.Answer(R"({"output":")" + std::string(10 << 20, 'x') + R"("})"); }},
+  };
   Main().Inet1.RequestTimeout = 1;
-  Main().Text1->setPlainText("before");
-  Say("anybody there");
-  EXPECT_EQ(Main().Text1->toPlainText(), "before");
-  EXPECT_FALSE(UserTurnPending);
-  EXPECT_TRUE(engine.delivered.isEmpty());
+  for (const Case& c : cases) {
+    c.serve();
+    const qsizetype before = engine.delivered.size();
+    Main().Text1->setPlainText("before");
+    Say(c.line);
+    EXPECT_EQ(engine.delivered.size(), before + 1) << c.line;
+    EXPECT_NE(Main().Text1->toPlainText(), "before") << c.line;
+    EXPECT_NE(Main().Text1->toPlainText(), "Error") << c.line;
+    EXPECT_FALSE(UserTurnPending) << c.line;
+  }
+  EXPECT_EQ(server.Targets().size(), 3u);
   Main().Inet1.RequestTimeout = 30;
 
   // The key never travels in clear to another machine.
@@ -123,10 +145,9 @@ TEST_F(ZezadedorTest, AFailedTransferEndsTheTurnWithoutAReply) {
   EXPECT_THROW(GetZezadedorReply("plain"), TransferFailed);
   ZezadedorServiceAddress = QString::fromStdString(server.Base());
 
-  // An answer larger than the transfer takes fails as well.
-  server.Silent(false);
-  server.Answer(std::string(size_t(Main().Inet1.MaxBytes) + 10, 'x'));
-  EXPECT_THROW(GetZezadedorReply("big"), TransferFailed);
+  // No share, no request.
+  ZezadedorPercent = 0;
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(ZezadedorTakesThisTurn());
 }
 
 TEST_F(ZezadedorTest, TheTestExchangeLetsTheCompanionAndTheServiceTalk) {
