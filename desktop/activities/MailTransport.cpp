@@ -6,70 +6,46 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-#include <atomic>
-#include <chrono>
-#include <future>
-#include <mutex>
+#include <cstring>
 #include <string>
 
-#include "qt/events.h"
+#include "shell/CurlSink.h"
+#include "shell/CurlTransfer.h"
 
 namespace {
 
-int& TestTimeout() {
-  static int seconds = 0;
-  return seconds;
-}
-
-void InitialiseCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-size_t Collect(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
-}
-
-int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
+// The largest answer taken from the POP3 server for one command: a mail with
+// its attachments, or the listing. A peer that sends more (one endless
+// line) is cut off there instead of filling the memory.
+constexpr qint64 kMaxPop3Answer = qint64(32) << 20;
 
 std::string Authority(const MailAccount& a) {
   if (!IsPlainHostName(a.server)) throw MailError("The server name is not valid.");
   return a.server.trimmed().toStdString() + ":" + std::to_string(a.port);
 }
 
-void CommonOptions(CURL* h, char* errors, std::atomic<bool>* cancel) {
-  const int wait = TestTimeout() > 0 ? TestTimeout() : 60;
+void CommonOptions(CURL* h, char* errors, bool ssl, long connectSeconds) {
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  // Without "Use SSL" the session still turns to TLS wherever the server
+  // offers it, so the password crosses in clear only where nothing better
+  // is to be had.
+  if (!ssl) curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errors);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, vexa::net::TransferSeconds(connectSeconds));
   // A peer that stops answering ends the exchange instead of holding it.
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(wait));
-  if (cancel) {
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Progress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, cancel);
-  }
-}
-
-// Runs one transfer on a worker while the caller handles events; the
-// caller's cancel test is asked between rounds.
-CURLcode PerformWaiting(CURL* h, std::atomic<bool>& cancel, const std::function<bool()>& cancelled) {
-  auto task = std::async(std::launch::async, [h] { return curl_easy_perform(h); });
-  while (task.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
-    if (cancelled && cancelled()) cancel = true;
-    vexa::qt::DoEvents();
-  }
-  return task.get();
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, vexa::net::TransferSeconds(60));
 }
 
 std::string Failure(CURLcode rc, const char* errors) {
   if (rc == CURLE_ABORTED_BY_CALLBACK) return "The operation was cancelled.";
-  return errors[0] ? errors : curl_easy_strerror(rc);
+  const std::string detail = errors[0] ? errors : curl_easy_strerror(rc);
+  if (rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CACERT_BADFILE)
+    return "The mail server's certificate could not be verified, so nothing was sent to it (" + detail + ").";
+  if (rc == CURLE_USE_SSL_FAILED) return "The mail server does not offer a secure connection (" + detail + ").";
+  return detail;
 }
 
 std::string HeaderValue(const QString& v) {
@@ -86,17 +62,16 @@ bool IsPlainHostName(const QString& server) {
   return host.match(server.trimmed()).hasMatch();
 }
 
-void SetMailTimeoutsForTests(int seconds) { TestTimeout() = seconds; }
+void SetMailTimeoutsForTests(int seconds) { vexa::net::SetTransferTimeLimitForTests(seconds); }
 
 struct Pop3Session::Impl {
   MailAccount account;
   Events events;
   CURL* h = nullptr;
-  std::atomic<bool> cancel{false};
   bool connected = false;
   std::string base;
   std::string user, password;
-  std::string body;
+  CurlBodySink body;
   char errors[CURL_ERROR_SIZE] = {};
 
   void CheckCancel() {
@@ -108,7 +83,7 @@ struct Pop3Session::Impl {
   std::string Perform(const std::string& path, const char* command, bool noBody) {
     CheckCancel();
     if (!h) {
-      InitialiseCurl();
+      vexa::net::InitialiseCurl();
       h = curl_easy_init();
       if (!h) throw MailError("The mail client could not be prepared.");
       base = std::string(account.ssl ? "pop3s://" : "pop3://") + Authority(account) + "/";
@@ -117,20 +92,27 @@ struct Pop3Session::Impl {
       curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "pop3,pop3s");
       curl_easy_setopt(h, CURLOPT_USERNAME, user.c_str());
       curl_easy_setopt(h, CURLOPT_PASSWORD, password.c_str());
-      curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(TestTimeout() > 0 ? TestTimeout() : 30));
-      curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Collect);
+      curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CollectCurlBody);
       curl_easy_setopt(h, CURLOPT_WRITEDATA, &body);
-      CommonOptions(h, errors, &cancel);
+      CommonOptions(h, errors, account.ssl, 30);
       if (account.ssl) Status("Securing ...");
     }
     const std::string url = base + path;
-    body.clear();
+    body.body.clear();
+    body.limit = kMaxPop3Answer;
+    body.tooLarge = false;
     errors[0] = 0;
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, command);
     curl_easy_setopt(h, CURLOPT_NOBODY, noBody ? 1L : 0L);
-    const CURLcode rc = PerformWaiting(h, cancel, events.cancelled);
-    if (rc != CURLE_OK) throw MailError(Failure(rc, errors));
+    const CURLcode rc = vexa::net::PerformHandlingEvents(h, events.cancelled);
+    if (rc != CURLE_OK) {
+      // The connection is in no state to go on: a later command starts a
+      // new session, in which the server has undone nothing yet deleted.
+      Abandon();
+      if (body.tooLarge) throw MailTooLarge("A mail on the server is too large to fetch; it stays there.");
+      throw MailError(Failure(rc, errors));
+    }
     if (!connected) {
       connected = true;
       Status("Connected");
@@ -138,7 +120,7 @@ struct Pop3Session::Impl {
       Status("Authorized");
       CheckCancel();
     }
-    return body;
+    return std::move(body.body);
   }
   // Drops the connection without ending the exchange, so the server undoes
   // the deletions of this session.
@@ -171,7 +153,18 @@ std::vector<std::pair<int, QString>> Pop3Session::ListUidls() {
 }
 
 QByteArray Pop3Session::Retrieve(int number) {
-  return QByteArray::fromStdString(d_->Perform(std::to_string(number), nullptr, false));
+  QByteArray mail = QByteArray::fromStdString(d_->Perform(std::to_string(number), nullptr, false));
+  // A mail ends with its closing line, not with the connection; but a
+  // server that goes away in the middle of one leaves its first part
+  // looking whole. The connection must still stand after it.
+  d_->Perform("", "NOOP", true);
+  long connects = 0;
+  curl_easy_getinfo(d_->h, CURLINFO_NUM_CONNECTS, &connects);
+  if (connects > 0) {
+    d_->Abandon();
+    throw MailError("The connection to the mail server broke off while a mail was fetched.");
+  }
+  return mail;
 }
 
 void Pop3Session::Delete(int number) { d_->Perform(std::to_string(number), "DELE", true); }
@@ -186,7 +179,7 @@ void Pop3Session::Quit() {
 
 void SendSmtpMail(const MailAccount& account, const QString& from, const QString& to, const QString& subject,
                   const QString& body, int connectTimeoutSeconds) {
-  InitialiseCurl();
+  vexa::net::InitialiseCurl();
   const std::string authority = Authority(account);
   // SSL on the usual port of implicit TLS connects in TLS; on other ports
   // the session must turn to TLS before it logs in.
@@ -220,7 +213,7 @@ void SendSmtpMail(const MailAccount& account, const QString& from, const QString
   curl_slist* recipients = curl_slist_append(nullptr, recipient.c_str());
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-  curl_easy_setopt(h, CURLOPT_USE_SSL, long(account.ssl ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+  if (account.ssl) curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
   curl_easy_setopt(h, CURLOPT_USERNAME, user.c_str());
   curl_easy_setopt(h, CURLOPT_PASSWORD, password.c_str());
   curl_easy_setopt(h, CURLOPT_MAIL_FROM, sender.c_str());
@@ -228,10 +221,8 @@ void SendSmtpMail(const MailAccount& account, const QString& from, const QString
   curl_easy_setopt(h, CURLOPT_READFUNCTION, +read);
   curl_easy_setopt(h, CURLOPT_READDATA, &reader);
   curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(TestTimeout() > 0 ? TestTimeout() : connectTimeoutSeconds));
-  CommonOptions(h, errors, nullptr);
-  std::atomic<bool> never{false};
-  const CURLcode rc = PerformWaiting(h, never, {});
+  CommonOptions(h, errors, account.ssl, connectTimeoutSeconds);
+  const CURLcode rc = vexa::net::PerformHandlingEvents(h);
   curl_slist_free_all(recipients);
   curl_easy_cleanup(h);
   if (rc != CURLE_OK) throw MailError(Failure(rc, errors));

@@ -1,8 +1,10 @@
 // The mail transports of the companion's mailbox over libcurl: one POP3
 // session that lists, fetches and deletes mails, and the sending of one
 // plain-text mail over SMTP. Each exchange runs on a worker thread while the
-// caller waits handling events; TLS peers are verified; a server name is a
-// host name or address and nothing else; passwords never appear in an error.
+// caller waits handling events; TLS peers are verified, and without "SSL" a
+// session turns to TLS (STARTTLS) wherever the server offers it; a server
+// name is a host name or address and nothing else; passwords never appear in
+// an error; an answer is bounded in size and a silent peer in time.
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +18,10 @@
 
 struct MailError : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+// One mail is larger than the client takes; the session goes on without it.
+struct MailTooLarge : MailError {
+  using MailError::MailError;
 };
 
 struct MailAccount {
@@ -41,9 +47,10 @@ class Pop3Session {
   Pop3Session(const Pop3Session&) = delete;
   Pop3Session& operator=(const Pop3Session&) = delete;
 
-  // Connects and logs in on the first call; the mails on the server by
-  // their number and unique id.
+  // Connects and logs in on the first call (and again after a failed
+  // command); the mails on the server by their number and unique id.
   std::vector<std::pair<int, QString>> ListUidls();
+  // The whole mail; MailTooLarge when it passes the size limit.
   QByteArray Retrieve(int number);
   void Delete(int number);
   // Ends the exchange; deletions take effect on the server.

@@ -220,12 +220,18 @@ void VexaEmail::SaveMailSettings() {
   line("VexaEmail=", Text6->text());
   line("POPServer=", Text1->text());
   line("POPUser=", Text8->text());
-  line("POPPassword=", ProtectSettingSecret(Text9->text()));
+  bool secretsKept = true;
+  auto secret = [&secretsKept](const QString& clear) {
+    const QString stored = ProtectSettingSecret(clear);
+    if (stored.isEmpty() && !clear.isEmpty()) secretsKept = false;
+    return stored;
+  };
+  line("POPPassword=", secret(Text9->text()));
   line("POPPort=", Text10->text());
   line("SMTPServer=", Text4->text());
   line("SMTPPort=", Text5->text());
   line("SMTPUser=", Text2->text());
-  line("SMTPPassword=", ProtectSettingSecret(Text3->text()));
+  line("SMTPPassword=", secret(Text3->text()));
   PopSsl = Check2->isChecked();
   if (PopSsl) t += QStringLiteral("POPSSL=True") + kCrLf;
   SmtpSsl = Check3->isChecked();
@@ -234,6 +240,12 @@ void VexaEmail::SaveMailSettings() {
   if (LeaveMailOnServer) t += QStringLiteral("LeaveEmailOnServer=True") + kCrLf;
   line("CheckEmailMinutes=", QString::number(CheckMinutes));
   SaveWholeText(kSettingsFile, t + kCrLf);
+  // A password is never written in clear: when it cannot be protected it is
+  // left out, and the user is told so.
+  if (!secretsKept)
+    vexa::qt::MsgBox(QStringLiteral("The mail password could not be protected, so it was not saved. It is kept "
+                                    "only until VexaDesk ends."),
+                     vexa::kMbIconWarning, QStringLiteral("Vexa EMail"));
 
   MailUserAddress = Text7->text();
   MailCompanionAddress = Text6->text();
@@ -335,28 +347,40 @@ void VexaEmail::Text12_Change() {
 }
 
 void VexaEmail::Timer1_Timer() {
+  // A tick let in by a running retrieval's events waits for the next one.
+  if (retrieving_) return;
   ++MinuteCount;
   if (MinuteCount < CheckMinutes) return;
   MinuteCount = 0;
-  RetrieveMail();
-  ListInbox();
+  CheckMailbox();
 }
 
 void VexaEmail::Image2_Click() {
+  if (retrieving_) return;
+  CheckMailbox();
+}
+
+void VexaEmail::CheckMailbox() {
   RetrieveMail();
   ListInbox();
+  // The count must not hide why the run failed.
+  if (!runError_.isEmpty()) lblStatus->setText(runError_);
 }
 
 void VexaEmail::RetrieveMail() {
-  if (SmtpUser.isEmpty() || SmtpServer.isEmpty() || SmtpPassword.isEmpty()) return;
+  if (SmtpUser.isEmpty() || SmtpServer.isEmpty() || SmtpPassword.isEmpty()) {
+    if (!retrieving_) runError_.clear();
+    return;
+  }
   // The client's events let clicks and timers in; a second run started from
-  // them waits for the next tick or click instead.
+  // them is refused while this one runs.
   if (retrieving_) return;
   retrieving_ = true;
   struct Done {
     bool& flag;
     ~Done() { flag = false; }
   } done{retrieving_};
+  runError_.clear();
 
   const QString folder = InboxFolder();
   QDir().mkpath(folder);
@@ -368,32 +392,50 @@ void VexaEmail::RetrieveMail() {
     const std::vector<std::pair<int, QString>> mails = session.ListUidls();
     record.Sync(PopServer, mails);
     record.Save();
+    QString skipped;
     for (std::size_t i = 0; i < mails.size(); ++i) {
       const auto& [number, uidl] = mails[i];
       if (record.Has(PopServer, uidl)) continue;
-      const QByteArray raw = session.Retrieve(number);
+      QByteArray raw;
+      try {
+        raw = session.Retrieve(number);
+      } catch (const MailTooLarge& e) {
+        // That one mail stays on the server, unanswered; the others go on.
+        skipped = QString::fromUtf8(e.what());
+        continue;
+      }
       const QString name = UniqueMailName(folder, int(i)) + QStringLiteral(".eml");
       const QString path = folder + QLatin1Char('/') + name;
       if (!vexa::AtomicSave(path.toStdString(), raw.toStdString())) throw MailError("The mail could not be saved.");
       AnswerMail(path);
+      // Recorded at once, whatever happens to the run from here on, so no
+      // later run answers this mail again.
+      record.Add(PopServer, uidl, name);
+      record.Save();
       const std::optional<MailSummary> mail = ReadMail(raw);
       List1->addItem((mail ? InboxLine(*mail) + QStringLiteral(" , ") + QString::number(mail->oleDate) : name));
       if (MailFiles.size() < List1->count()) MailFiles.resize(std::min(List1->count(), kMaxInbox));
       if (List1->count() <= kMaxInbox) MailFiles[List1->count() - 1] = path;
-      if (chkLeaveCopy->isChecked()) record.Add(PopServer, uidl, name);
     }
+    std::vector<QString> deleted;
     if (!chkLeaveCopy->isChecked()) {
+      // Only mails saved here leave the server: one that could not be
+      // fetched stays for the user.
       for (const auto& [number, uidl] : mails) {
+        if (!record.Has(PopServer, uidl)) continue;
         session.Delete(number);
-        record.Remove(PopServer, uidl);
+        deleted.push_back(uidl);
       }
     }
     session.Quit();
+    for (const QString& uidl : deleted) record.Remove(PopServer, uidl);
     lblStatus->setText(QStringLiteral("Completed"));
     record.Save();
+    runError_ = skipped;
   } catch (const std::exception& e) {
     record.Save();
-    lblStatus->setText(QString::fromUtf8(e.what()));
+    runError_ = QString::fromUtf8(e.what());
+    lblStatus->setText(runError_);
   }
 }
 

@@ -69,6 +69,9 @@ class VexaEmail : public QWidget {
   void Text12_Change();
   void Timer1_Timer();
   void Image2_Click();
+  // A retrieval run and the listing after it; the status keeps the run's
+  // error, when it had one, over the count.
+  void CheckMailbox();
   void RetrieveMail();
   void AnswerMail(const QString& emlPath);
   void ConvertMailToHtml(const QString& htmPath, const QString& emlPath);
@@ -86,6 +89,7 @@ class VexaEmail : public QWidget {
 
  private:
   bool retrieving_ = false;
+  QString runError_;
 };
 
 // Sends the companion's plain-text mail "From Vexa" to `recipient` over the

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -296,6 +297,8 @@ VexaNews::VexaNews() {
   Text1->setObjectName(QStringLiteral("Text1"));
   DesignGeometry(Text1, 10, kHeight + 20, 477, 60);
   Image4->setPixmap(Picture4->pixmap());
+  // Article links often lead on to the story's own address.
+  Inet1.FollowRedirects = true;
 
   connect(List2, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0) List2_Click();
@@ -340,13 +343,31 @@ void VexaNews::PopulateFeeds() {
 }
 
 void VexaNews::List2_Click() {
+  // The download handles events: a click on another feed while one is on
+  // its way is not taken.
+  if (feedBusy_) return;
   List1->clear();
   const int row = List2->currentRow();
   if (row < 0 || row >= kNewsSlots) return;
+  feedBusy_ = true;
+  const QPointer<VexaNews> self(this);
   QStringList entries;
+  QString rss;
   try {
     clsXMLWeb web;
-    const QString rss = web.GetDataAsString(NewsFeedUrls[row]);
+    rss = web.GetDataAsString(NewsFeedUrls[row]);
+  } catch (const std::exception& e) {
+    if (!self) return;
+    feedBusy_ = false;
+    vexa::qt::MsgBox(QStringLiteral("The news feed could not be fetched (") + QString::fromUtf8(e.what()) +
+                         QStringLiteral("). Please check your internet connection and try again."),
+                     vexa::kMbIconWarning, QStringLiteral("VexaNews"));
+    return;
+  }
+  // The window may have been closed while the feed was on its way.
+  if (!self) return;
+  feedBusy_ = false;
+  try {
     ParseNewsFeed(rss, entries);
   } catch (const std::exception&) {
     // The feed breaks off silently: what was listed stays listed.
@@ -360,6 +381,8 @@ void VexaNews::List2_Click() {
 }
 
 void VexaNews::List1_Click() {
+  // An article or its picture on its way: the click is not taken.
+  if (Inet1.Busy()) return;
   StopNewsReading();
   TimeOutTimer.SetEnabled(true);
   CurrentSpeaker = AutoChatOn ? QStringLiteral("User") : QStringLiteral("Vexa");

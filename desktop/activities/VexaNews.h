@@ -98,4 +98,5 @@ class VexaNews : public QWidget {
   void ShowDefaultPicture();
   void RestMouth();
   QString NewsFolder() const;
+  bool feedBusy_ = false;
 };

@@ -4,11 +4,11 @@
 
 #include <QStringDecoder>
 
-#include <mutex>
 #include <string>
 
 #include "base/cp1252.h"
 #include "shell/CurlSink.h"
+#include "shell/CurlTransfer.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ QString BodyText(const std::string& body) {
 }  // namespace
 
 QString clsXMLWeb::Send(const char* method, const QString& address, const QByteArray* body, bool formHeader) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  vexa::net::InitialiseCurl();
   CURL* h = curl_easy_init();
   if (!h) throw XMLWebError("the request could not be prepared");
   const std::string url = address.toStdString();
@@ -41,15 +40,7 @@ QString clsXMLWeb::Send(const char* method, const QString& address, const QByteA
   curl_slist* headers = nullptr;
   if (formHeader) headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(std::min(RequestTimeout, 15)));
-  curl_easy_setopt(h, CURLOPT_TIMEOUT, long(std::max(1, RequestTimeout)));
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  vexa::net::SetWebOptions(h, RequestTimeout, true);
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &CollectCurlBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
@@ -59,7 +50,9 @@ QString clsXMLWeb::Send(const char* method, const QString& address, const QByteA
     curl_easy_setopt(h, CURLOPT_COPYPOSTFIELDS, body->constData());
   }
   curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method);
-  const CURLcode rc = curl_easy_perform(h);
+  // The request runs off the window's thread: a slow server leaves the
+  // windows painting and the companion blinking while the caller waits.
+  const CURLcode rc = vexa::net::PerformHandlingEvents(h);
   curl_easy_cleanup(h);
   curl_slist_free_all(headers);
   if (sink.tooLarge) throw XMLWebError("the answer is too large");

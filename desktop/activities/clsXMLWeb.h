@@ -1,5 +1,6 @@
 // clsXMLWeb: one synchronous HTTP request at a time and the answer's body as
-// text, whatever its status. The news reader takes its feeds through it.
+// text, whatever its status. The news reader takes its feeds through it. The
+// request runs on a worker while the caller waits handling events.
 // Requests go to http and https addresses only, TLS peers are verified,
 // redirects are followed within those schemes, and a request is bounded in
 // time and size. A request that cannot be made raises XMLWebError.

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QImage>
 
 #include <sys/socket.h>
 
@@ -74,10 +75,6 @@ fotolia::fotolia() {
   connect(cmdGet, &QPushButton::clicked, this, &fotolia::cmdGet_Click);
   connect(Command1, &QPushButton::clicked, this, &fotolia::Command1_Click);
   connect(txtURL, &QLineEdit::textChanged, this, &fotolia::txtURL_Change);
-
-  // The site and the partner number are settings.
-  if (auto host = SettingValue(SettingsText, QStringLiteral("FotoliaHost="))) FotoliaHost = host->trimmed();
-  if (auto partner = SettingValue(SettingsText, QStringLiteral("FotoliaPartner="))) FotoliaPartner = partner->trimmed();
 
   vexa::qt::RescaleFixedToScreen(this);
   vexa::qt::CentreOnScreen(this);
@@ -171,6 +168,14 @@ void fotolia::CopyURLToFile(const QString& url, const QString& file, const QStri
 }
 
 bool fotolia::GetFotoliaImage(const QString& words) {
+  // The downloads handle events, so a reply that falls due meanwhile could
+  // start a second search over the same page file: it finds nothing.
+  if (searching_) return false;
+  searching_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{searching_};
   QString host = FotoliaHost;
   if (host.endsWith('/')) host.chop(1);
   CopyURLToFile(host + "/search?k=" + words, QStringLiteral("Data\\fotolia1.txt"), QStringLiteral("null"));
@@ -224,6 +229,9 @@ void fotolia::DownloadSearchImage(const QString& address) {
   if (!IsWebAddress(address)) return;
   try {
     const QByteArray bytes = Inet1.Fetch(address);
+    // Only a picture replaces the file: an error page or broken bytes under
+    // a picture's name would spoil the one kept from an earlier search.
+    if (QImage::fromData(bytes).isNull()) return;
     vexa::AtomicSave(AppFile(QStringLiteral("Data\\Fotolia\\") + FotoliaImageFile).toStdString(), bytes.toStdString());
   } catch (const std::exception&) {
   }

@@ -56,6 +56,7 @@ class fotolia : public QWidget {
   void DownloadSearchImage(const QString& address);
   void ReceiveSocketData();
   QVWinsock::NotifyWindow* notify_;
+  bool searching_ = false;
 };
 
 // The raised failures of the page download, with the numbers callers know.

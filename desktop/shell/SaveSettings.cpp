@@ -11,6 +11,7 @@
 #include "conversation/ConversationState.h"
 #include "head3d/View3DState.h"
 #include "personality/PersonalityState.h"
+#include "pictures/WordImagesState.h"
 #include "qt/forms.h"
 #include "qt/sound.h"
 #include "scene3d/Character3DSettings.h"
@@ -141,6 +142,8 @@ QString SettingsFileText() {
   row("CB_API_SITE=", ZezadedorSiteAddress);
   // The news feeds' host is written only once the user has named another.
   if (NewsFeedHost != kDefaultNewsFeedHost) row("NewsFeedHost=", NewsFeedHost);
+  row("FotoliaHost=", FotoliaHost);
+  row("FotoliaPartner=", FotoliaPartner);
   return t;
 }
 

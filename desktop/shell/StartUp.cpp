@@ -27,6 +27,7 @@
 #include "pictures/BallProps.h"
 #include "pictures/BallSounds.h"
 #include "pictures/ImageEd.h"
+#include "pictures/WordImagesState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/sound.h"
@@ -312,6 +313,8 @@ void ApplyDreamAndLaterKeys(const QString& s) {
   ReadText(s, "CB_API_HOST=", ZezadedorServiceAddress);
   ReadText(s, "CB_API_SITE=", ZezadedorSiteAddress);
   ReadText(s, "NewsFeedHost=", NewsFeedHost);
+  if (auto v = SettingValue(s, QStringLiteral("FotoliaHost="))) FotoliaHost = v->trimmed();
+  if (auto v = SettingValue(s, QStringLiteral("FotoliaPartner="))) FotoliaPartner = v->trimmed();
 }
 
 void LoadMagicBalls() {

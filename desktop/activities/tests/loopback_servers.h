@@ -1,6 +1,8 @@
 // Peers on 127.0.0.1 for the side activities' tests: an HTTP server that
-// records each request whole (method, target, headers, body), and a line
-// server that talks a text protocol (POP3, SMTP) through a handler.
+// records each request whole (method, target, headers, body), a line server
+// that talks a text protocol (POP3, SMTP) through a handler, and peers that
+// misbehave: one that never answers, and TLS peers with a certificate
+// nobody vouches for.
 #pragma once
 
 #include <arpa/inet.h>
@@ -67,6 +69,17 @@ inline bool ReadUntil(int fd, std::string& buffer, const std::string& delimiter,
 
 inline void SendAll(int fd, const std::string& text) { send(fd, text.data(), text.size(), MSG_NOSIGNAL); }
 
+// Reads and drops what the client sends, answering nothing, until it closes
+// or `stop` is set.
+inline void HoldUntilClosed(int fd, const std::atomic<bool>& stop) {
+  while (!stop) {
+    pollfd q{fd, POLLIN, 0};
+    if (poll(&q, 1, 20) <= 0) continue;
+    char buf[4096];
+    if (recv(fd, buf, sizeof buf, 0) <= 0) return;
+  }
+}
+
 class HttpServer {
  public:
   struct Request {
@@ -75,6 +88,8 @@ class HttpServer {
   struct Reply {
     std::string status = "200 OK";
     std::string body;
+    std::string headers;  // more header lines, each ended by CR LF
+    bool hold = false;    // answer nothing; the connection stays open until the client gives up
   };
   using Handler = std::function<Reply(const Request&)>;
 
@@ -120,8 +135,12 @@ class HttpServer {
           requests_.push_back(r);
         }
         const Reply reply = handler_(r);
-        SendAll(c, "HTTP/1.1 " + reply.status + "\r\nContent-Type: text/html\r\nContent-Length: " +
-                       std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
+        if (reply.hold)
+          HoldUntilClosed(c, stop_);
+        else
+          SendAll(c, "HTTP/1.1 " + reply.status + "\r\nContent-Type: text/html\r\nContent-Length: " +
+                         std::to_string(reply.body.size()) + "\r\n" + reply.headers + "Connection: close\r\n\r\n" +
+                         reply.body);
       }
       close(c);
     }
@@ -139,11 +158,14 @@ class HttpServer {
 // client sends (without its CR LF) goes to the handler, which answers with
 // the text to send back (CR LF included) and may set `more` to read the
 // data lines that follow up to a line "." (SMTP's DATA), handed to
-// `data`. The session ends when the client closes or the answer is empty.
+// `data`. The session ends when the client closes or the answer is empty;
+// an answer that ends in kHangUp is sent without it and then the connection
+// is dropped (a server that goes away in the middle of a reply).
 class LineServer {
  public:
   using Handler = std::function<std::string(const std::string& line, bool& readData)>;
   using DataHandler = std::function<std::string(const std::string& data)>;
+  static constexpr char kHangUp = '\x04';
 
   LineServer(std::string greeting, Handler handler, DataHandler data = {})
       : greeting_(std::move(greeting)), handler_(std::move(handler)), data_(std::move(data)),
@@ -176,6 +198,10 @@ class LineServer {
         bool readData = false;
         const std::string answer = handler_(line, readData);
         if (answer.empty()) break;
+        if (answer.back() == kHangUp) {
+          SendAll(c, answer.substr(0, answer.size() - 1));
+          break;
+        }
         SendAll(c, answer);
         if (readData) {
           std::string data;
@@ -195,6 +221,34 @@ class LineServer {
   std::atomic<int> sessions_{0};
   std::mutex m_;
   std::vector<std::string> lines_;
+  std::thread thread_;
+};
+
+// Takes connections and never says a word: no greeting, no answer.
+class SilentServer {
+ public:
+  SilentServer() : thread_([this] { Serve(); }) {}
+  ~SilentServer() {
+    stop_ = true;
+    thread_.join();
+  }
+  int Port() const { return listener_.Port(); }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(Port()) + path; }
+  int Connections() const { return connections_; }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      const int c = listener_.Accept(20);
+      if (c < 0) continue;
+      ++connections_;
+      HoldUntilClosed(c, stop_);
+      close(c);
+    }
+  }
+  Listener listener_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> connections_{0};
   std::thread thread_;
 };
 

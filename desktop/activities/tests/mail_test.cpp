@@ -2,13 +2,18 @@
 // protected passwords, the test mail and replies over SMTP, and the POP3
 // retrieval into the inbox with its list, view and deletion.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
+
+#include <map>
 
 #include "activities/MailSettings.h"
 #include "activities/MailText.h"
 #include "activities/MailTransport.h"
 #include "activities/VexaEmail.h"
 #include "activities/tests/loopback_servers.h"
+#include "activities/tests/tls_server.h"
 #include "conversation/ConversationState.h"
 #include "personality/PersonalityState.h"
 #include "shell/ChatEngine.h"
@@ -18,6 +23,8 @@
 namespace {
 
 using activities_testing::LineServer;
+using activities_testing::SilentServer;
+using activities_testing::UntrustedTlsServer;
 using vexa::qt::Form;
 
 // Answers "A1", "A2" ... in turn; a message under two characters changes
@@ -84,11 +91,15 @@ TEST(MailText, TagsQuotingAndTheSentenceToAnswer) {
   SetChatEngine(before);
 }
 
-// A POP3 mailbox of mails by unique id; records what was deleted.
+// A POP3 mailbox of mails by unique id; records what was deleted. `odd`
+// answers a RETR of that number in its own way (a hang-up half-way, an
+// endless line), once when `oddOnce` is set.
 struct FakeMailbox {
   std::vector<std::pair<std::string, std::string>> mails;  // uid, text
   std::string password = "pop-secret";
   std::vector<int> deleted;
+  std::map<int, std::string> odd;
+  bool oddOnce = false;
   LineServer server{"+OK ready\r\n", [this](const std::string& line, bool&) { return Answer(line); }};
 
   std::string Answer(const std::string& line) {
@@ -100,11 +111,20 @@ struct FakeMailbox {
       for (std::size_t i = 0; i < mails.size(); ++i) s += std::to_string(i + 1) + " " + mails[i].first + "\r\n";
       return s + ".\r\n";
     }
-    if (line.rfind("RETR ", 0) == 0) return "+OK\r\n" + mails.at(std::stoul(line.substr(5)) - 1).second + ".\r\n";
+    if (line.rfind("RETR ", 0) == 0) {
+      const int n = std::stoi(line.substr(5));
+      if (const auto it = odd.find(n); it != odd.end()) {
+        const std::string answer = it->second;
+        if (oddOnce) odd.erase(it);
+        return answer;
+      }
+      return "+OK\r\n" + mails.at(std::size_t(n) - 1).second + ".\r\n";
+    }
     if (line.rfind("DELE ", 0) == 0) {
       deleted.push_back(std::stoi(line.substr(5)));
       return "+OK\r\n";
     }
+    if (line == "NOOP") return "+OK\r\n";
     if (line == "QUIT") return "+OK bye\r\n";
     return "-ERR\r\n";
   }
@@ -410,6 +430,140 @@ TEST_F(Mailbox, DeletingAMailShowsTheOneInItsPlaceAndAMissingViewIsMadeAgain) {
   EXPECT_EQ(mail.lblStatus->text(), "Total 0 email(s)");
   EXPECT_EQ(mail.WebMailLocation, "about:blank");
   EXPECT_TRUE(InboxFiles("*.htm").isEmpty());
+}
+
+TEST_F(Mailbox, ARunThatBreaksOffAnswersNoMailTwiceAndOverwritesNoSavedMail) {
+  FakeMailbox pop;
+  pop.mails = {{"uid-1", Mail("One", "<p>First mail here.</p>")},
+               {"uid-2", Mail("Two", "<p>Second mail here.</p>")},
+               {"uid-3", Mail("Three", "<p>Third mail here.</p>")}};
+  // The server goes away in the middle of the second mail, once.
+  pop.odd[2] = "+OK\r\n" + pop.mails[1].second.substr(0, 60) + LineServer::kHangUp;
+  pop.oddOnce = true;
+  FakeSmtp smtp;
+  VexaEmail& mail = Account(pop, smtp);
+  mail.Check1->setChecked(true);
+  ASSERT_FALSE(mail.chkLeaveCopy->isChecked());
+  mail.Image2_Click();
+  EXPECT_EQ(smtp.messages.size(), 1u);
+  EXPECT_TRUE(pop.deleted.empty());
+  EXPECT_NE(mail.lblStatus->text(), "Total 1 email(s)");  // the failure stays in sight
+  const QStringList first = InboxFiles();
+  ASSERT_EQ(first.size(), 1);
+  QFile saved(appPath + "Data/mail/inbox/" + first[0]);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray firstMail = saved.readAll();
+  saved.close();
+
+  // The next run answers only the two that were not answered, and every
+  // mail is saved under a name of its own, the first one untouched.
+  mail.Image2_Click();
+  EXPECT_EQ(smtp.messages.size(), 3u);
+  EXPECT_EQ(pop.deleted, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(mail.lblStatus->text(), "Total 3 email(s)");
+  EXPECT_EQ(InboxFiles().size(), 3);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), firstMail);
+  for (const char* sentence : {"First mail here.", "Second mail here.", "Third mail here."})
+    EXPECT_EQ(std::count_if(smtp.messages.begin(), smtp.messages.end(),
+                            [&](const std::string& m) { return m.find(sentence) != std::string::npos; }),
+              1)
+        << sentence;
+}
+
+TEST_F(Mailbox, AMailOfOneEndlessLineIsLeftOnTheServerAndTheOthersGoOn) {
+  FakeMailbox pop;
+  pop.mails = {{"uid-big", Mail("Big", "x")}, {"uid-2", Mail("Two", "<p>Small one.</p>")}};
+  pop.odd[1] = "+OK\r\n" + std::string(size_t(50) << 20, 'x') + LineServer::kHangUp;
+  FakeSmtp smtp;
+  VexaEmail& mail = Account(pop, smtp);
+  mail.Check1->setChecked(true);
+  mail.Image2_Click();
+  EXPECT_EQ(smtp.messages.size(), 1u);
+  EXPECT_EQ(InboxFiles().size(), 1);
+  // Only the saved mail leaves the server.
+  EXPECT_EQ(pop.deleted, (std::vector<int>{2}));
+  EXPECT_TRUE(mail.lblStatus->text().contains("too large")) << mail.lblStatus->text().toStdString();
+}
+
+TEST_F(Mailbox, ASilentServerEndsTheRunInBoundedTimeWhileTheWindowGoesOnAndRefusesASecondRun) {
+  SilentServer silent;
+  FakeSmtp smtp;
+  FakeMailbox unused;
+  VexaEmail& mail = Account(unused, smtp);
+  PopPort = silent.Port();
+  SetMailTimeoutsForTests(1);
+  int ticks = 0;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    ++ticks;
+    mail.Image2_Click();  // a click while the run waits is refused
+  });
+  beat.start(20);
+  QElapsedTimer took;
+  took.start();
+  mail.Image2_Click();
+  beat.stop();
+  EXPECT_LT(took.elapsed(), 10000);
+  EXPECT_GT(ticks, 10);
+  EXPECT_EQ(silent.Connections(), 1);
+  EXPECT_FALSE(mail.lblStatus->text().startsWith("Total"));
+}
+
+TEST_F(Mailbox, AnUntrustedCertificateIsRefusedWithAMessageAndNoPasswordLeavesInClear) {
+  FakeMailbox unused;
+  FakeSmtp smtp;
+  VexaEmail& mail = Account(unused, smtp);
+  // POP3 over SSL.
+  {
+    UntrustedTlsServer tls(UntrustedTlsServer::Opening::Tls);
+    PopSsl = true;
+    PopPort = tls.Port();
+    mail.RetrieveMail();
+    EXPECT_TRUE(mail.lblStatus->text().contains("certificate")) << mail.lblStatus->text().toStdString();
+    EXPECT_EQ(tls.Handshakes(), 1);
+    EXPECT_FALSE(tls.AnyCompleted());
+  }
+  // Without "Use SSL" the session turns to TLS where the server offers it,
+  // and the untrusted certificate ends it before the login.
+  {
+    UntrustedTlsServer tls(UntrustedTlsServer::Opening::Pop3Stls);
+    PopSsl = false;
+    PopPort = tls.Port();
+    mail.RetrieveMail();
+    EXPECT_TRUE(mail.lblStatus->text().contains("certificate")) << mail.lblStatus->text().toStdString();
+    EXPECT_EQ(tls.Handshakes(), 1);
+    for (const std::string& line : tls.PlainLines()) EXPECT_EQ(line.find("pop-secret"), std::string::npos) << line;
+    for (const std::string& line : tls.PlainLines()) EXPECT_NE(line.rfind("PASS", 0), 0u) << line;
+  }
+  {
+    UntrustedTlsServer tls(UntrustedTlsServer::Opening::SmtpStartTls);
+    mail.Text5->setText(QString::number(tls.Port()));
+    mail.SaveMailSettings();
+    mail.Image3_Click();
+    EXPECT_EQ(mail.lblStatus->text(), "Error sending email");
+    EXPECT_EQ(tls.Handshakes(), 1);
+    for (const std::string& line : tls.PlainLines()) EXPECT_NE(line.rfind("AUTH", 0), 0u) << line;
+  }
+}
+
+TEST_F(Mailbox, APasswordThatCannotBeProtectedIsNotSavedAndTheUserIsTold) {
+  // A key file under a plain file can never be made.
+  QFile blocker(appPath + "Data/blocker");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  qputenv("VEXA_USERKEY_FILE", (appPath + "Data/blocker/userkey").toLocal8Bit());
+  VexaEmail& mail = Form<VexaEmail>();
+  mail.Text9->setText("pop-secret");
+  mail.Image1_Click();
+  const QString file = ReadData("Data\\MailSettings.dat");
+  EXPECT_TRUE(file.contains("\r\nPOPPassword=\r\n"));
+  EXPECT_FALSE(file.contains("pop-secret"));
+  const auto boxes = dialogs.Of("box");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_TRUE(boxes[0].text.contains("not saved"));
+  EXPECT_EQ(boxes[1].text, "Your settings have been saved.");
+  EXPECT_EQ(PopPassword, "pop-secret");  // kept for this run
 }
 
 }  // namespace

@@ -1,21 +1,27 @@
 // The news reader: the request class, the feed list and its parse, reading
 // an article aloud with its picture, the time-out and the buttons.
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QTimer>
 
 #include "activities/ActivitySettings.h"
 #include "activities/VexaNews.h"
 #include "activities/clsXMLWeb.h"
 #include "activities/tests/loopback_servers.h"
+#include "activities/tests/tls_server.h"
 #include "conversation/ConversationState.h"
 #include "qt/shell.h"
 #include "qt/speech.h"
+#include "shell/CurlTransfer.h"
 #include "shell/tests/mainwindow_fixture.h"
 
 namespace {
 
 using activities_testing::HttpServer;
+using activities_testing::SilentServer;
+using activities_testing::UntrustedTlsServer;
 using vexa::qt::Form;
 using vexa::qt::FormRegistry;
 
@@ -332,6 +338,100 @@ TEST_F(NewsReader, TheOtherFamilysReaderTakesTheStoryBetweenItsMarkersWithItsPic
   ChooseArticle(news, 1);
   EXPECT_EQ(BotMessage, "Plain page\r\n\r\n");
   EXPECT_TRUE(main.NewsImage->isHidden());
+}
+
+TEST_F(NewsReader, AFeedThatCannotBeFetchedIsToldAndASilentOneLeavesTheWindowGoing) {
+  SilentServer silent;
+  vexa::net::SetTransferTimeLimitForTests(1);
+  NewsFeedHost = Q("127.0.0.1:" + std::to_string(silent.Port()));
+  VexaNews& news = Form<VexaNews>();
+  // While the feed is on its way the window keeps handling its events, and
+  // a click on another feed is not taken.
+  int ticks = 0;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] {
+    if (++ticks == 3) news.List2->setCurrentRow(5);
+  });
+  beat.start(20);
+  QElapsedTimer took;
+  took.start();
+  news.List2->setCurrentRow(2);
+  beat.stop();
+  EXPECT_LT(took.elapsed(), 10000);
+  EXPECT_GT(ticks, 10);
+  EXPECT_EQ(silent.Connections(), 1);
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_TRUE(dialogs.Of("box")[0].text.startsWith("The news feed could not be fetched"));
+
+  // Offline, and a server whose certificate nobody vouches for.
+  vexa::net::SetTransferTimeLimitForTests(10);
+  UntrustedTlsServer tls(UntrustedTlsServer::Opening::Tls);
+  NewsFeedUrls[6] = "http://127.0.0.1:1/rss/edition_europe.rss";
+  NewsFeedUrls[7] = Q(tls.Url("/rss/edition_africa.rss"));
+  news.List2->setCurrentRow(6);
+  news.List2->setCurrentRow(7);
+  ASSERT_EQ(dialogs.Of("box").size(), 3u);
+  EXPECT_TRUE(dialogs.Of("box")[2].text.contains("certificate")) << dialogs.Of("box")[2].text.toStdString();
+  EXPECT_FALSE(tls.AnyCompleted());
+  EXPECT_EQ(news.List1->count(), 0);
+  vexa::net::SetTransferTimeLimitForTests(0);
+}
+
+TEST_F(NewsReader, AFeedOfTenThousandItemsOrOfNestedEntitiesIsListedInBoundedTime) {
+  std::string huge = "<rss><channel>";
+  for (int i = 0; i < 10000; ++i)
+    huge += "<item><title>Story number " + std::to_string(i) + "</title><link>http://a.example/" +
+            std::to_string(i) + "</link><pubDate>Tue, 05 Mar 2024 10:00:00 GMT</pubDate></item>";
+  huge += "</channel></rss>";
+  std::string bomb = "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY lol \"lol\">";
+  for (int i = 1; i <= 9; ++i) {
+    bomb += "<!ENTITY lol" + std::to_string(i) + " \"";
+    for (int j = 0; j < 10; ++j) bomb += "&lol" + (i == 1 ? std::string() : std::to_string(i - 1)) + ";";
+    bomb += "\">";
+  }
+  bomb += "]><rss><channel><title>Channel title</title><link>l</link><pubDate>Mon, 04 Mar 2024</pubDate>"
+          "<title>Image title</title><link>l</link><pubDate>Mon, 04 Mar 2024</pubDate>"
+          "<title>Laughs &lol9;</title><link>http://a.example/x</link><pubDate>Tue, 05 Mar 2024</pubDate>"
+          "</channel></rss>";
+  HttpServer server([&](const HttpServer::Request& r) {
+    if (r.target == "/rss/edition_world.rss") return HttpServer::Reply{"200 OK", huge};
+    return HttpServer::Reply{"200 OK", bomb};
+  });
+  QElapsedTimer took;
+  took.start();
+  VexaNews& news = OpenWithFeed(server);
+  // The feed table holds 1,000 links; the first two are the channel's.
+  EXPECT_EQ(news.List1->count(), 998);
+  EXPECT_EQ(news.List1->item(997)->text(), "05 Mar Story number 999");
+  // Entities are never expanded: the title stays as written.
+  news.List2->setCurrentRow(3);
+  ASSERT_EQ(news.List1->count(), 1);
+  EXPECT_EQ(news.List1->item(0)->text(), "05 Mar Laughs &lol9;");
+  EXPECT_LT(took.elapsed(), 20000);
+}
+
+TEST_F(NewsReader, ArticleLinksThatRedirectAreFollowedAndARedirectLoopEnds) {
+  HttpServer server([](const HttpServer::Request& r) {
+    if (r.target == "/short") return HttpServer::Reply{"301 Moved Permanently", "", "Location: /story\r\n"};
+    if (r.target == "/story") return HttpServer::Reply{"200 OK", "<p>LONDON (CNN) The lead.</p><p>More.</p>"};
+    if (r.target == "/loop") return HttpServer::Reply{"302 Found", "", "Location: /loop\r\n"};
+    if (r.target == "/elsewhere") return HttpServer::Reply{"302 Found", "", "Location: file:///etc/passwd\r\n"};
+    return HttpServer::Reply{"404 Not Found", ""};
+  });
+  VexaNews& news = Form<VexaNews>();
+  news.RefferingNetwork = "CNN";
+  news.List1->addItems({"05 Mar Moved", "06 Mar Loop", "07 Mar Elsewhere"});
+  NewsLinks[2] = Q(server.Url("/short"));
+  NewsLinks[3] = Q(server.Url("/loop"));
+  NewsLinks[4] = Q(server.Url("/elsewhere"));
+  ChooseArticle(news, 0);
+  EXPECT_EQ(BotMessage, " The lead.");
+  const size_t before = server.Requests().size();
+  ChooseArticle(news, 1);
+  EXPECT_EQ(BotMessage, "Special article. Use the BROWSER button.");
+  EXPECT_LE(server.Requests().size() - before, 6u);
+  ChooseArticle(news, 2);
+  EXPECT_EQ(BotMessage, "Special article. Use the BROWSER button.");
 }
 
 }  // namespace

@@ -250,6 +250,7 @@ class StockPhotos : public WordPictures {
   vexa::testing::LoopbackHttpServer server{[this](const std::string& target) {
     using R = vexa::testing::LoopbackHttpServer::Reply;
     if (target.rfind("/search?k=", 0) == 0) return R{"200 OK", page};
+    if (target.rfind("/broken/", 0) == 0) return R{"200 OK", "<html>Sorry, no picture</html>", "image/jpeg"};
     if (target.size() > 4 && target.substr(target.size() - 4) == ".jpg") return R{"200 OK", jpeg, "image/jpeg"};
     return R{"404 Not Found", "missing"};
   }};
@@ -324,6 +325,18 @@ TEST_F(StockPhotos, AddressesFromThePageStayInsideTheWorkFolderAndOnTheWeb) {
   // The search itself only goes to a web address.
   FotoliaHost = "file:///tmp";
   EXPECT_THROW(f.GetFotoliaImage("x+"), StockTransferError);
+}
+
+TEST_F(StockPhotos, BytesThatAreNoPictureNeverReplaceAKeptPicture) {
+  fotolia& f = Form<fotolia>();
+  page = Entry(server.Url("/good/400_F_7_kept.jpg"));
+  EXPECT_TRUE(f.GetFotoliaImage("x+"));
+  ASSERT_TRUE(DataExists("Data/Fotolia/400_F_7_kept.jpg"));
+  page = Entry(server.Url("/broken/400_F_7_kept.jpg"));
+  EXPECT_TRUE(f.GetFotoliaImage("x+"));
+  QFile kept(appPath + "Data/Fotolia/400_F_7_kept.jpg");
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll().toStdString(), jpeg);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "shell/POptions.h"
 #include "shell/SaveSettings.h"
+#include "pictures/WordImagesState.h"
 #include "shell/SettingsFile.h"
 #include "scenes/SceneManager.h"
 #include "startup_fixture.h"
@@ -105,10 +106,12 @@ TEST_F(SettingsFileTest, EveryRowIsWrittenInOrderAndReadsBackTheSame) {
   ZezadedorApiKey = "k-123";
   ZezadedorPercent = 60;
   ZezadedorServiceAddress = "https://chat.example";
+  FotoliaHost = "https://pictures.example";
+  FotoliaPartner = "77";
 
   SaveSettings();
   const QString text = ReadData("Data\\Settings.dat");
-  ASSERT_TRUE(text.endsWith("CB_API_SITE=\r\n\r\n"));
+  ASSERT_TRUE(text.endsWith("CB_API_SITE=\r\nFotoliaHost=https://pictures.example\r\nFotoliaPartner=77\r\n\r\n"));
 
   QStringList expected = {"SceneUI=", "Personality=", "Skin=", "Learning=", "Teaching=", "UsersName=", "BotsName=",
                           "SecsBtwnComments=", "AutoTrig=", "VSapi4Voice=", "VSapi5Voice=", "VSapiVers=",
@@ -128,7 +131,7 @@ TEST_F(SettingsFileTest, EveryRowIsWrittenInOrderAndReadsBackTheSame) {
            << "BotFontDreamColorB=" << "DreamLandImagePath=" << "SavePersonalityValue=" << "NLGRandom="
            << "NLGType=" << "NLGScanDepth=" << "WordImagesOn=" << "DoNotShowFullscreenInfo=" << "SceneSize="
            << "ZNetOn=" << "InterestOn=" << "CB_API_KEY=" << "vexa_cb_perc=" << "cbtweak1=" << "cbtweak2="
-           << "cbtweak3=" << "CB_API_HOST=" << "CB_API_SITE=";
+           << "cbtweak3=" << "CB_API_HOST=" << "CB_API_SITE=" << "FotoliaHost=" << "FotoliaPartner=";
   EXPECT_EQ(Keys(text), expected);
   for (const char* row : {"\r\nAutoTrig=on\r\n", "\r\nIdea10Behave=True\r\n", "\r\nIdea10Text=music\r\n",
                           "\r\nRunNum=5\r\n", "\r\nIntro=True\r\n", "\r\nBotFontDreamColorR=0.5\r\n",
@@ -145,6 +148,8 @@ TEST_F(SettingsFileTest, EveryRowIsWrittenInOrderAndReadsBackTheSame) {
   UserName.clear();
   ZezadedorApiKey.clear();
   ZezadedorServiceAddress.clear();
+  FotoliaHost.clear();
+  FotoliaPartner.clear();
   DreamFontColorR = 0;
   NLGChatEveryOther = false;
   SceneTriggersOn = false;
@@ -154,6 +159,11 @@ TEST_F(SettingsFileTest, EveryRowIsWrittenInOrderAndReadsBackTheSame) {
   EXPECT_EQ(ZezadedorApiKey, "k-123");
   EXPECT_EQ(ZezadedorServiceAddress, "https://chat.example");
   ZezadedorServiceAddress.clear();
+  // The picture service's host and partner outlive the run.
+  EXPECT_EQ(FotoliaHost, "https://pictures.example");
+  EXPECT_EQ(FotoliaPartner, "77");
+  FotoliaHost = QStringLiteral("https://www.fotolia.com");
+  FotoliaPartner = QStringLiteral("201404");
   EXPECT_FLOAT_EQ(DreamFontColorR, 0.5f);
   EXPECT_TRUE(NLGChatEveryOther);
   EXPECT_FALSE(NLGChatAlways);
