@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QHash>
 #include <QPainter>
-#include <QPointer>
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -332,6 +331,9 @@ void VexaNews::Form_Load() {
                                           }));
   });
   PopulateFeeds();
+  // No feed is chosen until the user picks one: the list's first focus
+  // would otherwise pick the first feed and fetch it unasked.
+  List2->setCurrentIndex(QModelIndex());
 }
 
 void VexaNews::PopulateFeeds() {
@@ -349,23 +351,20 @@ void VexaNews::List2_Click() {
   List1->clear();
   const int row = List2->currentRow();
   if (row < 0 || row >= kNewsSlots) return;
+  const Waiting waiting(this);
   feedBusy_ = true;
-  const QPointer<VexaNews> self(this);
   QStringList entries;
   QString rss;
   try {
     clsXMLWeb web;
     rss = web.GetDataAsString(NewsFeedUrls[row]);
   } catch (const std::exception& e) {
-    if (!self) return;
     feedBusy_ = false;
     vexa::qt::MsgBox(QStringLiteral("The news feed could not be fetched (") + QString::fromUtf8(e.what()) +
                          QStringLiteral("). Please check your internet connection and try again."),
                      vexa::kMbIconWarning, QStringLiteral("VexaNews"));
     return;
   }
-  // The window may have been closed while the feed was on its way.
-  if (!self) return;
   feedBusy_ = false;
   try {
     ParseNewsFeed(rss, entries);
@@ -383,6 +382,7 @@ void VexaNews::List2_Click() {
 void VexaNews::List1_Click() {
   // An article or its picture on its way: the click is not taken.
   if (Inet1.Busy()) return;
+  const Waiting waiting(this);
   StopNewsReading();
   TimeOutTimer.SetEnabled(true);
   CurrentSpeaker = AutoChatOn ? QStringLiteral("User") : QStringLiteral("Vexa");
@@ -634,7 +634,24 @@ void VexaNews::Form_Unload() {
   if (!IsShown<Main3d>() && !IsShown<SubMind>()) Render3DRunning = false;
 }
 
+VexaNews::Waiting::Waiting(VexaNews* news) : news_(news) { ++news_->waiting_; }
+
+VexaNews::Waiting::~Waiting() {
+  if (--news_->waiting_ > 0 || !news_->closePending_) return;
+  news_->closePending_ = false;
+  news_->close();
+}
+
 void VexaNews::closeEvent(QCloseEvent* e) {
+  // A handler of this window still waits for a transfer or the voice: the
+  // window only hides now and closes once that handler is done, so nothing
+  // it comes back to is gone.
+  if (waiting_ > 0) {
+    closePending_ = true;
+    hide();
+    e->ignore();
+    return;
+  }
   Form_QueryUnload();
   Form_Unload();
   e->accept();

@@ -98,5 +98,17 @@ class VexaNews : public QWidget {
   void ShowDefaultPicture();
   void RestMouth();
   QString NewsFolder() const;
+  // Held by a handler while it waits handling events (a transfer, the
+  // voice); a close asked for meanwhile is carried out when the last ends.
+  class Waiting {
+   public:
+    explicit Waiting(VexaNews* news);
+    ~Waiting();
+
+   private:
+    VexaNews* news_;
+  };
   bool feedBusy_ = false;
+  int waiting_ = 0;
+  bool closePending_ = false;
 };

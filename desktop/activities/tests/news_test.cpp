@@ -374,6 +374,15 @@ TEST_F(NewsReader, AFeedThatCannotBeFetchedIsToldAndASilentOneLeavesTheWindowGoi
   EXPECT_TRUE(dialogs.Of("box")[2].text.contains("certificate")) << dialogs.Of("box")[2].text.toStdString();
   EXPECT_FALSE(tls.AnyCompleted());
   EXPECT_EQ(news.List1->count(), 0);
+
+  // Closed while a feed is on its way: the window goes once the wait is over.
+  vexa::net::SetTransferTimeLimitForTests(1);
+  news.show();
+  QTimer::singleShot(50, [&news] { news.close(); });
+  news.List2->setCurrentRow(8);
+  EXPECT_FALSE(news.isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(FormRegistry::IfLoaded<VexaNews>(), nullptr);
   vexa::net::SetTransferTimeLimitForTests(0);
 }
 
