@@ -396,11 +396,17 @@ void VexaEmail::RetrieveMail() {
     for (std::size_t i = 0; i < mails.size(); ++i) {
       const auto& [number, uidl] = mails[i];
       if (record.Has(PopServer, uidl)) continue;
+      const QString tooLargeKey = PopServer + QLatin1Char('\t') + uidl;
       QByteArray raw;
       try {
+        // A mail found too large once is not fetched again in this run of
+        // the program: each try would cost the whole limit in transfer.
+        if (tooLarge_.contains(tooLargeKey))
+          throw MailTooLarge("A mail on the server is too large to fetch; it stays there.");
         raw = session.Retrieve(number);
       } catch (const MailTooLarge& e) {
         // That one mail stays on the server, unanswered; the others go on.
+        tooLarge_.insert(tooLargeKey);
         skipped = QString::fromUtf8(e.what());
         continue;
       }

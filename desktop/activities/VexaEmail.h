@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSet>
 #include <QString>
 #include <QTextBrowser>
 #include <QWidget>
@@ -90,6 +91,7 @@ class VexaEmail : public QWidget {
  private:
   bool retrieving_ = false;
   QString runError_;
+  QSet<QString> tooLarge_;  // server + tab + unique id of mails past the size limit
 };
 
 // Sends the companion's plain-text mail "From Vexa" to `recipient` over the

@@ -484,6 +484,12 @@ TEST_F(Mailbox, AMailOfOneEndlessLineIsLeftOnTheServerAndTheOthersGoOn) {
   // Only the saved mail leaves the server.
   EXPECT_EQ(pop.deleted, (std::vector<int>{2}));
   EXPECT_TRUE(mail.lblStatus->text().contains("too large")) << mail.lblStatus->text().toStdString();
+  // The next check neither fetches it again nor forgets to say why it stays.
+  const std::size_t lines = pop.server.Lines().size();
+  mail.Image2_Click();
+  const std::vector<std::string> after = pop.server.Lines();
+  EXPECT_EQ(std::count(after.begin() + std::ptrdiff_t(lines), after.end(), "RETR 1"), 0);
+  EXPECT_TRUE(mail.lblStatus->text().contains("too large"));
 }
 
 TEST_F(Mailbox, ASilentServerEndsTheRunInBoundedTimeWhileTheWindowGoesOnAndRefusesASecondRun) {
