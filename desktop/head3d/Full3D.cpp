@@ -75,8 +75,8 @@ void Full3D::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool Full3D::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Text1 && event->type() == QEvent::KeyRelease) {
-    Text1_KeyUp(static_cast<QKeyEvent*>(event)->key());
+  if (watched == Text1) {
+    if (text1Keys_.IsKeyUp(event)) Text1_KeyUp(static_cast<QKeyEvent*>(event)->key());
   } else if (watched == Label1) {
     if (event->type() == QEvent::MouseButtonPress) {
       Label1_MouseDown();

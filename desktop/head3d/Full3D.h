@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "head3d/View3D.h"
+#include "qt/keyup.h"
 #include "qt/timer.h"
 
 // The typed line as drawn (TypedText3D, conversation/ConversationState.h,
@@ -64,6 +65,7 @@ class Full3D : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  vexa::qt::KeyUpFilter text1Keys_;
   class EscapeWatcher;
   EscapeWatcher* escapeWatcher_;
   bool escapePressed_ = false;

@@ -23,6 +23,7 @@
 #include "qt/forms.h"
 #include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
+#include "shell/POptions.h"
 #include "speech/SpeechState.h"
 
 using ::testing::ElementsAre;
@@ -305,6 +306,19 @@ TEST_F(DesktopViewTest, EscapeLeavesTheFullScreenSceneModeWhicheverWidgetHasTheK
   Frame();
   EXPECT_TRUE(view.isVisible());
   DesktopModeOn = false;
+}
+
+TEST_F(DesktopViewTest, TheEnterThatClosesABoxDoesNotRaiseItAgainFromTheTypedLine) {
+  Full3D& view = Form<Full3D>();
+  Form<POptions>().show();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCoreApplication::sendEvent(view.Text1, &press);
+  QCoreApplication::sendEvent(view.Text1, &release);
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  // The Enter that dismissed the box went down there and comes up here.
+  QCoreApplication::sendEvent(view.Text1, &release);
+  EXPECT_EQ(dialogs.Of("box").size(), 1u);
 }
 
 TEST_F(DesktopViewTest, TheMiscAnimationLoopsOrSwingsAndTheSmileHoldsAtItsWidest) {
