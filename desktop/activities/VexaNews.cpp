@@ -314,8 +314,8 @@ VexaNews::VexaNews() {
   const std::pair<PictureBox*, PictureBox*> looks[] = {
       {Image2, Picture2}, {Image3, Picture3}, {Image5, Picture6}, {Image6, Picture7}};
   for (const auto& [button, look] : looks) {
-    connect(button, &PictureBox::MouseDown, this, [button, look] { button->setPixmap(look->pixmap()); });
-    connect(button, &PictureBox::MouseUp, this, [button] { button->setPixmap(QPixmap()); });
+    connect(button, &PictureBox::MouseDown, this, [b = button, l = look] { b->setPixmap(l->pixmap()); });
+    connect(button, &PictureBox::MouseUp, this, [b = button] { b->setPixmap(QPixmap()); });
   }
   Form_Load();
 }

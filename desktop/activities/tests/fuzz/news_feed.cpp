@@ -1,0 +1,19 @@
+// A news feed's text turned into the article list, and an article page's
+// markup into plain text.
+#include <stdexcept>
+
+#include "activities/VexaNews.h"
+#include "shell/tests/fuzz_app.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  vexa::fuzzing::SetUpApp();
+  const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QStringList entries;
+  try {
+    ParseNewsFeed(text, entries);
+  } catch (const std::runtime_error&) {
+    // A feed that breaks off is reported this way.
+  }
+  HtmlToPlainText(text);
+  return 0;
+}
