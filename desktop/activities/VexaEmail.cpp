@@ -239,7 +239,7 @@ void VexaEmail::SaveMailSettings() {
   LeaveMailOnServer = chkLeaveCopy->isChecked();
   if (LeaveMailOnServer) t += QStringLiteral("LeaveEmailOnServer=True") + kCrLf;
   line("CheckEmailMinutes=", QString::number(CheckMinutes));
-  SaveWholeText(kSettingsFile, t + kCrLf);
+  SaveWholeTextOrSay(kSettingsFile, t + kCrLf);
   // A password is never written in clear: when it cannot be protected it is
   // left out, and the user is told so.
   if (!secretsKept)

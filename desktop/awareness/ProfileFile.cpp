@@ -8,7 +8,7 @@
 
 QString ReadAwarenessProfiles() { return ReadWholeText(kAwarenessProfileFile); }
 
-bool RewriteAwarenessProfiles(const QString& text) { return SaveWholeText(kAwarenessProfileFile, text + kCrLf); }
+bool RewriteAwarenessProfiles(const QString& text) { return SaveWholeTextOrSay(kAwarenessProfileFile, text + kCrLf); }
 
 ProfileRecord ReadProfileRecord(const QString& text, qsizetype head, const QString& name) {
   ProfileRecord r;

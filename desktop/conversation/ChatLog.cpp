@@ -1,5 +1,7 @@
 #include "conversation/ChatLog.h"
 
+#include <cerrno>
+
 #include <QCloseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -10,6 +12,7 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/AppFlags.h"
+#include "shell/SettingsFile.h"
 #include "shell/Windows.h"
 
 namespace {
@@ -76,8 +79,7 @@ void ChatLog::Picture1_Click() {
   if (file.isEmpty()) return;
   const std::string bytes = vexa::Utf16ToCp1252((LogText() + "\r\n").toStdU16String());
   std::string error;
-  if (!vexa::AtomicSave(file.toStdString(), bytes, &error))
-    vexa::qt::MsgBox("The chat log could not be saved to " + file + ".");
+  if (!vexa::AtomicSave(file.toStdString(), bytes, &error)) vexa::qt::MsgBox(SaveFailureText(file, errno));
 }
 
 void ChatLog::closeEvent(QCloseEvent* e) {

@@ -10,9 +10,9 @@ void SavePersonality() {
   MemoryText.replace(QLatin1String("\n\n"), QLatin1String("\r\n"));
   MemoryText.replace(QLatin1String("\r\r"), QLatin1String("\r\n"));
   MemoryText.replace(QLatin1String("\r\n\r\n\r\n"), QLatin1String("\r\n\r\n"));
-  SaveWholeText(PersonalityFile(QStringLiteral(".mem")), MemoryText + QLatin1String("\r\n"));
+  SaveWholeTextOrSay(PersonalityFile(QStringLiteral(".mem")), MemoryText + QLatin1String("\r\n"));
   if (!RelatedWordsText.isEmpty()) {
     RelatedWordsText.replace(QLatin1String("\r\n\r\n"), QLatin1String("\r\n"));
-    SaveWholeText(PersonalityFile(QStringLiteral(".dt2")), RelatedWordsText + QLatin1String("\r\n"));
+    SaveWholeTextOrSay(PersonalityFile(QStringLiteral(".dt2")), RelatedWordsText + QLatin1String("\r\n"));
   }
 }

@@ -83,7 +83,7 @@ void SqueezeBlankLines(QString& text) { text.replace(QStringLiteral("\r\n\r\n"),
 bool SaveLevel() {
   if (LevelFileName.isEmpty()) LevelFileName = QString::fromLatin1(kDefaultLevelFile);
   QDir().mkpath(QFileInfo(AppFile(LevelsFolder())).absoluteFilePath());
-  return SaveWholeText(LevelsFolder() + LevelFileName, LevelText + kLineEnd);
+  return SaveWholeTextOrSay(LevelsFolder() + LevelFileName, LevelText + kLineEnd);
 }
 
 bool SetLevelKey(const QString& marker, const QString& key, const QString& value) {

@@ -20,7 +20,7 @@ bool ReadCurrentScene() {
 
 bool WriteCurrentScene() {
   const QString crLf = QStringLiteral("\r\n");
-  return SaveWholeText(CurrentSceneFile(), SceneText.endsWith(crLf) ? SceneText : SceneText + crLf);
+  return SaveWholeTextOrSay(CurrentSceneFile(), SceneText.endsWith(crLf) ? SceneText : SceneText + crLf);
 }
 
 QString RemoveSceneEntry(QString& text, const QString& key) {

@@ -43,6 +43,7 @@
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
+#include "shell/SettingsFile.h"
 #include "shell/shellhelpers.h"
 #include "shell/Windows.h"
 
@@ -262,7 +263,7 @@ void MainMenus::mnuScan_Click() {
 
   const std::string path = AppFile(QStringLiteral("Data\\mpfiles.dat")).toStdString();
   const QString whole = ScanListText + QStringLiteral("\r\n");
-  vexa::AtomicSave(path, vexa::Utf16ToCp1252(whole.toStdU16String()));
+  SaveWholeTextOrSay(QStringLiteral("Data\\mpfiles.dat"), whole);
   std::string bytes;
   vexa::ReadWholeFile(path, bytes);
   MusicFilesText = QString::fromStdU16String(vexa::Cp1252ToUtf16(bytes));

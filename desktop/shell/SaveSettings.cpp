@@ -18,6 +18,7 @@
 #include "scene3d/Scene3DState.h"
 #include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
+#include "qt/dialogs.h"
 #include "shell/SettingsFile.h"
 #include "shell/StartUp.h"
 #include "shell/SettingsState.h"
@@ -49,10 +50,14 @@ void FontRows(QString& t, const QString& prefix, const QPlainTextEdit* box) {
   t += prefix + "Color=" + ColorNumber(box->palette().color(QPalette::Text)) + "\r\n";
 }
 
+// A file that cannot be written is reported to the user, and ends the save.
 void Save(const QString& relative, const QString& text) {
-  std::string error;
-  if (!vexa::AtomicSave(AppFile(relative).toStdString(), vexa::Utf16ToCp1252(text.toStdU16String()), &error))
-    throw std::runtime_error(error);
+  int error = 0;
+  if (!SaveWholeText(relative, text, &error)) {
+    const QString message = SaveFailureText(relative, error);
+    vexa::qt::MsgBox(message, vexa::kMbOk | vexa::kMbIconError);
+    throw std::runtime_error(message.toStdString());
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "shell/SettingsFile.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "base/cp1252.h"
 #include "base/protect.h"
 #include "base/textfile.h"
+#include "qt/dialogs.h"
 #include "shell/shellhelpers.h"
 
 namespace {
@@ -103,6 +106,40 @@ QString ReadWholeText(const QString& path, bool* ok) {
 
 bool DataFileExists(const QString& path) { return QFileInfo(AppFile(path)).isFile(); }
 
-bool SaveWholeText(const QString& path, const QString& text) {
-  return vexa::AtomicSave(AppFile(path).toStdString(), vexa::Utf16ToCp1252(text.toStdU16String()));
+bool SaveWholeText(const QString& path, const QString& text, int* error) {
+  const bool saved = vexa::AtomicSave(AppFile(path).toStdString(), vexa::Utf16ToCp1252(text.toStdU16String()));
+  if (!saved && error) *error = errno;
+  return saved;
+}
+
+QString SaveFailureText(const QString& path, int error) {
+  QString why;
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      why = QStringLiteral("the disk is full");
+      break;
+    case EACCES:
+    case EPERM:
+      why = QStringLiteral("the folder may not be written to");
+      break;
+    case EROFS:
+      why = QStringLiteral("the disk can only be read");
+      break;
+    case ENOENT:
+    case ENOTDIR:
+      why = QStringLiteral("its folder does not exist");
+      break;
+    default:
+      why = QString::fromLocal8Bit(std::strerror(error)).toLower();
+  }
+  const QString name = path.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+  return QStringLiteral("%1 could not be saved: %2. The file keeps what it held before.").arg(name, why);
+}
+
+bool SaveWholeTextOrSay(const QString& path, const QString& text) {
+  int error = 0;
+  if (SaveWholeText(path, text, &error)) return true;
+  vexa::qt::MsgBox(SaveFailureText(path, error), vexa::kMbOk | vexa::kMbIconError);
+  return false;
 }

@@ -51,4 +51,11 @@ bool DataFileExists(const QString& path);
 // Replaces the file with the text as CP-1252, through the atomic save, the
 // path resolved as ReadWholeText does. False when it could not be written
 // (the old file is then untouched).
-bool SaveWholeText(const QString& path, const QString& text);
+bool SaveWholeText(const QString& path, const QString& text, int* error = nullptr);
+// What the user is told when a file could not be saved: the file, the cause
+// in plain words (`error` is the errno of the failure) and that its earlier
+// content is kept.
+QString SaveFailureText(const QString& path, int error);
+// SaveWholeText that tells the user in a message box when the file could
+// not be written.
+bool SaveWholeTextOrSay(const QString& path, const QString& text);

@@ -17,7 +17,12 @@ namespace {
 constexpr std::string_view kSeparator = "\r\n\r\n";
 constexpr int kRingSlots = 100;
 
-void ShowReplyError(const char* text) { vexa::ShowMessageBox(text, "Error", vexa::kMbOk); }
+// Called within the handler of the failure: the log says what failed, the box
+// tells the user.
+void ShowReplyError(const char* text) {
+  vexa::LogWarning("zuqai.core", std::string(text) + " (" + vexa::CurrentExceptionText() + ")");
+  vexa::ShowMessageBox(text, "Error", vexa::kMbOk);
+}
 
 // The whole number a text begins with, as the C library's atoi reads it
 // (leading white space and a sign allowed; 0 when there is none), held within

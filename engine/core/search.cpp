@@ -1079,6 +1079,7 @@ void FindStatetment(Text message) {
       if (task == 2 && g_emotionChipEnabled) BuildEmotionChipTables(message, scratch.chip);
     } catch (...) {
       failed[task] = true;
+      vexa::LogWarning("zuqai.core", "search pass " + std::to_string(task) + " skipped: " + vexa::CurrentExceptionText());
     }
   });
   if (failed[1]) ShowSearchError("Error #1 in FindStatetment Function. *Please* report!");

@@ -23,7 +23,12 @@
 namespace zuq {
 namespace {
 
-void ShowTurnError(const char* text) { vexa::ShowMessageBox(text, "Error", vexa::kMbOk); }
+// Called within the handler of the failure: the log says what failed, the box
+// tells the user.
+void ShowTurnError(const char* text) {
+  vexa::LogWarning("zuqai.core", std::string(text) + " (" + vexa::CurrentExceptionText() + ")");
+  vexa::ShowMessageBox(text, "Error", vexa::kMbOk);
+}
 
 // Set while this thread runs a turn.
 thread_local bool t_inTurn = false;
@@ -158,6 +163,7 @@ void WorkerTurn() {
     RunTurn(&TakeWaitingMessage);
   } catch (...) {
     // Nothing above the worker could take it; the turn is over either way.
+    vexa::LogWarning("zuqai.core", "a callback turn ended early: " + vexa::CurrentExceptionText());
   }
 }
 

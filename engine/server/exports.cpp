@@ -286,11 +286,15 @@ void LoadVexaPersonality(char* memoryPath, char* relatedPath, char* weightsPath)
 }
 
 void SaveVexaPersonality(char* memoryPath, char* relatedPath, char* weightsPath) {
-  zuq::SaveVexaPersonality(In(memoryPath), In(relatedPath), In(weightsPath));
+  // The caller has no result to look at.
+  if (!zuq::SaveVexaPersonality(In(memoryPath), In(relatedPath), In(weightsPath)))
+    zuq::ReportSaveFailure("The personality");
 }
 
 void LoadVexaSettings(char* settingsText) { zuq::LoadVexaSettings(In(settingsText)); }
-void SaveVexaSettings(char* path) { zuq::SaveVexaSettings(In(path)); }
+void SaveVexaSettings(char* path) {
+  if (!zuq::SaveVexaSettings(In(path))) zuq::ReportSaveFailure("The engine settings");
+}
 
 void AddSentenceToMemory(char* sentence) { zuq::AddSentenceToMemoryCore(In(sentence)); }
 

@@ -1,7 +1,9 @@
 #include "server/loaders.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "base/hooks.h"
@@ -146,6 +148,13 @@ bool SaveVexaPersonality(const std::string& memoryPath, const std::string& relat
   return vexa::AtomicSaveTextMode(memoryPath, g_memory + kMemoryTrailer) &&
          vexa::AtomicSaveTextMode(relatedPath, g_matchWords) &&
          vexa::AtomicSaveTextMode(weightsPath, g_wordWeights);
+}
+
+void ReportSaveFailure(const char* what) {
+  const int error = errno;
+  const Text why = error == ENOSPC || error == EDQUOT ? Text("the disk is full") : Text(std::strerror(error));
+  vexa::ShowMessageBox(Text(what) + " could not be saved: " + why + ". The file keeps what it held before.", kCaption,
+                       vexa::kMbOk | vexa::kMbIconError);
 }
 
 void LoadVexaSettings(const Text& text) {

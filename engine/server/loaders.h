@@ -44,6 +44,10 @@ void LoadVexaPersonality(const std::string& memoryPath, const std::string& relat
 bool SaveVexaPersonality(const std::string& memoryPath, const std::string& relatedPath,
                          const std::string& weightsPath);
 
+// Tells the user, right after a save above returned false (errno still that
+// of the failure), that `what` ("The personality") could not be saved, why,
+// and that its files keep what they held.
+void ReportSaveFailure(const char* what);
 // Applies the engine's keys of a settings text; the first occurrence of a key
 // counts.
 void LoadVexaSettings(const Text& text);

@@ -444,7 +444,7 @@ HRESULT CZUQAiEngine::ReplacePrevPrevPrevMessage(BSTR sMessage) {
 // A path names a file of this system, so it keeps every character the host
 // gave it (UTF-8) rather than the engine's code page.
 HRESULT CZUQAiEngine::SaveEngineValueToFile(BSTR sPath) {
-  if (sPath) SaveEngineValues(vexa::com::BstrToUtf8(sPath));
+  if (sPath && !SaveEngineValues(vexa::com::BstrToUtf8(sPath))) ReportSaveFailure("The engine values");
   return S_OK;
 }
 

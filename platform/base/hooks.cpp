@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <mutex>
 
 namespace vexa {
@@ -10,6 +11,7 @@ namespace {
 std::mutex g_hookMutex;
 PumpHook g_pump;
 MessageBoxHook g_box;
+WarningHook g_warning;
 thread_local std::chrono::steady_clock::time_point t_lastPump{};
 
 }  // namespace
@@ -48,6 +50,32 @@ int ShowMessageBox(const std::string& text, const std::string& caption, int flag
   if (hook) return hook(caption, text, flags);
   std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
   return (flags & 0xF) == kMbYesNo ? kIdYes : kIdOk;
+}
+
+WarningHook SetWarningLog(WarningHook hook) {
+  std::lock_guard lock(g_hookMutex);
+  std::swap(g_warning, hook);
+  return hook;
+}
+
+void LogWarning(const char* category, const std::string& text) {
+  WarningHook hook;
+  {
+    std::lock_guard lock(g_hookMutex);
+    hook = g_warning;
+  }
+  if (hook) return hook(category, text);
+  std::fprintf(stderr, "%s: %s\n", category, text.c_str());
+}
+
+std::string CurrentExceptionText() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown exception";
+  }
 }
 
 }  // namespace vexa

@@ -1,8 +1,9 @@
 // Host hooks shared by everything loaded in one process: the message pump the
-// engine drains while it works, and the presenter of its message boxes.
+// engine drains while it works, the presenter of its message boxes, and the
+// log its warnings go to.
 //
-// With no host the pump does nothing and a message box prints its caption and
-// text to stderr. VexaDesk installs a pump that processes Qt events and a
+// With no host the pump does nothing, and a message box or a warning prints to
+// stderr. VexaDesk installs a pump that processes Qt events and a
 // presenter that shows a real box; tests install recorders.
 #pragma once
 
@@ -23,6 +24,16 @@ void PumpMessages(bool force = false);
 
 MessageBoxHook SetMessageBoxPresenter(MessageBoxHook hook);
 int ShowMessageBox(const std::string& text, const std::string& caption, int flags = 0);
+
+// category (the area, "zuqai.core"), text -> the host's log.
+using WarningHook = std::function<void(const char* category, const std::string& text)>;
+WarningHook SetWarningLog(WarningHook hook);
+// Logs what a failing step left undone, so that it is never skipped in
+// silence.
+void LogWarning(const char* category, const std::string& text);
+// Within a handler: the text of the exception being handled ("unknown
+// exception" for one that is no std::exception).
+std::string CurrentExceptionText();
 
 constexpr int kMbOk = 0x0;
 constexpr int kMbOkCancel = 0x1;

@@ -7,12 +7,16 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QString>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace vexa::qt {
 namespace {
@@ -61,7 +65,29 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs, int stepMs) {
   }
 }
 
+namespace {
+
+// The Qt logging category of a hook's category name, made on first use and
+// kept for the process (Qt keeps the name's address). Warnings are on by
+// default.
+const QLoggingCategory& WarningCategory(const char* name) {
+  static std::mutex mutex;
+  static auto* categories = new std::map<std::string, std::unique_ptr<QLoggingCategory>>;
+  std::lock_guard lock(mutex);
+  auto& category = (*categories)[name];
+  if (!category) {
+    const auto& key = categories->find(name)->first;
+    category = std::make_unique<QLoggingCategory>(key.c_str(), QtWarningMsg);
+  }
+  return *category;
+}
+
+}  // namespace
+
 void InstallQtHostHooks() {
+  vexa::SetWarningLog([](const char* category, const std::string& text) {
+    qCWarning(WarningCategory(category)).noquote() << FromCp1252(text);
+  });
   vexa::SetMessagePump([] { DoEvents(); });
   vexa::SetMessageBoxPresenter([](const std::string& caption, const std::string& text, int flags) {
     const QString qtext = FromCp1252(text), qcaption = FromCp1252(caption);
@@ -82,6 +108,7 @@ void InstallQtHostHooks() {
 }
 
 void RemoveQtHostHooks() {
+  vexa::SetWarningLog(nullptr);
   vexa::SetMessagePump(nullptr);
   vexa::SetMessageBoxPresenter(nullptr);
 }

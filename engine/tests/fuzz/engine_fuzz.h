@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "base/hooks.h"
@@ -34,9 +35,12 @@ inline std::string Bytes(const std::uint8_t* data, std::size_t size) {
 }
 
 // Writes the bytes as the file `name` of the work folder; its path.
+// (A plain write: a flush to the disk each time would slow the fuzzing.)
 inline std::string WriteWorkFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
   const std::string path = WorkFolder() + "/" + name;
-  if (!vexa::AtomicSave(path, Bytes(data, size))) abort();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  if (!out) abort();
   return path;
 }
 

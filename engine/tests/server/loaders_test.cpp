@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/hooks.h"
+#include "base/testing/kill_while_saving.h"
 #include "base/textfile.h"
 #include "core/state.h"
 
@@ -287,6 +288,33 @@ TEST_F(Loaders, TrivialListsTakeCrLfLines) {
   ParseTrivials(many, 2);
   EXPECT_EQ(TrivialWordList(2).size(), 200u);
   EXPECT_EQ(TrivialWordList(2)[199], "w199");
+}
+
+}  // namespace
+}  // namespace zuq
+
+namespace zuq {
+namespace {
+
+// The personality's auto-save killed part-way: each of its three files is
+// whole, old or new.
+TEST_F(Loaders, PersonalitySaveKilledPartWayLeavesEveryFileWhole) {
+  const std::string mem = Path("p.mem"), dt2 = Path("p.dt2"), dt3 = Path("p.dt3");
+  vexa::testing::KilledSaves(
+      [&](int round) {
+        const Text line = round % 2 ? "The second content of this file.\r\n" : "First.\r\n";
+        g_memory.clear();
+        g_matchWords.clear();
+        g_wordWeights.clear();
+        for (int i = 0; i < 3000; ++i) {
+          g_memory += line;
+          g_matchWords += line;
+          g_wordWeights += line;
+        }
+        SaveVexaPersonality(mem, dt2, dt3);
+      },
+      {mem, dt2, dt3})
+      .Run();
 }
 
 }  // namespace
