@@ -55,7 +55,9 @@ bool Fail(std::string* error, const std::string& what) {
 std::string TempNameFor(const std::string& path) {
   static thread_local std::mt19937 gen{std::random_device{}()};
   char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".tmp%08x", static_cast<unsigned>(gen()));
+  // The process id keeps a forked copy, which shares the generator's state,
+  // from drawing the same names.
+  std::snprintf(suffix, sizeof suffix, ".tmp%08x", static_cast<unsigned>(gen() ^ static_cast<unsigned>(::getpid())));
   return path + suffix;
 }
 
@@ -67,8 +69,15 @@ bool AtomicSave(const std::string& path, std::string_view bytes, std::string* er
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
 
-  const std::string tmp = TempNameFor(path);
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  // A temporary file left by a save that was killed part-way holds its name:
+  // another name is drawn, so such a leftover never blocks a save.
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    tmp = TempNameFor(path);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return Fail(error, "cannot create " + tmp);
   const char* p = bytes.data();
   std::size_t left = bytes.size();
