@@ -28,6 +28,9 @@ inline void SetUpApp() {
     new QApplication(argc, argv);
     QString folder = QDir::tempPath() + QStringLiteral("/vexa-fuzz-%1/").arg(QCoreApplication::applicationPid());
     QDir(folder).removeRecursively();
+    // A registry of its own: no engine is registered, so nothing the user
+    // installed (or built with another sanitizer runtime) is loaded.
+    qputenv("VEXA_REGISTRY_DIR", (folder + "registry").toLocal8Bit());
     for (const char* sub : {"Data", "Personalities", "Docs", "Images", "Scenes", "Skins"})
       QDir().mkpath(folder + sub);
     AppPath = folder;
