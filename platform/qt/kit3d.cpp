@@ -16,10 +16,6 @@
 #include <QTextStream>
 #include <QWheelEvent>
 
-#include <assimp/Importer.hpp>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -257,70 +253,6 @@ const PointLight* Lights::Active() const {
 
 // ---------------------------------------------------------------- meshes
 
-namespace {
-
-// The group number of an imported part: the trailing digits of its name
-// ("group3"), else its place in the file.
-int GroupNumber(const aiMesh* mesh, const aiScene* scene, int index) {
-  QString name = QString::fromUtf8(mesh->mName.C_Str());
-  if (name.isEmpty() && mesh->mMaterialIndex < scene->mNumMaterials) {
-    aiString m;
-    scene->mMaterials[mesh->mMaterialIndex]->Get(AI_MATKEY_NAME, m);
-    name = QString::fromUtf8(m.C_Str());
-  }
-  int digits = name.size();
-  while (digits > 0 && name[digits - 1].isDigit()) --digits;
-  bool ok = false;
-  const int n = name.mid(digits).toInt(&ok);
-  return ok ? n : index;
-}
-
-}  // namespace
-
-bool Mesh::Load(const QString& file) {
-  const QString path = ResolveFile(file);
-  QFile f(path);
-  if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) {
-    DebugLine(QStringLiteral("model not loaded: ") + file);
-    return false;
-  }
-  const QByteArray bytes = f.readAll();
-  Assimp::Importer importer;
-  // The kit's models are Wavefront text whatever their extension; the hint
-  // only helps when the file says nothing of its own format.
-  const aiScene* scene = importer.ReadFileFromMemory(bytes.constData(), size_t(bytes.size()),
-                                                     aiProcess_Triangulate | aiProcess_FlipUVs, "obj");
-  if (!scene || !scene->mNumMeshes) {
-    DebugLine(QStringLiteral("model not read: ") + file);
-    return false;
-  }
-  std::vector<MeshGroup> groups;
-  for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
-    const aiMesh* m = scene->mMeshes[i];
-    const int number = GroupNumber(m, scene, int(i));
-    if (number < 0 || number > 255) continue;
-    if (int(groups.size()) <= number) groups.resize(size_t(number) + 1);
-    MeshGroup& g = groups[size_t(number)];
-    for (unsigned fi = 0; fi < m->mNumFaces; ++fi) {
-      const aiFace& face = m->mFaces[fi];
-      if (face.mNumIndices != 3) continue;
-      for (unsigned k = 0; k < 3; ++k) {
-        const unsigned v = face.mIndices[k];
-        const aiVector3D& p = m->mVertices[v];
-        g.positions.insert(g.positions.end(), {p.x, p.y, p.z});
-        const aiVector3D n = m->HasNormals() ? m->mNormals[v] : aiVector3D(0, 0, -1);
-        g.normals.insert(g.normals.end(), {n.x, n.y, n.z});
-        const aiVector3D t = m->HasTextureCoords(0) ? m->mTextureCoords[0][v] : aiVector3D(0, 0, 0);
-        g.uvs.insert(g.uvs.end(), {t.x, t.y});
-      }
-    }
-  }
-  // Textures set before a reload stay on their groups.
-  for (size_t i = 0; i < groups.size() && i < groups_.size(); ++i) groups[i].texture = groups_[i].texture;
-  groups_ = std::move(groups);
-  return true;
-}
-
 void Mesh::SetTexture(int texture, int group) {
   if (group < 0) {
     for (MeshGroup& g : groups_) g.texture = texture;
@@ -372,6 +304,7 @@ void Mesh::Draw() {
 
 void Actor::BeginMorph() {
   targets_.clear();
+  blended_.clear();
   reference_ = -1;
   building_ = true;
   dirty_ = true;
@@ -442,31 +375,41 @@ QStringList Actor::MorphTargets() const {
 }
 
 const std::vector<MeshGroup>& Actor::Shape() const {
-  if (!morphOn_ || building_ || reference_ < 0) return groups_;
-  if (!dirty_ && blended_.size() == groups_.size()) {
+  const bool fromFile = reference_ == kFileReference;
+  if (!morphOn_ || building_ || (reference_ < 0 && !fromFile)) return groups_;
+  if (!dirty_ && blended_.size() == groups_.size() && blendedRevision_) {
     // Textures may change without a weight changing.
     for (size_t i = 0; i < groups_.size(); ++i) blended_[i].texture = groups_[i].texture;
     return blended_;
   }
-  blended_ = groups_;
-  const Target& ref = targets_[size_t(reference_)];
+  // Only the positions and normals move; the rest is copied once.
+  if (blended_.size() != groups_.size()) blended_ = groups_;
   for (size_t g = 0; g < blended_.size(); ++g) {
+    blended_[g].texture = groups_[g].texture;
+    const std::vector<float>& refP = fromFile ? groups_[g].positions : targets_[size_t(reference_)].positions[g];
+    const std::vector<float>& refN = fromFile ? groups_[g].normals : targets_[size_t(reference_)].normals[g];
     std::vector<float>& p = blended_[g].positions;
     std::vector<float>& n = blended_[g].normals;
-    if (ref.positions[g].size() != p.size()) continue;
-    p = ref.positions[g];
-    n = ref.normals[g];
+    if (refP.size() != groups_[g].positions.size()) {
+      p = groups_[g].positions;
+      n = groups_[g].normals;
+      continue;
+    }
+    p = refP;
+    n = refN.size() == refP.size() ? refN : groups_[g].normals;
     for (size_t t = 0; t < targets_.size(); ++t) {
       const Target& target = targets_[t];
       if (int(t) == reference_ || target.weight == 0.0f || target.positions[g].size() != p.size()) continue;
       const float w = target.weight;
-      for (size_t i = 0; i < p.size(); ++i) {
-        p[i] += w * (target.positions[g][i] - ref.positions[g][i]);
-        if (i < n.size() && i < target.normals[g].size()) n[i] += w * (target.normals[g][i] - ref.normals[g][i]);
-      }
+      const std::vector<float>& tp = target.positions[g];
+      for (size_t i = 0; i < p.size(); ++i) p[i] += w * (tp[i] - refP[i]);
+      const std::vector<float>& tn = target.normals[g];
+      if (tn.size() == n.size() && refN.size() == n.size())
+        for (size_t i = 0; i < n.size(); ++i) n[i] += w * (tn[i] - refN[i]);
     }
   }
   dirty_ = false;
+  blendedRevision_ = NextRevision();
   return blended_;
 }
 
@@ -515,6 +458,7 @@ void Landscape::Build() {
       corner(i, j), corner(i + 1, j + 1), corner(i + 1, j);
     }
   groups_.assign(1, std::move(g));
+  revision_ = NextRevision();
 }
 
 float Landscape::HeightAt(float x, float z) const {
@@ -709,6 +653,17 @@ void Screen2D::DrawTexture(int texture, float x1, float y1, float x2, float y2, 
 
 void Screen2D::DrawBox(float x1, float y1, float x2, float y2, quint32 colour) {
   DrawTexture(0, x1, y1, x2, y2, colour);
+}
+
+void Screen2D::DrawLine3D(Vec3 a, Vec3 b, quint32 colour) {
+  Engine* e = Engine::Current();
+  if (!e || !e->Selected()) return;
+  DrawItem item;
+  item.kind = DrawItem::Line;
+  item.position = a;
+  item.lineEnd = b;
+  item.colour = colour;
+  e->Selected()->Queue(std::move(item));
 }
 
 // ---------------------------------------------------------------- input

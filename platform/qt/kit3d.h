@@ -1,6 +1,7 @@
 // The 3D kit: the small 3D engine the program's 3D windows draw through.
-// Meshes and actors (a mesh with morph targets) are loaded with assimp and
-// kept on the CPU; textures are QImages. A viewport lives on a host widget;
+// Meshes and actors (a mesh with morph targets, and with a skeleton and
+// named clips when its file has them) are loaded with assimp and kept on the
+// CPU; textures are QImages. Skinning runs on the GPU. A viewport lives on a host widget;
 // between Select and Present the callers queue a frame (clear, stretched 2D
 // pictures, meshes, text) that the viewport's OpenGL 3.3 widget replays when
 // it paints. With no OpenGL (the offscreen platform) frames are queued and
@@ -152,14 +153,20 @@ class Lights {
 // ---------------------------------------------------------------- meshes
 
 // One texture group of a model: triangles as flat arrays, three floats of
-// position and normal and two of texture coordinate per vertex.
+// position and normal and two of texture coordinate per vertex. A skinned
+// group also has four bone numbers and four weights per vertex.
 struct MeshGroup {
   std::vector<float> positions;
   std::vector<float> normals;
   std::vector<float> uvs;
+  std::vector<float> joints;
+  std::vector<float> weights;
   int texture = 0;
   int VertexCount() const { return int(positions.size() / 3); }
+  bool Skinned() const { return !joints.empty() && joints.size() == positions.size() / 3 * 4; }
 };
+
+class Actor;
 
 class Mesh {
  public:
@@ -201,10 +208,26 @@ class Mesh {
   int VertexCount() const;
   // Bounding box of the shape in model space.
   void BoundingBox(Vec3& min, Vec3& max) const;
+  // Turns the mesh so that its +z faces the point (roll 0).
+  void LookAtPoint(Vec3 point);
+  // Carries the mesh on a bone of an actor: its own position, rotation and
+  // scale then count in the bone's space. A null actor or a bone the actor
+  // does not have detaches it.
+  void AttachToBone(const Actor* actor, int bone);
+  const Actor* AttachedActor() const { return attachActor_; }
+  // Where the mesh is drawn: model to world, 16 floats column by column.
+  virtual void ModelMatrix(float out[16]) const;
+  // Changes whenever the shape drawn changes (never the same for two
+  // shapes, also across meshes), so drawing surfaces can keep their copies.
+  virtual quint64 Revision() const { return revision_; }
   // Queues the mesh on the selected viewport's frame.
-  void Draw();
+  virtual void Draw();
 
  protected:
+  static quint64 NextRevision();
+  quint64 revision_ = NextRevision();
+  const Actor* attachActor_ = nullptr;
+  int attachBone_ = -1;
   QString name_;
   std::vector<MeshGroup> groups_;
   Vec3 position_;
@@ -218,11 +241,26 @@ class Mesh {
   int cullMode_ = 0;
 };
 
+struct SkeletonData;
+
 // A mesh with morph targets: shapes of the same vertices, blended by
-// weight over the reference shape.
+// weight over the reference shape. Targets come from other meshes
+// (BeginMorph ... FinishMorph) or from the model file, where the file's
+// shape is the reference.
+//
+// An actor whose file has bones also has a skeleton and the file's named
+// clips. Bones are numbered in the order the file's first skinned part
+// lists them. Time in a clip is counted in keyframes (thirty to a second of
+// the file's time); a clip plays at a speed in keyframes per millisecond and
+// starts again from its first keyframe when it runs off its end. Clothing
+// made for the same skeleton follows another actor's pose
+// (FollowSkeleton).
 class Actor : public Mesh {
  public:
-  using Mesh::Mesh;
+  explicit Actor(QString name);
+  ~Actor() override;
+  // Loads the shape, the morph targets, the skeleton and the clips.
+  bool Load(const QString& file);
   void BeginMorph();
   // Adds the mesh's current shape under `target`; the reference shape is
   // the one the others are measured from. A target whose vertices do not
@@ -237,19 +275,87 @@ class Actor : public Mesh {
   void SetMorphWeight(int index, float weight);
   QStringList MorphTargets() const;
   const std::vector<MeshGroup>& Shape() const override;
+  quint64 Revision() const override;
+
+  // Skeleton.
+  bool HasSkeleton() const;
+  int BoneCount() const;
+  int BoneIndex(const QString& name) const;  // -1 when absent
+  QString BoneName(int bone) const;
+  // The bone's place in the world (or in the actor's own space), as posed
+  // now; the actor's position for a bone it does not have.
+  Vec3 BonePosition(int bone, bool actorSpace = false) const;
+  // The bone's turn in the world as pitch, yaw and roll in degrees.
+  Vec3 BoneRotation(int bone) const;
+  // The bone's world matrix (16 floats column by column); false (identity)
+  // for a bone the actor does not have.
+  bool BoneMatrix(int bone, float out[16]) const;
+  // Turns a bone by angles in degrees about its own axes, kept until the
+  // next call for that bone: relative turns the clip's pose further, else
+  // the bone's own turn is replaced.
+  void SetBoneRotation(int bone, float x, float y, float z, bool relative);
+  // Draws with another actor's pose (same bone numbers) where that actor
+  // stands; null for its own pose and place.
+  void FollowSkeleton(const Actor* source) { follow_ = source == this ? nullptr : source; }
+  void ModelMatrix(float out[16]) const override;
+  const Actor* Following() const { return follow_; }
+
+  // Clips.
+  int ClipCount() const;
+  QString ClipName(int clip) const;
+  int ClipIndex(const QString& name) const;  // exact name, -1 when absent
+  float ClipLength(int clip) const;          // in keyframes
+  int CurrentClip() const { return clip_; }
+  QString CurrentClipName() const { return ClipName(clip_); }
+  float CurrentKeyframe() const { return keyframe_; }
+  // Starts a clip from its first keyframe at once; false for an unknown one.
+  bool SetClip(int clip);
+  bool SetClip(const QString& name) { return SetClip(ClipIndex(name)); }
+  // Starts a clip from its first keyframe, moving from the current pose
+  // to the clip's over `seconds`.
+  bool BlendTo(int clip, float seconds);
+  bool BlendTo(const QString& name, float seconds) { return BlendTo(ClipIndex(name), seconds); }
+  bool Blending() const;
+  void Play(float keyframesPerMs) { speed_ = keyframesPerMs; }
+  float Speed() const { return speed_; }
+  // Moves the clip on by that many milliseconds at the actor's speed.
+  void Advance(float ms);
+  // The skinning matrices of the pose drawn now, 16 floats per bone; empty
+  // without a skeleton.
+  const std::vector<float>& SkinMatrices() const;
+  // Moves the clip on by the time since it was last drawn, then queues it.
+  void Draw() override;
 
  private:
+  void PoseChanged() const;
+  const std::vector<float>& Pose() const;  // world matrix of every node
   struct Target {
     QString name;
     std::vector<std::vector<float>> positions, normals;  // per group
     float weight = 0;
   };
   std::vector<Target> targets_;
+  // The reference target's place, or the file's own shape as reference.
+  static constexpr int kFileReference = -2;
   int reference_ = -1;
   bool building_ = false;
   bool morphOn_ = false;
   mutable bool dirty_ = true;
   mutable std::vector<MeshGroup> blended_;
+  mutable quint64 blendedRevision_ = 0;
+
+  std::shared_ptr<SkeletonData> skeleton_;
+  const Actor* follow_ = nullptr;
+  int clip_ = -1;
+  float keyframe_ = 0;
+  float speed_ = 0;
+  int fromClip_ = -1;
+  float fromKeyframe_ = 0;
+  float blendMs_ = 0, blendDoneMs_ = 0;
+  std::map<int, std::pair<Vec3, bool>> boneTurns_;
+  qint64 lastDrawn_ = -1;
+  mutable bool poseDirty_ = true;
+  mutable std::vector<float> pose_, skin_;
 };
 
 // Ground made from a grey height picture: a grid of cells over sizeX by
@@ -384,9 +490,10 @@ class Camera {
 
 // One queued drawing operation of a frame.
 struct DrawItem {
-  enum Kind { Clear, Picture, Model, Words, Copies } kind = Clear;
+  enum Kind { Clear, Picture, Model, Words, Copies, Line } kind = Clear;
   // Picture: the texture stretched into (x1, y1)-(x2, y2) with texture
-  // coordinates (u1, v1)-(u2, v2) and a tint; Words: the text at (x1, y1).
+  // coordinates (u1, v1)-(u2, v2) and a tint; Words: the text at (x1, y1);
+  // Line: from `position` to `lineEnd` in the scene, in `colour`.
   int texture = 0;
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   float u1 = 0, v1 = 0, u2 = 1, v2 = 1;
@@ -397,6 +504,7 @@ struct DrawItem {
   Vec3 position, rotation, scale{1, 1, 1};
   // Copies: the mesh drawn once at each of these model matrices.
   std::shared_ptr<const std::vector<float>> instances;
+  Vec3 lineEnd;
   QString text;
   int font = 0;
   float scaleX = 1, scaleY = 1;  // Words drawn scaled
@@ -469,6 +577,8 @@ class Screen2D {
   void DrawTexture(int texture, float x1, float y1, float x2, float y2, quint32 tint = 0xFFFFFFFF, float u1 = 0,
                    float v1 = 0, float u2 = 1, float v2 = 1);
   void DrawBox(float x1, float y1, float x2, float y2, quint32 colour);
+  // A line in the scene from a to b, seen through the viewport's camera.
+  void DrawLine3D(Vec3 a, Vec3 b, quint32 colour);
 };
 
 // ---------------------------------------------------------------- input

@@ -1,7 +1,9 @@
 // The viewports' drawing surface: an OpenGL 3.3 core widget laid over the
 // host, replaying the frame last presented. Each widget keeps its own GL
 // objects (its context may share with no other), made from the kit's CPU
-// copies on first use.
+// copies on first use and made again when a shape's revision changes.
+// Skinned groups are posed in the vertex shader from the actor's bone
+// matrices.
 #include <QEvent>
 #include <QOpenGLFunctions_3_3_Core>
 #include <QOpenGLWidget>
@@ -27,16 +29,28 @@ const char* kModelVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
+uniform bool uSkinned;
+uniform mat4 uBones[MAX_BONES];
 out vec3 vPos;
 out vec3 vNormal;
 out vec2 vUv;
 void main() {
-  vec4 world = uModel * vec4(aPos, 1.0);
+  vec4 pos = vec4(aPos, 1.0);
+  vec3 normal = aNormal;
+  if (uSkinned) {
+    mat4 skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
+                aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
+    pos = skin * pos;
+    normal = mat3(skin) * normal;
+  }
+  vec4 world = uModel * pos;
   vPos = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = uNormalMatrix * normal;
   vUv = aUv;
   gl_Position = uViewProj * world;
 }
@@ -109,6 +123,10 @@ void main() {
 }
 )";
 
+// The most bones one skinned draw takes (the vertex shader's uniform room
+// that every OpenGL 3.3 driver offers).
+constexpr int kMaxBones = 48;
+
 glm::vec4 Unpack(quint32 c) {
   return {float((c >> 16) & 255) / 255.0f, float((c >> 8) & 255) / 255.0f, float(c & 255) / 255.0f,
           float((c >> 24) & 255) / 255.0f};
@@ -134,6 +152,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     if (!context()) return;
     makeCurrent();
     for (auto& [id, tex] : textures_) glDeleteTextures(1, &tex);
+    for (auto& [mesh, cached] : shapes_) DropShape(cached);
     if (vao_) {
       glDeleteVertexArrays(1, &vao_);
       glDeleteBuffers(3, vbo_);
@@ -152,7 +171,9 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
 
   void initializeGL() override {
     if (!initializeOpenGLFunctions()) return;
-    model_ = Program(kModelVertex, kModelFragment);
+    const std::string vertex = std::string(kModelVertex).replace(std::string(kModelVertex).find("MAX_BONES"), 9,
+                                                                 std::to_string(kMaxBones));
+    model_ = Program(vertex.c_str(), kModelFragment);
     flat_ = Program(kFlatVertex, kFlatFragment);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(3, vbo_);
@@ -161,6 +182,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   void paintGL() override {
     if (!vao_ || !model_ || !flat_) return;
     PurgeTextures();
+    PurgeShapes();
     const float dpr = float(devicePixelRatioF());
     glViewport(0, 0, GLsizei(width() * dpr), GLsizei(height() * dpr));
     glClearColor(0, 0, 0, 1);
@@ -185,6 +207,9 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
         case DrawItem::Copies:
           DrawCopies(*this, item, owner_->GetCamera(), height() > 0 ? float(width()) / float(height()) : 1.0f,
                      [this](int id) { return TextureOf(id); });
+          break;
+        case DrawItem::Line:
+          LineItem(item);
           break;
       }
     }
@@ -277,6 +302,111 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     glVertexAttribPointer(GLuint(index), size, GL_FLOAT, GL_FALSE, 0, nullptr);
   }
 
+  // The GL copy of one mesh's shape: a buffer per group and attribute.
+  struct CachedGroup {
+    GLuint buffers[5] = {};
+    int vertices = 0;
+    bool skinned = false;
+    const float* source = nullptr;  // a shape rebuilt without a new revision still shows
+  };
+  struct CachedShape {
+    quint64 revision = 0;
+    std::vector<CachedGroup> groups;
+    bool seen = false;
+  };
+
+  void DropShape(CachedShape& shape) {
+    for (CachedGroup& g : shape.groups) glDeleteBuffers(5, g.buffers);
+    shape.groups.clear();
+  }
+
+  const CachedShape& ShapeOf(const Mesh& mesh) {
+    const std::vector<MeshGroup>& groups = mesh.Shape();
+    const quint64 revision = mesh.Revision();
+    CachedShape& c = shapes_[&mesh];
+    c.seen = true;
+    bool same = c.revision == revision && c.groups.size() == groups.size();
+    for (size_t i = 0; same && i < groups.size(); ++i)
+      same = c.groups[i].source == groups[i].positions.data() && c.groups[i].vertices == groups[i].VertexCount();
+    if (same) return c;
+    DropShape(c);
+    c.revision = revision;
+    for (const MeshGroup& g : groups) {
+      CachedGroup cg;
+      cg.vertices = g.VertexCount();
+      cg.skinned = g.Skinned();
+      cg.source = g.positions.data();
+      glGenBuffers(5, cg.buffers);
+      auto fill = [this](GLuint buffer, const std::vector<float>& data) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+      };
+      fill(cg.buffers[0], g.positions);
+      fill(cg.buffers[1], g.normals);
+      fill(cg.buffers[2], g.uvs);
+      if (cg.skinned) {
+        fill(cg.buffers[3], g.joints);
+        fill(cg.buffers[4], g.weights);
+      }
+      c.groups.push_back(cg);
+    }
+    return c;
+  }
+
+  // A mesh not drawn in a frame may be gone: its copy goes (a mesh drawn
+  // again is copied again).
+  void PurgeShapes() {
+    for (auto it = shapes_.begin(); it != shapes_.end();) {
+      if (it->second.seen) {
+        it->second.seen = false;
+        ++it;
+        continue;
+      }
+      DropShape(it->second);
+      it = shapes_.erase(it);
+    }
+  }
+
+  void Bind(GLuint buffer, int index, int size) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glEnableVertexAttribArray(GLuint(index));
+    glVertexAttribPointer(GLuint(index), size, GL_FLOAT, GL_FALSE, 0, nullptr);
+  }
+
+  glm::mat4 ViewProjection(glm::vec3* eyeOut = nullptr) {
+    const Camera& cam = owner_->GetCamera();
+    const float aspect = height() > 0 ? float(width()) / float(height()) : 1.0f;
+    const glm::vec3 eye(cam.Position().x, cam.Position().y, cam.Position().z);
+    const glm::vec3 at(cam.LookAt().x, cam.LookAt().y, cam.LookAt().z);
+    const glm::mat4 view = glm::lookAtLH(eye, at == eye ? eye + glm::vec3(0, 0, 1) : at, glm::vec3(0, 1, 0));
+    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(cam.Fov()), aspect, cam.Near(), cam.Far());
+    if (eyeOut) *eyeOut = eye;
+    return proj * view;
+  }
+
+  void LineItem(const DrawItem& item) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glUseProgram(model_->id);
+    const glm::mat4 identity(1);
+    const glm::mat3 normals(1);
+    glUniformMatrix4fv(model_->Loc(this, "uModel"), 1, GL_FALSE, glm::value_ptr(identity));
+    glUniformMatrix4fv(model_->Loc(this, "uViewProj"), 1, GL_FALSE, glm::value_ptr(ViewProjection()));
+    glUniformMatrix3fv(model_->Loc(this, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normals));
+    const glm::vec4 c = Unpack(item.colour);
+    glUniform1i(model_->Loc(this, "uSkinned"), 0);
+    glUniform1i(model_->Loc(this, "uLit"), 0);
+    glUniform1i(model_->Loc(this, "uTextured"), 0);
+    glUniform1f(model_->Loc(this, "uAlphaCut"), -1.0f);
+    glUniform4f(model_->Loc(this, "uDiffuse"), c.r, c.g, c.b, 1);
+    const std::vector<float> ends = {item.position.x, item.position.y, item.position.z,
+                                     item.lineEnd.x,  item.lineEnd.y,  item.lineEnd.z};
+    Attribute(0, ends, 3);
+    for (GLuint a : {1u, 2u, 3u, 4u}) glDisableVertexAttribArray(a);
+    glDrawArrays(GL_LINES, 0, 2);
+  }
+
   void Flat(GLuint tex, const DrawItem& item, glm::vec4 tint) {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -295,7 +425,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
                                    item.u1, item.v1, item.u2, item.v2, item.u1, item.v2};
     Attribute(0, pos, 2);
     Attribute(1, uv, 2);
-    glDisableVertexAttribArray(2);
+    for (GLuint a : {2u, 3u, 4u}) glDisableVertexAttribArray(a);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glDisableVertexAttribArray(1);
   }
@@ -332,19 +462,21 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
 
   void Model(const DrawItem& item) {
     const Mesh& mesh = *item.mesh;
-    const Camera& cam = owner_->GetCamera();
-    const float aspect = height() > 0 ? float(width()) / float(height()) : 1.0f;
-    const glm::vec3 eye(cam.Position().x, cam.Position().y, cam.Position().z);
-    const glm::vec3 at(cam.LookAt().x, cam.LookAt().y, cam.LookAt().z);
-    const glm::mat4 view = glm::lookAtLH(eye, at == eye ? eye + glm::vec3(0, 0, 1) : at, glm::vec3(0, 1, 0));
-    const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(cam.Fov()), aspect, cam.Near(), cam.Far());
-    const Vec3 p = item.placed ? item.position : mesh.Position(), r = item.placed ? item.rotation : mesh.Rotation(),
-               s = item.placed ? item.scale : mesh.Scale();
-    const glm::mat4 model = glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)) *
-                            glm::eulerAngleYXZ(glm::radians(r.y), glm::radians(r.x), glm::radians(r.z)) *
-                            glm::scale(glm::mat4(1), glm::vec3(s.x, s.y, s.z));
+    glm::vec3 eye;
+    const glm::mat4 viewProj = ViewProjection(&eye);
+    glm::mat4 model;
+    if (item.placed) {
+      const Vec3 p = item.position, r = item.rotation, s = item.scale;
+      model = glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)) *
+              glm::eulerAngleYXZ(glm::radians(r.y), glm::radians(r.x), glm::radians(r.z)) *
+              glm::scale(glm::mat4(1), glm::vec3(s.x, s.y, s.z));
+    } else {
+      mesh.ModelMatrix(glm::value_ptr(model));
+    }
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    const glm::mat4 viewProj = proj * view;
+    const auto* actor = dynamic_cast<const Actor*>(&mesh);
+    const std::vector<float>* bones = actor ? &actor->SkinMatrices() : nullptr;
+    const int boneCount = bones ? std::min(kMaxBones, int(bones->size() / 16)) : 0;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -379,19 +511,31 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     glUniform3f(model_->Loc(this, "uEye"), eye.x, eye.y, eye.z);
     glUniform1f(model_->Loc(this, "uAlphaCut"), mesh.AlphaTest() ? float(mesh.AlphaRef()) / 255.0f : -1.0f);
     glUniform1i(model_->Loc(this, "uTexture"), 0);
+    if (boneCount) glUniformMatrix4fv(model_->Loc(this, "uBones"), boneCount, GL_FALSE, bones->data());
     glActiveTexture(GL_TEXTURE0);
-    for (const MeshGroup& g : mesh.Shape()) {
-      if (!g.VertexCount()) continue;
-      const GLuint tex = g.texture ? TextureOf(g.texture) : 0;
+    const std::vector<MeshGroup>& shape = mesh.Shape();
+    const CachedShape& cached = ShapeOf(mesh);
+    for (size_t i = 0; i < shape.size() && i < cached.groups.size(); ++i) {
+      const CachedGroup& g = cached.groups[i];
+      if (!g.vertices) continue;
+      const GLuint tex = shape[i].texture ? TextureOf(shape[i].texture) : 0;
       glUniform1i(model_->Loc(this, "uTextured"), tex != 0);
       glBindTexture(GL_TEXTURE_2D, tex);
-      Attribute(0, g.positions, 3);
-      Attribute(1, g.normals, 3);
-      Attribute(2, g.uvs, 2);
-      glDrawArrays(GL_TRIANGLES, 0, g.VertexCount());
+      Bind(g.buffers[0], 0, 3);
+      Bind(g.buffers[1], 1, 3);
+      Bind(g.buffers[2], 2, 2);
+      const bool skinned = g.skinned && boneCount > 0;
+      glUniform1i(model_->Loc(this, "uSkinned"), skinned);
+      if (skinned) {
+        Bind(g.buffers[3], 3, 4);
+        Bind(g.buffers[4], 4, 4);
+      } else {
+        glDisableVertexAttribArray(3);
+        glDisableVertexAttribArray(4);
+      }
+      glDrawArrays(GL_TRIANGLES, 0, g.vertices);
     }
-    glDisableVertexAttribArray(1);
-    glDisableVertexAttribArray(2);
+    for (GLuint a : {1u, 2u, 3u, 4u}) glDisableVertexAttribArray(a);
     glDepthMask(GL_TRUE);
   }
 
@@ -401,6 +545,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   GLuint vao_ = 0;
   GLuint vbo_[3] = {};
   std::map<int, GLuint> textures_;
+  std::map<const Mesh*, CachedShape> shapes_;
 };
 
 void Viewport::MakeWidget() {

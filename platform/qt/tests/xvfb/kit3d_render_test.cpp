@@ -1,6 +1,7 @@
 // The 3D kit drawing for real (OpenGL under Xvfb): a viewport on a host
 // widget shows its stretched background, a lit textured model over it, the
-// model's morph weights and a text in its font.
+// model's morph weights, a skinned model in its pose, a line in the scene
+// and a text in its font.
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "qt/kit3d.h"
+#include "qt/testing/chain_fixture.h"
 #include "qt/testing/gl_driver.h"
 #include "qt/testing/qt_test_app.h"
 
@@ -150,3 +152,33 @@ TEST_F(KitRender, MorphWeightsMoveTheShapeAndTextIsDrawnInItsColour) {
 }
 
 }  // namespace
+
+TEST_F(KitRender, ASkinnedModelIsDrawnInItsPoseAndALineInTheScene) {
+  Write(dir.filePath(QStringLiteral("chain.gltf")), vexa::qt::testing::ChainFixture());
+  k::Scene scene;
+  k::Actor* a = scene.CreateActor(QStringLiteral("chain"));
+  ASSERT_TRUE(a->Load(QStringLiteral("chain.gltf")));
+  a->SetClip(QStringLiteral("Still"));
+  a->SetPosition(0, 0, 10);
+  k::Lights::Shared().SetLighting(false);
+  auto draw = [&](bool line) {
+    engine.Select(viewport);
+    engine.Clear();
+    a->Draw();
+    if (line) screen.DrawLine3D({-3, -2, 10}, {3, -2, 10}, 0xFF00FF00);
+    return Frame();
+  };
+  // 45 degrees over 150 pixels at 10 units away: 18 pixels to the unit.
+  const QPoint rest(100 + 6, 75 - 42), turned(100 - 24, 75 - 24);
+  QImage img = draw(false);
+  EXPECT_GT(qGray(img.pixel(rest)), 100);
+  EXPECT_EQ(qGray(img.pixel(turned)), 0);
+  a->SetBoneRotation(1, 0, 0, 90, true);  // the arm swings left and down
+  img = draw(true);
+  EXPECT_EQ(qGray(img.pixel(rest)), 0);
+  EXPECT_GT(qGray(img.pixel(turned)), 100);
+  int green = 0;
+  for (int y = 105; y < 118; ++y) green += QColor(img.pixel(100, y)).green() > 200;
+  EXPECT_GE(green, 1);  // the line two units below the middle
+  k::Lights::Shared().SetLighting(true);
+}
