@@ -1,0 +1,1212 @@
+// Makes the companion scene's two figures and their media: a female
+// companion and a male user figure on one skeleton of 41 bones (the head is
+// bone 37), each as a main actor with the skeleton and every clip, a body
+// with its morph targets and texture groups, and clothing and hair pieces as
+// slightly larger shells of the body's parts, all skinned to the same bones;
+// the face, body, iris, hair and clothing pictures; the girl and boy
+// profiles; a backdrop with its sky; and the default ground's height and
+// grass pictures.
+//
+// Bodies are built from ellipsoids and tubes, each carried by one bone.
+// Models are binary glTF 2.0 written byte for byte the same on every run
+// (no times, no machine data; the JSON's keys come out sorted).
+//
+// Usage: vexa_gen_figures <output folder (the shipped tree)>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kBoyLift = 7;
+
+struct V3 {
+  double x = 0, y = 0, z = 0;
+  V3 operator+(V3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+  V3 operator-(V3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+  V3 operator*(double k) const { return {x * k, y * k, z * k}; }
+};
+double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V3 Unit(V3 v) {
+  const double l = std::sqrt(Dot(v, v));
+  return l > 1e-12 ? v * (1 / l) : V3{0, 1, 0};
+}
+
+// ------------------------------------------------------------ skeleton
+//
+// Bones in the order the skin lists them (depth first), with their places
+// in the rest pose for a figure 1.0 tall. The figure faces -z, towards the
+// viewer, so its left hand is at +x.
+struct Bone {
+  const char* name;
+  int parent;
+  V3 at;  // world position in the rest pose, for a figure 1.0 tall
+};
+
+std::vector<Bone> Skeleton() {
+  std::vector<Bone> b;
+  auto add = [&b](const char* name, int parent, V3 at) {
+    b.push_back({name, parent, at});
+    return int(b.size()) - 1;
+  };
+  const int root = add("Root", -1, {0, 0, 0});
+  const int pelvis = add("Pelvis", root, {0, 0.53, 0});
+  for (int side : {1, -1}) {
+    const double s = side;
+    const int thigh = add(side > 0 ? "L_Thigh" : "R_Thigh", pelvis, {0.09 * s, 0.50, 0});
+    const int calf = add(side > 0 ? "L_Calf" : "R_Calf", thigh, {0.095 * s, 0.28, 0});
+    const int foot = add(side > 0 ? "L_Foot" : "R_Foot", calf, {0.10 * s, 0.045, 0.01});
+    add(side > 0 ? "L_Toe" : "R_Toe", foot, {0.10 * s, 0.015, -0.09});
+  }
+  const int spine = add("Spine", pelvis, {0, 0.60, 0});
+  const int spine1 = add("Spine1", spine, {0, 0.67, 0});
+  const int spine2 = add("Spine2", spine1, {0, 0.73, 0});
+  const int spine3 = add("Spine3", spine2, {0, 0.79, 0});
+  for (int side : {1, -1}) {
+    const double s = side;
+    const bool l = side > 0;
+    const int clav = add(l ? "L_Clavicle" : "R_Clavicle", spine3, {0.03 * s, 0.82, 0});
+    const int upper = add(l ? "L_UpperArm" : "R_UpperArm", clav, {0.18 * s, 0.82, 0});
+    const int fore = add(l ? "L_Forearm" : "R_Forearm", upper, {0.21 * s, 0.63, 0});
+    const int hand = add(l ? "L_Hand" : "R_Hand", fore, {0.23 * s, 0.46, -0.01});
+    const int thumb = add(l ? "L_Thumb1" : "R_Thumb1", hand, {0.225 * s, 0.44, -0.03});
+    add(l ? "L_Thumb2" : "R_Thumb2", thumb, {0.225 * s, 0.42, -0.035});
+    const int index = add(l ? "L_Index1" : "R_Index1", hand, {0.235 * s, 0.41, -0.02});
+    add(l ? "L_Index2" : "R_Index2", index, {0.235 * s, 0.385, -0.02});
+    const int middle = add(l ? "L_Middle1" : "R_Middle1", hand, {0.235 * s, 0.405, -0.005});
+    add(l ? "L_Middle2" : "R_Middle2", middle, {0.235 * s, 0.38, -0.005});
+    add(l ? "L_Pinky1" : "R_Pinky1", hand, {0.235 * s, 0.415, 0.012});
+  }
+  const int neck = add("Neck", spine3, {0, 0.86, 0});
+  const int head = add("Head", neck, {0, 0.905, 0});
+  add("Jaw", head, {0, 0.925, -0.03});
+  add("L_Eye", head, {0.031, 0.955, -0.075});
+  add("R_Eye", head, {-0.031, 0.955, -0.075});
+  return b;
+}
+
+int BoneOf(const std::vector<Bone>& bones, const std::string& name) {
+  for (size_t i = 0; i < bones.size(); ++i)
+    if (name == bones[i].name) return int(i);
+  std::fprintf(stderr, "no bone %s\n", name.c_str());
+  std::exit(1);
+}
+
+// ------------------------------------------------------------ shapes
+
+// One ellipsoid or tube carried by one bone, with its texture group and the
+// cell of the group's picture it shows.
+struct Part {
+  std::string tag;  // what the morph targets move
+  int bone = 0;
+  int group = 0;
+  double u = 0.5, v = 0.5;  // texture coordinate of every vertex (a colour cell), or
+  bool planarUv = false;    // a picture laid over the front
+  // Ellipsoid: centre and three half axes; tube: rings from `centre` along
+  // axis[1] with radii from the profile.
+  V3 centre;
+  V3 axis[3];
+  std::vector<std::pair<double, double>> tube;  // (height along axis[1], radius factor)
+  std::function<bool(V3)> keep;                 // triangles kept (all corners must pass)
+  int rings = 10, segments = 14;
+};
+
+struct Vertex {
+  V3 p, n;
+  double u, v;
+  int bone;
+  std::string tag;
+  V3 centre;
+};
+
+Part Ellipsoid(const std::string& tag, int bone, int group, V3 centre, V3 radii, V3 up = {0, 1, 0}) {
+  Part p;
+  p.tag = tag;
+  p.bone = bone;
+  p.group = group;
+  p.centre = centre;
+  const V3 y = Unit(up);
+  V3 xx = Unit(Cross(y, {0, 0, -1}));
+  if (std::fabs(Dot(y, {0, 0, 1})) > 0.95) xx = {1, 0, 0};
+  const V3 zz = Cross(xx, y);
+  p.axis[0] = xx * radii.x;
+  p.axis[1] = y * radii.y;
+  p.axis[2] = zz * radii.z;
+  // Small features need fewer faces.
+  if (std::max({radii.x, radii.y, radii.z}) < 3) p.rings = 6, p.segments = 10;
+  return p;
+}
+
+// A limb between two points: an ellipsoid reaching a little past each end.
+Part Limb(const std::string& tag, int bone, int group, V3 a, V3 b, double rx, double rz) {
+  const V3 d = b - a;
+  const double half = std::sqrt(Dot(d, d)) / 2;
+  return Ellipsoid(tag, bone, group, (a + b) * 0.5, {rx, half * 1.12, rz}, d);
+}
+
+// Appends the part's vertices and the corners of its kept triangles.
+void Triangulate(const Part& part, std::vector<Vertex>& out, std::vector<quint32>& corners) {
+  std::vector<std::vector<Vertex>> grid;
+  if (part.tube.empty()) {
+    for (int i = 0; i <= part.rings; ++i) {
+      const double lat = kPi * double(i) / part.rings - kPi / 2;
+      std::vector<Vertex> row;
+      for (int j = 0; j <= part.segments; ++j) {
+        const double lon = 2 * kPi * double(j) / part.segments;
+        const double cx = std::cos(lat) * std::sin(lon), cy = std::sin(lat), cz = -std::cos(lat) * std::cos(lon);
+        Vertex v;
+        v.p = part.centre + part.axis[0] * cx + part.axis[1] * cy + part.axis[2] * cz;
+        // The normal of an ellipsoid: the unit-sphere normal through the
+        // inverse axes.
+        auto inv = [](V3 a) { return a * (1 / Dot(a, a)); };
+        v.n = Unit(inv(part.axis[0]) * cx + inv(part.axis[1]) * cy + inv(part.axis[2]) * cz);
+        row.push_back(v);
+      }
+      grid.push_back(row);
+    }
+  } else {
+    for (const auto& [h, r] : part.tube) {
+      std::vector<Vertex> row;
+      for (int j = 0; j <= part.segments; ++j) {
+        const double lon = 2 * kPi * double(j) / part.segments;
+        Vertex v;
+        const V3 out = part.axis[0] * (std::sin(lon) * r) + part.axis[2] * (-std::cos(lon) * r);
+        v.p = part.centre + Unit(part.axis[1]) * h + out;
+        v.n = Unit(out);
+        row.push_back(v);
+      }
+      grid.push_back(row);
+    }
+  }
+  for (auto& row : grid)
+    for (Vertex& v : row) {
+      v.bone = part.bone;
+      v.tag = part.tag;
+      v.centre = part.centre;
+      if (part.planarUv) {
+        const double rx = std::sqrt(Dot(part.axis[0], part.axis[0])), ry = std::sqrt(Dot(part.axis[1], part.axis[1]));
+        v.u = 0.5 + Dot(v.p - part.centre, Unit(part.axis[0])) / (2 * rx);
+        v.v = 0.5 - Dot(v.p - part.centre, Unit(part.axis[1])) / (2 * ry);
+      } else {
+        v.u = part.u;
+        v.v = part.v;
+      }
+    }
+  const quint32 first = quint32(out.size());
+  const size_t width = grid.empty() ? 0 : grid[0].size();
+  for (const auto& row : grid) out.insert(out.end(), row.begin(), row.end());
+  auto index = [&](size_t i, size_t j) { return first + quint32(i * width + j); };
+  for (size_t i = 0; i + 1 < grid.size(); ++i)
+    for (size_t j = 0; j + 1 < width; ++j) {
+      const std::array<size_t, 4> ii = {i, i + 1, i + 1, i}, jj = {j, j, j + 1, j + 1};
+      for (const auto& tri : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+        const Vertex& a = grid[ii[size_t(tri[0])]][jj[size_t(tri[0])]];
+        const Vertex& b = grid[ii[size_t(tri[1])]][jj[size_t(tri[1])]];
+        const Vertex& c = grid[ii[size_t(tri[2])]][jj[size_t(tri[2])]];
+        if (part.keep && !(part.keep(a.p) && part.keep(b.p) && part.keep(c.p))) continue;
+        const V3 e = Cross(b.p - a.p, c.p - a.p);
+        if (Dot(e, e) < 1e-14) continue;  // a pole's empty corner
+        for (int k : tri) corners.push_back(index(ii[size_t(k)], jj[size_t(k)]));
+      }
+    }
+}
+
+// A morph target moves vertices by what they are (their tag) and where
+// they lie relative to their part's centre.
+using Morph = std::function<V3(const Vertex&)>;
+
+// ------------------------------------------------------------ glTF
+
+class Glb {
+ public:
+  int Add(const std::vector<float>& data, const char* type, int count, bool minmax = false) {
+    return AddBytes(reinterpret_cast<const char*>(data.data()), data.size() * 4, 5126, type, count, minmax ? &data : nullptr);
+  }
+  int AddShorts(const std::vector<quint16>& data, const char* type, int count) {
+    return AddBytes(reinterpret_cast<const char*>(data.data()), data.size() * 2, 5123, type, count, nullptr);
+  }
+  int AddCorners(const std::vector<quint32>& data) {
+    return AddBytes(reinterpret_cast<const char*>(data.data()), data.size() * 4, 5125, "SCALAR", int(data.size()), nullptr);
+  }
+  QJsonArray views, accessors;
+  QByteArray bin;
+
+  QByteArray Finish(QJsonObject gltf) {
+    while (bin.size() % 4) bin.append('\0');
+    gltf["buffers"] = QJsonArray{QJsonObject{{"byteLength", bin.size()}}};
+    gltf["bufferViews"] = views;
+    gltf["accessors"] = accessors;
+    QByteArray json = QJsonDocument(gltf).toJson(QJsonDocument::Compact);
+    while (json.size() % 4) json.append(' ');
+    QByteArray out;
+    auto u32 = [&out](quint32 v) {
+      for (int i = 0; i < 4; ++i) out.append(char((v >> (8 * i)) & 0xFF));
+    };
+    u32(0x46546C67);
+    u32(2);
+    u32(quint32(12 + 8 + json.size() + 8 + bin.size()));
+    u32(quint32(json.size()));
+    u32(0x4E4F534A);
+    out += json;
+    u32(quint32(bin.size()));
+    u32(0x004E4942);
+    out += bin;
+    return out;
+  }
+
+ private:
+  int AddBytes(const char* data, size_t bytes, int component, const char* type, int count,
+               const std::vector<float>* minmax) {
+    while (bin.size() % 4) bin.append('\0');
+    views.append(QJsonObject{{"buffer", 0}, {"byteOffset", bin.size()}, {"byteLength", qint64(bytes)}});
+    bin.append(data, qsizetype(bytes));
+    QJsonObject a{{"bufferView", views.size() - 1}, {"componentType", component}, {"count", count}, {"type", type}};
+    if (minmax) {
+      double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
+      for (size_t i = 0; i < minmax->size(); ++i) {
+        lo[i % 3] = std::min(lo[i % 3], double((*minmax)[i]));
+        hi[i % 3] = std::max(hi[i % 3], double((*minmax)[i]));
+      }
+      a["min"] = QJsonArray{float(lo[0]), float(lo[1]), float(lo[2])};
+      a["max"] = QJsonArray{float(hi[0]), float(hi[1]), float(hi[2])};
+    }
+    accessors.append(a);
+    return accessors.size() - 1;
+  }
+};
+
+// A quaternion (x, y, z, w) from angles in degrees about x, then y, then z
+// of the bone's own axes.
+std::array<double, 4> Quat(double ax, double ay, double az) {
+  auto q = [](V3 axis, double deg) {
+    const double h = deg * kPi / 360;
+    return std::array<double, 4>{axis.x * std::sin(h), axis.y * std::sin(h), axis.z * std::sin(h), std::cos(h)};
+  };
+  auto mul = [](std::array<double, 4> a, std::array<double, 4> b) {
+    return std::array<double, 4>{a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
+                                 a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+                                 a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
+                                 a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+  };
+  return mul(mul(q({0, 1, 0}, ay), q({1, 0, 0}, ax)), q({0, 0, 1}, az));
+}
+
+// The head's own axes: x up the neck (so that turning about x turns the
+// face from side to side), y towards +x (so that turning about y lifts the
+// chin), z towards the face.
+const std::array<double, 4> kHeadRest = {std::sqrt(0.5), std::sqrt(0.5), 0, 0};
+
+struct Channel {
+  int bone;
+  std::vector<std::array<double, 3>> angles;  // degrees per key
+  std::vector<V3> moves;                      // root offsets per key (root only)
+};
+struct Clip {
+  std::string name;
+  int keyframes;  // thirty to a second of file time
+  std::vector<Channel> channels;
+};
+
+struct Piece {
+  std::string file;
+  std::vector<Part> parts;
+  std::vector<std::string> morphs;  // target names, in order
+  bool main = false;                // carries the clips
+};
+
+// `lift` raises the whole figure above its own origin (negative: below).
+QByteArray WritePiece(const Piece& piece, const std::vector<Bone>& bones, double height, double lift,
+                      const std::map<std::string, Morph>& morphs, const std::vector<Clip>& clips) {
+  Glb glb;
+  QJsonArray nodes;
+  const int head = BoneOf(bones, "Head");
+  // Rest rotation of each bone in the world: the head's own axes, else none.
+  auto worldRot = [&](int b) { return b == head ? kHeadRest : std::array<double, 4>{0, 0, 0, 1}; };
+  auto conj = [](std::array<double, 4> q) { return std::array<double, 4>{-q[0], -q[1], -q[2], q[3]}; };
+  auto rotate = [](std::array<double, 4> q, V3 v) {
+    const V3 u{q[0], q[1], q[2]};
+    const V3 t = Cross(u, v) * 2;
+    return v + t * q[3] + Cross(u, t);
+  };
+  auto mul = [](std::array<double, 4> a, std::array<double, 4> b) {
+    return std::array<double, 4>{a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
+                                 a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+                                 a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
+                                 a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+  };
+  auto at = [&](int b) { return bones[size_t(b)].at * height + V3{0, lift, 0}; };
+  std::vector<std::array<double, 4>> localRot(bones.size());
+  std::vector<float> ibm;
+  for (size_t b = 0; b < bones.size(); ++b) {
+    const int p = bones[b].parent;
+    const std::array<double, 4> parentRot = p >= 0 ? worldRot(p) : std::array<double, 4>{0, 0, 0, 1};
+    const V3 offset = rotate(conj(parentRot), at(int(b)) - (p >= 0 ? at(p) : V3{}));
+    localRot[b] = mul(conj(parentRot), worldRot(int(b)));
+    QJsonObject n{{"name", bones[b].name},
+                  {"translation", QJsonArray{float(offset.x), float(offset.y), float(offset.z)}},
+                  {"rotation", QJsonArray{float(localRot[b][0]), float(localRot[b][1]), float(localRot[b][2]),
+                                          float(localRot[b][3])}}};
+    QJsonArray children;
+    for (size_t c = 0; c < bones.size(); ++c)
+      if (bones[c].parent == int(b)) children.append(int(c));
+    if (!children.isEmpty()) n["children"] = children;
+    nodes.append(n);
+    // The inverse of the bone's rest placement in the world.
+    const std::array<double, 4> r = conj(worldRot(int(b)));
+    const V3 t = rotate(r, at(int(b))) * -1.0;
+    const V3 cx = rotate(r, {1, 0, 0}), cy = rotate(r, {0, 1, 0}), cz = rotate(r, {0, 0, 1});
+    for (V3 c : {cx, cy, cz}) ibm.insert(ibm.end(), {float(c.x), float(c.y), float(c.z), 0});
+    ibm.insert(ibm.end(), {float(t.x), float(t.y), float(t.z), 1});
+  }
+  const int skinIbm = glb.Add(ibm, "MAT4", int(bones.size()));
+
+  // The parts by group, each group one mesh named with its number.
+  std::map<int, std::vector<Vertex>> groups;
+  std::map<int, std::vector<quint32>> corners;
+  for (const Part& p : piece.parts) Triangulate(p, groups[p.group], corners[p.group]);
+  QJsonArray meshes, sceneNodes{0};
+  for (auto& [group, verts] : groups) {
+    std::vector<float> pos, nor, uv, wts;
+    std::vector<quint16> jts;
+    for (const Vertex& v : verts) {
+      pos.insert(pos.end(), {float(v.p.x), float(v.p.y), float(v.p.z)});
+      nor.insert(nor.end(), {float(v.n.x), float(v.n.y), float(v.n.z)});
+      uv.insert(uv.end(), {float(v.u), float(v.v)});
+      jts.insert(jts.end(), {quint16(v.bone), 0, 0, 0});
+      wts.insert(wts.end(), {1, 0, 0, 0});
+    }
+    const int count = int(verts.size());
+    QJsonObject attributes{{"POSITION", glb.Add(pos, "VEC3", count, true)},
+                           {"NORMAL", glb.Add(nor, "VEC3", count)},
+                           {"TEXCOORD_0", glb.Add(uv, "VEC2", count)},
+                           {"JOINTS_0", glb.AddShorts(jts, "VEC4", count)},
+                           {"WEIGHTS_0", glb.Add(wts, "VEC4", count)}};
+    QJsonArray targets, names, weights;
+    for (const std::string& m : piece.morphs) {
+      std::vector<float> delta;
+      const auto it = morphs.find(m);
+      for (const Vertex& v : verts) {
+        const V3 moved = it == morphs.end() ? v.p : it->second(v);
+        delta.insert(delta.end(), {float(moved.x - v.p.x), float(moved.y - v.p.y), float(moved.z - v.p.z)});
+      }
+      targets.append(QJsonObject{{"POSITION", glb.Add(delta, "VEC3", count, true)}});
+      names.append(QString::fromStdString(m));
+      weights.append(0);
+    }
+    const QString name = QString::fromStdString(piece.file) + QString::number(group);
+    QJsonObject primitive{{"attributes", attributes}, {"mode", 4}, {"indices", glb.AddCorners(corners[group])}};
+    QJsonObject mesh{{"name", name}};
+    if (!targets.isEmpty()) {
+      primitive["targets"] = targets;
+      mesh["weights"] = weights;
+      mesh["extras"] = QJsonObject{{"targetNames", names}};
+    }
+    mesh["primitives"] = QJsonArray{primitive};
+    sceneNodes.append(nodes.size());
+    nodes.append(QJsonObject{{"name", name}, {"mesh", meshes.size()}, {"skin", 0}});
+    meshes.append(mesh);
+  }
+  QJsonArray joints;
+  for (size_t b = 0; b < bones.size(); ++b) joints.append(int(b));
+  QJsonObject gltf{{"asset", QJsonObject{{"version", "2.0"}, {"generator", "vexa_gen_figures"}}},
+                   {"scene", 0},
+                   {"scenes", QJsonArray{QJsonObject{{"nodes", sceneNodes}}}},
+                   {"nodes", nodes},
+                   {"meshes", meshes},
+                   {"skins", QJsonArray{QJsonObject{{"joints", joints}, {"inverseBindMatrices", skinIbm}}}}};
+  if (piece.main) {
+    QJsonArray animations;
+    for (const Clip& clip : clips) {
+      QJsonArray channels, samplers;
+      std::vector<float> times;
+      const size_t keys = clip.channels.empty() ? 2 : clip.channels[0].angles.size();
+      for (size_t k = 0; k < keys; ++k) times.push_back(float(double(k) * clip.keyframes / double(keys - 1) / 30.0));
+      std::vector<float> span{times.front(), times.back()};
+      const int input = glb.Add(times, "SCALAR", int(times.size()));
+      glb.accessors[input] = [&] {
+        QJsonObject a = glb.accessors[input].toObject();
+        a["min"] = QJsonArray{span[0]};
+        a["max"] = QJsonArray{span[1]};
+        return a;
+      }();
+      for (const Channel& ch : clip.channels) {
+        std::vector<float> rot;
+        for (const auto& a : ch.angles) {
+          const std::array<double, 4> q = mul(localRot[size_t(ch.bone)], Quat(a[0], a[1], a[2]));
+          rot.insert(rot.end(), {float(q[0]), float(q[1]), float(q[2]), float(q[3])});
+        }
+        samplers.append(QJsonObject{{"input", input}, {"output", glb.Add(rot, "VEC4", int(ch.angles.size()))}});
+        channels.append(QJsonObject{{"sampler", samplers.size() - 1},
+                                    {"target", QJsonObject{{"node", ch.bone}, {"path", "rotation"}}}});
+        if (!ch.moves.empty()) {
+          std::vector<float> tr;
+          const V3 base = at(ch.bone) - (bones[size_t(ch.bone)].parent >= 0 ? at(bones[size_t(ch.bone)].parent) : V3{});
+          for (const V3& m : ch.moves) tr.insert(tr.end(), {float(base.x + m.x * height), float(base.y + m.y * height),
+                                                            float(base.z + m.z * height)});
+          samplers.append(QJsonObject{{"input", input}, {"output", glb.Add(tr, "VEC3", int(ch.moves.size()))}});
+          channels.append(QJsonObject{{"sampler", samplers.size() - 1},
+                                      {"target", QJsonObject{{"node", ch.bone}, {"path", "translation"}}}});
+        }
+      }
+      animations.append(QJsonObject{
+          {"name", QString::fromStdString(clip.name)}, {"channels", channels}, {"samplers", samplers}});
+    }
+    gltf["animations"] = animations;
+  }
+  return glb.Finish(gltf);
+}
+
+// ------------------------------------------------------------ clips
+
+// Every clip: keys every two keyframes; the breath runs through all of
+// them (one breath in sixteen keyframes), the rest is the clip's own.
+std::vector<Clip> Clips(const std::vector<Bone>& bones) {
+  auto b = [&bones](const char* n) { return BoneOf(bones, n); };
+  struct Motion {
+    const char* bone;
+    std::function<std::array<double, 3>(double)> angles;  // by keyframe
+  };
+  auto make = [&](const std::string& name, int keyframes, std::vector<Motion> motions,
+                  std::function<V3(double)> rootMove = nullptr) {
+    Clip c{name, keyframes, {}};
+    const int keys = keyframes / 2 + 1;
+    auto breath = [](double k) { return std::sin(2 * kPi * k / 16); };
+    motions.push_back({"Spine2", [breath](double k) { return std::array<double, 3>{-1.2 * breath(k), 0, 0}; }});
+    motions.push_back({"L_Clavicle", [breath](double k) { return std::array<double, 3>{0, 0, 1.5 * breath(k)}; }});
+    motions.push_back({"R_Clavicle", [breath](double k) { return std::array<double, 3>{0, 0, -1.5 * breath(k)}; }});
+    // Motions of one bone add up.
+    std::map<int, Channel> byBone;
+    for (const Motion& m : motions) {
+      Channel& ch = byBone[b(m.bone)];
+      ch.bone = b(m.bone);
+      ch.angles.resize(size_t(keys), {0, 0, 0});
+      for (int k = 0; k < keys; ++k) {
+        const auto a = m.angles(2.0 * k);
+        for (int i = 0; i < 3; ++i) ch.angles[size_t(k)][size_t(i)] += a[size_t(i)];
+      }
+    }
+    if (rootMove) {
+      Channel& ch = byBone[b("Pelvis")];
+      ch.bone = b("Pelvis");
+      ch.angles.resize(size_t(keys), {0, 0, 0});
+      for (int k = 0; k < keys; ++k) ch.moves.push_back(rootMove(2.0 * k));
+    }
+    for (auto& [bone, ch] : byBone) c.channels.push_back(ch);
+    return c;
+  };
+  auto wave = [](double k, double period, double phase = 0) { return std::sin(2 * kPi * (k / period + phase)); };
+  auto armsDown = [](double sway) {
+    return std::vector<Motion>{
+        {"L_UpperArm", [sway](double) { return std::array<double, 3>{0, 0, 8 + sway}; }},
+        {"R_UpperArm", [sway](double) { return std::array<double, 3>{0, 0, -8 - sway}; }},
+        {"L_Forearm", [](double) { return std::array<double, 3>{12, 0, 0}; }},
+        {"R_Forearm", [](double) { return std::array<double, 3>{12, 0, 0}; }},
+    };
+  };
+  std::vector<Clip> clips;
+  {
+    auto m = armsDown(0);
+    m.push_back({"Pelvis", [&](double k) { return std::array<double, 3>{0, 0, 2 * wave(k, 64)}; }});
+    m.push_back({"Spine", [&](double k) { return std::array<double, 3>{0, 0, -2 * wave(k, 64)}; }});
+    m.push_back({"Neck", [&](double k) { return std::array<double, 3>{2 * wave(k, 32), 0, 0}; }});
+    clips.push_back(make("TalkAnim1-Idle1", 64, m));
+  }
+  {
+    auto m = armsDown(3);
+    m.push_back({"Spine1", [&](double k) { return std::array<double, 3>{0, 4 * wave(k, 64), 0}; }});
+    m.push_back({"L_Thigh", [](double) { return std::array<double, 3>{-3, 0, 2}; }});
+    m.push_back({"L_Calf", [](double) { return std::array<double, 3>{-6, 0, 0}; }});
+    m.push_back({"Neck", [&](double k) { return std::array<double, 3>{0, 0, 3 * wave(k, 64, 0.25)}; }});
+    clips.push_back(make("TalkAnim1-Idle2", 64, m));
+  }
+  // Talk: the forearms lift and the hands turn with the words.
+  for (int t = 1; t <= 3; ++t) {
+    auto m = armsDown(0);
+    const double lift = 20 + 12 * t, period = 12 + 4 * t;
+    m.push_back({t == 2 ? "L_Forearm" : "R_Forearm",
+                 [=](double k) { return std::array<double, 3>{lift * std::sin(kPi * k / 48) * (0.7 + 0.3 * wave(k, period)), 0, 0}; }});
+    if (t != 1)
+      m.push_back({t == 2 ? "R_Forearm" : "L_Forearm",
+                   [=](double k) { return std::array<double, 3>{lift * 0.6 * std::sin(kPi * k / 48) * (0.7 + 0.3 * wave(k, period, 0.5)), 0, 0}; }});
+    m.push_back({t == 2 ? "L_Hand" : "R_Hand", [=](double k) { return std::array<double, 3>{0, 30 * wave(k, period), 0}; }});
+    m.push_back({"Neck", [=](double k) { return std::array<double, 3>{4 * wave(k, period / 2), 3 * wave(k, period, 0.3), 0}; }});
+    m.push_back({"Spine2", [=](double k) { return std::array<double, 3>{0, 4 * wave(k, period * 2), 0}; }});
+    clips.push_back(make("TalkAnim1-" + std::to_string(t), 48, m));
+  }
+  // Sitting on the ground, knees up.
+  auto seated = [&](double legs, double lean) {
+    return std::vector<Motion>{
+        {"L_Thigh", [=](double) { return std::array<double, 3>{80 * legs, 0, 4 * legs}; }},
+        {"R_Thigh", [=](double) { return std::array<double, 3>{80 * legs, 0, -4 * legs}; }},
+        {"L_Calf", [=](double) { return std::array<double, 3>{-100 * legs, 0, 0}; }},
+        {"R_Calf", [=](double) { return std::array<double, 3>{-100 * legs, 0, 0}; }},
+        {"L_UpperArm", [=](double) { return std::array<double, 3>{-20 * legs, 0, 12}; }},
+        {"R_UpperArm", [=](double) { return std::array<double, 3>{-20 * legs, 0, -12}; }},
+        {"Spine", [=](double) { return std::array<double, 3>{lean, 0, 0}; }},
+    };
+  };
+  auto sitDrop = [](double amount) { return [amount](double) { return V3{0, -0.33 * amount, 0.05 * amount}; }; };
+  clips.push_back(make("SitDown1", 48, seated(1, 0),
+                       [](double k) { return V3{0, -0.33 * std::min(1.0, k / 40), 0.05 * std::min(1.0, k / 40)}; }));
+  clips.push_back(make("SitDown1-Idle", 64, seated(1, 4), sitDrop(1)));
+  clips.push_back(make("SitDown1B-Idle", 64, seated(1, -3), sitDrop(1)));
+  clips.push_back(make("SitDown2-Idle", 64, seated(0.9, 8), sitDrop(0.95)));
+  // The starting talk clip comes first, so that an actor starts in it.
+  std::vector<Clip> ordered;
+  for (const char* n : {"TalkAnim1-1", "TalkAnim1-2", "TalkAnim1-3", "TalkAnim1-Idle1", "TalkAnim1-Idle2", "SitDown1",
+                        "SitDown1-Idle", "SitDown1B-Idle", "SitDown2-Idle"})
+    for (const Clip& c : clips)
+      if (c.name == n) ordered.push_back(c);
+  return ordered;
+}
+
+// ------------------------------------------------------------ pictures
+
+bool Save(const QImage& image, const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  return image.save(path, nullptr, 92);
+}
+
+// A colour atlas: 8 x 8 cells of 16 pixels, cell (i, j) at texture
+// coordinate ((i + 0.5) / 8, (j + 0.5) / 8).
+QImage Atlas(const std::map<std::pair<int, int>, QColor>& cells, QColor fill) {
+  QImage img(128, 128, QImage::Format_RGB32);
+  img.fill(fill);
+  QPainter p(&img);
+  for (const auto& [at, colour] : cells) p.fillRect(at.first * 16, at.second * 16, 16, 16, colour);
+  return img;
+}
+double CellU(int i) { return (i + 0.5) / 8; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: vexa_gen_figures <output folder>\n");
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  const QString data = out + "/3DMedia/Data/", textures = out + "/3DMedia/Textures/";
+  bool ok = true;
+  auto write = [&ok](const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ok = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && ok;
+  };
+  const std::vector<Bone> bones = Skeleton();
+  if (BoneOf(bones, "Head") != 37) {
+    std::fprintf(stderr, "the head must be bone 37\n");
+    return 1;
+  }
+  const std::vector<Clip> clips = Clips(bones);
+  auto B = [&bones](const char* n) { return BoneOf(bones, n); };
+
+  // Cells of the face and body pictures.
+  enum Cell { Skin, Lips, Brow, EyeWhite, Iris, MouthInside, Teeth, Nail, Shade };
+  const std::map<Cell, std::pair<int, int>> cellAt = {{Skin, {0, 0}},     {Lips, {1, 0}},        {Brow, {2, 0}},
+                                                      {EyeWhite, {3, 0}}, {Iris, {4, 0}},        {MouthInside, {5, 0}},
+                                                      {Teeth, {6, 0}},    {Nail, {7, 0}},        {Shade, {0, 1}}};
+  auto cell = [&](Part p, Cell c) {
+    p.u = CellU(cellAt.at(c).first);
+    p.v = CellU(cellAt.at(c).second);
+    return p;
+  };
+
+  // The body of a figure `h` tall; `female` shapes the chest and hips.
+  auto body = [&](double h, bool female, double lift) {
+    std::vector<Part> parts;
+    auto at = [&](const char* n) { return bones[size_t(B(n))].at * h + V3{0, lift, 0}; };
+    const double w = female ? 0.94 : 1.06;
+    auto limb = [&](const char* tag, const char* bone, const char* to, double rx, double rz, int group = 0) {
+      parts.push_back(cell(Limb(tag, B(bone), group, at(bone), at(to), rx * h, rz * h), Skin));
+    };
+    // Legs, feet and toes.
+    for (const char* s : {"L_", "R_"}) {
+      auto n = [s](const char* x) { static std::string k; k = std::string(s) + x; return k; };
+      std::string thigh = n("Thigh"), calf = n("Calf"), foot = n("Foot"), toe = n("Toe");
+      limb("thigh", thigh.c_str(), calf.c_str(), (female ? 0.058 : 0.056) * w, 0.06 * w);
+      limb("calf", calf.c_str(), foot.c_str(), 0.038 * w, 0.042 * w);
+      parts.push_back(cell(Ellipsoid("foot", B(foot.c_str()), 0, at(foot.c_str()) + V3{0, -0.02 * h, -0.035 * h},
+                                     {0.03 * h, 0.022 * h, 0.065 * h}), Skin));
+      parts.push_back(cell(Ellipsoid("toenail", B(toe.c_str()), 5, at(toe.c_str()) + V3{0, 0.002 * h, -0.012 * h},
+                                     {0.02 * h, 0.008 * h, 0.012 * h}), Nail));
+      // Knee and hip joints.
+      parts.push_back(cell(Ellipsoid("knee", B(calf.c_str()), 0, at(calf.c_str()), V3{0.043, 0.045, 0.045} * h * w), Skin));
+    }
+    // Hips, waist, chest.
+    parts.push_back(cell(Ellipsoid("hips", B("Pelvis"), 0, at("Pelvis") + V3{0, -0.01 * h, 0},
+                                   V3{female ? 0.165 : 0.145, 0.085, 0.095} * h * w), Skin));
+    for (int s : {1, -1})
+      parts.push_back(cell(Ellipsoid("butt", B("Pelvis"), 0, at("Pelvis") + V3{0.055 * s * h, -0.03 * h, 0.04 * h},
+                                     V3{0.075, 0.075, 0.065} * h * w), Skin));
+    parts.push_back(cell(Ellipsoid("belly", B("Spine"), 0, at("Spine") + V3{0, 0.01 * h, 0},
+                                   V3{female ? 0.12 : 0.135, 0.08, 0.085} * h * w), Skin));
+    parts.push_back(cell(Ellipsoid("waist", B("Spine1"), 0, at("Spine1") + V3{0, 0.01 * h, 0},
+                                   V3{female ? 0.11 : 0.14, 0.08, 0.08} * h * w), Skin));
+    parts.push_back(cell(Ellipsoid("chest", B("Spine2"), 0, at("Spine2") + V3{0, 0.02 * h, 0},
+                                   V3{female ? 0.13 : 0.16, 0.085, 0.085} * h * w), Skin));
+    parts.push_back(cell(Ellipsoid("shoulders", B("Spine3"), 0, at("Spine3") + V3{0, 0.01 * h, 0.005 * h},
+                                   V3{female ? 0.15 : 0.18, 0.05, 0.075} * h * w), Skin));
+    if (female)
+      for (int s : {1, -1})
+        parts.push_back(cell(Ellipsoid("breast", B("Spine3"), 0, at("Spine2") + V3{0.055 * s * h, 0.035 * h, -0.06 * h},
+                                       V3{0.058, 0.055, 0.05} * h), Skin));
+    // Arms and hands.
+    for (const char* s : {"L_", "R_"}) {
+      auto n = [s](const char* x) { return std::string(s) + x; };
+      const std::string upper = n("UpperArm"), fore = n("Forearm"), hand = n("Hand");
+      limb("upperarm", upper.c_str(), fore.c_str(), 0.036 * w, 0.038 * w);
+      limb("forearm", fore.c_str(), hand.c_str(), 0.029 * w, 0.031 * w);
+      parts.push_back(cell(Ellipsoid("shoulder", B(upper.c_str()), 0, at(upper.c_str()), V3{0.045, 0.045, 0.045} * h * w), Skin));
+      parts.push_back(cell(Ellipsoid("hand", B(hand.c_str()), 0, at(hand.c_str()) + V3{0, -0.03 * h, 0},
+                                     V3{0.012, 0.04, 0.028} * h), Skin));
+      for (const char* f : {"Index1", "Middle1", "Pinky1", "Thumb1"}) {
+        const std::string finger = n(f);
+        const V3 base = at(finger.c_str());
+        parts.push_back(cell(Ellipsoid("finger", B(finger.c_str()), 0, base + V3{0, -0.025 * h, 0}, V3{0.007, 0.03, 0.007} * h),
+                             Skin));
+        parts.push_back(cell(Ellipsoid("fingernail", B(finger.c_str()), 4, base + V3{0, -0.05 * h, -0.004 * h},
+                                       V3{0.0065, 0.009, 0.004} * h), Nail));
+      }
+    }
+    // Neck and head: the head's skin and features take the face picture.
+    parts.push_back(cell(Limb("neck", B("Neck"), 1, at("Neck") + V3{0, -0.02 * h, 0}, at("Head") + V3{0, 0.02 * h, 0},
+                              0.032 * h * w, 0.035 * h * w), Skin));
+    const V3 headC = at("Head") + V3{0, 0.055 * h, -0.005 * h};
+    parts.push_back(cell(Ellipsoid("head", B("Head"), 1, headC, V3{female ? 0.062 : 0.066, 0.078, 0.072} * h), Skin));
+    parts.push_back(cell(Ellipsoid("jaw", B("Head"), 1, headC + V3{0, -0.04 * h, -0.018 * h},
+                                   V3{female ? 0.045 : 0.052, 0.04, 0.05} * h), Skin));
+    parts.push_back(cell(Ellipsoid("nose", B("Head"), 1, headC + V3{0, -0.008 * h, -0.07 * h}, V3{0.009, 0.016, 0.012} * h),
+                         Skin));
+    for (int s : {1, -1}) {
+      parts.push_back(cell(Ellipsoid("ear", B("Head"), 1, headC + V3{0.062 * s * h, 0.0, 0.005 * h}, V3{0.008, 0.02, 0.013} * h),
+                           Skin));
+      parts.push_back(cell(Ellipsoid(s < 0 ? "rightbrow" : "leftbrow", B("Head"), 1,
+                                     headC + V3{0.027 * s * h, 0.033 * h, -0.064 * h}, V3{0.017, 0.0035, 0.006} * h),
+                           Brow));
+      const V3 eye = headC + V3{0.026 * s * h, 0.016 * h, -0.056 * h};
+      parts.push_back(cell(Ellipsoid("eye", B("Head"), 2, eye, V3{0.012, 0.01, 0.01} * h), EyeWhite));
+      parts.push_back(cell(Ellipsoid("iris", B("Head"), 2, eye + V3{0, 0, -0.0085 * h}, V3{0.0055, 0.0055, 0.003} * h), Iris));
+      // Lids: folded up under the brow while open; a blink spreads them.
+      parts.push_back(cell(Ellipsoid("lid", B("Head"), 1, eye + V3{0, 0.0105 * h, -0.002 * h}, V3{0.0135, 0.0012, 0.0115} * h),
+                           Shade));
+    }
+    const V3 mouth = headC + V3{0, -0.036 * h, -0.064 * h};
+    parts.push_back(cell(Ellipsoid("upperlip", B("Head"), 3, mouth + V3{0, 0.004 * h, 0}, V3{0.021, 0.004, 0.007} * h), Lips));
+    parts.push_back(cell(Ellipsoid("lowerlip", B("Head"), 3, mouth + V3{0, -0.004 * h, 0}, V3{0.019, 0.0045, 0.007} * h), Lips));
+    // The mouth's inside lies between the lips, just in front of the skin,
+    // flat while the lips are closed.
+    parts.push_back(cell(Ellipsoid("mouthinside", B("Head"), 3, mouth + V3{0, 0, -0.002 * h}, V3{0.017, 0.002, 0.004} * h),
+                         MouthInside));
+    return parts;
+  };
+
+  // What the morph targets do.
+  std::map<std::string, Morph> morphs;
+  constexpr double gh = 165, bh = 178;
+  auto scaleAbout = [](const Vertex& v, V3 k) {
+    const V3 d = v.p - v.centre;
+    return v.centre + V3{d.x * k.x, d.y * k.y, d.z * k.z};
+  };
+  auto mouthMorph = [&](double open, double round, double smile, double h) {
+    return [=](const Vertex& v) {
+      V3 p = v.p;
+      const V3 d = v.p - v.centre;
+      if (v.tag == "lowerlip") p = v.centre + V3{d.x * (1 - 0.35 * round), d.y, d.z} + V3{0, -0.016 * h * open - 0.006 * h * round, 0};
+      if (v.tag == "upperlip") p = v.centre + V3{d.x * (1 - 0.35 * round), d.y, d.z} + V3{0, 0.002 * h * open, -0.002 * h * round};
+      if (v.tag == "mouthinside") p = v.centre + V3{d.x * (1 - 0.4 * round), d.y * (1 + 5.5 * open + 3 * round), d.z};
+      if (v.tag == "jaw" && d.y < 0) p = p + V3{0, -0.012 * h * open, 0};
+      if (smile > 0 && (v.tag == "upperlip" || v.tag == "lowerlip")) {
+        const double side = std::fabs(d.x) / (0.021 * h);
+        p = p + V3{d.x * 0.15 * smile, 0.006 * h * smile * side * side, 0.002 * h * smile * side};
+      }
+      return p;
+    };
+  };
+  morphs["CharAAhh"] = mouthMorph(1, 0, 0, gh);
+  morphs["CharAOoh"] = mouthMorph(0.25, 1, 0, gh);
+  morphs["CharASmile"] = mouthMorph(0.1, 0, 1, gh);
+  morphs["CharBAhh"] = mouthMorph(1, 0, 0, bh);
+  morphs["CharBOoh"] = mouthMorph(0.25, 1, 0, bh);
+  morphs["CharARightBrow"] = [=](const Vertex& v) { return v.tag == "rightbrow" ? v.p + V3{0, 0.006 * gh, 0} : v.p; };
+  // The figure's right is the viewer's left (-x).
+  morphs["CharALookRight"] = [=](const Vertex& v) { return v.tag == "iris" ? v.p + V3{-0.0045 * gh, 0, 0.001 * gh} : v.p; };
+  morphs["CharALookLeft"] = [=](const Vertex& v) { return v.tag == "iris" ? v.p + V3{0.0045 * gh, 0, 0.001 * gh} : v.p; };
+  morphs["CharABlink"] = [&](const Vertex& v) {
+    return v.tag == "lid" ? scaleAbout(v, {1, 10.5, 1}) + V3{0, -0.0105 * gh, 0} : v.p;
+  };
+  morphs["CharAPellaro"] = [&](const Vertex& v) {
+    if (v.tag == "jaw") return scaleAbout(v, {0.85, 1.15, 1.05});
+    if (v.tag == "head") return scaleAbout(v, {0.95, 1.04, 1});
+    return v.p;
+  };
+  auto breasts = [&](const Vertex& v) { return v.tag == "breast" ? scaleAbout(v, {1.25, 1.25, 1.45}) : v.p; };
+  auto butt = [&](const Vertex& v) { return v.tag == "butt" ? scaleAbout(v, {1.2, 1.15, 1.4}) : v.p; };
+  morphs["CharABigTits"] = breasts;
+  morphs["CharABra1Big"] = breasts;
+  morphs["GirlSweaterMorph1"] = breasts;
+  morphs["CharALongHairBigTits"] = [=](const Vertex& v) { return v.tag == "hairfront" ? v.p + V3{0, 0, -0.02 * gh} : v.p; };
+  morphs["CharABigButt"] = butt;
+  morphs["GirlJeansMorph1"] = butt;
+  morphs["GirlPanties1Morph1"] = butt;
+  morphs["GirlskirtMorph1"] = [=](const Vertex& v) {
+    const V3 d = v.p - v.centre;
+    return v.tag == "skirt" && d.z > 0 ? v.p + V3{0, 0, 0.02 * gh} : v.p;
+  };
+  morphs["CharAElfEars"] = [=](const Vertex& v) {
+    if (v.tag != "ear") return v.p;
+    const V3 d = v.p - v.centre;
+    return v.p + (d.y > 0 ? V3{0.01 * gh * (d.x > 0 ? 1 : -1) * 0, 0.025 * gh * (d.y / (0.02 * gh)), 0.012 * gh} : V3{});
+  };
+  morphs["CharAWild"] = [](const Vertex& v) {
+    const V3 d = v.p - v.centre;
+    if (v.tag == "leftbrow" || v.tag == "rightbrow") return v.p + V3{0, (d.x * (v.centre.x > 0 ? -1 : 1)) * 0.4, 0};
+    if (v.tag == "eye") return v.centre + V3{d.x, d.y * 1.2, d.z};
+    return v.p;
+  };
+
+  // Clothing and hair: shells of the body's parts, a little larger, or
+  // parts of their own.
+  auto shell = [](const std::vector<Part>& from, const std::vector<std::string>& tags, double grow, int group,
+                  double u, double v, std::function<bool(V3)> keep = nullptr) {
+    std::vector<Part> parts;
+    for (const Part& p : from)
+      for (const std::string& t : tags)
+        if (p.tag == t) {
+          Part s = p;
+          s.group = group;
+          s.u = u;
+          s.v = v;
+          for (V3& a : s.axis) a = a * (1 + grow / std::sqrt(Dot(a, a)));
+          s.keep = keep;
+          parts.push_back(s);
+        }
+    return parts;
+  };
+  auto tube = [](const std::string& tag, int bone, int group, V3 base, std::vector<std::pair<double, double>> profile,
+                 double depth = 0.8) {
+    Part p;
+    p.tag = tag;
+    p.bone = bone;
+    p.group = group;
+    p.centre = base;
+    p.axis[0] = {1, 0, 0};
+    p.axis[1] = {0, 1, 0};
+    p.axis[2] = {0, 0, depth};
+    p.tube = std::move(profile);
+    p.rings = 1;
+    p.segments = 20;
+    return p;
+  };
+  auto join = [](std::vector<Part> a, const std::vector<Part>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  auto only = [](std::vector<Part> parts, std::function<bool(V3)> side) {
+    std::vector<Part> kept;
+    for (Part& p : parts)
+      if (side(p.centre)) kept.push_back(p);
+    return kept;
+  };
+  auto left = [](V3 c) { return c.x > 0; };
+  auto right = [](V3 c) { return c.x < 0; };
+
+  std::vector<Piece> pieces;
+  {
+    const double h = gh;
+    const std::vector<Part> b = body(h, true, 0);
+    auto at = [&](const char* n) { return bones[size_t(B(n))].at * h; };
+    const double waist = at("Spine").y, hip = at("Pelvis").y;
+    // The companion's main actor: the skeleton, the clips and her teeth.
+    const V3 headC = at("Head") + V3{0, 0.055 * h, -0.005 * h};
+    pieces.push_back({"GirlMain", {cell(Ellipsoid("teeth", B("Head"), 0, headC + V3{0, -0.0315 * h, -0.0665 * h},
+                                                   V3{0.014, 0.0028, 0.004} * h), Teeth)}, {}, true});
+    pieces.push_back({"GirlBody", b,
+                      {"CharASmile", "CharARightBrow", "CharALookLeft", "CharALookRight", "CharAPellaro", "CharAAhh",
+                       "CharAOoh", "CharABigTits", "CharABigButt", "CharAElfEars", "CharABlink", "CharAWild"}});
+    auto below = [](double y) { return [y](V3 p) { return p.y <= y; }; };
+    auto above = [](double y) { return [y](V3 p) { return p.y >= y; }; };
+    pieces.push_back({"GirlPanties",
+                      join(shell(b, {"hips"}, 0.5, 1, 0.5, 0.5, below(hip + 0.02 * h)), shell(b, {"butt"}, 0.5, 1, 0.5, 0.5)),
+                      {"GirlPanties1Morph1"}});
+    pieces.push_back({"GirlBra", shell(b, {"breast"}, 0.4, 0, 0.5, 0.5), {"CharABra1Big"}});
+    {
+      std::vector<Part> n = {tube("string", B("Neck"), 0, at("Neck") + V3{0, -0.012 * h, 0.002 * h},
+                                  {{0, 0.036 * h}, {0.003 * h, 0.036 * h}}, 0.95)};
+      for (int k = -3; k <= 3; ++k) {
+        const double a = k * 0.32;
+        n.push_back(Ellipsoid("bead", B("Neck"), 1, at("Neck") + V3{0.036 * h * std::sin(a), -0.014 * h, -0.034 * h * std::cos(a)},
+                              V3{0.004, 0.004, 0.004} * h));
+      }
+      pieces.push_back({"GirlNecklace", n, {}});
+    }
+    pieces.push_back({"GirlJeans",
+                      join(join(shell(b, {"hips", "butt"}, 0.8, 0, 0.5, 0.5, below(hip + 0.03 * h)),
+                                shell(b, {"thigh", "knee"}, 0.8, 0, 0.5, 0.5)),
+                           shell(b, {"calf"}, 0.9, 0, 0.5, 0.5, above(0.07 * h))),
+                      {"GirlJeansMorph1"}});
+    pieces.push_back({"GirlSneaker1", only(shell(b, {"foot"}, 0.9, 0, 0.5, 0.5), left), {}});
+    pieces.push_back({"GirlSneaker2", only(shell(b, {"foot"}, 0.9, 0, 0.5, 0.5), right), {}});
+    pieces.push_back({"GirlSweater",
+                      shell(b, {"chest", "waist", "belly", "shoulders", "breast", "upperarm", "shoulder", "forearm"}, 0.9, 0,
+                            0.5, 0.5, above(waist - 0.02 * h)),
+                      {"GirlSweaterMorph1"}});
+    pieces.push_back({"GirlSkirt",
+                      {tube("skirt", B("Pelvis"), 0, {0, hip - 0.23 * h, 0.01 * h},
+                            {{0, 0.2 * h}, {0.12 * h, 0.165 * h}, {0.23 * h, 0.135 * h}, {0.26 * h, 0.115 * h}}, 0.75)},
+                      {"GirlskirtMorph1"}});
+    pieces.push_back({"GirlDress",
+                      join(shell(b, {"chest", "waist", "belly", "breast", "hips", "butt"}, 1.0, 0, 0.5, 0.5,
+                                 above(hip - 0.05 * h)),
+                           {tube("skirt", B("Pelvis"), 0, {0, hip - 0.25 * h, 0.01 * h},
+                                 {{0, 0.22 * h}, {0.2 * h, 0.16 * h}, {0.26 * h, 0.13 * h}}, 0.75)}),
+                      {}});
+    {
+      const V3 ring = at("L_Middle1") + V3{0, -0.012 * h, 0};
+      Part r = tube("ring", B("L_Middle1"), 0, ring, {{0, 0.0085 * h}, {0.004 * h, 0.0085 * h}}, 1);
+      pieces.push_back({"GirlRing", {r}, {}});
+    }
+    {
+      std::vector<Part> horns;
+      for (int s : {1, -1}) {
+        Part c = tube("horn", B("Head"), 0, headC + V3{0.03 * s * h, 0.055 * h, -0.02 * h},
+                      {{0, 0.012 * h}, {0.02 * h, 0.008 * h}, {0.04 * h, 0.0015 * h}}, 1);
+        c.axis[1] = Unit(V3{0.4 * s, 1, 0.3});
+        c.axis[0] = Unit(Cross(c.axis[1], {0, 0, 1}));
+        c.axis[2] = Cross(c.axis[0], c.axis[1]);
+        horns.push_back(c);
+      }
+      pieces.push_back({"GirlHorns", horns, {}});
+    }
+    // Hair: a cap over the head and the type's own length.
+    auto cap = [&](double grow) {
+      Part c = Ellipsoid("hair", B("Head"), 0, headC + V3{0, 0.01 * h, 0.004 * h},
+                         V3{0.066 + grow, 0.078 + grow, 0.075 + grow} * h);
+      c.keep = [headC, h](V3 p) { return p.y > headC.y + 0.012 * h || p.z > headC.z - 0.01 * h; };
+      c.planarUv = true;
+      return c;
+    };
+    {
+      Part back = Ellipsoid("hair", B("Head"), 0, headC + V3{0, -0.07 * h, 0.04 * h}, V3{0.07, 0.13, 0.035} * h);
+      back.planarUv = true;
+      std::vector<Part> hair = {cap(0.004), back};
+      for (int s : {1, -1}) {
+        Part front = Ellipsoid("hairfront", B("Head"), 0, headC + V3{0.058 * s * h, -0.06 * h, -0.01 * h},
+                               V3{0.014, 0.1, 0.03} * h);
+        front.planarUv = true;
+        hair.push_back(front);
+      }
+      pieces.push_back({"GirlLongHair", hair, {"CharALongHairBigTits"}});
+    }
+    {
+      Part bob = Ellipsoid("hair", B("Head"), 0, headC + V3{0, -0.012 * h, 0.006 * h}, V3{0.078, 0.085, 0.08} * h);
+      bob.keep = [headC, h](V3 p) { return p.y > headC.y - 0.07 * h && (p.z > headC.z - 0.02 * h || p.y > headC.y + 0.015 * h); };
+      bob.planarUv = true;
+      pieces.push_back({"GirlBobbedHair", {cap(0.004), bob}, {}});
+    }
+    {
+      std::vector<Part> curls = {cap(0.006)};
+      for (int i = 0; i < 22; ++i) {
+        const double a = kPi * (0.15 + 0.7 * double(i % 11) / 10.0) * (i < 11 ? 1 : -1);
+        const double y = i < 11 ? 0.01 : -0.04;
+        Part c = Ellipsoid("hair", B("Head"), 0,
+                           headC + V3{0.07 * h * std::sin(a), y * h + 0.02 * h * std::cos(3.0 * a), 0.07 * h * std::cos(a) + 0.01 * h},
+                           V3{0.022, 0.022, 0.022} * h);
+        c.rings = 6;
+        c.segments = 8;
+        c.planarUv = true;
+        curls.push_back(c);
+      }
+      pieces.push_back({"GirlCurlyHair", curls, {}});
+    }
+  }
+  {
+    const double h = bh;
+    // The scene stands the user's figure 7 units above the ground: his
+    // soles lie that far below his origin.
+    const std::vector<Part> b = body(h, false, -kBoyLift);
+    auto at = [&](const char* n) { return bones[size_t(B(n))].at * h + V3{0, -kBoyLift, 0}; };
+    const double waist = at("Spine").y, hip = at("Pelvis").y;
+    auto below = [](double y) { return [y](V3 p) { return p.y <= y; }; };
+    auto above = [](double y) { return [y](V3 p) { return p.y >= y; }; };
+    // The user's main actor: the skeleton, the clips and the shorts that
+    // the jeans hide.
+    pieces.push_back({"BoyMain",
+                      join(shell(b, {"hips", "butt"}, 0.6, 0, CellU(1), CellU(1), below(hip + 0.03 * h)),
+                           shell(b, {"thigh"}, 0.6, 0, CellU(1), CellU(1), above(at("L_Thigh").y - 0.1 * h))),
+                      {}, true});
+    std::vector<Part> skin;
+    for (const Part& p : b)
+      if (p.tag != "eye" && p.tag != "iris" && p.tag != "lid") skin.push_back(p);
+    pieces.push_back({"BoyBody", skin, {"CharBAhh", "CharBOoh"}});
+    std::vector<Part> eyes;
+    for (const Part& p : b)
+      if (p.tag == "eye") {
+        Part e = p;
+        e.group = 0;
+        e.planarUv = true;
+        eyes.push_back(e);
+      }
+    pieces.push_back({"BoyEyes", eyes, {}});
+    pieces.push_back({"BoyJeans",
+                      join(join(shell(b, {"hips", "butt"}, 1.1, 0, 0.5, 0.5, below(hip + 0.035 * h)),
+                                shell(b, {"thigh", "knee"}, 1.2, 0, 0.5, 0.5)),
+                           shell(b, {"calf"}, 1.2, 0, 0.5, 0.5, above(0.06 * h))),
+                      {}});
+    pieces.push_back({"BoyTShirt",
+                      shell(b, {"chest", "waist", "belly", "shoulders", "shoulder", "upperarm"}, 0.9, 0, 0.5, 0.5,
+                            above(waist - 0.03 * h)),
+                      {}});
+    pieces.push_back({"BoyJacket",
+                      shell(b, {"chest", "waist", "belly", "shoulders", "shoulder", "upperarm", "forearm"}, 1.8, 0, 0.5, 0.5,
+                            above(waist - 0.06 * h)),
+                      {}});
+    pieces.push_back({"BoySneaker1", only(shell(b, {"foot"}, 1.0, 0, 0.5, 0.5), left), {}});
+    pieces.push_back({"BoySneaker2", only(shell(b, {"foot"}, 1.0, 0, 0.5, 0.5), right), {}});
+    pieces.push_back({"BoyShoe1", only(shell(b, {"foot"}, 0.7, 0, 0.5, 0.5, below(0.03 * h)), left), {}});
+    pieces.push_back({"BoyShoe2", only(shell(b, {"foot"}, 0.7, 0, 0.5, 0.5, below(0.03 * h)), right), {}});
+    const V3 headC = at("Head") + V3{0, 0.055 * h, -0.005 * h};
+    auto cap = [&](double grow, double low) {
+      Part c = Ellipsoid("hair", B("Head"), 0, headC + V3{0, 0.008 * h, 0.004 * h}, V3{0.07 + grow, 0.08 + grow, 0.076 + grow} * h);
+      c.keep = [headC, h, low](V3 p) { return p.y > headC.y + low * h || (p.z > headC.z + 0.01 * h && p.y > headC.y - 0.05 * h); };
+      c.planarUv = true;
+      return c;
+    };
+    {
+      Part back = Ellipsoid("hair", B("Head"), 0, headC + V3{0, -0.06 * h, 0.045 * h}, V3{0.065, 0.08, 0.03} * h);
+      back.planarUv = true;
+      pieces.push_back({"BoyLongHair", {cap(0.004, 0.0), back}, {}});
+    }
+    pieces.push_back({"BoyShortHair", {cap(0.002, 0.02)}, {}});
+    {
+      std::vector<Part> tufts = {cap(0.004, 0.02)};
+      for (int i = 0; i < 9; ++i) {
+        const double a = kPi * (-0.6 + 1.2 * i / 8.0);
+        Part t = Ellipsoid("hair", B("Head"), 0, headC + V3{0.05 * h * std::sin(a), 0.075 * h, -0.03 * h * std::cos(a)},
+                           V3{0.012, 0.028, 0.012} * h, V3{std::sin(a), 1, -0.5});
+        t.rings = 5;
+        t.segments = 6;
+        t.planarUv = true;
+        tufts.push_back(t);
+      }
+      pieces.push_back({"BoyMessyHair", tufts, {}});
+    }
+  }
+  for (const Piece& p : pieces) {
+    const bool girl = p.file.rfind("Girl", 0) == 0;
+    write(data + "Figures/" + QString::fromStdString(p.file) + ".glb",
+          WritePiece(p, bones, girl ? gh : bh, girl ? 0 : -kBoyLift, morphs, clips));
+  }
+
+  // The backdrop: the inside of a wide, tall drum around the scene, its
+  // picture the sky.
+  {
+    Piece sky{"Backdrop", {}, {}};
+    Part drum;
+    drum.tag = "sky";
+    drum.centre = {0, -600, 0};
+    drum.axis[0] = {1, 0, 0};
+    drum.axis[1] = {0, 1, 0};
+    drum.axis[2] = {0, 0, 1};
+    drum.tube = {{0, 5000}, {4200, 5000}};
+    drum.segments = 48;
+    sky.parts.push_back(drum);
+    // The drum's picture runs three times around it, bottom to top.
+    std::vector<Vertex> verts;
+    std::vector<quint32> drumCorners;
+    Triangulate(drum, verts, drumCorners);
+    Glb glb;
+    std::vector<float> pos, nor, uv;
+    for (const Vertex& v : verts) {
+      pos.insert(pos.end(), {float(v.p.x), float(v.p.y), float(v.p.z)});
+      nor.insert(nor.end(), {float(-v.n.x), float(-v.n.y), float(-v.n.z)});
+      // Around the drum by the vertex's place in its ring (so the last
+      // segment does not wrap back), bottom to top.
+      const double around = double((&v - verts.data()) % (drum.segments + 1)) / drum.segments;
+      uv.insert(uv.end(), {float(around * 3), float(1 - (v.p.y - drum.centre.y) / 4200)});
+    }
+    const int n = int(verts.size());
+    QJsonObject attributes{{"POSITION", glb.Add(pos, "VEC3", n, true)},
+                           {"NORMAL", glb.Add(nor, "VEC3", n)},
+                           {"TEXCOORD_0", glb.Add(uv, "VEC2", n)}};
+    QJsonObject gltf{{"asset", QJsonObject{{"version", "2.0"}, {"generator", "vexa_gen_figures"}}},
+                     {"scene", 0},
+                     {"scenes", QJsonArray{QJsonObject{{"nodes", QJsonArray{0}}}}},
+                     {"nodes", QJsonArray{QJsonObject{{"name", "Backdrop0"}, {"mesh", 0}}}},
+                     {"meshes", QJsonArray{QJsonObject{
+                                    {"name", "Backdrop0"},
+                                    {"primitives", QJsonArray{QJsonObject{{"attributes", attributes},
+                                                                          {"mode", 4},
+                                                                          {"indices", glb.AddCorners(drumCorners)}}}}}}}};
+    write(data + "Figures/Backdrop.glb", glb.Finish(gltf));
+  }
+
+  // ------------------------------------------------------------ pictures
+  struct Look {
+    const char* name;
+    QColor skin, lips, brow, iris;
+  };
+  const Look girls[] = {{"Vexa", QColor(236, 196, 170), QColor(190, 80, 90), QColor(70, 45, 30), QColor(60, 110, 160)},
+                        {"Sunny", QColor(196, 142, 104), QColor(160, 70, 70), QColor(40, 25, 15), QColor(90, 60, 30)}};
+  for (const Look& g : girls) {
+    auto c = [&](Cell k) { return cellAt.at(k); };
+    const QImage face = Atlas({{c(Skin), g.skin}, {c(Lips), g.lips}, {c(Brow), g.brow}, {c(EyeWhite), QColor(245, 245, 240)},
+                               {c(Iris), g.iris}, {c(MouthInside), QColor(70, 20, 25)}, {c(Teeth), QColor(240, 238, 225)},
+                               {c(Nail), g.lips.lighter(130)}, {c(Shade), g.skin.darker(112)}},
+                              g.skin);
+    const QImage bodyPic = Atlas({{c(Skin), g.skin}, {c(Nail), g.lips.lighter(130)}, {c(Shade), g.skin.darker(112)}}, g.skin);
+    ok = Save(face, textures + "Girls/" + g.name + "Face.jpg") && ok;
+    ok = Save(bodyPic, textures + "Girls/" + g.name + "Body.jpg") && ok;
+    write(data + "Girls/" + g.name + ".grl", QByteArray("FaceTexture=") + g.name + "Face.jpg\r\nBodyTexture=" + g.name +
+                                                 "Body.jpg\r\n");
+  }
+  const Look boys[] = {{"User", QColor(226, 186, 160), QColor(170, 100, 95), QColor(60, 40, 25), QColor()},
+                       {"Tanned", QColor(176, 124, 90), QColor(140, 80, 70), QColor(30, 20, 10), QColor()}};
+  for (const Look& g : boys) {
+    auto c = [&](Cell k) { return cellAt.at(k); };
+    const QImage pic = Atlas({{c(Skin), g.skin}, {c(Lips), g.lips}, {c(Brow), g.brow}, {c(MouthInside), QColor(70, 20, 25)},
+                              {c(Nail), g.skin.lighter(108)}, {c(Shade), g.skin.darker(112)}, {{1, 1}, QColor(40, 60, 110)}},
+                             g.skin);
+    ok = Save(pic, textures + "Boys/" + g.name + "Body.jpg") && ok;
+    write(data + "Boys/" + g.name + ".boy", QByteArray("BodyTexture=") + g.name + "Body.jpg\r\n");
+  }
+  // Irises: white eyeball, coloured ring, dark pupil, in the middle.
+  for (const auto& [name, colour] : std::vector<std::pair<QString, QColor>>{
+           {"Brown", QColor(110, 70, 35)}, {"Blue", QColor(60, 110, 170)}, {"Green", QColor(70, 130, 80)}}) {
+    QImage iris(64, 64, QImage::Format_RGB32);
+    iris.fill(QColor(245, 245, 240));
+    QPainter p(&iris);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QPointF(32, 32), 13, 13);
+    p.setBrush(QColor(15, 10, 10));
+    p.drawEllipse(QPointF(32, 32), 5.5, 5.5);
+    p.end();
+    ok = Save(iris, textures + "Iris/" + name + ".jpg") && ok;
+  }
+  // Hair: the girl's colours the head's pictures lack, and the boy's masks
+  // and colour pictures per style.
+  auto strands = [](QColor base, int seed) {
+    QImage img(128, 128, QImage::Format_RGB32);
+    img.fill(base);
+    QPainter p(&img);
+    quint32 s = quint32(seed) * 2654435761u + 1;
+    for (int i = 0; i < 90; ++i) {
+      s = s * 1664525u + 1013904223u;
+      const int x = int(s >> 25);
+      const QColor c = (s >> 8) % 2 ? base.lighter(118) : base.darker(118);
+      p.setPen(QPen(c, 1.5));
+      p.drawLine(x, 0, x + int((s >> 12) % 9) - 4, 128);
+    }
+    return img;
+  };
+  ok = Save(strands(QColor(50, 80, 190), 1), textures + "HBlue.jpg") && ok;
+  ok = Save(strands(QColor(40, 150, 110), 2), textures + "HJade.jpg") && ok;
+  const std::pair<const char*, QColor> boyColours[] = {
+      {"Black", QColor(25, 22, 20)}, {"Brown", QColor(95, 60, 35)}, {"Red", QColor(150, 60, 30)}, {"Blond", QColor(210, 180, 110)}};
+  for (int style = 1; style <= 3; ++style) {
+    QImage mask(128, 128, QImage::Format_RGB32);
+    mask.fill(Qt::white);
+    QPainter p(&mask);
+    for (int x = 0; x < 128; x += 6 + style) p.fillRect(x, 118 - 4 * style, 3, 10 + 4 * style, Qt::black);
+    p.end();
+    ok = Save(mask, textures + QString("H%1B.jpg").arg(style)) && ok;
+    for (const auto& [name, colour] : boyColours)
+      ok = Save(strands(colour, style * 10 + int(colour.red())), textures + QString("H%1%2B.jpg").arg(style).arg(name)) && ok;
+  }
+  // Clothing pictures: denim, knit, cotton, leather and the skirt's stock
+  // pattern (hue-shifted by the dressing room).
+  auto weave = [](QColor a, QColor b, int step) {
+    QImage img(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) img.setPixelColor(x, y, ((x + y) / step) % 2 ? a : b);
+    return img;
+  };
+  ok = Save(weave(QColor(50, 70, 120), QColor(60, 85, 140), 2), textures + "Clothes/Denim.jpg") && ok;
+  ok = Save(weave(QColor(160, 40, 60), QColor(175, 50, 70), 3), textures + "Clothes/Knit.jpg") && ok;
+  ok = Save(weave(QColor(235, 235, 230), QColor(225, 225, 220), 2), textures + "Clothes/Cotton.jpg") && ok;
+  ok = Save(weave(QColor(60, 40, 30), QColor(70, 48, 36), 4), textures + "Clothes/Leather.jpg") && ok;
+  ok = Save(weave(QColor(245, 245, 245), QColor(200, 60, 60), 6), textures + "Clothes/Sneaker.jpg") && ok;
+  ok = Save(weave(QColor(70, 110, 60), QColor(80, 125, 70), 3), textures + "Clothes/Jacket.jpg") && ok;
+  ok = Save(weave(QColor(230, 190, 60), QColor(180, 60, 120), 8), data + "skirt1.jpg") && ok;
+  {
+    QImage horn(32, 32, QImage::Format_RGB32);
+    horn.fill(QColor(150, 30, 30));
+    ok = Save(horn, textures + "Clothes/Horn.jpg") && ok;
+    QImage gold(32, 32, QImage::Format_RGB32);
+    gold.fill(QColor(220, 180, 60));
+    ok = Save(gold, textures + "Clothes/Gold.jpg") && ok;
+  }
+  // The sky of the backdrop: blue overhead to pale at the horizon, a few
+  // soft clouds, and the ground's grass and its gentle height picture.
+  {
+    QImage skyPic(512, 256, QImage::Format_RGB32);
+    QPainter p(&skyPic);
+    QLinearGradient g(0, 0, 0, 256);
+    g.setColorAt(0, QColor(70, 120, 200));
+    g.setColorAt(0.8, QColor(175, 205, 235));
+    g.setColorAt(1, QColor(210, 225, 235));
+    p.fillRect(skyPic.rect(), g);
+    p.setPen(Qt::NoPen);
+    quint32 s = 7;
+    for (int i = 0; i < 14; ++i) {
+      s = s * 1664525u + 1013904223u;
+      const double x = (s >> 23) % 512, y = 60 + (s >> 12) % 110;
+      for (int k = 0; k < 5; ++k) {
+        QRadialGradient r(QPointF(x + k * 14, y + (k % 2) * 5), 26);
+        r.setColorAt(0, QColor(255, 255, 255, 170));
+        r.setColorAt(1, QColor(255, 255, 255, 0));
+        p.setBrush(r);
+        p.drawEllipse(QPointF(x + k * 14, y + (k % 2) * 5), 26, 26);
+      }
+    }
+    p.end();
+    ok = Save(skyPic, textures + "Backdrop/Sky1.jpg") && ok;
+    QImage grass(128, 128, QImage::Format_RGB32);
+    quint32 t = 11;
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) {
+        t = t * 1664525u + 1013904223u;
+        const int n = int((t >> 24) % 30);
+        grass.setPixelColor(x, y, QColor(70 + n, 120 + n, 50 + n / 2));
+      }
+    ok = Save(grass, textures + "DefaultGround.jpg") && ok;
+    QImage height(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const double dx = (x - 32) / 32.0, dy = (y - 32) / 32.0, r = std::sqrt(dx * dx + dy * dy);
+        // Flat where the figures stand, rising into hills towards the edge.
+        const double hill = r < 0.35 ? 0 : std::pow((r - 0.35) / 0.65, 2) * (0.7 + 0.3 * std::sin(6 * std::atan2(dy, dx)));
+        const int v = int(std::clamp(hill, 0.0, 1.0) * 255);
+        height.setPixelColor(x, y, QColor(v, v, v));
+      }
+    ok = Save(height, data + "DefaultHeight.png") && ok;
+  }
+  if (!ok) {
+    std::fprintf(stderr, "vexa_gen_figures: could not write everything under %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
