@@ -24,6 +24,7 @@
 #include "qt/basicrnd.h"
 #include "qt/events.h"
 #include "qt/forms.h"
+#include "scene3d/CompanionScene.h"
 #include "scenes/SceneTriggers.h"
 #include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
@@ -94,6 +95,8 @@ void ShowThinkingPictures(bool show) {
 void ProcessUserMessage(QString message) {
   TurnGuard turn;
   bool finished = false;
+  // The user speaking lowers the companion figure's raised brow.
+  if (Companion3DActive && CompanionBrowRaised) CompanionBrowLowering = true;
   try {
     AppLaunched = false;
     FindAppTrigger();
@@ -228,9 +231,16 @@ void GetEngineReply(QString statement) {
 }
 
 void FinishResponse() {
+  // The companion figure starts counting idle seconds towards her brow.
+  if (Companion3DActive) {
+    CompanionBrowWaitOn = true;
+    CompanionBrowWaitSeconds = 0;
+    CompanionBrowWaitRounds = 0;
+  }
   vexa::qt::WaitUntil([] { return ReplyReady; }, -1);
   ReplyReady = false;
   ShowThinkingPictures(false);
+  CompanionTalkPending = true;
   Form<MainInterface>().SpeakOutMessage();
   // A picture for the reply's words; a failing picture step leaves the rest
   // of the reply to run.
@@ -238,6 +248,7 @@ void FinishResponse() {
     if (!ImageEd::WordImageShow3(BotMessage) && !ImageEd::WordImageShow2(BotMessage))
       ImageEd::WordImageShow(BotMessage);
   });
+  CompanionReplyTextTop = 25;
   Form<MainInterface>().SequenceLoadScene();
   UserMessage = EngineSwitchYouMe(UserMessage);
   MemoryText += UserMessage + "\r\n\r\n";

@@ -15,7 +15,7 @@ struct Piece {
   const char* swatch;
   const char* textureName;
   int* texture;
-  kit3d::Mesh** actor;
+  kit3d::Actor** actor;
   int fixedGroup;          // the group on the piece's own mesh
   const short* bodyGroup;  // or the group on the girl's body
 };

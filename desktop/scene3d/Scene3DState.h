@@ -22,12 +22,12 @@ inline kit3d::Actor* CharacterActor = nullptr;
 inline kit3d::Actor* UserCharActor = nullptr;
 inline kit3d::Actor* UserCharMainActor = nullptr;
 inline kit3d::Mesh* UserCharEyesActor = nullptr;
-inline kit3d::Mesh* GirlLongHairActor = nullptr;
-inline kit3d::Mesh* GirlBobbedHairActor = nullptr;
-inline kit3d::Mesh* GirlCurlyHairActor = nullptr;
-inline kit3d::Mesh* BoyLongHairActor = nullptr;
-inline kit3d::Mesh* BoyShortHairActor = nullptr;
-inline kit3d::Mesh* BoyMessyHairActor = nullptr;
+inline kit3d::Actor* GirlLongHairActor = nullptr;
+inline kit3d::Actor* GirlBobbedHairActor = nullptr;
+inline kit3d::Actor* GirlCurlyHairActor = nullptr;
+inline kit3d::Actor* BoyLongHairActor = nullptr;
+inline kit3d::Actor* BoyShortHairActor = nullptr;
+inline kit3d::Actor* BoyMessyHairActor = nullptr;
 
 // The ground of the level.
 inline kit3d::Landscape* LandscapeObject = nullptr;
@@ -100,10 +100,10 @@ inline bool BoyShoesOn = false;
 
 // The clothing pieces that take a picked colour, and the texture groups of
 // the nails on the girl's body.
-inline kit3d::Mesh* GirlBraActor = nullptr;
-inline kit3d::Mesh* GirlPantiesActor = nullptr;
-inline kit3d::Mesh* GirlNecklaceActor = nullptr;
-inline kit3d::Mesh* GirlSkirtActor = nullptr;
+inline kit3d::Actor* GirlBraActor = nullptr;
+inline kit3d::Actor* GirlPantiesActor = nullptr;
+inline kit3d::Actor* GirlNecklaceActor = nullptr;
+inline kit3d::Actor* GirlSkirtActor = nullptr;
 inline short GirlFingerNailsGroup = 0;
 inline short GirlToeNailsGroup = 0;
 

@@ -9,6 +9,7 @@
 #include "head3d/Main3d.h"
 #include "head3d/SubMind.h"
 #include "head3d/View3DState.h"
+#include "scene3d/Scene3DState.h"
 #include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
 #include "shell/Tolerant.h"
@@ -69,6 +70,12 @@ void MainInterface::Voice_Viseme(int, qint64, int, int, int, int CurrentVisemeId
     Tolerant([&] { ShowFrame(UserMouth, ImageList9, "UMT", frame); });
   if (CurrentSpeaker == QLatin1String("Vexa"))
     Tolerant([&] { ShowFrame(VexaMouth, ImageList8, "VMT", Smiling ? frame + 22 : frame); });
+  // The 3D figures' mouths follow whoever speaks.
+  if (Companion3DActive && CompanionMouthHook && frame >= 1 && frame <= 22) {
+    const MouthWeights w = MouthWeightsOfFrame(frame);
+    const bool user = CurrentSpeaker == QLatin1String("User");
+    Tolerant([&] { CompanionMouthHook(user, w.ahh, w.ooh); });
+  }
   // The user avatar's speech never moves the 3D head.
   if (CurrentSpeaker != QLatin1String("Vexa") || !Render3DRunning) return;
   if (Head3DOn && frame >= 1 && frame <= 22) Tolerant([&] { SetMouthMorphs(frame); });

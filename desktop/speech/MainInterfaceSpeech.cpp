@@ -13,6 +13,7 @@
 #include "head3d/Main3d.h"
 #include "qt/events.h"
 #include "qt/sound.h"
+#include "scene3d/Scene3DState.h"
 #include "scenes/SceneState.h"
 #include "shell/AppFlags.h"
 #include "shell/ChatEngine.h"
@@ -38,7 +39,14 @@ constexpr int kPassMs = 10;
 // there.
 constexpr int kHoldLimitMs = 5000;
 
-void HandlePendingMessages() { vexa::qt::WaitWhileHandlingEvents(kPassMs); }
+void HandlePendingMessages() {
+  if (Companion3DActive && CompanionSceneFrameHook) Tolerant(CompanionSceneFrameHook);
+  vexa::qt::WaitWhileHandlingEvents(kPassMs);
+}
+
+void CloseFigureMouth(bool user) {
+  if (CompanionMouthHook) Tolerant([user] { CompanionMouthHook(user, 0, 0); });
+}
 
 SpeechVoice& VoiceOf(MainInterface& m) {
   if (!m.Voice) throw std::runtime_error("no voice object");
@@ -90,8 +98,14 @@ void ShowFrame(PictureBox* box, const vexa::qt::ImageList& list, const char* key
   box->setPixmap(QPixmap::fromImage(list.Overlay(QString::fromLatin1(key), frame)));
 }
 
-void CompanionRestMouth(MainInterface& m) { ShowFrame(m.VexaMouth, m.ImageList8, "VMT", Smiling ? 23 : 1); }
-void UserRestMouth(MainInterface& m) { ShowFrame(m.UserMouth, m.ImageList9, "UMT", 22); }
+void CompanionRestMouth(MainInterface& m) {
+  CloseFigureMouth(false);
+  ShowFrame(m.VexaMouth, m.ImageList8, "VMT", Smiling ? 23 : 1);
+}
+void UserRestMouth(MainInterface& m) {
+  CloseFigureMouth(true);
+  ShowFrame(m.UserMouth, m.ImageList9, "UMT", 22);
+}
 
 void HeadRest() {
   if (!IsShown<Main3d>()) return;

@@ -28,6 +28,11 @@ inline QString CompanionReplyText;
 // Set by every SpeakInMessageUser; the 3D companion view makes the user's
 // figure talk on its next frame and clears it.
 inline bool UserCharTalkPending = false;
+// The 3D companion scene, set by the scene when it is made: one frame of
+// it (drawn while a voice speaks, so the figures keep moving), and the
+// mouth of the companion's or the user's figure.
+inline void (*CompanionSceneFrameHook)() = nullptr;
+inline void (*CompanionMouthHook)(bool user, float ahh, float ooh) = nullptr;
 // The last mouth frame (1 to 22) of the newer group's voice, and the last
 // mouth opening (1 to 6) of the older group's control, for the full-screen
 // desktop renderer.

@@ -30,12 +30,12 @@ class FiguresTest : public ::testing::Test {
     GirlBodyActor = scene_.CreateActor(QStringLiteral("girl"));
     UserCharActor = scene_.CreateActor(QStringLiteral("boy"));
     UserCharEyesActor = scene_.CreateMesh(QStringLiteral("eyes"));
-    GirlLongHairActor = scene_.CreateMesh(QStringLiteral("long"));
-    GirlBobbedHairActor = scene_.CreateMesh(QStringLiteral("bob"));
-    GirlCurlyHairActor = scene_.CreateMesh(QStringLiteral("curly"));
-    BoyLongHairActor = scene_.CreateMesh(QStringLiteral("boylong"));
-    BoyShortHairActor = scene_.CreateMesh(QStringLiteral("boyshort"));
-    BoyMessyHairActor = scene_.CreateMesh(QStringLiteral("boymessy"));
+    GirlLongHairActor = scene_.CreateActor(QStringLiteral("long"));
+    GirlBobbedHairActor = scene_.CreateActor(QStringLiteral("bob"));
+    GirlCurlyHairActor = scene_.CreateActor(QStringLiteral("curly"));
+    BoyLongHairActor = scene_.CreateActor(QStringLiteral("boylong"));
+    BoyShortHairActor = scene_.CreateActor(QStringLiteral("boyshort"));
+    BoyMessyHairActor = scene_.CreateActor(QStringLiteral("boymessy"));
   }
   void TearDown() override {
     AppPath = savedApp_;

@@ -36,7 +36,7 @@ class PickerTest : public ::testing::Test {
     savedApp_ = AppPath;
     AppPath = root_.path() + QStringLiteral("/");
     ASSERT_TRUE(QDir(root_.path()).mkpath(QStringLiteral("3DMedia/Data")));
-    GirlBraActor = scene_.CreateMesh(QStringLiteral("bra"));
+    GirlBraActor = scene_.CreateActor(QStringLiteral("bra"));
     ClothingPartName = QStringLiteral("bra");
     GirlBraColor.clear();
   }

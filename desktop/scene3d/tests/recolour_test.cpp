@@ -22,9 +22,9 @@ class RecolourTest : public ::testing::Test {
     savedApp_ = AppPath;
     AppPath = root_.path() + QStringLiteral("/");
     ASSERT_TRUE(QDir(root_.path()).mkpath(QStringLiteral("3DMedia/Data")));
-    GirlBraActor = scene_.CreateMesh(QStringLiteral("bra"));
+    GirlBraActor = scene_.CreateActor(QStringLiteral("bra"));
     GirlBodyActor = scene_.CreateActor(QStringLiteral("body"));
-    GirlSkirtActor = scene_.CreateMesh(QStringLiteral("skirt"));
+    GirlSkirtActor = scene_.CreateActor(QStringLiteral("skirt"));
   }
   void TearDown() override {
     AppPath = savedApp_;

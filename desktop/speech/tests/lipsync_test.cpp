@@ -6,6 +6,7 @@
 #include "activities/VexaNews.h"
 #include "head3d/Main3d.h"
 #include "head3d/SubMind.h"
+#include "scene3d/Scene3DState.h"
 #include "speech/MouthFrames.h"
 #include "speech/tests/speech_fixture.h"
 
@@ -169,6 +170,41 @@ TEST_F(LipSync, WithoutA3DHeadAShownHeadWindowEndsTheLineAtTheHeadsRest) {
   EXPECT_THAT(speech.spoken, ElementsAre("Hello."));
   // The failing head rest ends the road, not the speaking state.
   EXPECT_FALSE(BotSpeaking);
+}
+
+std::vector<std::string> g_figure;
+void RecordFigureMouth(bool user, float ahh, float ooh) {
+  g_figure.push_back(std::string(user ? "user " : "vexa ") + std::to_string(int(ahh * 100)) + " " +
+                     std::to_string(int(ooh * 100)));
+}
+void RecordFigureFrame() { g_figure.push_back("frame"); }
+
+TEST_F(LipSync, TheCompanionScenesFiguresMoveTheirMouthsAndKeepMovingWhileAVoiceSpeaks) {
+  MainInterface& m = Main();
+  CompanionMouthHook = RecordFigureMouth;
+  CompanionSceneFrameHook = RecordFigureFrame;
+  g_figure.clear();
+  CurrentSpeaker = QStringLiteral("Vexa");
+  m.Voice_Viseme(1, 0, 80, 0, 0, 9);  // the scene is not up: no figure moves
+  EXPECT_TRUE(g_figure.empty());
+  Companion3DActive = true;
+  m.Voice_Viseme(1, 0, 80, 0, 0, 9);
+  CurrentSpeaker = QStringLiteral("User");
+  m.Voice_Viseme(1, 0, 80, 0, 0, 9);
+  m.Voice_Viseme(1, 0, 80, 0, 0, 0);  // silence closes the mouth
+  EXPECT_THAT(g_figure, ElementsAre("vexa 100 0", "user 100 0", "user 0 0"));
+  // The reply's wait draws scene frames and the mouth closes at its end.
+  g_figure.clear();
+  CurrentSpeaker = QStringLiteral("Vexa");
+  BotVoiceVersion = 5;
+  BotMessage = QStringLiteral("Hello.");
+  m.SpeakOutMessage();
+  ASSERT_GE(g_figure.size(), 2u);
+  EXPECT_EQ(g_figure.front(), "frame");
+  EXPECT_EQ(g_figure.back(), "vexa 0 0");
+  Companion3DActive = false;
+  CompanionMouthHook = nullptr;
+  CompanionSceneFrameHook = nullptr;
 }
 
 }  // namespace

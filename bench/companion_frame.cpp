@@ -1,0 +1,131 @@
+// Time of one companion-scene frame on the machine's OpenGL (Mesa's
+// software renderer under Xvfb here): the shipped figures of both the
+// companion and the user with every piece of clothing and hair on, the sky
+// backdrop and the default ground, drawn by the 3D kit into a 640 x 480
+// viewport, the clips running and the companion's mouth moving in every
+// frame (as while she speaks). Each iteration queues the frame, presents it
+// and reads the drawn picture back, so the drawing is finished inside the
+// time (an upper bound: the read-back draws the frame once more).
+//
+// The figures are read from the shipped tree of a build: VEXA_SHIPPED (or
+// this build's own "shipped" folder). Run under xvfb-run, on one core
+// (taskset -c 2) and on all.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <cstdlib>
+#include <vector>
+
+#include "qt/kit3d.h"
+
+namespace k = vexa::qt::kit3d;
+
+namespace {
+
+struct Frame {
+  QWidget host;
+  k::Engine engine;
+  k::Scene scene;
+  k::Viewport* viewport = nullptr;
+  std::vector<k::Mesh*> drawn;
+  k::Actor* girl = nullptr;
+  k::Actor* body = nullptr;
+};
+
+QString Shipped() {
+  const char* env = std::getenv("VEXA_SHIPPED");
+  return QString::fromLocal8Bit(env && *env ? env : VEXA_BENCH_SHIPPED);
+}
+
+bool Build(Frame& f) {
+  if (!k::OpenGLAvailable()) return false;
+  const QString data = Shipped() + "/3DMedia/Data/", textures = Shipped() + "/3DMedia/Textures/";
+  f.host.resize(640, 480);
+  f.host.show();
+  f.viewport = f.engine.CreateViewport(&f.host, QStringLiteral("Vexa3DB"));
+  f.viewport->GetCamera().SetFrustum(12, 30000, 1);
+  f.viewport->GetCamera().SetPosition(40, 150, -1600);
+  f.viewport->GetCamera().SetLookAt(40, 90, 0);
+  k::SetSearchFolder(textures);
+  const int light = k::Lights::Shared().CreatePointLight({0, 300, -300}, 1, 1, 1, 1000, QStringLiteral("light"));
+  k::Lights::Shared().Enable(light, true);
+
+  k::Mesh* sky = f.scene.CreateMesh(QStringLiteral("Backdrop"));
+  if (!sky->Load(data + "Figures/Backdrop.glb")) return false;
+  sky->SetTexture(k::Textures::Shared().Load(QStringLiteral("Backdrop/Sky1.jpg")));
+  sky->SetAlphaMode(false, 0, false, false);
+  f.drawn.push_back(sky);
+  k::Landscape* ground = f.scene.CreateLandscape(QStringLiteral("Landscape"));
+  if (!ground->Generate(data + "DefaultHeight.png", 48, 6000, 6000, 250)) return false;
+  ground->SetPosition(-3000, 0, -3000);
+  ground->SetTextureScale(40, 40);
+  ground->SetTexture(k::Textures::Shared().Load(QStringLiteral("DefaultGround.jpg")));
+  f.drawn.push_back(ground);
+
+  const int skin = k::Textures::Shared().Load(QStringLiteral("Girls/VexaBody.jpg"));
+  auto figure = [&](const char* main, std::vector<const char*> pieces, float x, float yaw) {
+    k::Actor* m = f.scene.CreateActor(QLatin1String(main));
+    if (!m->Load(data + "Figures/" + main + ".glb")) return static_cast<k::Actor*>(nullptr);
+    m->SetPosition(x, 0, 0);
+    m->SetRotation(0, yaw, 0);
+    m->SetClip(QStringLiteral("TalkAnim1-1"));
+    m->Play(0.004f);
+    m->SetTexture(skin);
+    f.drawn.push_back(m);
+    for (const char* p : pieces) {
+      k::Actor* a = f.scene.CreateActor(QLatin1String(p));
+      if (!a->Load(data + "Figures/" + p + ".glb")) return static_cast<k::Actor*>(nullptr);
+      a->FollowSkeleton(m);
+      a->SetTexture(skin);
+      f.drawn.push_back(a);
+    }
+    return m;
+  };
+  f.girl = figure("GirlMain",
+                  {"GirlBody", "GirlPanties", "GirlNecklace", "GirlJeans", "GirlSneaker1", "GirlSneaker2",
+                   "GirlSweater", "GirlSkirt", "GirlRing", "GirlHorns", "GirlDress", "GirlBra", "GirlLongHair"},
+                  0, 0);
+  k::Actor* boy = figure("BoyMain",
+                         {"BoyBody", "BoyEyes", "BoyJeans", "BoyJacket", "BoyTShirt", "BoySneaker1", "BoySneaker2",
+                          "BoyShoe1", "BoyShoe2", "BoyShortHair"},
+                         95, -35);
+  if (!f.girl || !boy) return false;
+  f.body = static_cast<k::Actor*>(f.scene.Find(QStringLiteral("GirlBody")));
+  return true;
+}
+
+void BM_CompanionFrame(benchmark::State& state) {
+  static Frame* frame = nullptr;
+  if (!frame) {
+    frame = new Frame;  // kept for the process, as the program keeps its scene
+    if (!Build(*frame)) {
+      state.SkipWithError("no OpenGL 3.3 or no shipped figures (set VEXA_SHIPPED)");
+      return;
+    }
+  }
+  Frame& f = *frame;
+  QCoreApplication::processEvents();  // the window shown and exposed
+  int step = 0;
+  for (auto _ : state) {
+    f.body->SetMorphWeight(QStringLiteral("CharAAhh"), float(step++ % 5) / 4);
+    f.engine.Select(f.viewport);
+    f.engine.Clear();
+    for (k::Mesh* m : f.drawn) m->Draw();
+    f.engine.Present();
+    benchmark::DoNotOptimize(f.viewport->Grab());
+  }
+  state.SetLabel("both figures, all clothing, backdrop, ground; 640 x 480");
+}
+BENCHMARK(BM_CompanionFrame)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

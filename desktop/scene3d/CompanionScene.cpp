@@ -1,0 +1,552 @@
+#include "scene3d/CompanionScene.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+
+#include "head3d/HeadAvatar.h"
+#include "head3d/Objects3D.h"
+#include "head3d/Text3D.h"
+#include "qt/basicrnd.h"
+#include "qt/forms.h"
+#include "scene3d/ClassCamera.h"
+#include "scene3d/ClassInput.h"
+#include "scene3d/FigureProfiles.h"
+#include "scene3d/LevelEditor.h"
+#include "scene3d/LevelEditorPanel.h"
+#include "scene3d/LevelGround.h"
+#include "scene3d/Vexa3D.h"
+#include "shell/shellhelpers.h"
+#include "speech/SpeechState.h"
+
+using vexa::qt::FormRegistry;
+
+namespace {
+
+// The scene the figures were made in (tests make scenes of their own).
+const kit3d::Scene* g_madeIn = nullptr;
+
+QString FiguresFile(const char* name) {
+  return AppFile(Base3D() + QStringLiteral("3DMedia\\Data\\Figures\\") + QLatin1String(name) + QStringLiteral(".glb"));
+}
+
+// An actor of the scene loaded from its figure file, or null (and no actor)
+// when the file cannot be read.
+kit3d::Actor* LoadFigure(const char* name, const kit3d::Actor* wearer = nullptr) {
+  kit3d::Actor* a = Scene3D->CreateActor(QLatin1String(name));
+  if (!a->Load(FiguresFile(name))) return nullptr;
+  if (wearer) a->FollowSkeleton(wearer);
+  return a;
+}
+
+int Texture(const QString& file, const QString& name = {}) { return Textures3D().Load(file, name); }
+
+void Dress(kit3d::Actor* a, int texture, int material = 0) {
+  if (!a) return;
+  a->SetTexture(texture, -1);
+  if (material) a->SetMaterial(material);
+}
+
+// A material that shows its texture as it is, with the light.
+int ClothMaterial(const QString& name, float shine) {
+  const int m = Materials3D().Create(name);
+  Materials3D().SetAmbient(m, 0.35f, 0.35f, 0.35f, 1);
+  Materials3D().SetDiffuse(m, 0.8f, 0.8f, 0.8f, 1);
+  Materials3D().SetSpecular(m, shine, shine, shine, 1);
+  Materials3D().SetPower(m, shine > 0 ? 24 : 0);
+  return m;
+}
+
+// A see-through piece: cut where its opacity is 0, blended above it.
+void SeeThrough(kit3d::Actor* a) {
+  if (a) a->SetAlphaMode(true, 0, true, true);
+}
+
+void MakeDefaultGround() {
+  if (LandscapeObject) return;
+  kit3d::Landscape* ground = Scene3D->CreateLandscape(QStringLiteral("Landscape"));
+  if (!ground->Generate(AppFile(Base3D() + QStringLiteral("3DMedia\\Data\\DefaultHeight.png")), 48, 6000, 6000, 250))
+    return;
+  ground->SetPosition(-3000, 0, -3000);
+  ground->SetTextureScale(40, 40);
+  ground->SetTexture(Texture(AppFile(Base3D() + QStringLiteral("3DMedia\\Textures\\DefaultGround.jpg"))));
+  ground->SetMaterial(ClothMaterial(QStringLiteral("ground"), 0));
+  LandscapeObject = ground;
+}
+
+float Random01() { return AnimationRandom ? AnimationRandom() : vexa::qt::Rnd(); }
+float FrameMs() { return AnimationFrameMs ? AnimationFrameMs() : Engine3D ? Engine3D->TimeElapsed() : 0.0f; }
+
+float Wrap360(float a) {
+  if (a < 0) a += 360;
+  if (a > 360) a -= 360;
+  return a;
+}
+
+bool NearEnd(const kit3d::Actor* a) { return a->CurrentKeyframe() > a->ClipLength(a->CurrentClip()) - 12; }
+
+void Draw(kit3d::Mesh* m, bool on = true) {
+  if (m && on) m->Draw();
+}
+
+}  // namespace
+
+// Every figure pointer of the scene, for letting go of them at once.
+std::array<kit3d::Actor**, 28> FigureSlots() {
+  return {&CharacterActor,      &GirlBodyActor,      &GirlPantiesActor,   &GirlNecklaceActor,  &GirlJeansActor,
+          &GirlSneakersActor1,  &GirlSneakersActor2, &GirlSweaterActor,   &GirlSkirtActor,     &GirlRingActor,
+          &GirlHornsActor,      &GirlDressActor,     &GirlBraActor,       &GirlLongHairActor,  &GirlBobbedHairActor,
+          &GirlCurlyHairActor,  &UserCharMainActor,  &UserCharActor,      &BoyJeansActor,      &BoyJacketActor,
+          &BoyTShirtActor,      &BoySneakersActor1,  &BoySneakersActor2,  &BoyShoesActor1,     &BoyShoesActor2,
+          &BoyLongHairActor,    &BoyShortHairActor,  &BoyMessyHairActor};
+}
+
+void ForgetCompanionScene() {
+  for (kit3d::Actor** slot : FigureSlots()) *slot = nullptr;
+  UserCharEyesActor = CompanionLookDummy = BackdropMesh = SkyBackdropMesh = nullptr;
+  LandscapeObject = nullptr;
+  g_madeIn = nullptr;
+}
+
+void SetFigureMouth(bool user, float ahh, float ooh) {
+  kit3d::Actor* body = user ? UserCharActor : GirlBodyActor;
+  if (!body) return;
+  body->SetMorphWeight(user ? QStringLiteral("CharBAhh") : QStringLiteral("CharAAhh"), ahh);
+  body->SetMorphWeight(user ? QStringLiteral("CharBOoh") : QStringLiteral("CharAOoh"), ooh);
+}
+
+bool CreateCompanionScene() {
+  if (!Engine3D || !Scene3D) return false;
+  if (g_madeIn == Scene3D) return true;
+  g_madeIn = Scene3D;
+  CompanionSceneFrameHook = RenderCompanionScene;
+  CompanionMouthHook = SetFigureMouth;
+  const QString textures = AppFile(Base3D() + QStringLiteral("3DMedia\\Textures"));
+
+  CharacterActor = LoadFigure("GirlMain");
+  GirlBodyActor = LoadFigure("GirlBody", CharacterActor);
+  GirlPantiesActor = LoadFigure("GirlPanties", CharacterActor);
+  GirlNecklaceActor = LoadFigure("GirlNecklace", CharacterActor);
+  GirlJeansActor = LoadFigure("GirlJeans", CharacterActor);
+  GirlSneakersActor1 = LoadFigure("GirlSneaker1", CharacterActor);
+  GirlSneakersActor2 = LoadFigure("GirlSneaker2", CharacterActor);
+  GirlSweaterActor = LoadFigure("GirlSweater", CharacterActor);
+  GirlSkirtActor = LoadFigure("GirlSkirt", CharacterActor);
+  GirlRingActor = LoadFigure("GirlRing", CharacterActor);
+  GirlHornsActor = LoadFigure("GirlHorns", CharacterActor);
+  GirlDressActor = LoadFigure("GirlDress", CharacterActor);
+  GirlBraActor = LoadFigure("GirlBra", CharacterActor);
+  GirlLongHairActor = LoadFigure("GirlLongHair", CharacterActor);
+  GirlBobbedHairActor = LoadFigure("GirlBobbedHair", CharacterActor);
+  GirlCurlyHairActor = LoadFigure("GirlCurlyHair", CharacterActor);
+  UserCharMainActor = LoadFigure("BoyMain");
+  UserCharActor = LoadFigure("BoyBody", UserCharMainActor);
+  UserCharEyesActor = LoadFigure("BoyEyes", UserCharMainActor);
+  BoyJeansActor = LoadFigure("BoyJeans", UserCharMainActor);
+  BoyJacketActor = LoadFigure("BoyJacket", UserCharMainActor);
+  BoyTShirtActor = LoadFigure("BoyTShirt", UserCharMainActor);
+  BoySneakersActor1 = LoadFigure("BoySneaker1", UserCharMainActor);
+  BoySneakersActor2 = LoadFigure("BoySneaker2", UserCharMainActor);
+  BoyShoesActor1 = LoadFigure("BoyShoe1", UserCharMainActor);
+  BoyShoesActor2 = LoadFigure("BoyShoe2", UserCharMainActor);
+  BoyLongHairActor = LoadFigure("BoyLongHair", UserCharMainActor);
+  BoyShortHairActor = LoadFigure("BoyShortHair", UserCharMainActor);
+  BoyMessyHairActor = LoadFigure("BoyMessyHair", UserCharMainActor);
+  CompanionLookDummy = Scene3D->CreateMesh(QStringLiteral("CompanionLookDummy"));
+  BackdropMesh = Scene3D->CreateMesh(QStringLiteral("Backdrop"));
+  if (!BackdropMesh->Load(FiguresFile("Backdrop"))) BackdropMesh = nullptr;
+  SkyBackdropMesh = BackdropMesh;
+
+  // Where each figure stands: the companion facing the camera's side, the
+  // user beside her, turned towards her.
+  if (CharacterActor) CharacterActor->SetPosition(0, 0, 0);
+  if (UserCharMainActor) {
+    UserCharMainActor->SetPosition(95, 0, -40);
+    UserCharMainActor->SetRotation(0, -35, 0);
+  }
+  // The companion starts with a talk clip, so that her first idle follows.
+  for (kit3d::Actor* a : {CharacterActor, UserCharMainActor})
+    if (a) {
+      a->SetClip(QStringLiteral("TalkAnim1-1"));
+      a->Play(0.004f);
+    }
+  UserCharPosture = QStringLiteral("Standing+Idling");
+  CameraTargetKind = QStringLiteral("CharA");
+
+  // Texture groups of the girl's body: skin, then face, eyes and mouth; the
+  // nails have groups of their own.
+  GirlBodyGroup = 0;
+  GirlFaceGroup1 = 1;
+  GirlFaceGroup2 = 2;
+  GirlFaceGroup3 = 3;
+  GirlFingerNailsGroup = 4;
+  GirlToeNailsGroup = 5;
+  kit3d::SetSearchFolder(textures);
+  const int skinMaterial = ClothMaterial(QStringLiteral("skin"), 0.08f);
+  if (GirlBodyActor) GirlBodyActor->SetMaterial(skinMaterial);
+  if (UserCharActor) UserCharActor->SetMaterial(skinMaterial);
+  if (CharacterActor) CharacterActor->SetMaterial(skinMaterial);
+  LoadGirlProfile(QStringLiteral("Vexa"));
+  if (GirlBodyActor) {
+    GirlBodyActor->SetTexture(GirlBodyTexture, GirlFingerNailsGroup);
+    GirlBodyActor->SetTexture(GirlBodyTexture, GirlToeNailsGroup);
+  }
+  Dress(CharacterActor, GirlFaceTexture);
+  BoyEyeTextureName = QStringLiteral("Brown");
+  LoadBoyProfile(QStringLiteral("User"));
+  GirlHairType = 1;
+  SetGirlHairColor(QStringLiteral("brown"));
+  BoyHairStyle = 2;
+  SetBoyHairColor(QStringLiteral("brown"));
+  const int hair = ClothMaterial(QStringLiteral("figurehair"), 0.15f);
+  for (kit3d::Actor* a : {GirlLongHairActor, GirlBobbedHairActor, GirlCurlyHairActor, BoyLongHairActor,
+                          BoyShortHairActor, BoyMessyHairActor})
+    if (a) a->SetMaterial(hair);
+
+  const QString clothes = QStringLiteral("Clothes/");
+  const int denim = Texture(clothes + QStringLiteral("Denim.jpg"));
+  const int cloth = ClothMaterial(QStringLiteral("cloth"), 0);
+  Dress(GirlJeansActor, denim, cloth);
+  Dress(BoyJeansActor, denim, cloth);
+  Dress(GirlSweaterActor, Texture(clothes + QStringLiteral("Knit.jpg")), cloth);
+  Dress(BoyTShirtActor, Texture(clothes + QStringLiteral("Cotton.jpg")), cloth);
+  Dress(BoyJacketActor, Texture(clothes + QStringLiteral("Jacket.jpg")), cloth);
+  const int sneaker = Texture(clothes + QStringLiteral("Sneaker.jpg"));
+  for (kit3d::Actor* a : {GirlSneakersActor1, GirlSneakersActor2, BoySneakersActor1, BoySneakersActor2})
+    Dress(a, sneaker, cloth);
+  const int leather = Texture(clothes + QStringLiteral("Leather.jpg"));
+  Dress(BoyShoesActor1, leather, cloth);
+  Dress(BoyShoesActor2, leather, cloth);
+  Dress(GirlHornsActor, Texture(clothes + QStringLiteral("Horn.jpg")), cloth);
+  const int gold = ClothMaterial(QStringLiteral("gold"), 0.6f);
+  Dress(GirlRingActor, Texture(clothes + QStringLiteral("Gold.jpg")), gold);
+  Dress(GirlNecklaceActor, Texture(clothes + QStringLiteral("Gold.jpg")), gold);
+  Dress(GirlDressActor, Texture(QStringLiteral("HBlue.jpg")), cloth);
+  GirlBraMaterial = ClothMaterial(QStringLiteral("bra"), 0.1f);
+  GirlPantiesMaterial = ClothMaterial(QStringLiteral("panties"), 0.1f);
+  GirlSkirtMaterial = ClothMaterial(QStringLiteral("skirt"), 0);
+  BoyJeansHiddenMaterial = ClothMaterial(QStringLiteral("boyshorts"), 0);
+  const int cotton = Texture(clothes + QStringLiteral("Cotton.jpg"));
+  Dress(GirlBraActor, cotton, GirlBraMaterial);
+  Dress(GirlPantiesActor, cotton, GirlPantiesMaterial);
+  Dress(GirlSkirtActor, Textures3D().Load(AppFile(Base3D() + QStringLiteral("3DMedia\\Data\\skirt1.jpg"))),
+        GirlSkirtMaterial);
+  if (UserCharMainActor) UserCharMainActor->SetMaterial(BoyJeansHiddenMaterial);
+  if (UserCharMainActor) UserCharMainActor->SetTexture(BoyBodyTexture, -1);
+  for (kit3d::Actor* a : {GirlBraActor, GirlPantiesActor, GirlSkirtActor, UserCharMainActor}) SeeThrough(a);
+  GirlBraAlpha = GirlPantiesAlpha = GirlSkirtAlpha = 100;
+  // Dressed for a first meeting.
+  GirlSweaterOn = GirlJeansOn = GirlSneakersOn = true;
+  BoyJeansOn = BoyTShirtOn = BoySneakersOn = true;
+  CompanionMaterials3D().SetOpacity(BoyJeansHiddenMaterial, 0);
+
+  if (BackdropMesh) {
+    BackdropMesh->SetTexture(Texture(QStringLiteral("Backdrop/Sky1.jpg")));
+    // The sky shows its own colours, whatever the light.
+    const int sky = Materials3D().Create(QStringLiteral("sky"));
+    Materials3D().SetAmbient(sky, 1, 1, 1, 1);
+    Materials3D().SetDiffuse(sky, 0, 0, 0, 1);
+    BackdropMesh->SetMaterial(sky);
+    BackdropMesh->SetAlphaMode(false, 0, false, false);
+    ApplySkyToBackdrop();  // a sky the level chose before
+  }
+  MakeDefaultGround();
+  SnapActorsToLandscape();
+
+  Text2D().CreateFont(QStringLiteral("outmessage"), QStringLiteral("Liberation Sans"), 16, true, false, false);
+  Text2D().CreateFont(QStringLiteral("inmessage"), QStringLiteral("Liberation Sans"), 14, false, false, true);
+
+  // The view the scene opens with: both figures whole, a little from above.
+  CompanionCamera().Initialize();
+  kit3d::Camera& camera = CompanionCamera().TVCameraObject();
+  camera.SetFrustum(12, 30000, 1);
+  camera.SetPosition(40, 330, -1600);
+  camera.SetLookAt(40, 60, 0);
+  CompanionInput().Initialize();
+  return true;
+}
+
+// ---------------------------------------------------------------- frame
+
+void RenderCompanionScene() {
+  if (!CreateCompanionScene() || !CompanionViewport) return;
+  Vexa3D* window = FormRegistry::IfLoaded<Vexa3D>();
+  if (Input3D) {
+    if (Input3D->IsKeyPressed(63) && Input3D->IsKeyPressed(88)) {
+      if (window) window->SSTab1->setVisible(true);
+      LevelEditorVisible = true;
+    }
+    if (Input3D->IsKeyPressed(64)) {
+      if (window) window->SSTab1->setVisible(false);
+      LevelEditorVisible = false;
+      CameraTargetKind = QStringLiteral("CharA");
+    }
+  }
+  if (window && CompanionViewport->Host() != window) CompanionViewport->SetHost(window);
+  Engine3D->Select(CompanionViewport);
+  Engine3D->Clear();
+  Draw(BackdropMesh);
+  Draw(LandscapeObject);
+  if (GrassPopulateOn && GrassMiniMesh) GrassMiniMesh->Draw();
+
+  Draw(CharacterActor);
+  Draw(UserCharMainActor);
+  Draw(GirlBodyActor);
+  Draw(UserCharActor);
+  Draw(UserCharEyesActor);
+  Draw(GirlPantiesActor);
+  Draw(GirlNecklaceActor);
+  Draw(GirlJeansActor, GirlJeansOn);
+  Draw(GirlSneakersActor1, GirlSneakersOn);
+  Draw(GirlSneakersActor2, GirlSneakersOn);
+  Draw(GirlSweaterActor, GirlSweaterOn);
+  Draw(GirlSkirtActor, GirlSkirtOn);
+  Draw(GirlRingActor, GirlRingOn);
+  Draw(GirlHornsActor, GirlHornsOn);
+  Draw(GirlDressActor, GirlDressOn);
+  Draw(GirlBraActor, GirlBraOn);
+  Draw(BoyJeansActor, BoyJeansOn);
+  Draw(BoyJacketActor, BoyJacketOn);
+  Draw(BoyTShirtActor, BoyTShirtOn);
+  Draw(BoySneakersActor1, BoySneakersOn);
+  Draw(BoySneakersActor2, BoySneakersOn);
+  Draw(BoyShoesActor1, BoyShoesOn);
+  Draw(BoyShoesActor2, BoyShoesOn);
+  Draw(GirlLongHairActor, GirlHairType == 1);
+  Draw(GirlBobbedHairActor, GirlHairType == 2);
+  Draw(GirlCurlyHairActor, GirlHairType == 3);
+  Draw(BoyLongHairActor, BoyHairStyle == 1);
+  Draw(BoyShortHairActor, BoyHairStyle == 2);
+  Draw(BoyMessyHairActor, BoyHairStyle == 3);
+  if (LevelObjectCount > 0) DrawLevelObjects();
+  if (LevelEditorVisible) UpdateLevelEditor();
+
+  // The reply, fading in from above, and the typed line below it.
+  Text2D().Begin();
+  const short width = short(std::lrint((window ? double(window->width()) * vexa::qt::TwipsPerPixelX() : 0) - 5));
+  QWidget* box = window ? window->Text1 : nullptr;
+  const QString reply = WrapTextToWidth(CompanionReplyText, QStringLiteral("outmessage"), width, box);
+  const float h = CompanionReplyTextHeight;
+  const int outFont = Text2D().FontId(QStringLiteral("outmessage"));
+  Text2D().Draw(reply, 10, CompanionReplyTextTop, kit3d::PackColour(1, 1, 1, (CompanionReplyTextTop + h) / (h + 25)),
+                outFont);
+  float measuredWidth = 0, measured = 0;
+  Text2D().Measure(reply, outFont, measuredWidth, measured);
+  CompanionReplyTextHeight = measured;
+  const QString typed = WrapTextToWidth(TypedLine3D, QStringLiteral("inmessage"), width, box);
+  Text2D().Draw(typed, 10, measured - measured / 4 + TypedLineFade,
+                kit3d::PackColour(1, 1, 1, 2.0f * float(TypedLineFade) / 100), Text2D().FontId(QStringLiteral("inmessage")));
+  Text2D().End();
+  Engine3D->Present();
+
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+
+  CompanionViewport->SetCamera(CompanionCamera().TVCameraObject());
+  LevelEditorVisible = true;
+  UpdateSceneCamera();
+  AdvanceCharacterClips();
+  StartPendingTalkClips();
+  UpdateCompanionLook();
+  UpdateCompanionSmile();
+  UpdateCompanionBrow();
+}
+
+// The editor's work in a frame: the selected object's box in lines, and
+// the panel's mouse transform of the buttons read in the last camera step.
+void UpdateLevelEditor() {
+  if (Vexa3D* window = FormRegistry::IfLoaded<Vexa3D>())
+    if (auto* panel = dynamic_cast<LevelEditorPanel*>(window->SSTab1)) panel->UpdateLevelEditor();
+  kit3d::Mesh* selected = LevelMesh(SelectedObject);
+  if (!selected || !Screen2D) return;
+  EngineVector lo, hi;
+  selected->BoundingBox(lo, hi);
+  const EngineVector p = selected->Position(), k = selected->Scale();
+  const EngineVector a{p.x + lo.x * k.x, p.y + lo.y * k.y, p.z + lo.z * k.z};
+  const EngineVector b{p.x + hi.x * k.x, p.y + hi.y * k.y, p.z + hi.z * k.z};
+  for (const auto& [from, to] : BoxEdges(a, b)) Screen2D->DrawLine3D(from, to, kit3d::PackColour(1, 1, 0, 1));
+}
+
+// ---------------------------------------------------------------- camera
+
+void UpdateSceneCamera() {
+  static int wheelLast = 0;
+  kit3d::Camera& camera = CompanionCamera().TVCameraObject();
+  int dx = 0, dy = 0, wheel = 0;
+  bool b1 = false, b2 = false, b3 = false;
+  if (Input3D) {
+    Input3D->GetMouseState(dx, dy, b1, b2, b3, wheel);
+    static int wheelTotal = 0;
+    wheelTotal += wheel;
+    wheel = wheelTotal;
+  }
+  const EngineVector r = CameraRotation(camera);
+  if (r.x < -45) camera.SetRotation(-44, r.y, r.z);
+  if (CameraRotation(camera).x > 45) camera.SetRotation(44, r.y, r.z);
+  const int delta = wheel - wheelLast;
+  SceneZoom = std::clamp(float(std::nearbyint(float(delta) / 20 + SceneZoom)), 0.0f, 200.0f);
+  wheelLast = wheel;
+  auto orbit = [] {
+    // Without the figure it aims at the orbit camera has no target; the
+    // view then stays where it is.
+    try {
+      CompanionCamera().Init2();
+    } catch (const std::runtime_error&) {
+      return;
+    }
+    CompanionInput().FrameUpdate();
+    CompanionCamera().FrameUpdate();
+  };
+  orbit();
+  camera.MoveRelative(float(delta) / 3, 0, 0);
+  orbit();
+}
+
+// ---------------------------------------------------------------- figures
+
+void AdvanceCharacterClips() {
+  vexa::qt::Randomize();
+  for (kit3d::Actor* a : {CharacterActor, UserCharMainActor}) {
+    if (!a || !NearEnd(a) || !a->CurrentClipName().contains(QStringLiteral("TalkAnim1-Idle"), Qt::CaseInsensitive))
+      continue;
+    for (;;) {
+      const int k = int(std::floor(2 * Random01())) + 1;
+      const QString candidate = k == 1 ? QStringLiteral("TalkAnim1-Idle1") : QStringLiteral("TalkAnim1-Idle2");
+      if (candidate == a->CurrentClipName()) continue;
+      a->BlendTo(candidate, 1.0f);
+      a->Play(0.004f);
+      break;
+    }
+  }
+  kit3d::Actor* a = CharacterActor;
+  if (!a) return;
+  static const struct {
+    const char* clip;
+    const char* next;
+    float blend;
+    bool idles;
+  } rules[] = {{"TalkAnim1-1", "TalkAnim1-Idle1", 3.0f, true},  {"TalkAnim1-2", "TalkAnim1-Idle1", 3.0f, true},
+               {"TalkAnim1-3", "TalkAnim1-Idle1", 3.0f, true},  {"SitDown1", "SitDown1-Idle", 1.0f, false},
+               {"SitDown1-Idle", "SitDown1B-Idle", 1.0f, false}, {"SitDown1B-Idle", "SitDown1-Idle", 1.0f, false}};
+  for (const auto& rule : rules) {
+    if (a->CurrentClipName() != QLatin1String(rule.clip) || !NearEnd(a)) continue;
+    a->Play(0.004f);
+    a->BlendTo(QLatin1String(rule.next), rule.blend);
+    if (rule.idles) CompanionPosture = QStringLiteral("Standing+Idling");
+  }
+}
+
+void StartPendingTalkClips() {
+  if (CompanionTalkPending) {
+    if (CharacterActor &&
+        (CompanionPosture == QLatin1String("Standing+Idling") || CompanionPosture == QLatin1String("Standing+Talking"))) {
+      const int k = int(std::floor(3 * Random01())) + 1;
+      CharacterActor->BlendTo(QStringLiteral("TalkAnim1-%1").arg(k), 0.5f);
+      CharacterActor->Play(0.008f);
+    }
+    if (CharacterActor && CompanionPosture == QLatin1String("Sitting")) {
+      const int k = int(std::floor(2 * Random01())) + 1;
+      CharacterActor->BlendTo(k == 1 ? QStringLiteral("SitDown1-Idle") : QStringLiteral("SitDown2-Idle"), 0.75f);
+      CharacterActor->Play(k == 1 ? 0.004f : 0.002f);
+    }
+    CompanionTalkPending = false;
+  }
+  if (UserCharTalkPending) {
+    if (UserCharMainActor &&
+        (UserCharPosture == QLatin1String("Standing+Idling") || UserCharPosture == QLatin1String("Standing+Talking"))) {
+      const int k = int(std::floor(3 * Random01())) + 1;
+      UserCharMainActor->BlendTo(QStringLiteral("TalkAnim1-%1").arg(k), 0.5f);
+      UserCharMainActor->Play(0.008f);
+    }
+    UserCharTalkPending = false;
+  }
+}
+
+float CompanionBearing(float companionYaw, float dummyYaw) {
+  const float a = Wrap360(companionYaw - 180), b = Wrap360(dummyYaw);
+  return Wrap360(b - a);
+}
+
+int LookMorphOfBearing(float d, float& weight) {
+  if (d > 40 && d < 60) return weight = (d - 40) * 0.05f, 1;
+  if (d > 60 && d < 180) return weight = (180 - d) * 0.00833f, 1;
+  if (d > 180 && d < 300) return weight = (d - 180) * 0.00833f, 2;
+  if (d > 300 && d < 320) return weight = (320 - d) * 0.05f, 2;
+  return 0;
+}
+
+bool HeadTurnOfBearing(float d, const QString& posture, float& turn) {
+  const bool standing = posture == QLatin1String("Walking") || posture == QLatin1String("Standing+Idling") ||
+                        posture == QLatin1String("Standing+Talking");
+  const bool sitting = posture == QLatin1String("Sitting");
+  if (!standing && !sitting) return false;
+  const bool front = d < 40 || d > 320;
+  turn = front ? (standing ? d - 5 : d) : -(d / 3.2f - 56);
+  return true;
+}
+
+void UpdateCompanionLook() {
+  if (!CharacterActor || !CompanionLookDummy) return;
+  const EngineVector head = CharacterActor->BonePosition(kCompanionHeadBone);
+  CompanionLookDummy->SetPosition(head.x, head.y + 10, head.z);
+  const EngineVector r = CharacterActor->Rotation();
+  CompanionLookDummy->SetRotation(r.x, r.y, r.z);
+  CompanionLookDummy->LookAtPoint(CompanionCamera().TVCameraObject().Position());
+  const int tilt = int(std::nearbyint(-CompanionLookDummy->Rotation().x - 15));
+  const float d = CompanionBearing(r.y, CompanionLookDummy->Rotation().y);
+  float weight = 0;
+  const int morph = LookMorphOfBearing(d, weight);
+  if (morph && GirlBodyActor)
+    GirlBodyActor->SetMorphWeight(morph == 1 ? QStringLiteral("CharALookRight") : QStringLiteral("CharALookLeft"), weight);
+  float turn = 0;
+  if (HeadTurnOfBearing(d, CompanionPosture, turn))
+    CharacterActor->SetBoneRotation(kCompanionHeadBone, turn, float(tilt + 10), 0, true);
+}
+
+void UpdateCompanionSmile() {
+  const float t = FrameMs();
+  if (CompanionSmileOn && !CompanionSmileLowering) {
+    CompanionSmileWeight += 2 * t;
+    if (CompanionSmileWeight > 1000) CompanionSmileWeight = 1000, CompanionSmileFull = true;
+    if (GirlBodyActor) GirlBodyActor->SetMorphWeight(QStringLiteral("CharASmile"), CompanionSmileWeight / 1000);
+  }
+  if (CompanionSmileLowering) {
+    CompanionSmileWeight -= 2 * t;
+    if (CompanionSmileWeight < 0)
+      CompanionSmileWeight = 0, CompanionSmileOn = CompanionSmileFull = CompanionSmileLowering = false;
+    if (GirlBodyActor) GirlBodyActor->SetMorphWeight(QStringLiteral("CharASmile"), CompanionSmileWeight / 1000);
+  }
+}
+
+void UpdateCompanionBrow() {
+  // A frame longer than the weight's range can count is taken as the
+  // longest it can (the brow then goes all the way at once).
+  const float t = std::min(FrameMs(), 16000.0f);
+  auto set = [](int w) {
+    if (GirlBodyActor) GirlBodyActor->SetMorphWeight(QStringLiteral("CharARightBrow"), float(w) / 1000);
+  };
+  if (CompanionBrowRaising && !CompanionBrowLowering) {
+    const int w = int(std::nearbyint(float(CompanionBrowWeight) + 2 * t));
+    if (w <= 1000) {
+      CompanionBrowWeight = short(w);
+      set(w);
+    } else {
+      CompanionBrowWeight = 1000;
+      CompanionBrowRaised = true;
+    }
+  }
+  if (CompanionBrowLowering) {
+    const int w = int(std::nearbyint(float(CompanionBrowWeight) - 2 * t));
+    if (w > 0) {
+      CompanionBrowWeight = short(w);
+      set(w);
+    } else {
+      CompanionBrowWeight = 0;
+      CompanionBrowWaitRounds = 0;
+      CompanionBrowWaitOn = CompanionBrowRaising = CompanionBrowRaised = CompanionBrowLowering = false;
+    }
+  }
+}

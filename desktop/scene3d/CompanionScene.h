@@ -1,0 +1,106 @@
+// The 3D companion scene: the companion and the user as skinned figures of
+// the 3D kit (a main actor with the skeleton and clips, a body, clothing
+// and hair following its pose) standing on the ground before a sky
+// backdrop, the companion's reply and the user's typed line drawn over
+// them. RenderCompanionScene draws one frame and moves everything on by
+// one step; the figures' idle life (clips, look, smile, brow) is carried
+// out frame by frame from flags the window's timers and the reply pipeline
+// set.
+#pragma once
+
+#include <QString>
+
+#include "scene3d/Scene3DState.h"
+
+// The rest of the figures (the others are in Scene3DState.h).
+inline kit3d::Actor* GirlSneakersActor1 = nullptr;
+inline kit3d::Actor* GirlSneakersActor2 = nullptr;
+inline kit3d::Actor* GirlRingActor = nullptr;
+inline kit3d::Actor* GirlHornsActor = nullptr;
+inline kit3d::Actor* GirlDressActor = nullptr;
+inline kit3d::Actor* BoyJeansActor = nullptr;
+inline kit3d::Actor* BoyJacketActor = nullptr;
+inline kit3d::Actor* BoyTShirtActor = nullptr;
+inline kit3d::Actor* BoySneakersActor1 = nullptr;
+inline kit3d::Actor* BoySneakersActor2 = nullptr;
+inline kit3d::Actor* BoyShoesActor1 = nullptr;
+inline kit3d::Actor* BoyShoesActor2 = nullptr;
+// Never drawn: measures the direction from the companion's head to the
+// camera.
+inline kit3d::Mesh* CompanionLookDummy = nullptr;
+// Drawn first, behind everything: the sky.
+inline kit3d::Mesh* BackdropMesh = nullptr;
+
+// The companion's head bone.
+constexpr int kCompanionHeadBone = 37;
+
+// The material factory the dressing rooms set opacities through.
+inline kit3d::Materials& CompanionMaterials3D() { return kit3d::Materials::Shared(); }
+
+// Text lines of the scene.
+inline short CompanionReplyTextTop = 0;
+inline float CompanionReplyTextHeight = 0;
+inline QString TypedLine3D;
+inline short TypedLineFade = 0;
+
+// Postures: "Walking", "Standing+Idling", "Standing+Talking", "Sitting" or
+// empty.
+inline QString CompanionPosture;
+inline QString UserCharPosture;
+// A reply is about to be spoken (set by the reply pipeline).
+inline bool CompanionTalkPending = false;
+
+// Smile and brow.
+inline bool CompanionSmileOn = false;
+inline bool CompanionSmileLowering = false;
+inline bool CompanionSmileFull = false;
+inline float CompanionSmileWeight = 0;
+inline bool CompanionBrowWaitOn = false;
+inline bool CompanionBrowRaising = false;
+inline bool CompanionBrowRaised = false;
+inline bool CompanionBrowLowering = false;
+inline short CompanionBrowWaitRounds = 0;
+inline short CompanionBrowWaitSeconds = 0;
+inline short CompanionBrowWeight = 0;
+
+// Loads the figures, their clothing and hair, the backdrop, the default
+// ground (when the level has made none) and the fonts into the kit's scene,
+// once. A model that cannot be read leaves its actor out (null), and the
+// frame draws without it. False when the 3D engine is not set up.
+bool CreateCompanionScene();
+
+// Lets go of the figures (their scene is gone) so that the next
+// CreateCompanionScene makes them again.
+void ForgetCompanionScene();
+
+// One frame of the scene, drawn in the companion viewport.
+void RenderCompanionScene();
+// The mouth morphs of the companion's figure or the user's.
+void SetFigureMouth(bool user, float ahh, float ooh);
+
+// The per-frame steps of the figures' life, in the order the frame runs
+// them.
+void AdvanceCharacterClips();
+void StartPendingTalkClips();
+void UpdateCompanionLook();
+void UpdateCompanionSmile();
+void UpdateCompanionBrow();
+void UpdateSceneCamera();
+void UpdateLevelEditor();
+
+// The camera's bearing around the companion, counted from the companion's
+// y rotation turned by 180 degrees, into 0 to 360 (as the look step does).
+float CompanionBearing(float companionYaw, float dummyYaw);
+// The look morphs of a bearing: which one (0 none, 1 "CharALookRight",
+// 2 "CharALookLeft") and its weight.
+int LookMorphOfBearing(float d, float& weight);
+// The head's turn for a bearing and posture; false when the posture leaves
+// the head alone.
+bool HeadTurnOfBearing(float d, const QString& posture, float& turn);
+
+// The random numbers of the animation steps, 0 up to but not including 1
+// (tests replace it).
+inline float (*AnimationRandom)() = nullptr;
+// The engine's elapsed time of the last frame in milliseconds, as the
+// smile and brow steps read it (tests replace it).
+inline float (*AnimationFrameMs)() = nullptr;

@@ -1,0 +1,188 @@
+#include "scene3d/Vexa3D.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include "conversation/ConversationState.h"
+#include "conversation/TurnDriver.h"
+#include "head3d/Full3D.h"
+#include "head3d/Objects3D.h"
+#include "qt/basicrnd.h"
+#include "qt/forms.h"
+#include "scene3d/CompanionScene.h"
+#include "scene3d/DressingRoomUser.h"
+#include "scene3d/LevelEditorPanel.h"
+#include "shell/ChatEngine.h"
+#include "shell/MainInterface.h"
+
+using vexa::qt::Form;
+using vexa::qt::TwipsToPixelsX;
+using vexa::qt::TwipsToPixelsY;
+
+Vexa3D::Vexa3D() {
+  setObjectName(QStringLiteral("Vexa3D"));
+  setWindowTitle(QStringLiteral("Vexa 3D"));
+  resize(TwipsToPixelsX(14160), TwipsToPixelsY(10965));
+  // The box that takes the keys lies far outside the window.
+  Text1 = new QPlainTextEdit(this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->setGeometry(TwipsToPixelsX(50000), TwipsToPixelsY(4755), TwipsToPixelsX(2685), TwipsToPixelsY(495));
+  Text1->installEventFilter(this);
+  setFocusProxy(Text1);
+  SSTab1 = new LevelEditorPanel(this);
+  SSTab1->move(0, 0);
+  MenuBar = new QMenuBar(this);
+  MenuBar->setNativeMenuBar(false);  // the menu stays in the window, over the scene
+  QMenu* menu = MenuBar->addMenu(QStringLiteral("Menu"));
+  mnuDressingRoom = menu->addAction(QStringLiteral("Dressing Room Vexa"));
+  mnuDressingRoomUser = menu->addAction(QStringLiteral("Dressing Room User"));
+  connect(mnuDressingRoom, &QAction::triggered, this, &Vexa3D::mnuDressingRoom_Click);
+  connect(mnuDressingRoomUser, &QAction::triggered, this, &Vexa3D::mnuDressingRoomUser_Click);
+
+  connect(Text1, &QPlainTextEdit::textChanged, this, &Vexa3D::Text1_Change);
+  connect(&CharAActivityTimer, &vexa::qt::Timer::Tick, this, &Vexa3D::CharAActivityTimer_Timer);
+  connect(&MainTimer, &vexa::qt::Timer::Tick, this, &Vexa3D::MainTimer_Timer);
+  connect(&CharABlinkTimer, &vexa::qt::Timer::Tick, this, &Vexa3D::CharABlinkTimer_Timer);
+  connect(&Timer25, &vexa::qt::Timer::Tick, this, &Vexa3D::Timer25_Timer);
+  connect(&Text2DTickerTimer1, &vexa::qt::Timer::Tick, this, &Vexa3D::Text2DTickerTimer1_Timer);
+  connect(&TextCursorTimer, &vexa::qt::Timer::Tick, this, &Vexa3D::TextCursorTimer_Timer);
+  Form_Load();
+  if (!CompanionSceneFrame) CompanionSceneFrame = RenderCompanionScene;
+}
+
+void Vexa3D::Form_Load() { BlinkClosing = true; }
+
+void Vexa3D::Form_GotFocus() { Text1->setFocus(); }
+
+void Vexa3D::focusInEvent(QFocusEvent*) { Form_GotFocus(); }
+
+// While the window is shown the scene is alive: the companion blinks,
+// smiles and raises her brow, and the speech drives her mouth.
+void Vexa3D::showEvent(QShowEvent*) {
+  // Above the scene's drawing surface.
+  SSTab1->raise();
+  MenuBar->raise();
+  Companion3DActive = true;
+  MainTimer.SetEnabled(true);
+  CharAActivityTimer.SetEnabled(true);
+  Form_GotFocus();
+}
+
+void Vexa3D::hideEvent(QHideEvent*) {
+  MainTimer.SetEnabled(false);
+  CharAActivityTimer.SetEnabled(false);
+  Companion3DActive = false;
+}
+
+bool Vexa3D::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Text1 && event->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat()) Text1_KeyUp(key->key());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+
+QString WithCursor(const QString& text, int caret) { return text.left(caret) + QLatin1Char('|') + text.mid(caret); }
+
+}  // namespace
+
+void Vexa3D::Text1_Change() {
+  TypedText3D = Text1->toPlainText();
+  if (!TypedText3D.isEmpty()) TextCursorTimer.SetEnabled(true);
+}
+
+void Vexa3D::Text1_KeyUp(int keyCode) {
+  if (!TypedText3D.isEmpty()) {
+    // A key typed while a sent line still fades (or the first one of the
+    // run) ends the fade and starts the new line with that key.
+    if (TypedLineFade < 50) {
+      Text2DTickerTimer1.SetEnabled(false);
+      TypedLineFade = 50;
+    }
+    TypedLine3D = WithCursor(TypedText3D, int(Text1->textCursor().position()));
+  } else {
+    TypedLine3D.clear();
+  }
+  if (keyCode != Qt::Key_Return && keyCode != Qt::Key_Enter) return;
+  TextCursorTimer.SetEnabled(false);
+  TypedLine3D.remove(QLatin1Char('|'));
+  Text2DTickerTimer1.SetEnabled(true);
+  UserMessage = TypedText3D;
+  EngineForceReturn();
+  UserTurnPending = true;
+  MainInterface& main = Form<MainInterface>();
+  main.ResponseTimeTimer.SetEnabled(true);
+  main.ResponseTimer2.SetEnabled(true);
+  Timer25.SetEnabled(true);
+}
+
+void Vexa3D::TextCursorTimer_Timer() {
+  if (TextCursorShown) {
+    TypedLine3D.remove(QLatin1Char('|'));
+    TextCursorShown = false;
+    return;
+  }
+  TypedLine3D = TypedText3D.isEmpty() ? QString() : WithCursor(TypedText3D, int(Text1->textCursor().position()));
+  TextCursorShown = true;
+}
+
+void Vexa3D::Text2DTickerTimer1_Timer() {
+  --TypedLineFade;
+  // Enter with nothing typed yet starts the fade from 0: it stops there
+  // too instead of counting down for ever.
+  if (TypedLineFade <= 0) {
+    Text1->clear();
+    TypedLine3D.clear();
+    Text2DTickerTimer1.SetEnabled(false);
+    TypedLineFade = 50;
+  }
+}
+
+void Vexa3D::Timer25_Timer() {
+  // The main window's typed turn without its spelling step and without the
+  // copy of the line the I-say pairs read, as the desktop view sends.
+  TypedTurnTick(Text1, Timer25, SendTicks, TypedLine::Plain);
+}
+
+void Vexa3D::MainTimer_Timer() {
+  const int a = int(vexa::qt::Rnd() * 1000);
+  if (!CharABlinkTimer.Enabled() && a > 965) CharABlinkTimer.SetEnabled(true);
+  const int b = int(vexa::qt::Rnd() * 1000);
+  if (b > 985) {
+    if (CompanionSmileFull) CompanionSmileLowering = true;
+    if (!CompanionSmileOn) CompanionSmileOn = true;
+  }
+}
+
+void Vexa3D::CharABlinkTimer_Timer() {
+  static const float kWeights[] = {0, 0, 0.33f, 0.66f, 1};
+  auto weight = [](int s) {
+    if (Companion3DActive && GirlBodyActor && s >= 1 && s <= 4)
+      GirlBodyActor->SetMorphWeight(QStringLiteral("CharABlink"), kWeights[s]);
+  };
+  if (BlinkStep == 5) BlinkClosing = false;
+  if (BlinkStep == 1) BlinkClosing = true;
+  if (BlinkClosing) {
+    weight(BlinkStep);
+    ++BlinkStep;
+  } else {
+    --BlinkStep;
+    weight(BlinkStep);
+  }
+  if (BlinkStep == 1) CharABlinkTimer.SetEnabled(false);
+}
+
+void Vexa3D::CharAActivityTimer_Timer() {
+  if (!Companion3DActive || !CompanionBrowWaitOn) return;
+  if (CompanionBrowWaitSeconds < 15) ++CompanionBrowWaitSeconds;
+  if (CompanionBrowWaitSeconds != 15) return;
+  CompanionBrowRaising = true;
+  if (++CompanionBrowWaitRounds == 5) CompanionBrowLowering = true;
+}
+
+void Vexa3D::mnuDressingRoom_Click() { ShowDressingRoom(); }
+
+void Vexa3D::mnuDressingRoomUser_Click() { ShowDressingRoomUser(); }

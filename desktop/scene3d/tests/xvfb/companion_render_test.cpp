@@ -1,0 +1,249 @@
+// The companion window as the user sees it (OpenGL under Xvfb): both
+// figures on the ground before the sky, the companion's mouth opening while
+// she speaks and closing after, her blink, a talk clip giving way to an
+// idle, and the view turning while the middle button is held.
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "head3d/Objects3D.h"
+#include "head3d/View3D.h"
+#include "head3d/View3DState.h"
+#include "qt/forms.h"
+#include "qt/testing/qt_test_app.h"
+#include "scene3d/ClassCamera.h"
+#include "scene3d/ClassInput.h"
+#include "scene3d/CompanionScene.h"
+#include "scene3d/Vexa3D.h"
+#include "shell/SettingsState.h"
+#include "shell/shellhelpers.h"
+#include "speech/SpeechState.h"
+
+namespace {
+
+void CopyTree(const QString& from, const QString& to) {
+  QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    const QString target = to + f.mid(from.size());
+    QDir().mkpath(QFileInfo(target).path());
+    QFile::copy(f, target);
+  }
+}
+
+// Where a point of the scene lands in the viewport's picture.
+QPoint Project(const kit3d::Camera& cam, EngineVector p, QSize size) {
+  const glm::vec3 eye(cam.Position().x, cam.Position().y, cam.Position().z);
+  const glm::vec3 at(cam.LookAt().x, cam.LookAt().y, cam.LookAt().z);
+  const glm::mat4 m = glm::perspectiveLH_NO(glm::radians(cam.Fov()), float(size.width()) / float(size.height()),
+                                            cam.Near(), cam.Far()) *
+                      glm::lookAtLH(eye, at, glm::vec3(0, 1, 0));
+  const glm::vec4 c = m * glm::vec4(p.x, p.y, p.z, 1);
+  return {int((c.x / c.w * 0.5f + 0.5f) * float(size.width())), int((0.5f - c.y / c.w * 0.5f) * float(size.height()))};
+}
+
+// Pixels of a square around a point that differ between two pictures.
+int Changed(const QImage& a, const QImage& b, QPoint at, int half) {
+  int n = 0;
+  for (int y = at.y() - half; y <= at.y() + half; ++y)
+    for (int x = at.x() - half; x <= at.x() + half; ++x)
+      if (a.valid(x, y) && b.valid(x, y) && qGray(a.pixel(x, y)) != qGray(b.pixel(x, y))) ++n;
+  return n;
+}
+
+int Darkness(const QImage& img, QPoint at, int half) {
+  int sum = 0;
+  for (int y = at.y() - half; y <= at.y() + half; ++y)
+    for (int x = at.x() - half; x <= at.x() + half; ++x)
+      if (img.valid(x, y)) sum += 255 - qGray(img.pixel(x, y));
+  return sum;
+}
+
+class CompanionRender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!kit3d::OpenGLAvailable()) return;
+    AppPath = QString(VEXA_BINARY_DIR) + "/scene3d-shots/app/";
+    QDir(AppPath).removeRecursively();
+    CopyTree(QString(VEXA_DATA_DIR) + "/3DMedia", AppPath + "3DMedia");
+    DreamBackgroundPath = AppPath + "3DMedia/Textures/VexaLand/DreamBackground7.jpg";
+    DreamFontName = QStringLiteral("DejaVu Sans");
+    DreamFontSize = 36;
+    Vexa3D& w = vexa::qt::Form<Vexa3D>();
+    w.resize(640, 480);
+    w.show();
+    View3DMode = QStringLiteral("vexa3d");
+    Render3DRunning = true;
+    // A few passes of the render loop, then it stops.
+    QTimer::singleShot(0, [] { QTimer::singleShot(0, [] { Render3DRunning = false; }); });
+    Start3DView();
+  }
+  // The window goes, and its drawing surface with the GL copies of the
+  // figures (the program keeps them until it ends).
+  static void TearDownTestSuite() {
+    if (Vexa3D* w = vexa::qt::FormRegistry::IfLoaded<Vexa3D>()) delete w;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The next tests of this program build scenes of their own.
+    ForgetCompanionScene();
+    CompanionCamera().TVCameraObject() = kit3d::Camera();
+    CameraTargetKind.clear();
+    SceneZoom = 0;
+    Companion3DActive = false;
+    // The plugins and drivers loaded on the way keep their caches until the
+    // process ends; pinned, they are not unloaded before the leak check,
+    // which then finds those caches in the libraries it already excuses.
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+          if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+          return 0;
+        },
+        nullptr);
+  }
+  void SetUp() override {
+    if (!kit3d::OpenGLAvailable()) GTEST_SKIP() << "no OpenGL 3.3 on this display";
+    ASSERT_NE(CharacterActor, nullptr);
+    ASSERT_NE(UserCharMainActor, nullptr);
+    // Still figures, so that two frames differ only by what a test changes:
+    // no clip running, no random blink or smile.
+    for (kit3d::Actor* a : {CharacterActor, UserCharMainActor}) a->Play(0);
+    Vexa3D& w = vexa::qt::Form<Vexa3D>();
+    w.MainTimer.SetEnabled(false);
+    w.CharAActivityTimer.SetEnabled(false);
+    w.CharABlinkTimer.SetEnabled(false);
+    CompanionSmileOn = CompanionSmileLowering = false;
+  }
+  QImage Frame() {
+    RenderCompanionScene();
+    return CompanionViewport->Grab();
+  }
+  // A camera that settles where it is put: aimed at the companion raised by
+  // the zoom, from that far in front of her.
+  void Aim(float zoom, float distance, float height = 0) {
+    SceneZoom = zoom;
+    kit3d::Camera& c = CompanionCamera().TVCameraObject();
+    const EngineVector at = CharacterActor->Position();
+    c.SetPosition(at.x, at.y + zoom + height, at.z - distance);
+    c.SetLookAt(at.x, at.y + zoom, at.z);
+    Frame();
+  }
+  static QSize Size() { return CompanionViewport->Grab().size(); }
+};
+
+TEST_F(CompanionRender, BothFiguresStandOnTheGroundBeforeTheSky) {
+  Aim(90, 1500);
+  const QImage scene = Frame();
+  ASSERT_FALSE(scene.isNull());
+  QDir().mkpath(QString(VEXA_BINARY_DIR) + "/scene3d-shots");
+  scene.save(QString(VEXA_BINARY_DIR) + "/scene3d-shots/companion-scene.png");
+  const QSize size = scene.size();
+  // Sky above, ground below.
+  const QColor top(scene.pixel(size.width() / 2, 3)), bottom(scene.pixel(size.width() / 2, size.height() - 3));
+  EXPECT_GT(top.blue(), top.red() + 30);
+  EXPECT_GT(bottom.green(), bottom.blue() + 20);
+  // Each figure hides what lies behind it, from its feet to its head:
+  // moving its main actor away (the body and clothing go with it) changes
+  // the picture there.
+  for (kit3d::Actor* main : {CharacterActor, UserCharMainActor}) {
+    Aim(90, 1500);
+    const QImage with = Frame();
+    const kit3d::Camera cam = CompanionCamera().TVCameraObject();
+    const EngineVector place = main->Position();
+    const QPoint foot = Project(cam, main->BonePosition(main->BoneIndex(QStringLiteral("L_Foot"))), size);
+    const QPoint hips = Project(cam, main->BonePosition(main->BoneIndex(QStringLiteral("Pelvis"))), size);
+    const QPoint head = Project(cam, main->BonePosition(kCompanionHeadBone) + EngineVector{0, 8, 0}, size);
+    main->SetPosition(place.x, place.y - 5000, place.z);
+    const QImage without = Frame();
+    main->SetPosition(place.x, place.y, place.z);
+    EXPECT_GT(Changed(with, without, foot, 2), 5) << "feet";
+    EXPECT_GT(Changed(with, without, hips, 3), 20) << "hips";
+    EXPECT_GT(Changed(with, without, head, 3), 20) << "head";
+    // Standing on the ground: the feet at the ground's height in the view.
+    EXPECT_LT(foot.y(), size.height());
+    EXPECT_GT(head.y(), 0);
+  }
+  Aim(90, 1500);
+}
+
+TEST_F(CompanionRender, TheMouthOpensWhileSheSpeaksAndTheEyesBlink) {
+  Aim(CharacterActor->BonePosition(kCompanionHeadBone).y - CharacterActor->Position().y + 8, 260);
+  const QImage rest = Frame();
+  const kit3d::Camera& cam = CompanionCamera().TVCameraObject();
+  const EngineVector head = CharacterActor->BonePosition(kCompanionHeadBone);
+  // The mouth lies a little below and in front of the head bone.
+  const QPoint mouth = Project(cam, head + EngineVector{0, 3, -10}, rest.size());
+  ASSERT_NE(CompanionMouthHook, nullptr);
+  CompanionMouthHook(false, 1, 0);  // as a wide-open viseme sets it
+  const QImage open = Frame();
+  open.save(QString(VEXA_BINARY_DIR) + "/scene3d-shots/companion-mouth-open.png");
+  EXPECT_GT(Darkness(open, mouth, 4), Darkness(rest, mouth, 4) + 200);
+  CompanionMouthHook(false, 0, 0);  // the line is done
+  EXPECT_LE(Changed(Frame(), rest, mouth, 4), 2);
+
+  const QPoint left = Project(cam, head + EngineVector{4.3f, 11.7f, -10}, rest.size());
+  const QPoint right = Project(cam, head + EngineVector{-4.3f, 11.7f, -10}, rest.size());
+  GirlBodyActor->SetMorphWeight(QStringLiteral("CharABlink"), 1);
+  const QImage shut = Frame();
+  shut.save(QString(VEXA_BINARY_DIR) + "/scene3d-shots/companion-blink.png");
+  EXPECT_GT(Changed(shut, rest, left, 4), 10);
+  EXPECT_GT(Changed(shut, rest, right, 4), 10);
+  GirlBodyActor->SetMorphWeight(QStringLiteral("CharABlink"), 0);
+}
+
+TEST_F(CompanionRender, ATalkClipGivesWayToAnIdleAndTheMiddleButtonTurnsTheView) {
+  Aim(100, 600);
+  // Mid-talk, a forearm is raised; near its end the clip blends into an
+  // idle, where the arms hang.
+  CharacterActor->SetClip(QStringLiteral("TalkAnim1-2"));
+  CharacterActor->Advance(0);
+  CharacterActor->Play(1);
+  CharacterActor->Advance(24);  // keyframe 24 of 48
+  CharacterActor->Play(0);
+  const QImage talking = Frame();
+  CharacterActor->Play(1);
+  CharacterActor->Advance(16);  // keyframe 40: near the end
+  CharacterActor->Play(0);
+  AdvanceCharacterClips();
+  EXPECT_EQ(CharacterActor->CurrentClipName(), QStringLiteral("TalkAnim1-Idle1"));
+  CharacterActor->Advance(3001);  // the blend is over
+  const QImage idle = Frame();
+  const kit3d::Camera& cam = CompanionCamera().TVCameraObject();
+  const QPoint hand = Project(cam, CharacterActor->BonePosition(CharacterActor->BoneIndex("L_Hand")), idle.size());
+  EXPECT_GT(Changed(talking, idle, hand, 6), 15);
+
+  // The middle button held while the pointer moves turns the orbit camera.
+  kit3d::Input* input = CompanionInput().InpEngineObject();
+  ASSERT_NE(input, nullptr);
+  QPoint pointer(300, 300);
+  input->cursorPos = [&pointer] { return pointer; };
+  input->buttons = [] { return Qt::MouseButtons(Qt::MiddleButton); };
+  Frame();
+  const EngineVector before = cam.Position();
+  const QImage still = Frame();
+  pointer += QPoint(60, 0);
+  Frame();
+  const EngineVector after = cam.Position();
+  const QImage turned = Frame();
+  input->buttons = [] { return QGuiApplication::mouseButtons(); };
+  input->cursorPos = [] { return QCursor::pos(); };
+  turned.save(QString(VEXA_BINARY_DIR) + "/scene3d-shots/companion-turned.png");
+  EXPECT_GT(kit3d::Length(after - before), 50);
+  EXPECT_GT(Changed(still, turned, QPoint(still.width() / 2, still.height() / 2), 40), 500);
+  // The companion stays in the middle of the view.
+  const EngineVector c = CharacterActor->Position() + EngineVector{0, SceneZoom, 0};
+  const QPoint centre = Project(cam, c, turned.size());
+  EXPECT_NEAR(centre.x(), turned.width() / 2, 3);
+}
+
+}  // namespace
