@@ -74,7 +74,11 @@ void MakeDefaultGround() {
   ground->SetPosition(-3000, 0, -3000);
   ground->SetTextureScale(40, 40);
   ground->SetTexture(Texture(AppFile(Base3D() + QStringLiteral("3DMedia\\Textures\\DefaultGround.jpg"))));
-  ground->SetMaterial(ClothMaterial(QStringLiteral("ground"), 0));
+  // The far hills lie beyond the light's reach: the ground's own light
+  // keeps them green.
+  const int grass = ClothMaterial(QStringLiteral("ground"), 0);
+  Materials3D().SetAmbient(grass, 0.7f, 0.7f, 0.7f, 1);
+  ground->SetMaterial(grass);
   LandscapeObject = ground;
 }
 

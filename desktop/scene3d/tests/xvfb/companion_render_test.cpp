@@ -226,8 +226,11 @@ TEST_F(CompanionRender, ATalkClipGivesWayToAnIdleAndTheMiddleButtonTurnsTheView)
   kit3d::Input* input = CompanionInput().InpEngineObject();
   ASSERT_NE(input, nullptr);
   QPoint pointer(300, 300);
+  Qt::MouseButtons held = Qt::NoButton;
   input->cursorPos = [&pointer] { return pointer; };
-  input->buttons = [] { return Qt::MouseButtons(Qt::MiddleButton); };
+  input->buttons = [&held] { return held; };
+  Frame();  // the pointer read where it rests, no button down
+  held = Qt::MiddleButton;
   Frame();
   const EngineVector before = cam.Position();
   const QImage still = Frame();
@@ -239,6 +242,9 @@ TEST_F(CompanionRender, ATalkClipGivesWayToAnIdleAndTheMiddleButtonTurnsTheView)
   input->cursorPos = [] { return QCursor::pos(); };
   turned.save(QString(VEXA_BINARY_DIR) + "/scene3d-shots/companion-turned.png");
   EXPECT_GT(kit3d::Length(after - before), 50);
+  EXPECT_NEAR(after.y, before.y, 1);  // a turn around her, at the same height
+  const QColor top(turned.pixel(3, 3));
+  EXPECT_GT(top.blue(), top.red() + 30);  // the sky still above her
   EXPECT_GT(Changed(still, turned, QPoint(still.width() / 2, still.height() / 2), 40), 500);
   // The companion stays in the middle of the view.
   const EngineVector c = CharacterActor->Position() + EngineVector{0, SceneZoom, 0};
