@@ -213,9 +213,10 @@ SentenceIndex* g_runIndex = nullptr;
 // text can start only at a "%" and, for a word without "|", never runs over
 // a "|" of the text: so only the lines of words with a "%" or "{" in them and
 // related words with a "{" in them could hold it elsewhere, and those few
-// are kept aside and asked (risky_). A word with "|", CR or LF, a result text
-// of another shape, or a pair whose search could find something else, is
-// worked on as text from there on.
+// are kept aside and asked (risky_). A pair with a word with "|", CR or LF,
+// or whose search could find something else, is recorded in the text, which
+// the lines then take over again if it still has their shape; a result text
+// of another shape is worked on as text.
 class ResultLines {
  public:
   // Takes over the text when it has that shape.
@@ -483,11 +484,14 @@ void DT3ParseFinish(const Text& pair) {
   const Text first = GetBetween("", "=", pair);
   const Text second = GetBetween("=", ".", pair);
   if (g_runResult && g_runResult->Finish(CleanRelationWord(first), CleanRelationWord(second))) return;
+  ResultLines* const lines = g_runResult;
   LeaveResultLines();
   if (g_dt3ParseResult.size() > 2) g_dt3ParseResult.resize(g_dt3ParseResult.size() - 2);
   AddParseRelation(first, second);
   AddParseRelation(second, first);
   g_dt3ParseResult += "\r\n";
+  // Back to the lines when the text still has their shape.
+  if (lines && lines->Adopt(g_dt3ParseResult)) g_runResult = lines;
 }
 
 void DT3ParsePairs(const Text& sentence, short level) {
