@@ -3,9 +3,10 @@
 // companion and the user with every piece of clothing and hair on, the sky
 // backdrop and the default ground, drawn by the 3D kit into a 640 x 480
 // viewport, the clips running and the companion's mouth moving in every
-// frame (as while she speaks). Each iteration queues the frame, presents it
-// and reads the drawn picture back, so the drawing is finished inside the
-// time (an upper bound: the read-back draws the frame once more).
+// frame (as while she speaks). Each iteration queues and presents the
+// frame and reads the drawn picture back; the read-back draws it (a window
+// of a program without its event loop running is not painted otherwise),
+// so the drawing is finished inside the time.
 //
 // The figures are read from the shipped tree of a build: VEXA_SHIPPED (or
 // this build's own "shipped" folder). Run under xvfb-run, on one core
