@@ -45,7 +45,13 @@ QColor CornerColour(const QImage& picture) {
   return picture.pixelColor(std::min(1, picture.width() - 1), std::min(1, picture.height() - 1));
 }
 
-int Round(double v) { return int(std::nearbyint(v)); }
+// A place or size beyond what a window can have ("1e31") is a defective
+// entry, as a number that does not convert is: its step is skipped.
+int Round(double v) {
+  const double r = std::nearbyint(v);
+  if (!(std::fabs(r) <= QWIDGETSIZE_MAX)) throw SkinStepFailed("skin number out of range");
+  return int(r);
+}
 
 int ScreenHeightPixels() {
   const QScreen* screen = QGuiApplication::primaryScreen();

@@ -157,6 +157,18 @@ TEST_F(SkinLoad, AFailingSkinFallsBackToTheFirstOfTheFolderAndOnlyThenSaysNoSkin
   EXPECT_EQ(Boxes(), 2);
 }
 
+TEST_F(SkinLoad, APlaceBeyondAnyWindowIsSkippedAndTheControlKeepsItsPlace) {
+  Scene("BG=x;");
+  ChatWindow& chat = Form<ChatWindow>();
+  ChooseSkin(QStringLiteral("Test"));
+  const QPoint before = chat.Text1->pos();
+  for (const char* far : {"7.7e31", "-3e9", "1e400"}) {
+    WriteText("Skins\\Test.skn", QString("ChatWindowVexaTextX=%1\r\n").arg(far) + kSkin);
+    ChooseSkin(QStringLiteral("Test"));
+    EXPECT_EQ(chat.Text1->pos(), before) << far;
+  }
+}
+
 TEST_F(SkinLoad, ChatSizeIsSkippedWhileTheChatWindowIsMinimisedAndTheChatDetachesWhenAsked) {
   Scene("BG=x;");
   ChatWindow& chat = Form<ChatWindow>();
