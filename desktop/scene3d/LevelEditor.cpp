@@ -1,5 +1,10 @@
 #include "scene3d/LevelEditor.h"
 
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/euler_angles.hpp>
+
+#include <algorithm>
 #include <vector>
 
 #include "qt/basicrnd.h"
@@ -176,4 +181,24 @@ std::array<std::pair<EngineVector, EngineVector>, 12> BoxEdges(EngineVector a, E
 void DrawLevelObjects() {
   for (int s : LevelObjectCollection)
     if (kit3d::Mesh* m = LevelMesh(s); m && !LevelObjects[size_t(s)].invisible) m->Draw();
+}
+
+void HighlightSelection() {
+  kit3d::Mesh* mesh = LevelMesh(SelectedObject);
+  if (!LevelEditorVisible || !mesh) return;
+  EngineVector lo, hi;
+  mesh->BoundingBox(lo, hi);
+  // The model's box placed, turned and scaled as the mesh is drawn.
+  const EngineVector p = mesh->Position(), r = mesh->Rotation(), s = mesh->Scale();
+  const glm::mat4 model = glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)) *
+                          glm::eulerAngleYXZ(glm::radians(r.y), glm::radians(r.x), glm::radians(r.z)) *
+                          glm::scale(glm::mat4(1), glm::vec3(s.x, s.y, s.z));
+  EngineVector a{1e30f, 1e30f, 1e30f}, b{-1e30f, -1e30f, -1e30f};
+  for (int c = 0; c < 8; ++c) {
+    const glm::vec4 w = model * glm::vec4(c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z, 1);
+    a = {std::min(a.x, w.x), std::min(a.y, w.y), std::min(a.z, w.z)};
+    b = {std::max(b.x, w.x), std::max(b.y, w.y), std::max(b.z, w.z)};
+  }
+  kit3d::Screen2D screen;
+  for (const auto& [from, to] : BoxEdges(a, b)) screen.DrawLine3D(from, to, 0xFFFFFFFFu);
 }

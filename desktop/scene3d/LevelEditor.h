@@ -80,3 +80,6 @@ QStringList TransformSelection(float yaw, int dx, int dy, bool left, bool right)
 std::array<std::pair<EngineVector, EngineVector>, 12> BoxEdges(EngineVector min, EngineVector max);
 // Draws the listed objects on the selected viewport.
 void DrawLevelObjects();
+// Outlines the selected object with the twelve edges of its box in the
+// world, in 3D lines, while the editor is shown.
+void HighlightSelection();

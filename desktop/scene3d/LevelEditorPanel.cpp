@@ -471,6 +471,7 @@ void LevelEditorPanel::Form_MouseUp() {
 
 void LevelEditorPanel::UpdateLevelEditor() {
   if (!LevelEditorVisible) return;
+  HighlightSelection();
   const MouseReading& mouse = LastMouseReading();
   const float yaw = CameraRotation(CompanionCamera().TVCameraObject()).y;
   const QStringList labels = TransformSelection(yaw, mouse.dx, mouse.dy, mouse.button1, mouse.button2);

@@ -75,7 +75,8 @@ class LevelEditorPanel : public QTabWidget {
 
   // Fills the object-file list with the model files of the levels folder.
   void FillObjectFiles();
-  // The frame's editor step: the selection's box and the mouse transform.
+  // The frame's editor step: the selection's box in 3D lines and the mouse
+  // transform.
   void UpdateLevelEditor();
 
  protected:

@@ -134,6 +134,37 @@ TEST_F(LevelEditorTest, TheMouseMovesTurnsAndResizesTheSelection) {
   EXPECT_TRUE(FileText().contains(QStringLiteral("#tree @ [4,-10,-12] , rot=[30,0,30] , scl=[-1,-1,-1] ")));
 }
 
+TEST_F(LevelEditorTest, TheSelectionIsOutlinedByItsBoxInTheWorld) {
+  Write(Level(QStringLiteral("crate.x")), "o g0\nv 0 0 0\nv 2 0 0\nv 0 3 4\nf 1 2 3\n");
+  ASSERT_EQ(AddLevelMesh(QStringLiteral("crate.x")), 1);
+  LevelMesh(1)->SetPosition(10, 0, 0);
+  LevelMesh(1)->SetScale(2, 1, 1);
+  QWidget host;
+  kit3d::Engine engine;
+  kit3d::Viewport* v = engine.CreateViewport(&host, QStringLiteral("v"));
+  engine.Select(v);
+  engine.Clear();
+  LevelEditorVisible = false;
+  HighlightSelection();  // the editor hidden: nothing
+  EXPECT_EQ(v->Queued().size(), 1u);
+  LevelEditorVisible = true;
+  HighlightSelection();
+  LevelEditorVisible = false;
+  float lowX = 1e9f, highX = -1e9f, highZ = -1e9f;
+  int lines = 0;
+  for (const kit3d::DrawItem& item : v->Queued()) {
+    if (item.kind != kit3d::DrawItem::Line) continue;
+    ++lines;
+    for (const EngineVector& p : {item.position, item.lineEnd}) {
+      lowX = std::min(lowX, p.x), highX = std::max(highX, p.x), highZ = std::max(highZ, p.z);
+    }
+  }
+  EXPECT_EQ(lines, 12);
+  EXPECT_FLOAT_EQ(lowX, 10);
+  EXPECT_FLOAT_EQ(highX, 14);  // twice as wide, moved by 10
+  EXPECT_FLOAT_EQ(highZ, 4);
+}
+
 TEST_F(LevelEditorTest, ObjectsTakeFreeSlotsAndUniqueIdsAndLeaveTheirLinesWhenDeleted) {
   Write(Level(QStringLiteral("rock.x")), "o g0\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
   EXPECT_EQ(AddLevelMesh(QStringLiteral("missing.x")), 0);  // nothing added

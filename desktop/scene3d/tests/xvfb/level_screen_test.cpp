@@ -11,6 +11,7 @@
 #include "qt/kit3d_landscape.h"
 #include "qt/testing/gl_driver.h"
 #include "qt/testing/qt_test_app.h"
+#include "scene3d/ClassCamera.h"
 #include "scene3d/ClassInput.h"
 #include "scene3d/LevelEditor.h"
 #include "scene3d/LevelEditorPanel.h"
@@ -52,10 +53,12 @@ TEST(LevelScreen, GroundGrassAndADraggedTree) {
   view.setGeometry(panel.width(), 0, 640 - panel.width(), 400);
   view.show();
   kit3d::Viewport* viewport = engine.CreateViewport(&view, QStringLiteral("level"));
-  kit3d::Camera& camera = viewport->GetCamera();
+  // The scene's camera, looking along +z, is the one the drag is seen from.
+  kit3d::Camera& camera = CompanionCamera().TVCameraObject();
   camera.SetFrustum(45, 20000, 5);
   camera.SetPosition(0, 260, -900);
   camera.SetLookAt(0, 40, 0);
+  viewport->SetCamera(camera);
   kit3d::Lights::Shared().SetLighting(false);
 
   const auto frame = [&] {
@@ -113,6 +116,7 @@ TEST(LevelScreen, GroundGrassAndADraggedTree) {
   // Dragged to the right with the first button in "Position" mode.
   panel.Option1->setChecked(true);
   CompanionInput().Initialize();
+  CompanionInput().SetMouseActive(false);  // the buttons leave the camera where it is
   QPoint cursor(300, 200);
   Qt::MouseButtons buttons = Qt::NoButton;
   CompanionInput().InpEngineObject()->cursorPos = [&] { return cursor; };
