@@ -13,6 +13,7 @@
 #include "base/testing/kill_while_saving.h"
 #include "base/textfile.h"
 #include "core/state.h"
+#include "server/exports.h"
 
 namespace zuq {
 namespace {
@@ -250,6 +251,14 @@ TEST_F(Loaders, FailedSaveStopsAndLeavesOldFilesWhole) {
   EXPECT_FALSE(SaveVexaSettings(Path("missing/s.set")));
   EXPECT_FALSE(SaveEngineValues(Path("missing/d.txt")));
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
+  EXPECT_TRUE(boxes_.empty());
+
+  // The exports give their callers no result: the user is told instead.
+  std::string m = Path("m.txt"), r = noDir, w = Path("w.txt");
+  ::SaveVexaPersonality(m.data(), r.data(), w.data());
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0],
+            "The personality could not be saved: No such file or directory. The file keeps what it held before.");
 }
 
 TEST_F(Loaders, MemoryAndRelatedWordsTexts) {
