@@ -91,10 +91,15 @@ class UidlRecord {
       if (parts.size() == 3) rows_.push_back({parts[0], parts[1], parts[2]});
     }
   }
-  void Save() const {
+  [[nodiscard]] bool Save() const {
     QString text;
     for (const Row& r : rows_) text += r.server + QLatin1Char('\t') + r.uidl + QLatin1Char('\t') + r.name + kCrLf;
-    vexa::AtomicSave(path_.toStdString(), text.toStdString());
+    return vexa::AtomicSave(path_.toStdString(), text.toStdString());
+  }
+  // A mail is answered only while the record of answered mails can be kept:
+  // one the record forgets would be answered again by the next run.
+  void SaveOrStop() const {
+    if (!Save()) throw MailError("The record of answered mails could not be saved, so no more mails are answered.");
   }
   bool Has(const QString& server, const QString& uidl) const {
     return std::any_of(rows_.begin(), rows_.end(), [&](const Row& r) { return r.server == server && r.uidl == uidl; });
@@ -391,7 +396,7 @@ void VexaEmail::RetrieveMail() {
     record.Load(UidlFilePath);
     const std::vector<std::pair<int, QString>> mails = session.ListUidls();
     record.Sync(PopServer, mails);
-    record.Save();
+    record.SaveOrStop();
     QString skipped;
     for (std::size_t i = 0; i < mails.size(); ++i) {
       const auto& [number, uidl] = mails[i];
@@ -417,7 +422,7 @@ void VexaEmail::RetrieveMail() {
       // Recorded at once, whatever happens to the run from here on, so no
       // later run answers this mail again.
       record.Add(PopServer, uidl, name);
-      record.Save();
+      record.SaveOrStop();
       const std::optional<MailSummary> mail = ReadMail(raw);
       List1->addItem((mail ? InboxLine(*mail) + QStringLiteral(" , ") + QString::number(mail->oleDate) : name));
       if (MailFiles.size() < List1->count()) MailFiles.resize(std::min(List1->count(), kMaxInbox));
@@ -436,10 +441,11 @@ void VexaEmail::RetrieveMail() {
     session.Quit();
     for (const QString& uidl : deleted) record.Remove(PopServer, uidl);
     lblStatus->setText(QStringLiteral("Completed"));
-    record.Save();
+    // A record that keeps a deleted mail forgets it at the next run's sync.
+    (void)record.Save();
     runError_ = skipped;
   } catch (const std::exception& e) {
-    record.Save();
+    (void)record.Save();
     runError_ = QString::fromUtf8(e.what());
     lblStatus->setText(runError_);
   }

@@ -18,6 +18,7 @@
 #include "shell/MainInterface.h"
 #include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
+#include "shell/SubsystemLog.h"
 #include "shell/Windows.h"
 #include "shell/helpers.h"
 #include "shell/shellhelpers.h"
@@ -163,8 +164,10 @@ void fotolia::CopyURLToFile(const QString& url, const QString& file, const QStri
   } catch (const TransferFailed&) {
     throw StockTransferError(kInternetError, "An error occurred calling InternetOpenUrl function");
   }
-  // The page replaces the old one whole; a failed write is not reported.
-  vexa::AtomicSave(AppFile(file).toStdString(), body.toStdString());
+  // The page replaces the old one whole. One that cannot be written fails
+  // like a fetch, so the old page is never read as this search's answer.
+  if (!vexa::AtomicSave(AppFile(file).toStdString(), body.toStdString()))
+    throw StockTransferError(kInternetError, "An error occurred calling InternetOpenUrl function");
 }
 
 bool fotolia::GetFotoliaImage(const QString& words) {
@@ -232,7 +235,9 @@ void fotolia::DownloadSearchImage(const QString& address) {
     // Only a picture replaces the file: an error page or broken bytes under
     // a picture's name would spoil the one kept from an earlier search.
     if (QImage::fromData(bytes).isNull()) return;
-    vexa::AtomicSave(AppFile(QStringLiteral("Data\\Fotolia\\") + FotoliaImageFile).toStdString(), bytes.toStdString());
-  } catch (const std::exception&) {
+    if (!vexa::AtomicSave(AppFile(QStringLiteral("Data\\Fotolia\\") + FotoliaImageFile).toStdString(), bytes.toStdString()))
+      qCWarning(SubsystemLog(__FILE__)) << "the picture" << FotoliaImageFile << "could not be saved";
+  } catch (const std::exception& e) {
+    qCWarning(SubsystemLog(__FILE__)) << "the picture" << FotoliaImageFile << "was not fetched:" << e.what();
   }
 }
