@@ -31,39 +31,6 @@ void main() {
 }
 )";
 
-const char* kCopyFragment = R"(#version 330 core
-in vec3 vPos;
-in vec3 vNormal;
-in vec2 vUv;
-uniform sampler2D uTexture;
-uniform bool uTextured;
-uniform bool uLit;
-uniform vec4 uAmbient;
-uniform vec4 uDiffuse;
-uniform vec3 uGlobalAmbient;
-uniform bool uLightOn;
-uniform vec3 uLightPos;
-uniform vec3 uLightColour;
-uniform float uLightRange;
-uniform vec3 uEye;
-uniform float uAlphaCut;
-out vec4 colour;
-void main() {
-  vec4 tex = uTextured ? texture(uTexture, vUv) : vec4(1.0);
-  float alpha = tex.a * uDiffuse.a;
-  if (alpha <= uAlphaCut) discard;
-  if (!uLit) { colour = vec4(tex.rgb * uDiffuse.rgb, alpha); return; }
-  vec3 n = normalize(vNormal);
-  if (dot(n, uEye - vPos) < 0.0) n = -n;
-  vec3 light = uGlobalAmbient + uAmbient.rgb;
-  if (uLightOn) {
-    vec3 toLight = uLightPos - vPos;
-    float d = length(toLight);
-    if (d < uLightRange) light += uDiffuse.rgb * uLightColour * max(dot(n, toLight / max(d, 0.0001)), 0.0);
-  }
-  colour = vec4(tex.rgb * light, alpha);
-}
-)";
 
 struct CopiesGL {
   GLuint program = 0, vao = 0;
@@ -105,7 +72,7 @@ CopiesGL* Resources(QOpenGLFunctions_3_3_Core& gl) {
   if (it != all.end()) return it->second.program ? &it->second : nullptr;
   CopiesGL& r = all[context];
   QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed, [context] { PerContext().erase(context); });
-  const GLuint v = Compile(gl, GL_VERTEX_SHADER, kCopyVertex), f = Compile(gl, GL_FRAGMENT_SHADER, kCopyFragment);
+  const GLuint v = Compile(gl, GL_VERTEX_SHADER, kCopyVertex), f = Compile(gl, GL_FRAGMENT_SHADER, kModelFragment);
   const GLuint p = gl.glCreateProgram();
   gl.glAttachShader(p, v);
   gl.glAttachShader(p, f);

@@ -10,6 +10,10 @@
 
 namespace vexa::qt::kit3d {
 
+// The fragment shader the viewports' models are lit by: copies are lit by
+// the same one (the material values they do not set stay zero).
+extern const char* const kModelFragment;
+
 // Draws item.mesh once at each model matrix of item.instances on the
 // current context, lit like the viewport's models, with `textureOf` giving
 // the context's texture of a kit texture id. Leaves the vertex array that

@@ -56,7 +56,42 @@ void main() {
 }
 )";
 
-const char* kModelFragment = R"(#version 330 core
+
+const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+uniform vec2 uSize;
+out vec2 vUv;
+void main() {
+  vUv = aUv;
+  gl_Position = vec4(aPos.x / uSize.x * 2.0 - 1.0, 1.0 - aPos.y / uSize.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kFlatFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform bool uTextured;
+uniform vec4 uTint;
+out vec4 colour;
+void main() {
+  vec4 tex = uTextured ? texture(uTexture, vUv) : vec4(1.0);
+  colour = tex * uTint;
+}
+)";
+
+// The most bones one skinned draw takes (the vertex shader's uniform room
+// that every OpenGL 3.3 driver offers).
+constexpr int kMaxBones = 48;
+
+glm::vec4 Unpack(quint32 c) {
+  return {float((c >> 16) & 255) / 255.0f, float((c >> 8) & 255) / 255.0f, float(c & 255) / 255.0f,
+          float((c >> 24) & 255) / 255.0f};
+}
+
+}  // namespace
+
+const char* const kModelFragment = R"(#version 330 core
 in vec3 vPos;
 in vec3 vNormal;
 in vec2 vUv;
@@ -99,40 +134,6 @@ void main() {
   colour = vec4(tex.rgb * light + shine + uEmissive.rgb, alpha);
 }
 )";
-
-const char* kFlatVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-uniform vec2 uSize;
-out vec2 vUv;
-void main() {
-  vUv = aUv;
-  gl_Position = vec4(aPos.x / uSize.x * 2.0 - 1.0, 1.0 - aPos.y / uSize.y * 2.0, 0.0, 1.0);
-}
-)";
-
-const char* kFlatFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uTexture;
-uniform bool uTextured;
-uniform vec4 uTint;
-out vec4 colour;
-void main() {
-  vec4 tex = uTextured ? texture(uTexture, vUv) : vec4(1.0);
-  colour = tex * uTint;
-}
-)";
-
-// The most bones one skinned draw takes (the vertex shader's uniform room
-// that every OpenGL 3.3 driver offers).
-constexpr int kMaxBones = 48;
-
-glm::vec4 Unpack(quint32 c) {
-  return {float((c >> 16) & 255) / 255.0f, float((c >> 8) & 255) / 255.0f, float(c & 255) / 255.0f,
-          float((c >> 24) & 255) / 255.0f};
-}
-
-}  // namespace
 
 class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core {
  public:
