@@ -575,12 +575,29 @@ class StatementScorer {
     emptyGroup_.fill(-1);
     weightsInOrder_ = false;
     wholeValues_ = true;
+    magnitude_ = 0;
     for (const Item& item : items_) {
       const int group = AddItem(item.part, item.word, item.capitalised, item.value);
       if (item.part == kWeightPart) {
         weightCells_.emplace_back(group, item.value);
         if (item.value < 0) weightsInOrder_ = true;
       }
+    }
+
+    // Whole values whose magnitudes add up to less than 2^52 give exact
+    // sums in any order: then a statement's score can be added up group by
+    // group over the statements that hold each group's texts.
+    invertible_ = wholeValues_ && magnitude_ < 0x1p52 && !Constant();
+    textsBegin_.assign(groups_.size() + 1, 0);
+    for (const auto& [text, group] : links_) ++textsBegin_[static_cast<std::size_t>(group) + 1];
+    for (std::size_t g = 0; g < groups_.size(); ++g) textsBegin_[g + 1] += textsBegin_[g];
+    textsOf_.resize(links_.size());
+    groupsFill_.assign(textsBegin_.begin(), textsBegin_.end() - 1);
+    for (const auto& [text, group] : links_) textsOf_[static_cast<std::size_t>(groupsFill_[static_cast<std::size_t>(group)]++)] = text;
+    if (invertible_) {
+      std::swap(builtItems_, items_);
+      built_ = true;
+      return;
     }
 
     automaton_.Compile();
@@ -639,7 +656,131 @@ class StatementScorer {
     }
   }
 
+  // Whether ScoreHolders can score this turn (else Score, after MarkReach).
+  bool Invertible() const { return invertible_; }
+
+  // What ScoreHolders adds up, by statement; between calls every entry is
+  // back at 0 and every bit clear.
+  struct Sums {
+    std::vector<double> other;   // the groups of every part but the weights
+    std::vector<double> weight;  // the weight groups' values
+    std::vector<double> bound;   // their positive items (kept when some weight is negative)
+    std::vector<std::uint64_t> touched;   // a bit per statement that holds some group's text
+    std::vector<std::uint64_t> negative;  // ... some weight group's with a negative item
+    std::vector<const HolderCache::Holders*> holders;  // by group (null for the always-found ones)
+  };
+
+  // Scores statements [0, end) of the list the cache was begun for (it has
+  // `statements` of them) group by group, each group over the statements
+  // that hold one of its texts, and appends those that reach `minimum`, in
+  // memory order, to `ids` and their scores to `scores`: the scores Score
+  // gives, for an invertible scorer.
+  void ScoreHolders(HolderCache& cache, std::size_t statements, std::size_t end, double minimum, Sums& sums,
+                    std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
+    const std::size_t words = statements / 64 + 1;
+    if (sums.other.size() != statements) {
+      for (auto* v : {&sums.other, &sums.weight, &sums.bound}) v->assign(statements, 0);
+      sums.touched.assign(words, 0);
+      sums.negative.assign(words, 0);
+    }
+    sums.holders.assign(groups_.size(), nullptr);
+    double baseOther = 0, baseWeight = 0, baseBound = 0;
+    bool baseNegative = false;
+    for (int g : alwaysGroups_) {
+      const Group& group = groups_[static_cast<std::size_t>(g)];
+      if (group.part != kWeightPart) {
+        baseOther += group.value;
+        continue;
+      }
+      baseWeight += group.value;
+      baseBound += group.bound;
+      baseNegative = baseNegative || group.negative;
+    }
+
+    std::array<std::string_view, HolderCache::kMaxTexts> texts;
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+      const Group& group = groups_[g];
+      if (group.always) continue;
+      std::size_t count = 0;
+      for (int k = textsBegin_[g]; k < textsBegin_[g + 1] && count < texts.size(); ++k)
+        texts[count++] = automaton_.Pattern(textsOf_[static_cast<std::size_t>(k)]);
+      const HolderCache::Holders& holders = cache.Find(std::span(texts.data(), count));
+      sums.holders[g] = &holders;
+      if (group.part != kWeightPart)
+        AddOver(holders, sums.touched, [&](std::uint32_t k) { sums.other[k] += group.value; });
+      else if (!weightsInOrder_)
+        AddOver(holders, sums.touched, [&](std::uint32_t k) { sums.weight[k] += group.value; });
+      else
+        AddOver(holders, sums.touched, [&](std::uint32_t k) {
+          sums.weight[k] += group.value;
+          sums.bound[k] += group.bound;
+          if (group.negative) sums.negative[k >> 6] |= std::uint64_t{1} << (k & 63);
+        });
+    }
+
+    auto scoreOf = [&](std::uint32_t k) {
+      double weight = std::min(kWeightCap, baseWeight + sums.weight[k]);
+      // Only a negative weight after the cap was passed can make the order
+      // of the weights matter: then they are added in table order.
+      if (weightsInOrder_ && (baseNegative || (sums.negative[k >> 6] >> (k & 63) & 1)) &&
+          baseBound + sums.bound[k] > kWeightCap) {
+        weight = 0;
+        for (const auto& [g, value] : weightCells_) {
+          const HolderCache::Holders* holders = sums.holders[static_cast<std::size_t>(g)];
+          if (!holders || holders->Has(k)) weight = std::min(kWeightCap, weight + value);
+        }
+      }
+      return baseOther + sums.other[k] + weight;
+    };
+    auto clear = [&](std::uint32_t k) { sums.other[k] = sums.weight[k] = sums.bound[k] = 0; };
+    if (!(baseOther + std::min(kWeightCap, baseWeight) < minimum)) {
+      // Every statement reaches the minimum before its texts are counted.
+      for (std::uint32_t k = 0; k < end; ++k) {
+        const double score = scoreOf(k);
+        if (minimum <= score) {
+          ids.push_back(k);
+          scores.push_back(score);
+        }
+      }
+      for (std::size_t w = 0; w < words; ++w)
+        for (std::uint64_t bits = std::exchange(sums.touched[w], 0); bits != 0; bits &= bits - 1)
+          clear(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))));
+    } else {
+      for (std::size_t w = 0; w < words; ++w)
+        for (std::uint64_t bits = std::exchange(sums.touched[w], 0); bits != 0; bits &= bits - 1) {
+          const auto k = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+          if (k < end) {
+            const double score = scoreOf(k);
+            if (minimum <= score) {
+              ids.push_back(k);
+              scores.push_back(score);
+            }
+          }
+          clear(k);
+        }
+    }
+    std::fill(sums.negative.begin(), sums.negative.end(), 0);
+  }
+
  private:
+  // Calls add(k) for every statement k of `holders`, and marks it touched.
+  template <class F>
+  static void AddOver(const HolderCache::Holders& holders, std::vector<std::uint64_t>& touched, F&& add) {
+    if (holders.Dense()) {
+      for (std::size_t w = 0; w < holders.bits.size(); ++w) {
+        std::uint64_t bits = holders.bits[w];
+        touched[w] |= bits;
+        for (; bits != 0; bits &= bits - 1)
+          add(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))));
+      }
+      return;
+    }
+    for (std::uint32_t k : holders.ids) {
+      touched[k >> 6] |= std::uint64_t{1} << (k & 63);
+      add(k);
+    }
+  }
+
   struct Item {
     ScorePart part;
     Text word, capitalised;
@@ -769,13 +910,15 @@ class StatementScorer {
     // What an item can add at most, and whether the sums stay exact.
     const double bound = std::max(0.0, value);
     if (!(value == std::trunc(value) && std::abs(value) < 0x1p40)) wholeValues_ = false;
+    magnitude_ += std::abs(value);
     if (group >= 0) {
       groups_[static_cast<std::size_t>(group)].value += value;
       groups_[static_cast<std::size_t>(group)].bound += bound;
+      groups_[static_cast<std::size_t>(group)].negative |= value < 0;
       return group;
     }
     group = static_cast<int>(groups_.size());
-    groups_.push_back({value, bound, part, word.empty()});
+    groups_.push_back({value, bound, part, word.empty(), value < 0});
     if (word.empty()) {  // the empty text occurs in every statement
       emptyGroup_[part] = group;
       alwaysGroups_.push_back(group);
@@ -805,13 +948,17 @@ class StatementScorer {
     double value;
     double bound;  // the most it can add: its items' positive values
     ScorePart part;
-    bool always;  // the empty word's: found in every statement
+    bool always;    // the empty word's: found in every statement
+    bool negative;  // some item of it is below 0
   };
   std::vector<Group> groups_;
   std::vector<int> alwaysGroups_;
   std::vector<std::pair<int, double>> weightCells_;  // (group, weight) in table order
   bool weightsInOrder_ = false;
   bool wholeValues_ = true;  // every item value a whole number of modest size
+  double magnitude_ = 0;     // the items' values, all taken positive, added up
+  bool invertible_ = false;  // scored through ScoreHolders, not by a scan
+  std::vector<int> textsBegin_, textsOf_;  // by group: its text ids, word first
   std::vector<Item> items_, builtItems_;  // this turn's items; those the matcher was built for
   std::size_t itemCount_ = 0;
   bool built_ = false;
@@ -827,6 +974,7 @@ enum StatementTrait : std::uint8_t {
   kTraitSelfQuestion = 2,  // a question about the speaker ("Do I love you?")
   kTraitLibido = 4,        // HasLibidoWord
   kTraitLove = 8,          // HasLoveWord
+  kTraitsChecked = 64,  // known to be the traits of the statement now at the entry's place
   kTraitsKnown = 128,
 };
 
@@ -880,6 +1028,9 @@ class SkipRules {
     }
   }
 
+  // Whether judging a statement takes no more than its traits.
+  bool Cheap() const { return gatedIdeas_.empty() && !ideasOnly_; }
+
   bool Skips(std::string_view s, std::uint8_t traits) const {
     if (traits & kTraitSelfQuestion) return true;
     if (libido_ && (traits & kTraitLibido)) return true;
@@ -915,6 +1066,13 @@ struct SearchScratch {
   std::vector<double> batchScores;
   std::vector<std::uint64_t> reach;  // a bit per statement: it may reach the minimum
   std::vector<std::uint8_t> verdicts;  // a Verdict per statement of the batch
+  // Scoring group by group: the statements of each set of texts, the sums,
+  // and the statements that reach the minimum with their scores.
+  HolderCache holders;
+  StatementScorer::Sums sums;
+  std::vector<std::uint32_t> reachedIds;
+  std::vector<double> reachedScores;
+  std::uint64_t traitsVersion = 0;  // the list whose statements the traits were last checked against
 
   // Statements [0, count) get a traits entry each; done before the threads
   // read and write their own entries.
@@ -922,10 +1080,25 @@ struct SearchScratch {
     if (traits.size() < count) traits.resize(count);
   }
 
+  // From now on the traits are checked against the list of `version`: each
+  // entry once, by its hash, while the list stays.
+  void CheckTraitsFor(std::uint64_t version) {
+    if (version == traitsVersion) return;
+    traitsVersion = version;
+    for (StatementTraits& t : traits) t.bits &= static_cast<std::uint8_t>(~kTraitsChecked);
+  }
+
+  // Whether the traits of statement `index` need no work of their own.
+  bool TraitsChecked(std::size_t index) const {
+    return index < traits.size() && (traits[index].bits & kTraitsChecked);
+  }
+
   std::uint8_t Traits(std::size_t index, std::string_view s) {
     StatementTraits& t = traits[index];
+    if (t.bits & kTraitsChecked) return t.bits;
     const std::size_t hash = StatementHash(s);
     if (!(t.bits & kTraitsKnown) || t.hash != hash || t.size != s.size()) t = {hash, s.size(), TraitsOf(s)};
+    t.bits |= kTraitsChecked;
     return t.bits;
   }
 };
@@ -1108,6 +1281,14 @@ void FindStatetment(Text message) {
   auto& verdicts = scratch.verdicts;
   auto& reach = scratch.reach;
 
+  // With exact sums the statements are scored group by group, over the
+  // statements that hold each group's texts, once for the list; the walk
+  // then judges those that reached the minimum. Otherwise the index marks
+  // the statements that can reach it, and the walk scores them by a scan.
+  const bool inverted = scorer.Invertible();
+  auto& reachedIds = scratch.reachedIds;
+  auto& reachedScores = scratch.reachedScores;
+  std::size_t reachedAt = 0;  // the first of them not judged yet
   bool marked = false;
   std::uint64_t indexed = 0;  // the version of the list `reach` was marked for
   std::size_t walkEnd = 0;    // the first empty statement ends the walk
@@ -1122,17 +1303,35 @@ void FindStatetment(Text message) {
       const StatementIndex& index = CurrentStatementIndex();
       indexed = index.Version();
       marked = true;
-      reach.assign((index.Size() + 63) / 64 + 1, 0);
-      scorer.MarkReach(index, g_minimumRelevance, scratch.tallies[0], reach);
+      scratch.CheckTraitsFor(indexed);
       walkEnd = 0;
       while (walkEnd < g_memoryStatements.size() && !g_memoryStatements[walkEnd].empty()) ++walkEnd;
+      if (inverted) {
+        scratch.holders.Begin(index, g_memoryStatements);
+        reachedIds.clear();
+        reachedScores.clear();
+        scorer.ScoreHolders(scratch.holders, index.Size(), walkEnd, g_minimumRelevance, scratch.sums, reachedIds,
+                            reachedScores);
+        reachedAt = static_cast<std::size_t>(
+            std::lower_bound(reachedIds.begin(), reachedIds.end(), next) - reachedIds.begin());
+      } else {
+        reach.assign((index.Size() + 63) / 64 + 1, 0);
+        scorer.MarkReach(index, g_minimumRelevance, scratch.tallies[0], reach);
+      }
     }
     const auto batchStart = std::chrono::steady_clock::now();
     batch.clear();
     batchIds.clear();
-    std::size_t bytes = 0;
+    batchScores.clear();
+    std::size_t bytes = 0;  // of the statements that need work of their own
     while (batch.size() < pumpEveryStatements && bytes < pumpEveryBytes) {
-      const std::size_t k = NextMarked(reach, next, walkEnd);
+      std::size_t k = walkEnd;
+      if (!inverted) {
+        k = NextMarked(reach, next, walkEnd);
+      } else if (reachedAt < reachedIds.size()) {
+        batchScores.push_back(reachedScores[reachedAt]);
+        k = reachedIds[reachedAt++];
+      }
       next = k + 1;
       if (k >= walkEnd) {
         next = walkEnd;
@@ -1141,7 +1340,7 @@ void FindStatetment(Text message) {
       }
       batch.push_back(g_memoryStatements[k]);
       batchIds.push_back(k);
-      bytes += batch.back().size();
+      if (!inverted || !rules.Cheap() || !scratch.TraitsChecked(k)) bytes += batch.back().size();
     }
     const std::size_t count = batch.size();
     if (count == 0) break;
@@ -1154,8 +1353,9 @@ void FindStatetment(Text message) {
     const auto score = [&](std::size_t task, int thread) {
       const std::size_t at = task * kTask, size = std::min(kTask, count - at);
       if (g_forceReturn.load(std::memory_order_relaxed)) return;
-      scorer.Score(scratch.tallies[static_cast<std::size_t>(thread)], std::span(batch).subspan(at, size),
-                   std::span(batchScores).subspan(at, size));
+      if (!inverted)
+        scorer.Score(scratch.tallies[static_cast<std::size_t>(thread)], std::span(batch).subspan(at, size),
+                     std::span(batchScores).subspan(at, size));
       for (std::size_t k = at; k < at + size; ++k) {
         if (k > at && g_forceReturn.load(std::memory_order_relaxed)) return;
         const std::string_view s = batch[k];

@@ -26,10 +26,13 @@
 // The search lets the host handle its events while it walks (throttled) and
 // stops before the next statement once g_forceReturn is set; what was found by
 // then (an unbroken run of statements from the first) is ranked and kept.
-// Only the statements that can reach g_minimumRelevance are scored: an index
-// of the statement list (StatementIndex, rebuilt whenever the list changes)
-// names those that may hold a text of the turn's score items, and every
-// other statement scores below the minimum whatever it holds. The scored
+// Only the statements that can reach g_minimumRelevance are judged. When the
+// item values are whole numbers (their sums exact in any order), each score
+// group is added to the statements that hold one of its texts, found through
+// an index of the statement list (StatementIndex, rebuilt whenever the list
+// changes) and kept for the list's version (HolderCache); otherwise the index
+// names the statements that may hold a text that can lift them to the
+// minimum, and those are scored by one scan each. The scored
 // statements are shared out among the threads of a fixed pool (WorkerPool)
 // when there are enough of them; the host's events are handled on the
 // calling thread only, while the others wait.

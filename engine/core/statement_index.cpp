@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <numeric>
 #include <utility>
 
@@ -164,6 +165,85 @@ void StatementIndex::MarkHolders(std::string_view text, std::span<std::uint64_t>
 
 std::size_t StatementIndex::MemoryBytes() const {
   return postings_.capacity() + (count_.capacity() + begin_.capacity()) * sizeof(std::uint32_t);
+}
+
+bool HolderCache::Holders::Has(std::uint32_t k) const {
+  if (Dense()) return (k >> 6) < bits.size() && (bits[k >> 6] >> (k & 63) & 1) != 0;
+  return std::binary_search(ids.begin(), ids.end(), k);
+}
+
+void HolderCache::Begin(const StatementIndex& index, const StatementList& statements) {
+  ++turn_;
+  if (index.Version() != version_ || index_ != &index || statements_ != &statements) {
+    entries_.clear();
+    bytes_ = 0;
+    version_ = index.Version();
+    index_ = &index;
+    statements_ = &statements;
+  }
+  const std::size_t words = index.Size() / 64 + 1;
+  if (marks_.size() != words) marks_.assign(words, 0);
+  if (bytes_ <= budget_) return;
+  // The least recently used first, until half the budget is left.
+  std::vector<std::pair<std::uint64_t, const std::string*>> byUse;
+  byUse.reserve(entries_.size());
+  for (const auto& [key, holders] : entries_) byUse.emplace_back(holders.lastUse, &key);
+  std::sort(byUse.begin(), byUse.end());
+  for (const auto& [use, key] : byUse) {
+    if (bytes_ <= budget_ / 2) break;
+    const auto it = entries_.find(*key);
+    bytes_ -= it->second.Bytes() + it->first.capacity();
+    entries_.erase(it);
+  }
+}
+
+const HolderCache::Holders& HolderCache::Find(std::span<const std::string_view> texts) {
+  key_.clear();
+  for (std::string_view text : texts) {
+    const auto size = static_cast<std::uint32_t>(text.size());
+    key_.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key_.append(text);
+  }
+  auto [it, added] = entries_.try_emplace(key_);
+  Holders& holders = it->second;
+  holders.lastUse = turn_;
+  if (!added) return holders;
+
+  // The statements the index names for some text, each checked for the
+  // texts themselves; the marks are cleared as they are read.
+  const std::size_t n = index_->Size();
+  try {
+    for (std::string_view text : texts) index_->MarkHolders(text, marks_);
+    for (std::size_t w = 0; w < marks_.size(); ++w) {
+      for (std::uint64_t word = std::exchange(marks_[w], 0); word != 0; word &= word - 1) {
+        const auto k = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
+        if (k >= n) break;
+        const std::string_view s = (*statements_)[k];
+        for (std::string_view text : texts)
+          if (s.find(text) != std::string_view::npos) {
+            holders.ids.push_back(k);
+            break;
+          }
+      }
+    }
+  } catch (...) {
+    // A list left half made would be taken for the whole one next time.
+    std::fill(marks_.begin(), marks_.end(), 0);
+    entries_.erase(it);
+    throw;
+  }
+  holders.count = static_cast<std::uint32_t>(holders.ids.size());
+  // A bit per statement takes less room than the numbers of more than one
+  // statement in 32.
+  if (static_cast<std::size_t>(holders.count) * 32 > n) {
+    holders.bits.assign(n / 64 + 1, 0);
+    for (std::uint32_t k : holders.ids) holders.bits[k >> 6] |= std::uint64_t{1} << (k & 63);
+    std::vector<std::uint32_t>().swap(holders.ids);
+  } else {
+    holders.ids.shrink_to_fit();
+  }
+  bytes_ += holders.Bytes() + it->first.capacity();
+  return holders;
 }
 
 }  // namespace zuq

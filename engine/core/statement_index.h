@@ -16,7 +16,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/state.h"
@@ -66,6 +68,56 @@ class StatementIndex {
   std::vector<std::uint32_t> count_;
   std::vector<std::uint32_t> begin_;  // one more than count_
   std::vector<std::uint8_t> postings_;
+};
+
+// The statements that hold some text of a set exactly (a case-sensitive
+// substring), found through the index and checked one by one, and kept for
+// the statement list's version: the texts of a conversation's turns repeat
+// (the words of the word weights above all), so most turns find every set
+// here and only walk the lists. The kept lists are bounded in memory; those
+// used longest ago go first.
+class HolderCache {
+ public:
+  // The statements of one set of texts, in memory order: as their numbers,
+  // or, when many hold them, as a bit per statement.
+  struct Holders {
+    std::vector<std::uint32_t> ids;
+    std::vector<std::uint64_t> bits;  // empty unless dense
+    std::uint32_t count = 0;
+    std::uint64_t lastUse = 0;
+
+    bool Dense() const { return !bits.empty(); }
+    bool Has(std::uint32_t k) const;
+    std::size_t Bytes() const { return ids.capacity() * sizeof(std::uint32_t) + bits.capacity() * sizeof(std::uint64_t); }
+  };
+
+  explicit HolderCache(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
+
+  // Starts a turn over the index's statements (`statements` is the list it
+  // indexed): forgets the lists of another version, and drops the least
+  // recently used ones while the kept lists take more than the budget.
+  void Begin(const StatementIndex& index, const StatementList& statements);
+
+  // The statements holding any of `texts` (none empty, at most kMaxTexts).
+  // The reference holds until the next Begin.
+  const Holders& Find(std::span<const std::string_view> texts);
+
+  std::size_t MemoryBytes() const { return bytes_; }
+  std::size_t Size() const { return entries_.size(); }
+
+  static constexpr std::size_t kMaxTexts = 4;
+  static constexpr std::size_t kDefaultBudget = 12u << 20;
+
+ private:
+  std::size_t budget_;
+  std::size_t bytes_ = 0;
+  std::uint64_t version_ = 0;
+  std::uint64_t turn_ = 0;
+  const StatementIndex* index_ = nullptr;
+  const StatementList* statements_ = nullptr;
+  std::unordered_map<std::string, Holders> entries_;  // by the texts, each after its length
+  std::string key_;                                   // scratch
+  std::vector<std::uint64_t> marks_;                  // scratch: a bit per statement, all clear between finds
 };
 
 }  // namespace zuq

@@ -38,6 +38,25 @@ class StatementSearch : public ::testing::Test {
     return out;
   }
 
+  // Runs the search and the plain one for the message: the same candidates,
+  // scores and order.
+  static void ExpectSameAsPlain(const Text& message, const std::string& step) {
+    zuq::g_recordCounter = 0;
+    zuq::FindStatetment(message);
+    const int n = zuq::g_recordCounter;
+    std::vector<Text> candidates(zuq::g_candidates.begin(), zuq::g_candidates.begin() + n);
+    std::vector<double> scores(zuq::g_candidateScores.begin(), zuq::g_candidateScores.begin() + n);
+    std::vector<int> order(zuq::g_candidateOrder.begin(), zuq::g_candidateOrder.begin() + n);
+    zuq::g_recordCounter = 0;
+    zuq::testing::ReferenceFindStatement(message);
+    ASSERT_EQ(zuq::g_recordCounter, n) << step << " message " << message;
+    for (int k = 0; k < n; ++k) {
+      ASSERT_EQ(zuq::g_candidates[k], candidates[k]) << step;
+      ASSERT_EQ(zuq::g_candidateScores[k], scores[k]) << step << " rank " << k;
+      ASSERT_EQ(zuq::g_candidateOrder[k], order[k]) << step << " rank " << k;
+    }
+  }
+
   // The score of a single statement (it must become a candidate).
   static double ScoreOf(const Text& statement, const Text& message) {
     zuq::g_minimumRelevance = -1e9;
@@ -303,7 +322,9 @@ TEST_F(StatementSearch, AgreesWithThePlainSearch) {
     zuq::g_emotionChipEnabled = chance(50);
     for (Text& w : zuq::g_hardMatchWords) w = chance(50) ? pick(words) : Text();
     zuq::g_sameWordScore = rng() % 3 == 0 ? 0 : 10 + rng() % 20;
-    zuq::g_relatedWordScore = static_cast<double>(rng() % 20);
+    // Now and then a value with a fraction: the sums then keep the order of
+    // a scan.
+    zuq::g_relatedWordScore = static_cast<double>(rng() % 20) + (chance(15) ? 0.5 : 0.0);
     zuq::g_minimumRelevance = rng() % 4 == 0 ? -1.0 : static_cast<double>(rng() % 50);
     zuq::g_libidoBehave = chance(30);
     zuq::g_loveBehave = chance(30);
@@ -348,23 +369,13 @@ TEST_F(StatementSearch, AgreesWithThePlainSearch) {
         memory.push_back(sentence(8));
       }
     }
-    const Text message = sentence(6);
     zuq::g_memoryStatements = memory;
 
-    zuq::g_recordCounter = 0;
-    zuq::FindStatetment(message);
-    const int n = zuq::g_recordCounter;
-    std::vector<Text> candidates(zuq::g_candidates.begin(), zuq::g_candidates.begin() + n);
-    std::vector<double> scores(zuq::g_candidateScores.begin(), zuq::g_candidateScores.begin() + n);
-    std::vector<int> order(zuq::g_candidateOrder.begin(), zuq::g_candidateOrder.begin() + n);
-
-    zuq::g_recordCounter = 0;
-    zuq::testing::ReferenceFindStatement(message);
-    ASSERT_EQ(zuq::g_recordCounter, n) << "round " << round << " message " << message;
-    for (int k = 0; k < n; ++k) {
-      ASSERT_EQ(zuq::g_candidates[k], candidates[k]) << "round " << round;
-      ASSERT_EQ(zuq::g_candidateScores[k], scores[k]) << "round " << round << " rank " << k;
-      ASSERT_EQ(zuq::g_candidateOrder[k], order[k]) << "round " << round << " rank " << k;
+    // Two messages over the same memory: the second finds some of its texts
+    // among those the first looked up.
+    for (int turn = 0; turn < 2; ++turn) {
+      ExpectSameAsPlain(sentence(6), "round " + std::to_string(round));
+      if (HasFatalFailure()) return;
     }
   }
 }
@@ -373,22 +384,6 @@ TEST_F(StatementSearch, AgreesWithThePlainSearch) {
 // between turns: learning, texts put straight into the memory and statement
 // replacements leave the list as it was; a load or a new list replaces it.
 TEST_F(StatementSearch, FollowsTheMemoryBetweenTurns) {
-  auto sameAsPlain = [](const Text& message, const char* step) {
-    zuq::g_recordCounter = 0;
-    zuq::FindStatetment(message);
-    const int n = zuq::g_recordCounter;
-    std::vector<Text> candidates(zuq::g_candidates.begin(), zuq::g_candidates.begin() + n);
-    std::vector<double> scores(zuq::g_candidateScores.begin(), zuq::g_candidateScores.begin() + n);
-    std::vector<int> order(zuq::g_candidateOrder.begin(), zuq::g_candidateOrder.begin() + n);
-    zuq::g_recordCounter = 0;
-    zuq::testing::ReferenceFindStatement(message);
-    ASSERT_EQ(zuq::g_recordCounter, n) << step;
-    for (int k = 0; k < n; ++k) {
-      ASSERT_EQ(zuq::g_candidates[k], candidates[k]) << step;
-      ASSERT_EQ(zuq::g_candidateScores[k], scores[k]) << step;
-      ASSERT_EQ(zuq::g_candidateOrder[k], order[k]) << step;
-    }
-  };
   zuq::g_onTopicEnabled = zuq::g_relatedEnabled = true;
   zuq::g_sameWordScore = 10;
   zuq::g_relatedWordScore = 5;
@@ -396,26 +391,26 @@ TEST_F(StatementSearch, FollowsTheMemoryBetweenTurns) {
   zuq::g_matchWords = "%tea{|coffee|drink|\r\n";
   zuq::g_memoryType = "Long";
   zuq::LoadMemory("I like green tea.\r\n\r\nCoffee is a drink.\r\n\r\nThe cat sleeps.\r\n\r\n");
-  sameAsPlain("green tea", "loaded");
+  ExpectSameAsPlain("green tea", "loaded");
   const Text loaded(zuq::g_candidates[0]);
 
   zuq::AddSentenceToMemoryCore("Tea with milk is a drink too.");
-  sameAsPlain("green tea", "learned");
+  ExpectSameAsPlain("green tea", "learned");
   zuq::g_memory = "Tea tea tea.\r\n\r\n";  // the memory text put straight in
-  sameAsPlain("green tea", "put");
+  ExpectSameAsPlain("green tea", "put");
   Text from = "I like green tea.", to = "I like black tea.";
   ReplaceMemorySentence(from.data(), to.data());
-  sameAsPlain("green tea", "replaced");
+  ExpectSameAsPlain("green tea", "replaced");
   EXPECT_EQ(zuq::g_candidates[0], loaded);  // none of these reach the search
 
   zuq::LoadMemory(zuq::g_memory + "A drink of tea.\r\n\r\n");
-  sameAsPlain("green tea", "loaded again");
+  ExpectSameAsPlain("green tea", "loaded again");
   EXPECT_EQ(zuq::g_recordCounter, 2);
   zuq::g_memoryStatements = std::vector<Text>{"green", "tea", "TEA", "coffee cup"};
-  sameAsPlain("green tea", "new list");
+  ExpectSameAsPlain("green tea", "new list");
   EXPECT_EQ(zuq::g_recordCounter, 2);  // "green" and "tea"; the related word alone stays below
   zuq::g_memoryStatements.clear();
-  sameAsPlain("green tea", "emptied");
+  ExpectSameAsPlain("green tea", "emptied");
   EXPECT_EQ(zuq::g_recordCounter, 0);
 }
 

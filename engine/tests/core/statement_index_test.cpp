@@ -1,0 +1,97 @@
+#include "core/statement_index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zuq::HolderCache;
+using zuq::StatementIndex;
+using zuq::Text;
+
+// The statements that hold any of the texts, by a plain substring search.
+std::vector<std::uint32_t> PlainHolders(const zuq::StatementList& statements, const std::vector<std::string_view>& texts) {
+  std::vector<std::uint32_t> out;
+  for (std::size_t k = 0; k < statements.size(); ++k)
+    for (std::string_view t : texts)
+      if (statements[k].find(t) != Text::npos) {
+        out.push_back(static_cast<std::uint32_t>(k));
+        break;
+      }
+  return out;
+}
+
+std::vector<std::uint32_t> Listed(const HolderCache::Holders& h, std::size_t statements) {
+  std::vector<std::uint32_t> out;
+  for (std::uint32_t k = 0; k < statements; ++k)
+    if (h.Has(k)) out.push_back(k);
+  EXPECT_EQ(out.size(), h.count);
+  if (!h.Dense()) EXPECT_EQ(out, h.ids);
+  return out;
+}
+
+// Random lists and texts (one to five characters, either case, letters above
+// 127, texts that only occur across two statements): the kept lists are the
+// exact holders, on the first find and on later ones, after the list changes,
+// and with a budget so small that lists are dropped at every turn.
+TEST(HolderCache, FindsExactlyTheStatementsThatHoldTheTexts) {
+  std::mt19937 rng(23);
+  const std::vector<Text> pieces = {"a",  "b",  "ab", "Ab", "the", "The", "cat", "tea", " ",    "\xC9T\xC9",
+                                    "\xE9t\xE9", "\x8A", "\x9A", "?", "ca", "ts", "\xFF", "\x9F", "x y"};
+  auto pick = [&] { return pieces[rng() % pieces.size()]; };
+  zuq::StatementList statements;
+  StatementIndex index;
+  for (std::size_t budget : {HolderCache::kDefaultBudget, std::size_t{64}}) {
+    HolderCache cache(budget);
+    for (int version = 0; version < 6; ++version) {
+      zuq::TextList list;
+      const int size = version == 5 ? 0 : static_cast<int>(rng() % 3 == 0 ? 3000 : 1 + rng() % 60);
+      for (int i = 0; i < size; ++i) {
+        Text s;
+        for (int k = static_cast<int>(rng() % 6); k > 0; --k) s += pick();
+        list.push_back(s);  // some empty
+      }
+      statements = std::move(list);
+      index.Build(statements);
+      for (int turn = 0; turn < 8; ++turn) {
+        cache.Begin(index, statements);
+        for (int find = 0; find < 30; ++find) {
+          std::vector<Text> owned = {pick()};
+          if (rng() % 3 == 0) owned.push_back(pick());
+          if (rng() % 4 == 0) owned[0] += pick();
+          const std::vector<std::string_view> texts(owned.begin(), owned.end());
+          const HolderCache::Holders& h = cache.Find(texts);
+          ASSERT_EQ(Listed(h, statements.size()), PlainHolders(statements, texts))
+              << "budget " << budget << " version " << version << " text " << owned[0];
+        }
+      }
+    }
+    cache.Begin(index, statements);
+    EXPECT_LE(cache.MemoryBytes(), budget);
+  }
+}
+
+// A list replaced by one of the same size and the same statement places is
+// still another list: nothing found for the old one is kept.
+TEST(HolderCache, ForgetsTheListsOfAnotherVersion) {
+  zuq::StatementList statements;
+  statements = zuq::TextList{"green tea", "coffee", "tea time"};
+  StatementIndex index;
+  index.Build(statements);
+  HolderCache cache;
+  cache.Begin(index, statements);
+  const std::string_view tea[] = {"tea"};
+  EXPECT_EQ(cache.Find(tea).count, 2u);
+
+  statements = zuq::TextList{"coffee", "water", "milk"};
+  index.Build(statements);
+  cache.Begin(index, statements);
+  EXPECT_EQ(cache.Find(tea).count, 0u);
+  const std::string_view milk[] = {"milk", "Milk"};
+  EXPECT_TRUE(cache.Find(milk).Has(2));
+}
+
+}  // namespace
