@@ -3,12 +3,11 @@
 #include <string.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/hooks.h"
@@ -24,6 +23,150 @@ namespace {
 constexpr std::string_view kSeparator = "\r\n\r\n";
 constexpr int kDt3WordSlots = 1001;
 constexpr char kCaption[] = "ZUQAi";
+constexpr std::uint32_t kNone = UINT32_MAX;
+
+// Distinct strings numbered 0, 1, 2 ... in the order they are first met, so
+// that the pair tests of a parse compare and hash small integers instead of
+// building and hashing strings. Open addressing over one block of
+// characters: no allocation per word.
+class WordIds {
+ public:
+  WordIds() { Rehash(1024); }
+
+  std::uint32_t Intern(std::string_view word) { return Place(word, HashOf(word)); }
+
+  std::uint32_t Find(std::string_view word) const {
+    const std::uint64_t hash = HashOf(word);
+    for (std::size_t slot = SlotOf(hash);; slot = (slot + 1) & mask_) {
+      const std::uint32_t id = slots_[slot];
+      if (id == kNone) return kNone;
+      if (hashes_[id] == hash && Word(id) == word) return id;
+    }
+  }
+
+  // Calls `use` with the id of every non-empty suffix of `text`, longest
+  // last; the hash runs from the end, so each suffix costs one step.
+  template <typename Use>
+  void InternSuffixes(std::string_view text, Use use) {
+    std::uint64_t hash = kSeed;
+    for (std::size_t k = text.size(); k-- > 0;) {
+      hash = Step(hash, text[k]);
+      use(Place(text.substr(k), hash));
+    }
+  }
+
+  std::string_view Word(std::uint32_t id) const {
+    return std::string_view(chars_.data() + offsets_[id], offsets_[id + 1] - offsets_[id]);
+  }
+
+  std::uint32_t size() const { return static_cast<std::uint32_t>(hashes_.size()); }
+
+ private:
+  static constexpr std::uint64_t kSeed = 14695981039346656037ull;
+
+  static std::uint64_t Step(std::uint64_t hash, char c) {
+    return (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  static std::uint64_t HashOf(std::string_view word) {
+    std::uint64_t hash = kSeed;
+    for (std::size_t k = word.size(); k-- > 0;) hash = Step(hash, word[k]);
+    return hash;
+  }
+  std::size_t SlotOf(std::uint64_t hash) const {
+    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+
+  std::uint32_t Place(std::string_view word, std::uint64_t hash) {
+    std::size_t slot = SlotOf(hash);
+    for (;; slot = (slot + 1) & mask_) {
+      const std::uint32_t id = slots_[slot];
+      if (id == kNone) break;
+      if (hashes_[id] == hash && Word(id) == word) return id;
+    }
+    const std::uint32_t id = size();
+    chars_.insert(chars_.end(), word.begin(), word.end());
+    offsets_.push_back(chars_.size());
+    hashes_.push_back(hash);
+    slots_[slot] = id;
+    if (hashes_.size() * 2 > slots_.size()) Rehash(slots_.size() * 2);
+    return id;
+  }
+
+  void Rehash(std::size_t capacity) {
+    slots_.assign(capacity, kNone);
+    mask_ = capacity - 1;
+    shift_ = 64 - static_cast<int>(std::countr_zero(capacity));
+    for (std::uint32_t id = 0; id < size(); ++id) {
+      std::size_t slot = SlotOf(hashes_[id]);
+      while (slots_[slot] != kNone) slot = (slot + 1) & mask_;
+      slots_[slot] = id;
+    }
+  }
+
+  std::vector<char> chars_;
+  std::vector<std::size_t> offsets_{0};  // word k is chars_[offsets_[k], offsets_[k + 1])
+  std::vector<std::uint64_t> hashes_;    // by id
+  std::vector<std::uint32_t> slots_;     // ids, kNone where free
+  std::size_t mask_ = 0;
+  int shift_ = 64;
+};
+
+// A set of (id, id) pairs, open addressing over one array.
+class IdPairSet {
+ public:
+  IdPairSet() { Rehash(1024); }
+
+  bool Contains(std::uint32_t a, std::uint32_t b) const {
+    const std::uint64_t key = Key(a, b);
+    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & mask_) {
+      if (slots_[slot] == key) return true;
+      if (slots_[slot] == kFree) return false;
+    }
+  }
+
+  void Insert(std::uint32_t a, std::uint32_t b) {
+    const std::uint64_t key = Key(a, b);
+    std::size_t slot = SlotOf(key);
+    for (; slots_[slot] != kFree; slot = (slot + 1) & mask_)
+      if (slots_[slot] == key) return;
+    slots_[slot] = key;
+    if (++size_ * 2 > slots_.size()) Rehash(slots_.size() * 2);
+  }
+
+  void Clear() {
+    slots_.clear();
+    size_ = 0;
+    Rehash(1024);
+  }
+
+ private:
+  // Ids stay below kNone, so no pair makes the free mark.
+  static constexpr std::uint64_t kFree = UINT64_MAX;
+
+  static std::uint64_t Key(std::uint32_t a, std::uint32_t b) { return static_cast<std::uint64_t>(a) << 32 | b; }
+  std::size_t SlotOf(std::uint64_t key) const {
+    key ^= key >> 31;
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+
+  void Rehash(std::size_t capacity) {
+    std::vector<std::uint64_t> old(capacity, kFree);
+    old.swap(slots_);
+    mask_ = capacity - 1;
+    shift_ = 64 - static_cast<int>(std::countr_zero(capacity));
+    for (const std::uint64_t key : old) {
+      if (key == kFree) continue;
+      std::size_t slot = SlotOf(key);
+      while (slots_[slot] != kFree) slot = (slot + 1) & mask_;
+      slots_[slot] = key;
+    }
+  }
+
+  std::vector<std::uint64_t> slots_;
+  std::size_t size_ = 0;
+  std::size_t mask_ = 0;
+  int shift_ = 64;
+};
 
 // One step of a walk: the sentence before the one at `cursor`, found between
 // CR LF CR LF separators. The sentence's first character becomes the cursor.
@@ -54,7 +197,7 @@ Text WalkStep(int& cursor) {
   return g_dt3ParseText.substr(start, end - start);
 }
 
-bool IsDt3Trivial(const Text& word) {
+bool IsDt3Trivial(std::string_view word) {
   for (const Text& pattern : g_dt3Trivials) {
     if (pattern.empty()) break;
     if (MatchesPattern(word, pattern)) return true;
@@ -88,10 +231,11 @@ class SentenceIndex {
   }
 
   // Sentences holding both words as case-sensitive substrings.
-  long CountBoth(const Text& a, const Text& b) {
-    const std::vector<std::uint32_t>& sa = SentencesWith(a);
-    if (a == b) return static_cast<long>(sa.size());
-    const std::vector<std::uint32_t>& sb = SentencesWith(b);
+  long CountBoth(std::uint32_t a, std::uint32_t b, const WordIds& words) {
+    if (a == b) return static_cast<long>(SentencesWith(a, words).size());
+    SentencesWith(b, words);  // both found first: finding one may move the other
+    const std::vector<std::uint32_t>& sa = SentencesWith(a, words);
+    const std::vector<std::uint32_t>& sb = SentencesWith(b, words);
     const auto& small = sa.size() <= sb.size() ? sa : sb;
     const auto& large = sa.size() <= sb.size() ? sb : sa;
     long count = 0;
@@ -112,10 +256,10 @@ class SentenceIndex {
   }
 
   // Whether a word matches a trivial pattern; the list stays put during a parse.
-  bool Trivial(const Text& word) {
-    auto [it, inserted] = trivial_.try_emplace(word, false);
-    if (inserted) it->second = IsDt3Trivial(word);
-    return it->second;
+  bool Trivial(std::uint32_t id, const WordIds& words) {
+    if (id >= trivial_.size()) trivial_.resize(words.size(), -1);
+    if (trivial_[id] < 0) trivial_[id] = IsDt3Trivial(words.Word(id));
+    return trivial_[id] > 0;
   }
 
  private:
@@ -135,10 +279,12 @@ class SentenceIndex {
     return at + length <= ends_[k] ? static_cast<long>(k) : -1;
   }
 
-  const std::vector<std::uint32_t>& SentencesWith(const Text& word) {
-    auto [it, inserted] = hits_.try_emplace(word);
-    if (!inserted) return it->second;
-    std::vector<std::uint32_t>& out = it->second;
+  const std::vector<std::uint32_t>& SentencesWith(std::uint32_t id, const WordIds& words) {
+    if (id >= listOf_.size()) listOf_.resize(words.size(), kNone);
+    if (listOf_[id] != kNone) return lists_[listOf_[id]];
+    listOf_[id] = static_cast<std::uint32_t>(lists_.size());
+    std::vector<std::uint32_t>& out = lists_.emplace_back();
+    const std::string_view word = words.Word(id);
     if (word.empty()) {
       for (std::uint32_t k = 0; k < starts_.size(); ++k) out.push_back(k);
     } else if (word.size() < kGram) {
@@ -165,6 +311,7 @@ class SentenceIndex {
         }
       }
     }
+    out.shrink_to_fit();
     return out;
   }
 
@@ -175,7 +322,7 @@ class SentenceIndex {
   };
 
   // Short words: one pass over the text.
-  void ScanFor(const Text& word, std::vector<std::uint32_t>& out) const {
+  void ScanFor(std::string_view word, std::vector<std::uint32_t>& out) const {
     std::size_t pos = 0;
     while (pos + word.size() <= text_.size()) {
       const void* hit = memmem(text_.data() + pos, text_.size() - pos, word.data(), word.size());
@@ -194,13 +341,11 @@ class SentenceIndex {
   Text text_;
   std::vector<std::size_t> starts_;
   std::vector<std::size_t> ends_;
-  std::vector<std::uint64_t> grams_;  // group << 32 | position, sorted
-  std::unordered_map<Text, std::vector<std::uint32_t>> hits_;
-  std::unordered_map<Text, bool> trivial_;
+  std::vector<std::uint64_t> grams_;               // group << 32 | position, sorted
+  std::vector<std::uint32_t> listOf_;              // by word id: its entry of lists_, kNone until asked
+  std::vector<std::vector<std::uint32_t>> lists_;  // sentences holding a word, ascending
+  std::vector<std::int8_t> trivial_;               // by word id: -1 until asked
 };
-
-// The index of the parse that is running, if any.
-SentenceIndex* g_runIndex = nullptr;
 
 // The result text of a running parse, held as its lines. Recording a pair
 // appends a related word to a line that may stand anywhere in the text, and
@@ -208,21 +353,35 @@ SentenceIndex* g_runIndex = nullptr;
 // of its result; the lines are joined into g_dt3ParseResult when the parse
 // ends or someone asks for the text (CurrentDT3ParseResult).
 //
-// The lines stand for the text exactly while every search the text
-// procedure makes for "%" word "{" can only find the word's own line. Such a
-// text can start only at a "%" and, for a word without "|", never runs over
-// a "|" of the text: so only the lines of words with a "%" or "{" in them and
-// related words with a "{" in them could hold it elsewhere, and those few
-// are kept aside and asked (risky_). A pair with a word with "|", CR or LF,
-// or whose search could find something else, is recorded in the text, which
-// the lines then take over again if it still has their shape; a result text
-// of another shape is worked on as text.
+// The lines do what the text procedure does to the text: it looks for the
+// first "%" word "{", and when found, puts the related word after every
+// copy of the rest of that line, unless the rest holds it already. For a
+// word without "|", CR or LF that search text lies inside one line, and
+// there inside the line's head ("%" word "{") or inside one of its pieces
+// between two "|": a head only when it is the word's own, or the head's word
+// holds a "%" or "{"; a piece only when it holds a "{". Those few heads and
+// pieces are kept aside (risky_): while none of another line holds the
+// search text, the search can only find the word's own line, and the lines
+// are worked on as lines; otherwise the lines holding it are found and
+// rewritten as the text procedure would. A word with "|", CR or LF is
+// recorded in the text, which the lines then take over again if it still has
+// their shape; a result text of another shape is worked on as text.
+//
+// "|" related "|" stands in a line exactly when the related word (which has
+// no "|") is one of the pieces between two neighbouring "|" after the head:
+// the pieces are kept in a set, so the test for a related word already there
+// does not read the line.
 class ResultLines {
  public:
-  // Takes over the text when it has that shape.
+  // Takes over the text when it has that shape: lines of "%" word "{" ...
+  // with one "{" each, no CR or LF, words without "|" and each once, and an
+  // empty line at the end.
   bool Adopt(const Text& text) {
     lines_.clear();
+    words_ = WordIds();
     lineOf_.clear();
+    pieces_.Clear();
+    nextSet_ = 0;
     risky_.clear();
     trailer_ = false;
     stale_ = false;
@@ -236,28 +395,20 @@ class ResultLines {
       if (line.empty() || line[0] != '%' || line.find_first_of("\r\n") != std::string_view::npos) return false;
       const std::size_t brace = line.find('{');
       if (brace == std::string_view::npos || line.find('{', brace + 1) != std::string_view::npos) return false;
-      const Text word(line.substr(1, brace - 1));
-      if (word.find('|') != Text::npos || !lineOf_.try_emplace(word, lines_.size()).second) return false;
-      if (word.find('%') != Text::npos) risky_.push_back("%" + word + "{");
-      lines_.emplace_back(line);
+      const std::string_view word = line.substr(1, brace - 1);
+      if (word.find('|') != std::string_view::npos || LineOf(word) != kNone) return false;
+      NewLine(word, Text(line));
       start = stop + 2;
     }
-    for (const auto& [word, line] : lineOf_)
-      if (!Safe(word, {})) return false;
     trailer_ = true;
     return true;
   }
 
   // DT3ParseFinish for words already split and cleaned; false (and nothing
-  // changed) when the words would break the shape.
+  // changed) when a word would break the shape.
   bool Finish(const Text& first, const Text& second) {
     for (const Text* w : {&first, &second})
       if (w->find_first_of("|\r\n") != Text::npos) return false;
-    // What the first relation may add before the second one searches.
-    extra_.clear();
-    if (!lineOf_.count(first) && first.find_first_of("%{") != Text::npos) extra_.push_back("%" + first + "{");
-    if (second.find('{') != Text::npos) extra_.push_back(second);
-    if (!Safe(first, {}) || !Safe(second, extra_)) return false;
     stale_ = true;
     trailer_ = false;  // the text's last two characters go first
     Add(first, second);
@@ -271,46 +422,123 @@ class ResultLines {
   // Writes the text the lines stand for.
   void Store(Text& text) {
     std::size_t size = trailer_ ? 2 : 0;
-    for (const Text& line : lines_) size += line.size() + 2;
+    for (const Line& line : lines_) size += line.text.size() + 2;
     text.clear();
     text.reserve(size);
-    for (const Text& line : lines_) text.append(line).append("\r\n");
+    for (const Line& line : lines_) text.append(line.text).append("\r\n");
     if (trailer_) text += "\r\n";
     stale_ = false;
   }
 
  private:
-  // Whether "%" word "{" can be found only at the word's own line.
-  bool Safe(const Text& word, const std::vector<Text>& extra) const {
-    const Text sought = "%" + word + "{";
-    auto elsewhere = [&](const Text& r) { return r != sought && r.find(sought) != Text::npos; };
-    return std::none_of(risky_.begin(), risky_.end(), elsewhere) && std::none_of(extra.begin(), extra.end(), elsewhere);
+  struct Line {
+    Text text;
+    std::size_t head;     // the length of "%" word "{"
+    std::size_t lastBar;  // where its last "|" after the head stands, npos without one
+    std::uint32_t set;    // its pieces are (set, piece) in pieces_; a new set when they are read again
+  };
+  // A head or piece of a line that may hold a "%" word "{" other than its own.
+  struct RiskyPart {
+    Text text;
+    std::uint32_t line;
+  };
+
+  std::uint32_t LineOf(std::string_view word) const {
+    const std::uint32_t id = words_.Find(word);
+    return id < lineOf_.size() ? lineOf_[id] : kNone;
+  }
+
+  void NewLine(std::string_view word, Text text) {
+    const auto k = static_cast<std::uint32_t>(lines_.size());
+    const std::uint32_t id = words_.Intern(word);
+    if (id >= lineOf_.size()) lineOf_.resize(words_.size(), kNone);
+    lineOf_[id] = k;
+    lines_.push_back({std::move(text), word.size() + 2, Text::npos, 0});
+    Read(k);
+  }
+
+  // Reads line k's pieces and risky parts afresh.
+  void Read(std::uint32_t k) {
+    Line& line = lines_[k];
+    line.set = nextSet_++;
+    std::erase_if(risky_, [&](const RiskyPart& part) { return part.line == k; });
+    const std::string_view text = line.text;
+    if (text.substr(1, line.head - 2).find_first_of("%{") != std::string_view::npos)
+      risky_.push_back({Text(text.substr(0, line.head)), k});
+    line.lastBar = Text::npos;
+    for (std::size_t bar = text.find('|', line.head); bar != std::string_view::npos;) {
+      const std::size_t next = text.find('|', bar + 1);
+      const std::string_view piece = text.substr(bar + 1, (next == std::string_view::npos ? text.size() : next) - bar - 1);
+      if (piece.find('{') != std::string_view::npos) risky_.push_back({Text(piece), k});
+      if (next != std::string_view::npos) pieces_.Insert(line.set, words_.Intern(piece));
+      line.lastBar = bar;
+      bar = next;
+    }
+  }
+
+  // Whether a line other than `own` may hold the search text.
+  bool HeldElsewhere(const Text& sought, std::uint32_t own) const {
+    return std::any_of(risky_.begin(), risky_.end(), [&](const RiskyPart& part) {
+      return part.line != own && part.text.find(sought) != Text::npos;
+    });
   }
 
   void Add(const Text& word, const Text& related) {
-    auto [it, added] = lineOf_.try_emplace(word, lines_.size());
-    if (added) {
-      lines_.push_back("%" + word + "{|" + related + "|");
-      if (word.find_first_of("%{") != Text::npos) risky_.push_back("%" + word + "{");
-      if (related.find('{') != Text::npos) risky_.push_back(related);
-      return;
+    const std::uint32_t own = LineOf(word);
+    if (!risky_.empty()) {
+      const Text sought = "%" + word + "{";
+      if (HeldElsewhere(sought, own)) return AddWhereFound(sought, own, related);
     }
-    Text& line = lines_[it->second];
+    if (own == kNone) return NewLine(word, "%" + word + "{|" + related + "|");
+    Line& line = lines_[own];
     // The related word is a pattern, as the text procedure tries it; without
     // pattern characters that is a plain search.
-    const bool plain = related.find_first_of("*?#[") == Text::npos;
-    if (plain ? line.find("|" + related + "|") != Text::npos : MatchesPattern(line, "*|" + related + "|*")) return;
-    line += related;
-    line += '|';
-    if (related.find('{') != Text::npos) risky_.push_back(related);
+    if (related.find_first_of("*?#[") == Text::npos) {
+      const std::uint32_t piece = words_.Find(related);
+      if (piece != kNone && pieces_.Contains(line.set, piece)) return;
+    } else if (MatchesPattern(line.text, "*|" + related + "|*")) {
+      return;
+    }
+    const bool closed = line.lastBar != Text::npos && line.lastBar + 1 == line.text.size();
+    line.text += related;
+    line.text += '|';
+    if (!closed) return Read(own);  // the word ends a piece begun before it
+    line.lastBar = line.text.size() - 1;
+    pieces_.Insert(line.set, words_.Intern(related));
+    if (related.find('{') != Text::npos) risky_.push_back({related, own});
   }
 
-  std::vector<Text> lines_;
-  std::unordered_map<Text, std::size_t> lineOf_;  // word -> its line
-  std::vector<Text> risky_;  // "%" word "{" of words with "%" or "{", related words with "{"
-  std::vector<Text> extra_;  // scratch
-  bool trailer_ = false;                           // the empty line after the last
-  bool stale_ = false;                             // g_dt3ParseResult lags behind the lines
+  // The text procedure itself, on the lines that hold the search text: the
+  // first of them (in text order) gives the rest of the line from where it
+  // is found, and every copy of that rest in any line gets the related word
+  // after it. A copy holds the search text, so only those lines can change.
+  void AddWhereFound(const Text& sought, std::uint32_t own, const Text& related) {
+    std::vector<std::uint32_t> holders;
+    if (own != kNone) holders.push_back(own);
+    for (const RiskyPart& part : risky_)
+      if (part.text.find(sought) != Text::npos) holders.push_back(part.line);
+    std::sort(holders.begin(), holders.end());
+    holders.erase(std::unique(holders.begin(), holders.end()), holders.end());
+    const Text& first = lines_[holders.front()].text;
+    const Text rest = first.substr(first.find(sought));
+    if (MatchesPattern(rest, "*|" + related + "|*")) return;
+    const Text longer = rest + related + "|";
+    for (const std::uint32_t k : holders) {
+      Text changed = ReplaceAll(lines_[k].text, rest, longer);
+      if (changed == lines_[k].text) continue;
+      lines_[k].text = std::move(changed);
+      Read(k);
+    }
+  }
+
+  std::vector<Line> lines_;
+  WordIds words_;                      // the words and pieces of the lines
+  std::vector<std::uint32_t> lineOf_;  // by word id: its line, kNone for none
+  IdPairSet pieces_;                   // (set, piece) for every piece between two "|" of a line
+  std::uint32_t nextSet_ = 0;
+  std::vector<RiskyPart> risky_;
+  bool trailer_ = false;  // the empty line after the last
+  bool stale_ = false;    // g_dt3ParseResult lags behind the lines
 };
 
 // The lines of the parse that is running, if it keeps them.
@@ -323,75 +551,100 @@ void LeaveResultLines() {
   g_runResult = nullptr;
 }
 
-
-// Which pairs g_dt3PairLines already holds. A pair is known when
-// "A-B-" occurs anywhere in the lines, so besides "A-B-" itself every
-// "<suffix of A>-B-" counts: each recorded line enters all of them. The set
-// follows the text by its length and is rebuilt when the text changed
-// behind its back.
+// Which pairs g_dt3PairLines already holds. A pair is known when "A-B-"
+// occurs anywhere in the lines. For words without "-", CR or LF such an
+// occurrence lies inside one line, B is the whole piece between two
+// neighbouring dashes and A ends the piece before them: so each piece
+// between two dashes, paired with every ending of the piece before it,
+// enters the set once. The set follows the text by its length and is
+// rebuilt when the text changed behind its back.
 class KnownPairs {
  public:
-  bool Contains(const Text& a, const Text& b) {
-    if (HasLineBreak(a) || HasLineBreak(b)) {
-      // Such a word could match across two lines; ask the text itself.
-      return g_dt3PairLines.find(a + "-" + b + "-") != Text::npos ||
-             g_dt3PairLines.find(b + "-" + a + "-") != Text::npos;
+  explicit KnownPairs(WordIds& words) : words_(words) {}
+
+  bool Contains(std::uint32_t a, std::uint32_t b) {
+    if (!Plain(a) || !Plain(b)) {
+      // Such a word could match across two lines or dashes; ask the text itself.
+      const Text wa(words_.Word(a)), wb(words_.Word(b));
+      return g_dt3PairLines.find(wa + "-" + wb + "-") != Text::npos ||
+             g_dt3PairLines.find(wb + "-" + wa + "-") != Text::npos;
     }
     Sync();
-    return Has(a, b) || Has(b, a);
+    return keys_.Contains(a, b) || keys_.Contains(b, a);
   }
 
   void Record(const Text& line) {
     Sync();
+    // A last line without its CR LF runs on into this one.
+    const bool joined = !g_dt3PairLines.empty() && !g_dt3PairLines.ends_with("\r\n");
     g_dt3PairLines += line;
-    Enter(line);
-    synced_ = g_dt3PairLines.size();
+    if (joined) {
+      Rebuild();
+    } else {
+      EnterText(line);
+      synced_ = g_dt3PairLines.size();
+    }
   }
 
  private:
-  static bool HasLineBreak(const Text& t) { return t.find_first_of("\r\n") != Text::npos; }
-
-  bool Has(const Text& a, const Text& b) {
-    key_.assign(a).append(1, '-').append(b).append(1, '-');
-    return keys_.count(key_) > 0;
+  bool Plain(std::uint32_t id) {
+    if (id >= plain_.size()) plain_.resize(words_.size(), -1);
+    if (plain_[id] < 0) plain_[id] = words_.Word(id).find_first_of("-\r\n") == std::string_view::npos;
+    return plain_[id] > 0;
   }
 
   void Sync() {
-    if (synced_ == g_dt3PairLines.size()) return;
-    keys_.clear();
-    std::size_t start = 0;
-    while (start < g_dt3PairLines.size()) {
-      std::size_t stop = g_dt3PairLines.find("\r\n", start);
-      if (stop == Text::npos) stop = g_dt3PairLines.size();
-      Enter(std::string_view(g_dt3PairLines).substr(start, stop - start));
-      start = stop + 2;
-    }
+    if (synced_ != g_dt3PairLines.size()) Rebuild();
+  }
+
+  void Rebuild() {
+    keys_.Clear();
+    EnterText(g_dt3PairLines);
     synced_ = g_dt3PairLines.size();
   }
 
-  void Enter(std::string_view line) {
-    const std::size_t first = line.find('-');
-    if (first == std::string_view::npos) return;
-    const std::size_t second = line.find('-', first + 1);
-    if (second == std::string_view::npos) return;
-    const std::string_view tail = line.substr(first, second - first + 1);  // "-B-"
-    for (std::size_t s = 0; s <= first; ++s) {
-      Text key(line.substr(s, first - s));
-      key.append(tail);
-      keys_.insert(std::move(key));
+  void EnterText(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t stop = text.find("\r\n", start);
+      if (stop == std::string_view::npos) stop = text.size();
+      EnterLine(text.substr(start, stop - start));
+      start = stop + 2;
     }
   }
 
-  std::unordered_set<Text> keys_;
-  std::size_t synced_ = 0;
-  Text key_;  // reused, so a lookup allocates nothing
+  void EnterLine(std::string_view line) {
+    std::size_t before = 0;  // where the piece before the dash starts
+    for (std::size_t dash = line.find('-'); dash != std::string_view::npos;) {
+      const std::size_t next = line.find('-', dash + 1);
+      if (next == std::string_view::npos) break;
+      const std::uint32_t b = words_.Intern(line.substr(dash + 1, next - dash - 1));
+      words_.InternSuffixes(line.substr(before, dash - before), [&](std::uint32_t a) { keys_.Insert(a, b); });
+      before = dash + 1;
+      dash = next;
+    }
+  }
+
+  WordIds& words_;
+  IdPairSet keys_;
+  std::vector<std::int8_t> plain_;  // by word id: -1 until asked
+  std::size_t synced_ = Text::npos;
 };
 
-KnownPairs& Known() {
-  static KnownPairs known;
-  return known;
-}
+// What a parse keeps while it runs: the words met so far, the index of the
+// sentences and the pairs known.
+struct Dt3Run {
+  explicit Dt3Run(Text text) : index(std::move(text)), known(words) {}
+  WordIds words;
+  SentenceIndex index;
+  KnownPairs known;
+  TextList tokens = TextList(kDt3WordSlots);  // reused by every sentence
+  std::vector<std::uint32_t> ids;
+  std::vector<bool> trivial;
+};
 
+// The parse that is running, if any.
+Dt3Run* g_run = nullptr;
 
 void EraseChars(Text& text, std::string_view chars) {
   std::erase_if(text, [&](char c) { return chars.find(c) != std::string_view::npos; });
@@ -437,8 +690,8 @@ bool PrepareDT3Text(const Text& memoryText, const Text& trivialText) {
   return true;
 }
 
-void RecordPair(const Text& a, const Text& b, long count) {
-  Known().Record(a + "-" + b + "- " + std::to_string(static_cast<short>(count)) + "\r\n");
+void RecordPair(KnownPairs& known, const Text& a, const Text& b, long count) {
+  known.Record(a + "-" + b + "- " + std::to_string(static_cast<short>(count)) + "\r\n");
   DT3ParseFinish(a + "=" + b);
 }
 
@@ -495,23 +748,27 @@ void DT3ParseFinish(const Text& pair) {
 }
 
 void DT3ParsePairs(const Text& sentence, short level) {
-  std::unique_ptr<SentenceIndex> ownIndex;
-  SentenceIndex* index = g_runIndex;
-  if (!index) {
-    ownIndex = std::make_unique<SentenceIndex>(g_dt3ParseText);
-    index = ownIndex.get();
+  std::unique_ptr<Dt3Run> ownRun;
+  Dt3Run* run = g_run;
+  if (!run) {
+    ownRun = std::make_unique<Dt3Run>(g_dt3ParseText);
+    run = ownRun.get();
   }
 
   Text text = sentence;
   std::erase(text, '.');
   text = LowerCopy(text);
-  TextList words(kDt3WordSlots);
+  TextList& words = run->tokens;
   TokenizeSentence3(text, words);
   std::size_t n = 0;
   while (n < words.size() && !words[n].empty()) ++n;
 
-  std::vector<bool> trivial(n);
-  for (std::size_t i = 0; i < n; ++i) trivial[i] = index->Trivial(words[i]);
+  run->ids.resize(n);
+  run->trivial.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    run->ids[i] = run->words.Intern(words[i]);
+    run->trivial[i] = run->index.Trivial(run->ids[i], run->words);
+  }
 
   // The pair (j, i) after (i, j) can record nothing: the pair was known,
   // or (i, j) recorded it and made it known, or it counted no more than the
@@ -519,15 +776,15 @@ void DT3ParsePairs(const Text& sentence, short level) {
   // recorded in between can only make it known. So each pair of positions
   // is tried once, in the order the first of the two comes.
   for (std::size_t i = 0; i < n; ++i) {
-    if (trivial[i]) continue;
+    if (run->trivial[i]) continue;
     for (std::size_t j = i + 1; j < n; ++j) {
-      if (trivial[j]) continue;
-      const Text& a = words[i];
-      const Text& b = words[j];
-      if (Known().Contains(a, b)) continue;
-      const long count = index->CountBoth(a, b);
+      if (run->trivial[j]) continue;
+      const std::uint32_t a = run->ids[i];
+      const std::uint32_t b = run->ids[j];
+      if (run->known.Contains(a, b)) continue;
+      const long count = run->index.CountBoth(a, b, run->words);
       g_dt3Cursor = static_cast<int>(g_dt3ParseText.size());
-      if (static_cast<short>(count) > level) RecordPair(a, b, count);
+      if (static_cast<short>(count) > level) RecordPair(run->known, words[i], words[j], count);
     }
   }
 }
@@ -540,9 +797,9 @@ void DT3ParseRun(const Text& memoryText, const Text& trivialText, short level) {
   g_dt3LeftToGo = length;
   DrainMessageQueue();
 
-  SentenceIndex index(g_dt3ParseText);
-  SentenceIndex* const outer = g_runIndex;
-  g_runIndex = &index;
+  Dt3Run run(g_dt3ParseText);
+  Dt3Run* const outer = g_run;
+  g_run = &run;
   ResultLines lines;
   if (lines.Adopt(g_dt3ParseResult)) g_runResult = &lines;
   while (g_dt3Active) {
@@ -554,7 +811,7 @@ void DT3ParseRun(const Text& memoryText, const Text& trivialText, short level) {
     DrainMessageQueue();
   }
   LeaveResultLines();
-  g_runIndex = outer;
+  g_run = outer;
   if (!g_dt3Active) g_dt3LeftToGo = 0;
 }
 

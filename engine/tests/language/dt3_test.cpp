@@ -181,6 +181,23 @@ Dt3Outcome Outcome() {
           g_dt3Trivials};
 }
 
+// One parse from the state as it stands, then the plain parse from that same
+// state: both must leave exactly the same (afterwards the state is the plain
+// parse's).
+::testing::AssertionResult SameAsPlainParse(const Text& text, const Text& trivial, short level) {
+  const Dt3Outcome before = Outcome();
+  StartDT3Parse(text, trivial, level);
+  const Dt3Outcome fast = Outcome();
+  g_dt3PairLines = before.pairLines;
+  g_dt3ParseResult = before.result;
+  std::copy(before.trivials.begin(), before.trivials.end(), g_dt3Trivials.begin());
+  testing::ReferenceDT3Parse(text, trivial, level);
+  if (fast == Outcome()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "level " << level << "\n" << text << "\nfast:\n" << fast.result
+                                       << "\nplain:\n" << g_dt3ParseResult << "\nfast pairs:\n" << fast.pairLines
+                                       << "\nplain pairs:\n" << g_dt3PairLines;
+}
+
 // Random memories, trivial lists, levels and earlier results (of the shape a
 // parse writes, or any other): the parse must leave exactly what the plain
 // one leaves, pair lines, result text and counts, one parse after another.
@@ -217,15 +234,56 @@ TEST_F(Dt3, AgreesWithThePlainParse) {
     for (int parse = 0; parse < 2; ++parse) {
       const Text text = memory(), trivial = trivials();
       const auto level = static_cast<short>(static_cast<int>(rng() % 4) - 1);
-      const Dt3Outcome before = Outcome();
-      StartDT3Parse(text, trivial, level);
-      const Dt3Outcome fast = Outcome();
-      g_dt3PairLines = before.pairLines;
-      g_dt3ParseResult = before.result;
-      std::copy(before.trivials.begin(), before.trivials.end(), g_dt3Trivials.begin());
-      testing::ReferenceDT3Parse(text, trivial, level);
-      ASSERT_TRUE(fast == Outcome()) << "round " << round << " parse " << parse << "\n" << text << "\nfast:\n"
-                                     << fast.result << "\nplain:\n" << g_dt3ParseResult;
+      ASSERT_TRUE(SameAsPlainParse(text, trivial, level)) << "round " << round << " parse " << parse;
+    }
+  }
+}
+
+// Memories that press on the parse's own bookkeeping: the same pairs over
+// and over, words that differ only in case (CP-1252 letters too) or that are
+// endings of each other, long statements and ones beyond the word slots,
+// empty statements, words that clean down to nothing or hold "%" and "{" (so
+// the search for a word's line can find another one), and earlier pair lines
+// and results that do not end where a parse would end them.
+TEST_F(Dt3, AgreesWithThePlainParseOnHardMemories) {
+  std::mt19937 rng(19122026);
+  auto pick = [&](const std::vector<Text>& from) { return from[rng() % from.size()]; };
+  const std::vector<Text> words = {
+      "rose",   "Rose",   "ROSE",  "roses", "bros",  "ros\xE9", "ROS\xC9", "\xC0la", "\xE0la", "la", "a",
+      "ab",     "ba",     "aba",   "bab",   "=",     "+/",     "==",     "%",     "%%x{{", "x",  "%x",
+      "{%a{",   "a{",     "%a",    "\xFF",  "\xDF",  "z\xFFz",  "'",      "e.g",   "I"};
+  // "i" is trivial: a statement beyond the word slots is mostly "i", so that
+  // the plain parse is not all afternoon about it.
+  const Text trivial = "i\r\n";
+  for (int round = 0; round < 40; ++round) {
+    ResetEngineState();
+    g_dt3PairLines = pick({"", "", "ro-rose- 3\r\n", "x-rose- 2", "b-ab- 2\r\nab-a-"});
+    g_dt3ParseResult = pick({"", "", "%%{|b|\r\n\r\n", "%x{|a|\r\n%b%x{|c\r\n\r\n", "%rose{\r\n\r\n"});
+    for (int parse = 0; parse < 2; ++parse) {
+      Text text;
+      bool tried = false;  // a statement with many pairs to try
+      const std::vector<Text> seen = {pick(words) + " " + pick(words), pick(words) + " " + pick(words)};
+      for (int s = 1 + static_cast<int>(rng() % 12); s > 0; --s) {
+        switch (rng() % 7) {
+          case 0:
+            for (int w = 40 + static_cast<int>(rng() % 80); w > 0; --w) text += pick(words) + " ";
+            tried = true;
+            break;
+          case 1:
+            for (int w = 1000 + static_cast<int>(rng() % 30); w > 0; --w)
+              text += rng() % 100 ? Text("i ") : pick(words) + " ";
+            break;
+          case 2: break;  // empty
+          case 3: case 4: text += pick(seen) + " " + pick(seen); break;
+          default:
+            for (int w = 1 + static_cast<int>(rng() % 6); w > 0; --w) text += pick(words) + " ";
+        }
+        text += pick({". ", "! ", ".", ""}) + pick({"\r\n\r\n", "\r\n\r\n", "\r\n\r\n\r\n", "\r\n"});
+      }
+      text += kTrailer;
+      // Where many pairs are tried, most are recorded at once (and then known).
+      const auto level = static_cast<short>(tried ? -1 : rng() % 3);
+      ASSERT_TRUE(SameAsPlainParse(text, trivial, level)) << "round " << round << " parse " << parse;
     }
   }
 }
