@@ -91,7 +91,8 @@ void StatementIndex::Build(const StatementList& statements) {
     });
 }
 
-void StatementIndex::MarkGroup(std::uint32_t key, std::span<std::uint64_t> bits) const {
+template <class F>
+void StatementIndex::ForGroup(std::uint32_t key, F&& each) const {
   const std::uint8_t* p = postings_.data() + begin_[key];
   const std::uint8_t* const end = postings_.data() + begin_[key + 1];
   std::int64_t k = -1;
@@ -103,8 +104,62 @@ void StatementIndex::MarkGroup(std::uint32_t key, std::span<std::uint64_t> bits)
       if (!(byte & 0x80)) break;
     }
     k += gap;
-    bits[static_cast<std::size_t>(k) >> 6] |= std::uint64_t{1} << (k & 63);
+    each(static_cast<std::uint32_t>(k));
   }
+}
+
+void StatementIndex::MarkGroup(std::uint32_t key, std::span<std::uint64_t> bits) const {
+  ForGroup(key, [&](std::uint32_t k) { bits[k >> 6] |= std::uint64_t{1} << (k & 63); });
+}
+
+void StatementIndex::AppendCandidates(std::string_view text, std::span<std::uint64_t> marks,
+                                      std::vector<std::uint32_t>& out) const {
+  if (statements_ == 0 || text.empty()) return;
+  // The two rarest groups of the text, when it has two.
+  constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  std::uint32_t first = kNone, second = kNone;
+  std::uint32_t a = 0, b = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::uint8_t c = classOf_[lower_[static_cast<unsigned char>(text[i])]];
+    if (c == kAbsent) return;  // no statement holds this character
+    if (i >= 2) {
+      const std::uint32_t key = Key(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), c);
+      if (key == first || key == second) {
+      } else if (first == kNone || count_[key] < count_[first]) {
+        second = first;
+        first = key;
+      } else if (second == kNone || count_[key] < count_[second]) {
+        second = key;
+      }
+    }
+    a = b;
+    b = c;
+  }
+  auto mark = [&](std::uint32_t k) { marks[k >> 6] |= std::uint64_t{1} << (k & 63); };
+  auto marked = [&](std::uint32_t k) { return (marks[k >> 6] >> (k & 63) & 1) != 0; };
+  if (first != kNone && second != kNone) {
+    ForGroup(first, mark);
+    ForGroup(second, [&](std::uint32_t k) {
+      if (marked(k)) out.push_back(k);
+    });
+    ForGroup(first, [&](std::uint32_t k) { marks[k >> 6] = 0; });
+    return;
+  }
+  if (first != kNone) {
+    if (count_[first] >= statements_) {
+      for (std::uint32_t k = 0; k < statements_; ++k) out.push_back(k);
+    } else {
+      ForGroup(first, [&](std::uint32_t k) { out.push_back(k); });
+    }
+    return;
+  }
+  // One or two characters: the statements of every group they start.
+  MarkHolders(text, marks);
+  for (std::size_t w = 0; w < marks.size(); ++w)
+    for (std::uint64_t word = std::exchange(marks[w], 0); word != 0; word &= word - 1) {
+      const auto k = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
+      if (k < statements_) out.push_back(k);
+    }
 }
 
 void StatementIndex::MarkRange(std::uint32_t first, std::uint32_t last, std::span<std::uint64_t> bits) const {
@@ -210,21 +265,30 @@ const HolderCache::Holders& HolderCache::Find(std::span<const std::string_view> 
   if (!added) return holders;
 
   // The statements the index names for some text, each checked for the
-  // texts themselves; the marks are cleared as they are read.
+  // texts themselves. The statements lie all over memory: their places are
+  // fetched some statements ahead, so that the loads overlap.
   const std::size_t n = index_->Size();
   try {
-    for (std::string_view text : texts) index_->MarkHolders(text, marks_);
-    for (std::size_t w = 0; w < marks_.size(); ++w) {
-      for (std::uint64_t word = std::exchange(marks_[w], 0); word != 0; word &= word - 1) {
-        const auto k = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
-        if (k >= n) break;
-        const std::string_view s = (*statements_)[k];
-        for (std::string_view text : texts)
-          if (s.find(text) != std::string_view::npos) {
-            holders.ids.push_back(k);
-            break;
-          }
-      }
+    candidates_.clear();
+    for (std::string_view text : texts) {
+      const std::size_t before = candidates_.size();
+      index_->AppendCandidates(text, marks_, candidates_);
+      if (before != 0) std::inplace_merge(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(before), candidates_.end());
+    }
+    if (texts.size() > 1) candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+    const Text* list = statements_->Texts().data();
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = candidates_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + 2 * kAhead < count) __builtin_prefetch(list + candidates_[i + 2 * kAhead]);
+      if (i + kAhead < count) __builtin_prefetch(list[candidates_[i + kAhead]].data());
+      const std::uint32_t k = candidates_[i];
+      const std::string_view s = list[k];
+      for (std::string_view text : texts)
+        if (s.find(text) != std::string_view::npos) {
+          holders.ids.push_back(k);
+          break;
+        }
     }
   } catch (...) {
     // A list left half made would be taken for the whole one next time.

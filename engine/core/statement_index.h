@@ -42,6 +42,12 @@ class StatementIndex {
   // Sets the bits of every statement.
   void MarkAll(std::span<std::uint64_t> bits) const;
 
+  // Appends to `out`, in order, the statements that may hold `text` (not
+  // empty): those that hold both of its rarest groups, fewer than
+  // MarkHolders names. `marks` (at least Size() bits) is clear before and
+  // after.
+  void AppendCandidates(std::string_view text, std::span<std::uint64_t> marks, std::vector<std::uint32_t>& out) const;
+
   // Bytes the index holds, for the benchmark.
   std::size_t MemoryBytes() const;
 
@@ -56,6 +62,9 @@ class StatementIndex {
   // Marks the statements of the groups [first, last).
   void MarkRange(std::uint32_t first, std::uint32_t last, std::span<std::uint64_t> bits) const;
   void MarkGroup(std::uint32_t key, std::span<std::uint64_t> bits) const;
+  // Calls each(k) for the statements of group `key`, in order.
+  template <class F>
+  void ForGroup(std::uint32_t key, F&& each) const;
 
   std::uint64_t version_ = 0;
   std::size_t statements_ = 0;
@@ -118,6 +127,7 @@ class HolderCache {
   std::unordered_map<std::string, Holders> entries_;  // by the texts, each after its length
   std::string key_;                                   // scratch
   std::vector<std::uint64_t> marks_;                  // scratch: a bit per statement, all clear between finds
+  std::vector<std::uint32_t> candidates_;             // scratch
 };
 
 }  // namespace zuq
