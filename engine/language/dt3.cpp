@@ -35,23 +35,16 @@ class WordIds {
 
   std::uint32_t Intern(std::string_view word) { return Place(word, HashOf(word)); }
 
-  std::uint32_t Find(std::string_view word) const {
-    const std::uint64_t hash = HashOf(word);
-    for (std::size_t slot = SlotOf(hash);; slot = (slot + 1) & mask_) {
-      const std::uint32_t id = slots_[slot];
-      if (id == kNone) return kNone;
-      if (hashes_[id] == hash && Word(id) == word) return id;
-    }
-  }
+  std::uint32_t Find(std::string_view word) const { return Lookup(word, HashOf(word)); }
 
-  // Calls `use` with the id of every non-empty suffix of `text`, longest
-  // last; the hash runs from the end, so each suffix costs one step.
+  // Calls `use` with the id of every non-empty suffix of `text` that has one.
   template <typename Use>
-  void InternSuffixes(std::string_view text, Use use) {
+  void FindSuffixes(std::string_view text, Use use) const {
     std::uint64_t hash = kSeed;
     for (std::size_t k = text.size(); k-- > 0;) {
       hash = Step(hash, text[k]);
-      use(Place(text.substr(k), hash));
+      const std::uint32_t id = Lookup(text.substr(k), hash);
+      if (id != kNone) use(id);
     }
   }
 
@@ -74,6 +67,15 @@ class WordIds {
   }
   std::size_t SlotOf(std::uint64_t hash) const {
     return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+
+  // The hash runs from the end, so the suffixes of a text cost one step each.
+  std::uint32_t Lookup(std::string_view word, std::uint64_t hash) const {
+    for (std::size_t slot = SlotOf(hash);; slot = (slot + 1) & mask_) {
+      const std::uint32_t id = slots_[slot];
+      if (id == kNone) return kNone;
+      if (hashes_[id] == hash && Word(id) == word) return id;
+    }
   }
 
   std::uint32_t Place(std::string_view word, std::uint64_t hash) {
@@ -208,51 +210,90 @@ bool IsDt3Trivial(std::string_view word) {
 // The sentences of a complete counting walk, indexed so that "how many
 // sentences hold both words" is a lookup and a merge instead of a walk over
 // the whole text for every pair. The text does not change while a parse
-// runs, so a word's sentences are found once per parse: through an index of
-// every three-character group of the sentences, whose rarest group in the
-// word gives the few places worth comparing.
+// runs, so a word's sentences are found once per parse.
+//
+// A word (which has no blank) stands in a sentence only inside one of its
+// blank-separated chunks, and a book repeats its chunks: so the index keeps
+// each distinct chunk once, with the sentences that hold it, and a word's
+// sentences are those of the chunks that hold it. The chunks are found
+// through an index of their three-character groups, whose rarest group in
+// the word gives the few places worth comparing.
 class SentenceIndex {
  public:
-  explicit SentenceIndex(Text text) : text_(std::move(text)) {
-    int cursor = static_cast<int>(text_.size());
+  explicit SentenceIndex(const Text& text) {
+    std::vector<std::size_t> starts, ends;
+    int cursor = static_cast<int>(text.size());
     std::size_t start = 0, end = 0;
-    while (StepBack(text_, cursor, start, end)) {
-      starts_.push_back(start);
-      ends_.push_back(end);
+    while (StepBack(text, cursor, start, end)) {
+      starts.push_back(start);
+      ends.push_back(end);
     }
-    std::reverse(starts_.begin(), starts_.end());
-    std::reverse(ends_.begin(), ends_.end());
-    for (std::size_t k = 0; k < starts_.size(); ++k) {
-      for (std::size_t p = starts_[k]; p + kGram <= ends_[k]; ++p) {
-        grams_.push_back(static_cast<std::uint64_t>(GramAt(text_.data() + p)) << 32 | p);
+    sentences_ = static_cast<std::uint32_t>(starts.size());
+
+    // Each chunk once, in chunkText_ with a blank after it; (chunk, sentence)
+    // for every sentence that holds it, the sentences in text order.
+    WordIds chunks;
+    std::vector<std::uint32_t> lastSentence;  // by chunk
+    std::vector<std::uint64_t> held;          // chunk << 32 | sentence
+    for (std::uint32_t k = 0; k < sentences_; ++k) {
+      const std::size_t at = starts[sentences_ - 1 - k];
+      const std::string_view sentence = std::string_view(text).substr(at, ends[sentences_ - 1 - k] - at);
+      for (std::size_t from = 0; from < sentence.size();) {
+        std::size_t blank = sentence.find(' ', from);
+        if (blank == std::string_view::npos) blank = sentence.size();
+        if (blank > from) {
+          const std::string_view chunk = sentence.substr(from, blank - from);
+          const std::uint32_t c = chunks.Intern(chunk);
+          if (c == lastSentence.size()) {
+            lastSentence.push_back(kNone);
+            chunkStart_.push_back(chunkText_.size());
+            chunkText_.append(chunk).append(1, ' ');
+          }
+          if (lastSentence[c] != k) {
+            lastSentence[c] = k;
+            held.push_back(static_cast<std::uint64_t>(c) << 32 | k);
+          }
+        }
+        from = blank + 1;
+      }
+    }
+    chunkStart_.push_back(chunkText_.size());
+    std::sort(held.begin(), held.end());
+    heldFrom_.assign(chunkStart_.size(), 0);
+    heldBy_.reserve(held.size());
+    for (std::size_t e = 0; e < held.size(); ++e) {
+      const auto c = static_cast<std::size_t>(held[e] >> 32);
+      ++heldFrom_[c + 1];
+      heldBy_.push_back(static_cast<std::uint32_t>(held[e]));
+    }
+    for (std::size_t c = 1; c < heldFrom_.size(); ++c) heldFrom_[c] += heldFrom_[c - 1];
+
+    for (std::size_t c = 0; c + 1 < chunkStart_.size(); ++c) {
+      for (std::size_t p = chunkStart_[c]; p + kGram < chunkStart_[c + 1]; ++p) {
+        grams_.push_back(static_cast<std::uint64_t>(GramAt(chunkText_.data() + p)) << 32 | p);
       }
     }
     std::sort(grams_.begin(), grams_.end());
   }
 
-  // Sentences holding both words as case-sensitive substrings.
+  // Sentences holding both words as case-sensitive substrings. `a` is the
+  // word a sentence's loop holds while it runs through the others: its
+  // sentences are marked as bits once, and each other word's sentences are
+  // looked up there, instead of merging both lists for every pair.
   long CountBoth(std::uint32_t a, std::uint32_t b, const WordIds& words) {
-    if (a == b) return static_cast<long>(SentencesWith(a, words).size());
+    if (a == b) return static_cast<long>(SentencesWith(a, words).ids.size());
     SentencesWith(b, words);  // both found first: finding one may move the other
-    const std::vector<std::uint32_t>& sa = SentencesWith(a, words);
-    const std::vector<std::uint32_t>& sb = SentencesWith(b, words);
-    const auto& small = sa.size() <= sb.size() ? sa : sb;
-    const auto& large = sa.size() <= sb.size() ? sb : sa;
-    long count = 0;
-    if (small.size() * 16 < large.size()) {
-      for (const std::uint32_t k : small) count += std::binary_search(large.begin(), large.end(), k);
-    } else {
-      for (std::size_t i = 0, j = 0; i < small.size() && j < large.size();) {
-        if (small[i] < large[j]) {
-          ++i;
-        } else if (large[j] < small[i]) {
-          ++j;
-        } else {
-          ++count, ++i, ++j;
-        }
-      }
+    const List& la = SentencesWith(a, words);
+    const List& lb = SentencesWith(b, words);
+    if (!lb.bits.empty() && la.ids.size() <= lb.ids.size()) return CountIn(la.ids, lb.bits);
+    if (la.ids.size() * 16 < lb.ids.size()) {
+      long count = 0;
+      for (const std::uint32_t k : la.ids) count += std::binary_search(lb.ids.begin(), lb.ids.end(), k);
+      return count;
     }
-    return count;
+    if (!la.bits.empty()) return CountIn(lb.ids, la.bits);
+    if (marked_ != a) Mark(a, la);
+    return CountIn(lb.ids, marks_);
   }
 
   // Whether a word matches a trivial pattern; the list stays put during a parse.
@@ -265,54 +306,116 @@ class SentenceIndex {
  private:
   static constexpr std::size_t kGram = 3;
 
+  // The sentences holding a word, ascending; a word in many of them has
+  // them as bits too, so a shorter list is counted against it bit by bit.
+  struct List {
+    std::vector<std::uint32_t> ids;
+    std::vector<std::uint64_t> bits;
+  };
+
   static std::uint32_t GramAt(const char* p) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) << 16 |
            static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
            static_cast<unsigned char>(p[2]);
   }
 
-  // The sentence that holds text_[at, at + length), or -1.
-  long SentenceHolding(std::size_t at, std::size_t length) const {
-    const auto next = std::upper_bound(starts_.begin(), starts_.end(), at);
-    if (next == starts_.begin()) return -1;
-    const std::size_t k = static_cast<std::size_t>(next - starts_.begin()) - 1;
-    return at + length <= ends_[k] ? static_cast<long>(k) : -1;
+  // The chunk whose characters include chunkText_[at].
+  std::uint32_t ChunkAt(std::size_t at) const {
+    return static_cast<std::uint32_t>(std::upper_bound(chunkStart_.begin(), chunkStart_.end(), at) -
+                                      chunkStart_.begin() - 1);
   }
 
-  const std::vector<std::uint32_t>& SentencesWith(std::uint32_t id, const WordIds& words) {
+  const List& SentencesWith(std::uint32_t id, const WordIds& words) {
     if (id >= listOf_.size()) listOf_.resize(words.size(), kNone);
     if (listOf_[id] != kNone) return lists_[listOf_[id]];
     listOf_[id] = static_cast<std::uint32_t>(lists_.size());
-    std::vector<std::uint32_t>& out = lists_.emplace_back();
+    List& list = lists_.emplace_back();
     const std::string_view word = words.Word(id);
     if (word.empty()) {
-      for (std::uint32_t k = 0; k < starts_.size(); ++k) out.push_back(k);
-    } else if (word.size() < kGram) {
-      ScanFor(word, out);
+      list.ids.resize(sentences_);
+      for (std::uint32_t k = 0; k < sentences_; ++k) list.ids[k] = k;
     } else {
-      // The word's rarest group narrows the places to compare.
-      std::size_t bestOffset = 0;
-      auto best = std::equal_range(grams_.begin(), grams_.end(), GramAt(word.data()), GramLess{});
-      for (std::size_t o = 1; o + kGram <= word.size(); ++o) {
-        const auto range = std::equal_range(grams_.begin(), grams_.end(), GramAt(word.data() + o), GramLess{});
-        if (range.second - range.first < best.second - best.first) {
-          best = range;
-          bestOffset = o;
+      found_.clear();
+      if (word.size() < kGram) {
+        ScanFor(word);
+      } else {
+        // The word's rarest group narrows the places to compare; the places
+        // come in text order, so a chunk's matches come together.
+        std::size_t bestOffset = 0;
+        auto best = std::equal_range(grams_.begin(), grams_.end(), GramAt(word.data()), GramLess{});
+        for (std::size_t o = 1; o + kGram <= word.size(); ++o) {
+          const auto range = std::equal_range(grams_.begin(), grams_.end(), GramAt(word.data() + o), GramLess{});
+          if (range.second - range.first < best.second - best.first) {
+            best = range;
+            bestOffset = o;
+          }
+        }
+        std::uint32_t last = kNone;
+        for (auto g = best.first; g != best.second; ++g) {
+          const std::size_t at = static_cast<std::uint32_t>(*g);
+          if (at < bestOffset) continue;
+          const std::size_t begin = at - bestOffset;
+          if (chunkText_.compare(begin, word.size(), word) != 0) continue;
+          const std::uint32_t c = ChunkAt(begin);
+          if (c != last) found_.push_back(last = c);
         }
       }
-      for (auto g = best.first; g != best.second; ++g) {
-        const std::size_t at = static_cast<std::uint32_t>(*g);
-        if (at < bestOffset) continue;
-        const std::size_t begin = at - bestOffset;
-        if (text_.compare(begin, word.size(), word) != 0) continue;
-        const long k = SentenceHolding(begin, word.size());
-        if (k >= 0 && (out.empty() || out.back() != static_cast<std::uint32_t>(k))) {
-          out.push_back(static_cast<std::uint32_t>(k));
-        }
-      }
+      Gather(list.ids);
     }
-    out.shrink_to_fit();
-    return out;
+    if (list.ids.size() >= kBitsFrom && list.ids.size() * 64 >= sentences_) {
+      list.bits.assign((sentences_ + 63) / 64, 0);
+      for (const std::uint32_t k : list.ids) list.bits[k >> 6] |= std::uint64_t{1} << (k & 63);
+    }
+    return list;
+  }
+
+  static long CountIn(const std::vector<std::uint32_t>& ids, const std::vector<std::uint64_t>& bits) {
+    long count = 0;
+    for (const std::uint32_t k : ids) count += static_cast<long>(bits[k >> 6] >> (k & 63) & 1);
+    return count;
+  }
+
+  // Makes marks_ the bits of word a's sentences.
+  void Mark(std::uint32_t a, const List& list) {
+    if (marks_.empty()) marks_.assign((sentences_ + 63) / 64, 0);
+    if (marked_ != kNone)
+      for (const std::uint32_t k : lists_[listOf_[marked_]].ids) marks_[k >> 6] = 0;
+    for (const std::uint32_t k : list.ids) marks_[k >> 6] |= std::uint64_t{1} << (k & 63);
+    marked_ = a;
+  }
+
+  // Short words: one pass over the chunks.
+  void ScanFor(std::string_view word) {
+    std::size_t pos = 0;
+    while (pos + word.size() <= chunkText_.size()) {
+      const void* hit = memmem(chunkText_.data() + pos, chunkText_.size() - pos, word.data(), word.size());
+      if (!hit) break;
+      const std::uint32_t c = ChunkAt(static_cast<const char*>(hit) - chunkText_.data());
+      found_.push_back(c);
+      pos = chunkStart_[c + 1];
+    }
+  }
+
+  // The sentences of the chunks in found_, ascending and each once.
+  void Gather(std::vector<std::uint32_t>& out) {
+    std::size_t total = 0;
+    for (const std::uint32_t c : found_) total += heldFrom_[c + 1] - heldFrom_[c];
+    if (found_.size() == 1 || total * 8 < sentences_) {
+      out.reserve(total);
+      for (const std::uint32_t c : found_) out.insert(out.end(), heldBy_.begin() + heldFrom_[c], heldBy_.begin() + heldFrom_[c + 1]);
+      if (found_.size() > 1) {
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+      }
+      return;
+    }
+    gathered_.assign((sentences_ + 63) / 64, 0);
+    for (const std::uint32_t c : found_)
+      for (std::size_t e = heldFrom_[c]; e < heldFrom_[c + 1]; ++e)
+        gathered_[heldBy_[e] >> 6] |= std::uint64_t{1} << (heldBy_[e] & 63);
+    for (std::size_t w = 0; w < gathered_.size(); ++w)
+      for (std::uint64_t m = gathered_[w]; m; m &= m - 1)
+        out.push_back(static_cast<std::uint32_t>(w * 64 + std::countr_zero(m)));
   }
 
   // Orders the packed (group, position) entries by group alone.
@@ -321,30 +424,21 @@ class SentenceIndex {
     bool operator()(std::uint32_t gram, std::uint64_t entry) const { return gram < (entry >> 32); }
   };
 
-  // Short words: one pass over the text.
-  void ScanFor(std::string_view word, std::vector<std::uint32_t>& out) const {
-    std::size_t pos = 0;
-    while (pos + word.size() <= text_.size()) {
-      const void* hit = memmem(text_.data() + pos, text_.size() - pos, word.data(), word.size());
-      if (!hit) break;
-      const std::size_t at = static_cast<const char*>(hit) - text_.data();
-      const long k = SentenceHolding(at, word.size());
-      if (k >= 0) {
-        out.push_back(static_cast<std::uint32_t>(k));
-        pos = ends_[static_cast<std::size_t>(k)];
-      } else {
-        pos = at + 1;
-      }
-    }
-  }
+  static constexpr std::size_t kBitsFrom = 64;
 
-  Text text_;
-  std::vector<std::size_t> starts_;
-  std::vector<std::size_t> ends_;
-  std::vector<std::uint64_t> grams_;               // group << 32 | position, sorted
-  std::vector<std::uint32_t> listOf_;              // by word id: its entry of lists_, kNone until asked
-  std::vector<std::vector<std::uint32_t>> lists_;  // sentences holding a word, ascending
-  std::vector<std::int8_t> trivial_;               // by word id: -1 until asked
+  std::uint32_t sentences_ = 0;
+  Text chunkText_;                       // every distinct chunk, each followed by a blank
+  std::vector<std::size_t> chunkStart_;  // where chunk c starts; one more for the end
+  std::vector<std::size_t> heldFrom_;    // chunk c is held by heldBy_[heldFrom_[c], heldFrom_[c + 1])
+  std::vector<std::uint32_t> heldBy_;    // sentences, ascending per chunk
+  std::vector<std::uint64_t> grams_;     // group << 32 | position in chunkText_, sorted
+  std::vector<std::uint32_t> listOf_;    // by word id: its entry of lists_, kNone until asked
+  std::vector<List> lists_;
+  std::vector<std::int8_t> trivial_;     // by word id: -1 until asked
+  std::vector<std::uint32_t> found_;     // scratch: chunks holding a word
+  std::vector<std::uint64_t> gathered_;  // scratch: sentences as bits
+  std::vector<std::uint64_t> marks_;     // the sentences of word marked_ as bits
+  std::uint32_t marked_ = kNone;
 };
 
 // The result text of a running parse, held as its lines. Recording a pair
@@ -551,16 +645,29 @@ void LeaveResultLines() {
   g_runResult = nullptr;
 }
 
-// Which pairs g_dt3PairLines already holds. A pair is known when "A-B-"
-// occurs anywhere in the lines. For words without "-", CR or LF such an
-// occurrence lies inside one line, B is the whole piece between two
-// neighbouring dashes and A ends the piece before them: so each piece
-// between two dashes, paired with every ending of the piece before it,
-// enters the set once. The set follows the text by its length and is
-// rebuilt when the text changed behind its back.
+// Which pairs g_dt3PairLines already holds. A pair is known when "A-B-" or
+// "B-A-" occurs anywhere in the lines. For words without "-", CR or LF such
+// an occurrence lies inside one line, B is the whole piece between two
+// neighbouring dashes and A ends the piece before them. Only the words that
+// sentences ask about matter (they are told beforehand): so each such piece
+// that is one of them, with every ending of the piece before it that is one
+// of them, enters the set, either way round as one entry. The set follows
+// the text by its length and is rebuilt when the text changed behind its
+// back or new words come to be asked about.
 class KnownPairs {
  public:
   explicit KnownPairs(WordIds& words) : words_(words) {}
+
+  // Words that may be asked about from now on.
+  void Expect(const std::uint32_t* ids, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) {
+      if (ids[k] >= asked_.size()) asked_.resize(words_.size(), false);
+      if (!asked_[ids[k]]) {
+        asked_[ids[k]] = true;
+        synced_ = Text::npos;
+      }
+    }
+  }
 
   bool Contains(std::uint32_t a, std::uint32_t b) {
     if (!Plain(a) || !Plain(b)) {
@@ -569,8 +676,10 @@ class KnownPairs {
       return g_dt3PairLines.find(wa + "-" + wb + "-") != Text::npos ||
              g_dt3PairLines.find(wb + "-" + wa + "-") != Text::npos;
     }
+    const std::uint32_t both[] = {a, b};
+    Expect(both, 2);
     Sync();
-    return keys_.Contains(a, b) || keys_.Contains(b, a);
+    return keys_.Contains(std::min(a, b), std::max(a, b));
   }
 
   void Record(const Text& line) {
@@ -592,6 +701,8 @@ class KnownPairs {
     if (plain_[id] < 0) plain_[id] = words_.Word(id).find_first_of("-\r\n") == std::string_view::npos;
     return plain_[id] > 0;
   }
+
+  bool Asked(std::uint32_t id) const { return id < asked_.size() && asked_[id]; }
 
   void Sync() {
     if (synced_ != g_dt3PairLines.size()) Rebuild();
@@ -618,29 +729,82 @@ class KnownPairs {
     for (std::size_t dash = line.find('-'); dash != std::string_view::npos;) {
       const std::size_t next = line.find('-', dash + 1);
       if (next == std::string_view::npos) break;
-      const std::uint32_t b = words_.Intern(line.substr(dash + 1, next - dash - 1));
-      words_.InternSuffixes(line.substr(before, dash - before), [&](std::uint32_t a) { keys_.Insert(a, b); });
+      const std::uint32_t b = words_.Find(line.substr(dash + 1, next - dash - 1));
+      if (Asked(b)) {
+        words_.FindSuffixes(line.substr(before, dash - before), [&](std::uint32_t a) {
+          if (Asked(a)) keys_.Insert(std::min(a, b), std::max(a, b));
+        });
+      }
       before = dash + 1;
       dash = next;
     }
   }
 
   WordIds& words_;
-  IdPairSet keys_;
+  IdPairSet keys_;                  // (lower id, higher id)
+  std::vector<bool> asked_;         // by word id
   std::vector<std::int8_t> plain_;  // by word id: -1 until asked
   std::size_t synced_ = Text::npos;
 };
 
-// What a parse keeps while it runs: the words met so far, the index of the
-// sentences and the pairs known.
+// Splits a sentence into the words its pairs are made of, into `words`
+// (ended by an empty one); returns how many.
+std::size_t SplitDT3Words(const Text& sentence, TextList& words) {
+  Text text = sentence;
+  std::erase(text, '.');
+  text = LowerCopy(text);
+  TokenizeSentence3(text, words);
+  std::size_t n = 0;
+  while (n < words.size() && !words[n].empty()) ++n;
+  return n;
+}
+
+// What a parse keeps while it runs: the words met, the index of the
+// sentences and the pairs known. A run over a whole text splits all its
+// sentences into words first, as the walk will meet them, so that the known
+// pairs are told every word at once.
 struct Dt3Run {
-  explicit Dt3Run(Text text) : index(std::move(text)), known(words) {}
+  Dt3Run(const Text& text, bool walk) : index(text), known(words) {
+    if (!walk) return;
+    sentenceText = text;
+    int cursor = static_cast<int>(text.size());
+    std::size_t start = 0, end = 0;
+    while (StepBack(text, cursor, start, end)) {
+      Text sentence = text.substr(start, end - start);
+      JoinWords2(sentence);
+      const std::size_t n = SplitDT3Words(sentence, tokens);
+      walked.push_back({start, end, ids.size()});
+      for (std::size_t k = 0; k < n; ++k) ids.push_back(words.Intern(tokens[k]));
+    }
+    walked.push_back({0, 0, ids.size()});
+    known.Expect(ids.data(), ids.size());
+  }
+
+  // The entry of `walked` for the sentence the walk just gave, or npos.
+  std::size_t Walked(const Text& sentence, int cursor) const {
+    const std::size_t start = static_cast<std::size_t>(cursor) - 1;
+    // The walk runs from the end, so the entries stand in falling order.
+    const auto at = std::lower_bound(walked.begin(), walked.end() - 1, start,
+                                     [](const Sentence& s, std::size_t v) { return s.start > v; });
+    if (at == walked.end() - 1 || at->start != start) return Text::npos;
+    if (std::string_view(sentenceText).substr(at->start, at->end - at->start) != sentence) return Text::npos;
+    return static_cast<std::size_t>(at - walked.begin());
+  }
+
+  struct Sentence {
+    std::size_t start, end;  // in the text
+    std::size_t words;       // its words are ids[words, next one's words)
+  };
+
   WordIds words;
   SentenceIndex index;
   KnownPairs known;
-  TextList tokens = TextList(kDt3WordSlots);  // reused by every sentence
+  Text sentenceText;
+  std::vector<Sentence> walked;  // in the walk's order, and one to end the last
   std::vector<std::uint32_t> ids;
-  std::vector<bool> trivial;
+  TextList tokens = TextList(kDt3WordSlots);  // scratch, reused by every sentence
+  std::vector<std::uint32_t> sentenceIds;     // scratch
+  std::vector<bool> trivial;                  // scratch
 };
 
 // The parse that is running, if any.
@@ -690,9 +854,40 @@ bool PrepareDT3Text(const Text& memoryText, const Text& trivialText) {
   return true;
 }
 
-void RecordPair(KnownPairs& known, const Text& a, const Text& b, long count) {
-  known.Record(a + "-" + b + "- " + std::to_string(static_cast<short>(count)) + "\r\n");
-  DT3ParseFinish(a + "=" + b);
+void RecordPair(KnownPairs& known, std::string_view a, std::string_view b, long count) {
+  Text line;
+  line.reserve(a.size() + b.size() + 10);
+  line.append(a).append(1, '-').append(b).append("- ").append(std::to_string(static_cast<short>(count))).append("\r\n");
+  Text pair;
+  pair.reserve(a.size() + b.size() + 1);
+  pair.append(a).append(1, '=').append(b);
+  known.Record(line);
+  DT3ParseFinish(pair);
+}
+
+// The pairs of a sentence's words (ids in run.words), recorded as they
+// count in more sentences than the level.
+void PairsOf(Dt3Run& run, const std::uint32_t* ids, std::size_t n, short level) {
+  run.trivial.resize(n);
+  for (std::size_t i = 0; i < n; ++i) run.trivial[i] = run.index.Trivial(ids[i], run.words);
+
+  // The pair (j, i) after (i, j) can record nothing: the pair was known,
+  // or (i, j) recorded it and made it known, or it counted no more than the
+  // level, and the count of both words is the same either way round; pairs
+  // recorded in between can only make it known. So each pair of positions
+  // is tried once, in the order the first of the two comes.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (run.trivial[i]) continue;
+    for (std::size_t j = i + 1; j < n; ++j) {
+      if (run.trivial[j]) continue;
+      const std::uint32_t a = ids[i];
+      const std::uint32_t b = ids[j];
+      if (run.known.Contains(a, b)) continue;
+      const long count = run.index.CountBoth(a, b, run.words);
+      g_dt3Cursor = static_cast<int>(g_dt3ParseText.size());
+      if (static_cast<short>(count) > level) RecordPair(run.known, run.words.Word(a), run.words.Word(b), count);
+    }
+  }
 }
 
 }  // namespace
@@ -751,42 +946,14 @@ void DT3ParsePairs(const Text& sentence, short level) {
   std::unique_ptr<Dt3Run> ownRun;
   Dt3Run* run = g_run;
   if (!run) {
-    ownRun = std::make_unique<Dt3Run>(g_dt3ParseText);
+    ownRun = std::make_unique<Dt3Run>(g_dt3ParseText, false);
     run = ownRun.get();
   }
-
-  Text text = sentence;
-  std::erase(text, '.');
-  text = LowerCopy(text);
-  TextList& words = run->tokens;
-  TokenizeSentence3(text, words);
-  std::size_t n = 0;
-  while (n < words.size() && !words[n].empty()) ++n;
-
-  run->ids.resize(n);
-  run->trivial.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    run->ids[i] = run->words.Intern(words[i]);
-    run->trivial[i] = run->index.Trivial(run->ids[i], run->words);
-  }
-
-  // The pair (j, i) after (i, j) can record nothing: the pair was known,
-  // or (i, j) recorded it and made it known, or it counted no more than the
-  // level, and the count of both words is the same either way round; pairs
-  // recorded in between can only make it known. So each pair of positions
-  // is tried once, in the order the first of the two comes.
-  for (std::size_t i = 0; i < n; ++i) {
-    if (run->trivial[i]) continue;
-    for (std::size_t j = i + 1; j < n; ++j) {
-      if (run->trivial[j]) continue;
-      const std::uint32_t a = run->ids[i];
-      const std::uint32_t b = run->ids[j];
-      if (run->known.Contains(a, b)) continue;
-      const long count = run->index.CountBoth(a, b, run->words);
-      g_dt3Cursor = static_cast<int>(g_dt3ParseText.size());
-      if (static_cast<short>(count) > level) RecordPair(run->known, words[i], words[j], count);
-    }
-  }
+  const std::size_t n = SplitDT3Words(sentence, run->tokens);
+  run->sentenceIds.resize(n);
+  for (std::size_t i = 0; i < n; ++i) run->sentenceIds[i] = run->words.Intern(run->tokens[i]);
+  run->known.Expect(run->sentenceIds.data(), n);
+  PairsOf(*run, run->sentenceIds.data(), n, level);
 }
 
 void DT3ParseRun(const Text& memoryText, const Text& trivialText, short level) {
@@ -797,7 +964,7 @@ void DT3ParseRun(const Text& memoryText, const Text& trivialText, short level) {
   g_dt3LeftToGo = length;
   DrainMessageQueue();
 
-  Dt3Run run(g_dt3ParseText);
+  Dt3Run run(g_dt3ParseText, true);
   Dt3Run* const outer = g_run;
   g_run = &run;
   ResultLines lines;
@@ -805,8 +972,14 @@ void DT3ParseRun(const Text& memoryText, const Text& trivialText, short level) {
   while (g_dt3Active) {
     Text sentence = GetPreviousDT3Sentence2();
     if (sentence.empty()) break;
-    JoinWords2(sentence);
-    DT3ParsePairs(sentence, level);
+    const std::size_t k = run.Walked(sentence, g_dt3Cursor2);
+    if (k != Text::npos) {
+      const std::size_t from = run.walked[k].words;
+      PairsOf(run, run.ids.data() + from, run.walked[k + 1].words - from, level);
+    } else {
+      JoinWords2(sentence);
+      DT3ParsePairs(sentence, level);
+    }
     g_dt3LeftToGo = g_dt3Cursor2;
     DrainMessageQueue();
   }

@@ -288,6 +288,22 @@ TEST_F(Dt3, AgreesWithThePlainParseOnHardMemories) {
   }
 }
 
+// A memory of hundreds of statements over a few words: words held by many
+// sentences, counted in the hundreds, recorded with their counts.
+TEST_F(Dt3, AgreesWithThePlainParseOnALongMemory) {
+  std::mt19937 rng(1912);
+  const std::vector<Text> words = {"red", "Red", "bored", "roses", "rose", "ROSE", "sky", "sk", "y", "blue", "ue", "\xE9t\xE9"};
+  for (int round = 0; round < 3; ++round) {
+    ResetEngineState();
+    Text text;
+    for (int s = 300 + static_cast<int>(rng() % 300); s > 0; --s) {
+      for (int w = 1 + static_cast<int>(rng() % 4); w > 0; --w) text += words[rng() % words.size()] + " ";
+      text += ".\r\n\r\n";
+    }
+    ASSERT_TRUE(SameAsPlainParse(text + kTrailer, "", static_cast<short>(rng() % 200))) << "round " << round;
+  }
+}
+
 // The host reads the result while a parse runs: it gets the text as it
 // stands after the sentences mined so far.
 TEST_F(Dt3, ResultReadDuringTheParseIsTheTextSoFar) {
