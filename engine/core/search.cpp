@@ -1320,76 +1320,108 @@ void FindStatetment(Text message) {
       }
     }
     const auto batchStart = std::chrono::steady_clock::now();
-    batch.clear();
-    batchIds.clear();
-    batchScores.clear();
-    std::size_t bytes = 0;  // of the statements that need work of their own
-    while (batch.size() < pumpEveryStatements && bytes < pumpEveryBytes) {
-      std::size_t k = walkEnd;
-      if (!inverted) {
-        k = NextMarked(reach, next, walkEnd);
-      } else if (reachedAt < reachedIds.size()) {
-        batchScores.push_back(reachedScores[reachedAt]);
-        k = reachedIds[reachedAt++];
-      }
-      next = k + 1;
-      if (k >= walkEnd) {
-        next = walkEnd;
-        more = false;
-        break;
-      }
-      batch.push_back(g_memoryStatements[k]);
-      batchIds.push_back(k);
-      if (!inverted || !rules.Cheap() || !scratch.TraitsChecked(k)) bytes += batch.back().size();
-    }
-    const std::size_t count = batch.size();
-    if (count == 0) break;
-    scratch.CoverTraits(batchIds.back() + 1);
-    batchScores.resize(count);
-    verdicts.assign(count, kUnscored);
-
-    // A task that finds the stop flag set leaves the rest of its statements
-    // unscored.
-    const auto score = [&](std::size_t task, int thread) {
-      const std::size_t at = task * kTask, size = std::min(kTask, count - at);
-      if (g_forceReturn.load(std::memory_order_relaxed)) return;
-      if (!inverted)
-        scorer.Score(scratch.tallies[static_cast<std::size_t>(thread)], std::span(batch).subspan(at, size),
-                     std::span(batchScores).subspan(at, size));
-      for (std::size_t k = at; k < at + size; ++k) {
-        if (k > at && g_forceReturn.load(std::memory_order_relaxed)) return;
-        const std::string_view s = batch[k];
-        const bool candidate =
-            g_minimumRelevance <= batchScores[k] && !rules.Skips(s, scratch.Traits(batchIds[k], s));
-        verdicts[k] = candidate ? kCandidate : kDropped;
-      }
-    };
-    const std::size_t tasks = (count + kTask - 1) / kTask;
-    if (bytes < kSharedFromBytes) {
-      // Waking the other threads would cost more than they could save.
-      for (std::size_t task = 0; task < tasks; ++task) score(task, 0);
-    } else {
-      pool.Run(tasks, score);
-    }
-
-    // The candidates up to the first statement left unscored, as views of
-    // their statements: a memory the host loads while they are live keeps
-    // the old list for them.
     const int before = n;
-    for (std::size_t k = 0; k < count; ++k) {
-      if (verdicts[k] == kUnscored) {
-        more = false;
-        break;
+    if (inverted && rules.Cheap()) {
+      // Judging a statement takes no more than its traits: the statements
+      // that reached the minimum are judged here in one pass, once their
+      // traits are known (worked out by the pool's threads when many are new).
+      const std::size_t from = reachedAt;
+      const std::size_t stop = std::min(reachedIds.size(), from + pumpEveryStatements);
+      if (stop == from) break;
+      scratch.CoverTraits(reachedIds[stop - 1] + 1);
+      std::size_t newBytes = 0;
+      for (std::size_t i = from; i < stop; ++i)
+        if (!scratch.TraitsChecked(reachedIds[i])) newBytes += g_memoryStatements[reachedIds[i]].size();
+      if (newBytes >= kSharedFromBytes)
+        pool.Run((stop - from + kTask - 1) / kTask, [&](std::size_t task, int) {
+          for (std::size_t i = from + task * kTask; i < std::min(stop, from + (task + 1) * kTask); ++i)
+            scratch.Traits(reachedIds[i], g_memoryStatements[reachedIds[i]]);
+        });
+      std::size_t i = from;
+      for (; i < stop; ++i) {
+        if (g_forceReturn.load(std::memory_order_relaxed) || n >= kMaxCandidates) break;
+        const std::uint32_t k = reachedIds[i];
+        const std::string_view s = g_memoryStatements[k];
+        if (rules.Skips(s, scratch.Traits(k, s))) continue;
+        g_candidates[n] = s;
+        g_candidateScores[n] = reachedScores[i];
+        g_candidateOrder[n] = n;
+        ++n;
       }
-      if (verdicts[k] == kDropped) continue;
-      if (n >= kMaxCandidates) {
-        more = false;
-        break;
+      if (i > from) next = reachedIds[i - 1] + 1;
+      reachedAt = i;
+      if (i < stop || i == reachedIds.size()) more = false;
+    } else {
+      batch.clear();
+      batchIds.clear();
+      batchScores.clear();
+      std::size_t bytes = 0;  // of the statements that need work of their own
+      while (batch.size() < pumpEveryStatements && bytes < pumpEveryBytes) {
+        std::size_t k = walkEnd;
+        if (!inverted) {
+          k = NextMarked(reach, next, walkEnd);
+        } else if (reachedAt < reachedIds.size()) {
+          batchScores.push_back(reachedScores[reachedAt]);
+          k = reachedIds[reachedAt++];
+        }
+        next = k + 1;
+        if (k >= walkEnd) {
+          next = walkEnd;
+          more = false;
+          break;
+        }
+        batch.push_back(g_memoryStatements[k]);
+        batchIds.push_back(k);
+        if (!inverted || !rules.Cheap() || !scratch.TraitsChecked(k)) bytes += batch.back().size();
       }
-      g_candidates[n] = batch[k];
-      g_candidateScores[n] = batchScores[k];
-      g_candidateOrder[n] = n;
-      ++n;
+      const std::size_t count = batch.size();
+      if (count == 0) break;
+      scratch.CoverTraits(batchIds.back() + 1);
+      batchScores.resize(count);
+      verdicts.assign(count, kUnscored);
+
+      // A task that finds the stop flag set leaves the rest of its statements
+      // unscored.
+      const auto score = [&](std::size_t task, int thread) {
+        const std::size_t at = task * kTask, size = std::min(kTask, count - at);
+        if (g_forceReturn.load(std::memory_order_relaxed)) return;
+        if (!inverted)
+          scorer.Score(scratch.tallies[static_cast<std::size_t>(thread)], std::span(batch).subspan(at, size),
+                       std::span(batchScores).subspan(at, size));
+        for (std::size_t k = at; k < at + size; ++k) {
+          if (k > at && g_forceReturn.load(std::memory_order_relaxed)) return;
+          const std::string_view s = batch[k];
+          const bool candidate =
+              g_minimumRelevance <= batchScores[k] && !rules.Skips(s, scratch.Traits(batchIds[k], s));
+          verdicts[k] = candidate ? kCandidate : kDropped;
+        }
+      };
+      const std::size_t tasks = (count + kTask - 1) / kTask;
+      if (bytes < kSharedFromBytes) {
+        // Waking the other threads would cost more than they could save.
+        for (std::size_t task = 0; task < tasks; ++task) score(task, 0);
+      } else {
+        pool.Run(tasks, score);
+      }
+
+      // The candidates up to the first statement left unscored, as views of
+      // their statements: a memory the host loads while they are live keeps
+      // the old list for them.
+      for (std::size_t k = 0; k < count; ++k) {
+        if (verdicts[k] == kUnscored) {
+          more = false;
+          break;
+        }
+        if (verdicts[k] == kDropped) continue;
+        if (n >= kMaxCandidates) {
+          more = false;
+          break;
+        }
+        g_candidates[n] = batch[k];
+        g_candidateScores[n] = batchScores[k];
+        g_candidateOrder[n] = n;
+        ++n;
+      }
     }
     if (n > before) {
       g_candidatesViewMemory = true;
