@@ -668,6 +668,10 @@ class StatementScorer {
     std::vector<std::uint64_t> touched;   // a bit per statement that holds some group's text
     std::vector<std::uint64_t> negative;  // ... some weight group's with a negative item
     std::vector<const HolderCache::Holders*> holders;  // by group (null for the always-found ones)
+    std::vector<std::string_view> texts;                // the groups' texts, group by group
+    std::vector<std::uint32_t> textsBegin;              // by group: where its texts start
+    std::vector<std::vector<std::uint32_t>> rangeIds;   // by task: the statements it found reaching the minimum
+    std::vector<std::vector<double>> rangeScores;       // ... and their scores
   };
 
   // Scores statements [0, end) of the list the cache was begun for (it has
@@ -683,7 +687,6 @@ class StatementScorer {
       sums.touched.assign(words, 0);
       sums.negative.assign(words, 0);
     }
-    sums.holders.assign(groups_.size(), nullptr);
     double baseOther = 0, baseWeight = 0, baseBound = 0;
     bool baseNegative = false;
     for (int g : alwaysGroups_) {
@@ -697,77 +700,98 @@ class StatementScorer {
       baseNegative = baseNegative || group.negative;
     }
 
-    std::array<std::string_view, HolderCache::kMaxTexts> texts;
+    // Every group's statements, looked up together.
+    sums.texts.clear();
+    sums.textsBegin.assign(1, 0);
     for (std::size_t g = 0; g < groups_.size(); ++g) {
-      const Group& group = groups_[g];
-      if (group.always) continue;
-      std::size_t count = 0;
-      for (int k = textsBegin_[g]; k < textsBegin_[g + 1] && count < texts.size(); ++k)
-        texts[count++] = automaton_.Pattern(textsOf_[static_cast<std::size_t>(k)]);
-      const HolderCache::Holders& holders = cache.Find(std::span(texts.data(), count));
-      sums.holders[g] = &holders;
-      if (group.part != kWeightPart)
-        AddOver(holders, sums.touched, [&](std::uint32_t k) { sums.other[k] += group.value; });
-      else if (!weightsInOrder_)
-        AddOver(holders, sums.touched, [&](std::uint32_t k) { sums.weight[k] += group.value; });
-      else
-        AddOver(holders, sums.touched, [&](std::uint32_t k) {
-          sums.weight[k] += group.value;
-          sums.bound[k] += group.bound;
-          if (group.negative) sums.negative[k >> 6] |= std::uint64_t{1} << (k & 63);
-        });
+      if (!groups_[g].always)
+        for (int k = textsBegin_[g]; k < textsBegin_[g + 1]; ++k)
+          sums.texts.push_back(automaton_.Pattern(textsOf_[static_cast<std::size_t>(k)]));
+      sums.textsBegin.push_back(static_cast<std::uint32_t>(sums.texts.size()));
     }
+    cache.FindMany(sums.texts, sums.textsBegin, sums.holders);
 
-    auto scoreOf = [&](std::uint32_t k) {
-      double weight = std::min(kWeightCap, baseWeight + sums.weight[k]);
-      // Only a negative weight after the cap was passed can make the order
-      // of the weights matter: then they are added in table order.
-      if (weightsInOrder_ && (baseNegative || (sums.negative[k >> 6] >> (k & 63) & 1)) &&
-          baseBound + sums.bound[k] > kWeightCap) {
-        weight = 0;
-        for (const auto& [g, value] : weightCells_) {
-          const HolderCache::Holders* holders = sums.holders[static_cast<std::size_t>(g)];
-          if (!holders || holders->Has(k)) weight = std::min(kWeightCap, weight + value);
-        }
+    // The statements in ranges of whole bit words, one task each: a task
+    // adds every group over its own range and judges its statements. Each
+    // task takes a share of some thousands of statements or more, so that
+    // the statements rather than the groups make up its work.
+    constexpr std::size_t kWordsPerShare = 64;  // 4096 statements
+    WorkerPool& pool = WorkerPool::Shared();
+    const std::size_t tasks = std::clamp<std::size_t>(words / kWordsPerShare, 1, static_cast<std::size_t>(pool.Threads()));
+    const std::size_t wordsPerTask = (words + tasks - 1) / tasks;
+    const bool everyStatement = !(baseOther + std::min(kWeightCap, baseWeight) < minimum);
+    sums.rangeIds.resize(tasks);
+    sums.rangeScores.resize(tasks);
+    pool.Run(tasks, [&](std::size_t task, int) {
+      const std::size_t w0 = std::min(words, task * wordsPerTask), w1 = std::min(words, w0 + wordsPerTask);
+      const auto k0 = static_cast<std::uint32_t>(w0 * 64), k1 = static_cast<std::uint32_t>(w1 * 64);
+      for (std::size_t g = 0; g < groups_.size(); ++g) {
+        const Group& group = groups_[g];
+        if (group.always) continue;
+        const HolderCache::Holders& holders = *sums.holders[g];
+        if (group.part != kWeightPart)
+          AddOver(holders, w0, w1, sums.touched, [&](std::uint32_t k) { sums.other[k] += group.value; });
+        else if (!weightsInOrder_)
+          AddOver(holders, w0, w1, sums.touched, [&](std::uint32_t k) { sums.weight[k] += group.value; });
+        else
+          AddOver(holders, w0, w1, sums.touched, [&](std::uint32_t k) {
+            sums.weight[k] += group.value;
+            sums.bound[k] += group.bound;
+            if (group.negative) sums.negative[k >> 6] |= std::uint64_t{1} << (k & 63);
+          });
       }
-      return baseOther + sums.other[k] + weight;
-    };
-    auto clear = [&](std::uint32_t k) { sums.other[k] = sums.weight[k] = sums.bound[k] = 0; };
-    if (!(baseOther + std::min(kWeightCap, baseWeight) < minimum)) {
-      // Every statement reaches the minimum before its texts are counted.
-      for (std::uint32_t k = 0; k < end; ++k) {
+
+      auto scoreOf = [&](std::uint32_t k) {
+        double weight = std::min(kWeightCap, baseWeight + sums.weight[k]);
+        // Only a negative weight after the cap was passed can make the order
+        // of the weights matter: then they are added in table order.
+        if (weightsInOrder_ && (baseNegative || (sums.negative[k >> 6] >> (k & 63) & 1)) &&
+            baseBound + sums.bound[k] > kWeightCap) {
+          weight = 0;
+          for (const auto& [g, value] : weightCells_) {
+            const HolderCache::Holders* holders = sums.holders[static_cast<std::size_t>(g)];
+            if (!holders || holders->Has(k)) weight = std::min(kWeightCap, weight + value);
+          }
+        }
+        return baseOther + sums.other[k] + weight;
+      };
+      std::vector<std::uint32_t>& ids = sums.rangeIds[task];
+      std::vector<double>& scores = sums.rangeScores[task];
+      ids.clear();
+      scores.clear();
+      auto judge = [&](std::uint32_t k) {
         const double score = scoreOf(k);
         if (minimum <= score) {
           ids.push_back(k);
           scores.push_back(score);
         }
-      }
-      for (std::size_t w = 0; w < words; ++w)
-        for (std::uint64_t bits = std::exchange(sums.touched[w], 0); bits != 0; bits &= bits - 1)
-          clear(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))));
-    } else {
-      for (std::size_t w = 0; w < words; ++w)
+      };
+      if (everyStatement)
+        for (std::uint32_t k = k0; k < std::min<std::size_t>(k1, end); ++k) judge(k);
+      for (std::size_t w = w0; w < w1; ++w) {
         for (std::uint64_t bits = std::exchange(sums.touched[w], 0); bits != 0; bits &= bits - 1) {
           const auto k = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
-          if (k < end) {
-            const double score = scoreOf(k);
-            if (minimum <= score) {
-              ids.push_back(k);
-              scores.push_back(score);
-            }
-          }
-          clear(k);
+          if (!everyStatement && k < end) judge(k);
+          sums.other[k] = sums.weight[k] = 0;
+          if (weightsInOrder_) sums.bound[k] = 0;
         }
+        sums.negative[w] = 0;
+      }
+    });
+    for (std::size_t task = 0; task < tasks; ++task) {
+      ids.insert(ids.end(), sums.rangeIds[task].begin(), sums.rangeIds[task].end());
+      scores.insert(scores.end(), sums.rangeScores[task].begin(), sums.rangeScores[task].end());
     }
-    std::fill(sums.negative.begin(), sums.negative.end(), 0);
   }
 
  private:
-  // Calls add(k) for every statement k of `holders`, and marks it touched.
+  // Calls add(k) for every statement k of `holders` in bit words [w0, w1),
+  // and marks it touched.
   template <class F>
-  static void AddOver(const HolderCache::Holders& holders, std::vector<std::uint64_t>& touched, F&& add) {
+  static void AddOver(const HolderCache::Holders& holders, std::size_t w0, std::size_t w1,
+                      std::vector<std::uint64_t>& touched, F&& add) {
     if (holders.Dense()) {
-      for (std::size_t w = 0; w < holders.bits.size(); ++w) {
+      for (std::size_t w = w0; w < std::min(w1, holders.bits.size()); ++w) {
         std::uint64_t bits = holders.bits[w];
         touched[w] |= bits;
         for (; bits != 0; bits &= bits - 1)
@@ -775,7 +799,12 @@ class StatementScorer {
       }
       return;
     }
-    for (std::uint32_t k : holders.ids) {
+    if (holders.ids.empty()) return;
+    auto at = holders.ids.begin(), stop = holders.ids.end();
+    if (w0 != 0) at = std::lower_bound(at, stop, static_cast<std::uint32_t>(w0 * 64));
+    if (w1 * 64 <= holders.ids.back()) stop = std::lower_bound(at, stop, static_cast<std::uint32_t>(w1 * 64));
+    for (; at != stop; ++at) {
+      const std::uint32_t k = *at;
       touched[k >> 6] |= std::uint64_t{1} << (k & 63);
       add(k);
     }

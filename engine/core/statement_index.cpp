@@ -231,6 +231,7 @@ void HolderCache::Begin(const StatementIndex& index, const StatementList& statem
   ++turn_;
   if (index.Version() != version_ || index_ != &index || statements_ != &statements) {
     entries_.clear();
+    slots_.clear();
     bytes_ = 0;
     version_ = index.Version();
     index_ = &index;
@@ -239,64 +240,102 @@ void HolderCache::Begin(const StatementIndex& index, const StatementList& statem
   const std::size_t words = index.Size() / 64 + 1;
   if (marks_.size() != words) marks_.assign(words, 0);
   if (bytes_ <= budget_) return;
-  // The least recently used first, until half the budget is left.
-  std::vector<std::pair<std::uint64_t, const std::string*>> byUse;
-  byUse.reserve(entries_.size());
-  for (const auto& [key, holders] : entries_) byUse.emplace_back(holders.lastUse, &key);
-  std::sort(byUse.begin(), byUse.end());
-  for (const auto& [use, key] : byUse) {
-    if (bytes_ <= budget_ / 2) break;
-    const auto it = entries_.find(*key);
-    bytes_ -= it->second.Bytes() + it->first.capacity();
-    entries_.erase(it);
+  // The least recently used go first, until half the budget is left.
+  std::sort(entries_.begin(), entries_.end(),
+            [](const auto& a, const auto& b) { return a->holders.lastUse > b->holders.lastUse; });
+  while (!entries_.empty() && bytes_ > budget_ / 2) {
+    bytes_ -= entries_.back()->holders.Bytes() + entries_.back()->key.capacity();
+    entries_.pop_back();
+  }
+  PlaceAll();
+}
+
+std::uint64_t HolderCache::AppendKey(std::span<const std::string_view> texts) {
+  const std::size_t from = keys_.size();
+  for (std::string_view text : texts) {
+    const auto size = static_cast<std::uint32_t>(text.size());
+    keys_.append(reinterpret_cast<const char*>(&size), sizeof size);
+    keys_.append(text);
+  }
+  return std::hash<std::string_view>()(std::string_view(keys_).substr(from));
+}
+
+HolderCache::Entry* HolderCache::Lookup(std::string_view key, std::uint64_t hash) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (!slot.entry) return nullptr;
+    if (slot.hash == hash && slot.entry->key == key) return slot.entry;
   }
 }
 
-const HolderCache::Holders& HolderCache::Find(std::span<const std::string_view> texts) {
-  key_.clear();
-  for (std::string_view text : texts) {
-    const auto size = static_cast<std::uint32_t>(text.size());
-    key_.append(reinterpret_cast<const char*>(&size), sizeof size);
-    key_.append(text);
+void HolderCache::PlaceAll() {
+  std::size_t size = 64;
+  while (size < entries_.size() * 2 + 2) size *= 2;
+  slots_.assign(size, Slot{});
+  const std::size_t mask = size - 1;
+  for (const auto& entry : entries_) {
+    const std::uint64_t hash = std::hash<std::string_view>()(entry->key);
+    std::size_t at = hash & mask;
+    while (slots_[at].entry) at = (at + 1) & mask;
+    slots_[at] = {hash, entry.get()};
   }
-  auto [it, added] = entries_.try_emplace(key_);
-  Holders& holders = it->second;
-  holders.lastUse = turn_;
-  if (!added) return holders;
+}
 
+HolderCache::Entry* HolderCache::Add(std::string_view key, std::uint64_t hash, std::span<const std::string_view> texts) {
+  auto entry = std::make_unique<Entry>();
+  entry->key.assign(key);
+  FillHolders(entry->holders, texts);
+  Entry* added = entry.get();
+  entries_.push_back(std::move(entry));
+  if ((entries_.size() + 1) * 2 > slots_.size()) {
+    PlaceAll();
+  } else {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = hash & mask;
+    while (slots_[at].entry) at = (at + 1) & mask;
+    slots_[at] = {hash, added};
+  }
+  bytes_ += added->holders.Bytes() + added->key.capacity();
+  return added;
+}
+
+void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view> texts) {
   // The statements the index names for some text, each checked for the
   // texts themselves. The statements lie all over memory: their places are
   // fetched some statements ahead, so that the loads overlap.
   const std::size_t n = index_->Size();
+  candidates_.clear();
   try {
-    candidates_.clear();
     for (std::string_view text : texts) {
       const std::size_t before = candidates_.size();
       index_->AppendCandidates(text, marks_, candidates_);
-      if (before != 0) std::inplace_merge(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(before), candidates_.end());
-    }
-    if (texts.size() > 1) candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
-    const Text* list = statements_->Texts().data();
-    constexpr std::size_t kAhead = 8;
-    const std::size_t count = candidates_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i + 2 * kAhead < count) __builtin_prefetch(list + candidates_[i + 2 * kAhead]);
-      if (i + kAhead < count) __builtin_prefetch(list[candidates_[i + kAhead]].data());
-      const std::uint32_t k = candidates_[i];
-      const std::string_view s = list[k];
-      for (std::string_view text : texts)
-        if (s.find(text) != std::string_view::npos) {
-          holders.ids.push_back(k);
-          break;
-        }
+      if (before != 0)
+        std::inplace_merge(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(before),
+                           candidates_.end());
     }
   } catch (...) {
-    // A list left half made would be taken for the whole one next time.
-    std::fill(marks_.begin(), marks_.end(), 0);
-    entries_.erase(it);
+    std::fill(marks_.begin(), marks_.end(), 0);  // clear for the next find
     throw;
   }
+  if (texts.size() > 1) candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+  const Text* list = statements_->Texts().data();
+  constexpr std::size_t kAhead = 8;
+  const std::size_t count = candidates_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 2 * kAhead < count) __builtin_prefetch(list + candidates_[i + 2 * kAhead]);
+    if (i + kAhead < count) __builtin_prefetch(list[candidates_[i + kAhead]].data());
+    const std::uint32_t k = candidates_[i];
+    const std::string_view s = list[k];
+    for (std::string_view text : texts)
+      if (s.find(text) != std::string_view::npos) {
+        holders.ids.push_back(k);
+        break;
+      }
+  }
   holders.count = static_cast<std::uint32_t>(holders.ids.size());
+  holders.lastUse = turn_;
   // A bit per statement takes less room than the numbers of more than one
   // statement in 32.
   if (static_cast<std::size_t>(holders.count) * 32 > n) {
@@ -306,8 +345,63 @@ const HolderCache::Holders& HolderCache::Find(std::span<const std::string_view> 
   } else {
     holders.ids.shrink_to_fit();
   }
-  bytes_ += holders.Bytes() + it->first.capacity();
-  return holders;
+}
+
+const HolderCache::Holders& HolderCache::Find(std::span<const std::string_view> texts) {
+  keys_.clear();
+  const std::uint64_t hash = AppendKey(texts);
+  Entry* entry = Lookup(keys_, hash);
+  if (!entry) entry = Add(keys_, hash, texts);
+  entry->holders.lastUse = turn_;
+  return entry->holders;
+}
+
+void HolderCache::FindMany(std::span<const std::string_view> texts, std::span<const std::uint32_t> begin,
+                           std::vector<const Holders*>& out) {
+  const std::size_t sets = begin.empty() ? 0 : begin.size() - 1;
+  out.assign(sets, nullptr);
+  keys_.clear();
+  keyEnds_.resize(sets);
+  hashes_.resize(sets);
+  // The keys and their slots first, then the entries, then their lists: each
+  // pass asks ahead for what the next one reads.
+  const std::size_t mask = slots_.empty() ? 0 : slots_.size() - 1;
+  for (std::size_t i = 0; i < sets; ++i) {
+    hashes_[i] = AppendKey(texts.subspan(begin[i], begin[i + 1] - begin[i]));
+    keyEnds_[i] = keys_.size();
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hashes_[i] & mask]);
+  }
+  auto keyOf = [&](std::size_t i) {
+    const std::size_t from = i == 0 ? 0 : keyEnds_[i - 1];
+    return std::string_view(keys_).substr(from, keyEnds_[i] - from);
+  };
+  for (std::size_t i = 0; i < sets; ++i) {
+    if (begin[i] == begin[i + 1] || slots_.empty()) continue;
+    const Slot& slot = slots_[hashes_[i] & mask];
+    if (slot.entry) __builtin_prefetch(slot.entry);
+  }
+  found_.assign(sets, nullptr);
+  for (std::size_t i = 0; i < sets; ++i) {
+    if (begin[i] == begin[i + 1]) continue;
+    Entry* entry = Lookup(keyOf(i), hashes_[i]);
+    if (!entry) continue;
+    found_[i] = entry;
+    const Holders& h = entry->holders;
+    if (h.Dense())
+      __builtin_prefetch(h.bits.data());
+    else if (!h.ids.empty())
+      __builtin_prefetch(h.ids.data());
+  }
+  // The sets met for the first time, in order (a set twice in the batch is
+  // added once).
+  for (std::size_t i = 0; i < sets; ++i) {
+    if (begin[i] == begin[i + 1]) continue;
+    Entry* entry = found_[i];
+    if (!entry) entry = Lookup(keyOf(i), hashes_[i]);
+    if (!entry) entry = Add(keyOf(i), hashes_[i], texts.subspan(begin[i], begin[i + 1] - begin[i]));
+    entry->holders.lastUse = turn_;
+    out[i] = &entry->holders;
+  }
 }
 
 }  // namespace zuq

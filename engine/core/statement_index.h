@@ -15,10 +15,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/state.h"
@@ -111,6 +111,12 @@ class HolderCache {
   // The reference holds until the next Begin.
   const Holders& Find(std::span<const std::string_view> texts);
 
+  // Find for many sets at once, their look-ups overlapping in memory: set i
+  // is texts[begin[i], begin[i + 1]), and out[i] gets its holders (null for
+  // an empty set).
+  void FindMany(std::span<const std::string_view> texts, std::span<const std::uint32_t> begin,
+                std::vector<const Holders*>& out);
+
   std::size_t MemoryBytes() const { return bytes_; }
   std::size_t Size() const { return entries_.size(); }
 
@@ -118,16 +124,37 @@ class HolderCache {
   static constexpr std::size_t kDefaultBudget = 12u << 20;
 
  private:
+  struct Entry {
+    std::string key;  // the texts, each after its length
+    Holders holders;
+  };
+  struct Slot {
+    std::uint64_t hash = 0;
+    Entry* entry = nullptr;  // null: free
+  };
+
+  // Appends the key of `texts` to keys_; returns its hash.
+  std::uint64_t AppendKey(std::span<const std::string_view> texts);
+  Entry* Lookup(std::string_view key, std::uint64_t hash) const;
+  Entry* Add(std::string_view key, std::uint64_t hash, std::span<const std::string_view> texts);
+  void FillHolders(Holders& holders, std::span<const std::string_view> texts);
+  void PlaceAll();  // the slots again, for entries_ as they are
+
   std::size_t budget_;
   std::size_t bytes_ = 0;
   std::uint64_t version_ = 0;
   std::uint64_t turn_ = 0;
   const StatementIndex* index_ = nullptr;
   const StatementList* statements_ = nullptr;
-  std::unordered_map<std::string, Holders> entries_;  // by the texts, each after its length
-  std::string key_;                                   // scratch
-  std::vector<std::uint64_t> marks_;                  // scratch: a bit per statement, all clear between finds
-  std::vector<std::uint32_t> candidates_;             // scratch
+  std::vector<std::unique_ptr<Entry>> entries_;
+  std::vector<Slot> slots_;  // open addressing, at most half in use
+  // Scratch.
+  std::string keys_;
+  std::vector<std::size_t> keyEnds_;
+  std::vector<std::uint64_t> hashes_;
+  std::vector<Entry*> found_;
+  std::vector<std::uint64_t> marks_;  // a bit per statement, all clear between finds
+  std::vector<std::uint32_t> candidates_;
 };
 
 }  // namespace zuq

@@ -380,6 +380,46 @@ TEST_F(StatementSearch, AgreesWithThePlainSearch) {
   }
 }
 
+// A memory long enough to be scored in ranges by several threads, with
+// weights below 0 after the cap and a minimum that few statements reach.
+TEST_F(StatementSearch, AgreesWithThePlainSearchOnLongMemories) {
+  std::mt19937 rng(5);
+  const std::vector<Text> words = {"cat", "Cat", "tea", "the", "a", "I", "me", "love", "run", "x", "\xE9t\xE9", "?"};
+  zuq::g_onTopicEnabled = zuq::g_relatedEnabled = zuq::g_wordWeightsEnabled = zuq::g_emotionChipEnabled = true;
+  zuq::g_sameWordScore = 10;
+  zuq::g_relatedWordScore = 5;
+  zuq::g_matchWords = "%cat{|tea|run|\r\n%tea{|Cat|x|\r\n";
+  zuq::g_ww3Words = "\r\ncat-tea 70\r\r\ncat-the 50\r\r\ncat-me -30\r\r\ntea-a 20\r\r\n";
+  zuq::g_emotionChip = zuq::EncodeChipText("\r\ncat-love 3\r\r\n");
+  std::vector<Text> memory;
+  for (int i = 0; i < 20000; ++i) {
+    Text s;
+    for (int k = 1 + static_cast<int>(rng() % 6); k > 0; --k) s += words[rng() % words.size()] + " ";
+    memory.push_back(s);
+  }
+  zuq::g_memoryStatements = memory;
+  for (double minimum : {125.0, 95.0}) {
+    zuq::g_minimumRelevance = minimum;
+    ExpectSameAsPlain("cat tea", "minimum " + std::to_string(minimum));
+    EXPECT_GT(zuq::g_recordCounter, 20);
+    EXPECT_LT(zuq::g_recordCounter, 15000);
+  }
+
+  // Forty words, each held by one statement in forty: every statement scores
+  // through a short list, wherever the ranges part.
+  zuq::ResetEngineState();
+  zuq::g_onTopicEnabled = true;
+  zuq::g_sameWordScore = 10;
+  zuq::g_minimumRelevance = 10;
+  Text message;
+  for (int w = 0; w < 40; ++w) message += Text("z") + static_cast<char>('a' + w / 20) + static_cast<char>('a' + w % 20) + " ";
+  memory.clear();
+  for (int i = 0; i < 20000; ++i) memory.push_back(message.substr(static_cast<std::size_t>(i % 40) * 4, 3) + " and more");
+  zuq::g_memoryStatements = memory;
+  ExpectSameAsPlain(message, "a word each");
+  EXPECT_EQ(zuq::g_recordCounter, 20000);
+}
+
 // The search follows the statement list through every change of the memory
 // between turns: learning, texts put straight into the memory and statement
 // replacements leave the list as it was; a load or a new list replaces it.
