@@ -126,13 +126,15 @@ class IdPairSet {
     }
   }
 
-  void Insert(std::uint32_t a, std::uint32_t b) {
+  // False when the pair was there already.
+  bool Insert(std::uint32_t a, std::uint32_t b) {
     const std::uint64_t key = Key(a, b);
     std::size_t slot = SlotOf(key);
     for (; slots_[slot] != kFree; slot = (slot + 1) & mask_)
-      if (slots_[slot] == key) return;
+      if (slots_[slot] == key) return false;
     slots_[slot] = key;
     if (++size_ * 2 > slots_.size()) Rehash(slots_.size() * 2);
+    return true;
   }
 
   void Clear() {
@@ -268,12 +270,19 @@ class SentenceIndex {
     }
     for (std::size_t c = 1; c < heldFrom_.size(); ++c) heldFrom_[c] += heldFrom_[c - 1];
 
-    for (std::size_t c = 0; c + 1 < chunkStart_.size(); ++c) {
-      for (std::size_t p = chunkStart_[c]; p + kGram < chunkStart_[c + 1]; ++p) {
-        grams_.push_back(static_cast<std::uint64_t>(GramAt(chunkText_.data() + p)) << 32 | p);
-      }
-    }
-    std::sort(grams_.begin(), grams_.end());
+    // The groups' places by bucket (a hash of the group), each bucket's in
+    // text order: two passes, no sort.
+    bucketShift_ = 32 - std::clamp(static_cast<int>(std::bit_width(chunkText_.size())) - 3, 8, 18);
+    gramFrom_.assign((std::size_t{1} << (32 - bucketShift_)) + 1, 0);
+    auto eachGram = [&](auto use) {
+      for (std::size_t c = 0; c + 1 < chunkStart_.size(); ++c)
+        for (std::size_t p = chunkStart_[c]; p + kGram < chunkStart_[c + 1]; ++p) use(p, BucketAt(p));
+    };
+    eachGram([&](std::size_t, std::uint32_t bucket) { ++gramFrom_[bucket + 1]; });
+    for (std::size_t b = 1; b < gramFrom_.size(); ++b) gramFrom_[b] += gramFrom_[b - 1];
+    gramAt_.resize(gramFrom_.back());
+    std::vector<std::uint32_t> fill(gramFrom_.begin(), gramFrom_.end() - 1);
+    eachGram([&](std::size_t p, std::uint32_t bucket) { gramAt_[fill[bucket]++] = static_cast<std::uint32_t>(p); });
   }
 
   // Sentences holding both words as case-sensitive substrings. `a` is the
@@ -295,6 +304,9 @@ class SentenceIndex {
     if (marked_ != a) Mark(a, la);
     return CountIn(lb.ids, marks_);
   }
+
+  // Sentences holding the word.
+  long Count(std::uint32_t id, const WordIds& words) { return static_cast<long>(SentencesWith(id, words).ids.size()); }
 
   // Whether a word matches a trivial pattern; the list stays put during a parse.
   bool Trivial(std::uint32_t id, const WordIds& words) {
@@ -319,6 +331,9 @@ class SentenceIndex {
            static_cast<unsigned char>(p[2]);
   }
 
+  std::uint32_t Bucket(std::uint32_t gram) const { return (gram * 2654435761u) >> bucketShift_; }
+  std::uint32_t BucketAt(std::size_t at) const { return Bucket(GramAt(chunkText_.data() + at)); }
+
   // The chunk whose characters include chunkText_[at].
   std::uint32_t ChunkAt(std::size_t at) const {
     return static_cast<std::uint32_t>(std::upper_bound(chunkStart_.begin(), chunkStart_.end(), at) -
@@ -339,20 +354,21 @@ class SentenceIndex {
       if (word.size() < kGram) {
         ScanFor(word);
       } else {
-        // The word's rarest group narrows the places to compare; the places
-        // come in text order, so a chunk's matches come together.
+        // The bucket of the word's rarest group narrows the places to
+        // compare; the places come in text order, so a chunk's matches come
+        // together.
         std::size_t bestOffset = 0;
-        auto best = std::equal_range(grams_.begin(), grams_.end(), GramAt(word.data()), GramLess{});
+        std::uint32_t best = Bucket(GramAt(word.data()));
         for (std::size_t o = 1; o + kGram <= word.size(); ++o) {
-          const auto range = std::equal_range(grams_.begin(), grams_.end(), GramAt(word.data() + o), GramLess{});
-          if (range.second - range.first < best.second - best.first) {
-            best = range;
+          const std::uint32_t bucket = Bucket(GramAt(word.data() + o));
+          if (gramFrom_[bucket + 1] - gramFrom_[bucket] < gramFrom_[best + 1] - gramFrom_[best]) {
+            best = bucket;
             bestOffset = o;
           }
         }
         std::uint32_t last = kNone;
-        for (auto g = best.first; g != best.second; ++g) {
-          const std::size_t at = static_cast<std::uint32_t>(*g);
+        for (std::size_t g = gramFrom_[best]; g < gramFrom_[best + 1]; ++g) {
+          const std::size_t at = gramAt_[g];
           if (at < bestOffset) continue;
           const std::size_t begin = at - bestOffset;
           if (chunkText_.compare(begin, word.size(), word) != 0) continue;
@@ -418,12 +434,6 @@ class SentenceIndex {
         out.push_back(static_cast<std::uint32_t>(w * 64 + std::countr_zero(m)));
   }
 
-  // Orders the packed (group, position) entries by group alone.
-  struct GramLess {
-    bool operator()(std::uint64_t entry, std::uint32_t gram) const { return (entry >> 32) < gram; }
-    bool operator()(std::uint32_t gram, std::uint64_t entry) const { return gram < (entry >> 32); }
-  };
-
   static constexpr std::size_t kBitsFrom = 64;
 
   std::uint32_t sentences_ = 0;
@@ -431,7 +441,9 @@ class SentenceIndex {
   std::vector<std::size_t> chunkStart_;  // where chunk c starts; one more for the end
   std::vector<std::size_t> heldFrom_;    // chunk c is held by heldBy_[heldFrom_[c], heldFrom_[c + 1])
   std::vector<std::uint32_t> heldBy_;    // sentences, ascending per chunk
-  std::vector<std::uint64_t> grams_;     // group << 32 | position in chunkText_, sorted
+  std::vector<std::uint32_t> gramFrom_;  // bucket b's places are gramAt_[gramFrom_[b], gramFrom_[b + 1])
+  std::vector<std::uint32_t> gramAt_;    // places in chunkText_ of the three-character groups
+  int bucketShift_ = 24;
   std::vector<std::uint32_t> listOf_;    // by word id: its entry of lists_, kNone until asked
   std::vector<List> lists_;
   std::vector<std::int8_t> trivial_;     // by word id: -1 until asked
@@ -503,10 +515,12 @@ class ResultLines {
   bool Finish(const Text& first, const Text& second) {
     for (const Text* w : {&first, &second})
       if (w->find_first_of("|\r\n") != Text::npos) return false;
+    const std::uint32_t a = words_.Intern(first);
+    const std::uint32_t b = words_.Intern(second);
     stale_ = true;
     trailer_ = false;  // the text's last two characters go first
-    Add(first, second);
-    Add(second, first);
+    Add(a, first, b, second);
+    Add(b, second, a, first);
     trailer_ = true;
     return true;
   }
@@ -577,28 +591,30 @@ class ResultLines {
     });
   }
 
-  void Add(const Text& word, const Text& related) {
-    const std::uint32_t own = LineOf(word);
+  // `word` and `related` with their ids in words_.
+  void Add(std::uint32_t wordId, const Text& word, std::uint32_t relatedId, const Text& related) {
+    const std::uint32_t own = wordId < lineOf_.size() ? lineOf_[wordId] : kNone;
     if (!risky_.empty()) {
       const Text sought = "%" + word + "{";
       if (HeldElsewhere(sought, own)) return AddWhereFound(sought, own, related);
     }
     if (own == kNone) return NewLine(word, "%" + word + "{|" + related + "|");
     Line& line = lines_[own];
+    const bool closed = line.lastBar != Text::npos && line.lastBar + 1 == line.text.size();
     // The related word is a pattern, as the text procedure tries it; without
-    // pattern characters that is a plain search.
+    // pattern characters that is a plain search. On a line that ends with
+    // its "|" the word becomes a piece of its own: entered at once.
     if (related.find_first_of("*?#[") == Text::npos) {
-      const std::uint32_t piece = words_.Find(related);
-      if (piece != kNone && pieces_.Contains(line.set, piece)) return;
+      if (closed ? !pieces_.Insert(line.set, relatedId) : pieces_.Contains(line.set, relatedId)) return;
     } else if (MatchesPattern(line.text, "*|" + related + "|*")) {
       return;
+    } else if (closed) {
+      pieces_.Insert(line.set, relatedId);
     }
-    const bool closed = line.lastBar != Text::npos && line.lastBar + 1 == line.text.size();
     line.text += related;
     line.text += '|';
     if (!closed) return Read(own);  // the word ends a piece begun before it
     line.lastBar = line.text.size() - 1;
-    pieces_.Insert(line.set, words_.Intern(related));
     if (related.find('{') != Text::npos) risky_.push_back({related, own});
   }
 
@@ -679,7 +695,25 @@ class KnownPairs {
     const std::uint32_t both[] = {a, b};
     Expect(both, 2);
     Sync();
+    // Most words are in no entry at all: a look at a bit spares the probe.
+    if (!InSome(a) || !InSome(b)) return false;
     return keys_.Contains(std::min(a, b), std::max(a, b));
+  }
+
+  // Record for the line "a-b- <count>" of two words without "-", CR or LF.
+  void Record(std::uint32_t a, std::uint32_t b, const Text& line) {
+    Sync();
+    if (!Plain(a) || !Plain(b) || (!g_dt3PairLines.empty() && !g_dt3PairLines.ends_with("\r\n")))
+      return Record(line);
+    // Its only piece between two dashes that can be a word is b (a negative
+    // count's piece holds a blank, which no word does).
+    g_dt3PairLines += line;
+    if (Asked(b)) {
+      words_.FindSuffixes(words_.Word(a), [&](std::uint32_t s) {
+        if (Asked(s)) Enter(s, b);
+      });
+    }
+    synced_ = g_dt3PairLines.size();
   }
 
   void Record(const Text& line) {
@@ -703,6 +737,13 @@ class KnownPairs {
   }
 
   bool Asked(std::uint32_t id) const { return id < asked_.size() && asked_[id]; }
+  bool InSome(std::uint32_t id) const { return id < inSome_.size() && inSome_[id]; }
+
+  void Enter(std::uint32_t a, std::uint32_t b) {
+    keys_.Insert(std::min(a, b), std::max(a, b));
+    if (std::max(a, b) >= inSome_.size()) inSome_.resize(words_.size(), false);
+    inSome_[a] = inSome_[b] = true;
+  }
 
   void Sync() {
     if (synced_ != g_dt3PairLines.size()) Rebuild();
@@ -710,6 +751,7 @@ class KnownPairs {
 
   void Rebuild() {
     keys_.Clear();
+    inSome_.assign(inSome_.size(), false);
     EnterText(g_dt3PairLines);
     synced_ = g_dt3PairLines.size();
   }
@@ -732,7 +774,7 @@ class KnownPairs {
       const std::uint32_t b = words_.Find(line.substr(dash + 1, next - dash - 1));
       if (Asked(b)) {
         words_.FindSuffixes(line.substr(before, dash - before), [&](std::uint32_t a) {
-          if (Asked(a)) keys_.Insert(std::min(a, b), std::max(a, b));
+          if (Asked(a)) Enter(a, b);
         });
       }
       before = dash + 1;
@@ -743,6 +785,7 @@ class KnownPairs {
   WordIds& words_;
   IdPairSet keys_;                  // (lower id, higher id)
   std::vector<bool> asked_;         // by word id
+  std::vector<bool> inSome_;        // by word id: in an entry of keys_
   std::vector<std::int8_t> plain_;  // by word id: -1 until asked
   std::size_t synced_ = Text::npos;
 };
@@ -791,6 +834,19 @@ struct Dt3Run {
     return static_cast<std::size_t>(at - walked.begin());
   }
 
+  // A word as the result takes it (see DT3ParseFinish).
+  const Text& Cleaned(std::uint32_t id) {
+    if (id >= cleaned.size()) {
+      cleaned.resize(words.size());
+      isCleaned.resize(words.size(), false);
+    }
+    if (!isCleaned[id]) {
+      cleaned[id] = CleanRelationWord(TrimWhitespace(words.Word(id)));
+      isCleaned[id] = true;
+    }
+    return cleaned[id];
+  }
+
   struct Sentence {
     std::size_t start, end;  // in the text
     std::size_t words;       // its words are ids[words, next one's words)
@@ -805,6 +861,8 @@ struct Dt3Run {
   TextList tokens = TextList(kDt3WordSlots);  // scratch, reused by every sentence
   std::vector<std::uint32_t> sentenceIds;     // scratch
   std::vector<bool> trivial;                  // scratch
+  std::vector<Text> cleaned;                  // by word id
+  std::vector<bool> isCleaned;                // by word id
 };
 
 // The parse that is running, if any.
@@ -854,14 +912,21 @@ bool PrepareDT3Text(const Text& memoryText, const Text& trivialText) {
   return true;
 }
 
-void RecordPair(KnownPairs& known, std::string_view a, std::string_view b, long count) {
+// Records the pair in the pair lines and adds both relations to the result.
+void RecordPair(Dt3Run& run, std::uint32_t a, std::uint32_t b, long count) {
+  const std::string_view wa = run.words.Word(a), wb = run.words.Word(b);
   Text line;
-  line.reserve(a.size() + b.size() + 10);
-  line.append(a).append(1, '-').append(b).append("- ").append(std::to_string(static_cast<short>(count))).append("\r\n");
+  line.reserve(wa.size() + wb.size() + 10);
+  line.append(wa).append(1, '-').append(wb).append("- ").append(std::to_string(static_cast<short>(count))).append("\r\n");
   Text pair;
-  pair.reserve(a.size() + b.size() + 1);
-  pair.append(a).append(1, '=').append(b);
-  known.Record(line);
+  pair.reserve(wa.size() + wb.size() + 1);
+  pair.append(wa).append(1, '=').append(wb);
+  run.known.Record(a, b, line);
+  // For words that split back from "a=b" as they stand, the cleaned words
+  // are known already.
+  if (g_runResult && wa.find('=') == std::string_view::npos && wb.find('.') == std::string_view::npos &&
+      g_runResult->Finish(run.Cleaned(a), run.Cleaned(b)))
+    return;
   DT3ParseFinish(pair);
 }
 
@@ -883,9 +948,11 @@ void PairsOf(Dt3Run& run, const std::uint32_t* ids, std::size_t n, short level) 
       const std::uint32_t a = ids[i];
       const std::uint32_t b = ids[j];
       if (run.known.Contains(a, b)) continue;
-      const long count = run.index.CountBoth(a, b, run.words);
       g_dt3Cursor = static_cast<int>(g_dt3ParseText.size());
-      if (static_cast<short>(count) > level) RecordPair(run.known, run.words.Word(a), run.words.Word(b), count);
+      // Both words are in no more sentences than the word in fewer.
+      if (std::min(run.index.Count(a, run.words), run.index.Count(b, run.words)) <= level) continue;
+      const long count = run.index.CountBoth(a, b, run.words);
+      if (static_cast<short>(count) > level) RecordPair(run, a, b, count);
     }
   }
 }
