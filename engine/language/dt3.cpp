@@ -210,9 +210,9 @@ bool IsDt3Trivial(std::string_view word) {
 }
 
 // The sentences of a complete counting walk, indexed so that "how many
-// sentences hold both words" is a lookup and a merge instead of a walk over
-// the whole text for every pair. The text does not change while a parse
-// runs, so a word's sentences are found once per parse.
+// sentences hold both words" is a lookup in two lists of sentences instead
+// of a walk over the whole text for every pair. The text does not change
+// while a parse runs, so a word's sentences are found once per parse.
 //
 // A word (which has no blank) stands in a sentence only inside one of its
 // blank-separated chunks, and a book repeats its chunks: so the index keeps
@@ -260,15 +260,13 @@ class SentenceIndex {
       }
     }
     chunkStart_.push_back(chunkText_.size());
-    std::sort(held.begin(), held.end());
+    // By chunk, each chunk's sentences staying in text order.
     heldFrom_.assign(chunkStart_.size(), 0);
-    heldBy_.reserve(held.size());
-    for (std::size_t e = 0; e < held.size(); ++e) {
-      const auto c = static_cast<std::size_t>(held[e] >> 32);
-      ++heldFrom_[c + 1];
-      heldBy_.push_back(static_cast<std::uint32_t>(held[e]));
-    }
+    for (const std::uint64_t e : held) ++heldFrom_[(e >> 32) + 1];
     for (std::size_t c = 1; c < heldFrom_.size(); ++c) heldFrom_[c] += heldFrom_[c - 1];
+    heldBy_.resize(held.size());
+    std::vector<std::size_t> next(heldFrom_.begin(), heldFrom_.end() - 1);
+    for (const std::uint64_t e : held) heldBy_[next[e >> 32]++] = static_cast<std::uint32_t>(e);
 
     // The groups' places by bucket (a hash of the group), each bucket's in
     // text order: two passes, no sort.
