@@ -659,6 +659,17 @@ class StatementScorer {
   // Whether ScoreHolders can score this turn (else Score, after MarkReach).
   bool Invertible() const { return invertible_; }
 
+  // A group's statements as ScoreHolders adds them: a bit per statement
+  // (`count` words) or their numbers (`count` of them).
+  struct List {
+    const std::uint64_t* bits = nullptr;
+    const std::uint32_t* ids = nullptr;
+    std::uint32_t count = 0;
+    ScorePart part = kTopicPart;
+    bool negative = false;
+    double value = 0, bound = 0;
+  };
+
   // What ScoreHolders adds up, by statement; between calls every entry is
   // back at 0 and every bit clear.
   struct Sums {
@@ -672,6 +683,8 @@ class StatementScorer {
     std::vector<std::uint32_t> textsBegin;              // by group: where its texts start
     std::vector<std::vector<std::uint32_t>> rangeIds;   // by task: the statements it found reaching the minimum
     std::vector<std::vector<double>> rangeScores;       // ... and their scores
+    std::vector<List> lists;                            // the groups' lists that can change a sum
+    std::vector<std::vector<std::uint32_t>> cursors;    // by task and list: where its numbers go on
   };
 
   // Scores statements [0, end) of the list the cache was begun for (it has
@@ -710,6 +723,27 @@ class StatementScorer {
       sums.textsBegin.push_back(static_cast<std::uint32_t>(sums.texts.size()));
     }
     cache.FindMany(sums.texts, sums.textsBegin, sums.holders);
+    // What the adding reads of each group, side by side.
+    sums.lists.clear();
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+      const Group& group = groups_[g];
+      if (group.always) continue;
+      const HolderCache::Holders& h = *sums.holders[g];
+      if (h.count == 0 || (group.value == 0 && group.bound == 0 && !group.negative)) continue;
+      List list;
+      list.part = group.part;
+      list.negative = group.negative;
+      list.value = group.value;
+      list.bound = group.bound;
+      if (h.Dense()) {
+        list.bits = h.bits.data();
+        list.count = static_cast<std::uint32_t>(h.bits.size());
+      } else {
+        list.ids = h.ids.data();
+        list.count = static_cast<std::uint32_t>(h.ids.size());
+      }
+      sums.lists.push_back(list);
+    }
 
     // The statements in ranges of whole bit words, one task each: a task
     // adds every group over its own range and judges its statements. Each
@@ -722,24 +756,19 @@ class StatementScorer {
     const bool everyStatement = !(baseOther + std::min(kWeightCap, baseWeight) < minimum);
     sums.rangeIds.resize(tasks);
     sums.rangeScores.resize(tasks);
+    sums.cursors.resize(tasks);
     pool.Run(tasks, [&](std::size_t task, int) {
       const std::size_t w0 = std::min(words, task * wordsPerTask), w1 = std::min(words, w0 + wordsPerTask);
-      const auto k0 = static_cast<std::uint32_t>(w0 * 64), k1 = static_cast<std::uint32_t>(w1 * 64);
-      for (std::size_t g = 0; g < groups_.size(); ++g) {
-        const Group& group = groups_[g];
-        if (group.always) continue;
-        const HolderCache::Holders& holders = *sums.holders[g];
-        if (group.part != kWeightPart)
-          AddOver(holders, w0, w1, sums.touched, [&](std::uint32_t k) { sums.other[k] += group.value; });
-        else if (!weightsInOrder_)
-          AddOver(holders, w0, w1, sums.touched, [&](std::uint32_t k) { sums.weight[k] += group.value; });
-        else
-          AddOver(holders, w0, w1, sums.touched, [&](std::uint32_t k) {
-            sums.weight[k] += group.value;
-            sums.bound[k] += group.bound;
-            if (group.negative) sums.negative[k >> 6] |= std::uint64_t{1} << (k & 63);
-          });
-      }
+      // Where each short list enters the range; the blocks move it on.
+      std::vector<std::uint32_t>& cursor = sums.cursors[task];
+      cursor.assign(sums.lists.size(), 0);
+      if (w0 != 0)
+        for (std::size_t i = 0; i < sums.lists.size(); ++i) {
+          const List& list = sums.lists[i];
+          if (!list.bits)
+            cursor[i] = static_cast<std::uint32_t>(
+                std::lower_bound(list.ids, list.ids + list.count, static_cast<std::uint32_t>(w0 * 64)) - list.ids);
+        }
 
       auto scoreOf = [&](std::uint32_t k) {
         double weight = std::min(kWeightCap, baseWeight + sums.weight[k]);
@@ -766,16 +795,37 @@ class StatementScorer {
           scores.push_back(score);
         }
       };
-      if (everyStatement)
-        for (std::uint32_t k = k0; k < std::min<std::size_t>(k1, end); ++k) judge(k);
-      for (std::size_t w = w0; w < w1; ++w) {
-        for (std::uint64_t bits = std::exchange(sums.touched[w], 0); bits != 0; bits &= bits - 1) {
-          const auto k = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
-          if (!everyStatement && k < end) judge(k);
-          sums.other[k] = sums.weight[k] = 0;
-          if (weightsInOrder_) sums.bound[k] = 0;
+
+      // Block by block, every group, so that the block's sums stay in the
+      // cache while the groups are added; then its statements are judged.
+      constexpr std::size_t kBlockWords = 256;
+      for (std::size_t b0 = w0; b0 < w1; b0 += kBlockWords) {
+        const std::size_t b1 = std::min(w1, b0 + kBlockWords);
+        for (std::size_t i = 0; i < sums.lists.size(); ++i) {
+          const List& list = sums.lists[i];
+          std::uint32_t& at = cursor[i];
+          if (list.part != kWeightPart)
+            AddOver(list, b0, b1, at, sums.touched, [&](std::uint32_t k) { sums.other[k] += list.value; });
+          else if (!weightsInOrder_)
+            AddOver(list, b0, b1, at, sums.touched, [&](std::uint32_t k) { sums.weight[k] += list.value; });
+          else
+            AddOver(list, b0, b1, at, sums.touched, [&](std::uint32_t k) {
+              sums.weight[k] += list.value;
+              sums.bound[k] += list.bound;
+              if (list.negative) sums.negative[k >> 6] |= std::uint64_t{1} << (k & 63);
+            });
         }
-        sums.negative[w] = 0;
+        if (everyStatement)
+          for (auto k = static_cast<std::uint32_t>(b0 * 64); k < std::min<std::size_t>(b1 * 64, end); ++k) judge(k);
+        for (std::size_t w = b0; w < b1; ++w) {
+          for (std::uint64_t bits = std::exchange(sums.touched[w], 0); bits != 0; bits &= bits - 1) {
+            const auto k = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+            if (!everyStatement && k < end) judge(k);
+            sums.other[k] = sums.weight[k] = 0;
+            if (weightsInOrder_) sums.bound[k] = 0;
+          }
+          sums.negative[w] = 0;
+        }
       }
     });
     for (std::size_t task = 0; task < tasks; ++task) {
@@ -785,26 +835,24 @@ class StatementScorer {
   }
 
  private:
-  // Calls add(k) for every statement k of `holders` in bit words [w0, w1),
-  // and marks it touched.
+  // Calls add(k) for every statement k of the list in bit words [w0, w1),
+  // and marks it touched; a list of numbers goes on from `at`, its first
+  // number not below the range, and leaves it at its first beyond.
   template <class F>
-  static void AddOver(const HolderCache::Holders& holders, std::size_t w0, std::size_t w1,
+  static void AddOver(const List& list, std::size_t w0, std::size_t w1, std::uint32_t& at,
                       std::vector<std::uint64_t>& touched, F&& add) {
-    if (holders.Dense()) {
-      for (std::size_t w = w0; w < std::min(w1, holders.bits.size()); ++w) {
-        std::uint64_t bits = holders.bits[w];
+    if (list.bits) {
+      for (std::size_t w = w0; w < std::min<std::size_t>(w1, list.count); ++w) {
+        std::uint64_t bits = list.bits[w];
         touched[w] |= bits;
         for (; bits != 0; bits &= bits - 1)
           add(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))));
       }
       return;
     }
-    if (holders.ids.empty()) return;
-    auto at = holders.ids.begin(), stop = holders.ids.end();
-    if (w0 != 0) at = std::lower_bound(at, stop, static_cast<std::uint32_t>(w0 * 64));
-    if (w1 * 64 <= holders.ids.back()) stop = std::lower_bound(at, stop, static_cast<std::uint32_t>(w1 * 64));
-    for (; at != stop; ++at) {
-      const std::uint32_t k = *at;
+    const auto stop = static_cast<std::uint32_t>(w1 * 64);
+    for (; at < list.count && list.ids[at] < stop; ++at) {
+      const std::uint32_t k = list.ids[at];
       touched[k >> 6] |= std::uint64_t{1} << (k & 63);
       add(k);
     }
@@ -1003,7 +1051,6 @@ enum StatementTrait : std::uint8_t {
   kTraitSelfQuestion = 2,  // a question about the speaker ("Do I love you?")
   kTraitLibido = 4,        // HasLibidoWord
   kTraitLove = 8,          // HasLoveWord
-  kTraitsChecked = 64,  // known to be the traits of the statement now at the entry's place
   kTraitsKnown = 128,
 };
 
@@ -1086,8 +1133,12 @@ struct SearchScratch {
   StatementScorer scorer;
   std::vector<Text> tokens = std::vector<Text>(kMessageTokens);
   std::vector<StatementTraits> traits;  // by statement index
+  // By statement index: its traits (kTraitsKnown set) once checked for the
+  // list of traitsVersion, else 0; the walk reads only these.
+  std::vector<std::uint8_t> checked;
   std::vector<std::pair<double, int>> ranking;
   std::vector<int> counts;
+  std::vector<int> starts;
   // The statements between two pumps, shared out among the pool's threads.
   std::vector<StatementScorer::Tally> tallies;  // one per thread
   std::vector<std::string_view> batch;
@@ -1107,6 +1158,7 @@ struct SearchScratch {
   // read and write their own entries.
   void CoverTraits(std::size_t count) {
     if (traits.size() < count) traits.resize(count);
+    if (checked.size() < count) checked.resize(count, 0);
   }
 
   // From now on the traits are checked against the list of `version`: each
@@ -1114,20 +1166,18 @@ struct SearchScratch {
   void CheckTraitsFor(std::uint64_t version) {
     if (version == traitsVersion) return;
     traitsVersion = version;
-    for (StatementTraits& t : traits) t.bits &= static_cast<std::uint8_t>(~kTraitsChecked);
+    std::fill(checked.begin(), checked.end(), 0);
   }
 
   // Whether the traits of statement `index` need no work of their own.
-  bool TraitsChecked(std::size_t index) const {
-    return index < traits.size() && (traits[index].bits & kTraitsChecked);
-  }
+  bool TraitsChecked(std::size_t index) const { return index < checked.size() && checked[index] != 0; }
 
   std::uint8_t Traits(std::size_t index, std::string_view s) {
+    if (checked[index]) return checked[index];
     StatementTraits& t = traits[index];
-    if (t.bits & kTraitsChecked) return t.bits;
     const std::size_t hash = StatementHash(s);
     if (!(t.bits & kTraitsKnown) || t.hash != hash || t.size != s.size()) t = {hash, s.size(), TraitsOf(s)};
-    t.bits |= kTraitsChecked;
+    checked[index] = t.bits;
     return t.bits;
   }
 };
@@ -1180,6 +1230,7 @@ void RankCandidates(SearchScratch& scratch, int n) {
   struct Span {
     double low = 0, high = 0;
     bool whole = true;
+    bool inOrder = true;  // each candidate still at its own place, none scoring -0
   };
   std::array<Span, kMaxSlices> spans;
   pool.Run(slices, [&](std::size_t slice, int) {
@@ -1188,6 +1239,7 @@ void RankCandidates(SearchScratch& scratch, int n) {
     for (std::size_t k = begin(slice); k < begin(slice + 1); ++k) {
       const double v = g_candidateScores[k];
       span.whole = span.whole && v == static_cast<double>(static_cast<long long>(v));
+      span.inOrder = span.inOrder && g_candidateOrder[k] == static_cast<int>(k) && !(v == 0 && std::signbit(v));
       span.low = std::min(span.low, v);
       span.high = std::max(span.high, v);
     }
@@ -1195,6 +1247,7 @@ void RankCandidates(SearchScratch& scratch, int n) {
   Span all = spans[0];
   for (std::size_t slice = 1; slice < slices; ++slice) {
     all.whole = all.whole && spans[slice].whole;
+    all.inOrder = all.inOrder && spans[slice].inOrder;
     all.low = std::min(all.low, spans[slice].low);
     all.high = std::max(all.high, spans[slice].high);
   }
@@ -1212,13 +1265,36 @@ void RankCandidates(SearchScratch& scratch, int n) {
       for (std::size_t k = begin(slice); k < begin(slice + 1); ++k) ++c[bucketOf(g_candidateScores[k])];
     });
     int placed = 0;
-    for (std::size_t b = 0; b < buckets; ++b)
+    auto& starts = scratch.starts;  // by bucket: its first rank
+    starts.resize(buckets + 1);
+    for (std::size_t b = 0; b < buckets; ++b) {
+      starts[b] = placed;
       for (std::size_t slice = 0; slice < slices; ++slice) {
         int& c = counts[slice * buckets + b];
         const int here = c;
         c = placed;
         placed += here;
       }
+    }
+    starts[buckets] = placed;
+    if (all.inOrder) {
+      // The candidates are their own numbers, and every score of a bucket
+      // is the same number: the ranks take the numbers, then each bucket's
+      // run of ranks its score.
+      pool.Run(slices, [&](std::size_t slice, int) {
+        int* c = counts.data() + slice * buckets;
+        for (std::size_t k = begin(slice); k < begin(slice + 1); ++k)
+          g_candidateOrder[static_cast<std::size_t>(c[bucketOf(g_candidateScores[k])]++)] = static_cast<int>(k);
+      });
+      pool.Run(slices, [&](std::size_t slice, int) {
+        const auto lo = static_cast<int>(begin(slice)), hi = static_cast<int>(begin(slice + 1));
+        for (std::size_t b = 0; b < buckets; ++b) {
+          const int from = std::max(lo, starts[b]), to = std::min(hi, starts[b + 1]);
+          if (from < to) std::fill(g_candidateScores.data() + from, g_candidateScores.data() + to, high - static_cast<double>(b));
+        }
+      });
+      return;
+    }
     pool.Run(slices, [&](std::size_t slice, int) {
       int* c = counts.data() + slice * buckets;
       for (std::size_t k = begin(slice); k < begin(slice + 1); ++k)
