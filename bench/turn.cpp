@@ -9,7 +9,8 @@
 // and the shipped settings; reported per memory size: median and
 // 99th-percentile turn time, statements scored per second, the time it takes
 // to load the memory (LoadZUQMemory's loader) with its related words and word
-// weights up to the first turn, and the peak resident memory of the process
+// weights up to the first turn, the time of that first turn (the last
+// message, before any other), and the peak resident memory of the process
 // while it loads and while the turns run (the corpus is freed before).
 //
 // The benchmarks run twice: on every processor the process may use, then in
@@ -275,7 +276,11 @@ void BM_Turn(benchmark::State& state) {
     return;
   }
   ResetPeakResident();
-  // Warm up: the word-weight passes index their texts on first use.
+  // Warm up: the word-weight passes index their texts on first use, and the
+  // first turn after a load finds the statements of each text it meets.
+  const auto firstStart = std::chrono::steady_clock::now();
+  zuq::DeliverMessageCore(g_messages.back());
+  const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstStart).count();
   for (int i = 0; i < 3; ++i) zuq::DeliverMessageCore("a warm up message about animals and music");
 
   std::vector<double> times;
@@ -303,10 +308,11 @@ void BM_Turn(benchmark::State& state) {
   state.counters["peak_rss_mb"] = PeakResidentMb();
   state.counters["load_ms"] = load.ms;
   state.counters["load_peak_rss_mb"] = load.peakMb;
+  state.counters["first_turn_ms"] = firstMs;
   std::printf("%-9s statements %7zu  turns %zu  median %8.3f ms  p99 %8.3f ms  %10.3g statements/s  peak RSS %7.1f MB"
-              "  load %7.1f ms, peak RSS %7.1f MB  (related text %zu KB, word weights %zu KB)\n",
+              "  load %7.1f ms, peak RSS %7.1f MB, first turn %7.1f ms  (related text %zu KB, word weights %zu KB)\n",
               g_processors, statements, times.size(), median * 1e3, p99 * 1e3, perSecond, PeakResidentMb(), load.ms,
-              load.peakMb, zuq::g_matchWords.size() / 1024, zuq::g_ww3Words.size() / 1024);
+              load.peakMb, firstMs, zuq::g_matchWords.size() / 1024, zuq::g_ww3Words.size() / 1024);
   std::fflush(stdout);
   zuq::ResetEngineState();
 }

@@ -162,10 +162,10 @@ void GetResponse() {
   g_lastRelevance = g_recordCounter > 0 ? g_candidateScores[rank] : 0;
   try {
     // Up to the last candidate and the one after it, shared out among the
-    // search's threads.
+    // search's threads when the table is long.
     const int last = std::min(g_recordCounter, kMaxCandidates);
     const auto count = static_cast<std::size_t>(std::max(last + 1, 0));
-    constexpr std::size_t kSlice = 1024;
+    constexpr std::size_t kSlice = 16384;
     WorkerPool::Shared().Run((count + kSlice - 1) / kSlice, [count](std::size_t slice, int) {
       for (std::size_t k = slice * kSlice; k < std::min(count, (slice + 1) * kSlice); ++k) {
         g_candidates[k] = {};

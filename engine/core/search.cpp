@@ -50,6 +50,9 @@ constexpr std::size_t kChunk = 64;
 constexpr std::size_t kTask = 32;
 // Statement bytes between two pumps below which one thread scores them all.
 constexpr std::size_t kSharedFromBytes = 16 * 1024;
+// Bytes of related-word and weight texts below which one thread runs the
+// search's three passes.
+constexpr std::size_t kSharedPassesFrom = 1 << 20;
 
 // The first statement from `from` (below `end`) whose bit is set, or `end`.
 std::size_t NextMarked(std::span<const std::uint64_t> bits, std::size_t from, std::size_t end) {
@@ -696,10 +699,12 @@ class StatementScorer {
                     std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
     const std::size_t words = statements / 64 + 1;
     if (sums.other.size() != statements) {
-      for (auto* v : {&sums.other, &sums.weight, &sums.bound}) v->assign(statements, 0);
+      for (auto* v : {&sums.other, &sums.weight}) v->assign(statements, 0);
+      sums.bound.clear();
       sums.touched.assign(words, 0);
       sums.negative.assign(words, 0);
     }
+    if (weightsInOrder_ && sums.bound.size() != statements) sums.bound.assign(statements, 0);
     double baseOther = 0, baseWeight = 0, baseBound = 0;
     bool baseNegative = false;
     for (int g : alwaysGroups_) {
@@ -749,14 +754,22 @@ class StatementScorer {
     // adds every group over its own range and judges its statements. Each
     // task takes a share of some thousands of statements or more, so that
     // the statements rather than the groups make up its work.
-    constexpr std::size_t kWordsPerShare = 64;  // 4096 statements
+    constexpr std::size_t kWordsPerShare = 256;  // 16384 statements
     WorkerPool& pool = WorkerPool::Shared();
     const std::size_t tasks = std::clamp<std::size_t>(words / kWordsPerShare, 1, static_cast<std::size_t>(pool.Threads()));
     const std::size_t wordsPerTask = (words + tasks - 1) / tasks;
     const bool everyStatement = !(baseOther + std::min(kWeightCap, baseWeight) < minimum);
+    // The tasks' storage is made here: grown on the workers, it would stay
+    // with their own heaps.
     sums.rangeIds.resize(tasks);
     sums.rangeScores.resize(tasks);
     sums.cursors.resize(tasks);
+    for (std::size_t task = 0; task < tasks; ++task) {
+      const std::size_t most = std::min(words, (task + 1) * wordsPerTask) * 64 - std::min(words, task * wordsPerTask) * 64;
+      sums.rangeIds[task].reserve(most);
+      sums.rangeScores[task].reserve(most);
+      sums.cursors[task].reserve(sums.lists.size());
+    }
     pool.Run(tasks, [&](std::size_t task, int) {
       const std::size_t w0 = std::min(words, task * wordsPerTask), w1 = std::min(words, w0 + wordsPerTask);
       // Where each short list enters the range; the blocks move it on.
@@ -1217,7 +1230,7 @@ class ScratchLease {
 // the pool's threads, each slice's equal scores after the earlier slices'.
 void RankCandidates(SearchScratch& scratch, int n) {
   if (n < 2) return;
-  constexpr std::size_t kSharedFrom = 4096;  // shorter tables are ranked by this thread alone
+  constexpr std::size_t kSharedFrom = 32768;  // shorter tables are ranked by this thread alone
   constexpr std::size_t kMaxSlices = WorkerPool::kMaxThreads;
   WorkerPool& pool = WorkerPool::Shared();
   const auto count = static_cast<std::size_t>(n);
@@ -1350,7 +1363,17 @@ void FindStatetment(Text message) {
   // writes tables of its own, so they run side by side; a pass that fails
   // is reported here, in their order, once all have ended.
   std::array<bool, 3> failed{};
-  pool.Run(3, [&](std::size_t task, int) {
+  // Each is short for a short memory's texts: then waking the threads would
+  // cost more than it saves.
+  const std::size_t passTexts = g_matchWords.size() + g_ww3Words.size() + g_emotionChip.size();
+  auto runPasses = [&](auto&& pass) {
+    if (passTexts < kSharedPassesFrom) {
+      for (std::size_t task = 0; task < 3; ++task) pass(task, 0);
+    } else {
+      pool.Run(3, pass);
+    }
+  };
+  runPasses([&](std::size_t task, int) {
     try {
       if (task == 0 && g_wordWeightsEnabled) BuildWordWeightTables(message, scratch.weights);
       if (task == 1 && g_relatedEnabled) ExpandRelatedWords(message);

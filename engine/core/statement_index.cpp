@@ -240,10 +240,10 @@ void HolderCache::Begin(const StatementIndex& index, const StatementList& statem
   const std::size_t words = index.Size() / 64 + 1;
   if (marks_.size() != words) marks_.assign(words, 0);
   if (bytes_ <= budget_) return;
-  // The least recently used go first, until half the budget is left.
+  // The least recently used go first, until a quarter of the budget is free.
   std::sort(entries_.begin(), entries_.end(),
             [](const auto& a, const auto& b) { return a->holders.lastUse > b->holders.lastUse; });
-  while (!entries_.empty() && bytes_ > budget_ / 2) {
+  while (!entries_.empty() && bytes_ > budget_ / 4 * 3) {
     bytes_ -= entries_.back()->holders.Bytes() + entries_.back()->key.capacity();
     entries_.pop_back();
   }

@@ -121,7 +121,7 @@ class HolderCache {
   std::size_t Size() const { return entries_.size(); }
 
   static constexpr std::size_t kMaxTexts = 4;
-  static constexpr std::size_t kDefaultBudget = 12u << 20;
+  static constexpr std::size_t kDefaultBudget = 6u << 20;
 
  private:
   struct Entry {
