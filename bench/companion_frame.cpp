@@ -4,9 +4,9 @@
 // backdrop and the default ground, drawn by the 3D kit into a 640 x 480
 // viewport, the clips running and the companion's mouth moving in every
 // frame (as while she speaks). Each iteration queues and presents the
-// frame and reads the drawn picture back; the read-back draws it (a window
-// of a program without its event loop running is not painted otherwise),
-// so the drawing is finished inside the time.
+// frame, as the program does, and reads the drawn picture back, so the
+// drawing is finished inside the time (a frame that presenting did not
+// paint is painted by the read-back: every frame is drawn once).
 //
 // The figures are read from the shipped tree of a build: VEXA_SHIPPED (or
 // this build's own "shipped" folder). Run under xvfb-run, on one core

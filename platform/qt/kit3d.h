@@ -220,6 +220,10 @@ class Mesh {
   // Changes whenever the shape drawn changes (never the same for two
   // shapes, also across meshes), so drawing surfaces can keep their copies.
   virtual quint64 Revision() const { return revision_; }
+  // Changes whenever anything but the positions and normals of the shape
+  // changes (a load, new groups, new texture coordinates); while it stays,
+  // a new revision has only moved vertices (a morph).
+  quint64 LayoutRevision() const { return revision_; }
   // Queues the mesh on the selected viewport's frame.
   virtual void Draw();
 

@@ -1,7 +1,9 @@
 // The viewports' drawing surface: an OpenGL 3.3 core widget laid over the
 // host, replaying the frame last presented. Each widget keeps its own GL
 // objects (its context may share with no other), made from the kit's CPU
-// copies on first use and made again when a shape's revision changes.
+// copies on first use and made again when a shape's layout changes; a
+// shape whose vertices only moved (a morph) sends its positions and
+// normals again and nothing else.
 // Skinned groups are posed in the vertex shader from the actor's bone
 // matrices.
 #include <QEvent>
@@ -14,9 +16,13 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/euler_angles.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "qt/kit3d.h"
 #include "qt/kit3d_copies_gl.h"
@@ -164,6 +170,25 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   }
   void Detach() { owner_ = nullptr; }
 
+  // The frame as painted last. Painting again to read it (as
+  // grabFramebuffer does) would draw every frame twice; that stays the way
+  // only when the presented frame has not been painted at this size.
+  QImage Painted() {
+    if (!owner_ || !context() || paintedFrame_ != owner_->FramesPresented() || paintedSize_ != size() ||
+        format().samples() > 0)
+      return grabFramebuffer();
+    makeCurrent();
+    const qreal dpr = devicePixelRatio();
+    QImage image(size() * dpr, format().hasAlpha() ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBX8888);
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    doneCurrent();
+    image = image.mirrored();
+    image.setDevicePixelRatio(dpr);
+    return image;
+  }
+
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (o == parent() && e->type() == QEvent::Resize) setGeometry(static_cast<QWidget*>(o)->rect());
@@ -189,6 +214,8 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!owner_) return;
+    paintedFrame_ = owner_->FramesPresented();
+    paintedSize_ = size();
     glBindVertexArray(vao_);
     for (const DrawItem& item : owner_->Shown()) {
       switch (item.kind) {
@@ -303,22 +330,111 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     glVertexAttribPointer(GLuint(index), size, GL_FLOAT, GL_FALSE, 0, nullptr);
   }
 
-  // The GL copy of one mesh's shape: a buffer per group and attribute.
+  // The GL copy of one mesh's shape. The kit keeps triangles as flat
+  // arrays, three corners each; here the corners of a group that agree in
+  // every attribute become one vertex drawn by index, so the vertex shader
+  // (skinning included) runs once per vertex instead of once per corner.
+  // All groups share one buffer per attribute and one index buffer.
   struct CachedGroup {
-    GLuint buffers[5] = {};
-    int vertices = 0;
+    GLsizei first = 0, count = 0;  // indices
+    int vertices = 0;              // corners
     bool skinned = false;
     const float* source = nullptr;  // a shape rebuilt without a new revision still shows
   };
   struct CachedShape {
-    quint64 revision = 0;
+    quint64 revision = 0, layout = 0;
+    GLuint buffers[6] = {};  // positions, normals, uvs, joints, weights; indices
     std::vector<CachedGroup> groups;
+    // The shared vertex of every corner (groups one after another), and
+    // the group and corner that each shared vertex was taken from.
+    std::vector<quint32> weld;
+    std::vector<std::pair<quint32, quint32>> taken;
+    std::vector<float> moved;  // positions then normals, as last sent
+    bool skinned = false;      // any group
     bool seen = false;
   };
 
   void DropShape(CachedShape& shape) {
-    for (CachedGroup& g : shape.groups) glDeleteBuffers(5, g.buffers);
+    if (shape.buffers[0]) glDeleteBuffers(6, shape.buffers);
+    std::fill(std::begin(shape.buffers), std::end(shape.buffers), 0u);
     shape.groups.clear();
+  }
+
+  // Corners are one vertex only when every attribute is the same bit for
+  // bit, so drawing by index shows exactly what the corners would.
+  static void Weld(const std::vector<MeshGroup>& groups, CachedShape& c, std::vector<quint32>& indices) {
+    struct Key {
+      std::array<quint32, 16> bits{};
+      bool operator==(const Key& o) const { return bits == o.bits; }
+    };
+    struct Hash {
+      size_t operator()(const Key& k) const {
+        size_t h = 1469598103934665603ull;
+        for (quint32 b : k.bits) h = (h ^ b) * 1099511628211ull;
+        return h;
+      }
+    };
+    c.weld.clear();
+    c.taken.clear();
+    indices.clear();
+    std::unordered_map<Key, quint32, Hash> seen;
+    for (size_t gi = 0; gi < groups.size(); ++gi) {
+      const MeshGroup& g = groups[gi];
+      seen.clear();
+      CachedGroup& cg = c.groups[gi];
+      cg.first = GLsizei(indices.size());
+      const bool skinned = g.Skinned();
+      const int n = g.VertexCount();
+      const bool full = g.normals.size() == size_t(n) * 3 && g.uvs.size() == size_t(n) * 2;
+      for (int v = 0; v < n; ++v) {
+        Key k;
+        auto put = [&k](size_t at, const float* from, int count) { std::memcpy(&k.bits[at], from, sizeof(float) * size_t(count)); };
+        put(0, &g.positions[size_t(v) * 3], 3);
+        if (full) {
+          put(3, &g.normals[size_t(v) * 3], 3);
+          put(6, &g.uvs[size_t(v) * 2], 2);
+        }
+        if (skinned) {
+          put(8, &g.joints[size_t(v) * 4], 4);
+          put(12, &g.weights[size_t(v) * 4], 4);
+        }
+        // A group with missing attributes keeps every corner its own.
+        const auto [it, added] = full ? seen.try_emplace(k, quint32(c.taken.size()))
+                                      : std::pair{seen.end(), true};
+        const quint32 shared = full ? it->second : quint32(c.taken.size());
+        if (added) c.taken.push_back({quint32(gi), quint32(v)});
+        c.weld.push_back(shared);
+        indices.push_back(shared);
+      }
+      cg.count = GLsizei(indices.size()) - cg.first;
+    }
+  }
+
+  // The positions and normals of the shared vertices, false when corners
+  // that were made one no longer agree (a morph moved them apart).
+  static bool Gather(const std::vector<MeshGroup>& groups, CachedShape& c) {
+    const size_t n = c.taken.size();
+    c.moved.resize(n * 6);
+    size_t corner = 0;
+    for (const MeshGroup& g : groups) {
+      const int count = g.VertexCount();
+      const bool normals = g.normals.size() == g.positions.size();
+      for (int v = 0; v < count; ++v, ++corner) {
+        const auto [tg, tv] = c.taken[c.weld[corner]];
+        const MeshGroup& from = groups[tg];
+        if (int(tv) != v || &from != &g) {
+          if (std::memcmp(&g.positions[size_t(v) * 3], &from.positions[size_t(tv) * 3], sizeof(float) * 3) ||
+              (normals && std::memcmp(&g.normals[size_t(v) * 3], &from.normals[size_t(tv) * 3], sizeof(float) * 3)))
+            return false;
+          continue;
+        }
+        const size_t to = c.weld[corner];
+        std::memcpy(&c.moved[to * 3], &g.positions[size_t(v) * 3], sizeof(float) * 3);
+        if (normals) std::memcpy(&c.moved[(n + to) * 3], &g.normals[size_t(v) * 3], sizeof(float) * 3);
+        else std::fill_n(&c.moved[(n + to) * 3], 3, 0.0f);
+      }
+    }
+    return true;
   }
 
   const CachedShape& ShapeOf(const Mesh& mesh) {
@@ -326,31 +442,57 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     const quint64 revision = mesh.Revision();
     CachedShape& c = shapes_[&mesh];
     c.seen = true;
-    bool same = c.revision == revision && c.groups.size() == groups.size();
-    for (size_t i = 0; same && i < groups.size(); ++i)
-      same = c.groups[i].source == groups[i].positions.data() && c.groups[i].vertices == groups[i].VertexCount();
-    if (same) return c;
-    DropShape(c);
+    bool same = c.buffers[0] && c.layout == mesh.LayoutRevision() && c.groups.size() == groups.size();
+    for (size_t i = 0; same && i < groups.size(); ++i) same = c.groups[i].vertices == groups[i].VertexCount();
+    bool moved = !same || c.revision != revision;
+    for (size_t i = 0; same && !moved && i < groups.size(); ++i) moved = c.groups[i].source != groups[i].positions.data();
+    if (!moved) return c;
     c.revision = revision;
-    for (const MeshGroup& g : groups) {
-      CachedGroup cg;
-      cg.vertices = g.VertexCount();
-      cg.skinned = g.Skinned();
-      cg.source = g.positions.data();
-      glGenBuffers(5, cg.buffers);
-      auto fill = [this](GLuint buffer, const std::vector<float>& data) {
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-      };
-      fill(cg.buffers[0], g.positions);
-      fill(cg.buffers[1], g.normals);
-      fill(cg.buffers[2], g.uvs);
-      if (cg.skinned) {
-        fill(cg.buffers[3], g.joints);
-        fill(cg.buffers[4], g.weights);
-      }
-      c.groups.push_back(cg);
+    for (size_t i = 0; i < groups.size() && i < c.groups.size(); ++i) c.groups[i].source = groups[i].positions.data();
+    const size_t n = c.taken.size();
+    // Only the vertices moved (a morph): the rest of the copy stays.
+    if (same && Gather(groups, c)) {
+      glBindBuffer(GL_ARRAY_BUFFER, c.buffers[0]);
+      glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * 3 * sizeof(float)), c.moved.data());
+      glBindBuffer(GL_ARRAY_BUFFER, c.buffers[1]);
+      glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * 3 * sizeof(float)), c.moved.data() + n * 3);
+      return c;
     }
+    DropShape(c);
+    c.layout = mesh.LayoutRevision();
+    c.skinned = false;
+    c.groups.assign(groups.size(), {});
+    for (size_t i = 0; i < groups.size(); ++i) {
+      c.groups[i].vertices = groups[i].VertexCount();
+      c.groups[i].skinned = groups[i].Skinned();
+      c.skinned = c.skinned || c.groups[i].skinned;
+      c.groups[i].source = groups[i].positions.data();
+    }
+    std::vector<quint32> indices;
+    Weld(groups, c, indices);
+    Gather(groups, c);
+    const size_t shared = c.taken.size();
+    std::vector<float> uvs(shared * 2, 0.0f), joints(shared * 4, 0.0f), weights(shared * 4, 0.0f);
+    for (size_t v = 0; v < shared; ++v) {
+      const auto [tg, tv] = c.taken[v];
+      const MeshGroup& g = groups[tg];
+      if (g.uvs.size() == g.positions.size() / 3 * 2) std::memcpy(&uvs[v * 2], &g.uvs[size_t(tv) * 2], sizeof(float) * 2);
+      if (g.Skinned()) {
+        std::memcpy(&joints[v * 4], &g.joints[size_t(tv) * 4], sizeof(float) * 4);
+        std::memcpy(&weights[v * 4], &g.weights[size_t(tv) * 4], sizeof(float) * 4);
+      }
+    }
+    glGenBuffers(6, c.buffers);
+    auto fill = [this](GLenum target, GLuint buffer, const void* data, size_t bytes) {
+      glBindBuffer(target, buffer);
+      glBufferData(target, GLsizeiptr(bytes), data, GL_STATIC_DRAW);
+    };
+    fill(GL_ARRAY_BUFFER, c.buffers[0], c.moved.data(), shared * 3 * sizeof(float));
+    fill(GL_ARRAY_BUFFER, c.buffers[1], c.moved.data() + shared * 3, shared * 3 * sizeof(float));
+    fill(GL_ARRAY_BUFFER, c.buffers[2], uvs.data(), uvs.size() * sizeof(float));
+    fill(GL_ARRAY_BUFFER, c.buffers[3], joints.data(), joints.size() * sizeof(float));
+    fill(GL_ARRAY_BUFFER, c.buffers[4], weights.data(), weights.size() * sizeof(float));
+    fill(GL_ELEMENT_ARRAY_BUFFER, c.buffers[5], indices.data(), indices.size() * sizeof(quint32));
     return c;
   }
 
@@ -516,31 +658,49 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     glActiveTexture(GL_TEXTURE0);
     const std::vector<MeshGroup>& shape = mesh.Shape();
     const CachedShape& cached = ShapeOf(mesh);
-    for (size_t i = 0; i < shape.size() && i < cached.groups.size(); ++i) {
+    if (!cached.buffers[0]) return;
+    Bind(cached.buffers[0], 0, 3);
+    Bind(cached.buffers[1], 1, 3);
+    Bind(cached.buffers[2], 2, 2);
+    if (cached.skinned) {
+      Bind(cached.buffers[3], 3, 4);
+      Bind(cached.buffers[4], 4, 4);
+    } else {
+      glDisableVertexAttribArray(3);
+      glDisableVertexAttribArray(4);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cached.buffers[5]);
+    // Groups one after another that look alike are one draw: their
+    // indices follow each other.
+    const size_t groups = std::min(shape.size(), cached.groups.size());
+    auto textureOf = [&](size_t g) { return shape[g].texture ? TextureOf(shape[g].texture) : 0u; };
+    for (size_t i = 0; i < groups;) {
       const CachedGroup& g = cached.groups[i];
-      if (!g.vertices) continue;
-      const GLuint tex = shape[i].texture ? TextureOf(shape[i].texture) : 0;
+      if (!g.count) {
+        ++i;
+        continue;
+      }
+      const GLuint tex = textureOf(i);
+      const bool skinned = g.skinned && boneCount > 0;
+      GLsizei count = g.count;
+      for (++i; i < groups; ++i) {
+        const CachedGroup& next = cached.groups[i];
+        if (next.count && (textureOf(i) != tex || (next.skinned && boneCount > 0) != skinned)) break;
+        count += next.count;
+      }
       glUniform1i(model_->Loc(this, "uTextured"), tex != 0);
       glBindTexture(GL_TEXTURE_2D, tex);
-      Bind(g.buffers[0], 0, 3);
-      Bind(g.buffers[1], 1, 3);
-      Bind(g.buffers[2], 2, 2);
-      const bool skinned = g.skinned && boneCount > 0;
       glUniform1i(model_->Loc(this, "uSkinned"), skinned);
-      if (skinned) {
-        Bind(g.buffers[3], 3, 4);
-        Bind(g.buffers[4], 4, 4);
-      } else {
-        glDisableVertexAttribArray(3);
-        glDisableVertexAttribArray(4);
-      }
-      glDrawArrays(GL_TRIANGLES, 0, g.vertices);
+      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(uintptr_t(g.first) * sizeof(quint32)));
     }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     for (GLuint a : {1u, 2u, 3u, 4u}) glDisableVertexAttribArray(a);
     glDepthMask(GL_TRUE);
   }
 
   Viewport* owner_;
+  int paintedFrame_ = -1;
+  QSize paintedSize_;
   Prog* model_ = nullptr;
   Prog* flat_ = nullptr;
   GLuint vao_ = 0;
@@ -566,7 +726,7 @@ void Viewport::Present() {
 
 QImage Viewport::Grab() {
   if (!widget_) return {};
-  return static_cast<ViewportWidget*>(widget_.data())->grabFramebuffer();
+  return static_cast<ViewportWidget*>(widget_.data())->Painted();
 }
 
 }  // namespace vexa::qt::kit3d

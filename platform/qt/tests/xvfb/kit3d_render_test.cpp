@@ -151,6 +151,96 @@ TEST_F(KitRender, MorphWeightsMoveTheShapeAndTextIsDrawnInItsColour) {
   EXPECT_GT(green, 100);
 }
 
+// Corners that are one vertex in the reference shape and that a target
+// moves apart: each triangle is drawn where the morph takes it.
+TEST_F(KitRender, AMorphMovesCornersApartThatTheReferenceShares) {
+  Write(dir.filePath(QStringLiteral("base.tvm")), Square(-6, 0, 2, 0));
+  // The same two triangles, the second one (upper left half) moved 12 to
+  // the right: its corners shared with the first no longer agree.
+  const QByteArray split =
+      "o group0\nusemtl m0\nv -8 -2 0\nv -4 -2 0\nv -4 2 0\nv 4 -2 0\nv 8 2 0\nv 4 2 0\n"
+      "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 -1\n"
+      "f 1/1/1 2/2/1 3/3/1\nf 4/1/1 5/3/1 6/4/1\n";
+  Write(dir.filePath(QStringLiteral("split.tvm")), split);
+  k::Scene scene;
+  k::Actor* a = scene.CreateActor(QStringLiteral("actor"));
+  ASSERT_TRUE(a->Load(QStringLiteral("base.tvm")));
+  k::Mesh* ref = scene.CreateMesh(QStringLiteral("ref"));
+  k::Mesh* target = scene.CreateMesh(QStringLiteral("split"));
+  ASSERT_TRUE(ref->Load(QStringLiteral("base.tvm")));
+  ASSERT_TRUE(target->Load(QStringLiteral("split.tvm")));
+  a->BeginMorph();
+  ASSERT_TRUE(a->AddMorphTarget(QStringLiteral("Ref"), *ref, true));
+  ASSERT_TRUE(a->AddMorphTarget(QStringLiteral("Split"), *target, false));
+  a->FinishMorph();
+  a->EnableMorph(true, true);
+  a->SetPosition(0, 0, 30);
+  k::Lights::Shared().SetLighting(false);
+  a->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
+  auto draw = [&] {
+    engine.Select(viewport);
+    engine.Clear();
+    a->Draw();
+    return Frame();
+  };
+  // About six pixels to the unit: the middles of the two halves of the
+  // square at -6, and of the moved half at +6.
+  const QPoint lowerRight(100 - 32, 75 + 4), upperLeft(100 - 40, 75 - 4), moved(100 + 32, 75 - 4);
+  QImage img = draw();
+  EXPECT_GT(qGray(img.pixel(lowerRight)), 100);
+  EXPECT_GT(qGray(img.pixel(upperLeft)), 100);
+  EXPECT_EQ(qGray(img.pixel(moved)), 0);
+  for (float w : {0.5f, 1.0f}) {
+    a->SetMorphWeight(QStringLiteral("Split"), w);
+    img = draw();
+  }
+  EXPECT_GT(qGray(img.pixel(lowerRight)), 100);
+  EXPECT_EQ(qGray(img.pixel(upperLeft)), 0);
+  EXPECT_GT(qGray(img.pixel(moved)), 100);
+  a->SetMorphWeight(QStringLiteral("Split"), 0);
+  img = draw();
+  EXPECT_GT(qGray(img.pixel(upperLeft)), 100);
+  EXPECT_EQ(qGray(img.pixel(moved)), 0);
+  k::Lights::Shared().SetLighting(true);
+}
+
+// Each group shows its own texture, with an empty group between them, and
+// when their textures become the same.
+TEST_F(KitRender, EveryGroupIsDrawnWithItsOwnTexture) {
+  Write(dir.filePath(QStringLiteral("two.tvm")), Square(-6, 0, 2, 0) + Square(6, 0, 2, 2));
+  k::Scene scene;
+  k::Mesh* m = scene.CreateMesh(QStringLiteral("two"));
+  ASSERT_TRUE(m->Load(QStringLiteral("two.tvm")));
+  ASSERT_EQ(m->Groups().size(), 3u);
+  ASSERT_EQ(m->Groups()[1].VertexCount(), 0);
+  m->SetPosition(0, 0, 30);
+  const int red = k::Textures::Shared().Load(QStringLiteral("Red.png"));
+  const int white = k::Textures::Shared().Load(QStringLiteral("White.png"));
+  k::Lights::Shared().SetLighting(false);
+  auto draw = [&] {
+    engine.Select(viewport);
+    engine.Clear();
+    m->Draw();
+    return Frame();
+  };
+  const QPoint left(100 - 36, 75), right(100 + 36, 75);
+  struct Case {
+    int first, second;
+    QColor left, right;
+  };
+  // Unlit, a texture shows at the default material's 0.8.
+  const QColor r(204, 0, 0), w(204, 204, 204);
+  const Case cases[] = {{red, white, r, w}, {white, white, w, w}, {red, red, r, r}, {white, red, w, r}};
+  for (const Case& c : cases) {
+    m->SetTexture(c.first, 0);
+    m->SetTexture(c.second, 2);
+    const QImage img = draw();
+    EXPECT_EQ(QColor(img.pixel(left)), c.left) << c.first << " " << c.second;
+    EXPECT_EQ(QColor(img.pixel(right)), c.right) << c.first << " " << c.second;
+  }
+  k::Lights::Shared().SetLighting(true);
+}
+
 }  // namespace
 
 TEST_F(KitRender, ASkinnedModelIsDrawnInItsPoseAndALineInTheScene) {
