@@ -461,10 +461,12 @@ class SentenceIndex {
 // first "%" word "{", and when found, puts the related word after every
 // copy of the rest of that line, unless the rest holds it already. For a
 // word without "|", CR or LF that search text lies inside one line, and
-// there inside the line's head ("%" word "{") or inside one of its pieces
-// between two "|": a head only when it is the word's own, or the head's word
-// holds a "%" or "{"; a piece only when it holds a "{". Those few heads and
-// pieces are kept aside (risky_): while none of another line holds the
+// there inside the line's start up to its first "|" (its head, "%" word
+// "{", and what a word appended to a line without a "|" ran on with) or
+// inside one of its pieces after a "|": a start only when it is the word's
+// own, or the head's word holds a "%" or "{", or the rest of the start holds
+// a "{"; a piece only when it holds a "{". Those few starts and pieces are
+// kept aside (risky_): while none of another line holds the
 // search text, the search can only find the word's own line, and the lines
 // are worked on as lines; otherwise the lines holding it are found and
 // rewritten as the text procedure would. A word with "|", CR or LF is
@@ -569,8 +571,12 @@ class ResultLines {
     line.set = nextSet_++;
     std::erase_if(risky_, [&](const RiskyPart& part) { return part.line == k; });
     const std::string_view text = line.text;
-    if (text.substr(1, line.head - 2).find_first_of("%{") != std::string_view::npos)
-      risky_.push_back({Text(text.substr(0, line.head)), k});
+    // The head with what stands between it and the first "|" (words
+    // appended to a line without one run on from the head).
+    const std::size_t firstBar = std::min(text.find('|', line.head), text.size());
+    if (text.substr(1, line.head - 2).find_first_of("%{") != std::string_view::npos ||
+        text.substr(line.head, firstBar - line.head).find('{') != std::string_view::npos)
+      risky_.push_back({Text(text.substr(0, firstBar)), k});
     line.lastBar = Text::npos;
     for (std::size_t bar = text.find('|', line.head); bar != std::string_view::npos;) {
       const std::size_t next = text.find('|', bar + 1);
