@@ -288,6 +288,18 @@ TEST_F(Dt3, AgreesWithThePlainParseOnHardMemories) {
   }
 }
 
+// Words that hold "%" and "{" after an earlier result line without a "|":
+// the related word appended there runs on from the line's head, and the
+// search for another word's line finds it there first.
+TEST_F(Dt3, AgreesWithThePlainParseWhereALineHasNoBar) {
+  for (const char* earlier : {"%rose{\r\n\r\n", "%rose{|\r\n\r\n", "%x{a\r\n%rose{\r\n\r\n"}) {
+    ResetEngineState();
+    g_dt3ParseResult = earlier;
+    const Text memory = Memory({"x rose %%x{{ x.", "rose %%x{{ x.", "%%x{{ rose x.", "end."});
+    EXPECT_TRUE(SameAsPlainParse(memory, "", 0)) << earlier;
+  }
+}
+
 // A memory of hundreds of statements over a few words: words held by many
 // sentences, counted in the hundreds, recorded with their counts.
 TEST_F(Dt3, AgreesWithThePlainParseOnALongMemory) {
