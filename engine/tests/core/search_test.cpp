@@ -392,7 +392,7 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnLongMemories) {
   zuq::g_ww3Words = "\r\ncat-tea 70\r\r\ncat-the 50\r\r\ncat-me -30\r\r\ntea-a 20\r\r\n";
   zuq::g_emotionChip = zuq::EncodeChipText("\r\ncat-love 3\r\r\n");
   std::vector<Text> memory;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 40000; ++i) {
     Text s;
     for (int k = 1 + static_cast<int>(rng() % 6); k > 0; --k) s += words[rng() % words.size()] + " ";
     memory.push_back(s);
@@ -414,10 +414,10 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnLongMemories) {
   Text message;
   for (int w = 0; w < 40; ++w) message += Text("z") + static_cast<char>('a' + w / 20) + static_cast<char>('a' + w % 20) + " ";
   memory.clear();
-  for (int i = 0; i < 20000; ++i) memory.push_back(message.substr(static_cast<std::size_t>(i % 40) * 4, 3) + " and more");
+  for (int i = 0; i < 40000; ++i) memory.push_back(message.substr(static_cast<std::size_t>(i % 40) * 4, 3) + " and more");
   zuq::g_memoryStatements = memory;
   ExpectSameAsPlain(message, "a word each");
-  EXPECT_EQ(zuq::g_recordCounter, 20000);
+  EXPECT_EQ(zuq::g_recordCounter, 40000);
 }
 
 // The search follows the statement list through every change of the memory
