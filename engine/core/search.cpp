@@ -814,17 +814,20 @@ class StatementScorer {
       constexpr std::size_t kBlockWords = 256;
       for (std::size_t b0 = w0; b0 < w1; b0 += kBlockWords) {
         const std::size_t b1 = std::min(w1, b0 + kBlockWords);
+        double* const other = sums.other.data();
+        double* const weight = sums.weight.data();
         for (std::size_t i = 0; i < sums.lists.size(); ++i) {
           const List& list = sums.lists[i];
           std::uint32_t& at = cursor[i];
+          const double value = list.value, bound = list.bound;
           if (list.part != kWeightPart)
-            AddOver(list, b0, b1, at, sums.touched, [&](std::uint32_t k) { sums.other[k] += list.value; });
+            AddOver(list, b0, b1, at, sums.touched, [other, value](std::uint32_t k) { other[k] += value; });
           else if (!weightsInOrder_)
-            AddOver(list, b0, b1, at, sums.touched, [&](std::uint32_t k) { sums.weight[k] += list.value; });
+            AddOver(list, b0, b1, at, sums.touched, [weight, value](std::uint32_t k) { weight[k] += value; });
           else
             AddOver(list, b0, b1, at, sums.touched, [&](std::uint32_t k) {
-              sums.weight[k] += list.value;
-              sums.bound[k] += list.bound;
+              weight[k] += value;
+              sums.bound[k] += bound;
               if (list.negative) sums.negative[k >> 6] |= std::uint64_t{1} << (k & 63);
             });
         }
@@ -853,22 +856,27 @@ class StatementScorer {
   // number not below the range, and leaves it at its first beyond.
   template <class F>
   static void AddOver(const List& list, std::size_t w0, std::size_t w1, std::uint32_t& at,
-                      std::vector<std::uint64_t>& touched, F&& add) {
+                      std::vector<std::uint64_t>& touchedBits, F&& add) {
+    std::uint64_t* const touched = touchedBits.data();
     if (list.bits) {
+      const std::uint64_t* const words = list.bits;
       for (std::size_t w = w0; w < std::min<std::size_t>(w1, list.count); ++w) {
-        std::uint64_t bits = list.bits[w];
+        std::uint64_t bits = words[w];
         touched[w] |= bits;
         for (; bits != 0; bits &= bits - 1)
           add(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))));
       }
       return;
     }
-    const auto stop = static_cast<std::uint32_t>(w1 * 64);
-    for (; at < list.count && list.ids[at] < stop; ++at) {
-      const std::uint32_t k = list.ids[at];
+    const std::uint32_t* const ids = list.ids;
+    const std::uint32_t count = list.count, stop = static_cast<std::uint32_t>(w1 * 64);
+    std::uint32_t i = at;
+    for (; i < count && ids[i] < stop; ++i) {
+      const std::uint32_t k = ids[i];
       touched[k >> 6] |= std::uint64_t{1} << (k & 63);
       add(k);
     }
+    at = i;
   }
 
   struct Item {
