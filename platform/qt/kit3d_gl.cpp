@@ -120,7 +120,9 @@ out vec4 colour;
 void main() {
   vec4 tex = uTextured ? texture(uTexture, vUv) : vec4(1.0);
   float alpha = tex.a * uDiffuse.a;
+#ifndef SOLID
   if (alpha <= uAlphaCut) discard;
+#endif
   if (!uLit) { colour = vec4(tex.rgb * uDiffuse.rgb, alpha); return; }
   vec3 n = normalize(vNormal);
   vec3 toEye = normalize(uEye - vPos);
@@ -163,7 +165,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     if (vao_) {
       glDeleteVertexArrays(1, &vao_);
       glDeleteBuffers(3, vbo_);
-      for (Prog* p : {model_, flat_})
+      for (Prog* p : {model_, solid_, flat_})
         if (p) glDeleteProgram(p->id), delete p;
     }
     doneCurrent();
@@ -200,24 +202,38 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     const std::string vertex = std::string(kModelVertex).replace(std::string(kModelVertex).find("MAX_BONES"), 9,
                                                                  std::to_string(kMaxBones));
     model_ = Program(vertex.c_str(), kModelFragment);
+    // Without a discard in the program, hidden pixels are skipped before
+    // they are shaded: meshes without an alpha test draw with this one.
+    std::string solid = kModelFragment;
+    solid.insert(solid.find('\n') + 1, "#define SOLID\n");
+    solid_ = Program(vertex.c_str(), solid.c_str());
     flat_ = Program(kFlatVertex, kFlatFragment);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(3, vbo_);
   }
 
   void paintGL() override {
-    if (!vao_ || !model_ || !flat_) return;
+    if (!vao_ || !model_ || !solid_ || !flat_) return;
     PurgeTextures();
     PurgeShapes();
     const float dpr = float(devicePixelRatioF());
     glViewport(0, 0, GLsizei(width() * dpr), GLsizei(height() * dpr));
+    glBindVertexArray(vao_);
+    // Every shape is sent before the first draw: changing a buffer while
+    // draws of the frame are queued makes the driver finish them first.
+    if (owner_)
+      for (const DrawItem& item : owner_->Shown())
+        if (item.kind == DrawItem::Model && item.mesh) ShapeOf(*item.mesh);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!owner_) return;
+    if (!owner_) {
+      glBindVertexArray(0);
+      return;
+    }
     paintedFrame_ = owner_->FramesPresented();
     paintedSize_ = size();
-    glBindVertexArray(vao_);
-    for (const DrawItem& item : owner_->Shown()) {
+    for (const DrawItem* next : Ordered(owner_->Shown())) {
+      const DrawItem& item = *next;
       switch (item.kind) {
         case DrawItem::Clear:
           glDepthMask(GL_TRUE);
@@ -351,6 +367,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     std::vector<std::pair<quint32, quint32>> taken;
     std::vector<float> moved;  // positions then normals, as last sent
     bool skinned = false;      // any group
+    glm::vec3 low{0}, high{0};  // the box of the shape as first sent
     bool seen = false;
   };
 
@@ -472,6 +489,13 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     Weld(groups, c, indices);
     Gather(groups, c);
     const size_t shared = c.taken.size();
+    c.low = glm::vec3(shared ? 1e30f : 0.0f);
+    c.high = glm::vec3(shared ? -1e30f : 0.0f);
+    for (size_t v = 0; v < shared; ++v) {
+      const glm::vec3 at(c.moved[v * 3], c.moved[v * 3 + 1], c.moved[v * 3 + 2]);
+      c.low = glm::min(c.low, at);
+      c.high = glm::max(c.high, at);
+    }
     std::vector<float> uvs(shared * 2, 0.0f), joints(shared * 4, 0.0f), weights(shared * 4, 0.0f);
     for (size_t v = 0; v < shared; ++v) {
       const auto [tg, tv] = c.taken[v];
@@ -494,6 +518,48 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     fill(GL_ARRAY_BUFFER, c.buffers[4], weights.data(), weights.size() * sizeof(float));
     fill(GL_ELEMENT_ARRAY_BUFFER, c.buffers[5], indices.data(), indices.size() * sizeof(quint32));
     return c;
+  }
+
+  // The frame's items in the order they are drawn. Meshes that hide what
+  // lies behind them (no blending, depth written) show the same picture in
+  // any order, but for pixels at exactly the same depth; drawn nearest
+  // first, the pixels they hide are never shaded. So each run of them
+  // between other items goes by the distance of the farthest corner of its
+  // box (clothes before the body they cover, the ground around the camera
+  // after what stands on it).
+  std::vector<const DrawItem*> Ordered(const std::vector<DrawItem>& items) {
+    const Vec3 e = owner_->GetCamera().Position();
+    const glm::vec3 eye(e.x, e.y, e.z);
+    auto hides = [](const DrawItem& i) {
+      return i.kind == DrawItem::Model && i.mesh && !i.mesh->Blending() && i.mesh->DepthWrite();
+    };
+    auto farthest = [&](const DrawItem& i) {
+      const auto it = shapes_.find(i.mesh);
+      if (it == shapes_.end()) return 0.0f;
+      const glm::mat4 model = ModelOf(i);
+      float most = 0;
+      for (int k = 0; k < 8; ++k) {
+        const glm::vec3 corner((k & 1 ? it->second.high : it->second.low).x, (k & 2 ? it->second.high : it->second.low).y,
+                               (k & 4 ? it->second.high : it->second.low).z);
+        const glm::vec3 d = glm::vec3(model * glm::vec4(corner, 1)) - eye;
+        most = std::max(most, glm::dot(d, d));
+      }
+      return most;
+    };
+    std::vector<const DrawItem*> order;
+    order.reserve(items.size());
+    std::vector<std::pair<float, const DrawItem*>> run;
+    for (size_t i = 0; i < items.size();) {
+      if (!hides(items[i])) {
+        order.push_back(&items[i++]);
+        continue;
+      }
+      run.clear();
+      for (; i < items.size() && hides(items[i]); ++i) run.push_back({farthest(items[i]), &items[i]});
+      std::stable_sort(run.begin(), run.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (const auto& [distance, item] : run) order.push_back(item);
+    }
+    return order;
   }
 
   // A mesh not drawn in a frame may be gone: its copy goes (a mesh drawn
@@ -531,18 +597,18 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glUseProgram(model_->id);
+    glUseProgram(solid_->id);
     const glm::mat4 identity(1);
     const glm::mat3 normals(1);
-    glUniformMatrix4fv(model_->Loc(this, "uModel"), 1, GL_FALSE, glm::value_ptr(identity));
-    glUniformMatrix4fv(model_->Loc(this, "uViewProj"), 1, GL_FALSE, glm::value_ptr(ViewProjection()));
-    glUniformMatrix3fv(model_->Loc(this, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normals));
+    glUniformMatrix4fv(solid_->Loc(this, "uModel"), 1, GL_FALSE, glm::value_ptr(identity));
+    glUniformMatrix4fv(solid_->Loc(this, "uViewProj"), 1, GL_FALSE, glm::value_ptr(ViewProjection()));
+    glUniformMatrix3fv(solid_->Loc(this, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normals));
     const glm::vec4 c = Unpack(item.colour);
-    glUniform1i(model_->Loc(this, "uSkinned"), 0);
-    glUniform1i(model_->Loc(this, "uLit"), 0);
-    glUniform1i(model_->Loc(this, "uTextured"), 0);
-    glUniform1f(model_->Loc(this, "uAlphaCut"), -1.0f);
-    glUniform4f(model_->Loc(this, "uDiffuse"), c.r, c.g, c.b, 1);
+    glUniform1i(solid_->Loc(this, "uSkinned"), 0);
+    glUniform1i(solid_->Loc(this, "uLit"), 0);
+    glUniform1i(solid_->Loc(this, "uTextured"), 0);
+    glUniform1f(solid_->Loc(this, "uAlphaCut"), -1.0f);
+    glUniform4f(solid_->Loc(this, "uDiffuse"), c.r, c.g, c.b, 1);
     const std::vector<float> ends = {item.position.x, item.position.y, item.position.z,
                                      item.lineEnd.x,  item.lineEnd.y,  item.lineEnd.z};
     Attribute(0, ends, 3);
@@ -603,10 +669,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     glDeleteTextures(1, &tex);
   }
 
-  void Model(const DrawItem& item) {
-    const Mesh& mesh = *item.mesh;
-    glm::vec3 eye;
-    const glm::mat4 viewProj = ViewProjection(&eye);
+  static glm::mat4 ModelOf(const DrawItem& item) {
     glm::mat4 model;
     if (item.placed) {
       const Vec3 p = item.position, r = item.rotation, s = item.scale;
@@ -614,8 +677,17 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
               glm::eulerAngleYXZ(glm::radians(r.y), glm::radians(r.x), glm::radians(r.z)) *
               glm::scale(glm::mat4(1), glm::vec3(s.x, s.y, s.z));
     } else {
-      mesh.ModelMatrix(glm::value_ptr(model));
+      item.mesh->ModelMatrix(glm::value_ptr(model));
     }
+    return model;
+  }
+
+  void Model(const DrawItem& item) {
+    const Mesh& mesh = *item.mesh;
+    glm::vec3 eye;
+    const glm::mat4 viewProj = ViewProjection(&eye);
+    const glm::mat4 model = ModelOf(item);
+    Prog* p = mesh.AlphaTest() ? model_ : solid_;
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
     const auto* actor = dynamic_cast<const Actor*>(&mesh);
     const std::vector<float>* bones = actor ? &actor->SkinMatrices() : nullptr;
@@ -630,31 +702,31 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     } else {
       glDisable(GL_BLEND);
     }
-    glUseProgram(model_->id);
-    glUniformMatrix4fv(model_->Loc(this, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix4fv(model_->Loc(this, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix3fv(model_->Loc(this, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUseProgram(p->id);
+    glUniformMatrix4fv(p->Loc(this, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix4fv(p->Loc(this, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix3fv(p->Loc(this, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
     const Material& m = Materials::Shared().Get(mesh.MaterialId());
-    glUniform4f(model_->Loc(this, "uAmbient"), m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
-    glUniform4f(model_->Loc(this, "uDiffuse"), m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a * m.opacity);
-    glUniform4f(model_->Loc(this, "uSpecular"), m.specular.r, m.specular.g, m.specular.b, m.specular.a);
-    glUniform4f(model_->Loc(this, "uEmissive"), m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
-    glUniform1f(model_->Loc(this, "uPower"), m.power);
+    glUniform4f(p->Loc(this, "uAmbient"), m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
+    glUniform4f(p->Loc(this, "uDiffuse"), m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a * m.opacity);
+    glUniform4f(p->Loc(this, "uSpecular"), m.specular.r, m.specular.g, m.specular.b, m.specular.a);
+    glUniform4f(p->Loc(this, "uEmissive"), m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
+    glUniform1f(p->Loc(this, "uPower"), m.power);
     const Lights& lights = Lights::Shared();
     const Rgba ga = lights.GlobalAmbient();
-    glUniform1i(model_->Loc(this, "uLit"), lights.Lighting());
-    glUniform3f(model_->Loc(this, "uGlobalAmbient"), ga.r, ga.g, ga.b);
+    glUniform1i(p->Loc(this, "uLit"), lights.Lighting());
+    glUniform3f(p->Loc(this, "uGlobalAmbient"), ga.r, ga.g, ga.b);
     const PointLight* light = lights.Active();
-    glUniform1i(model_->Loc(this, "uLightOn"), light != nullptr);
+    glUniform1i(p->Loc(this, "uLightOn"), light != nullptr);
     if (light) {
-      glUniform3f(model_->Loc(this, "uLightPos"), light->position.x, light->position.y, light->position.z);
-      glUniform3f(model_->Loc(this, "uLightColour"), light->colour.r, light->colour.g, light->colour.b);
-      glUniform1f(model_->Loc(this, "uLightRange"), light->range);
+      glUniform3f(p->Loc(this, "uLightPos"), light->position.x, light->position.y, light->position.z);
+      glUniform3f(p->Loc(this, "uLightColour"), light->colour.r, light->colour.g, light->colour.b);
+      glUniform1f(p->Loc(this, "uLightRange"), light->range);
     }
-    glUniform3f(model_->Loc(this, "uEye"), eye.x, eye.y, eye.z);
-    glUniform1f(model_->Loc(this, "uAlphaCut"), mesh.AlphaTest() ? float(mesh.AlphaRef()) / 255.0f : -1.0f);
-    glUniform1i(model_->Loc(this, "uTexture"), 0);
-    if (boneCount) glUniformMatrix4fv(model_->Loc(this, "uBones"), boneCount, GL_FALSE, bones->data());
+    glUniform3f(p->Loc(this, "uEye"), eye.x, eye.y, eye.z);
+    glUniform1f(p->Loc(this, "uAlphaCut"), mesh.AlphaTest() ? float(mesh.AlphaRef()) / 255.0f : -1.0f);
+    glUniform1i(p->Loc(this, "uTexture"), 0);
+    if (boneCount) glUniformMatrix4fv(p->Loc(this, "uBones"), boneCount, GL_FALSE, bones->data());
     glActiveTexture(GL_TEXTURE0);
     const std::vector<MeshGroup>& shape = mesh.Shape();
     const CachedShape& cached = ShapeOf(mesh);
@@ -688,9 +760,9 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
         if (next.count && (textureOf(i) != tex || (next.skinned && boneCount > 0) != skinned)) break;
         count += next.count;
       }
-      glUniform1i(model_->Loc(this, "uTextured"), tex != 0);
+      glUniform1i(p->Loc(this, "uTextured"), tex != 0);
       glBindTexture(GL_TEXTURE_2D, tex);
-      glUniform1i(model_->Loc(this, "uSkinned"), skinned);
+      glUniform1i(p->Loc(this, "uSkinned"), skinned);
       glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(uintptr_t(g.first) * sizeof(quint32)));
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -702,6 +774,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   int paintedFrame_ = -1;
   QSize paintedSize_;
   Prog* model_ = nullptr;
+  Prog* solid_ = nullptr;
   Prog* flat_ = nullptr;
   GLuint vao_ = 0;
   GLuint vbo_[3] = {};

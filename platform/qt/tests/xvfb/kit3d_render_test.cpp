@@ -241,6 +241,41 @@ TEST_F(KitRender, EveryGroupIsDrawnWithItsOwnTexture) {
   k::Lights::Shared().SetLighting(true);
 }
 
+// Meshes are drawn in the frame's order around what is not a mesh: a
+// picture over the scene hides the mesh queued before it, not the one
+// queued after, whatever their distances.
+TEST_F(KitRender, APictureBetweenMeshesCoversOnlyThoseBeforeIt) {
+  const int red = k::Textures::Shared().Load(QStringLiteral("Red.png"));
+  Write(dir.filePath(QStringLiteral("left.tvm")), Square(-6, 0, 2, 0));
+  Write(dir.filePath(QStringLiteral("right.tvm")), Square(6, 0, 2, 0));
+  k::Scene scene;
+  k::Mesh* nearLeft = scene.CreateMesh(QStringLiteral("near"));
+  k::Mesh* farRight = scene.CreateMesh(QStringLiteral("far"));
+  ASSERT_TRUE(nearLeft->Load(QStringLiteral("left.tvm")));
+  ASSERT_TRUE(farRight->Load(QStringLiteral("right.tvm")));
+  nearLeft->SetPosition(0, 0, 30);
+  farRight->SetPosition(0, 0, 30.5f);
+  nearLeft->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
+  farRight->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
+  k::Lights::Shared().SetLighting(false);
+  const QPoint left(100 - 36, 75), right(100 + 36, 75);
+  for (bool nearFirst : {true, false}) {
+    k::Mesh* before = nearFirst ? nearLeft : farRight;
+    k::Mesh* after = nearFirst ? farRight : nearLeft;
+    engine.Select(viewport);
+    engine.Clear();
+    before->Draw();
+    screen.DrawTexture(red, 0, 0, 200, 150);
+    after->Draw();
+    const QImage img = Frame();
+    const QColor shownBefore(img.pixel(before == nearLeft ? left : right));
+    const QColor shownAfter(img.pixel(after == nearLeft ? left : right));
+    EXPECT_EQ(shownBefore, QColor(255, 0, 0)) << nearFirst;
+    EXPECT_EQ(shownAfter, QColor(204, 204, 204)) << nearFirst;
+  }
+  k::Lights::Shared().SetLighting(true);
+}
+
 }  // namespace
 
 TEST_F(KitRender, ASkinnedModelIsDrawnInItsPoseAndALineInTheScene) {
