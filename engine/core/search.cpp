@@ -697,6 +697,18 @@ class StatementScorer {
   // gives, for an invertible scorer.
   void ScoreHolders(HolderCache& cache, std::size_t statements, std::size_t end, double minimum, Sums& sums,
                     std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
+    try {
+      AddAndJudge(cache, statements, end, minimum, sums, ids, scores);
+    } catch (...) {
+      // Sums left part way would count in the next turn: start them afresh.
+      sums.other.clear();
+      throw;
+    }
+  }
+
+ private:
+  void AddAndJudge(HolderCache& cache, std::size_t statements, std::size_t end, double minimum, Sums& sums,
+                   std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
     const std::size_t words = statements / 64 + 1;
     if (sums.other.size() != statements) {
       for (auto* v : {&sums.other, &sums.weight}) v->assign(statements, 0);
