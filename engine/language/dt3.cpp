@@ -416,7 +416,8 @@ class SentenceIndex {
     for (const std::uint32_t c : found_) total += heldFrom_[c + 1] - heldFrom_[c];
     if (found_.size() == 1 || total * 8 < sentences_) {
       out.reserve(total);
-      for (const std::uint32_t c : found_) out.insert(out.end(), heldBy_.begin() + heldFrom_[c], heldBy_.begin() + heldFrom_[c + 1]);
+      for (const std::uint32_t c : found_)
+        out.insert(out.end(), heldBy_.begin() + heldFrom_[c], heldBy_.begin() + heldFrom_[c + 1]);
       if (found_.size() > 1) {
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -580,7 +581,8 @@ class ResultLines {
     line.lastBar = Text::npos;
     for (std::size_t bar = text.find('|', line.head); bar != std::string_view::npos;) {
       const std::size_t next = text.find('|', bar + 1);
-      const std::string_view piece = text.substr(bar + 1, (next == std::string_view::npos ? text.size() : next) - bar - 1);
+      const std::size_t stop = next == std::string_view::npos ? text.size() : next;
+      const std::string_view piece = text.substr(bar + 1, stop - bar - 1);
       if (piece.find('{') != std::string_view::npos) risky_.push_back({Text(piece), k});
       if (next != std::string_view::npos) pieces_.Insert(line.set, words_.Intern(piece));
       line.lastBar = bar;
@@ -921,7 +923,8 @@ void RecordPair(Dt3Run& run, std::uint32_t a, std::uint32_t b, long count) {
   const std::string_view wa = run.words.Word(a), wb = run.words.Word(b);
   Text line;
   line.reserve(wa.size() + wb.size() + 10);
-  line.append(wa).append(1, '-').append(wb).append("- ").append(std::to_string(static_cast<short>(count))).append("\r\n");
+  line.append(wa).append(1, '-').append(wb).append("- ");
+  line.append(std::to_string(static_cast<short>(count))).append("\r\n");
   Text pair;
   pair.reserve(wa.size() + wb.size() + 1);
   pair.append(wa).append(1, '=').append(wb);
