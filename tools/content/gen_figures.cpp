@@ -127,7 +127,9 @@ struct Part {
   V3 axis[3];
   std::vector<std::pair<double, double>> tube;  // (height along axis[1], radius factor)
   std::function<bool(V3)> keep;                 // triangles kept (all corners must pass)
-  int rings = 10, segments = 14;
+  // Enough faces for a round look at the scene's size, few enough that a
+  // software renderer draws both figures with all their clothes in time.
+  int rings = 7, segments = 10;
 };
 
 struct Vertex {
@@ -152,7 +154,7 @@ Part Ellipsoid(const std::string& tag, int bone, int group, V3 centre, V3 radii,
   p.axis[1] = y * radii.y;
   p.axis[2] = zz * radii.z;
   // Small features need fewer faces.
-  if (std::max({radii.x, radii.y, radii.z}) < 3) p.rings = 6, p.segments = 10;
+  if (std::max({radii.x, radii.y, radii.z}) < 3) p.rings = 5, p.segments = 8;
   return p;
 }
 
