@@ -676,9 +676,16 @@ class StatementScorer {
   // What ScoreHolders adds up, by statement; between calls every entry is
   // back at 0 and every bit clear.
   struct Sums {
-    std::vector<double> other;   // the groups of every part but the weights
-    std::vector<double> weight;  // the weight groups' values
-    std::vector<double> bound;   // their positive items (kept when some weight is negative)
+    template <class T>
+    struct Columns {
+      std::vector<T> other;   // the groups of every part but the weights
+      std::vector<T> weight;  // the weight groups' values
+      std::vector<T> bound;   // their positive items (kept when some weight is negative)
+    };
+    // 32-bit sums when every sum fits one (half the memory to walk through),
+    // else doubles; both are exact for whole values.
+    Columns<std::int32_t> narrow;
+    Columns<double> wide;
     std::vector<std::uint64_t> touched;   // a bit per statement that holds some group's text
     std::vector<std::uint64_t> negative;  // ... some weight group's with a negative item
     std::vector<const HolderCache::Holders*> holders;  // by group (null for the always-found ones)
@@ -698,25 +705,35 @@ class StatementScorer {
   void ScoreHolders(HolderCache& cache, std::size_t statements, std::size_t end, double minimum, Sums& sums,
                     std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
     try {
-      AddAndJudge(cache, statements, end, minimum, sums, ids, scores);
+      if (magnitude_ < 0x1p31)
+        AddAndJudge(cache, statements, end, minimum, sums, sums.narrow, ids, scores);
+      else
+        AddAndJudge(cache, statements, end, minimum, sums, sums.wide, ids, scores);
     } catch (...) {
       // Sums left part way would count in the next turn: start them afresh.
-      sums.other.clear();
+      sums.narrow.other.clear();
+      sums.wide.other.clear();
+      sums.touched.clear();
       throw;
     }
   }
 
  private:
+  // `columns` holds sums of type T; every sum of some items' values lies
+  // within magnitude_, which T holds exactly.
+  template <class T>
   void AddAndJudge(HolderCache& cache, std::size_t statements, std::size_t end, double minimum, Sums& sums,
-                   std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
+                   Sums::Columns<T>& columns, std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
     const std::size_t words = statements / 64 + 1;
-    if (sums.other.size() != statements) {
-      for (auto* v : {&sums.other, &sums.weight}) v->assign(statements, 0);
-      sums.bound.clear();
+    if (columns.other.size() != statements) {
+      for (auto* v : {&columns.other, &columns.weight}) v->assign(statements, 0);
+      columns.bound.clear();
+    }
+    if (sums.touched.size() != words) {
       sums.touched.assign(words, 0);
       sums.negative.assign(words, 0);
     }
-    if (weightsInOrder_ && sums.bound.size() != statements) sums.bound.assign(statements, 0);
+    if (weightsInOrder_ && columns.bound.size() != statements) columns.bound.assign(statements, 0);
     double baseOther = 0, baseWeight = 0, baseBound = 0;
     bool baseNegative = false;
     for (int g : alwaysGroups_) {
@@ -796,18 +813,18 @@ class StatementScorer {
         }
 
       auto scoreOf = [&](std::uint32_t k) {
-        double weight = std::min(kWeightCap, baseWeight + sums.weight[k]);
+        double weight = std::min(kWeightCap, baseWeight + static_cast<double>(columns.weight[k]));
         // Only a negative weight after the cap was passed can make the order
         // of the weights matter: then they are added in table order.
         if (weightsInOrder_ && (baseNegative || (sums.negative[k >> 6] >> (k & 63) & 1)) &&
-            baseBound + sums.bound[k] > kWeightCap) {
+            baseBound + static_cast<double>(columns.bound[k]) > kWeightCap) {
           weight = 0;
           for (const auto& [g, value] : weightCells_) {
             const HolderCache::Holders* holders = sums.holders[static_cast<std::size_t>(g)];
             if (!holders || holders->Has(k)) weight = std::min(kWeightCap, weight + value);
           }
         }
-        return baseOther + sums.other[k] + weight;
+        return baseOther + static_cast<double>(columns.other[k]) + weight;
       };
       std::vector<std::uint32_t>& ids = sums.rangeIds[task];
       std::vector<double>& scores = sums.rangeScores[task];
@@ -826,12 +843,12 @@ class StatementScorer {
       constexpr std::size_t kBlockWords = 256;
       for (std::size_t b0 = w0; b0 < w1; b0 += kBlockWords) {
         const std::size_t b1 = std::min(w1, b0 + kBlockWords);
-        double* const other = sums.other.data();
-        double* const weight = sums.weight.data();
+        T* const other = columns.other.data();
+        T* const weight = columns.weight.data();
         for (std::size_t i = 0; i < sums.lists.size(); ++i) {
           const List& list = sums.lists[i];
           std::uint32_t& at = cursor[i];
-          const double value = list.value, bound = list.bound;
+          const T value = static_cast<T>(list.value), bound = static_cast<T>(list.bound);
           if (list.part != kWeightPart)
             AddOver(list, b0, b1, at, sums.touched, [other, value](std::uint32_t k) { other[k] += value; });
           else if (!weightsInOrder_)
@@ -839,7 +856,7 @@ class StatementScorer {
           else
             AddOver(list, b0, b1, at, sums.touched, [&](std::uint32_t k) {
               weight[k] += value;
-              sums.bound[k] += bound;
+              columns.bound[k] += bound;
               if (list.negative) sums.negative[k >> 6] |= std::uint64_t{1} << (k & 63);
             });
         }
@@ -849,13 +866,19 @@ class StatementScorer {
           for (std::uint64_t bits = std::exchange(sums.touched[w], 0); bits != 0; bits &= bits - 1) {
             const auto k = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
             if (!everyStatement && k < end) judge(k);
-            sums.other[k] = sums.weight[k] = 0;
-            if (weightsInOrder_) sums.bound[k] = 0;
+            columns.other[k] = columns.weight[k] = 0;
+            if (weightsInOrder_) columns.bound[k] = 0;
           }
           sums.negative[w] = 0;
         }
       }
     });
+    if (tasks == 1 && ids.empty() && scores.empty()) {
+      // One range: hand its lists over (theirs take the caller's storage).
+      std::swap(ids, sums.rangeIds[0]);
+      std::swap(scores, sums.rangeScores[0]);
+      return;
+    }
     for (std::size_t task = 0; task < tasks; ++task) {
       ids.insert(ids.end(), sums.rangeIds[task].begin(), sums.rangeIds[task].end());
       scores.insert(scores.end(), sums.rangeScores[task].begin(), sums.rangeScores[task].end());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <random>
 #include <string>
@@ -322,6 +323,8 @@ TEST_F(StatementSearch, AgreesWithThePlainSearch) {
     zuq::g_emotionChipEnabled = chance(50);
     for (Text& w : zuq::g_hardMatchWords) w = chance(50) ? pick(words) : Text();
     zuq::g_sameWordScore = rng() % 3 == 0 ? 0 : 10 + rng() % 20;
+    // Now and then values whose sums come near or pass what 32 bits hold.
+    if (chance(6)) zuq::g_sameWordScore = std::array{3e8, 1.5e9, -1.2e9}[rng() % 3];
     // Now and then a value with a fraction: the sums then keep the order of
     // a scan.
     zuq::g_relatedWordScore = static_cast<double>(rng() % 20) + (chance(15) ? 0.5 : 0.0);
