@@ -41,6 +41,7 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform bool uSkinned;
+uniform bool uFar;
 uniform mat4 uBones[MAX_BONES];
 out vec3 vPos;
 out vec3 vNormal;
@@ -59,6 +60,7 @@ void main() {
   vNormal = uNormalMatrix * normal;
   vUv = aUv;
   gl_Position = uViewProj * world;
+  if (uFar) gl_Position.z = gl_Position.w;  // a backdrop: behind everything
 }
 )";
 
@@ -546,10 +548,22 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       }
       return most;
     };
+    // An opaque mesh that writes no depth, drawn first after a clear (a
+    // sky), is covered by all that follows it. Drawn after the run of
+    // hiding meshes that follows it instead, at the far plane, it shades
+    // only the pixels they left bare, and shows the same picture.
+    auto backdrop = [&](size_t i) {
+      const DrawItem& b = items[i];
+      return b.kind == DrawItem::Model && b.mesh && !b.mesh->Blending() && !b.mesh->DepthWrite() &&
+             (i == 0 || items[i - 1].kind == DrawItem::Clear) && i + 1 < items.size() && hides(items[i + 1]);
+    };
+    far_.clear();
     std::vector<const DrawItem*> order;
     order.reserve(items.size());
     std::vector<std::pair<float, const DrawItem*>> run;
     for (size_t i = 0; i < items.size();) {
+      const DrawItem* behind = nullptr;
+      if (backdrop(i)) behind = &items[i++];
       if (!hides(items[i])) {
         order.push_back(&items[i++]);
         continue;
@@ -558,6 +572,10 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       for (; i < items.size() && hides(items[i]); ++i) run.push_back({farthest(items[i]), &items[i]});
       std::stable_sort(run.begin(), run.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
       for (const auto& [distance, item] : run) order.push_back(item);
+      if (behind) {
+        order.push_back(behind);
+        far_.push_back(behind);
+      }
     }
     return order;
   }
@@ -605,6 +623,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     glUniformMatrix3fv(solid_->Loc(this, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normals));
     const glm::vec4 c = Unpack(item.colour);
     glUniform1i(solid_->Loc(this, "uSkinned"), 0);
+    glUniform1i(solid_->Loc(this, "uFar"), 0);
     glUniform1i(solid_->Loc(this, "uLit"), 0);
     glUniform1i(solid_->Loc(this, "uTextured"), 0);
     glUniform1f(solid_->Loc(this, "uAlphaCut"), -1.0f);
@@ -724,6 +743,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       glUniform1f(p->Loc(this, "uLightRange"), light->range);
     }
     glUniform3f(p->Loc(this, "uEye"), eye.x, eye.y, eye.z);
+    glUniform1i(p->Loc(this, "uFar"), std::find(far_.begin(), far_.end(), &item) != far_.end());
     glUniform1f(p->Loc(this, "uAlphaCut"), mesh.AlphaTest() ? float(mesh.AlphaRef()) / 255.0f : -1.0f);
     glUniform1i(p->Loc(this, "uTexture"), 0);
     if (boneCount) glUniformMatrix4fv(p->Loc(this, "uBones"), boneCount, GL_FALSE, bones->data());
@@ -780,6 +800,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   GLuint vbo_[3] = {};
   std::map<int, GLuint> textures_;
   std::map<const Mesh*, CachedShape> shapes_;
+  std::vector<const DrawItem*> far_;  // this frame's backdrops, drawn at the far plane
 };
 
 void Viewport::MakeWidget() {
