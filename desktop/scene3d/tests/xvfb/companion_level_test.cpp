@@ -3,19 +3,11 @@
 // on; the bra's transparency slider at 0 takes the bra off; a colour picked
 // for the bra shows on it.
 #include <QCoreApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/matrix_transform.hpp>
+#include "companion_window_fixture.h"
 
 #include "head3d/Objects3D.h"
 #include "head3d/View3D.h"
@@ -37,57 +29,22 @@
 
 namespace {
 
-void CopyTree(const QString& from, const QString& to) {
-  QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString f = it.next();
-    const QString target = to + f.mid(from.size());
-    QDir().mkpath(QFileInfo(target).path());
-    QFile::copy(f, target);
-  }
-}
-
-QPoint Project(const kit3d::Camera& cam, EngineVector p, QSize size) {
-  const glm::vec3 eye(cam.Position().x, cam.Position().y, cam.Position().z);
-  const glm::vec3 at(cam.LookAt().x, cam.LookAt().y, cam.LookAt().z);
-  const glm::mat4 m = glm::perspectiveLH_NO(glm::radians(cam.Fov()), float(size.width()) / float(size.height()),
-                                            cam.Near(), cam.Far()) *
-                      glm::lookAtLH(eye, at, glm::vec3(0, 1, 0));
-  const glm::vec4 c = m * glm::vec4(p.x, p.y, p.z, 1);
-  return {int((c.x / c.w * 0.5f + 0.5f) * float(size.width())), int((0.5f - c.y / c.w * 0.5f) * float(size.height()))};
-}
+using companion_test::Project;
 
 class CompanionLevel : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!kit3d::OpenGLAvailable()) return;
-    AppPath = QString(VEXA_BINARY_DIR) + "/scene3d-level-shots/app/";
-    QDir(AppPath).removeRecursively();
-    CopyTree(QString(VEXA_DATA_DIR) + "/3DMedia", AppPath + "3DMedia");
     docs_ = new QTemporaryDir;
     MyDocumentsPath = docs_->path();
-    DreamBackgroundPath = AppPath + "3DMedia/Textures/VexaLand/DreamBackground7.jpg";
-    DreamFontName = QStringLiteral("DejaVu Sans");
-    DreamFontSize = 36;
-    Vexa3D& w = vexa::qt::Form<Vexa3D>();
-    w.resize(900, 700);
-    w.show();
-    View3DMode = QStringLiteral("vexa3d");
-    Render3DRunning = true;
-    QTimer::singleShot(0, [] { QTimer::singleShot(0, [] { Render3DRunning = false; }); });
-    Start3DView();
+    companion_test::OpenCompanionWindow(QString(VEXA_BINARY_DIR) + "/scene3d-level-shots/app/", QSize(900, 700));
   }
   static void TearDownTestSuite() {
     for (QWidget* w : vexa::qt::FormRegistry::Loaded())
       if (w->objectName() != QLatin1String("Vexa3D")) vexa::qt::FormRegistry::Unload(w);
     if (Vexa3D* w = vexa::qt::FormRegistry::IfLoaded<Vexa3D>()) delete w;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-          if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-          return 0;
-        },
-        nullptr);
+    companion_test::PinLoadedLibraries();
     delete docs_;
     docs_ = nullptr;
   }

@@ -6,17 +6,10 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <link.h>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/matrix_transform.hpp>
+#include "companion_window_fixture.h"
 
 #include "head3d/Objects3D.h"
 #include "head3d/View3D.h"
@@ -33,26 +26,7 @@
 
 namespace {
 
-void CopyTree(const QString& from, const QString& to) {
-  QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString f = it.next();
-    const QString target = to + f.mid(from.size());
-    QDir().mkpath(QFileInfo(target).path());
-    QFile::copy(f, target);
-  }
-}
-
-// Where a point of the scene lands in the viewport's picture.
-QPoint Project(const kit3d::Camera& cam, EngineVector p, QSize size) {
-  const glm::vec3 eye(cam.Position().x, cam.Position().y, cam.Position().z);
-  const glm::vec3 at(cam.LookAt().x, cam.LookAt().y, cam.LookAt().z);
-  const glm::mat4 m = glm::perspectiveLH_NO(glm::radians(cam.Fov()), float(size.width()) / float(size.height()),
-                                            cam.Near(), cam.Far()) *
-                      glm::lookAtLH(eye, at, glm::vec3(0, 1, 0));
-  const glm::vec4 c = m * glm::vec4(p.x, p.y, p.z, 1);
-  return {int((c.x / c.w * 0.5f + 0.5f) * float(size.width())), int((0.5f - c.y / c.w * 0.5f) * float(size.height()))};
-}
+using companion_test::Project;
 
 // Pixels of a square around a point that differ between two pictures.
 int Changed(const QImage& a, const QImage& b, QPoint at, int half) {
@@ -75,20 +49,7 @@ class CompanionRender : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!kit3d::OpenGLAvailable()) return;
-    AppPath = QString(VEXA_BINARY_DIR) + "/scene3d-shots/app/";
-    QDir(AppPath).removeRecursively();
-    CopyTree(QString(VEXA_DATA_DIR) + "/3DMedia", AppPath + "3DMedia");
-    DreamBackgroundPath = AppPath + "3DMedia/Textures/VexaLand/DreamBackground7.jpg";
-    DreamFontName = QStringLiteral("DejaVu Sans");
-    DreamFontSize = 36;
-    Vexa3D& w = vexa::qt::Form<Vexa3D>();
-    w.resize(640, 480);
-    w.show();
-    View3DMode = QStringLiteral("vexa3d");
-    Render3DRunning = true;
-    // A few passes of the render loop, then it stops.
-    QTimer::singleShot(0, [] { QTimer::singleShot(0, [] { Render3DRunning = false; }); });
-    Start3DView();
+    companion_test::OpenCompanionWindow(QString(VEXA_BINARY_DIR) + "/scene3d-shots/app/", QSize(640, 480));
   }
   // The window goes, and its drawing surface with the GL copies of the
   // figures (the program keeps them until it ends).
@@ -101,15 +62,7 @@ class CompanionRender : public ::testing::Test {
     CameraTargetKind.clear();
     SceneZoom = 0;
     Companion3DActive = false;
-    // The plugins and drivers loaded on the way keep their caches until the
-    // process ends; pinned, they are not unloaded before the leak check,
-    // which then finds those caches in the libraries it already excuses.
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-          if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-          return 0;
-        },
-        nullptr);
+    companion_test::PinLoadedLibraries();
   }
   void SetUp() override {
     if (!kit3d::OpenGLAvailable()) GTEST_SKIP() << "no OpenGL 3.3 on this display";
