@@ -2,7 +2,6 @@
 // Xvfb): the default scene over the whole screen with her mouth open, and
 // the panel at the right edge over the desktop picture.
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -23,6 +22,7 @@
 #include "qt/dialogs.h"
 #include "qt/events.h"
 #include "qt/forms.h"
+#include "qt/testing/copy_tree.h"
 #include "scenes/SceneState.h"
 #include "shell/SettingsState.h"
 #include "shell/shellhelpers.h"
@@ -30,15 +30,7 @@
 
 namespace {
 
-void CopyTree(const QString& from, const QString& to) {
-  QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString f = it.next();
-    const QString target = to + f.mid(from.size());
-    QDir().mkpath(QFileInfo(target).path());
-    QFile::copy(f, target);
-  }
-}
+using vexa::qt::testing_support::CopyTree;
 
 int Distance(QColor a, QColor b) {
   return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());

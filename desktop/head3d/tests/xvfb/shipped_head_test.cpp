@@ -2,7 +2,6 @@
 // head in its skin over the beach, hair on top, and its morph targets
 // changing the picture where they should.
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QListWidget>
 #include <QRadioButton>
@@ -19,6 +18,7 @@
 #include "head3d/View3DState.h"
 #include "qt/forms.h"
 #include "qt/testing/gl_driver.h"
+#include "qt/testing/copy_tree.h"
 #include "qt/testing/qt_test_app.h"
 #include "controls/ucSlider.h"
 #include "shell/PictureBox.h"
@@ -27,15 +27,7 @@
 
 namespace {
 
-void CopyTree(const QString& from, const QString& to) {
-  QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString f = it.next();
-    const QString target = to + f.mid(from.size());
-    QDir().mkpath(QFileInfo(target).path());
-    QFile::copy(f, target);
-  }
-}
+using vexa::qt::testing_support::CopyTree;
 
 // Counts the pixels of a region that pass a test.
 template <class F>

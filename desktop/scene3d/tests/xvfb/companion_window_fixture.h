@@ -4,9 +4,6 @@
 #pragma once
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -22,6 +19,7 @@
 #include "head3d/View3D.h"
 #include "head3d/View3DState.h"
 #include "qt/forms.h"
+#include "qt/testing/copy_tree.h"
 #include "scene3d/Scene3DState.h"
 #include "scene3d/Vexa3D.h"
 #include "shell/SettingsState.h"
@@ -29,15 +27,7 @@
 
 namespace companion_test {
 
-inline void CopyTree(const QString& from, const QString& to) {
-  QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString f = it.next();
-    const QString target = to + f.mid(from.size());
-    QDir().mkpath(QFileInfo(target).path());
-    QFile::copy(f, target);
-  }
-}
+using vexa::qt::testing_support::CopyTree;
 
 // Where a point of the scene lands in the viewport's picture.
 inline QPoint Project(const kit3d::Camera& cam, EngineVector p, QSize size) {
