@@ -59,13 +59,15 @@ void MakeKey(Text& key, std::string_view word) {
 // the next "{". A key "%" word "{" of a word without "{" stands exactly
 // where a "%" is followed by the word and then the first "{". The text
 // rarely changes between turns, so the index is kept with a copy of the
-// text it was built for.
+// text it was built for, and rebuilt when the text's version moves.
 class KeyIndex {
  public:
   // Makes the index fit g_relatedWordsText.
   void Update() {
-    if (built_ && text_ == g_relatedWordsText) return;
+    if (built_ && version_ == g_relatedWordsText.Version()) return;
+    built_ = false;
     text_ = g_relatedWordsText;
+    version_ = g_relatedWordsText.Version();
     positions_.clear();
     const std::string_view text = text_;
     for (std::size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 1)) {
@@ -91,6 +93,7 @@ class KeyIndex {
 
  private:
   bool built_ = false;
+  std::uint64_t version_ = 0;
   Text text_;
   std::unordered_map<std::string_view, std::vector<int>> positions_;  // word -> 1-based positions of its "%"
 };
@@ -98,6 +101,20 @@ class KeyIndex {
 KeyIndex& Keys() {
   static KeyIndex index;
   return index;
+}
+
+// g_relatedWordsText := g_matchWords, unless it holds that already. The two
+// versions at the last check tell when neither changed since.
+void SyncRelatedWordsText() {
+  static std::uint64_t matchVersion = 0;
+  static std::uint64_t copyVersion = 0;
+  static bool synced = false;
+  if (synced && matchVersion == g_matchWords.Version() && copyVersion == g_relatedWordsText.Version()) return;
+  synced = false;
+  if (g_relatedWordsText != g_matchWords) g_relatedWordsText = g_matchWords;
+  matchVersion = g_matchWords.Version();
+  copyVersion = g_relatedWordsText.Version();
+  synced = true;
 }
 
 void LowerInPlace(Text& text) {
@@ -221,7 +238,7 @@ void JoinRelatedPhrases(Text& text) {
 
 void ExpandRelatedWords(const Text& message) {
   Scratch& s = Buffers();
-  if (g_relatedWordsText != g_matchWords) g_relatedWordsText = g_matchWords;
+  SyncRelatedWordsText();
   s.message.assign(message);
   JoinRelatedPhrases(s.message);
 

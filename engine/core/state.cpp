@@ -4,15 +4,17 @@
 
 namespace zuq {
 
-void StatementList::Changed() {
+std::uint64_t NewStateVersion() {
   static std::atomic<std::uint64_t> versions{0};
-  version_ = ++versions;
+  return versions.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-Text g_memory;
+void StatementList::Changed() { version_ = NewStateVersion(); }
+
+VersionedText g_memory;
 StatementList g_memoryStatements;
-Text g_additionalMemory;
-Text g_combinedMemory;
+VersionedText g_additionalMemory;
+VersionedText g_combinedMemory;
 double g_memoryCursor = 0;
 Text g_memoryType;
 
@@ -82,11 +84,11 @@ std::atomic<bool> g_engineActive{false};
 bool g_callbackMode = false;
 std::intptr_t g_callbackAddress = 0;
 
-Text g_matchWords;
-Text g_relatedWordsText;
-Text g_ww3Words;
+VersionedText g_matchWords;
+VersionedText g_relatedWordsText;
+VersionedText g_ww3Words;
 Text g_wordWeights;
-Text g_emotionChip;
+VersionedText g_emotionChip;
 Text g_mobyDictionary;
 Text g_trivString;
 Text g_trivString2;
@@ -138,11 +140,14 @@ void ClearAll(std::vector<Text>& v) {
 }  // namespace
 
 void ResetEngineState() {
-  for (Text* t : {&g_memory, &g_additionalMemory, &g_combinedMemory, &g_memoryType, &g_inMessage,
+  for (VersionedText* t : {&g_memory, &g_additionalMemory, &g_combinedMemory, &g_matchWords, &g_relatedWordsText,
+                           &g_ww3Words, &g_emotionChip})
+    t->clear();
+  for (Text* t : {&g_memoryType, &g_inMessage,
                   &g_response, &g_finalOutMessage, &g_rawOutMessage, &g_rawOutMessage2,
                   &g_lastResponse, &g_prevOutMessage, &g_prevPrevOutMessage,
                   &g_prevPrevPrevOutMessage, &g_lastRawInMessages, &g_lastRawOutMessages,
-                  &g_matchWords, &g_relatedWordsText, &g_ww3Words, &g_wordWeights, &g_emotionChip,
+                  &g_wordWeights,
                   &g_mobyDictionary, &g_trivString, &g_trivString2, &g_trivString3, &g_usersName,
                   &g_botName, &g_niallInput, &g_niallOutMessage, &g_nlgOutput1, &g_nlgOutput2,
                   &g_nlgOutput3, &g_nlgLabel, &g_dt3ParseText, &g_dt3PairLines, &g_dt3ParseResult,

@@ -29,6 +29,115 @@ constexpr int kTrivialListEntries = 200;
 constexpr int kHardMatchWords = 5;
 constexpr int kIdeas = 10;
 
+// A new number on every call, unique over the library's life: the versions of
+// the texts and lists below come from it.
+std::uint64_t NewStateVersion();
+
+// A text that keeps what is derived from it (an index of it, a copy joined
+// with another text) current without reading it again: the text is read
+// like a const std::string, and every change of it goes through the members
+// below, each of which gives it a new version. Equal versions of one text
+// mean the same content.
+class VersionedText {
+ public:
+  VersionedText() = default;
+  VersionedText(const VersionedText&) = delete;
+  VersionedText& operator=(const VersionedText& other) {
+    if (this != &other) text_ = other.text_;
+    Changed();
+    return *this;
+  }
+  VersionedText& operator=(Text text) {
+    text_ = std::move(text);
+    Changed();
+    return *this;
+  }
+
+  // Read access.
+  operator const Text&() const { return text_; }
+  operator std::string_view() const { return text_; }
+  const Text& str() const { return text_; }
+  std::size_t size() const { return text_.size(); }
+  std::size_t length() const { return text_.size(); }
+  bool empty() const { return text_.empty(); }
+  const char* data() const { return text_.data(); }
+  const char* c_str() const { return text_.c_str(); }
+  const char& operator[](std::size_t i) const { return text_[i]; }
+  Text::const_iterator begin() const { return text_.begin(); }
+  Text::const_iterator end() const { return text_.end(); }
+  Text substr(std::size_t from = 0, std::size_t count = Text::npos) const { return text_.substr(from, count); }
+  template <typename... A>
+  std::size_t find(A&&... a) const { return text_.find(std::forward<A>(a)...); }
+  template <typename... A>
+  std::size_t rfind(A&&... a) const { return text_.rfind(std::forward<A>(a)...); }
+  template <typename A>
+  bool starts_with(A&& a) const { return text_.starts_with(std::forward<A>(a)); }
+  template <typename A>
+  bool ends_with(A&& a) const { return text_.ends_with(std::forward<A>(a)); }
+  friend bool operator==(const VersionedText& a, std::string_view b) { return std::string_view(a.text_) == b; }
+  friend Text operator+(const VersionedText& a, std::string_view b) {
+    Text out;
+    out.reserve(a.size() + b.size());
+    out.append(a.text_).append(b);
+    return out;
+  }
+  friend Text operator+(std::string_view a, const VersionedText& b) {
+    Text out;
+    out.reserve(a.size() + b.size());
+    out.append(a).append(b.text_);
+    return out;
+  }
+
+  // Changes.
+  VersionedText& operator+=(std::string_view more) { return append(more); }
+  VersionedText& operator+=(char c) {
+    text_.push_back(c);
+    Changed();
+    return *this;
+  }
+  VersionedText& append(std::string_view more) {
+    text_.append(more);
+    Changed();
+    return *this;
+  }
+  VersionedText& assign(std::string_view text) {
+    text_.assign(text);
+    Changed();
+    return *this;
+  }
+  VersionedText& insert(std::size_t at, std::string_view more) {
+    text_.insert(at, more);
+    Changed();
+    return *this;
+  }
+  void clear() {
+    text_.clear();
+    Changed();
+  }
+  void resize(std::size_t size) {
+    text_.resize(size);
+    Changed();
+  }
+  // Hands the text to `edit` to change in place (for helpers that take a
+  // Text&); it gets its new version when `edit` returns or throws.
+  template <typename F>
+  void Edit(F&& edit) {
+    struct Bump {
+      VersionedText& text;
+      ~Bump() { text.Changed(); }
+    } bump{*this};
+    edit(text_);
+  }
+
+  std::uint64_t Version() const { return version_; }
+
+ private:
+  void Changed() { version_ = NewStateVersion(); }
+
+  Text text_;
+  std::uint64_t version_ = 0;
+};
+
 // The statements the search scores. The list is read like a vector of
 // texts; every change of it goes through the members below, each of which
 // gives it a new version number, so that what the search keeps about the
@@ -74,10 +183,12 @@ class StatementList {
 };
 
 // --- Memory and statements ---
-extern Text g_memory;
+extern VersionedText g_memory;
 extern StatementList g_memoryStatements;
-extern Text g_additionalMemory;
-extern Text g_combinedMemory;
+extern VersionedText g_additionalMemory;
+// The memory text and the additional memory as they were at the last turn's
+// start (kept by the turn; tests and hosts may set it themselves).
+extern VersionedText g_combinedMemory;
 extern double g_memoryCursor;
 extern Text g_memoryType;
 
@@ -159,11 +270,11 @@ extern bool g_callbackMode;
 extern std::intptr_t g_callbackAddress;
 
 // --- Word lists and language texts ---
-extern Text g_matchWords;
-extern Text g_relatedWordsText;
-extern Text g_ww3Words;
+extern VersionedText g_matchWords;
+extern VersionedText g_relatedWordsText;
+extern VersionedText g_ww3Words;
 extern Text g_wordWeights;
-extern Text g_emotionChip;
+extern VersionedText g_emotionChip;
 extern Text g_mobyDictionary;
 extern Text g_trivString;
 extern Text g_trivString2;

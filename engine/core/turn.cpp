@@ -98,6 +98,30 @@ std::size_t DrawMemoryPosition(std::size_t length) {
   return ((first << 15) | second) % length;
 }
 
+// What g_combinedMemory was last joined from: the versions of both texts and
+// of the joined text itself, so that a turn joins them again only when one
+// of the three changed since (the memory runs to megabytes, and most turns
+// change neither text).
+struct JoinedVersions {
+  std::uint64_t memory = 0;
+  std::uint64_t additional = 0;
+  std::uint64_t combined = 0;
+  bool joined = false;
+};
+JoinedVersions g_joined;
+
+void JoinMemoryTexts() {
+  if (g_joined.joined && g_joined.memory == g_memory.Version() &&
+      g_joined.additional == g_additionalMemory.Version() && g_joined.combined == g_combinedMemory.Version())
+    return;
+  g_combinedMemory.Edit([](Text& combined) {
+    combined.assign(g_memory);
+    combined.append("\r\n\r\n");
+    combined.append(g_additionalMemory);
+  });
+  g_joined = {g_memory.Version(), g_additionalMemory.Version(), g_combinedMemory.Version(), true};
+}
+
 // StartEngine's steps. `takeMessage`, when given, supplies g_inMessage once
 // this thread holds the turn (no message: no turn).
 void RunTurn(std::optional<Text> (*takeMessage)()) {
@@ -229,9 +253,7 @@ void Entry() {
     ShowTurnError("Error in CheckYes Function. *Please* report!");
   }
 
-  g_combinedMemory.assign(g_memory);
-  g_combinedMemory.append("\r\n\r\n");
-  g_combinedMemory.append(g_additionalMemory);
+  JoinMemoryTexts();
 
   GetResponse();
 

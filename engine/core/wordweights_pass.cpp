@@ -65,32 +65,6 @@ struct ChipText {
   static constexpr char kDash = kChipMaps.encode['-'];
 };
 
-// A 64-bit digest of the whole text, eight independent lanes of eight bytes,
-// so that telling whether a weight text changed costs one quick read of it.
-std::uint64_t Digest(std::string_view text) {
-  constexpr int kLanes = 8;
-  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
-  auto mix = [](std::uint64_t h, std::uint64_t w) {
-    h = (h ^ w) * kMul;
-    return (h << 31) | (h >> 33);
-  };
-  std::uint64_t lane[kLanes];
-  for (int l = 0; l < kLanes; ++l) lane[l] = 0x243F6A8885A308D3ULL * (l + 1);
-  const char* p = text.data();
-  std::size_t n = text.size();
-  for (; n >= 8 * kLanes; p += 8 * kLanes, n -= 8 * kLanes) {
-    for (int l = 0; l < kLanes; ++l) {
-      std::uint64_t w;
-      std::memcpy(&w, p + 8 * l, 8);
-      lane[l] = mix(lane[l], w);
-    }
-  }
-  std::uint64_t h = text.size();
-  for (std::size_t i = 0; i < n; ++i) h = mix(h, static_cast<unsigned char>(p[i]));
-  for (std::uint64_t l : lane) h = mix(h, l);
-  return h;
-}
-
 std::uint64_t HashOf(std::string_view text) {
   std::uint64_t h = 0xCBF29CE484222325ULL;
   for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
@@ -107,14 +81,15 @@ class EntryIndex {
  public:
   static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
-  // False when the text is too large for the index (the caller then walks it).
-  bool Sync(std::string_view text, char cr, char lf, char dash) {
+  // Makes the index fit `text`, whose version tells whether it changed since
+  // the index was built. False when the text is too large for the index (the
+  // caller then walks it).
+  bool Sync(const VersionedText& text, char cr, char lf, char dash) {
     if (text.size() >= kNone) return false;
-    const std::uint64_t digest = Digest(text);
-    if (built_ && digest == digest_ && text.size() == size_) return true;
+    if (built_ && version_ == text.Version()) return true;
+    built_ = false;
     Rebuild(text, cr, lf, dash);
-    digest_ = digest;
-    size_ = text.size();
+    version_ = text.Version();
     built_ = true;
     return true;
   }
@@ -153,8 +128,7 @@ class EntryIndex {
   }
 
   bool built_ = false;
-  std::uint64_t digest_ = 0;
-  std::size_t size_ = 0;
+  std::uint64_t version_ = 0;
   std::unordered_map<std::uint64_t, std::uint32_t> heads_;
   std::vector<std::uint32_t> positions_;
   std::vector<std::uint32_t> next_;
@@ -193,9 +167,10 @@ class EntryFinder {
 
 // Positions below are 0-based; the comments give the weight text's layout.
 template <typename Form>
-void CollectWeights(std::string_view text, std::string_view message, WeightTableSet& set,
+void CollectWeights(const VersionedText& source, std::string_view message, WeightTableSet& set,
                     EntryIndex& index, std::mutex& indexMutex) {
   set.Clear();
+  const std::string_view text = source;
   if (text.empty()) return;
   try {
     thread_local std::vector<Text> tokens(kPassTokens);
@@ -212,7 +187,7 @@ void CollectWeights(std::string_view text, std::string_view message, WeightTable
     }
 
     const std::lock_guard<std::mutex> lock(indexMutex);
-    const bool indexed = index.Sync(text, Form::kCr, Form::kLf, Form::kDash);
+    const bool indexed = index.Sync(source, Form::kCr, Form::kLf, Form::kDash);
 
     const char crlf[2] = {Form::kCr, Form::kLf};
     const std::string_view lineEnd(crlf, 2);

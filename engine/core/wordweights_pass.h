@@ -26,8 +26,8 @@
 //   }
 //
 // Cost: each pass indexes its weight text the first time it sees it (and again
-// after the text changes; telling costs one fast read of the text), then finds
-// a message word's entries without walking the text. Building the index of a
+// after the text changes, as its version tells), then finds a message word's
+// entries without walking the text. Building the index of a
 // 4 MB text takes some 15 ms once; a pass over it after that well under 1 ms.
 //
 // Cells() is the flat list of every collected word; Row(r) gives the cells of

@@ -59,7 +59,7 @@ void AddRelationTo(Text& matchWords, Text word, Text related) {
 }
 
 void AddRelation(Text word, Text related) {
-  AddRelationTo(g_matchWords, std::move(word), std::move(related));
+  g_matchWords.Edit([&](Text& matchWords) { AddRelationTo(matchWords, std::move(word), std::move(related)); });
 }
 
 void AddSentenceToMemoryCore(Text sentence) {
@@ -67,7 +67,7 @@ void AddSentenceToMemoryCore(Text sentence) {
   const bool back = g_memoryType == "Short";
   if ((!front && !back) || sentence.size() <= 3) return;
 
-  RemoveAllExact(g_memory, Text(kLineEnd) + sentence + Text(kLineEnd));
+  g_memory.Edit([&](Text& memory) { RemoveAllExact(memory, Text(kLineEnd) + sentence + Text(kLineEnd)); });
   if (front) {
     g_memory.insert(0, sentence + Text(kMemorySeparator));
   } else {

@@ -80,6 +80,17 @@ TEST_F(RelatedWords, ANewTextIsReadAfresh) {
   zuq::g_matchWords = "%cat{|owl|\r\n";
   zuq::ExpandRelatedWords("dog");
   EXPECT_EQ(Rows(), (std::vector<Row>{{"dog"}}));
+  // Changed in place, as learning and the host's edits change it.
+  zuq::g_matchWords.Edit([](Text& text) { text[1] = 'd', text[2] = 'o', text[3] = 'g'; });
+  zuq::ExpandRelatedWords("dog");
+  EXPECT_EQ(Rows(), (std::vector<Row>{{"dog", "owl"}}));
+  zuq::g_matchWords += "%dog{|pup|\r\n";
+  zuq::ExpandRelatedWords("dog");
+  EXPECT_EQ(Rows(), (std::vector<Row>{{"dog", "owl", "pup"}}));
+  // The copy the expansion reads is made again when it was changed itself.
+  zuq::g_relatedWordsText = "%dog{|cow|\r\n";
+  zuq::ExpandRelatedWords("dog");
+  EXPECT_EQ(Rows(), (std::vector<Row>{{"dog", "owl", "pup"}}));
 }
 
 TEST_F(RelatedWords, TrivialWordsAreDroppedByLineEnding) {

@@ -108,6 +108,49 @@ TEST_F(EngineTurn, RepeatedReplyFallsBackToAParagraph) {
   EXPECT_EQ(zuq::g_lastResponse, "Tea time");
 }
 
+TEST_F(EngineTurn, TheParagraphsFollowEveryChangeOfTheMemoryTexts) {
+  // The fallback paragraph comes from the memory as it was at the turn's
+  // start, however the memory changed since the turn before.
+  zuq::g_memory = "Hello there\r\n\r\nNice day\r\n\r\nGood bye\r\n\r\n";
+  const std::size_t goodBye = zuq::g_memory.find("Good");
+  const unsigned seed = SeedDrawingInto(zuq::g_memory.size(), goodBye, goodBye + 8);
+  vexa::MsSrand(seed);
+  zuq::DeliverMessageCore("anything");
+  EXPECT_EQ(zuq::g_lastResponse, "Nice day");
+  zuq::g_memory.Edit([](Text& memory) { memory.replace(memory.find("Nice"), 4, "Fine"); });  // same size
+  vexa::MsSrand(seed);
+  zuq::DeliverMessageCore("anything else");
+  EXPECT_EQ(zuq::g_lastResponse, "Fine day");
+
+  struct Case {
+    const char* name;
+    void (*change)();
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"memory assigned", [] { zuq::g_memory = "one\r\n\r\n"; }},
+      {"memory appended", [] { zuq::g_memory += "two\r\n\r\n"; }},
+      {"memory inserted", [] { zuq::g_memory.insert(0, "zero\r\n\r\n"); }},
+      {"memory edited in place", [] { zuq::g_memory.Edit([](Text& m) { m[0] = 'Z'; }); }},
+      {"additional memory", [] { zuq::g_additionalMemory = "more"; }},
+      {"additional memory edited", [] { zuq::g_additionalMemory.Edit([](Text& m) { m[0] = 'M'; }); }},
+      {"joined text set by hand", [] { zuq::g_combinedMemory = "stale"; }},
+      {"joined text edited by hand", [] { zuq::g_combinedMemory.Edit([](Text& m) { m[0] = 'x'; }); }},
+      {"reset", [] { zuq::ResetEngineState(); }},
+      {"memory cleared", [] { zuq::g_memory.clear(); }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    zuq::g_inMessage = "hello";
+    zuq::Entry();
+    EXPECT_EQ(zuq::g_combinedMemory, zuq::g_memory + "\r\n\r\n" + zuq::g_additionalMemory.str()) << c.name;
+  }
+  // A turn that finds both texts as they were leaves the joined text alone.
+  const std::uint64_t joined = zuq::g_combinedMemory.Version();
+  zuq::Entry();
+  EXPECT_EQ(zuq::g_combinedMemory.Version(), joined);
+}
+
 TEST_F(EngineTurn, EmptyMemoryGivesAnEmptyReply) {
   zuq::g_lastResponse = "old";
   zuq::DeliverMessageCore("hello there");

@@ -98,6 +98,12 @@ TEST_F(WeightPasses, SeeATextReplacedInPlace) {
   zuq::g_ww3Words = Stored({"", "love-yuo 8"});  // same length, same buffer
   zuq::BuildWordWeightTables("love", weights_);
   EXPECT_EQ(RowCells(weights_, 0), (Cells{{"yuo", 8}}));
+  zuq::g_ww3Words.Edit([](Text& text) { text[text.find('8')] = '9'; });
+  zuq::BuildWordWeightTables("love", weights_);
+  EXPECT_EQ(RowCells(weights_, 0), (Cells{{"yuo", 9}}));
+  zuq::g_emotionChip.Edit([](Text& text) { text = zuq::EncodeChipText(Stored({"", "love-oyu 4"})); });
+  zuq::BuildEmotionChipTables("love", chip_);
+  EXPECT_EQ(RowCells(chip_, 0), (Cells{{"oyu", 4}}));
 }
 
 TEST_F(WeightPasses, KeepToTheirLimitsAndReuseTheSet) {

@@ -39,6 +39,19 @@ struct Buffer {
 
 char* Arg(std::string& text) { return text.data(); }
 
+// One of the engine's texts, plain or versioned, for tables of cases.
+struct TextRef {
+  TextRef(Text* text) : plain(text) {}
+  TextRef(VersionedText* text) : versioned(text) {}
+  void operator=(const Text& value) const {
+    if (plain) *plain = value;
+    else *versioned = value;
+  }
+  const Text& operator*() const { return plain ? *plain : versioned->str(); }
+  Text* plain = nullptr;
+  VersionedText* versioned = nullptr;
+};
+
 class Exports : public ::testing::Test {
  protected:
   void SetUp() override { ResetEngineState(); }
@@ -162,7 +175,7 @@ TEST_F(Exports, TextGettersCopyExactlyTheTextAndItsZero) {
   struct Case {
     const char* name;
     void (*get)(char*);
-    Text* source;
+    TextRef source;
     int (*length)();
   } cases[] = {
       {"GetBotsName", ::GetBotsName, &g_botName, ::GetBotsNameLength},
@@ -178,7 +191,7 @@ TEST_F(Exports, TextGettersCopyExactlyTheTextAndItsZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const Text& value : {Text("Vexa \xE9t\xE9\r\n\r\n"), Text()}) {
-      *c.source = value;
+      c.source = value;
       Buffer buffer(64, "previous contents, longer than the result");
       c.get(buffer.data());
       EXPECT_EQ(buffer.text(), value);
@@ -336,7 +349,8 @@ TEST_F(Exports, DirectMemoryEdits) {
   ::LoadMemory(Arg(text));
   EXPECT_EQ(g_memoryStatements, (TextList{"one", "two"}));
 
-  for (auto [load, target] : {std::pair{&::LoadDT3, &g_ww3Words}, {&::LoadDictionary, &g_mobyDictionary}}) {
+  for (auto [load, target] :
+       {std::pair<void (*)(char*), TextRef>{&::LoadDT3, &g_ww3Words}, {&::LoadDictionary, &g_mobyDictionary}}) {
     text = "x\r\ny\r\n";
     load(Arg(text));
     EXPECT_EQ(*target, "x\r\ny\r\n");
