@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
+#include <optional>
 
 #include "base/cp1252.h"
 #include "base/hooks.h"
@@ -141,7 +142,35 @@ Text DoubleToText(double value) {
   return WithBlank(!std::isnan(value) && value >= 0, buffer, r.ptr);
 }
 
+namespace {
+
+// The value of a text that starts, after blanks, with a plain whole number
+// of at most 15 digits (exact in a double) and nothing after it that could
+// carry the number on ("." , an exponent, more digits, a hex "x"); nullopt
+// for anything else. Most numbers the engine reads are such, and this reads
+// them as strtod would, without a copy or the C library's locale.
+std::optional<double> PlainWholeNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsBlankByte(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const std::size_t first = i;
+  std::uint64_t value = 0;
+  for (; i < text.size() && i - first < 15 && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  if (i == first) return std::nullopt;
+  if (i < text.size()) {
+    const char c = text[i];
+    if ((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == 'x' || c == 'X') return std::nullopt;
+  }
+  const auto magnitude = static_cast<double>(value);
+  return negative ? -magnitude : magnitude;
+}
+
+}  // namespace
+
 double TextToNumber(std::string_view text) {
+  if (const std::optional<double> plain = PlainWholeNumber(text)) return *plain;
   // strtod needs a terminated string; the number ends at the first byte that
   // cannot belong to it, so a bounded copy is enough.
   const Text copy(text);

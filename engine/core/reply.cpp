@@ -1,11 +1,11 @@
 #include "core/reply.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
 
+#include "base/cp1252.h"
 #include "base/hooks.h"
 #include "core/helpers.h"
 #include "core/search.h"
@@ -50,6 +50,14 @@ Text ComparisonText(std::string_view statement) {
   Text text = LowerCopy(statement);
   if (const auto count = UseCountText(text)) text = ReplaceNoCase(text, " #[" + *count + "]#", "");
   return text;
+}
+
+// Whether `text` in lower case is `lowered`.
+bool EqualsLowered(std::string_view lowered, std::string_view text) {
+  if (lowered.size() != text.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (vexa::Cp1252Lower(text[i]) != lowered[i]) return false;
+  return true;
 }
 
 std::int32_t WholeCursor(double cursor) {
@@ -132,12 +140,12 @@ void GetResponse() {
     try {
       // Skip the candidates used among the last 100 replies; when every
       // candidate before the last is recent, the last one is taken.
-      std::array<Text, kRingSlots> recent;
-      for (int k = 0; k < kRingSlots; ++k) recent[k] = LowerCopy(g_recentResponses[k]);
+      // The replies are compared in lower case, each where it stands.
       auto candidateOfRank = [](int r) { return g_candidates[g_candidateOrder[r]]; };
       auto isRecent = [&](std::string_view statement) {
         const Text text = ComparisonText(statement);
-        return text.empty() || std::find(recent.begin(), recent.end(), text) != recent.end();
+        return text.empty() || std::any_of(g_recentResponses.begin(), g_recentResponses.begin() + kRingSlots,
+                                           [&](const Text& reply) { return EqualsLowered(text, reply); });
       };
       while (rank < g_recordCounter - 1 && isRecent(candidateOfRank(rank))) ++rank;
       g_response = candidateOfRank(rank);

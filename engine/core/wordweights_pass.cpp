@@ -4,6 +4,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <unordered_map>
 
 #include "base/cp1252.h"
@@ -101,8 +102,59 @@ class EntryIndex {
   std::uint32_t Position(std::uint32_t entry) const { return positions_[entry]; }
   std::uint32_t Next(std::uint32_t entry) const { return next_[entry]; }
 
+  // One cell as the text gives it: where its paired word stands (in the
+  // text's own form) and its weight.
+  struct RowCell {
+    std::uint32_t wordAt = 0;
+    std::uint32_t wordLength = 0;
+    std::int32_t weight = 0;
+  };
+  // The cells of a message word's row, with where the next row's search
+  // starts (0 unless the row was full).
+  struct Row {
+    std::span<const RowCell> cells;
+    std::size_t nextFrom = 0;
+  };
+
+  // The row of `word` whose search started at the text's beginning, when it
+  // was kept; the same words come back turn after turn.
+  std::optional<Row> KeptRow(const Text& word) const {
+    const auto it = keptRows_.find(word);
+    if (it == keptRows_.end()) return std::nullopt;
+    return Row{std::span<const RowCell>(keptCells_).subspan(it->second.begin, it->second.count),
+               it->second.nextFrom};
+  }
+  // Keeps a row for KeptRow; what is kept stays within a fixed size, and a
+  // row that finds no room (or no memory) is simply not kept.
+  void KeepRow(const Text& word, std::span<const RowCell> cells, std::size_t nextFrom) noexcept {
+    try {
+      if (keptCells_.size() + cells.size() > kMaxKeptCells || keptRows_.size() >= kMaxKeptRows) {
+        keptCells_.clear();
+        keptRows_.clear();
+      }
+      if (cells.size() > kMaxKeptCells) return;
+      const auto begin = static_cast<std::uint32_t>(keptCells_.size());
+      keptCells_.insert(keptCells_.end(), cells.begin(), cells.end());
+      keptRows_.try_emplace(word, KeptSpan{begin, static_cast<std::uint32_t>(cells.size()), nextFrom});
+    } catch (...) {
+      keptCells_.clear();
+      keptRows_.clear();
+    }
+  }
+
  private:
+  static constexpr std::size_t kMaxKeptCells = std::size_t{1} << 18;
+  static constexpr std::size_t kMaxKeptRows = std::size_t{1} << 15;
+
+  struct KeptSpan {
+    std::uint32_t begin;
+    std::uint32_t count;
+    std::size_t nextFrom;
+  };
+
   void Rebuild(std::string_view text, char cr, char lf, char dash) {
+    keptCells_.clear();
+    keptRows_.clear();
     heads_.clear();
     positions_.clear();
     next_.clear();
@@ -132,6 +184,8 @@ class EntryIndex {
   std::unordered_map<std::uint64_t, std::uint32_t> heads_;
   std::vector<std::uint32_t> positions_;
   std::vector<std::uint32_t> next_;
+  std::vector<RowCell> keptCells_;
+  std::unordered_map<Text, KeptSpan> keptRows_;
 };
 
 // Finds the entries of one message word: through the index when the key
@@ -192,45 +246,60 @@ void CollectWeights(const VersionedText& source, std::string_view message, Weigh
     const char crlf[2] = {Form::kCr, Form::kLf};
     const std::string_view lineEnd(crlf, 2);
     Text plainKey, key, weightText;
+    thread_local std::vector<EntryIndex::RowCell> found;
     std::size_t from = 0;  // the search goes on after the last row's entries only when it was full
     for (int row = 0; row < rows; ++row) {
       const Text word = LowerCopy(words[row]);
       set.StartRow(word);
-      plainKey.assign("\r\n");
-      plainKey += word;
-      plainKey += '-';
-      Form::Key(plainKey, key);
-      EntryFinder finder(text, indexed ? &index : nullptr, key, Form::kCr, Form::kLf);
-
-      int found = 0;
-      std::size_t second = 0;
-      for (; found < WeightTableSet::kMaxCellsPerRow; ++found) {
-        const std::size_t at = finder.Find(from);
-        if (at == std::string_view::npos) break;
-        second = at + key.size();  // the second word's first character
-        // The first two characters of the second word are passed over, so a
-        // one-letter word runs on to the next blank.
-        const std::size_t blank = second + 2 <= text.size() ? text.find(Form::kBlank, second + 2)
-                                                            : std::string_view::npos;
+      // A row that starts at the text's beginning depends on its word alone.
+      std::optional<EntryIndex::Row> kept;
+      if (indexed && from == 0) kept = index.KeptRow(word);
+      if (!kept) {
+        plainKey.assign("\r\n");
+        plainKey += word;
+        plainKey += '-';
+        Form::Key(plainKey, key);
+        EntryFinder finder(text, indexed ? &index : nullptr, key, Form::kCr, Form::kLf);
+        const bool keep = indexed && from == 0;
+        found.clear();
+        std::size_t second = 0;
+        while (found.size() < WeightTableSet::kMaxCellsPerRow) {
+          const std::size_t at = finder.Find(from);
+          if (at == std::string_view::npos) break;
+          second = at + key.size();  // the second word's first character
+          // The first two characters of the second word are passed over, so a
+          // one-letter word runs on to the next blank.
+          const std::size_t blank = second + 2 <= text.size() ? text.find(Form::kBlank, second + 2)
+                                                              : std::string_view::npos;
+          EntryIndex::RowCell& cell = found.emplace_back();
+          if (blank != std::string_view::npos) {
+            cell.wordAt = static_cast<std::uint32_t>(second);
+            cell.wordLength = static_cast<std::uint32_t>(blank - second);
+          }
+          // The weight runs from after the blank to two characters before the
+          // line end: the character right before the CR LF is not part of it.
+          const std::size_t weightStart = blank == std::string_view::npos ? 0 : blank + 1;
+          const std::size_t end = FindFrom(text, lineEnd, blank == std::string_view::npos ? 0 : blank);
+          if (end == std::string_view::npos || end < weightStart + 1) {
+            weightText.clear();
+          } else {
+            Form::Piece(text.substr(weightStart, end - 1 - weightStart), weightText);
+          }
+          cell.weight = TextToRoundedInt(weightText);
+          from = second + 1;
+        }
+        if (found.size() < WeightTableSet::kMaxCellsPerRow) from = 0;
+        if (keep) index.KeepRow(word, found, from);
+        kept = EntryIndex::Row{found, from};
+      }
+      for (const EntryIndex::RowCell& taken : kept->cells) {
         WeightCell& cell = set.AddCell();
-        if (blank == std::string_view::npos) cell.word.clear();
-        else Form::Piece(text.substr(second, blank - second), cell.word);
+        Form::Piece(text.substr(taken.wordAt, taken.wordLength), cell.word);
         cell.capitalized = cell.word;
         if (!cell.capitalized.empty()) cell.capitalized[0] = vexa::Cp1252Upper(cell.capitalized[0]);
-
-        // The weight runs from after the blank to two characters before the
-        // line end: the character right before the CR LF is not part of it.
-        const std::size_t weightStart = blank == std::string_view::npos ? 0 : blank + 1;
-        const std::size_t end = FindFrom(text, lineEnd, blank == std::string_view::npos ? 0 : blank);
-        if (end == std::string_view::npos || end < weightStart + 1) {
-          weightText.clear();
-        } else {
-          Form::Piece(text.substr(weightStart, end - 1 - weightStart), weightText);
-        }
-        cell.weight = TextToRoundedInt(weightText);
-        from = second + 1;
+        cell.weight = taken.weight;
       }
-      if (found < WeightTableSet::kMaxCellsPerRow) from = 0;
+      from = kept->nextFrom;
     }
   } catch (const std::exception&) {
     // The rows collected so far stay and are scored.

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cmath>
 #include <chrono>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <thread>
+#include <vector>
 
 #include "base/hooks.h"
 #include "base/msrand.h"
@@ -108,6 +114,39 @@ TEST(NumberText, ReadingAndRounding) {
   // Outside the 32-bit range the result saturates instead of overflowing.
   EXPECT_EQ(zuq::RoundHalfAway(1e12), 2147483647.0);
   EXPECT_EQ(zuq::TextToRoundedInt("-1e12"), std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(NumberText, ReadsEveryTextAsTheCLibraryDoes) {
+  // Plain whole numbers are read without strtod: every text must still give
+  // strtod's value in the C locale, bit for bit (the sign of a zero too).
+  const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  ASSERT_NE(c, static_cast<locale_t>(nullptr));
+  auto reference = [c](const Text& text) {
+    char* end = nullptr;
+    const double value = strtod_l(text.c_str(), &end, c);
+    return end == text.c_str() ? 0.0 : value;
+  };
+  std::vector<Text> texts = {"0", "-0", "+0", " \t\r\n\v\f7", "999999999999999", "9999999999999999",
+                             "-123456789012345", "1234567890123456789", "007", "12\r\r\n", "12 ",
+                             "5x", "0x1f", "1.", "1e3", "1E", "-", "+", Text("\0" "12", 3), Text("12\0" "3", 4),
+                             "2147483648", "-2147483649", "1.5", "\xA0" "12", "12\xB2"};
+  std::mt19937 rng(7);
+  const Text alphabet = Text(" \t+-0123456789.eExXpiInNaf,\r\n\xA0") + '\0';
+  for (int n = 0; n < 20000; ++n) {
+    Text text;
+    for (int k = static_cast<int>(rng() % 12); k > 0; --k) text += alphabet[rng() % alphabet.size()];
+    texts.push_back(text);
+  }
+  for (const Text& text : texts) {
+    const double want = reference(text);
+    const double got = zuq::TextToNumber(text);
+    if (std::isnan(want)) {
+      EXPECT_TRUE(std::isnan(got)) << text;
+    } else {
+      EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << '"' << text << "\" " << got << " " << want;
+    }
+  }
+  freelocale(c);
 }
 
 TEST(RandomFraction, DividesRandBy32767) {

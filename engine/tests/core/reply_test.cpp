@@ -60,6 +60,12 @@ TEST_F(ReplyChoice, RecentIgnoresLetterCaseAndUseCounter) {
   LoadMemory({"I like tea #[2]#", "tea again"});
   zuq::g_recentResponses[5] = "I LIKE TEA";
   EXPECT_EQ(Reply("tea"), "tea again");
+  // CP-1252 letters above 127 too; a reply of another length is no repeat.
+  SetUp();
+  LoadMemory({"\xE9t\xE9 tea", "tea tea", "tea later"});
+  zuq::g_recentResponses[7] = "\xC9T\xC9 TEA";
+  zuq::g_recentResponses[8] = "tea te";
+  EXPECT_EQ(Reply("tea"), "tea tea");
 }
 
 TEST_F(ReplyChoice, UseCounterOfTheChosenStatement) {

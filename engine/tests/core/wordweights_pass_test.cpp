@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/helpers.h"
 #include "core/state.h"
+#include "core/tokenizers.h"
 
 namespace {
 
@@ -122,6 +125,84 @@ TEST_F(WeightPasses, KeepToTheirLimitsAndReuseTheSet) {
   EXPECT_EQ(RowCells(twice, 0), (Cells{{"xy", 1}}));
   EXPECT_EQ(RowCells(twice, 1), (Cells{{"xy", 1}}));
   EXPECT_EQ(twice.Cells().size(), 2u);  // the larger fill before is gone
+}
+
+// The pass as a plain walk of the text: what the index and the rows kept
+// between turns must give.
+struct ReferenceRow {
+  Text word;
+  Cells cells;
+  bool operator==(const ReferenceRow&) const = default;
+};
+
+std::vector<ReferenceRow> ReferenceRows(const Text& text, const Text& message) {
+  std::vector<Text> tokens(201);
+  zuq::TokenizeSentence(message, tokens);
+  std::vector<ReferenceRow> rows;
+  std::size_t from = 0;
+  for (const Text& token : tokens) {
+    if (token.empty() || rows.size() == zuq::WeightTableSet::kMaxRows) break;
+    if (token == "?" || token == "." || token == "," || token == "!" || token == "-" || token == "\"") continue;
+    ReferenceRow& row = rows.emplace_back();
+    row.word = zuq::LowerCopy(token);
+    const Text key = "\r\n" + row.word + "-";
+    std::size_t at;
+    while (row.cells.size() < zuq::WeightTableSet::kMaxCellsPerRow &&
+           (at = from <= text.size() ? text.find(key, from) : Text::npos) != Text::npos) {
+      const std::size_t second = at + key.size();
+      const std::size_t blank = second + 2 <= text.size() ? text.find(' ', second + 2) : Text::npos;
+      const Text word = blank == Text::npos ? Text() : text.substr(second, blank - second);
+      const std::size_t weightStart = blank == Text::npos ? 0 : blank + 1;
+      const std::size_t end = text.find("\r\n", blank == Text::npos ? 0 : blank);
+      const Text weight = end == Text::npos || end < weightStart + 1 ? Text()
+                                                                    : text.substr(weightStart, end - 1 - weightStart);
+      row.cells.emplace_back(word, zuq::TextToRoundedInt(weight));
+      from = second + 1;
+    }
+    if (row.cells.size() < zuq::WeightTableSet::kMaxCellsPerRow) from = 0;
+  }
+  return rows;
+}
+
+std::vector<ReferenceRow> Rows(const zuq::WeightTableSet& set) {
+  std::vector<ReferenceRow> rows;
+  for (int row = 0; row < set.RowCount(); ++row) rows.push_back({set.MessageWord(row), RowCells(set, row)});
+  return rows;
+}
+
+TEST_F(WeightPasses, MatchAPlainWalkOfTheTextTurnAfterTurn) {
+  // Small vocabularies, so that messages meet the same words again and rows
+  // fill up; lines of every shape the readers meet.
+  std::mt19937 rng(11);
+  const std::vector<Text> words = {"a", "b", "ab", "ba", "the", "The", "\xE9t\xC9", "x-y", "a b"};
+  auto pick = [&](const std::vector<Text>& from) { return from[rng() % from.size()]; };
+  const std::vector<Text> weights = {"3", "-2", "2.5", "1e1", "40", "", " 7", "x"};
+  const std::vector<Text> ends = {"\r\r\n", "\r\r\n", "\r\n", "\n", ""};
+  for (int round = 0; round < 60; ++round) {
+    Text text = rng() % 4 ? "\r\n" : "";
+    const int lines = round % 10 == 9 ? 2400 : static_cast<int>(rng() % 40);
+    for (int i = 0; i < lines; ++i) {
+      // The long texts give "a" and "the" rows of more than the 798 a row holds.
+      text += (lines > 100 ? Text(rng() % 2 ? "a" : "the") : pick(words)) + (rng() % 8 ? "-" : "") + pick(words);
+      if (rng() % 8) text += " ";
+      text += pick(weights) + pick(ends);
+    }
+    for (int turn = 0; turn < 12; ++turn) {
+      if (turn == 8 && !text.empty()) {
+        // Changed in place between turns, as learning changes it.
+        zuq::g_ww3Words.Edit([&](Text& t) { t[rng() % t.size()] = 'a'; });
+        text = zuq::g_ww3Words.str();
+      }
+      Text message;
+      for (int k = static_cast<int>(rng() % 6); k >= 0; --k) message += pick(words) + (rng() % 5 ? " " : ", ");
+      if (turn == 8) {
+        zuq::BuildWordWeightTables(message, weights_);
+      } else {
+        Collect(text, message.c_str());
+      }
+      ASSERT_EQ(Rows(weights_), ReferenceRows(text, message)) << "round " << round << " turn " << turn << " " << message;
+    }
+  }
 }
 
 TEST(ChipTable, IsAPermutationSoDecodingUndoesEncoding) {
