@@ -136,6 +136,7 @@ struct ReferenceRow {
 };
 
 std::vector<ReferenceRow> ReferenceRows(const Text& text, const Text& message) {
+  if (text.empty()) return {};  // no rows at all, not rows without cells
   std::vector<Text> tokens(201);
   zuq::TokenizeSentence(message, tokens);
   std::vector<ReferenceRow> rows;
