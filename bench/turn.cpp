@@ -21,6 +21,7 @@
 #include <malloc.h>
 #include <sched.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -204,6 +205,14 @@ double PeakResidentMb() {
   return 0;
 }
 
+// The processor time of all the process's threads: on a shared machine a
+// turn's own work, without the time others held the processor.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // Starts the peak-memory count afresh from what the process holds now.
 void ResetPeakResident() {
   malloc_trim(0);
@@ -283,14 +292,17 @@ void BM_Turn(benchmark::State& state) {
   const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstStart).count();
   for (int i = 0; i < 3; ++i) zuq::DeliverMessageCore("a warm up message about animals and music");
 
-  std::vector<double> times;
+  std::vector<double> times, cpuTimes;
   for (auto _ : state) {
     times.clear();
+    cpuTimes.clear();
     double total = 0;
     for (const std::string& message : g_messages) {
+      const double cpuStart = ProcessCpuSeconds();
       const auto start = std::chrono::steady_clock::now();
       zuq::DeliverMessageCore(message);
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      cpuTimes.push_back(ProcessCpuSeconds() - cpuStart);
       times.push_back(took.count());
       total += took.count();
     }
@@ -299,19 +311,22 @@ void BM_Turn(benchmark::State& state) {
   std::sort(times.begin(), times.end());
   const double median = times[times.size() / 2];
   const double p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+  std::sort(cpuTimes.begin(), cpuTimes.end());
+  const double cpuMedian = cpuTimes[cpuTimes.size() / 2];
   double total = 0;
   for (double t : times) total += t;
   const double perSecond = static_cast<double>(statements * times.size()) / total;
   state.counters["median_ms"] = median * 1e3;
   state.counters["p99_ms"] = p99 * 1e3;
+  state.counters["cpu_median_ms"] = cpuMedian * 1e3;
   state.counters["statements_per_s"] = perSecond;
   state.counters["peak_rss_mb"] = PeakResidentMb();
   state.counters["load_ms"] = load.ms;
   state.counters["load_peak_rss_mb"] = load.peakMb;
   state.counters["first_turn_ms"] = firstMs;
-  std::printf("%-9s statements %7zu  turns %zu  median %8.3f ms  p99 %8.3f ms  %10.3g statements/s  peak RSS %7.1f MB"
+  std::printf("%-9s statements %7zu  turns %zu  median %8.3f ms  p99 %8.3f ms  CPU median %8.3f ms  %10.3g statements/s  peak RSS %7.1f MB"
               "  load %7.1f ms, peak RSS %7.1f MB, first turn %7.1f ms  (related text %zu KB, word weights %zu KB)\n",
-              g_processors, statements, times.size(), median * 1e3, p99 * 1e3, perSecond, PeakResidentMb(), load.ms,
+              g_processors, statements, times.size(), median * 1e3, p99 * 1e3, cpuMedian * 1e3, perSecond, PeakResidentMb(), load.ms,
               load.peakMb, firstMs, zuq::g_matchWords.size() / 1024, zuq::g_ww3Words.size() / 1024);
   std::fflush(stdout);
   zuq::ResetEngineState();

@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -924,10 +927,16 @@ class StatementScorer {
   // This turn's score items, in the order the score adds them.
   void CollectItems(std::span<const Text> tokens, const WeightTableSet& weights, const WeightTableSet& chip) {
     itemCount_ = 0;
-    trivial_.assign(g_trivString);
-    trivial_.append(g_trivString2);
-    trivial_.append(g_trivString3);
-    auto isTrivial = [&](std::string_view w) { return Contains(trivial_, w); };
+    FollowTrivialTexts();
+    // The same words come back turn after turn (the related words of common
+    // message words): each is looked up in the trivial texts once.
+    auto isTrivial = [&](std::string_view w) {
+      if (const auto known = trivialOf_.find(w); known != trivialOf_.end()) return known->second;
+      if (trivialOf_.size() >= kMostTrivialAnswers) trivialOf_.clear();
+      const bool trivial = Contains(trivial_, w);
+      trivialOf_.emplace(w, trivial);
+      return trivial;
+    };
 
     if (g_hardMatchEnabled)
       for (int k = 0; k < kHardMatchWords; ++k)
@@ -965,6 +974,19 @@ class StatementScorer {
           if (!isTrivial(cell.word)) Collect(kChipPart, cell.word, cell.capitalized, cell.weight);
       }
     items_.resize(itemCount_);
+  }
+
+  // trivial_ as the three trivial texts make it now; the answers kept for
+  // other texts are dropped.
+  void FollowTrivialTexts() {
+    const std::size_t a = g_trivString.size(), b = g_trivString2.size(), c = g_trivString3.size();
+    if (trivial_.size() == a + b + c && trivial_.compare(0, a, g_trivString) == 0 &&
+        trivial_.compare(a, b, g_trivString2) == 0 && trivial_.compare(a + b, c, g_trivString3) == 0)
+      return;
+    trivial_.assign(g_trivString);
+    trivial_.append(g_trivString2);
+    trivial_.append(g_trivString3);
+    trivialOf_.clear();
   }
 
   // Appends an item, reusing the storage of the list's earlier fills.
@@ -1075,6 +1097,13 @@ class StatementScorer {
   std::array<std::vector<int>, kPartCount> groupOfText_;  // by part and text id: its group, or -1
   std::array<int, kPartCount> emptyGroup_{};              // by part: the group of the empty word, or -1
   Text trivial_, capitalised_;                            // scratch
+  // Whether a word is found in trivial_, by word; a bounded memo.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  static constexpr std::size_t kMostTrivialAnswers = 1 << 16;
+  std::unordered_map<Text, bool, TextHash, std::equal_to<>> trivialOf_;
   std::vector<std::pair<int, int>> links_;  // (text id, group)
   std::vector<int> groupsBegin_, groupsOf_, groupsFill_;
   struct Group {
@@ -1209,6 +1238,19 @@ struct SearchScratch {
   std::vector<std::uint32_t> reachedIds;
   std::vector<double> reachedScores;
   std::uint64_t traitsVersion = 0;  // the list whose statements the traits were last checked against
+  std::uint64_t walkEndVersion = 0;  // the list walkEnd was found for
+  std::size_t walkEnd = 0;
+
+  // The first empty statement of the list of `version` (the list's size
+  // when none is): the walk ends there.
+  std::size_t WalkEnd(std::uint64_t version) {
+    if (version != walkEndVersion || version == 0) {
+      walkEnd = 0;
+      while (walkEnd < g_memoryStatements.size() && !g_memoryStatements[walkEnd].empty()) ++walkEnd;
+      walkEndVersion = version;
+    }
+    return walkEnd;
+  }
 
   // Statements [0, count) get a traits entry each; done before the threads
   // read and write their own entries.
@@ -1267,11 +1309,38 @@ class ScratchLease {
   SearchScratch* scratch_ = nullptr;
 };
 
+// What ranking needs to know of a run of candidates' scores.
+struct ScoreSpan {
+  double low = 0, high = 0;
+  bool whole = true;
+  bool inOrder = true;  // each candidate still at its own place, none scoring -0
+  bool any = false;
+
+  // Takes in candidate k, of score v and order entry `order`.
+  void Add(std::size_t k, double v, int order) {
+    whole = whole && v == static_cast<double>(static_cast<long long>(v));
+    inOrder = inOrder && order == static_cast<int>(k) && !(v == 0 && std::signbit(v));
+    low = any ? std::min(low, v) : v;
+    high = any ? std::max(high, v) : v;
+    any = true;
+  }
+  void Add(const ScoreSpan& other) {
+    if (!other.any) return;
+    whole = whole && other.whole;
+    inOrder = inOrder && other.inOrder;
+    low = any ? std::min(low, other.low) : other.low;
+    high = any ? std::max(high, other.high) : other.high;
+    any = true;
+  }
+};
+
 // Ranks candidates 0..n-1 by score, highest first; equal scores keep their
 // order. Scores are sums of whole numbers as a rule: then a counting sort,
 // otherwise a stable sort. A long table is counted and placed in slices by
 // the pool's threads, each slice's equal scores after the earlier slices'.
-void RankCandidates(SearchScratch& scratch, int n) {
+// `known`, when given, is the span of all n candidates, taken in while they
+// were recorded.
+void RankCandidates(SearchScratch& scratch, int n, const ScoreSpan* known = nullptr) {
   if (n < 2) return;
   constexpr std::size_t kSharedFrom = 32768;  // shorter tables are ranked by this thread alone
   constexpr std::size_t kMaxSlices = WorkerPool::kMaxThreads;
@@ -1283,29 +1352,16 @@ void RankCandidates(SearchScratch& scratch, int n) {
   const std::size_t per = (count + slices - 1) / slices;
   auto begin = [&](std::size_t slice) { return std::min(count, slice * per); };
 
-  struct Span {
-    double low = 0, high = 0;
-    bool whole = true;
-    bool inOrder = true;  // each candidate still at its own place, none scoring -0
-  };
-  std::array<Span, kMaxSlices> spans;
-  pool.Run(slices, [&](std::size_t slice, int) {
-    Span& span = spans[slice];
-    span.low = span.high = g_candidateScores[begin(slice)];
-    for (std::size_t k = begin(slice); k < begin(slice + 1); ++k) {
-      const double v = g_candidateScores[k];
-      span.whole = span.whole && v == static_cast<double>(static_cast<long long>(v));
-      span.inOrder = span.inOrder && g_candidateOrder[k] == static_cast<int>(k) && !(v == 0 && std::signbit(v));
-      span.low = std::min(span.low, v);
-      span.high = std::max(span.high, v);
-    }
-  });
-  Span all = spans[0];
-  for (std::size_t slice = 1; slice < slices; ++slice) {
-    all.whole = all.whole && spans[slice].whole;
-    all.inOrder = all.inOrder && spans[slice].inOrder;
-    all.low = std::min(all.low, spans[slice].low);
-    all.high = std::max(all.high, spans[slice].high);
+  ScoreSpan all;
+  if (known) {
+    all = *known;
+  } else {
+    std::array<ScoreSpan, kMaxSlices> spans;
+    pool.Run(slices, [&](std::size_t slice, int) {
+      ScoreSpan& span = spans[slice];
+      for (std::size_t k = begin(slice); k < begin(slice + 1); ++k) span.Add(k, g_candidateScores[k], g_candidateOrder[k]);
+    });
+    for (std::size_t slice = 0; slice < slices; ++slice) all.Add(spans[slice]);
   }
 
   auto& ranking = scratch.ranking;
@@ -1464,6 +1520,10 @@ void FindStatetment(Text message) {
   std::uint64_t indexed = 0;  // the version of the list `reach` was marked for
   std::size_t walkEnd = 0;    // the first empty statement ends the walk
   int n = std::max(g_recordCounter, 0);
+  // The span of the candidates' scores, when every one of them is recorded
+  // by the walk over the statements that reached the minimum.
+  ScoreSpan span;
+  const bool spanKnown = n == 0 && inverted && rules.Cheap();
   std::size_t next = 0;  // the first statement not judged yet
   for (bool more = true; more;) {
     if (g_forceReturn.load(std::memory_order_relaxed)) break;
@@ -1475,8 +1535,7 @@ void FindStatetment(Text message) {
       indexed = index.Version();
       marked = true;
       scratch.CheckTraitsFor(indexed);
-      walkEnd = 0;
-      while (walkEnd < g_memoryStatements.size() && !g_memoryStatements[walkEnd].empty()) ++walkEnd;
+      walkEnd = scratch.WalkEnd(indexed);
       if (inverted) {
         scratch.holders.Begin(index, g_memoryStatements);
         reachedIds.clear();
@@ -1517,6 +1576,7 @@ void FindStatetment(Text message) {
         g_candidates[n] = s;
         g_candidateScores[n] = reachedScores[i];
         g_candidateOrder[n] = n;
+        span.Add(static_cast<std::size_t>(n), reachedScores[i], n);
         ++n;
       }
       if (i > from) next = reachedIds[i - 1] + 1;
@@ -1605,7 +1665,7 @@ void FindStatetment(Text message) {
     }
   }
 
-  RankCandidates(scratch, n);
+  RankCandidates(scratch, n, spanKnown ? &span : nullptr);
 }
 
 }  // namespace zuq
