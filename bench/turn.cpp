@@ -15,7 +15,11 @@
 //
 // The benchmarks run twice: on every processor the process may use, then in
 // a copy of this program held to one processor (as `taskset -c 2` would),
-// where the engine's worker pool has no workers.
+// where the engine's worker pool has no workers. Beside each median stands
+// the median of the turns' processor time (all threads), which leaves out the
+// time other programs held the processor; with TURN_REPEAT=N in the
+// environment every message runs N times and the median of each message's
+// least processor time is reported too, a figure that holds on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -27,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <random>
@@ -311,6 +316,20 @@ void BM_Turn(benchmark::State& state) {
   std::sort(times.begin(), times.end());
   const double median = times[times.size() / 2];
   const double p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+  // On a shared machine: every message again, TURN_REPEAT times in all, and
+  // the median of each message's least processor time.
+  if (const char* repeat = std::getenv("TURN_REPEAT")) {
+    std::vector<double> least(cpuTimes);
+    for (int r = 1; r < std::atoi(repeat); ++r)
+      for (std::size_t i = 0; i < g_messages.size(); ++i) {
+        const double cpuStart = ProcessCpuSeconds();
+        zuq::DeliverMessageCore(g_messages[i]);
+        least[i] = std::min(least[i], ProcessCpuSeconds() - cpuStart);
+      }
+    std::sort(least.begin(), least.end());
+    std::printf("%-9s statements %7zu  least processor time of %s runs a message, median %8.3f ms\n", g_processors,
+                statements, repeat, least[least.size() / 2] * 1e3);
+  }
   std::sort(cpuTimes.begin(), cpuTimes.end());
   const double cpuMedian = cpuTimes[cpuTimes.size() / 2];
   double total = 0;

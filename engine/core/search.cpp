@@ -2,18 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -928,15 +927,7 @@ class StatementScorer {
   void CollectItems(std::span<const Text> tokens, const WeightTableSet& weights, const WeightTableSet& chip) {
     itemCount_ = 0;
     FollowTrivialTexts();
-    // The same words come back turn after turn (the related words of common
-    // message words): each is looked up in the trivial texts once.
-    auto isTrivial = [&](std::string_view w) {
-      if (const auto known = trivialOf_.find(w); known != trivialOf_.end()) return known->second;
-      if (trivialOf_.size() >= kMostTrivialAnswers) trivialOf_.clear();
-      const bool trivial = Contains(trivial_, w);
-      trivialOf_.emplace(w, trivial);
-      return trivial;
-    };
+    auto isTrivial = [&](std::string_view w) { return MayBeTrivial(w) && Contains(trivial_, w); };
 
     if (g_hardMatchEnabled)
       for (int k = 0; k < kHardMatchWords; ++k)
@@ -986,7 +977,22 @@ class StatementScorer {
     trivial_.assign(g_trivString);
     trivial_.append(g_trivString2);
     trivial_.append(g_trivString3);
-    trivialOf_.clear();
+    trivialGroups_.reset();
+    for (std::size_t i = 0; i + 3 <= trivial_.size(); ++i) trivialGroups_.set(GroupOf(std::string_view(trivial_).substr(i, 3)));
+  }
+
+  // A filter of the letter groups of trivial_: most words hold some group
+  // that it does not, and need no search through it.
+  static std::size_t GroupOf(std::string_view three) {
+    const std::uint32_t key = static_cast<std::uint32_t>(static_cast<unsigned char>(three[0])) << 16 |
+                              static_cast<std::uint32_t>(static_cast<unsigned char>(three[1])) << 8 |
+                              static_cast<unsigned char>(three[2]);
+    return (key * 0x9E3779B1u) >> (32 - kTrivialGroupBits);
+  }
+  bool MayBeTrivial(std::string_view w) const {
+    for (std::size_t i = 0; i + 3 <= w.size(); ++i)
+      if (!trivialGroups_.test(GroupOf(w.substr(i, 3)))) return false;
+    return true;
   }
 
   // Appends an item, reusing the storage of the list's earlier fills.
@@ -1097,13 +1103,8 @@ class StatementScorer {
   std::array<std::vector<int>, kPartCount> groupOfText_;  // by part and text id: its group, or -1
   std::array<int, kPartCount> emptyGroup_{};              // by part: the group of the empty word, or -1
   Text trivial_, capitalised_;                            // scratch
-  // Whether a word is found in trivial_, by word; a bounded memo.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  static constexpr std::size_t kMostTrivialAnswers = 1 << 16;
-  std::unordered_map<Text, bool, TextHash, std::equal_to<>> trivialOf_;
+  static constexpr int kTrivialGroupBits = 15;
+  std::bitset<std::size_t{1} << kTrivialGroupBits> trivialGroups_;  // of trivial_, by GroupOf
   std::vector<std::pair<int, int>> links_;  // (text id, group)
   std::vector<int> groupsBegin_, groupsOf_, groupsFill_;
   struct Group {
