@@ -175,11 +175,12 @@ void GetResponse() {
     const auto count = static_cast<std::size_t>(std::max(last + 1, 0));
     constexpr std::size_t kSlice = 16384;
     WorkerPool::Shared().Run((count + kSlice - 1) / kSlice, [count](std::size_t slice, int) {
-      for (std::size_t k = slice * kSlice; k < std::min(count, (slice + 1) * kSlice); ++k) {
-        g_candidates[k] = {};
-        g_candidateScores[k] = 0;
-        g_candidateOrder[k] = 0;
-      }
+      // Table by table, so that each is one run of stores.
+      const auto from = static_cast<std::ptrdiff_t>(slice * kSlice);
+      const auto to = static_cast<std::ptrdiff_t>(std::min(count, (slice + 1) * kSlice));
+      std::fill(g_candidates.begin() + from, g_candidates.begin() + to, std::string_view());
+      std::fill(g_candidateScores.begin() + from, g_candidateScores.begin() + to, 0.0);
+      std::fill(g_candidateOrder.begin() + from, g_candidateOrder.begin() + to, 0);
     });
     g_candidatesViewMemory = false;
     g_retiredStatements.clear();
