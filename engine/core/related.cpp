@@ -66,8 +66,8 @@ class KeyIndex {
   void Update() {
     if (built_ && version_ == g_relatedWordsText.Version()) return;
     built_ = false;
+    version_ = g_relatedWordsText.Version();  // taken first: a change while it is copied shows next time
     text_ = g_relatedWordsText;
-    version_ = g_relatedWordsText.Version();
     positions_.clear();
     const std::string_view text = text_;
     for (std::size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at + 1)) {
@@ -111,8 +111,9 @@ void SyncRelatedWordsText() {
   static bool synced = false;
   if (synced && matchVersion == g_matchWords.Version() && copyVersion == g_relatedWordsText.Version()) return;
   synced = false;
+  const std::uint64_t version = g_matchWords.Version();  // taken first, as the indexes take theirs
   if (g_relatedWordsText != g_matchWords) g_relatedWordsText = g_matchWords;
-  matchVersion = g_matchWords.Version();
+  matchVersion = version;
   copyVersion = g_relatedWordsText.Version();
   synced = true;
 }

@@ -114,12 +114,17 @@ void JoinMemoryTexts() {
   if (g_joined.joined && g_joined.memory == g_memory.Version() &&
       g_joined.additional == g_additionalMemory.Version() && g_joined.combined == g_combinedMemory.Version())
     return;
+  // The versions are taken before the texts are read: a change while they
+  // are read shows at the next turn.
+  const std::uint64_t memory = g_memory.Version();
+  const std::uint64_t additional = g_additionalMemory.Version();
+  g_joined.joined = false;
   g_combinedMemory.Edit([](Text& combined) {
     combined.assign(g_memory);
     combined.append("\r\n\r\n");
     combined.append(g_additionalMemory);
   });
-  g_joined = {g_memory.Version(), g_additionalMemory.Version(), g_combinedMemory.Version(), true};
+  g_joined = {memory, additional, g_combinedMemory.Version(), true};
 }
 
 // StartEngine's steps. `takeMessage`, when given, supplies g_inMessage once

@@ -89,8 +89,9 @@ class EntryIndex {
     if (text.size() >= kNone) return false;
     if (built_ && version_ == text.Version()) return true;
     built_ = false;
+    const std::uint64_t version = text.Version();  // taken first: a change while it is read shows next time
     Rebuild(text, cr, lf, dash);
-    version_ = text.Version();
+    version_ = version;
     built_ = true;
     return true;
   }
