@@ -1,10 +1,12 @@
 #include "core/wordweights_pass.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "base/cp1252.h"
@@ -51,6 +53,7 @@ std::size_t FindFrom(std::string_view hay, std::string_view needle, std::size_t 
 struct PlainText {
   static void Key(std::string_view plain, Text& out) { out.assign(plain); }
   static void Piece(std::string_view stored, Text& out) { out.assign(stored); }
+  static void AppendPiece(std::string_view stored, Text& out) { out.append(stored); }
   static constexpr char kBlank = ' ';
   static constexpr char kCr = '\r';
   static constexpr char kLf = '\n';
@@ -60,6 +63,11 @@ struct PlainText {
 struct ChipText {
   static void Key(std::string_view plain, Text& out) { MapInto(plain, kChipMaps.encode, out); }
   static void Piece(std::string_view stored, Text& out) { MapInto(stored, kChipMaps.decode, out); }
+  static void AppendPiece(std::string_view stored, Text& out) {
+    const std::size_t at = out.size();
+    out.resize(at + stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) out[at + i] = kChipMaps.decode[static_cast<unsigned char>(stored[i])];
+  }
   static constexpr char kBlank = kChipMaps.encode[' '];
   static constexpr char kCr = kChipMaps.encode['\r'];
   static constexpr char kLf = kChipMaps.encode['\n'];
@@ -103,17 +111,12 @@ class EntryIndex {
   std::uint32_t Position(std::uint32_t entry) const { return positions_[entry]; }
   std::uint32_t Next(std::uint32_t entry) const { return next_[entry]; }
 
-  // One cell as the text gives it: where its paired word stands (in the
-  // text's own form) and its weight.
-  struct RowCell {
-    std::uint32_t wordAt = 0;
-    std::uint32_t wordLength = 0;
-    std::int32_t weight = 0;
-  };
-  // The cells of a message word's row, with where the next row's search
-  // starts (0 unless the row was full).
+  // The cells of a message word's row with their words (decoded) one after
+  // another, and where the next row's search starts (0 unless the row was
+  // full).
   struct Row {
-    std::span<const RowCell> cells;
+    std::span<const WeightPiece> cells;
+    std::string_view words;
     std::size_t nextFrom = 0;
   };
 
@@ -122,40 +125,50 @@ class EntryIndex {
   std::optional<Row> KeptRow(const Text& word) const {
     const auto it = keptRows_.find(word);
     if (it == keptRows_.end()) return std::nullopt;
-    return Row{std::span<const RowCell>(keptCells_).subspan(it->second.begin, it->second.count),
-               it->second.nextFrom};
+    const KeptSpan& kept = it->second;
+    return Row{std::span<const WeightPiece>(keptCells_).subspan(kept.begin, kept.count),
+               std::string_view(keptWords_).substr(kept.wordsBegin, kept.wordsLength), kept.nextFrom};
   }
   // Keeps a row for KeptRow; what is kept stays within a fixed size, and a
   // row that finds no room (or no memory) is simply not kept.
-  void KeepRow(const Text& word, std::span<const RowCell> cells, std::size_t nextFrom) noexcept {
+  void KeepRow(const Text& word, const Row& row) noexcept {
     try {
-      if (keptCells_.size() + cells.size() > kMaxKeptCells || keptRows_.size() >= kMaxKeptRows) {
-        keptCells_.clear();
-        keptRows_.clear();
-      }
-      if (cells.size() > kMaxKeptCells) return;
-      const auto begin = static_cast<std::uint32_t>(keptCells_.size());
-      keptCells_.insert(keptCells_.end(), cells.begin(), cells.end());
-      keptRows_.try_emplace(word, KeptSpan{begin, static_cast<std::uint32_t>(cells.size()), nextFrom});
+      if (keptCells_.size() + row.cells.size() > kMaxKeptCells ||
+          keptWords_.size() + row.words.size() > kMaxKeptWords || keptRows_.size() >= kMaxKeptRows)
+        ForgetRows();
+      if (row.cells.size() > kMaxKeptCells || row.words.size() > kMaxKeptWords) return;
+      const KeptSpan kept{static_cast<std::uint32_t>(keptCells_.size()), static_cast<std::uint32_t>(row.cells.size()),
+                          static_cast<std::uint32_t>(keptWords_.size()), static_cast<std::uint32_t>(row.words.size()),
+                          row.nextFrom};
+      keptCells_.insert(keptCells_.end(), row.cells.begin(), row.cells.end());
+      keptWords_.append(row.words);
+      keptRows_.try_emplace(word, kept);
     } catch (...) {
-      keptCells_.clear();
-      keptRows_.clear();
+      ForgetRows();
     }
   }
 
  private:
   static constexpr std::size_t kMaxKeptCells = std::size_t{1} << 18;
+  static constexpr std::size_t kMaxKeptWords = std::size_t{1} << 21;
   static constexpr std::size_t kMaxKeptRows = std::size_t{1} << 15;
 
   struct KeptSpan {
     std::uint32_t begin;
     std::uint32_t count;
+    std::uint32_t wordsBegin;
+    std::uint32_t wordsLength;
     std::size_t nextFrom;
   };
 
-  void Rebuild(std::string_view text, char cr, char lf, char dash) {
+  void ForgetRows() noexcept {
     keptCells_.clear();
+    keptWords_.clear();
     keptRows_.clear();
+  }
+
+  void Rebuild(std::string_view text, char cr, char lf, char dash) {
+    ForgetRows();
     heads_.clear();
     positions_.clear();
     next_.clear();
@@ -185,7 +198,8 @@ class EntryIndex {
   std::unordered_map<std::uint64_t, std::uint32_t> heads_;
   std::vector<std::uint32_t> positions_;
   std::vector<std::uint32_t> next_;
-  std::vector<RowCell> keptCells_;
+  std::vector<WeightPiece> keptCells_;
+  Text keptWords_;
   std::unordered_map<Text, KeptSpan> keptRows_;
 };
 
@@ -247,7 +261,8 @@ void CollectWeights(const VersionedText& source, std::string_view message, Weigh
     const char crlf[2] = {Form::kCr, Form::kLf};
     const std::string_view lineEnd(crlf, 2);
     Text plainKey, key, weightText;
-    thread_local std::vector<EntryIndex::RowCell> found;
+    thread_local std::vector<WeightPiece> found;
+    thread_local Text foundWords;
     std::size_t from = 0;  // the search goes on after the last row's entries only when it was full
     for (int row = 0; row < rows; ++row) {
       const Text word = LowerCopy(words[row]);
@@ -263,6 +278,7 @@ void CollectWeights(const VersionedText& source, std::string_view message, Weigh
         EntryFinder finder(text, indexed ? &index : nullptr, key, Form::kCr, Form::kLf);
         const bool keep = indexed && from == 0;
         found.clear();
+        foundWords.clear();
         std::size_t second = 0;
         while (found.size() < WeightTableSet::kMaxCellsPerRow) {
           const std::size_t at = finder.Find(from);
@@ -272,11 +288,12 @@ void CollectWeights(const VersionedText& source, std::string_view message, Weigh
           // one-letter word runs on to the next blank.
           const std::size_t blank = second + 2 <= text.size() ? text.find(Form::kBlank, second + 2)
                                                               : std::string_view::npos;
-          EntryIndex::RowCell& cell = found.emplace_back();
-          if (blank != std::string_view::npos) {
-            cell.wordAt = static_cast<std::uint32_t>(second);
-            cell.wordLength = static_cast<std::uint32_t>(blank - second);
-          }
+          WeightPiece& cell = found.emplace_back();
+          cell.at = static_cast<std::uint32_t>(foundWords.size());
+          if (blank != std::string_view::npos) Form::AppendPiece(text.substr(second, blank - second), foundWords);
+          // Held in 32 bits; a row longer than that ends the pass as a lack of memory would.
+          if (foundWords.size() >= EntryIndex::kNone) throw std::length_error("weight row");
+          cell.length = static_cast<std::uint32_t>(foundWords.size() - cell.at);
           // The weight runs from after the blank to two characters before the
           // line end: the character right before the CR LF is not part of it.
           const std::size_t weightStart = blank == std::string_view::npos ? 0 : blank + 1;
@@ -290,16 +307,10 @@ void CollectWeights(const VersionedText& source, std::string_view message, Weigh
           from = second + 1;
         }
         if (found.size() < WeightTableSet::kMaxCellsPerRow) from = 0;
-        if (keep) index.KeepRow(word, found, from);
-        kept = EntryIndex::Row{found, from};
+        kept = EntryIndex::Row{found, foundWords, from};
+        if (keep) index.KeepRow(word, *kept);
       }
-      for (const EntryIndex::RowCell& taken : kept->cells) {
-        WeightCell& cell = set.AddCell();
-        Form::Piece(text.substr(taken.wordAt, taken.wordLength), cell.word);
-        cell.capitalized = cell.word;
-        if (!cell.capitalized.empty()) cell.capitalized[0] = vexa::Cp1252Upper(cell.capitalized[0]);
-        cell.weight = taken.weight;
-      }
+      set.AddCells(kept->cells, kept->words);
       from = kept->nextFrom;
     }
   } catch (const std::exception&) {
@@ -312,6 +323,7 @@ void CollectWeights(const VersionedText& source, std::string_view message, Weigh
 void WeightTableSet::Clear() {
   rowCount_ = 0;
   used_ = 0;
+  texts_.clear();
 }
 
 void WeightTableSet::StartRow(std::string_view messageWord) {
@@ -320,9 +332,37 @@ void WeightTableSet::StartRow(std::string_view messageWord) {
   ++rowCount_;
 }
 
-WeightCell& WeightTableSet::AddCell() {
-  if (used_ == static_cast<int>(cells_.size())) cells_.emplace_back();
-  return cells_[used_++];
+void WeightTableSet::Reserve(std::size_t more) {
+  if (texts_.capacity() - texts_.size() >= more) return;
+  const char* const before = texts_.data();
+  texts_.reserve(std::max(texts_.size() + more, 2 * texts_.capacity()));
+  const char* const after = texts_.data();
+  auto moved = [&](std::string_view view) { return std::string_view(after + (view.data() - before), view.size()); };
+  for (int k = 0; k < used_; ++k) {
+    cells_[k].word = moved(cells_[k].word);
+    cells_[k].capitalized = moved(cells_[k].capitalized);
+  }
+}
+
+void WeightTableSet::AddCells(std::span<const WeightPiece> pieces, std::string_view words) {
+  if (pieces.empty()) return;
+  Reserve(2 * words.size());
+  const std::size_t needed = static_cast<std::size_t>(used_) + pieces.size();
+  if (cells_.size() < needed) cells_.resize(needed);
+  // The words, then the same words with each one's first character in
+  // upper case.
+  const std::size_t plain = texts_.size();
+  const std::size_t capitals = plain + words.size();
+  texts_.append(words);
+  texts_.append(words);
+  const char* const base = texts_.data();
+  for (const WeightPiece& piece : pieces) {
+    if (piece.length > 0) texts_[capitals + piece.at] = vexa::Cp1252Upper(texts_[capitals + piece.at]);
+    WeightCell& cell = cells_[used_++];
+    cell.word = std::string_view(base + plain + piece.at, piece.length);
+    cell.capitalized = std::string_view(base + capitals + piece.at, piece.length);
+    cell.weight = piece.weight;
+  }
 }
 
 void BuildWordWeightTables(std::string_view message, WeightTableSet& set) {

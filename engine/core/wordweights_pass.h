@@ -27,14 +27,15 @@
 //
 // Cost: each pass indexes its weight text the first time it sees it (and again
 // after the text changes, as its version tells), then finds a message word's
-// entries without walking the text. Building the index of a
-// 4 MB text takes some 15 ms once; a pass over it after that well under 1 ms.
+// entries without walking the text, and keeps the rows of the words it met
+// for the turns that meet them again. Building the index of a 4 MB text takes
+// some 15 ms once; a pass over it after that well under 1 ms.
 //
 // Cells() is the flat list of every collected word; Row(r) gives the cells of
 // message word r only (columns 1 and on) and MessageWord(r) its column 0.
 // `capitalized` is precomputed (first character upper-cased as UpperCopy
-// does), so the search builds no text per statement. The cell texts stay valid
-// until the next pass fills the set. Cell words may be empty (an entry without
+// does), so the search builds no text per statement. The cell texts are views
+// of the set's own storage and stay valid until the next pass fills the set. Cell words may be empty (an entry without
 // a blank after its second word); an empty word is contained in every text.
 // ------------------------------------------------------------------------------
 #pragma once
@@ -49,9 +50,18 @@
 
 namespace zuq {
 
+// The texts of a cell are views of its set's own storage.
 struct WeightCell {
-  Text word;         // the paired word, as the weight text holds it (decoded)
-  Text capitalized;  // `word` with its first character upper-cased
+  std::string_view word;         // the paired word, as the weight text holds it (decoded)
+  std::string_view capitalized;  // `word` with its first character upper-cased
+  std::int32_t weight = 0;
+};
+
+// A cell as a pass hands it to the set: where its word stands in a run of
+// words, and its weight.
+struct WeightPiece {
+  std::uint32_t at = 0;
+  std::uint32_t length = 0;
   std::int32_t weight = 0;
 };
 
@@ -59,6 +69,11 @@ struct WeightCell {
 // (column 0), its cells to columns 1 and on.
 class WeightTableSet {
  public:
+  WeightTableSet() = default;
+  // The cells view the set's own texts.
+  WeightTableSet(const WeightTableSet&) = delete;
+  WeightTableSet& operator=(const WeightTableSet&) = delete;
+
   // The passes fill rows 0 to 197 with message words (row 198 marks the end
   // when all 198 are used) and columns 1 to 798 with pair words.
   static constexpr int kMaxRows = 198;
@@ -79,18 +94,23 @@ class WeightTableSet {
   // Every cell, rows in order and each row's cells in order.
   std::span<const WeightCell> Cells() const { return {cells_.data(), static_cast<std::size_t>(used_)}; }
 
-  // Filling, for the passes: a new row for a message word, then its cells.
+  // Filling, for the passes: a new row for a message word, then its cells:
+  // piece k's word is words.substr(pieces[k].at, pieces[k].length).
   void StartRow(std::string_view messageWord);
-  WeightCell& AddCell();
+  void AddCells(std::span<const WeightPiece> pieces, std::string_view words);
 
  private:
   int RowEnd(int row) const { return row + 1 < rowCount_ ? rowBegin_[row + 1] : used_; }
+  // Makes room for `more` characters in texts_, moving the cells' views
+  // along when the storage moves.
+  void Reserve(std::size_t more);
 
   std::array<Text, kMaxRows> messageWords_{};
   std::array<int, kMaxRows> rowBegin_{};
   int rowCount_ = 0;
   std::vector<WeightCell> cells_;  // grows to the largest fill seen, never shrinks
   int used_ = 0;
+  Text texts_;  // each row's words, then the same words capitalized
 };
 
 // The word-weight pass over g_ww3Words. Clears the set first; an empty text

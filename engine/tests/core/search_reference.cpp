@@ -91,15 +91,18 @@ void ReferenceFindStatement(Text message) {
     double g = 0;
     if (g_wordWeightsEnabled)
       for (int row = 0; row < 200 && row < weights.RowCount() && !weights.MessageWord(row).empty(); ++row)
-        for (const WeightCell& cell : weights.Row(row))
-          if (Contains(s, Capitalised(cell.word)) || Contains(s, cell.word)) g = std::min(100.0, g + cell.weight);
+        for (const WeightCell& cell : weights.Row(row)) {
+          const Text w(cell.word);
+          if (Contains(s, Capitalised(w)) || Contains(s, w)) g = std::min(100.0, g + cell.weight);
+        }
 
     double e = 0;
     if (g_emotionChipEnabled)
       for (int row = 0; row < 200 && row < chip.RowCount() && !chip.MessageWord(row).empty(); ++row)
-        for (const WeightCell& cell : chip.Row(row))
-          if ((Contains(s, Capitalised(cell.word)) || Contains(s, cell.word)) && !trivialWord(cell.word))
-            e += cell.weight;
+        for (const WeightCell& cell : chip.Row(row)) {
+          const Text w(cell.word);
+          if ((Contains(s, Capitalised(w)) || Contains(s, w)) && !trivialWord(w)) e += cell.weight;
+        }
 
     const double score = o + h + r + g + e;
     if (g_minimumRelevance <= score) {
