@@ -78,17 +78,28 @@ class KeyIndex {
     built_ = true;
   }
 
-  // FindFrom("%" + word + "{", from) in the indexed text.
-  int FindKey(std::string_view word, int from) const {
-    if (word.find('{') != std::string_view::npos) {
-      Text key;
-      MakeKey(key, word);
-      return FindFrom(key, from);
-    }
+  // The places of one word's key, looked up once for the finds of a visit.
+  struct Key {
+    std::string_view word;
+    bool scan = false;                        // a word with "{": the text is searched
+    const std::vector<int>* places = nullptr;  // else its places; none when null
+  };
+  Key Lookup(std::string_view word) const {
+    if (word.find('{') != std::string_view::npos) return {word, true, nullptr};
     const auto it = positions_.find(word);
-    if (it == positions_.end()) return 0;
-    const auto at = std::lower_bound(it->second.begin(), it->second.end(), std::max(from, 1));
-    return at == it->second.end() ? 0 : *at;
+    return {word, false, it == positions_.end() ? nullptr : &it->second};
+  }
+
+  // FindFrom("%" + word + "{", from) in the indexed text.
+  int FindKey(const Key& key, int from) const {
+    if (key.scan) {
+      Text text;
+      MakeKey(text, key.word);
+      return FindFrom(text, from);
+    }
+    if (!key.places) return 0;
+    const auto at = std::lower_bound(key.places->begin(), key.places->end(), std::max(from, 1));
+    return at == key.places->end() ? 0 : *at;
   }
 
  private:
@@ -289,12 +300,14 @@ void ExpandRelatedWords(const Text& message) {
 
     s.rowWord.assign(Cell(0));
     AddWordStems();
-    position = keys.FindKey(s.rowWord, position);
+    KeyIndex::Key key = keys.Lookup(s.rowWord);
+    position = keys.FindKey(key, position);
     if (position > 0) {
       AddRelatedLineWords(s.rowWord, position);
     } else if (!Cell(1).empty()) {
       s.rowWord.assign(Cell(1));
-      position = keys.FindKey(s.rowWord, 1);
+      key = keys.Lookup(s.rowWord);
+      position = keys.FindKey(key, 1);
       if (position > 0) AddRelatedLineWords(s.rowWord, position);
     }
     ++position;
@@ -302,7 +315,7 @@ void ExpandRelatedWords(const Text& message) {
     // for its next visit. A visit that leaves the cursor where it started
     // would be repeated exactly by the next one (the stem's line found from
     // the start again), for ever when it adds nothing: move on instead.
-    if (position == positionBefore || keys.FindKey(s.rowWord, position) == 0) ++g_relatedRow;
+    if (position == positionBefore || keys.FindKey(key, position) == 0) ++g_relatedRow;
   }
 }
 
