@@ -9,7 +9,6 @@
 #include "base/hooks.h"
 #include "core/helpers.h"
 #include "core/search.h"
-#include "core/workerpool.h"
 
 namespace zuq {
 namespace {
@@ -169,19 +168,12 @@ void GetResponse() {
 
   g_lastRelevance = g_recordCounter > 0 ? g_candidateScores[rank] : 0;
   try {
-    // Up to the last candidate and the one after it, shared out among the
-    // search's threads when the table is long.
+    // Up to the last candidate and the one after it.
     const int last = std::min(g_recordCounter, kMaxCandidates);
-    const auto count = static_cast<std::size_t>(std::max(last + 1, 0));
-    constexpr std::size_t kSlice = 16384;
-    WorkerPool::Shared().Run((count + kSlice - 1) / kSlice, [count](std::size_t slice, int) {
-      // Table by table, so that each is one run of stores.
-      const auto from = static_cast<std::ptrdiff_t>(slice * kSlice);
-      const auto to = static_cast<std::ptrdiff_t>(std::min(count, (slice + 1) * kSlice));
-      std::fill(g_candidates.begin() + from, g_candidates.begin() + to, std::string_view());
-      std::fill(g_candidateScores.begin() + from, g_candidateScores.begin() + to, 0.0);
-      std::fill(g_candidateOrder.begin() + from, g_candidateOrder.begin() + to, 0);
-    });
+    const auto count = static_cast<std::ptrdiff_t>(std::max(last + 1, 0));
+    std::fill_n(g_candidates.begin(), count, std::string_view());
+    std::fill_n(g_candidateScores.begin(), count, 0.0);
+    std::fill_n(g_candidateOrder.begin(), count, 0);
     g_candidatesViewMemory = false;
     g_retiredStatements.clear();
   } catch (...) {

@@ -1325,45 +1325,22 @@ struct ScoreSpan {
     high = any ? std::max(high, v) : v;
     any = true;
   }
-  void Add(const ScoreSpan& other) {
-    if (!other.any) return;
-    whole = whole && other.whole;
-    inOrder = inOrder && other.inOrder;
-    low = any ? std::min(low, other.low) : other.low;
-    high = any ? std::max(high, other.high) : other.high;
-    any = true;
-  }
 };
 
 // Ranks candidates 0..n-1 by score, highest first; equal scores keep their
 // order. Scores are sums of whole numbers as a rule: then a counting sort,
-// otherwise a stable sort. A long table is counted and placed in slices by
-// the pool's threads, each slice's equal scores after the earlier slices'.
+// otherwise a stable sort. The table is ranked by this thread alone: a few
+// passes over even the longest table take less than waking the workers.
 // `known`, when given, is the span of all n candidates, taken in while they
 // were recorded.
 void RankCandidates(SearchScratch& scratch, int n, const ScoreSpan* known = nullptr) {
   if (n < 2) return;
-  constexpr std::size_t kSharedFrom = 32768;  // shorter tables are ranked by this thread alone
-  constexpr std::size_t kMaxSlices = WorkerPool::kMaxThreads;
-  WorkerPool& pool = WorkerPool::Shared();
   const auto count = static_cast<std::size_t>(n);
-  const std::size_t slices =
-      count < kSharedFrom ? 1 : std::min(kMaxSlices, static_cast<std::size_t>(pool.Threads()));
-  // Every slice holds some: (slices - 1) * per < count for such tables.
-  const std::size_t per = (count + slices - 1) / slices;
-  auto begin = [&](std::size_t slice) { return std::min(count, slice * per); };
-
   ScoreSpan all;
-  if (known) {
+  if (known)
     all = *known;
-  } else {
-    std::array<ScoreSpan, kMaxSlices> spans;
-    pool.Run(slices, [&](std::size_t slice, int) {
-      ScoreSpan& span = spans[slice];
-      for (std::size_t k = begin(slice); k < begin(slice + 1); ++k) span.Add(k, g_candidateScores[k], g_candidateOrder[k]);
-    });
-    for (std::size_t slice = 0; slice < slices; ++slice) all.Add(spans[slice]);
-  }
+  else
+    for (std::size_t k = 0; k < count; ++k) all.Add(k, g_candidateScores[k], g_candidateOrder[k]);
 
   auto& ranking = scratch.ranking;
   ranking.resize(count);
@@ -1371,59 +1348,39 @@ void RankCandidates(SearchScratch& scratch, int n, const ScoreSpan* known = null
     const double high = all.high;
     const auto buckets = static_cast<std::size_t>(high - all.low) + 1;
     auto bucketOf = [high](double v) { return static_cast<std::size_t>(high - v); };  // highest first
-    auto& counts = scratch.counts;  // slice * buckets + bucket
-    counts.assign(slices * buckets, 0);
-    pool.Run(slices, [&](std::size_t slice, int) {
-      int* c = counts.data() + slice * buckets;
-      for (std::size_t k = begin(slice); k < begin(slice + 1); ++k) ++c[bucketOf(g_candidateScores[k])];
-    });
-    int placed = 0;
+    auto& next = scratch.counts;  // by bucket: its count, then its next rank
+    next.assign(buckets, 0);
+    for (std::size_t k = 0; k < count; ++k) ++next[bucketOf(g_candidateScores[k])];
     auto& starts = scratch.starts;  // by bucket: its first rank
     starts.resize(buckets + 1);
+    int placed = 0;
     for (std::size_t b = 0; b < buckets; ++b) {
       starts[b] = placed;
-      for (std::size_t slice = 0; slice < slices; ++slice) {
-        int& c = counts[slice * buckets + b];
-        const int here = c;
-        c = placed;
-        placed += here;
-      }
+      placed += std::exchange(next[b], placed);
     }
     starts[buckets] = placed;
     if (all.inOrder) {
       // The candidates are their own numbers, and every score of a bucket
       // is the same number: the ranks take the numbers, then each bucket's
       // run of ranks its score.
-      pool.Run(slices, [&](std::size_t slice, int) {
-        int* c = counts.data() + slice * buckets;
-        for (std::size_t k = begin(slice); k < begin(slice + 1); ++k)
-          g_candidateOrder[static_cast<std::size_t>(c[bucketOf(g_candidateScores[k])]++)] = static_cast<int>(k);
-      });
-      pool.Run(slices, [&](std::size_t slice, int) {
-        const auto lo = static_cast<int>(begin(slice)), hi = static_cast<int>(begin(slice + 1));
-        for (std::size_t b = 0; b < buckets; ++b) {
-          const int from = std::max(lo, starts[b]), to = std::min(hi, starts[b + 1]);
-          if (from < to) std::fill(g_candidateScores.data() + from, g_candidateScores.data() + to, high - static_cast<double>(b));
-        }
-      });
+      for (std::size_t k = 0; k < count; ++k)
+        g_candidateOrder[static_cast<std::size_t>(next[bucketOf(g_candidateScores[k])]++)] = static_cast<int>(k);
+      for (std::size_t b = 0; b < buckets; ++b)
+        std::fill(g_candidateScores.data() + starts[b], g_candidateScores.data() + starts[b + 1],
+                  high - static_cast<double>(b));
       return;
     }
-    pool.Run(slices, [&](std::size_t slice, int) {
-      int* c = counts.data() + slice * buckets;
-      for (std::size_t k = begin(slice); k < begin(slice + 1); ++k)
-        ranking[static_cast<std::size_t>(c[bucketOf(g_candidateScores[k])]++)] = {g_candidateScores[k],
+    for (std::size_t k = 0; k < count; ++k)
+      ranking[static_cast<std::size_t>(next[bucketOf(g_candidateScores[k])]++)] = {g_candidateScores[k],
                                                                                   g_candidateOrder[k]};
-    });
   } else {
     for (std::size_t k = 0; k < count; ++k) ranking[k] = {g_candidateScores[k], g_candidateOrder[k]};
     std::stable_sort(ranking.begin(), ranking.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   }
-  pool.Run(slices, [&](std::size_t slice, int) {
-    for (std::size_t k = begin(slice); k < begin(slice + 1); ++k) {
-      g_candidateScores[k] = ranking[k].first;
-      g_candidateOrder[k] = ranking[k].second;
-    }
-  });
+  for (std::size_t k = 0; k < count; ++k) {
+    g_candidateScores[k] = ranking[k].first;
+    g_candidateOrder[k] = ranking[k].second;
+  }
 }
 
 }  // namespace

@@ -9,12 +9,12 @@
 namespace zuq {
 namespace {
 
-// The jobs of a search follow each other within a millisecond or so (the
-// matcher is built between the first and the scoring): a worker that has
-// finished one keeps looking for the next for a while before it sleeps, and
-// so does a caller waiting for the last tasks. Waking sleeping workers costs
-// the caller far more than their looking costs them.
-constexpr auto kSpinFor = std::chrono::microseconds(2000);
+// A worker that has finished a job keeps looking for the next one briefly
+// before it sleeps, and so does a caller waiting for the last tasks: long
+// enough to take the tasks of a job that follows at once, short enough that
+// the workers do not hold every processor through a whole turn, which the
+// user's own programs would pay for.
+constexpr auto kSpinFor = std::chrono::microseconds(50);
 
 void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -85,7 +85,10 @@ void WorkerPool::Run(std::size_t tasks, const Job& job) {
   error_ = nullptr;
   next_.store(static_cast<std::uint64_t>(generation) << 32 | tasks << 16, std::memory_order_release);
   generation_.store(generation, std::memory_order_release);
-  generation_.notify_all();
+  // Only as many workers as there are tasks beside the caller's first are
+  // woken: the others sleep on (those still looking take tasks anyway).
+  const std::size_t helpers = std::min(tasks - 1, threads_.size());
+  for (std::size_t k = 0; k < helpers; ++k) generation_.notify_one();
   TakeTasks(generation, 0);
   for (std::uint32_t done = done_.load(std::memory_order_acquire); done != tasks;) done = AwaitChange(done_, done);
   const std::exception_ptr error = std::exchange(error_, nullptr);
