@@ -58,12 +58,22 @@ bool Build(Frame& f) {
   if (!sky->Load(data + "Figures/Backdrop.glb")) return false;
   sky->SetTexture(k::Textures::Shared().Load(QStringLiteral("Backdrop/Sky1.jpg")));
   sky->SetAlphaMode(false, 0, false, false);
+  // The materials of the companion scene: the sky shows its own colours,
+  // the ground has light of its own besides the lamp's.
+  k::Materials& materials = k::Materials::Shared();
+  const int skyMaterial = materials.Create(QStringLiteral("sky"));
+  materials.SetAmbient(skyMaterial, 1, 1, 1, 1);
+  materials.SetDiffuse(skyMaterial, 0, 0, 0, 1);
+  sky->SetMaterial(skyMaterial);
   f.drawn.push_back(sky);
   k::Landscape* ground = f.scene.CreateLandscape(QStringLiteral("Landscape"));
   if (!ground->Generate(data + "DefaultHeight.png", 48, 6000, 6000, 250)) return false;
   ground->SetPosition(-3000, 0, -3000);
   ground->SetTextureScale(40, 40);
   ground->SetTexture(k::Textures::Shared().Load(QStringLiteral("DefaultGround.jpg")));
+  const int grass = materials.Create(QStringLiteral("ground"));
+  materials.SetAmbient(grass, 0.7f, 0.7f, 0.7f, 1);
+  ground->SetMaterial(grass);
   f.drawn.push_back(ground);
 
   const int skin = k::Textures::Shared().Load(QStringLiteral("Girls/VexaBody.jpg"));

@@ -452,11 +452,17 @@ void Landscape::Build() {
     g.normals.insert(g.normals.end(), {n.x, n.y, n.z});
     g.uvs.insert(g.uvs.end(), {float(i) / float(cells_) * tileU_, float(j) / float(cells_) * tileV_});
   };
-  for (int j = 0; j < cells_; ++j)
-    for (int i = 0; i < cells_; ++i) {
-      corner(i, j), corner(i, j + 1), corner(i + 1, j + 1);
-      corner(i, j), corner(i + 1, j + 1), corner(i + 1, j);
-    }
+  // Cells go block by block, so that triangles that follow each other lie
+  // together: a drawing surface can then leave out the runs that lie
+  // outside the view.
+  constexpr int kBlock = 8;
+  for (int bj = 0; bj < cells_; bj += kBlock)
+    for (int bi = 0; bi < cells_; bi += kBlock)
+      for (int j = bj; j < std::min(cells_, bj + kBlock); ++j)
+        for (int i = bi; i < std::min(cells_, bi + kBlock); ++i) {
+          corner(i, j), corner(i, j + 1), corner(i + 1, j + 1);
+          corner(i, j), corner(i + 1, j + 1), corner(i + 1, j);
+        }
   groups_.assign(1, std::move(g));
   revision_ = NextRevision();
 }

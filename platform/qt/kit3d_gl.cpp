@@ -43,8 +43,10 @@ uniform mat3 uNormalMatrix;
 uniform bool uSkinned;
 uniform bool uFar;
 uniform mat4 uBones[MAX_BONES];
+#ifndef PLAIN
 out vec3 vPos;
 out vec3 vNormal;
+#endif
 out vec2 vUv;
 void main() {
   vec4 pos = vec4(aPos, 1.0);
@@ -56,14 +58,34 @@ void main() {
     normal = mat3(skin) * normal;
   }
   vec4 world = uModel * pos;
+#ifndef PLAIN
   vPos = world.xyz;
   vNormal = uNormalMatrix * normal;
+#endif
   vUv = aUv;
   gl_Position = uViewProj * world;
   if (uFar) gl_Position.z = gl_Position.w;  // a backdrop: behind everything
 }
 )";
 
+
+// A mesh that the light cannot change (lighting off, no light, or a
+// material that takes neither diffuse nor specular light) has the colour
+// of its texture times what the light sum leaves, plus its own glow: the
+// same colours without the light's arithmetic and its inputs.
+const char* kPlainFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform bool uTextured;
+uniform vec4 uDiffuse;
+uniform vec3 uLightSum;
+uniform vec3 uGlow;
+out vec4 colour;
+void main() {
+  vec4 tex = uTextured ? texture(uTexture, vUv) : vec4(1.0);
+  colour = vec4(tex.rgb * uLightSum + uGlow, tex.a * uDiffuse.a);
+}
+)";
 
 const char* kFlatVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
@@ -167,7 +189,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     if (vao_) {
       glDeleteVertexArrays(1, &vao_);
       glDeleteBuffers(3, vbo_);
-      for (Prog* p : {model_, solid_, flat_})
+      for (Prog* p : {model_, solid_, plain_, flat_})
         if (p) glDeleteProgram(p->id), delete p;
     }
     doneCurrent();
@@ -209,13 +231,16 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     std::string solid = kModelFragment;
     solid.insert(solid.find('\n') + 1, "#define SOLID\n");
     solid_ = Program(vertex.c_str(), solid.c_str());
+    std::string plainVertex = vertex;
+    plainVertex.insert(plainVertex.find('\n') + 1, "#define PLAIN\n");
+    plain_ = Program(plainVertex.c_str(), kPlainFragment);
     flat_ = Program(kFlatVertex, kFlatFragment);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(3, vbo_);
   }
 
   void paintGL() override {
-    if (!vao_ || !model_ || !solid_ || !flat_) return;
+    if (!vao_ || !model_ || !solid_ || !plain_ || !flat_) return;
     PurgeTextures();
     PurgeShapes();
     const float dpr = float(devicePixelRatioF());
@@ -371,7 +396,84 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     bool skinned = false;      // any group
     glm::vec3 low{0}, high{0};  // the box of the shape as first sent
     bool seen = false;
+    // Runs of triangles one after another, each with the box its corners
+    // lie in, in the order of the indices (see Runs).
+    struct Run {
+      GLsizei first = 0, count = 0;  // indices
+      glm::vec3 low{0}, high{0};
+      bool always = false;  // skinned: its bones move it out of the box
+    };
+    std::vector<Run> runs;
   };
+
+  // A run of triangles that lies wholly outside the view draws no pixel, so
+  // a draw leaves it out and shows the same picture. Skinned groups are one
+  // run each that always draws.
+  static void Runs(CachedShape& c) {
+    constexpr GLsizei kCorners = 3 * 128;
+    const size_t n = c.taken.size();
+    c.runs.clear();
+    for (const CachedGroup& g : c.groups)
+      for (GLsizei at = 0; at < g.count;) {
+        CachedShape::Run r;
+        r.first = g.first + at;
+        r.always = g.skinned;
+        r.count = r.always ? g.count - at : std::min(kCorners, g.count - at);
+        at += r.count;
+        if (!r.always) {
+          r.low = glm::vec3(1e30f);
+          r.high = glm::vec3(-1e30f);
+          for (GLsizei i = r.first; i < r.first + r.count; ++i) {
+            const size_t v = c.weld[size_t(i)];
+            if (v >= n) continue;
+            const glm::vec3 p(c.moved[v * 3], c.moved[v * 3 + 1], c.moved[v * 3 + 2]);
+            r.low = glm::min(r.low, p);
+            r.high = glm::max(r.high, p);
+          }
+        }
+        c.runs.push_back(r);
+      }
+  }
+
+  // True when every corner of the box lies beyond one side of the view
+  // (with a little room, so that a corner the GPU rounds to the edge
+  // still counts as inside).
+  static bool OutsideView(const glm::vec3& low, const glm::vec3& high, const glm::mat4& mvp) {
+    if (low.x > high.x) return true;  // no corners at all
+    glm::vec4 at[8];
+    for (int k = 0; k < 8; ++k)
+      at[k] = mvp * glm::vec4(k & 1 ? high.x : low.x, k & 2 ? high.y : low.y, k & 4 ? high.z : low.z, 1);
+    for (int axis = 0; axis < 3; ++axis)
+      for (float side : {-1.0f, 1.0f}) {
+        bool all = true;
+        for (int k = 0; k < 8 && all; ++k) {
+          const float w = at[k].w, room = 1e-3f * std::abs(w) + 1e-3f;
+          all = side * at[k][axis] > w + room;
+        }
+        if (all) return true;
+      }
+    return false;
+  }
+
+  // Draws the indices [first, first + count) but the runs outside the view.
+  void DrawInView(const CachedShape& c, GLsizei first, GLsizei count, const glm::mat4& mvp, bool cull) {
+    auto draw = [this](GLsizei from, GLsizei n) {
+      if (n > 0) glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT, reinterpret_cast<const void*>(uintptr_t(from) * sizeof(quint32)));
+    };
+    if (!cull || c.runs.empty()) return draw(first, count);
+    const GLsizei end = first + count;
+    GLsizei from = first, to = first;  // the shown indices gathered so far
+    for (const CachedShape::Run& r : c.runs) {
+      const GLsizei a = std::max(r.first, first), b = std::min(r.first + r.count, end);
+      if (a >= b || (!r.always && OutsideView(r.low, r.high, mvp))) continue;
+      if (a != to) {
+        draw(from, to - from);
+        from = a;
+      }
+      to = b;
+    }
+    draw(from, to - from);
+  }
 
   void DropShape(CachedShape& shape) {
     if (shape.buffers[0]) glDeleteBuffers(6, shape.buffers);
@@ -471,6 +573,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     const size_t n = c.taken.size();
     // Only the vertices moved (a morph): the rest of the copy stays.
     if (same && Gather(groups, c)) {
+      if (std::any_of(c.runs.begin(), c.runs.end(), [](const CachedShape::Run& r) { return !r.always; })) Runs(c);
       glBindBuffer(GL_ARRAY_BUFFER, c.buffers[0]);
       glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * 3 * sizeof(float)), c.moved.data());
       glBindBuffer(GL_ARRAY_BUFFER, c.buffers[1]);
@@ -490,6 +593,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     std::vector<quint32> indices;
     Weld(groups, c, indices);
     Gather(groups, c);
+    Runs(c);
     const size_t shared = c.taken.size();
     c.low = glm::vec3(shared ? 1e30f : 0.0f);
     c.high = glm::vec3(shared ? -1e30f : 0.0f);
@@ -706,7 +810,17 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     glm::vec3 eye;
     const glm::mat4 viewProj = ViewProjection(&eye);
     const glm::mat4 model = ModelOf(item);
-    Prog* p = mesh.AlphaTest() ? model_ : solid_;
+    const Material& m = Materials::Shared().Get(mesh.MaterialId());
+    const Lights& lights = Lights::Shared();
+    const Rgba ga = lights.GlobalAmbient();
+    const PointLight* light = lights.Active();
+    const bool lit = lights.Lighting();
+    auto black = [](const Rgba& c) { return c.r == 0 && c.g == 0 && c.b == 0; };
+    const bool unseenLight = !light || black(light->colour) ||
+                             (black(m.diffuse) && (m.power <= 0 || black(m.specular)));
+    const bool plain = !mesh.AlphaTest() && (!lit || unseenLight);
+    Prog* p = plain ? plain_ : mesh.AlphaTest() ? model_ : solid_;
+    const bool far = std::find(far_.begin(), far_.end(), &item) != far_.end();
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
     const auto* actor = dynamic_cast<const Actor*>(&mesh);
     const std::vector<float>* bones = actor ? &actor->SkinMatrices() : nullptr;
@@ -725,17 +839,18 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     glUniformMatrix4fv(p->Loc(this, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix4fv(p->Loc(this, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix3fv(p->Loc(this, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    const Material& m = Materials::Shared().Get(mesh.MaterialId());
     glUniform4f(p->Loc(this, "uAmbient"), m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
     glUniform4f(p->Loc(this, "uDiffuse"), m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a * m.opacity);
     glUniform4f(p->Loc(this, "uSpecular"), m.specular.r, m.specular.g, m.specular.b, m.specular.a);
     glUniform4f(p->Loc(this, "uEmissive"), m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
     glUniform1f(p->Loc(this, "uPower"), m.power);
-    const Lights& lights = Lights::Shared();
-    const Rgba ga = lights.GlobalAmbient();
-    glUniform1i(p->Loc(this, "uLit"), lights.Lighting());
+    glUniform1i(p->Loc(this, "uLit"), lit);
     glUniform3f(p->Loc(this, "uGlobalAmbient"), ga.r, ga.g, ga.b);
-    const PointLight* light = lights.Active();
+    if (plain && lit)
+      glUniform3f(p->Loc(this, "uLightSum"), ga.r + m.ambient.r, ga.g + m.ambient.g, ga.b + m.ambient.b);
+    else if (plain)
+      glUniform3f(p->Loc(this, "uLightSum"), m.diffuse.r, m.diffuse.g, m.diffuse.b);
+    if (plain) glUniform3f(p->Loc(this, "uGlow"), lit ? m.emissive.r : 0, lit ? m.emissive.g : 0, lit ? m.emissive.b : 0);
     glUniform1i(p->Loc(this, "uLightOn"), light != nullptr);
     if (light) {
       glUniform3f(p->Loc(this, "uLightPos"), light->position.x, light->position.y, light->position.z);
@@ -743,7 +858,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       glUniform1f(p->Loc(this, "uLightRange"), light->range);
     }
     glUniform3f(p->Loc(this, "uEye"), eye.x, eye.y, eye.z);
-    glUniform1i(p->Loc(this, "uFar"), std::find(far_.begin(), far_.end(), &item) != far_.end());
+    glUniform1i(p->Loc(this, "uFar"), far);
     glUniform1f(p->Loc(this, "uAlphaCut"), mesh.AlphaTest() ? float(mesh.AlphaRef()) / 255.0f : -1.0f);
     glUniform1i(p->Loc(this, "uTexture"), 0);
     if (boneCount) glUniformMatrix4fv(p->Loc(this, "uBones"), boneCount, GL_FALSE, bones->data());
@@ -783,7 +898,8 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       glUniform1i(p->Loc(this, "uTextured"), tex != 0);
       glBindTexture(GL_TEXTURE_2D, tex);
       glUniform1i(p->Loc(this, "uSkinned"), skinned);
-      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(uintptr_t(g.first) * sizeof(quint32)));
+      // A backdrop is moved to the far plane after the view's test.
+      DrawInView(cached, g.first, count, viewProj * model, !far);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     for (GLuint a : {1u, 2u, 3u, 4u}) glDisableVertexAttribArray(a);
@@ -795,6 +911,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   QSize paintedSize_;
   Prog* model_ = nullptr;
   Prog* solid_ = nullptr;
+  Prog* plain_ = nullptr;
   Prog* flat_ = nullptr;
   GLuint vao_ = 0;
   GLuint vbo_[3] = {};

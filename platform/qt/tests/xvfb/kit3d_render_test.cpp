@@ -307,3 +307,107 @@ TEST_F(KitRender, ASkinnedModelIsDrawnInItsPoseAndALineInTheScene) {
   EXPECT_GE(green, 1);  // the line two units below the middle
   k::Lights::Shared().SetLighting(true);
 }
+
+// Ground seen from within, in every direction: the parts of it that lie
+// outside the view are left out and never a part that shows. A shape that
+// a morph brings into the view from outside it shows too.
+TEST_F(KitRender, NoPartOfAShapeInTheViewIsLeftOut) {
+  QImage flat(16, 16, QImage::Format_RGB32);
+  flat.fill(QColor(100, 100, 100));
+  ASSERT_TRUE(flat.save(dir.filePath(QStringLiteral("height.png"))));
+  k::Scene scene;
+  k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
+  ASSERT_TRUE(ground->Generate(QStringLiteral("height.png"), 60, 600, 600, 10));
+  ground->SetPosition(-300, 0, -300);
+  ground->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
+  k::Lights::Shared().SetLighting(false);
+  const float y = ground->HeightAt(0, 0) + 8;
+  for (const float yaw : {0.0f, 50.0f, 135.0f, 200.0f, 290.0f}) {
+    for (const k::Vec3 at : {k::Vec3{0, 0, 0}, k::Vec3{-150, 0, 150}}) {
+      const k::Vec3 d = k::DirectionFromAngles(0, yaw);
+      viewport->GetCamera().SetPosition(at.x, y, at.z);
+      viewport->GetCamera().SetLookAt(at.x + d.x * 100, y - 8, at.z + d.z * 100);
+      engine.Select(viewport);
+      engine.Clear();
+      ground->Draw();
+      const QImage img = Frame();
+      int bare = 0;  // below the middle every pixel is ground
+      for (int py = 76; py < 150; ++py)
+        for (int px = 0; px < 200; ++px) bare += qGray(img.pixel(px, py)) != 204;
+      EXPECT_EQ(bare, 0) << "yaw " << yaw << " from " << at.x << ", " << at.z;
+    }
+  }
+
+  Write(dir.filePath(QStringLiteral("away.tvm")), Square(-80, 0, 2, 0));
+  Write(dir.filePath(QStringLiteral("here.tvm")), Square(0, 0, 2, 0));
+  k::Actor* a = scene.CreateActor(QStringLiteral("actor"));
+  ASSERT_TRUE(a->Load(QStringLiteral("away.tvm")));
+  k::Mesh* away = scene.CreateMesh(QStringLiteral("awayShape"));
+  k::Mesh* here = scene.CreateMesh(QStringLiteral("hereShape"));
+  ASSERT_TRUE(away->Load(QStringLiteral("away.tvm")));
+  ASSERT_TRUE(here->Load(QStringLiteral("here.tvm")));
+  a->BeginMorph();
+  ASSERT_TRUE(a->AddMorphTarget(QStringLiteral("Away"), *away, true));
+  ASSERT_TRUE(a->AddMorphTarget(QStringLiteral("Here"), *here, false));
+  a->FinishMorph();
+  a->EnableMorph(true, true);
+  a->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
+  a->SetPosition(0, 0, 30);
+  viewport->GetCamera().SetPosition(0, 0, 0);
+  viewport->GetCamera().SetLookAt(0, 0, 1);
+  auto draw = [&] {
+    engine.Select(viewport);
+    engine.Clear();
+    a->Draw();
+    return Frame();
+  };
+  EXPECT_EQ(qGray(draw().pixel(100, 75)), 0);
+  a->SetMorphWeight(QStringLiteral("Here"), 1);
+  EXPECT_EQ(qGray(draw().pixel(100, 75)), 204);
+  k::Lights::Shared().SetLighting(true);
+}
+
+// A material that takes no light from the lamp (no diffuse share, no
+// shine) shows its texture in the light it has of its own, exactly as a
+// mesh beyond the lamp's reach does.
+TEST_F(KitRender, AMaterialThatTakesNoLampLightShowsItsOwnLight) {
+  Write(dir.filePath(QStringLiteral("left.tvm")), Square(-3, 0, 2, 0));
+  Write(dir.filePath(QStringLiteral("right.tvm")), Square(3, 0, 2, 0));
+  k::Scene scene;
+  k::Mesh* dark = scene.CreateMesh(QStringLiteral("dark"));
+  k::Mesh* far = scene.CreateMesh(QStringLiteral("far"));
+  ASSERT_TRUE(dark->Load(QStringLiteral("left.tvm")));
+  ASSERT_TRUE(far->Load(QStringLiteral("right.tvm")));
+  k::Materials& materials = k::Materials::Shared();
+  const int own = materials.Create(QStringLiteral("own"));
+  materials.SetAmbient(own, 0.4f, 0.3f, 0.2f, 1);
+  materials.SetDiffuse(own, 0, 0, 0, 1);
+  materials.SetSpecular(own, 1, 1, 1, 1);  // no shine without a power
+  materials.SetEmissive(own, 0.1f, 0.2f, 0.3f, 1);
+  const int lit = materials.Create(QStringLiteral("lit"));
+  materials.SetAmbient(lit, 0.4f, 0.3f, 0.2f, 1);
+  materials.SetDiffuse(lit, 0.8f, 0.8f, 0.8f, 1);
+  materials.SetEmissive(lit, 0.1f, 0.2f, 0.3f, 1);
+  dark->SetMaterial(own);
+  far->SetMaterial(lit);
+  for (k::Mesh* m : {dark, far}) {
+    m->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
+    m->SetPosition(0, 0, 20);
+  }
+  k::Lights& lights = k::Lights::Shared();
+  lights.SetGlobalAmbient(0.1f, 0.1f, 0.1f);
+  const int lamp = lights.CreatePointLight({0, 0, 10}, 1, 1, 1, 5, QStringLiteral("lamp"));  // reaches neither
+  lights.Enable(lamp, true);
+  engine.Select(viewport);
+  engine.Clear();
+  dark->Draw();
+  far->Draw();
+  const QImage img = Frame();
+  const int dx = 100 - 27, fx = 100 + 27;  // 9 pixels to the unit at 20 away
+  EXPECT_EQ(QColor(img.pixel(dx, 75)), QColor(img.pixel(fx, 75)));
+  EXPECT_NEAR(QColor(img.pixel(dx, 75)).red(), 0.6 * 255, 1.5);
+  EXPECT_NEAR(QColor(img.pixel(dx, 75)).green(), 0.6 * 255, 1.5);
+  EXPECT_NEAR(QColor(img.pixel(dx, 75)).blue(), 0.6 * 255, 1.5);
+  lights.Enable(lamp, false);
+  lights.SetGlobalAmbient(0, 0, 0);
+}
