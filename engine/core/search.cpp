@@ -10,11 +10,16 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/cp1252.h"
 #include "base/hooks.h"
@@ -851,7 +856,9 @@ class StatementScorer {
           const List& list = sums.lists[i];
           std::uint32_t& at = cursor[i];
           const T value = static_cast<T>(list.value), bound = static_cast<T>(list.bound);
-          if (list.part != kWeightPart)
+          if (list.bits && (list.part != kWeightPart || !weightsInOrder_))
+            AddDense(list, b0, b1, statements, sums.touched.data(), list.part != kWeightPart ? other : weight, value);
+          else if (list.part != kWeightPart)
             AddOver(list, b0, b1, at, sums.touched, [other, value](std::uint32_t k) { other[k] += value; });
           else if (!weightsInOrder_)
             AddOver(list, b0, b1, at, sums.touched, [weight, value](std::uint32_t k) { weight[k] += value; });
@@ -888,6 +895,48 @@ class StatementScorer {
   }
 
  private:
+  // Adds `value` to column[k] for every statement k of a dense list in bit
+  // words [w0, w1) (the column has `size` entries), and marks them touched.
+  // A word that holds many statements takes a mask per eight of them, with
+  // no branch per statement to mispredict.
+  template <class T>
+  static void AddDense(const List& list, std::size_t w0, std::size_t w1, std::size_t size, std::uint64_t* touched,
+                       T* column, T value) {
+    const std::size_t stop = std::min<std::size_t>(w1, list.count);
+    for (std::size_t w = w0; w < stop; ++w) {
+      std::uint64_t bits = list.bits[w];
+      if (bits == 0) continue;
+      touched[w] |= bits;
+#if defined(__SSE2__)
+      if constexpr (std::is_same_v<T, std::int32_t>) {
+        if (__builtin_popcountll(bits) >= kMaskedFrom && w * 64 + 64 <= size) {
+          const __m128i v = _mm_set1_epi32(value);
+          auto* at = reinterpret_cast<__m128i*>(column + w * 64);
+          for (int eight = 0; eight < 8; ++eight, at += 2, bits >>= 8) {
+            const auto* lanes = reinterpret_cast<const __m128i*>(kByteLanes[bits & 0xFF].data());
+            _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), _mm_and_si128(v, _mm_load_si128(lanes))));
+            _mm_storeu_si128(at + 1,
+                             _mm_add_epi32(_mm_loadu_si128(at + 1), _mm_and_si128(v, _mm_load_si128(lanes + 1))));
+          }
+          continue;
+        }
+      }
+#endif
+      for (; bits != 0; bits &= bits - 1) column[w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))] += value;
+    }
+  }
+
+  // Statements in a bit word from which the masks pay.
+  static constexpr int kMaskedFrom = 12;
+  // By byte: a lane of all ones for each of its bits that is set.
+  struct alignas(16) Lanes : std::array<std::int32_t, 8> {};
+  static constexpr std::array<Lanes, 256> kByteLanes = [] {
+    std::array<Lanes, 256> lanes{};
+    for (std::size_t b = 0; b < 256; ++b)
+      for (std::size_t l = 0; l < 8; ++l) lanes[b][l] = (b >> l & 1) != 0 ? -1 : 0;
+    return lanes;
+  }();
+
   // Calls add(k) for every statement k of the list in bit words [w0, w1),
   // and marks it touched; a list of numbers goes on from `at`, its first
   // number not below the range, and leaves it at its first beyond.
