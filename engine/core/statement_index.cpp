@@ -162,6 +162,14 @@ void StatementIndex::AppendCandidates(std::string_view text, std::span<std::uint
     }
 }
 
+bool StatementIndex::SameCandidates(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (classOf_[lower_[static_cast<unsigned char>(a[i])]] != classOf_[lower_[static_cast<unsigned char>(b[i])]])
+      return false;
+  return true;
+}
+
 void StatementIndex::MarkRange(std::uint32_t first, std::uint32_t last, std::span<std::uint64_t> bits) const {
   std::uint64_t total = 0;
   for (std::uint32_t key = first; key < last; ++key) total += count_[key];
@@ -308,7 +316,13 @@ void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view
   const std::size_t n = index_->Size();
   candidates_.clear();
   try {
-    for (std::string_view text : texts) {
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+      const std::string_view text = texts[t];
+      // A text that differs from an earlier one only in case has its
+      // statements named already.
+      bool named = false;
+      for (std::size_t u = 0; u < t && !named; ++u) named = index_->SameCandidates(texts[u], text);
+      if (named) continue;
       const std::size_t before = candidates_.size();
       index_->AppendCandidates(text, marks_, candidates_);
       if (before != 0)

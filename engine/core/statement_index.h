@@ -48,6 +48,11 @@ class StatementIndex {
   // after.
   void AppendCandidates(std::string_view text, std::span<std::uint64_t> marks, std::vector<std::uint32_t>& out) const;
 
+  // Whether AppendCandidates names the same statements for both texts: they
+  // differ at most in what the index does not tell apart (upper and lower
+  // case, above all).
+  bool SameCandidates(std::string_view a, std::string_view b) const;
+
   // Bytes the index holds, for the benchmark.
   std::size_t MemoryBytes() const;
 

@@ -4,7 +4,10 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "base/cp1252.h"
 
 namespace {
 
@@ -21,6 +24,12 @@ std::vector<std::uint32_t> PlainHolders(const zuq::StatementList& statements, co
         out.push_back(static_cast<std::uint32_t>(k));
         break;
       }
+  return out;
+}
+
+Text OtherCase(std::string_view text) {
+  Text out(text);
+  for (char& c : out) c = vexa::Cp1252Upper(c) == c ? vexa::Cp1252Lower(c) : vexa::Cp1252Upper(c);
   return out;
 }
 
@@ -60,8 +69,10 @@ TEST(HolderCache, FindsExactlyTheStatementsThatHoldTheTexts) {
         cache.Begin(index, statements);
         for (int find = 0; find < 30; ++find) {
           std::vector<Text> owned = {pick()};
-          if (rng() % 3 == 0) owned.push_back(pick());
           if (rng() % 4 == 0) owned[0] += pick();
+          // A second text, often the first in the other case (a word with
+          // its capitalised form).
+          if (rng() % 3 == 0) owned.push_back(rng() % 2 == 0 ? pick() : OtherCase(owned[0]));
           const std::vector<std::string_view> texts(owned.begin(), owned.end());
           const HolderCache::Holders& h = cache.Find(texts);
           ASSERT_EQ(Listed(h, statements.size()), PlainHolders(statements, texts))
