@@ -197,20 +197,23 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   void Detach() { owner_ = nullptr; }
 
   // The frame as painted last. Painting again to read it (as
-  // grabFramebuffer does) would draw every frame twice; that stays the way
-  // only when the presented frame has not been painted at this size.
+  // grabFramebuffer does) would draw every frame twice. A presented frame
+  // that the window has not painted yet (it paints at most once a screen
+  // refresh and leaves the rest for later) is painted here into the
+  // widget's own framebuffer, which then holds it for the window too;
+  // grabFramebuffer stays the way only before a first paint at this size.
   QImage Painted() {
-    if (!owner_ || !context() || paintedFrame_ != owner_->FramesPresented() || paintedSize_ != size() ||
-        format().samples() > 0)
-      return grabFramebuffer();
+    if (!owner_ || !context() || paintedSize_ != size() || format().samples() > 0) return grabFramebuffer();
     makeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    if (paintedFrame_ != owner_->FramesPresented()) paintGL();
     const qreal dpr = devicePixelRatio();
     QImage image(size() * dpr, format().hasAlpha() ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBX8888);
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
     doneCurrent();
-    image = image.mirrored();
+    image = std::move(image).mirrored();
     image.setDevicePixelRatio(dpr);
     return image;
   }
