@@ -115,21 +115,22 @@ void StatementIndex::MarkGroup(std::uint32_t key, std::span<std::uint64_t> bits)
 void StatementIndex::AppendCandidates(std::string_view text, std::span<std::uint64_t> marks,
                                       std::vector<std::uint32_t>& out) const {
   if (statements_ == 0 || text.empty()) return;
-  // The two rarest groups of the text, when it has two.
+  // The three rarest groups of the text, as far as it has them.
   constexpr std::uint32_t kNone = 0xFFFFFFFF;
-  std::uint32_t first = kNone, second = kNone;
+  std::uint32_t first = kNone, second = kNone, third = kNone;
   std::uint32_t a = 0, b = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::uint8_t c = classOf_[lower_[static_cast<unsigned char>(text[i])]];
     if (c == kAbsent) return;  // no statement holds this character
     if (i >= 2) {
       const std::uint32_t key = Key(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), c);
-      if (key == first || key == second) {
+      if (key == first || key == second || key == third) {
       } else if (first == kNone || count_[key] < count_[first]) {
-        second = first;
-        first = key;
+        third = std::exchange(second, std::exchange(first, key));
       } else if (second == kNone || count_[key] < count_[second]) {
-        second = key;
+        third = std::exchange(second, key);
+      } else if (third == kNone || count_[key] < count_[third]) {
+        third = key;
       }
     }
     a = b;
@@ -139,10 +140,22 @@ void StatementIndex::AppendCandidates(std::string_view text, std::span<std::uint
   auto marked = [&](std::uint32_t k) { return (marks[k >> 6] >> (k & 63) & 1) != 0; };
   if (first != kNone && second != kNone) {
     ForGroup(first, mark);
+    const std::size_t from = out.size();
     ForGroup(second, [&](std::uint32_t k) {
       if (marked(k)) out.push_back(k);
     });
     ForGroup(first, [&](std::uint32_t k) { marks[k >> 6] = 0; });
+    // The third group leaves out more of the statements that would each be
+    // checked in full, when walking its list costs less than checking them.
+    const std::size_t found = out.size() - from;
+    if (third != kNone && found > 0 && count_[third] <= kThirdGroupPerCandidate * found) {
+      std::size_t at = from, kept = from;
+      ForGroup(third, [&](std::uint32_t k) {
+        while (at < out.size() && out[at] < k) ++at;
+        if (at < out.size() && out[at] == k) out[kept++] = out[at++];
+      });
+      out.resize(kept);
+    }
     return;
   }
   if (first != kNone) {

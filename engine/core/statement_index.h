@@ -43,8 +43,8 @@ class StatementIndex {
   void MarkAll(std::span<std::uint64_t> bits) const;
 
   // Appends to `out`, in order, the statements that may hold `text` (not
-  // empty): those that hold both of its rarest groups, fewer than
-  // MarkHolders names. `marks` (at least Size() bits) is clear before and
+  // empty): those that hold its two rarest groups (and its third rarest,
+  // when its list is short enough to pay), fewer than MarkHolders names. `marks` (at least Size() bits) is clear before and
   // after.
   void AppendCandidates(std::string_view text, std::span<std::uint64_t> marks, std::vector<std::uint32_t>& out) const;
 
@@ -60,6 +60,9 @@ class StatementIndex {
   static constexpr int kMaxClasses = 64;
   static constexpr std::uint8_t kBorder = 0;
   static constexpr std::uint8_t kAbsent = 0xFF;  // a character no statement holds
+  // Entries of a group's list walked at most per statement it may spare a
+  // full check.
+  static constexpr std::size_t kThirdGroupPerCandidate = 16;
 
   std::uint32_t Key(std::uint8_t a, std::uint8_t b, std::uint8_t c) const {
     return (static_cast<std::uint32_t>(a) * classes_ + b) * classes_ + c;
