@@ -1,5 +1,11 @@
 #include "core/checks.h"
 
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
 #include "base/msrand.h"
 #include "core/helpers.h"
 
@@ -17,12 +23,55 @@ constexpr std::string_view kLoveWords[] = {
     "give you", " hug",
 };
 
-template <std::size_t N>
-bool HoldsAny(std::string_view text, const std::string_view (&words)[N]) {
-  for (std::string_view w : words) {
-    if (text.find(w) != std::string_view::npos) return true;
+// Whether a text holds any of a fixed set of words, found in one pass over
+// the text (a search asks it of every statement of a long memory): only at a
+// place whose two bytes begin some word are the words that begin there tried.
+class WordSet {
+ public:
+  // Every word has two bytes or more.
+  template <std::size_t N>
+  explicit WordSet(const std::string_view (&words)[N]) {
+    for (std::string_view w : words) pairs_.set(PairAt(w, 0));
+    for (std::string_view w : words) ++begin_[static_cast<unsigned char>(w[0]) + 1];
+    for (std::size_t b = 0; b < 256; ++b) begin_[b + 1] += begin_[b];
+    words_.resize(N);
+    std::array<std::uint16_t, 257> fill = begin_;
+    for (std::string_view w : words) words_[fill[static_cast<unsigned char>(w[0])]++] = w;
   }
-  return false;
+
+  bool FoundIn(std::string_view text) const {
+    for (std::size_t at = 0; at + 1 < text.size(); ++at) {
+      if (!pairs_[PairAt(text, at)]) continue;
+      const auto first = static_cast<unsigned char>(text[at]);
+      for (std::size_t k = begin_[first]; k < begin_[first + 1]; ++k) {
+        const std::string_view w = words_[k];
+        if (w.size() > text.size() - at) continue;
+        std::size_t same = 1;
+        while (same < w.size() && text[at + same] == w[same]) ++same;
+        if (same == w.size()) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  static std::size_t PairAt(std::string_view s, std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(s[at])) << 8 | static_cast<unsigned char>(s[at + 1]);
+  }
+
+  std::bitset<1 << 16> pairs_;              // the words' first two bytes
+  std::array<std::uint16_t, 257> begin_{};  // by first byte: where its words start in words_
+  std::vector<std::string_view> words_;
+};
+
+const WordSet& LoveWords() {
+  static const WordSet words(kLoveWords);
+  return words;
+}
+
+const WordSet& LibidoWords() {
+  static const WordSet words(kLibidoWords);
+  return words;
 }
 
 // One gate from its value and this turn's draw r (0..10).
@@ -44,9 +93,9 @@ bool Contains(std::string_view text, std::string_view part) { return text.find(p
 
 }  // namespace
 
-bool HasLoveWord(std::string_view text) { return HoldsAny(text, kLoveWords); }
+bool HasLoveWord(std::string_view text) { return LoveWords().FoundIn(text); }
 
-bool HasLibidoWord(std::string_view text) { return HoldsAny(text, kLibidoWords); }
+bool HasLibidoWord(std::string_view text) { return LibidoWords().FoundIn(text); }
 
 void CheckInMessage(Text message) {
   g_inLibidoFlag = HasLibidoWord(message);

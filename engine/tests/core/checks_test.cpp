@@ -27,6 +27,10 @@ TEST_F(InputChecks, LoveAndLibidoWordsAreCaseSensitiveSubstrings) {
       {"give you a hug", true, false}, {"a hug", true, false},   {"hug", false, false},
       {"ass", false, false},          {"kick ass now", false, true}, {"an anal", false, true},
       {"anal", false, false},         {"I love sex", true, true},
+      // Words at either end, cut short, or beside others of the same first letters.
+      {"kiss", true, false},          {"a kis", false, false},   {"", false, false},
+      {"l", false, false},            {"document", false, true}, {"cocoa and clocks", false, false},
+      {"a good neck", true, false},   {"romanc", false, false},  {"romance", true, false},
   };
   for (const Case& c : cases) {
     zuq::CheckInMessage(c.text);
