@@ -10,10 +10,10 @@
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <type_traits>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -1018,8 +1018,8 @@ class StatementScorer {
     items_.resize(itemCount_);
   }
 
-  // trivial_ as the three trivial texts make it now; the answers kept for
-  // other texts are dropped.
+  // trivial_ as the three trivial texts make it now, with the filter of its
+  // letter groups.
   void FollowTrivialTexts() {
     const std::size_t a = g_trivString.size(), b = g_trivString2.size(), c = g_trivString3.size();
     if (trivial_.size() == a + b + c && trivial_.compare(0, a, g_trivString) == 0 &&
@@ -1029,7 +1029,8 @@ class StatementScorer {
     trivial_.append(g_trivString2);
     trivial_.append(g_trivString3);
     trivialGroups_.reset();
-    for (std::size_t i = 0; i + 3 <= trivial_.size(); ++i) trivialGroups_.set(GroupOf(std::string_view(trivial_).substr(i, 3)));
+    const std::string_view text = trivial_;
+    for (std::size_t i = 0; i + 3 <= text.size(); ++i) trivialGroups_[GroupOf(text.substr(i, 3))] = true;
   }
 
   // A filter of the letter groups of trivial_: most words hold some group
@@ -1042,7 +1043,7 @@ class StatementScorer {
   }
   bool MayBeTrivial(std::string_view w) const {
     for (std::size_t i = 0; i + 3 <= w.size(); ++i)
-      if (!trivialGroups_.test(GroupOf(w.substr(i, 3)))) return false;
+      if (!trivialGroups_[GroupOf(w.substr(i, 3))]) return false;
     return true;
   }
 
@@ -1423,7 +1424,7 @@ void RankCandidates(SearchScratch& scratch, int n, const ScoreSpan* known = null
     }
     for (std::size_t k = 0; k < count; ++k)
       ranking[static_cast<std::size_t>(next[bucketOf(g_candidateScores[k])]++)] = {g_candidateScores[k],
-                                                                                  g_candidateOrder[k]};
+                                                                                   g_candidateOrder[k]};
   } else {
     for (std::size_t k = 0; k < count; ++k) ranking[k] = {g_candidateScores[k], g_candidateOrder[k]};
     std::stable_sort(ranking.begin(), ranking.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
