@@ -59,6 +59,23 @@ class KitRender : public ::testing::Test {
     return viewport->Grab();
   }
 
+  // An actor of `scene` with the shape of the file `from`, morphing towards
+  // the shape of `to` by the weight of `target` (0 at first); null when a
+  // step fails.
+  k::Actor* MorphingActor(k::Scene& scene, const QString& from, const QString& to, const QString& target) {
+    k::Actor* a = scene.CreateActor(QStringLiteral("actor"));
+    k::Mesh* ref = scene.CreateMesh(QStringLiteral("refShape"));
+    k::Mesh* toShape = scene.CreateMesh(QStringLiteral("targetShape"));
+    if (!a->Load(from) || !ref->Load(from) || !toShape->Load(to)) return nullptr;
+    a->BeginMorph();
+    const bool added =
+        a->AddMorphTarget(QStringLiteral("Ref"), *ref, true) && a->AddMorphTarget(target, *toShape, false);
+    a->FinishMorph();
+    if (!added) return nullptr;
+    a->EnableMorph(true, true);
+    return a;
+  }
+
   QTemporaryDir dir;
   QWidget host;
   k::Engine engine;
@@ -163,17 +180,8 @@ TEST_F(KitRender, AMorphMovesCornersApartThatTheReferenceShares) {
       "f 1/1/1 2/2/1 3/3/1\nf 4/1/1 5/3/1 6/4/1\n";
   Write(dir.filePath(QStringLiteral("split.tvm")), split);
   k::Scene scene;
-  k::Actor* a = scene.CreateActor(QStringLiteral("actor"));
-  ASSERT_TRUE(a->Load(QStringLiteral("base.tvm")));
-  k::Mesh* ref = scene.CreateMesh(QStringLiteral("ref"));
-  k::Mesh* target = scene.CreateMesh(QStringLiteral("split"));
-  ASSERT_TRUE(ref->Load(QStringLiteral("base.tvm")));
-  ASSERT_TRUE(target->Load(QStringLiteral("split.tvm")));
-  a->BeginMorph();
-  ASSERT_TRUE(a->AddMorphTarget(QStringLiteral("Ref"), *ref, true));
-  ASSERT_TRUE(a->AddMorphTarget(QStringLiteral("Split"), *target, false));
-  a->FinishMorph();
-  a->EnableMorph(true, true);
+  k::Actor* a = MorphingActor(scene, QStringLiteral("base.tvm"), QStringLiteral("split.tvm"), QStringLiteral("Split"));
+  ASSERT_NE(a, nullptr);
   a->SetPosition(0, 0, 30);
   k::Lights::Shared().SetLighting(false);
   a->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
@@ -340,17 +348,8 @@ TEST_F(KitRender, NoPartOfAShapeInTheViewIsLeftOut) {
 
   Write(dir.filePath(QStringLiteral("away.tvm")), Square(-80, 0, 2, 0));
   Write(dir.filePath(QStringLiteral("here.tvm")), Square(0, 0, 2, 0));
-  k::Actor* a = scene.CreateActor(QStringLiteral("actor"));
-  ASSERT_TRUE(a->Load(QStringLiteral("away.tvm")));
-  k::Mesh* away = scene.CreateMesh(QStringLiteral("awayShape"));
-  k::Mesh* here = scene.CreateMesh(QStringLiteral("hereShape"));
-  ASSERT_TRUE(away->Load(QStringLiteral("away.tvm")));
-  ASSERT_TRUE(here->Load(QStringLiteral("here.tvm")));
-  a->BeginMorph();
-  ASSERT_TRUE(a->AddMorphTarget(QStringLiteral("Away"), *away, true));
-  ASSERT_TRUE(a->AddMorphTarget(QStringLiteral("Here"), *here, false));
-  a->FinishMorph();
-  a->EnableMorph(true, true);
+  k::Actor* a = MorphingActor(scene, QStringLiteral("away.tvm"), QStringLiteral("here.tvm"), QStringLiteral("Here"));
+  ASSERT_NE(a, nullptr);
   a->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
   a->SetPosition(0, 0, 30);
   viewport->GetCamera().SetPosition(0, 0, 0);
