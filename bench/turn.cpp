@@ -12,6 +12,8 @@
 // weights up to the first turn, the time of that first turn (the last
 // message, before any other), and the peak resident memory of the process
 // while it loads and while the turns run (the corpus is freed before).
+// BM_TurnLearning runs the same turns with learning on, as a user's engine
+// has it: each message is learnt into the memory text.
 //
 // The benchmarks run twice: on every processor the process may use, then in
 // a copy of this program held to one processor (as `taskset -c 2` would),
@@ -282,13 +284,20 @@ bool SetUpEngine(std::size_t statements, LoadFigures& load) {
   return true;
 }
 
-void BM_Turn(benchmark::State& state) {
+// The turn as BM_Turn measures it; with `learning` the engine learns every
+// message it is given (the held-out glosses are statements, so each one is
+// learnt), as a user's engine does: the memory text grows by each message,
+// while the statements the search scores stay those of the load.
+void RunTurns(benchmark::State& state, bool learning) {
   const auto statements = static_cast<std::size_t>(state.range(0));
+  const char* label = learning ? "learning" : "";
   LoadFigures load;
   if (!SetUpEngine(statements, load)) {
     state.SkipWithError("needs /usr/share/wordnet (wordnet-base)");
     return;
   }
+  zuq::g_learningEnabled = learning;
+  const std::size_t memoryAtLoad = zuq::g_memory.size();
   ResetPeakResident();
   // Warm up: the word-weight passes index their texts on first use, and the
   // first turn after a load finds the statements of each text it meets.
@@ -327,8 +336,8 @@ void BM_Turn(benchmark::State& state) {
         least[i] = std::min(least[i], ProcessCpuSeconds() - cpuStart);
       }
     std::sort(least.begin(), least.end());
-    std::printf("%-9s statements %7zu  least processor time of %s runs a message, median %8.3f ms\n", g_processors,
-                statements, repeat, least[least.size() / 2] * 1e3);
+    std::printf("%-9s %-8s statements %7zu  least processor time of %s runs a message, median %8.3f ms\n", g_processors,
+                label, statements, repeat, least[least.size() / 2] * 1e3);
   }
   std::sort(cpuTimes.begin(), cpuTimes.end());
   const double cpuMedian = cpuTimes[cpuTimes.size() / 2];
@@ -343,14 +352,24 @@ void BM_Turn(benchmark::State& state) {
   state.counters["load_ms"] = load.ms;
   state.counters["load_peak_rss_mb"] = load.peakMb;
   state.counters["first_turn_ms"] = firstMs;
-  std::printf("%-9s statements %7zu  turns %zu  median %8.3f ms  p99 %8.3f ms  CPU median %8.3f ms  %10.3g statements/s  peak RSS %7.1f MB"
+  if (learning && zuq::g_memory.size() <= memoryAtLoad) {
+    state.SkipWithError("the messages were not learnt");
+    zuq::ResetEngineState();
+    return;
+  }
+  if (learning) state.counters["learnt_kb"] = static_cast<double>(zuq::g_memory.size() - memoryAtLoad) / 1024.0;
+  std::printf("%-9s %-8s statements %7zu  turns %zu  median %8.3f ms  p99 %8.3f ms  CPU median %8.3f ms  %10.3g statements/s  peak RSS %7.1f MB"
               "  load %7.1f ms, peak RSS %7.1f MB, first turn %7.1f ms  (related text %zu KB, word weights %zu KB)\n",
-              g_processors, statements, times.size(), median * 1e3, p99 * 1e3, cpuMedian * 1e3, perSecond, PeakResidentMb(), load.ms,
+              g_processors, label, statements, times.size(), median * 1e3, p99 * 1e3, cpuMedian * 1e3, perSecond, PeakResidentMb(), load.ms,
               load.peakMb, firstMs, zuq::g_matchWords.size() / 1024, zuq::g_ww3Words.size() / 1024);
   std::fflush(stdout);
   zuq::ResetEngineState();
 }
+
+void BM_Turn(benchmark::State& state) { RunTurns(state, false); }
+void BM_TurnLearning(benchmark::State& state) { RunTurns(state, true); }
 BENCHMARK(BM_Turn)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnLearning)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 constexpr char kOneCore[] = "--one-core";
 

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale.h>
 #include <optional>
@@ -282,6 +283,13 @@ void ReplaceFirst(std::string_view sought, std::string_view replacement, Text& t
 }
 
 void DrainMessageQueue() { vexa::PumpMessages(); }
+
+std::size_t FindExact(std::string_view text, std::string_view sought, std::size_t from) {
+  if (from > text.size() || sought.size() > text.size() - from) return std::string_view::npos;
+  if (sought.empty()) return from;
+  const void* hit = ::memmem(text.data() + from, text.size() - from, sought.data(), sought.size());
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+}
 
 Text ReplaceAll(std::string_view text, std::string_view sought, std::string_view replacement) {
   if (sought.empty()) return Text(text);

@@ -58,6 +58,10 @@ Text TrimWhitespace(std::string_view text);
 // collapses a run of blanks; when the replacement itself contains the sought
 // text, each occurrence is replaced once.
 Text ReplaceNoCase(std::string_view text, std::string_view sought, std::string_view replacement);
+// The 0-based place of the first exact occurrence of `sought` at or after
+// `from`, or npos; as std::string_view::find, but it skips through a long
+// text instead of stopping at every copy of the sought text's first byte.
+std::size_t FindExact(std::string_view text, std::string_view sought, std::size_t from = 0);
 // Every exact occurrence of `sought` replaced, left to right; inserted text is
 // not searched again. An empty sought text leaves the text as it is.
 Text ReplaceAll(std::string_view text, std::string_view sought, std::string_view replacement);

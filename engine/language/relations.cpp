@@ -1,5 +1,6 @@
 #include "language/relations.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "core/helpers.h"
@@ -10,20 +11,25 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Every occurrence of `sought` taken out, left to right, in one pass.
+// Every occurrence of `sought` taken out, left to right, in one pass in
+// place: the text after each occurrence moves up over it, and nothing before
+// the first occurrence is touched. The memory runs to megabytes and a learnt
+// sentence is seldom in it already, so the search skips through the text.
 void RemoveAllExact(Text& text, std::string_view sought) {
-  std::size_t pos = text.find(sought);
+  std::size_t pos = FindExact(text, sought);
   if (pos == Text::npos) return;
-  Text out;
-  out.reserve(text.size());
-  std::size_t from = 0;
-  while (pos != Text::npos) {
-    out.append(text, from, pos - from);
-    from = pos + sought.size();
-    pos = text.find(sought, from);
+  char* const data = text.data();
+  std::size_t write = pos;
+  std::size_t read = pos + sought.size();
+  while ((pos = FindExact(text, sought, read)) != Text::npos) {
+    // Only bytes before `read` are overwritten, so the search ahead reads
+    // the text as it was.
+    std::memmove(data + write, data + read, pos - read);
+    write += pos - read;
+    read = pos + sought.size();
   }
-  out.append(text, from, Text::npos);
-  text = std::move(out);
+  std::memmove(data + write, data + read, text.size() - read);
+  text.resize(write + text.size() - read);
 }
 
 }  // namespace
@@ -67,13 +73,16 @@ void AddSentenceToMemoryCore(Text sentence) {
   const bool back = g_memoryType == "Short";
   if ((!front && !back) || sentence.size() <= 3) return;
 
-  g_memory.Edit([&](Text& memory) { RemoveAllExact(memory, Text(kLineEnd) + sentence + Text(kLineEnd)); });
-  if (front) {
-    g_memory.insert(0, sentence + Text(kMemorySeparator));
-  } else {
-    g_memory += sentence;
-    g_memory += kMemorySeparator;
-  }
+  const Text sought = Text(kLineEnd) + sentence + Text(kLineEnd);
+  g_memory.Edit([&](Text& memory) {
+    RemoveAllExact(memory, sought);
+    if (front) {
+      memory.insert(0, sentence + Text(kMemorySeparator));
+    } else {
+      memory += sentence;
+      memory += kMemorySeparator;
+    }
+  });
 }
 
 }  // namespace zuq

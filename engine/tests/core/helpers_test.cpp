@@ -219,6 +219,25 @@ TEST(ReplaceFirst, ChangesOnlyTheFirstExactOccurrence) {
   EXPECT_EQ(front, "-abc");
 }
 
+TEST(FindExact, FindsWhatStringViewFindFinds) {
+  // Texts of few letters with line ends and bytes above 127, so that the
+  // sought text stands in them often, overlapping, at the start and the end.
+  const char letters[] = {'a', 'b', '\r', '\n', '\xE9', '\0'};
+  std::mt19937 rng(7);
+  auto random = [&](std::size_t most) {
+    Text t(rng() % (most + 1), ' ');
+    for (char& c : t) c = letters[rng() % sizeof letters];
+    return t;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const Text text = random(40);
+    const Text sought = random(5);
+    const std::size_t from = rng() % (text.size() + 3);
+    ASSERT_EQ(zuq::FindExact(text, sought, from), std::string_view(text).find(sought, from))
+        << round << ": " << text.size() << " " << sought.size() << " " << from;
+  }
+}
+
 TEST(DrainMessageQueue, RunsTheHostPump) {
   int pumped = 0;
   auto old = vexa::SetMessagePump([&] { ++pumped; });

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "core/state.h"
 
 namespace {
@@ -71,6 +75,51 @@ TEST_F(Learning, SentencesMoveToTheEndOrTheFrontByPriority) {
   // stays, and the sentence goes in front once more.
   zuq::AddSentenceToMemoryCore("I like tea.");
   EXPECT_EQ(zuq::g_memory, "I like tea.\r\n\r\nI like tea.\r\n\r\nA\r\n\r\nB\r\n\r\n");
+}
+
+// Learning as a plain model has it: each "\r\n<sentence>\r\n" found by a
+// left-to-right find loop taken out, then the sentence put at the front
+// ("Long") or at the end ("Short") with its blank line.
+Text ReferenceLearn(Text memory, const Text& type, const Text& sentence) {
+  const bool front = type == "Long";
+  if ((!front && type != "Short") || sentence.size() <= 3) return memory;
+  const Text sought = "\r\n" + sentence + "\r\n";
+  Text out;
+  std::size_t from = 0;
+  for (std::size_t at; (at = memory.find(sought, from)) != Text::npos; from = at + sought.size())
+    out += memory.substr(from, at - from);
+  out += memory.substr(from);
+  return front ? sentence + "\r\n\r\n" + out : out + sentence + "\r\n\r\n";
+}
+
+TEST_F(Learning, LearntSentencesMatchAPlainModelOnRandomMemories) {
+  // Few short pieces, so that sentences stand in the memory 0, 1 or many
+  // times, at its start and end, side by side and inside longer lines.
+  const std::vector<Text> pieces = {"I like tea.", "tea", "I like tea", "Hi.", "a\r\nb", "\r", "\n", "\r\n",
+                                    "x\xE9", ""};
+  const std::vector<Text> types = {"Long", "Short", "long", ""};
+  std::mt19937 rng(23);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  for (int round = 0; round < 3000; ++round) {
+    Text memory;
+    for (std::size_t n = pick(12); n > 0; --n) {
+      memory += pieces[pick(pieces.size())];
+      memory += pick(3) == 0 ? "\r\n" : "\r\n\r\n";
+    }
+    if (pick(4) == 0) memory = "\r\n" + memory;
+    zuq::g_memory = memory;
+    zuq::g_memoryType = types[pick(types.size())];
+    for (int step = 0; step < 3; ++step) {
+      const Text sentence = pieces[pick(pieces.size())];
+      const Text expected = ReferenceLearn(zuq::g_memory, zuq::g_memoryType, sentence);
+      const std::uint64_t before = zuq::g_memory.Version();
+      zuq::AddSentenceToMemoryCore(sentence);
+      ASSERT_EQ(zuq::g_memory.str(), expected) << "round " << round << " type " << zuq::g_memoryType;
+      // Whatever reads the memory text follows when it changed.
+      if (expected != memory) EXPECT_NE(zuq::g_memory.Version(), before);
+      memory = expected;
+    }
+  }
 }
 
 TEST_F(Learning, ShortSentencesAndUnknownPrioritiesAddNothing) {
