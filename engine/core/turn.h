@@ -24,7 +24,9 @@ namespace zuq {
 // Held by a turn from its start until its reply is stored, so turns on
 // different threads never overlap: a second worker waits here for the first.
 // The thread that holds it may take it again (a turn started from inside a
-// turn through the message pump must not wait for itself).
+// turn through the message pump must not wait for itself). The host's calls
+// of the interface members and exports hold it too, for the length of each
+// call, so that they never change what a worker's turn is reading.
 class TurnLock {
  public:
   TurnLock();

@@ -1,5 +1,8 @@
 #include "server/callback.h"
 
+#include <atomic>
+#include <cstdint>
+
 #include "base/com/com.h"
 #include "core/turn.h"
 #include "zuqai.h"
@@ -12,8 +15,12 @@ namespace {
 
 void SetCallbackMode() { g_callbackMode = true; }
 
+// The reply's callback runs after its turn has let go of the turn lock, while
+// the host may be changing the address: both go through atomic accesses.
+void StoreCallbackAddress(std::intptr_t address) { std::atomic_ref(g_callbackAddress).store(address); }
+
 void InvokeMessageCallback(const Text& reply) {
-  const std::intptr_t address = g_callbackAddress;
+  const std::intptr_t address = std::atomic_ref(g_callbackAddress).load();
   if (address == 0) return;
   BSTR text = vexa::com::BstrFromCp1252(reply);
   reinterpret_cast<ZUQAiMessageCallback>(address)(text);

@@ -3,6 +3,8 @@
 // its worker threads and its lock belong to the engine core (core/turn.h).
 #pragma once
 
+#include <cstdint>
+
 #include "core/state.h"
 
 namespace zuq {
@@ -10,6 +12,9 @@ namespace zuq {
 // g_callbackMode := true. Only a false put of EnableMessageCallback turns it
 // off again.
 void SetCallbackMode();
+
+// g_callbackAddress := address, safely against a reply being handed over.
+void StoreCallbackAddress(std::intptr_t address);
 
 // Calls the host function at g_callbackAddress with a new BSTR of the reply
 // (null when it cannot be made); the callee owns and frees it, and its result

@@ -23,6 +23,7 @@
 #include "language/grammar.h"
 #include "language/person.h"
 #include "language/relations.h"
+#include "server/engine_call.h"
 #include "server/loaders.h"
 #include "server/object.h"
 
@@ -90,7 +91,9 @@ void SetTrivs(int level, Text& target, const char* text) {
   zuq::ParseTrivials(target, level);
 }
 
-}  // namespace
+// The exports' work, one function per export under its own name; the
+// exports themselves, defined at the end, run them through CallEngine.
+namespace unlocked {
 
 // --- Value setters ----------------------------------------------------------
 
@@ -313,3 +316,106 @@ void StartDT3Parse(char* memoryText, char* trivialText, short* level) {
 }
 
 void StopDT3Parse() { zuq::StopDT3Parse(); }
+
+}  // namespace unlocked
+
+}  // namespace
+
+// --- The exports ----------------------------------------------------------------
+// Every export waits for a running turn before it does its work (see
+// server/engine_call.h). Each entry: the number of parameters, the name.
+// clang-format off
+#define ZUQ_EXPORTS(X) \
+  X(1, ChangeMinimumRelevance) \
+  X(1, ChangeQuestionFrequencyValue) \
+  X(1, ChangeRelatedWordValue) \
+  X(1, ChangeSameWordValue) \
+  X(1, ChangeScopeValue) \
+  X(1, SetEgoValue) \
+  X(1, SetHornyValue) \
+  X(1, SetLoveValue) \
+  X(1, SetIdea1Value) \
+  X(1, SetIdea2Value) \
+  X(1, SetIdea3Value) \
+  X(1, SetIdea4Value) \
+  X(1, SetIdea5Value) \
+  X(1, SetIdea6Value) \
+  X(1, SetIdea7Value) \
+  X(1, SetIdea8Value) \
+  X(1, SetIdea9Value) \
+  X(1, SetIdea10Value) \
+  X(1, SetIdea1Text) \
+  X(1, SetIdea2Text) \
+  X(1, SetIdea3Text) \
+  X(1, SetIdea4Text) \
+  X(1, SetIdea5Text) \
+  X(1, SetIdea6Text) \
+  X(1, SetIdea7Text) \
+  X(1, SetIdea8Text) \
+  X(1, SetIdea9Text) \
+  X(1, SetIdea10Text) \
+  X(1, SetIndependence) \
+  X(1, SetRelType) \
+  X(1, SetWW3Multiplier) \
+  X(1, SetUsersName) \
+  X(1, SetMemoryType) \
+  X(1, SetTrivs1) \
+  X(1, SetTrivs2) \
+  X(1, SetTrivs3) \
+  X(0, LearningEnable) \
+  X(0, LearningDisable) \
+  X(0, WordWeightsEnable) \
+  X(0, WordWeightsDisable) \
+  X(0, GoFig) \
+  X(0, WordWeightsEnabled) \
+  X(0, GetIndependence) \
+  X(0, GetDT3LeftToGo) \
+  X(0, GetBotsNameLength) \
+  X(0, GetUsersNameLength) \
+  X(0, GetDT2Length) \
+  X(0, GetDT3Length) \
+  X(0, GetDT3ParseResultLength) \
+  X(0, GetMemoryLength) \
+  X(0, GetUsersName) \
+  X(1, GetBotsName) \
+  X(1, GetDT2String) \
+  X(1, GetDT3String) \
+  X(1, GetDT3ParseResult) \
+  X(1, GetFinalOutMessage) \
+  X(1, GetLastRawInMessages) \
+  X(1, GetLastRawOutMessages) \
+  X(1, GetRawOutMessage) \
+  X(1, GetMemoryStringDirect) \
+  X(1, GetMemoryString) \
+  X(1, GetMemoryType) \
+  X(1, GetRecNumber) \
+  X(1, GetStatementBuffer) \
+  X(1, FixPronouns) \
+  X(1, SwitchYouMe) \
+  X(1, GetWordFlagsMOBY) \
+  X(1, GetWordFlagsMOBYB) \
+  X(1, LoadMemory) \
+  X(1, LoadMemoryDirect) \
+  X(1, LoadDT2) \
+  X(1, LoadDT3) \
+  X(1, LoadDictionary) \
+  X(1, LoadLastRawOutMessage) \
+  X(2, LoadTrivials) \
+  X(3, LoadVexaPersonality) \
+  X(3, SaveVexaPersonality) \
+  X(1, LoadVexaSettings) \
+  X(1, SaveVexaSettings) \
+  X(1, AddSentenceToMemory) \
+  X(2, ReplaceMemorySentence) \
+  X(1, ReplacePrevOutMessage) \
+  X(1, ReplacePrevPrevOutMessage) \
+  X(1, ReplacePrevPrevPrevOutMessage) \
+  X(3, StartDT3Parse) \
+  X(0, StopDT3Parse)
+// clang-format on
+
+#define ZUQ_DEFINE_EXPORT(count, name) \
+  ZUQ_ENGINE_CALL(count, ::zuq::server::ResultOf<&unlocked::name>, name, &unlocked::name)
+ZUQ_EXPORTS(ZUQ_DEFINE_EXPORT)
+#undef ZUQ_DEFINE_EXPORT
+#undef ZUQ_EXPORTS

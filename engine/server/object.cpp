@@ -14,6 +14,7 @@
 #include "language/person.h"
 #include "language/wordweight_map.h"
 #include "server/callback.h"
+#include "server/engine_call.h"
 #include "server/fotolia.h"
 #include "server/interface.h"
 #include "server/loaders.h"
@@ -172,9 +173,12 @@ double Independence() {
   return 10 - 10 * g_themeMultiplier;
 }
 
-// --- The members, in interface order ----------------------------------------
+// --- The members' work, in interface order ----------------------------------
+// One function per member, under the member's vtable name; the object's
+// members below run them through CallEngine.
+namespace members {
 
-HRESULT CZUQAiEngine::LoadZUQSettings(BSTR* Settings) {
+HRESULT LoadZUQSettings(BSTR* Settings) {
   if (auto t = TextIn(Settings)) LoadVexaSettings(*t);
   return S_OK;
 }
@@ -188,82 +192,82 @@ void SetTrivials(const BSTR* words, Text& list, int level) {
 }
 }  // namespace
 
-HRESULT CZUQAiEngine::SetTrivialsLevel1(BSTR* STrivials) {
+HRESULT SetTrivialsLevel1(BSTR* STrivials) {
   SetTrivials(STrivials, g_trivString, 1);
   return S_OK;
 }
-HRESULT CZUQAiEngine::SetTrivialsLevel2(BSTR* STrivials) {
+HRESULT SetTrivialsLevel2(BSTR* STrivials) {
   SetTrivials(STrivials, g_trivString2, 2);
   return S_OK;
 }
-HRESULT CZUQAiEngine::SetTrivialsLevel3(BSTR* STrivials) {
+HRESULT SetTrivialsLevel3(BSTR* STrivials) {
   SetTrivials(STrivials, g_trivString3, 3);
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::LoadMOBYDictionary(BSTR* sDictionary) {
+HRESULT LoadMOBYDictionary(BSTR* sDictionary) {
   if (auto t = TextIn(sDictionary)) g_mobyDictionary = std::move(*t);
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::get_WordWeightsMultiplier(SHORT* pVal) {
+HRESULT get_WordWeightsMultiplier(SHORT* pVal) {
   return ValueOut(static_cast<SHORT>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(g_wordWeightsMultiplier))),
                   pVal);
 }
-HRESULT CZUQAiEngine::put_WordWeightsMultiplier(SHORT newVal) {
+HRESULT put_WordWeightsMultiplier(SHORT newVal) {
   g_wordWeightsMultiplier = newVal;
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::get_LearningEnabled(VARIANT_BOOL* pVal) { return BoolOut(g_learningEnabled, pVal); }
-HRESULT CZUQAiEngine::put_LearningEnabled(VARIANT_BOOL newVal) {
+HRESULT get_LearningEnabled(VARIANT_BOOL* pVal) { return BoolOut(g_learningEnabled, pVal); }
+HRESULT put_LearningEnabled(VARIANT_BOOL newVal) {
   g_learningEnabled = newVal != 0;
   return S_OK;
 }
 
 // The three trivial-level values are accepted and ignored; a get leaves the
 // caller's variable as it was.
-HRESULT CZUQAiEngine::get_TrivialLevel1Value(DOUBLE*) { return S_OK; }
-HRESULT CZUQAiEngine::put_TrivialLevel1Value(DOUBLE) { return S_OK; }
-HRESULT CZUQAiEngine::get_TrivialLevel2Value(DOUBLE*) { return S_OK; }
-HRESULT CZUQAiEngine::put_TrivialLevel2Value(DOUBLE) { return S_OK; }
-HRESULT CZUQAiEngine::get_TrivialLevel3Value(DOUBLE*) { return S_OK; }
-HRESULT CZUQAiEngine::put_TrivialLevel3Value(DOUBLE) { return S_OK; }
+HRESULT get_TrivialLevel1Value(DOUBLE*) { return S_OK; }
+HRESULT put_TrivialLevel1Value(DOUBLE) { return S_OK; }
+HRESULT get_TrivialLevel2Value(DOUBLE*) { return S_OK; }
+HRESULT put_TrivialLevel2Value(DOUBLE) { return S_OK; }
+HRESULT get_TrivialLevel3Value(DOUBLE*) { return S_OK; }
+HRESULT put_TrivialLevel3Value(DOUBLE) { return S_OK; }
 
-HRESULT CZUQAiEngine::LoadZUQMemory(BSTR* sMemory) {
+HRESULT LoadZUQMemory(BSTR* sMemory) {
   if (auto t = TextIn(sMemory)) LoadMemory(*t);
   return S_OK;
 }
-HRESULT CZUQAiEngine::LoadMatchWords(BSTR* sMatchWords) {
+HRESULT LoadMatchWords(BSTR* sMatchWords) {
   if (auto t = TextIn(sMatchWords)) LoadDT2(*t);
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::LoadWordWeightWords(BSTR* sWordWeights) {
+HRESULT LoadWordWeightWords(BSTR* sWordWeights) {
   if (auto t = TextIn(sWordWeights)) g_ww3Words = std::move(*t);
   return S_OK;
 }
-HRESULT CZUQAiEngine::LoadEmotionChip(BSTR* sEmotionChip) {
+HRESULT LoadEmotionChip(BSTR* sEmotionChip) {
   if (auto t = TextIn(sEmotionChip)) g_emotionChip = std::move(*t);
   return S_OK;
 }
-HRESULT CZUQAiEngine::LoadLastOutMessages(BSTR* sMessages) {
+HRESULT LoadLastOutMessages(BSTR* sMessages) {
   if (auto t = TextIn(sMessages)) g_acceptedLastOutMessages = std::move(*t);
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::get_ZUQMemory(BSTR* pVal) {
+HRESULT get_ZUQMemory(BSTR* pVal) {
   Text memory = NormalizedMemoryText(g_memory) + kMemoryTrailer;
   return TextOut(memory, pVal);
 }
-HRESULT CZUQAiEngine::put_ZUQMemory(BSTR newVal) { return StoreText(newVal, g_memory); }
+HRESULT put_ZUQMemory(BSTR newVal) { return StoreText(newVal, g_memory); }
 
-HRESULT CZUQAiEngine::get_MatchWords(BSTR* pVal) { return TextOut(g_matchWords, pVal); }
-HRESULT CZUQAiEngine::put_MatchWords(BSTR newVal) { return StoreText(newVal, g_matchWords); }
-HRESULT CZUQAiEngine::get_WordWeights(BSTR* pVal) { return TextOut(g_wordWeights, pVal); }
-HRESULT CZUQAiEngine::put_WordWeights(BSTR newVal) { return StoreText(newVal, g_wordWeights); }
+HRESULT get_MatchWords(BSTR* pVal) { return TextOut(g_matchWords, pVal); }
+HRESULT put_MatchWords(BSTR newVal) { return StoreText(newVal, g_matchWords); }
+HRESULT get_WordWeights(BSTR* pVal) { return TextOut(g_wordWeights, pVal); }
+HRESULT put_WordWeights(BSTR newVal) { return StoreText(newVal, g_wordWeights); }
 
-HRESULT CZUQAiEngine::DeliverMessage(BSTR* sMessage) {
+HRESULT DeliverMessage(BSTR* sMessage) {
   // In callback mode the turn runs on a thread of its own; when none can be
   // started the message is dropped, and the host hears of it here instead of
   // an exception crossing the interface.
@@ -275,56 +279,56 @@ HRESULT CZUQAiEngine::DeliverMessage(BSTR* sMessage) {
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::get_OutMessage(BSTR* pVal) { return TextOut(g_finalOutMessage, pVal); }
-HRESULT CZUQAiEngine::get_PreviousOutMessage(BSTR* pVal) { return TextOut(g_rawOutMessage, pVal); }
+HRESULT get_OutMessage(BSTR* pVal) { return TextOut(g_finalOutMessage, pVal); }
+HRESULT get_PreviousOutMessage(BSTR* pVal) { return TextOut(g_rawOutMessage, pVal); }
 
-HRESULT CZUQAiEngine::DeliveMessageNiall(BSTR* sMessage) {
+HRESULT DeliveMessageNiall(BSTR* sMessage) {
   if (auto t = TextIn(sMessage)) NiallLearn(*t);
   return S_OK;
 }
-HRESULT CZUQAiEngine::get_NiallOutMessage(BSTR* pVal) {
+HRESULT get_NiallOutMessage(BSTR* pVal) {
   if (!pVal) return E_POINTER;
   NiallReply();
   return TextOut(g_niallOutMessage, pVal);
 }
 
-HRESULT CZUQAiEngine::get_MinimumRelevance(DOUBLE* pVal) { return ValueOut(g_minimumRelevance, pVal); }
-HRESULT CZUQAiEngine::put_MinimumRelevance(DOUBLE newVal) {
+HRESULT get_MinimumRelevance(DOUBLE* pVal) { return ValueOut(g_minimumRelevance, pVal); }
+HRESULT put_MinimumRelevance(DOUBLE newVal) {
   g_minimumRelevance = newVal;
   return S_OK;
 }
-HRESULT CZUQAiEngine::get_SameWordValue(DOUBLE* pVal) { return ValueOut(g_sameWordValue, pVal); }
-HRESULT CZUQAiEngine::put_SameWordValue(DOUBLE newVal) {
+HRESULT get_SameWordValue(DOUBLE* pVal) { return ValueOut(g_sameWordValue, pVal); }
+HRESULT put_SameWordValue(DOUBLE newVal) {
   g_sameWordValue = newVal;
   return S_OK;
 }
-HRESULT CZUQAiEngine::get_RelatedWordValue(DOUBLE* pVal) { return ValueOut<DOUBLE>(g_relatedWordValue, pVal); }
-HRESULT CZUQAiEngine::put_RelatedWordValue(DOUBLE newVal) {
+HRESULT get_RelatedWordValue(DOUBLE* pVal) { return ValueOut<DOUBLE>(g_relatedWordValue, pVal); }
+HRESULT put_RelatedWordValue(DOUBLE newVal) {
   g_relatedWordValue = TruncateToInt16(newVal);
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::get_Indepenence(DOUBLE* pVal) { return ValueOut(Independence(), pVal); }
-HRESULT CZUQAiEngine::put_Indepenence(DOUBLE newVal) {
+HRESULT get_Indepenence(DOUBLE* pVal) { return ValueOut(Independence(), pVal); }
+HRESULT put_Indepenence(DOUBLE newVal) {
   SetIndependence(newVal);
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::put_WordWeighsEnabled(VARIANT_BOOL newVal) {
+HRESULT put_WordWeighsEnabled(VARIANT_BOOL newVal) {
   g_wordWeightsEnabled = newVal != 0;
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::get_EmotionChipMultiplier(DOUBLE* pVal) { return ValueOut<DOUBLE>(g_wordWeightsMultiplier, pVal); }
-HRESULT CZUQAiEngine::put_EmotionChipMultiplier(DOUBLE newVal) {
+HRESULT get_EmotionChipMultiplier(DOUBLE* pVal) { return ValueOut<DOUBLE>(g_wordWeightsMultiplier, pVal); }
+HRESULT put_EmotionChipMultiplier(DOUBLE newVal) {
   g_wordWeightsMultiplier = TruncateToInt32(newVal);
   return S_OK;
 }
 
 // A 16-bit engine value behind a double property.
 #define ZUQ_SHORT_AS_DOUBLE(Name, variable)                                                      \
-  HRESULT CZUQAiEngine::get_##Name(DOUBLE* pVal) { return ValueOut<DOUBLE>(variable, pVal); } \
-  HRESULT CZUQAiEngine::put_##Name(DOUBLE newVal) {                                            \
+  HRESULT get_##Name(DOUBLE* pVal) { return ValueOut<DOUBLE>(variable, pVal); } \
+  HRESULT put_##Name(DOUBLE newVal) {                                            \
     variable = TruncateToInt16(newVal);                                                        \
     return S_OK;                                                                               \
   }
@@ -344,52 +348,52 @@ ZUQ_SHORT_AS_DOUBLE(Idea9Value, g_ideaValue[8])
 ZUQ_SHORT_AS_DOUBLE(Idea10Value, g_ideaValue[9])
 #undef ZUQ_SHORT_AS_DOUBLE
 
-HRESULT CZUQAiEngine::put_IdeasOnlyEnable(VARIANT_BOOL newVal) {
+HRESULT put_IdeasOnlyEnable(VARIANT_BOOL newVal) {
   g_ideasOnly = newVal != 0;
   return S_OK;
 }
-HRESULT CZUQAiEngine::get_IdeasOnlyEnable(VARIANT_BOOL* pVal) { return BoolOut(g_ideasOnly, pVal); }
+HRESULT get_IdeasOnlyEnable(VARIANT_BOOL* pVal) { return BoolOut(g_ideasOnly, pVal); }
 
-HRESULT CZUQAiEngine::get_RelevanceType(SHORT* pVal) { return ValueOut(g_relevanceType, pVal); }
-HRESULT CZUQAiEngine::put_RelevanceType(SHORT newVal) {
+HRESULT get_RelevanceType(SHORT* pVal) { return ValueOut(g_relevanceType, pVal); }
+HRESULT put_RelevanceType(SHORT newVal) {
   g_relevanceType = newVal;
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::ClearNiall() {
+HRESULT ClearNiall() {
   NiallClear();
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::get_SwitchYouMe(BSTR* sMessage, BSTR* pVal) {
+HRESULT get_SwitchYouMe(BSTR* sMessage, BSTR* pVal) {
   if (!pVal) return E_POINTER;
   auto t = TextIn(sMessage);
   if (!t) return S_OK;
   return TextOut(SwitchYouMeForInterface(std::move(*t)), pVal);
 }
 
-HRESULT CZUQAiEngine::ParseWWMap(BSTR* sPath1, BSTR* sPath2) {
+HRESULT ParseWWMap(BSTR* sPath1, BSTR* sPath2) {
   auto input = TextIn(sPath1);
   auto output = TextIn(sPath2);
   if (input && output) ParseWordWeightMap(input->c_str(), output->c_str());
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::ForceReturn() {
+HRESULT ForceReturn() {
   g_forceReturn = true;
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::get_IsZUQActive(VARIANT_BOOL* pVal) { return BoolOut(g_engineActive, pVal); }
-HRESULT CZUQAiEngine::put_IsZUQActive(VARIANT_BOOL newVal) {
+HRESULT get_IsZUQActive(VARIANT_BOOL* pVal) { return BoolOut(g_engineActive, pVal); }
+HRESULT put_IsZUQActive(VARIANT_BOOL newVal) {
   g_engineActive = newVal != 0;
   return S_OK;
 }
 
 // An idea text: stored in lower case, read back as stored.
 #define ZUQ_IDEA_TEXT(Name, index)                                                              \
-  HRESULT CZUQAiEngine::get_##Name(BSTR* pVal) { return TextOut(g_ideaText[index], pVal); } \
-  HRESULT CZUQAiEngine::put_##Name(BSTR newVal) {                                           \
+  HRESULT get_##Name(BSTR* pVal) { return TextOut(g_ideaText[index], pVal); } \
+  HRESULT put_##Name(BSTR newVal) {                                           \
     if (auto t = TextIn(newVal)) g_ideaText[index] = LowerCopy(*t);                         \
     return S_OK;                                                                            \
   }
@@ -406,151 +410,183 @@ ZUQ_IDEA_TEXT(Idea9Text, 8)
 ZUQ_IDEA_TEXT(Idea10Text, 9)
 #undef ZUQ_IDEA_TEXT
 
-HRESULT CZUQAiEngine::get_LastRawOutMessages(BSTR* pVal) { return TextOut(g_lastRawOutMessages, pVal); }
+HRESULT get_LastRawOutMessages(BSTR* pVal) { return TextOut(g_lastRawOutMessages, pVal); }
 
-HRESULT CZUQAiEngine::get_UsersName(BSTR* pVal) { return TextOut(g_usersName, pVal); }
-HRESULT CZUQAiEngine::put_UsersName(BSTR newVal) { return StoreText(newVal, g_usersName); }
-HRESULT CZUQAiEngine::get_BotName(BSTR* pVal) { return TextOut(g_botName, pVal); }
-HRESULT CZUQAiEngine::put_BotName(BSTR newVal) { return StoreText(newVal, g_botName); }
+HRESULT get_UsersName(BSTR* pVal) { return TextOut(g_usersName, pVal); }
+HRESULT put_UsersName(BSTR newVal) { return StoreText(newVal, g_usersName); }
+HRESULT get_BotName(BSTR* pVal) { return TextOut(g_botName, pVal); }
+HRESULT put_BotName(BSTR newVal) { return StoreText(newVal, g_botName); }
 
-HRESULT CZUQAiEngine::get_QuestionFrequencyValue(DOUBLE* pVal) { return ValueOut(g_questionFrequency, pVal); }
-HRESULT CZUQAiEngine::put_QuestionFrequencyValue(DOUBLE newVal) {
+HRESULT get_QuestionFrequencyValue(DOUBLE* pVal) { return ValueOut(g_questionFrequency, pVal); }
+HRESULT put_QuestionFrequencyValue(DOUBLE newVal) {
   g_questionFrequency = newVal;
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::get_LastRelevance(DOUBLE* pVal) { return ValueOut(g_lastRelevance, pVal); }
+HRESULT get_LastRelevance(DOUBLE* pVal) { return ValueOut(g_lastRelevance, pVal); }
 
-HRESULT CZUQAiEngine::get_GetWordInfoMOBY(BSTR* sWord, BSTR* pVal) {
+HRESULT get_GetWordInfoMOBY(BSTR* sWord, BSTR* pVal) {
   return TextOut(LookupWordFlags(TextIn(sWord).value_or(Text())), pVal);
 }
 
-HRESULT CZUQAiEngine::get_ZUQMemoryDirect(BSTR* pVal) { return TextOut(g_memory, pVal); }
-HRESULT CZUQAiEngine::put_ZUQMemoryDirect(BSTR newVal) { return StoreText(newVal, g_memory); }
+HRESULT get_ZUQMemoryDirect(BSTR* pVal) { return TextOut(g_memory, pVal); }
+HRESULT put_ZUQMemoryDirect(BSTR newVal) { return StoreText(newVal, g_memory); }
 
-HRESULT CZUQAiEngine::ReplacePreviousMessage(BSTR sMessage) {
+HRESULT ReplacePreviousMessage(BSTR sMessage) {
   ReplaceRememberedStatement(g_prevOutMessage, sMessage);
   return S_OK;
 }
-HRESULT CZUQAiEngine::ReplacePrevPrevMessage(BSTR sMessage) {
+HRESULT ReplacePrevPrevMessage(BSTR sMessage) {
   ReplaceRememberedStatement(g_prevPrevOutMessage, sMessage);
   return S_OK;
 }
-HRESULT CZUQAiEngine::ReplacePrevPrevPrevMessage(BSTR sMessage) {
+HRESULT ReplacePrevPrevPrevMessage(BSTR sMessage) {
   ReplaceRememberedStatement(g_prevPrevPrevOutMessage, sMessage);
   return S_OK;
 }
 
 // A path names a file of this system, so it keeps every character the host
 // gave it (UTF-8) rather than the engine's code page.
-HRESULT CZUQAiEngine::SaveEngineValueToFile(BSTR sPath) {
+HRESULT SaveEngineValueToFile(BSTR sPath) {
   if (sPath && !SaveEngineValues(vexa::com::BstrToUtf8(sPath))) ReportSaveFailure("The engine values");
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::get_EnableMessageCallback(VARIANT_BOOL* pVal) { return BoolOut(g_callbackMode, pVal); }
-HRESULT CZUQAiEngine::put_EnableMessageCallback(VARIANT_BOOL newVal) {
+HRESULT get_EnableMessageCallback(VARIANT_BOOL* pVal) { return BoolOut(g_callbackMode, pVal); }
+HRESULT put_EnableMessageCallback(VARIANT_BOOL newVal) {
   g_callbackMode = newVal != 0;
   return S_OK;
 }
-HRESULT CZUQAiEngine::get_MsgCallbackAddress(LONG_PTR* pVal) { return ValueOut<LONG_PTR>(g_callbackAddress, pVal); }
-HRESULT CZUQAiEngine::put_MsgCallbackAddress(LONG_PTR newVal) {
-  g_callbackAddress = newVal;
+HRESULT get_MsgCallbackAddress(LONG_PTR* pVal) { return ValueOut<LONG_PTR>(g_callbackAddress, pVal); }
+HRESULT put_MsgCallbackAddress(LONG_PTR newVal) {
+  StoreCallbackAddress(newVal);
   return S_OK;
 }
-HRESULT CZUQAiEngine::SetMessageCallbackAddress(LONG_PTR lAddress) {
-  g_callbackAddress = lAddress;
+HRESULT SetMessageCallbackAddress(LONG_PTR lAddress) {
+  StoreCallbackAddress(lAddress);
   return S_OK;
 }
-HRESULT CZUQAiEngine::EnableCallback() {
+HRESULT EnableCallback() {
   SetCallbackMode();
   return S_OK;
 }
-HRESULT CZUQAiEngine::EnableCB() {
+HRESULT EnableCB() {
   SetCallbackMode();
   return S_OK;
 }
 
 // The picture fetch's texts are shared with its thread, so they are read and
 // written under its lock.
-HRESULT CZUQAiEngine::get_ApplicationPath(BSTR* pVal) { return TextOut(ReadFetchText(g_applicationPath), pVal); }
-HRESULT CZUQAiEngine::put_ApplicationPath(BSTR newVal) {
+HRESULT get_ApplicationPath(BSTR* pVal) { return TextOut(ReadFetchText(g_applicationPath), pVal); }
+HRESULT put_ApplicationPath(BSTR newVal) {
   if (auto t = TextIn(newVal)) WriteFetchText(g_applicationPath, std::move(*t));
   return S_OK;
 }
-HRESULT CZUQAiEngine::get_FotoliaURL(BSTR* pVal) { return TextOut(ReadFetchText(g_fotoliaUrl), pVal); }
-HRESULT CZUQAiEngine::put_FotoliaURL(BSTR newVal) {
+HRESULT get_FotoliaURL(BSTR* pVal) { return TextOut(ReadFetchText(g_fotoliaUrl), pVal); }
+HRESULT put_FotoliaURL(BSTR newVal) {
   if (auto t = TextIn(newVal)) WriteFetchText(g_fotoliaUrl, std::move(*t));
   return S_OK;
 }
-HRESULT CZUQAiEngine::get_FotoliaDone(VARIANT_BOOL* pVal) { return BoolOut(g_fotoliaDone, pVal); }
-HRESULT CZUQAiEngine::put_FotoliaDone(VARIANT_BOOL newVal) {
+HRESULT get_FotoliaDone(VARIANT_BOOL* pVal) { return BoolOut(g_fotoliaDone, pVal); }
+HRESULT put_FotoliaDone(VARIANT_BOOL newVal) {
   g_fotoliaDone = newVal != 0;
   return S_OK;
 }
-HRESULT CZUQAiEngine::GetFotoliaPic() {
+HRESULT GetFotoliaPic() {
   StartFotoliaFetch();
   return S_OK;
 }
-HRESULT CZUQAiEngine::get_FotoliaPicID(BSTR* pVal) { return TextOut(ReadFetchText(g_fotoliaPicId), pVal); }
-HRESULT CZUQAiEngine::put_FotoliaPicID(BSTR) { return S_OK; }
+HRESULT get_FotoliaPicID(BSTR* pVal) { return TextOut(ReadFetchText(g_fotoliaPicId), pVal); }
+HRESULT put_FotoliaPicID(BSTR) { return S_OK; }
 
-HRESULT CZUQAiEngine::get_AdditionalMem(BSTR* pVal) { return TextOut(g_additionalMemory, pVal); }
-HRESULT CZUQAiEngine::put_AdditionalMem(BSTR newVal) { return StoreText(newVal, g_additionalMemory); }
+HRESULT get_AdditionalMem(BSTR* pVal) { return TextOut(g_additionalMemory, pVal); }
+HRESULT put_AdditionalMem(BSTR newVal) { return StoreText(newVal, g_additionalMemory); }
 
-HRESULT CZUQAiEngine::put_HRWord0(BSTR newVal) { return StoreText(newVal, g_hardMatchWords[0]); }
-HRESULT CZUQAiEngine::put_HRWord1(BSTR newVal) { return StoreText(newVal, g_hardMatchWords[1]); }
-HRESULT CZUQAiEngine::put_HRWord2(BSTR newVal) { return StoreText(newVal, g_hardMatchWords[2]); }
-HRESULT CZUQAiEngine::put_HRWord3(BSTR newVal) { return StoreText(newVal, g_hardMatchWords[3]); }
-HRESULT CZUQAiEngine::put_HRWord4(BSTR newVal) { return StoreText(newVal, g_hardMatchWords[4]); }
+HRESULT put_HRWord0(BSTR newVal) { return StoreText(newVal, g_hardMatchWords[0]); }
+HRESULT put_HRWord1(BSTR newVal) { return StoreText(newVal, g_hardMatchWords[1]); }
+HRESULT put_HRWord2(BSTR newVal) { return StoreText(newVal, g_hardMatchWords[2]); }
+HRESULT put_HRWord3(BSTR newVal) { return StoreText(newVal, g_hardMatchWords[3]); }
+HRESULT put_HRWord4(BSTR newVal) { return StoreText(newVal, g_hardMatchWords[4]); }
 
-HRESULT CZUQAiEngine::put_HardMatchEnabled(VARIANT_BOOL newVal) {
+HRESULT put_HardMatchEnabled(VARIANT_BOOL newVal) {
   g_hardMatchEnabled = newVal != 0;
   return S_OK;
 }
-HRESULT CZUQAiEngine::put_RelatedEnabled(VARIANT_BOOL newVal) {
+HRESULT put_RelatedEnabled(VARIANT_BOOL newVal) {
   g_relatedEnabled = newVal != 0;
   return S_OK;
 }
-HRESULT CZUQAiEngine::put_OnTopicEnabled(VARIANT_BOOL newVal) {
+HRESULT put_OnTopicEnabled(VARIANT_BOOL newVal) {
   g_onTopicEnabled = newVal != 0;
   return S_OK;
 }
-HRESULT CZUQAiEngine::put_ECEnabled(VARIANT_BOOL newVal) {
+HRESULT put_ECEnabled(VARIANT_BOOL newVal) {
   g_emotionChipEnabled = newVal != 0;
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::TestSub1() {
+HRESULT TestSub1() {
   TestSub1Core();
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::get_NLGOutput1A(BSTR* pVal) { return TextOut(g_nlgOutput1, pVal); }
-HRESULT CZUQAiEngine::get_NLGOutput2A(BSTR* pVal) { return TextOut(g_nlgOutput2, pVal); }
-HRESULT CZUQAiEngine::get_NLGOutput3A(BSTR* pVal) { return TextOut(g_nlgOutput3, pVal); }
+HRESULT get_NLGOutput1A(BSTR* pVal) { return TextOut(g_nlgOutput1, pVal); }
+HRESULT get_NLGOutput2A(BSTR* pVal) { return TextOut(g_nlgOutput2, pVal); }
+HRESULT get_NLGOutput3A(BSTR* pVal) { return TextOut(g_nlgOutput3, pVal); }
 
-HRESULT CZUQAiEngine::ProcessNLGWeights(INT NLGType) {
+HRESULT ProcessNLGWeights(INT NLGType) {
   ProcessNLGWeightsCore(NLGType);
   return S_OK;
 }
 
-HRESULT CZUQAiEngine::get_NLGLabel(BSTR* pVal) { return TextOut(g_nlgLabel, pVal); }
+HRESULT get_NLGLabel(BSTR* pVal) { return TextOut(g_nlgLabel, pVal); }
 
-HRESULT CZUQAiEngine::get_Libido_Behave(VARIANT_BOOL* pVal) { return BoolOut(g_libidoBehave, pVal); }
-HRESULT CZUQAiEngine::put_Libido_Behave(VARIANT_BOOL newVal) {
+HRESULT get_Libido_Behave(VARIANT_BOOL* pVal) { return BoolOut(g_libidoBehave, pVal); }
+HRESULT put_Libido_Behave(VARIANT_BOOL newVal) {
   g_libidoBehave = newVal != 0;
   return S_OK;
 }
-HRESULT CZUQAiEngine::get_Love_Behave(VARIANT_BOOL* pVal) { return BoolOut(g_loveBehave, pVal); }
-HRESULT CZUQAiEngine::put_Love_Behave(VARIANT_BOOL newVal) {
+HRESULT get_Love_Behave(VARIANT_BOOL* pVal) { return BoolOut(g_loveBehave, pVal); }
+HRESULT put_Love_Behave(VARIANT_BOOL newVal) {
   g_loveBehave = newVal != 0;
   return S_OK;
 }
-HRESULT CZUQAiEngine::get_Ego_Behave(VARIANT_BOOL* pVal) { return BoolOut(g_egoBehave, pVal); }
-HRESULT CZUQAiEngine::put_Ego_Behave(VARIANT_BOOL newVal) {
+HRESULT get_Ego_Behave(VARIANT_BOOL* pVal) { return BoolOut(g_egoBehave, pVal); }
+HRESULT put_Ego_Behave(VARIANT_BOOL newVal) {
   g_egoBehave = newVal != 0;
   return S_OK;
 }
+
+}  // namespace members
+
+// --- The members ----------------------------------------------------------------
+// Every member waits for a running turn before it does its work, except those
+// a host calls while a turn runs: the stop signal, the engine-active flag, the
+// delivery of a message (which waits for the turn itself, or in callback mode
+// queues the message and returns) and the picture fetch, whose values have a
+// lock of their own and which the host polls.
+#define ZUQ_ANSWERS_DURING_A_TURN(work) \
+  template <>                           \
+  constexpr bool kWaitsForTurn<&members::work> = false;
+ZUQ_ANSWERS_DURING_A_TURN(ForceReturn)
+ZUQ_ANSWERS_DURING_A_TURN(get_IsZUQActive)
+ZUQ_ANSWERS_DURING_A_TURN(put_IsZUQActive)
+ZUQ_ANSWERS_DURING_A_TURN(DeliverMessage)
+ZUQ_ANSWERS_DURING_A_TURN(get_FotoliaDone)
+ZUQ_ANSWERS_DURING_A_TURN(put_FotoliaDone)
+ZUQ_ANSWERS_DURING_A_TURN(GetFotoliaPic)
+ZUQ_ANSWERS_DURING_A_TURN(get_FotoliaPicID)
+ZUQ_ANSWERS_DURING_A_TURN(put_FotoliaPicID)
+ZUQ_ANSWERS_DURING_A_TURN(get_ApplicationPath)
+ZUQ_ANSWERS_DURING_A_TURN(put_ApplicationPath)
+ZUQ_ANSWERS_DURING_A_TURN(get_FotoliaURL)
+ZUQ_ANSWERS_DURING_A_TURN(put_FotoliaURL)
+#undef ZUQ_ANSWERS_DURING_A_TURN
+
+#define ZUQ_DEFINE_MEMBER(kind, name, dispid, params)                                      \
+  ZUQ_ENGINE_CALL(ZUQ_PARAM_COUNT params, HRESULT, CZUQAiEngine::ZUQAI_VTNAME(kind, name), \
+                  &members::ZUQAI_VTNAME(kind, name))
+ZUQAI_ENGINE_MEMBERS(ZUQ_DEFINE_MEMBER)
+#undef ZUQ_DEFINE_MEMBER
 
 }  // namespace zuq::server
