@@ -176,6 +176,7 @@ double Independence() {
 // --- The members' work, in interface order ----------------------------------
 // One function per member, under the member's vtable name; the object's
 // members below run them through CallEngine.
+namespace {
 namespace members {
 
 HRESULT LoadZUQSettings(BSTR* Settings) {
@@ -558,6 +559,7 @@ HRESULT put_Ego_Behave(VARIANT_BOOL newVal) {
 }
 
 }  // namespace members
+}  // namespace
 
 // --- The members ----------------------------------------------------------------
 // Every member waits for a running turn before it does its work, except those
