@@ -11,10 +11,84 @@ std::uint64_t NewStateVersion() {
 
 void StatementList::Changed() { version_ = NewStateVersion(); }
 
-VersionedText g_memory;
+// The join of the memory texts. JoinMemoryTexts only notes that the joined
+// text is due; it is made when it is read, before any of the three texts
+// changes, or by learning, whose old memory text becomes it.
+struct MemoryJoin {
+  static constexpr std::string_view kBlankLine = "\r\n\r\n";
+  // What g_combinedMemory was last made from: the versions of both texts and
+  // of the joined text itself, so that a turn joins them again only when one
+  // of the three changed since.
+  static inline std::uint64_t memory = 0;
+  static inline std::uint64_t additional = 0;
+  static inline std::uint64_t combined = 0;
+  static inline bool joined = false;
+  // The joined text is due, to be made from the two texts as they stand
+  // (their versions are `memory` and `additional`): any change of them, or
+  // of the joined text, makes it first.
+  static inline bool pending = false;
+
+  static void Join() {
+    if (pending) return;
+    if (joined && memory == g_memory.version_ && additional == g_additionalMemory.version_ &&
+        combined == g_combinedMemory.version_)
+      return;
+    memory = g_memory.version_;
+    additional = g_additionalMemory.version_;
+    pending = true;
+  }
+
+  static void Made() {
+    pending = false;
+    g_combinedMemory.Changed();
+    combined = g_combinedMemory.version_;
+    joined = true;
+  }
+
+  static void Settle() {
+    if (!pending) return;
+    Text& text = g_combinedMemory.text_;
+    text.assign(g_memory.text_);
+    text.append(kBlankLine);
+    text.append(g_additionalMemory.text_);
+    Made();
+  }
+
+  static bool Rebuild(const std::function<void(const Text& old, Text& out)>& build) {
+    if (!pending) return false;
+    Text& old = g_memory.text_;
+    // The joined text's buffer holds nothing anyone may read while the join
+    // is due: the new memory text is built in it.
+    Text& out = g_combinedMemory.text_;
+    out.clear();
+    build(old, out);
+    // Room first, so that nothing below throws: a throw above leaves the
+    // join due, to be made from the unchanged memory text.
+    old.reserve(old.size() + kBlankLine.size() + g_additionalMemory.text_.size());
+    old.append(kBlankLine);
+    old.append(g_additionalMemory.text_);
+    old.swap(out);
+    g_memory.Changed();
+    Made();
+    return true;
+  }
+
+  static void Forget() {
+    pending = false;
+    joined = false;
+  }
+};
+
+void JoinMemoryTexts() { MemoryJoin::Join(); }
+void SettleJoinedMemory() { MemoryJoin::Settle(); }
+bool RebuildMemoryForJoin(const std::function<void(const Text& old, Text& out)>& build) {
+  return MemoryJoin::Rebuild(build);
+}
+
+VersionedText g_memory(&SettleJoinedMemory, nullptr);
 StatementList g_memoryStatements;
-VersionedText g_additionalMemory;
-VersionedText g_combinedMemory;
+VersionedText g_additionalMemory(&SettleJoinedMemory, nullptr);
+VersionedText g_combinedMemory(&SettleJoinedMemory, &SettleJoinedMemory);
 double g_memoryCursor = 0;
 Text g_memoryType;
 
@@ -140,6 +214,7 @@ void ClearAll(std::vector<Text>& v) {
 }  // namespace
 
 void ResetEngineState() {
+  MemoryJoin::Forget();  // the joined text is cleared below
   for (VersionedText* t : {&g_memory, &g_additionalMemory, &g_combinedMemory, &g_matchWords, &g_relatedWordsText,
                            &g_ww3Words, &g_emotionChip})
     t->clear();

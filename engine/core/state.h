@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,83 +39,100 @@ std::uint64_t NewStateVersion();
 // like a const std::string, and every change of it goes through the members
 // below, each of which gives it a new version. Equal versions of one text
 // mean the same content.
+//
+// A text may have hooks: one run before every change of it (so that what is
+// still to be derived from it as it stands is made first), and one run
+// before every read (for a text that is made only when it is read).
 class VersionedText {
  public:
+  using Hook = void (*)();
   VersionedText() = default;
+  VersionedText(Hook beforeChange, Hook beforeRead) : beforeChange_(beforeChange), beforeRead_(beforeRead) {}
   VersionedText(const VersionedText&) = delete;
   VersionedText& operator=(const VersionedText& other) {
-    if (this != &other) text_ = other.text_;
+    if (this != &other) {
+      const Text& text = other.Read();
+      BeforeChange();
+      text_ = text;
+    }
     Changed();
     return *this;
   }
   VersionedText& operator=(Text text) {
+    BeforeChange();
     text_ = std::move(text);
     Changed();
     return *this;
   }
 
   // Read access.
-  operator const Text&() const { return text_; }
-  operator std::string_view() const { return text_; }
-  const Text& str() const { return text_; }
-  std::size_t size() const { return text_.size(); }
-  std::size_t length() const { return text_.size(); }
-  bool empty() const { return text_.empty(); }
-  const char* data() const { return text_.data(); }
-  const char* c_str() const { return text_.c_str(); }
-  const char& operator[](std::size_t i) const { return text_[i]; }
-  Text::const_iterator begin() const { return text_.begin(); }
-  Text::const_iterator end() const { return text_.end(); }
-  Text substr(std::size_t from = 0, std::size_t count = Text::npos) const { return text_.substr(from, count); }
+  operator const Text&() const { return Read(); }
+  operator std::string_view() const { return Read(); }
+  const Text& str() const { return Read(); }
+  std::size_t size() const { return Read().size(); }
+  std::size_t length() const { return Read().size(); }
+  bool empty() const { return Read().empty(); }
+  const char* data() const { return Read().data(); }
+  const char* c_str() const { return Read().c_str(); }
+  const char& operator[](std::size_t i) const { return Read()[i]; }
+  Text::const_iterator begin() const { return Read().begin(); }
+  Text::const_iterator end() const { return Read().end(); }
+  Text substr(std::size_t from = 0, std::size_t count = Text::npos) const { return Read().substr(from, count); }
   template <typename... A>
-  std::size_t find(A&&... a) const { return text_.find(std::forward<A>(a)...); }
+  std::size_t find(A&&... a) const { return Read().find(std::forward<A>(a)...); }
   template <typename... A>
-  std::size_t rfind(A&&... a) const { return text_.rfind(std::forward<A>(a)...); }
+  std::size_t rfind(A&&... a) const { return Read().rfind(std::forward<A>(a)...); }
   template <typename A>
-  bool starts_with(A&& a) const { return text_.starts_with(std::forward<A>(a)); }
+  bool starts_with(A&& a) const { return Read().starts_with(std::forward<A>(a)); }
   template <typename A>
-  bool ends_with(A&& a) const { return text_.ends_with(std::forward<A>(a)); }
-  friend bool operator==(const VersionedText& a, std::string_view b) { return std::string_view(a.text_) == b; }
+  bool ends_with(A&& a) const { return Read().ends_with(std::forward<A>(a)); }
+  friend bool operator==(const VersionedText& a, std::string_view b) { return std::string_view(a.Read()) == b; }
   friend Text operator+(const VersionedText& a, std::string_view b) {
     Text out;
     out.reserve(a.size() + b.size());
-    out.append(a.text_).append(b);
+    out.append(a.Read()).append(b);
     return out;
   }
   friend Text operator+(std::string_view a, const VersionedText& b) {
     Text out;
     out.reserve(a.size() + b.size());
-    out.append(a).append(b.text_);
+    out.append(a).append(b.Read());
     return out;
   }
 
   // Changes.
   VersionedText& operator+=(std::string_view more) { return append(more); }
   VersionedText& operator+=(char c) {
+    BeforeChange();
     text_.push_back(c);
     Changed();
     return *this;
   }
   VersionedText& append(std::string_view more) {
+    BeforeChange();
     text_.append(more);
     Changed();
     return *this;
   }
   VersionedText& assign(std::string_view text) {
+    BeforeChange();
     text_.assign(text);
     Changed();
     return *this;
   }
   VersionedText& insert(std::size_t at, std::string_view more) {
+    BeforeChange();
     text_.insert(at, more);
     Changed();
     return *this;
   }
   void clear() {
+    BeforeChange();
     text_.clear();
     Changed();
   }
   void resize(std::size_t size) {
+    BeforeChange();
     text_.resize(size);
     Changed();
   }
@@ -122,6 +140,7 @@ class VersionedText {
   // Text&); it gets its new version when `edit` returns or throws.
   template <typename F>
   void Edit(F&& edit) {
+    BeforeChange();
     struct Bump {
       VersionedText& text;
       ~Bump() { text.Changed(); }
@@ -129,13 +148,26 @@ class VersionedText {
     edit(text_);
   }
 
-  std::uint64_t Version() const { return version_; }
+  std::uint64_t Version() const {
+    Read();
+    return version_;
+  }
 
  private:
+  friend struct MemoryJoin;
+  const Text& Read() const {
+    if (beforeRead_) beforeRead_();
+    return text_;
+  }
+  void BeforeChange() {
+    if (beforeChange_) beforeChange_();
+  }
   void Changed() { version_ = NewStateVersion(); }
 
   Text text_;
   std::uint64_t version_ = 0;
+  Hook beforeChange_ = nullptr;
+  Hook beforeRead_ = nullptr;
 };
 
 // The statements the search scores. The list is read like a vector of
@@ -189,6 +221,22 @@ extern VersionedText g_additionalMemory;
 // The memory text and the additional memory as they were at the last turn's
 // start (kept by the turn; tests and hosts may set it themselves).
 extern VersionedText g_combinedMemory;
+
+// The turn's join of g_memory, a blank line and g_additionalMemory into
+// g_combinedMemory. The joined text is made when it is first read or when
+// one of the three texts is about to change, not at the join itself: most
+// turns never read it, and the memory runs to megabytes.
+void JoinMemoryTexts();
+// Makes the joined text now if it is still to be made (a turn does so before
+// it ends, so that readers outside a turn find it made).
+void SettleJoinedMemory();
+// Learning's change of the memory text: `build` appends the new memory text
+// to the empty `out`, made from `old`. When the joined text is still to be
+// made from the memory text as it stands, the old text's own buffer becomes
+// the joined text instead of being copied, and the new text is built in the
+// joined text's old buffer. Returns false, changing nothing, when no join is
+// waiting (the caller then changes the memory text in place).
+bool RebuildMemoryForJoin(const std::function<void(const Text& old, Text& out)>& build);
 extern double g_memoryCursor;
 extern Text g_memoryType;
 

@@ -98,35 +98,6 @@ std::size_t DrawMemoryPosition(std::size_t length) {
   return ((first << 15) | second) % length;
 }
 
-// What g_combinedMemory was last joined from: the versions of both texts and
-// of the joined text itself, so that a turn joins them again only when one
-// of the three changed since (the memory runs to megabytes, and most turns
-// change neither text).
-struct JoinedVersions {
-  std::uint64_t memory = 0;
-  std::uint64_t additional = 0;
-  std::uint64_t combined = 0;
-  bool joined = false;
-};
-JoinedVersions g_joined;
-
-void JoinMemoryTexts() {
-  if (g_joined.joined && g_joined.memory == g_memory.Version() &&
-      g_joined.additional == g_additionalMemory.Version() && g_joined.combined == g_combinedMemory.Version())
-    return;
-  // The versions are taken before the texts are read: a change while they
-  // are read shows at the next turn.
-  const std::uint64_t memory = g_memory.Version();
-  const std::uint64_t additional = g_additionalMemory.Version();
-  g_joined.joined = false;
-  g_combinedMemory.Edit([](Text& combined) {
-    combined.assign(g_memory);
-    combined.append("\r\n\r\n");
-    combined.append(g_additionalMemory);
-  });
-  g_joined = {memory, additional, g_combinedMemory.Version(), true};
-}
-
 // StartEngine's steps. `takeMessage`, when given, supplies g_inMessage once
 // this thread holds the turn (no message: no turn).
 void RunTurn(std::optional<Text> (*takeMessage)()) {
@@ -148,6 +119,9 @@ void RunTurn(std::optional<Text> (*takeMessage)()) {
     Entry();
     try {
       LearnFromInput(g_inMessage);
+      // Hosts read the joined text between turns (from any thread): it is
+      // made before the turn lets go.
+      SettleJoinedMemory();
     } catch (...) {
       ShowTurnError("Error #1 in StartEngine Function. *Please* report!");
     }

@@ -11,25 +11,66 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-// Every occurrence of `sought` taken out, left to right, in one pass in
-// place: the text after each occurrence moves up over it, and nothing before
-// the first occurrence is touched. The memory runs to megabytes and a learnt
-// sentence is seldom in it already, so the search skips through the text.
-void RemoveAllExact(Text& text, std::string_view sought) {
-  std::size_t pos = FindExact(text, sought);
-  if (pos == Text::npos) return;
-  char* const data = text.data();
-  std::size_t write = pos;
-  std::size_t read = pos + sought.size();
-  while ((pos = FindExact(text, sought, read)) != Text::npos) {
-    // Only bytes before `read` are overwritten, so the search ahead reads
-    // the text as it was.
-    std::memmove(data + write, data + read, pos - read);
-    write += pos - read;
-    read = pos + sought.size();
+// The place of the first "\r\n<sentence>\r\n" that starts at or after
+// `from`, or npos. The search runs on the sentence itself and checks the line
+// ends around each copy: a memory text has line ends every few dozen bytes,
+// and a search led by them would stop at each.
+std::size_t FindSentenceLine(std::string_view text, std::string_view sentence, std::size_t from) {
+  for (std::size_t at = FindExact(text, sentence, from + kLineEnd.size()); at != std::string_view::npos;
+       at = FindExact(text, sentence, at + 1)) {
+    if (text.substr(at - kLineEnd.size(), kLineEnd.size()) == kLineEnd &&
+        text.substr(at + sentence.size(), kLineEnd.size()) == kLineEnd)
+      return at - kLineEnd.size();
   }
-  std::memmove(data + write, data + read, text.size() - read);
-  text.resize(write + text.size() - read);
+  return std::string_view::npos;
+}
+
+// Calls keep(from, count) for each piece of `text` around the copies of
+// "\r\n<sentence>\r\n", left to right, the copies taken one after the
+// other as a left-to-right search finds them (copies never overlap); returns
+// false, calling nothing, when there is none. A piece is reported once the
+// search has gone past it: `keep` may overwrite the text before the piece's end.
+template <typename Keep>
+bool ForEachPieceAround(std::string_view text, std::string_view sentence, Keep keep) {
+  std::size_t at = FindSentenceLine(text, sentence, 0);
+  if (at == std::string_view::npos) return false;
+  const std::size_t copy = sentence.size() + 2 * kLineEnd.size();
+  std::size_t from = 0;
+  while (at != std::string_view::npos) {
+    const std::size_t next = FindSentenceLine(text, sentence, at + copy);
+    keep(from, at - from);
+    from = at + copy;
+    at = next;
+  }
+  keep(from, text.size() - from);
+  return true;
+}
+
+// The new memory text built into `out`: the sentence with its blank line in
+// front (`front`) or at the end, and the old text without its copies.
+void BuildLearntMemory(const Text& old, std::string_view sentence, bool front, Text& out) {
+  out.reserve(old.size() + sentence.size() + kMemorySeparator.size());
+  if (front) out.append(sentence).append(kMemorySeparator);
+  if (!ForEachPieceAround(old, sentence, [&](std::size_t from, std::size_t count) { out.append(old, from, count); }))
+    out.append(old);
+  if (!front) out.append(sentence).append(kMemorySeparator);
+}
+
+// The same change made in place: the text after each copy moves up over it,
+// and nothing before the first copy is touched.
+void LearnInPlace(Text& memory, std::string_view sentence, bool front) {
+  std::size_t write = 0;
+  char* const data = memory.data();
+  if (ForEachPieceAround(memory, sentence, [&](std::size_t from, std::size_t count) {
+        if (write != from) std::memmove(data + write, data + from, count);
+        write += count;
+      }))
+    memory.resize(write);
+  if (front) {
+    memory.insert(0, Text(sentence) + Text(kMemorySeparator));
+  } else {
+    memory.append(sentence).append(kMemorySeparator);
+  }
 }
 
 }  // namespace
@@ -73,16 +114,11 @@ void AddSentenceToMemoryCore(Text sentence) {
   const bool back = g_memoryType == "Short";
   if ((!front && !back) || sentence.size() <= 3) return;
 
-  const Text sought = Text(kLineEnd) + sentence + Text(kLineEnd);
-  g_memory.Edit([&](Text& memory) {
-    RemoveAllExact(memory, sought);
-    if (front) {
-      memory.insert(0, sentence + Text(kMemorySeparator));
-    } else {
-      memory += sentence;
-      memory += kMemorySeparator;
-    }
-  });
+  // In a turn the memory text changes right after the turn's join: its old
+  // text becomes the joined text, and the new one is built once.
+  if (RebuildMemoryForJoin([&](const Text& old, Text& out) { BuildLearntMemory(old, sentence, front, out); }))
+    return;
+  g_memory.Edit([&](Text& memory) { LearnInPlace(memory, sentence, front); });
 }
 
 }  // namespace zuq

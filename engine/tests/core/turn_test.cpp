@@ -12,6 +12,8 @@
 #include "base/hooks.h"
 #include "base/com/com.h"
 #include "base/msrand.h"
+#include "core/reply.h"
+#include "language/relations.h"
 #include "server/callback.h"
 #include "zuqai.h"
 
@@ -125,6 +127,7 @@ TEST_F(EngineTurn, TheParagraphsFollowEveryChangeOfTheMemoryTexts) {
   struct Case {
     const char* name;
     void (*change)();
+    bool setsJoinedText = false;
   };
   const Case cases[] = {
       {"nothing", [] {}},
@@ -132,11 +135,21 @@ TEST_F(EngineTurn, TheParagraphsFollowEveryChangeOfTheMemoryTexts) {
       {"memory appended", [] { zuq::g_memory += "two\r\n\r\n"; }},
       {"memory inserted", [] { zuq::g_memory.insert(0, "zero\r\n\r\n"); }},
       {"memory edited in place", [] { zuq::g_memory.Edit([](Text& m) { m[0] = 'Z'; }); }},
+      {"memory cut", [] { zuq::g_memory.resize(3); }},
       {"additional memory", [] { zuq::g_additionalMemory = "more"; }},
       {"additional memory edited", [] { zuq::g_additionalMemory.Edit([](Text& m) { m[0] = 'M'; }); }},
-      {"joined text set by hand", [] { zuq::g_combinedMemory = "stale"; }},
-      {"joined text edited by hand", [] { zuq::g_combinedMemory.Edit([](Text& m) { m[0] = 'x'; }); }},
-      {"reset", [] { zuq::ResetEngineState(); }},
+      {"learnt at the front", [] { zuq::AddSentenceToMemoryCore("Two"); }},
+      {"learnt twice", [] {
+         zuq::AddSentenceToMemoryCore("Four");
+         zuq::AddSentenceToMemoryCore("One");
+       }},
+      {"learnt at the end", [] {
+         zuq::g_memoryType = "Short";
+         zuq::AddSentenceToMemoryCore("One");
+       }},
+      {"joined text set by hand", [] { zuq::g_combinedMemory = "stale"; }, true},
+      {"joined text edited by hand", [] { zuq::g_combinedMemory.Edit([](Text& m) { m[0] = 'x'; }); }, true},
+      {"reset", [] { zuq::ResetEngineState(); }, true},
       {"memory cleared", [] { zuq::g_memory.clear(); }},
   };
   for (const Case& c : cases) {
@@ -145,6 +158,23 @@ TEST_F(EngineTurn, TheParagraphsFollowEveryChangeOfTheMemoryTexts) {
     zuq::Entry();
     EXPECT_EQ(zuq::g_combinedMemory, zuq::g_memory + "\r\n\r\n" + zuq::g_additionalMemory.str()) << c.name;
   }
+  // Changed after a join that nothing has read yet, the texts still give
+  // the joined text as they stood at the join.
+  for (const Case& c : cases) {
+    if (c.setsJoinedText) continue;
+    zuq::g_memory = "One\r\n\r\nTwo\r\n\r\nThree\r\n\r\n";
+    zuq::g_additionalMemory = "Extra";
+    zuq::g_memoryType = "Long";
+    const Text joined = zuq::g_memory + "\r\n\r\n" + zuq::g_additionalMemory.str();
+    zuq::JoinMemoryTexts();
+    c.change();
+    EXPECT_EQ(zuq::g_combinedMemory, joined) << c.name;
+  }
+  zuq::JoinMemoryTexts();
+  zuq::g_memory = "changed";
+  zuq::g_combinedMemory = "set by hand";
+  EXPECT_EQ(zuq::g_combinedMemory, "set by hand");
+  zuq::Entry();
   // A turn that finds both texts as they were leaves the joined text alone.
   const std::uint64_t joined = zuq::g_combinedMemory.Version();
   zuq::Entry();
@@ -214,6 +244,41 @@ void DeliverWithPump(F onSecondPump) {
   zuq::DeliverMessageCore("tea cake");
   vexa::SetMessagePump({});
   EXPECT_GE(pumps, 2);
+}
+
+TEST_F(EngineTurn, LearningTurnsReadTheMemoryAsItStoodAtTheirStart) {
+  zuq::g_learningEnabled = true;
+  LoadMemory({"tea time", "green tea", "Nice day"});
+  zuq::g_additionalMemory = "Extra words\r\n\r\n";
+  const char* messages[] = {"green tea is fine.", "green tea is fine.", "what is it?", "a cake is nice.",
+                            "green tea is fine.", "nothing matches here."};
+  for (const char* message : messages) {
+    const Text joined = zuq::g_memory + "\r\n\r\n" + zuq::g_additionalMemory.str();
+    zuq::DeliverMessageCore(message);
+    EXPECT_EQ(zuq::g_combinedMemory, joined) << message;
+    // The paragraphs a host walks after the turn are those of that text.
+    std::vector<Text> walked, expected;
+    zuq::g_memoryCursor = static_cast<double>(joined.size());
+    for (Text p = zuq::GetPreviousParagraph(); !p.empty(); p = zuq::GetPreviousParagraph()) walked.push_back(p);
+    zuq::g_combinedMemory = joined;  // the same walk over a text set by hand
+    zuq::g_memoryCursor = static_cast<double>(joined.size());
+    for (Text p = zuq::GetPreviousParagraph(); !p.empty(); p = zuq::GetPreviousParagraph()) expected.push_back(p);
+    EXPECT_EQ(walked, expected) << message;
+    EXPECT_FALSE(walked.empty());
+  }
+  // A sentence learnt again moves to the front; the question is not learnt.
+  EXPECT_EQ(zuq::g_memory, "Nothing matches here.\r\n\r\nGreen tea is fine.\r\n\r\nA cake is nice.\r\n\r\n"
+                           "tea time\r\n\r\ngreen tea\r\n\r\nNice day\r\n\r\n");
+
+  // The host replaces the memory while the turn searches: the turn's joined
+  // text is still the one of its start, and the learnt sentence goes into
+  // the host's memory.
+  SetUp();
+  zuq::g_learningEnabled = true;
+  zuq::g_additionalMemory = "Extra";
+  DeliverWithPump([] { zuq::g_memory = "host text\r\n\r\n"; });
+  EXPECT_EQ(zuq::g_combinedMemory, "tea\r\n\r\ntea and cake\r\n\r\n\r\n\r\nExtra");
+  EXPECT_NE(zuq::g_memory.find("\r\n\r\nhost text\r\n\r\n"), Text::npos) << zuq::g_memory.str();
 }
 
 TEST_F(EngineTurn, StopFromTheHostGivesTheBestReplySoFar) {

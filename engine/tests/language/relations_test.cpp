@@ -108,15 +108,21 @@ TEST_F(Learning, LearntSentencesMatchAPlainModelOnRandomMemories) {
     }
     if (pick(4) == 0) memory = "\r\n" + memory;
     zuq::g_memory = memory;
+    zuq::g_additionalMemory = pieces[pick(pieces.size())];
     zuq::g_memoryType = types[pick(types.size())];
     for (int step = 0; step < 3; ++step) {
       const Text sentence = pieces[pick(pieces.size())];
       const Text expected = ReferenceLearn(zuq::g_memory, zuq::g_memoryType, sentence);
+      // Learning in a turn, right after the turn's join, or outside one.
+      const bool inTurn = pick(2) == 0;
+      if (inTurn) zuq::JoinMemoryTexts();
       const std::uint64_t before = zuq::g_memory.Version();
       zuq::AddSentenceToMemoryCore(sentence);
       ASSERT_EQ(zuq::g_memory.str(), expected) << "round " << round << " type " << zuq::g_memoryType;
       // Whatever reads the memory text follows when it changed.
       if (expected != memory) EXPECT_NE(zuq::g_memory.Version(), before);
+      // The joined text holds the memory as it stood at the join.
+      if (inTurn) ASSERT_EQ(zuq::g_combinedMemory.str(), memory + "\r\n\r\n" + zuq::g_additionalMemory.str());
       memory = expected;
     }
   }
