@@ -323,7 +323,9 @@ void StopDT3Parse() { zuq::StopDT3Parse(); }
 
 // --- The exports ----------------------------------------------------------------
 // Every export waits for a running turn before it does its work (see
-// server/engine_call.h). Each entry: the number of parameters, the name.
+// server/engine_call.h). Each entry: the number of parameters, the name. An
+// export left out here stays undefined, which the library's symbol test
+// reports.
 // clang-format off
 #define ZUQ_EXPORTS(X) \
   X(1, ChangeMinimumRelevance) \
