@@ -386,6 +386,9 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     int vertices = 0;              // corners
     bool skinned = false;
     const float* source = nullptr;  // a shape rebuilt without a new revision still shows
+    // A closed surface (see Facing): +1 when its triangles turn counter-
+    // clockwise seen from outside, -1 clockwise; 0 for an open one.
+    int facing = 0;
   };
   struct CachedShape {
     quint64 revision = 0, layout = 0;
@@ -398,6 +401,12 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     std::vector<float> moved;  // positions then normals, as last sent
     bool skinned = false;      // any group
     glm::vec3 low{0}, high{0};  // the box of the shape as first sent
+    // The box of the shape's vertices as last sent and, skinned, the box
+    // of the vertices each bone moves (empty: low above high).
+    glm::vec3 now[2] = {glm::vec3(0), glm::vec3(0)};
+    std::vector<std::array<glm::vec3, 2>> bones;
+    bool boxed = false;  // every skinned vertex moved by bones the boxes know
+    bool anyClosed = false;
     bool seen = false;
     // Runs of triangles one after another, each with the box its corners
     // lie in, in the order of the indices (see Runs).
@@ -408,6 +417,134 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     };
     std::vector<Run> runs;
   };
+
+  // Whether each group is a closed surface: corners at the same place
+  // (within a hair of the group's size) are one point, and every edge
+  // between two points is used once in each direction, so the group
+  // encloses space and faces one way throughout. Seen from outside it, the
+  // faces turned away from the eye always lie behind faces turned towards
+  // it, so leaving them out shows the same picture. Which way the faces
+  // turn comes from the enclosed volume's sign.
+  static void Facing(const std::vector<MeshGroup>& groups, CachedShape& c) {
+    c.anyClosed = false;
+    std::map<std::array<qint64, 3>, quint32> points;
+    std::unordered_map<quint64, int> edges;
+    std::vector<quint32> id;
+    for (size_t gi = 0; gi < groups.size() && gi < c.groups.size(); ++gi) {
+      const MeshGroup& g = groups[gi];
+      c.groups[gi].facing = 0;
+      const int n = g.VertexCount();
+      if (n < 12 || n % 3) continue;
+      glm::vec3 low(1e30f), high(-1e30f);
+      for (int v = 0; v < n; ++v) {
+        const glm::vec3 p(g.positions[size_t(v) * 3], g.positions[size_t(v) * 3 + 1], g.positions[size_t(v) * 3 + 2]);
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+      }
+      const glm::vec3 size = high - low, middle = (low + high) * 0.5f;
+      const double step = double(std::max({size.x, size.y, size.z})) * 1e-5;
+      if (!(step > 0) || !std::isfinite(step)) continue;
+      points.clear();
+      id.resize(size_t(n));
+      for (int v = 0; v < n; ++v) {
+        std::array<qint64, 3> key;
+        for (int k = 0; k < 3; ++k)
+          key[size_t(k)] = qint64(std::llround(double(g.positions[size_t(v) * 3 + size_t(k)]) / step));
+        id[size_t(v)] = points.try_emplace(key, quint32(points.size())).first->second;
+      }
+      edges.clear();
+      double volume = 0;
+      bool closed = true;
+      for (int t = 0; t < n && closed; t += 3) {
+        const quint32 a = id[size_t(t)], b = id[size_t(t) + 1], cc = id[size_t(t) + 2];
+        if (a == b || b == cc || a == cc) continue;  // too thin to cover a pixel
+        for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, cc}, std::pair{cc, a}})
+          closed = closed && ++edges[(quint64(from) << 32) | to] == 1;
+        auto at = [&](int v) {
+          return glm::dvec3(g.positions[size_t(v) * 3], g.positions[size_t(v) * 3 + 1], g.positions[size_t(v) * 3 + 2]) -
+                 glm::dvec3(middle);
+        };
+        volume += glm::dot(at(t), glm::cross(at(t + 1), at(t + 2)));
+      }
+      for (auto it = edges.begin(); closed && it != edges.end(); ++it)
+        closed = edges.count((it->first << 32) | (it->first >> 32)) == 1;
+      // A flat closed surface has its two sides at one depth: it keeps both.
+      const double most = double(std::max({size.x, size.y, size.z}));
+      if (closed && !edges.empty() && std::abs(volume) > most * most * most * 1e-3) {
+        c.groups[gi].facing = volume > 0 ? 1 : -1;
+        c.anyClosed = true;
+      }
+    }
+  }
+
+  // The boxes the shape's vertices lie in as last sent (Gather's copy).
+  static void Bounds(const std::vector<MeshGroup>& groups, CachedShape& c) {
+    const size_t n = c.taken.size();
+    c.now[0] = glm::vec3(1e30f);
+    c.now[1] = glm::vec3(-1e30f);
+    c.bones.clear();
+    c.boxed = true;
+    for (size_t v = 0; v < n; ++v) {
+      const glm::vec3 p(c.moved[v * 3], c.moved[v * 3 + 1], c.moved[v * 3 + 2]);
+      c.now[0] = glm::min(c.now[0], p);
+      c.now[1] = glm::max(c.now[1], p);
+      const auto [tg, tv] = c.taken[v];
+      const MeshGroup& g = groups[tg];
+      if (!g.Skinned()) continue;
+      bool moved = false;
+      for (int k = 0; k < 4; ++k) {
+        if (!(g.weights[size_t(tv) * 4 + size_t(k)] != 0)) continue;
+        const int bone = int(g.joints[size_t(tv) * 4 + size_t(k)]);
+        moved = true;
+        if (bone < 0 || bone >= kMaxBones) {
+          c.boxed = false;
+          continue;
+        }
+        if (size_t(bone) >= c.bones.size()) c.bones.resize(size_t(bone) + 1, {glm::vec3(1e30f), glm::vec3(-1e30f)});
+        c.bones[size_t(bone)][0] = glm::min(c.bones[size_t(bone)][0], p);
+        c.bones[size_t(bone)][1] = glm::max(c.bones[size_t(bone)][1], p);
+      }
+      c.boxed = c.boxed && moved;
+    }
+  }
+
+  // True when the eye is far enough from the shape as posed now that the
+  // near plane cuts none of it (a cut surface shows its inside). A skinned
+  // vertex lies between the places its bones move it to, so within the box
+  // around the moved boxes of all the bones.
+  bool WhollyAhead(const CachedShape& c, const glm::mat4& model, const std::vector<float>* bones,
+                   glm::vec3 eye) const {
+    glm::vec3 low(1e30f), high(-1e30f);
+    auto add = [&](const glm::mat4& m, const glm::vec3& a, const glm::vec3& b) {
+      if (a.x > b.x) return;
+      for (int k = 0; k < 8; ++k) {
+        const glm::vec3 p(m * glm::vec4(k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z, 1));
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+      }
+    };
+    if (c.skinned) {
+      if (!bones || !c.boxed) return false;
+      for (size_t b = 0; b < c.bones.size(); ++b) {
+        if (c.bones[b][0].x > c.bones[b][1].x) continue;
+        if ((b + 1) * 16 > bones->size()) return false;
+        add(model * glm::make_mat4(bones->data() + b * 16), c.bones[b][0], c.bones[b][1]);
+      }
+      // Vertices a group draws unskinned stay where the shape puts them.
+      if (std::any_of(c.groups.begin(), c.groups.end(), [](const CachedGroup& g) { return !g.skinned && g.count; }))
+        add(model, c.now[0], c.now[1]);
+    } else {
+      add(model, c.now[0], c.now[1]);
+    }
+    if (low.x > high.x) return false;
+    const Camera& cam = owner_->GetCamera();
+    const float aspect = height() > 0 ? float(width()) / float(height()) : 1.0f;
+    const float t = std::tan(glm::radians(cam.Fov()) / 2);
+    // The farthest point of the near plane's rectangle from the eye, with room.
+    const float reach =
+        std::abs(cam.Near()) * std::sqrt(1 + t * t * (1 + aspect * aspect)) * 1.5f + 1e-3f * glm::length(high - low);
+    return glm::any(glm::lessThan(eye, low - reach)) || glm::any(glm::greaterThan(eye, high + reach));
+  }
 
   // A run of triangles that lies wholly outside the view draws no pixel, so
   // a draw leaves it out and shows the same picture. Skinned groups are one
@@ -577,6 +714,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     // Only the vertices moved (a morph): the rest of the copy stays.
     if (same && Gather(groups, c)) {
       if (std::any_of(c.runs.begin(), c.runs.end(), [](const CachedShape::Run& r) { return !r.always; })) Runs(c);
+      if (c.anyClosed) Bounds(groups, c);
       glBindBuffer(GL_ARRAY_BUFFER, c.buffers[0]);
       glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * 3 * sizeof(float)), c.moved.data());
       glBindBuffer(GL_ARRAY_BUFFER, c.buffers[1]);
@@ -597,6 +735,8 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     Weld(groups, c, indices);
     Gather(groups, c);
     Runs(c);
+    Facing(groups, c);
+    Bounds(groups, c);
     const size_t shared = c.taken.size();
     c.low = glm::vec3(shared ? 1e30f : 0.0f);
     c.high = glm::vec3(shared ? -1e30f : 0.0f);
@@ -883,6 +1023,14 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     // Groups one after another that look alike are one draw: their
     // indices follow each other.
     const size_t groups = std::min(shape.size(), cached.groups.size());
+    // A closed group's faces turned from the eye are left out where they
+    // must be hidden: the mesh covers what lies behind it (no cut-outs, no
+    // blending, depth written) and the near plane cuts none of it. Which
+    // winding the eye sees of a face turned towards it depends on the turn
+    // the model's matrix gives (a mirror swaps it).
+    const bool mayCull = cached.anyClosed && !mesh.AlphaTest() && !mesh.Blending() && mesh.DepthWrite() && !far &&
+                         WhollyAhead(cached, model, bones, eye);
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
     auto textureOf = [&](size_t g) { return shape[g].texture ? TextureOf(shape[g].texture) : 0u; };
     for (size_t i = 0; i < groups;) {
       const CachedGroup& g = cached.groups[i];
@@ -892,11 +1040,23 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       }
       const GLuint tex = textureOf(i);
       const bool skinned = g.skinned && boneCount > 0;
+      const int facing = mayCull ? g.facing : 0;
       GLsizei count = g.count;
       for (++i; i < groups; ++i) {
         const CachedGroup& next = cached.groups[i];
-        if (next.count && (textureOf(i) != tex || (next.skinned && boneCount > 0) != skinned)) break;
+        if (next.count && (textureOf(i) != tex || (next.skinned && boneCount > 0) != skinned ||
+                           (mayCull ? next.facing : 0) != facing))
+          break;
         count += next.count;
+      }
+      if (facing) {
+        // Facing the eye, a face is clockwise on the screen in the kit's
+        // left-handed view when it turns counter-clockwise seen from outside.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace((facing > 0) != mirrored ? GL_CW : GL_CCW);
+      } else {
+        glDisable(GL_CULL_FACE);
       }
       glUniform1i(p->Loc(this, "uTextured"), tex != 0);
       glBindTexture(GL_TEXTURE_2D, tex);
@@ -906,6 +1066,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     for (GLuint a : {1u, 2u, 3u, 4u}) glDisableVertexAttribArray(a);
+    glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
   }
 

@@ -2,6 +2,8 @@
 // widget shows its stretched background, a lit textured model over it, the
 // model's morph weights, a skinned model in its pose, a line in the scene
 // and a text in its font.
+#include <array>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -409,4 +411,73 @@ TEST_F(KitRender, AMaterialThatTakesNoLampLightShowsItsOwnLight) {
   EXPECT_NEAR(QColor(img.pixel(dx, 75)).blue(), 0.6 * 255, 1.5);
   lights.Enable(lamp, false);
   lights.SetGlobalAmbient(0, 0, 0);
+}
+
+// A box of one group: the face nearest the camera (-z) shows the left half
+// of the texture, the others the right half. `inward` turns every face the
+// other way round; `open` leaves the near face out.
+QByteArray Box(bool inward, bool open) {
+  const float corners[6][4][3] = {
+      {{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}},  // near
+      {{1, -1, 1}, {1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}},      {{-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}},
+      {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},      {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},
+      {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}}};
+  QByteArray obj = "o box\nusemtl m\nvt 0.25 0.5\nvt 0.75 0.5\nvn 0 0 -1\n";
+  for (int f = open ? 1 : 0; f < 6; ++f) {
+    for (const auto& c : corners[f])
+      obj += "v " + QByteArray::number(c[0]) + " " + QByteArray::number(c[1]) + " " + QByteArray::number(c[2]) + "\n";
+    const QByteArray uv = f == 0 ? "1" : "2";
+    for (const auto& tri : {std::array<int, 3>{-4, -3, -2}, std::array<int, 3>{-4, -2, -1}}) {
+      obj += "f";
+      for (int k = 0; k < 3; ++k) obj += " " + QByteArray::number(tri[size_t(inward ? 2 - k : k)]) + "/" + uv + "/1";
+      obj += "\n";
+    }
+  }
+  return obj;
+}
+
+// Faces turned away from the eye are left out only where nothing can show
+// them: a closed box shows its near face whichever way its faces turn and
+// when mirrored; an open one and one the eye is inside show their inner
+// faces.
+TEST_F(KitRender, ABoxShowsTheFacesThatFaceTheEyeAndItsInsideWhereItIsSeen) {
+  QImage halves(16, 8, QImage::Format_RGB32);
+  halves.fill(Qt::white);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) halves.setPixel(x, y, qRgb(255, 0, 0));
+  ASSERT_TRUE(halves.save(dir.filePath(QStringLiteral("halves.png"))));
+  const int texture = k::Textures::Shared().Load(QStringLiteral("halves.png"));
+  k::Lights::Shared().SetLighting(false);
+  struct Case {
+    const char* what;
+    bool inward, open, mirrored;
+    float eyeZ;
+    bool red;  // else the white of the inner faces
+  } cases[] = {
+      {"closed", false, false, false, -8, true},  {"turned inward", true, false, false, -8, true},
+      {"mirrored", false, false, true, -8, true}, {"open", false, true, false, -8, false},
+      {"eye inside", false, false, false, -0.5f, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString file = QStringLiteral("box%1.tvm").arg(n++);
+    Write(dir.filePath(file), Box(c.inward, c.open));
+    k::Scene scene;
+    k::Mesh* box = scene.CreateMesh(QStringLiteral("box"));
+    ASSERT_TRUE(box->Load(file));
+    box->SetTexture(texture);
+    box->SetScale(c.mirrored ? -1 : 1, 1, 1);
+    viewport->GetCamera().SetPosition(0, 0, c.eyeZ);
+    viewport->GetCamera().SetLookAt(0, 0, 10);
+    engine.Select(viewport);
+    engine.Clear();
+    box->Draw();
+    const QColor centre(Frame().pixel(100, 75));
+    EXPECT_GT(centre.red(), 150) << c.what;
+    if (c.red)
+      EXPECT_LT(centre.green(), 60) << c.what;
+    else
+      EXPECT_GT(centre.green(), 150) << c.what;
+  }
+  k::Lights::Shared().SetLighting(true);
 }
