@@ -155,7 +155,7 @@ bool g_inMentionsSelf = false;
 
 std::atomic<bool> g_forceReturn{false};
 std::atomic<bool> g_engineActive{false};
-bool g_callbackMode = false;
+std::atomic<bool> g_callbackMode = false;
 std::intptr_t g_callbackAddress = 0;
 
 VersionedText g_matchWords;

@@ -313,7 +313,7 @@ extern bool g_inMentionsSelf;
 // --- Turn control (the flags a worker thread and the host share are atomic) ---
 extern std::atomic<bool> g_forceReturn;
 extern std::atomic<bool> g_engineActive;
-extern bool g_callbackMode;
+extern std::atomic<bool> g_callbackMode;
 // The host's callback address, pointer-sized so a 64-bit address survives.
 extern std::intptr_t g_callbackAddress;
 

@@ -1,7 +1,6 @@
 #include "core/wordweights_pass.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -39,14 +38,6 @@ constexpr ChipMaps kChipMaps = MakeChipMaps();
 void MapInto(std::string_view text, const std::array<char, 256>& map, Text& out) {
   out.resize(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) out[i] = map[static_cast<unsigned char>(text[i])];
-}
-
-// Index of the first occurrence of `needle` at or after `from`, or npos.
-std::size_t FindFrom(std::string_view hay, std::string_view needle, std::size_t from) {
-  if (from > hay.size() || needle.size() > hay.size() - from) return std::string_view::npos;
-  const void* hit = ::memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
-  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data())
-             : std::string_view::npos;
 }
 
 // How the pass reads its weight text: plain, or in the chip's stored form.
@@ -219,7 +210,7 @@ class EntryFinder {
 
   // Index of the first occurrence of the key at or after `from`, or npos.
   std::size_t Find(std::size_t from) {
-    if (!index_) return FindFrom(text_, key_, from);
+    if (!index_) return FindExact(text_, key_, from);
     for (; entry_ != EntryIndex::kNone; entry_ = index_->Next(entry_)) {
       const std::size_t at = index_->Position(entry_);
       if (at >= from && text_.substr(at, key_.size()) == key_) return at;
@@ -297,7 +288,7 @@ void CollectWeights(const VersionedText& source, std::string_view message, Weigh
           // The weight runs from after the blank to two characters before the
           // line end: the character right before the CR LF is not part of it.
           const std::size_t weightStart = blank == std::string_view::npos ? 0 : blank + 1;
-          const std::size_t end = FindFrom(text, lineEnd, blank == std::string_view::npos ? 0 : blank);
+          const std::size_t end = FindExact(text, lineEnd, blank == std::string_view::npos ? 0 : blank);
           if (end == std::string_view::npos || end < weightStart + 1) {
             weightText.clear();
           } else {
