@@ -835,8 +835,11 @@ class StatementScorer {
         }
         return baseOther + static_cast<double>(columns.other[k]) + weight;
       };
-      std::vector<std::uint32_t>& ids = sums.rangeIds[task];
-      std::vector<double>& scores = sums.rangeScores[task];
+      // Grown here as the task's own: the tasks' lists lie side by side, and
+      // one grown in place would share its cache line with the next task's
+      // at every statement. They go back with the caller's storage.
+      std::vector<std::uint32_t> ids = std::move(sums.rangeIds[task]);
+      std::vector<double> scores = std::move(sums.rangeScores[task]);
       ids.clear();
       scores.clear();
       auto judge = [&](std::uint32_t k) {
@@ -883,6 +886,8 @@ class StatementScorer {
           sums.negative[w] = 0;
         }
       }
+      sums.rangeIds[task] = std::move(ids);
+      sums.rangeScores[task] = std::move(scores);
     });
     if (tasks == 1 && ids.empty() && scores.empty()) {
       // One range: hand its lists over (theirs take the caller's storage).
