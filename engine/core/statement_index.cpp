@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/cp1252.h"
+#include "core/workerpool.h"
 
 namespace zuq {
 namespace {
@@ -258,8 +259,6 @@ void HolderCache::Begin(const StatementIndex& index, const StatementList& statem
     index_ = &index;
     statements_ = &statements;
   }
-  const std::size_t words = index.Size() / 64 + 1;
-  if (marks_.size() != words) marks_.assign(words, 0);
   if (bytes_ <= budget_) return;
   // The least recently used go first, until a quarter of the budget is free.
   std::sort(entries_.begin(), entries_.end(),
@@ -305,9 +304,18 @@ void HolderCache::PlaceAll() {
 }
 
 HolderCache::Entry* HolderCache::Add(std::string_view key, std::uint64_t hash, std::span<const std::string_view> texts) {
+  Holders holders;
+  if (fills_.empty()) fills_.resize(1);
+  FillHolders(holders, texts, fills_.front());
+  Entry* added = Place(key, hash);
+  added->holders = std::move(holders);
+  bytes_ += added->holders.Bytes() + added->key.capacity();
+  return added;
+}
+
+HolderCache::Entry* HolderCache::Place(std::string_view key, std::uint64_t hash) {
   auto entry = std::make_unique<Entry>();
   entry->key.assign(key);
-  FillHolders(entry->holders, texts);
   Entry* added = entry.get();
   entries_.push_back(std::move(entry));
   if ((entries_.size() + 1) * 2 > slots_.size()) {
@@ -318,16 +326,18 @@ HolderCache::Entry* HolderCache::Add(std::string_view key, std::uint64_t hash, s
     while (slots_[at].entry) at = (at + 1) & mask;
     slots_[at] = {hash, added};
   }
-  bytes_ += added->holders.Bytes() + added->key.capacity();
   return added;
 }
 
-void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view> texts) {
+void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view> texts, FillScratch& scratch) const {
   // The statements the index names for some text, each checked for the
   // texts themselves. The statements lie all over memory: their places are
   // fetched some statements ahead, so that the loads overlap.
   const std::size_t n = index_->Size();
-  candidates_.clear();
+  std::vector<std::uint64_t>& marks = scratch.marks;
+  std::vector<std::uint32_t>& candidates = scratch.candidates;
+  if (marks.size() != n / 64 + 1) marks.assign(n / 64 + 1, 0);
+  candidates.clear();
   try {
     for (std::size_t t = 0; t < texts.size(); ++t) {
       const std::string_view text = texts[t];
@@ -336,41 +346,46 @@ void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view
       bool named = false;
       for (std::size_t u = 0; u < t && !named; ++u) named = index_->SameCandidates(texts[u], text);
       if (named) continue;
-      const std::size_t before = candidates_.size();
-      index_->AppendCandidates(text, marks_, candidates_);
+      const std::size_t before = candidates.size();
+      index_->AppendCandidates(text, marks, candidates);
       if (before != 0)
-        std::inplace_merge(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(before),
-                           candidates_.end());
+        std::inplace_merge(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(before),
+                           candidates.end());
     }
   } catch (...) {
-    std::fill(marks_.begin(), marks_.end(), 0);  // clear for the next find
+    std::fill(marks.begin(), marks.end(), 0);  // clear for the next find
     throw;
   }
-  if (texts.size() > 1) candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+  if (texts.size() > 1) candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
   const Text* list = statements_->Texts().data();
   constexpr std::size_t kAhead = 8;
-  const std::size_t count = candidates_.size();
+  const std::size_t count = candidates.size();
+  // Grown here and moved in at the end: the entries filled side by side may
+  // share cache lines.
+  std::vector<std::uint32_t> ids;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + 2 * kAhead < count) __builtin_prefetch(list + candidates_[i + 2 * kAhead]);
-    if (i + kAhead < count) __builtin_prefetch(list[candidates_[i + kAhead]].data());
-    const std::uint32_t k = candidates_[i];
+    if (i + 2 * kAhead < count) __builtin_prefetch(list + candidates[i + 2 * kAhead]);
+    if (i + kAhead < count) __builtin_prefetch(list[candidates[i + kAhead]].data());
+    const std::uint32_t k = candidates[i];
     const std::string_view s = list[k];
     for (std::string_view text : texts)
       if (s.find(text) != std::string_view::npos) {
-        holders.ids.push_back(k);
+        ids.push_back(k);
         break;
       }
   }
-  holders.count = static_cast<std::uint32_t>(holders.ids.size());
+  holders.count = static_cast<std::uint32_t>(ids.size());
   holders.lastUse = turn_;
   // A bit per statement takes less room than the numbers of more than one
   // statement in 32.
   if (static_cast<std::size_t>(holders.count) * 32 > n) {
-    holders.bits.assign(n / 64 + 1, 0);
-    for (std::uint32_t k : holders.ids) holders.bits[k >> 6] |= std::uint64_t{1} << (k & 63);
-    std::vector<std::uint32_t>().swap(holders.ids);
+    std::vector<std::uint64_t> bits(n / 64 + 1, 0);
+    for (std::uint32_t k : ids) bits[k >> 6] |= std::uint64_t{1} << (k & 63);
+    holders.bits = std::move(bits);
+    holders.ids.clear();
   } else {
-    holders.ids.shrink_to_fit();
+    ids.shrink_to_fit();
+    holders.ids = std::move(ids);
   }
 }
 
@@ -419,16 +434,46 @@ void HolderCache::FindMany(std::span<const std::string_view> texts, std::span<co
     else if (!h.ids.empty())
       __builtin_prefetch(h.ids.data());
   }
-  // The sets met for the first time, in order (a set twice in the batch is
-  // added once).
-  for (std::size_t i = 0; i < sets; ++i) {
-    if (begin[i] == begin[i + 1]) continue;
-    Entry* entry = found_[i];
-    if (!entry) entry = Lookup(keyOf(i), hashes_[i]);
-    if (!entry) entry = Add(keyOf(i), hashes_[i], texts.subspan(begin[i], begin[i + 1] - begin[i]));
-    entry->holders.lastUse = turn_;
-    out[i] = &entry->holders;
+  // The sets met for the first time get their entries, in order (a set
+  // twice in the batch gets one), then their statements: each set's on its
+  // own, side by side on the pool's threads.
+  placed_.clear();
+  try {
+    for (std::size_t i = 0; i < sets; ++i) {
+      if (begin[i] == begin[i + 1]) continue;
+      Entry* entry = found_[i];
+      if (!entry) entry = Lookup(keyOf(i), hashes_[i]);
+      if (!entry) {
+        entry = Place(keyOf(i), hashes_[i]);
+        placed_.emplace_back(entry, i);
+      }
+      entry->holders.lastUse = turn_;
+      out[i] = &entry->holders;
+    }
+    if (placed_.empty()) return;
+    WorkerPool& pool = WorkerPool::Shared();
+    const bool shared = placed_.size() > 1 && index_->Size() >= kSharedFillFrom;
+    const std::size_t threads = shared ? static_cast<std::size_t>(pool.Threads()) : 1;
+    if (fills_.size() < threads) fills_.resize(threads);
+    auto fill = [&](std::size_t p, int thread) {
+      const auto [entry, set] = placed_[p];
+      FillHolders(entry->holders, texts.subspan(begin[set], begin[set + 1] - begin[set]),
+                  fills_[static_cast<std::size_t>(thread)]);
+    };
+    if (shared)
+      pool.Run(placed_.size(), fill);
+    else
+      for (std::size_t p = 0; p < placed_.size(); ++p) fill(p, 0);
+  } catch (...) {
+    // An entry left unfilled would answer every later find wrongly: start
+    // afresh.
+    entries_.clear();
+    slots_.clear();
+    bytes_ = 0;
+    std::fill(out.begin(), out.end(), nullptr);
+    throw;
   }
+  for (const auto& [entry, set] : placed_) bytes_ += entry->holders.Bytes() + entry->key.capacity();
 }
 
 }  // namespace zuq

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/state.h"
@@ -129,6 +130,9 @@ class HolderCache {
   std::size_t Size() const { return entries_.size(); }
 
   static constexpr std::size_t kMaxTexts = 4;
+  // Statements from which FindMany shares the new sets out among the pool's
+  // threads: for fewer, waking them costs more than the finds.
+  static constexpr std::size_t kSharedFillFrom = std::size_t{1} << 15;
   static constexpr std::size_t kDefaultBudget = 6u << 20;
 
  private:
@@ -140,12 +144,20 @@ class HolderCache {
     std::uint64_t hash = 0;
     Entry* entry = nullptr;  // null: free
   };
+  // What finding one set's statements works in, one for each thread that
+  // finds some (a line of its own, as each grows its lists).
+  struct alignas(64) FillScratch {
+    std::vector<std::uint64_t> marks;  // a bit per statement, all clear between finds
+    std::vector<std::uint32_t> candidates;
+  };
 
   // Appends the key of `texts` to keys_; returns its hash.
   std::uint64_t AppendKey(std::span<const std::string_view> texts);
   Entry* Lookup(std::string_view key, std::uint64_t hash) const;
   Entry* Add(std::string_view key, std::uint64_t hash, std::span<const std::string_view> texts);
-  void FillHolders(Holders& holders, std::span<const std::string_view> texts);
+  // A new entry for `key`, its holders not found yet and not counted.
+  Entry* Place(std::string_view key, std::uint64_t hash);
+  void FillHolders(Holders& holders, std::span<const std::string_view> texts, FillScratch& scratch) const;
   void PlaceAll();  // the slots again, for entries_ as they are
 
   std::size_t budget_;
@@ -161,8 +173,8 @@ class HolderCache {
   std::vector<std::size_t> keyEnds_;
   std::vector<std::uint64_t> hashes_;
   std::vector<Entry*> found_;
-  std::vector<std::uint64_t> marks_;  // a bit per statement, all clear between finds
-  std::vector<std::uint32_t> candidates_;
+  std::vector<std::pair<Entry*, std::size_t>> placed_;  // new entries of a FindMany, with their sets
+  std::vector<FillScratch> fills_;                      // by thread of the pool
 };
 
 }  // namespace zuq

@@ -85,6 +85,56 @@ TEST(HolderCache, FindsExactlyTheStatementsThatHoldTheTexts) {
   }
 }
 
+// Many sets at once over a memory large enough that their new lists are
+// found side by side on the pool's threads: each set gets the exact holders,
+// a set twice in the batch the same list, an empty set none, and a second
+// batch (found in the cache) the same again.
+TEST(HolderCache, FindsManySetsAtOnceOnALargeMemory) {
+  std::mt19937 rng(7);
+  const std::vector<Text> pieces = {"a", "b", "ab", "Ab", "the", "The", "cat", "tea", " ", "\xE9t\xE9", "ca", "x y", "zq"};
+  auto pick = [&] { return pieces[rng() % pieces.size()]; };
+  zuq::TextList list;
+  for (std::size_t i = 0; i < HolderCache::kSharedFillFrom + 5000; ++i) {
+    Text s;
+    for (int k = static_cast<int>(rng() % 5); k > 0; --k) s += pick();
+    list.push_back(s);
+  }
+  zuq::StatementList statements;
+  statements = std::move(list);
+  StatementIndex index;
+  index.Build(statements);
+  std::vector<std::vector<Text>> owned;
+  for (int set = 0; set < 40; ++set) {
+    std::vector<Text> texts;
+    if (set % 13 != 5)
+      for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k) texts.push_back(pick() + (rng() % 2 ? pick() : Text()));
+    owned.push_back(set % 10 == 9 ? owned[static_cast<std::size_t>(set - 3)] : texts);
+  }
+  std::vector<std::string_view> texts;
+  std::vector<std::uint32_t> begin = {0};
+  for (const auto& set : owned) {
+    texts.insert(texts.end(), set.begin(), set.end());
+    begin.push_back(static_cast<std::uint32_t>(texts.size()));
+  }
+  HolderCache cache;
+  for (int turn = 0; turn < 2; ++turn) {
+    cache.Begin(index, statements);
+    std::vector<const HolderCache::Holders*> found;
+    cache.FindMany(texts, begin, found);
+    ASSERT_EQ(found.size(), owned.size());
+    for (std::size_t set = 0; set < owned.size(); ++set) {
+      if (owned[set].empty()) {
+        EXPECT_EQ(found[set], nullptr);
+        continue;
+      }
+      ASSERT_NE(found[set], nullptr);
+      const std::vector<std::string_view> views(owned[set].begin(), owned[set].end());
+      ASSERT_EQ(Listed(*found[set], statements.size()), PlainHolders(statements, views)) << "turn " << turn << " set " << set;
+      if (set % 10 == 9) EXPECT_EQ(found[set], found[set - 3]);
+    }
+  }
+}
+
 // A list replaced by one of the same size and the same statement places is
 // still another list: nothing found for the old one is kept.
 TEST(HolderCache, ForgetsTheListsOfAnotherVersion) {
