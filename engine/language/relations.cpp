@@ -1,7 +1,11 @@
 #include "language/relations.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "core/helpers.h"
 
@@ -25,47 +29,242 @@ std::size_t FindSentenceLine(std::string_view text, std::string_view sentence, s
   return std::string_view::npos;
 }
 
-// Calls keep(from, count) for each piece of `text` around the copies of
-// "\r\n<sentence>\r\n", left to right, the copies taken one after the
-// other as a left-to-right search finds them (copies never overlap); returns
-// false, calling nothing, when there is none. A piece is reported once the
-// search has gone past it: `keep` may overwrite the text before the piece's end.
-template <typename Keep>
-bool ForEachPieceAround(std::string_view text, std::string_view sentence, Keep keep) {
-  std::size_t at = FindSentenceLine(text, sentence, 0);
-  if (at == std::string_view::npos) return false;
+// The places of the copies of "\r\n<sentence>\r\n" that learning takes out,
+// left to right, each as a left-to-right search finds it after the one
+// before (copies never overlap).
+std::vector<std::size_t> FindCopies(std::string_view text, std::string_view sentence) {
+  std::vector<std::size_t> copies;
   const std::size_t copy = sentence.size() + 2 * kLineEnd.size();
+  for (std::size_t at = FindSentenceLine(text, sentence, 0); at != std::string_view::npos;
+       at = FindSentenceLine(text, sentence, at + copy))
+    copies.push_back(at);
+  return copies;
+}
+
+// Calls keep(from, count) for each piece of a text of `size` characters
+// around the `copies` (each `copy` characters long), left to right.
+template <typename Keep>
+void ForEachPieceAround(std::size_t size, const std::vector<std::size_t>& copies, std::size_t copy, Keep keep) {
   std::size_t from = 0;
-  while (at != std::string_view::npos) {
-    const std::size_t next = FindSentenceLine(text, sentence, at + copy);
+  for (const std::size_t at : copies) {
     keep(from, at - from);
     from = at + copy;
-    at = next;
   }
-  keep(from, text.size() - from);
-  return true;
+  keep(from, size - from);
+}
+
+// The line end at or after `from`, or npos.
+std::size_t NextLineEnd(std::string_view text, std::size_t from) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* at = begin + std::min(from, text.size());; ++at) {
+    at = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
+    if (!at || at + 1 == end) return std::string_view::npos;
+    if (at[1] == '\n') return static_cast<std::size_t>(at - begin);
+  }
+}
+
+// The lines of the memory text a learnt sentence can be a copy of: every
+// piece with a line end on both sides, counted by a hash of its text. A
+// sentence whose hash has no count is not in the text, and learning it
+// skips the search through the whole text; a count only says that it may
+// be (hashes can meet), and the search decides. Learning keeps the counts
+// current through its own changes; any other change of the text gives the
+// text a version the counts were not made for, and they are counted afresh
+// from the text at the next learning.
+class MemoryLines {
+ public:
+  static std::uint64_t Hash(std::string_view line) {
+    const std::uint64_t hash = std::hash<std::string_view>{}(line);
+    return hash ? hash : 1;  // 0 marks a free slot
+  }
+
+  bool Current(std::uint64_t version) const { return version_ == version; }
+  void Forget() { version_ = 0; }
+  void MadeFor(std::uint64_t version) { version_ = version; }
+
+  bool MayHold(std::string_view sentence) const { return CountOf(Hash(sentence)) > 0; }
+
+  std::uint32_t CountOf(std::uint64_t key) const {
+    if (keys_.empty()) return 0;
+    for (std::size_t slot = key & mask_;; slot = (slot + 1) & mask_) {
+      if (keys_[slot] == 0) return 0;
+      if (keys_[slot] == key) return counts_[slot];
+    }
+  }
+
+  bool SameCounts(const MemoryLines& other) const {
+    std::size_t live = 0, otherLive = 0;
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+      if (counts_[i] == 0) continue;
+      ++live;
+      if (other.CountOf(keys_[i]) != counts_[i]) return false;
+    }
+    for (const std::uint32_t count : other.counts_) otherLive += count > 0;
+    return live == otherLive;
+  }
+
+  // Counts the lines of `text` afresh.
+  void CountAll(std::string_view text) {
+    std::fill(keys_.begin(), keys_.end(), 0);
+    std::fill(counts_.begin(), counts_.end(), 0);
+    used_ = 0;
+    Count(text, false, false, 1);
+  }
+
+  // Adds `delta` to the count of each line in `region`, a piece of the text
+  // that starts after a line end (`endBefore`) or at the text's start, and
+  // ends at a line end (`endAfter`) or at the text's end.
+  void Count(std::string_view region, bool endBefore, bool endAfter, int delta) {
+    std::size_t from = 0;
+    bool before = endBefore;
+    for (;;) {
+      const std::size_t end = NextLineEnd(region, from);
+      const bool after = end != std::string_view::npos || endAfter;
+      const std::size_t stop = end == std::string_view::npos ? region.size() : end;
+      // A sentence of 3 characters or fewer is never learnt, so never sought.
+      if (before && after && stop - from > 3) Add(Hash(region.substr(from, stop - from)), delta);
+      if (end == std::string_view::npos) return;
+      from = end + kLineEnd.size();
+      before = true;
+    }
+  }
+
+ private:
+  void Add(std::uint64_t key, int delta) {
+    if ((used_ + 1) * 10 > keys_.size() * 7) Grow();
+    for (std::size_t slot = key & mask_;; slot = (slot + 1) & mask_) {
+      if (keys_[slot] == key) {
+        counts_[slot] += static_cast<std::uint32_t>(delta);
+        return;
+      }
+      if (keys_[slot] == 0) {
+        // A line taken out is always one counted before.
+        if (delta < 0) return;
+        keys_[slot] = key;
+        counts_[slot] = static_cast<std::uint32_t>(delta);
+        ++used_;
+        return;
+      }
+    }
+  }
+
+  // Twice the slots (the lines no longer in the text are left behind).
+  void Grow() {
+    std::vector<std::uint64_t> keys = std::move(keys_);
+    std::vector<std::uint32_t> counts = std::move(counts_);
+    std::size_t live = 0;
+    for (const std::uint32_t count : counts) live += count > 0;
+    std::size_t size = 1024;
+    while (size * 7 < (live + 1) * 20) size *= 2;  // at most 35% full after
+    keys_.assign(size, 0);
+    counts_.assign(size, 0);
+    mask_ = size - 1;
+    used_ = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (counts[i] > 0) Add(keys[i], static_cast<int>(counts[i]));
+  }
+
+  std::vector<std::uint64_t> keys_;
+  std::vector<std::uint32_t> counts_;
+  std::size_t mask_ = 0;
+  std::size_t used_ = 0;
+  std::uint64_t version_ = 0;  // of g_memory the counts were made for
+};
+
+MemoryLines& TheMemoryLines() {
+  static MemoryLines lines;
+  return lines;
+}
+
+// Where the lines change when text[a, b) is replaced: from the start of the
+// line a falls in (after the last line end wholly before a) to the end of the
+// line b falls in (the first line end at or after b). The line ends outside
+// stay as they are.
+struct Around {
+  std::size_t from = 0;
+  std::size_t to = 0;
+  bool endBefore = false;
+  bool endAfter = false;
+};
+Around AroundChange(std::string_view text, std::size_t a, std::size_t b) {
+  Around around;
+  if (a >= kLineEnd.size()) {
+    const std::size_t before = text.rfind(kLineEnd, a - kLineEnd.size());
+    if (before != std::string_view::npos) {
+      around.from = before + kLineEnd.size();
+      around.endBefore = true;
+    }
+  }
+  const std::size_t after = NextLineEnd(text, b);
+  around.endAfter = after != std::string_view::npos;
+  around.to = around.endAfter ? after : text.size();
+  return around;
+}
+
+// The counts follow the copies' removal from `old`: the lines around each
+// run of copies close enough to share a line change into the one line they
+// join into.
+void CountRemoval(MemoryLines& lines, std::string_view old, const std::vector<std::size_t>& copies,
+                  std::size_t copy) {
+  Text joined;
+  for (std::size_t first = 0; first < copies.size();) {
+    Around around = AroundChange(old, copies[first], copies[first] + copy);
+    std::size_t last = first;
+    while (last + 1 < copies.size()) {
+      const Around next = AroundChange(old, copies[last + 1], copies[last + 1] + copy);
+      if (next.from >= around.to + kLineEnd.size()) break;
+      around.to = next.to;
+      around.endAfter = next.endAfter;
+      ++last;
+    }
+    joined.clear();
+    std::size_t from = around.from;
+    for (std::size_t k = first; k <= last; ++k) {
+      joined.append(old.substr(from, copies[k] - from));
+      from = copies[k] + copy;
+    }
+    joined.append(old.substr(from, around.to - from));
+    lines.Count(old.substr(around.from, around.to - around.from), around.endBefore, around.endAfter, -1);
+    lines.Count(joined, around.endBefore, around.endAfter, 1);
+    first = last + 1;
+  }
+}
+
+// The counts follow the sentence and its blank line put in front of or after
+// `rest` (the text without its copies), giving `memory`.
+void CountAddition(MemoryLines& lines, std::string_view memory, std::size_t added, bool front) {
+  const std::string_view rest = front ? memory.substr(added) : memory.substr(0, memory.size() - added);
+  const std::size_t at = front ? 0 : rest.size();
+  const Around around = AroundChange(rest, at, at);
+  lines.Count(rest.substr(around.from, around.to - around.from), around.endBefore, around.endAfter, -1);
+  lines.Count(memory.substr(around.from, around.to - around.from + added), around.endBefore, around.endAfter, 1);
 }
 
 // The new memory text built into `out`: the sentence with its blank line in
 // front (`front`) or at the end, and the old text without its copies.
-void BuildLearntMemory(const Text& old, std::string_view sentence, bool front, Text& out) {
+void BuildLearntMemory(const Text& old, std::string_view sentence, bool front, const std::vector<std::size_t>& copies,
+                       Text& out) {
   out.reserve(old.size() + sentence.size() + kMemorySeparator.size());
   if (front) out.append(sentence).append(kMemorySeparator);
-  if (!ForEachPieceAround(old, sentence, [&](std::size_t from, std::size_t count) { out.append(old, from, count); }))
-    out.append(old);
+  ForEachPieceAround(old.size(), copies, sentence.size() + 2 * kLineEnd.size(),
+                     [&](std::size_t from, std::size_t count) { out.append(old, from, count); });
   if (!front) out.append(sentence).append(kMemorySeparator);
 }
 
 // The same change made in place: the text after each copy moves up over it,
 // and nothing before the first copy is touched.
-void LearnInPlace(Text& memory, std::string_view sentence, bool front) {
-  std::size_t write = 0;
-  char* const data = memory.data();
-  if (ForEachPieceAround(memory, sentence, [&](std::size_t from, std::size_t count) {
-        if (write != from) std::memmove(data + write, data + from, count);
-        write += count;
-      }))
+void LearnInPlace(Text& memory, std::string_view sentence, bool front, const std::vector<std::size_t>& copies) {
+  if (!copies.empty()) {
+    std::size_t write = 0;
+    char* const data = memory.data();
+    ForEachPieceAround(memory.size(), copies, sentence.size() + 2 * kLineEnd.size(),
+                       [&](std::size_t from, std::size_t count) {
+                         if (write != from) std::memmove(data + write, data + from, count);
+                         write += count;
+                       });
     memory.resize(write);
+  }
   if (front) {
     memory.insert(0, Text(sentence) + Text(kMemorySeparator));
   } else {
@@ -114,11 +313,36 @@ void AddSentenceToMemoryCore(Text sentence) {
   const bool back = g_memoryType == "Short";
   if ((!front && !back) || sentence.size() <= 3) return;
 
+  MemoryLines& lines = TheMemoryLines();
+  const Text& memory = g_memory;
+  if (!lines.Current(g_memory.Version())) {
+    lines.Forget();
+    lines.CountAll(memory);
+    lines.MadeFor(g_memory.Version());
+  }
+  // A sentence holding a line end spans lines: only the search can tell.
+  std::vector<std::size_t> copies;
+  if (sentence.find(kLineEnd) != Text::npos || lines.MayHold(sentence)) copies = FindCopies(memory, sentence);
+  const std::size_t copy = sentence.size() + 2 * kLineEnd.size();
+  // Counted afresh should the change fail half way.
+  lines.Forget();
+  CountRemoval(lines, memory, copies, copy);
+
   // In a turn the memory text changes right after the turn's join: its old
   // text becomes the joined text, and the new one is built once.
-  if (RebuildMemoryForJoin([&](const Text& old, Text& out) { BuildLearntMemory(old, sentence, front, out); }))
-    return;
-  g_memory.Edit([&](Text& memory) { LearnInPlace(memory, sentence, front); });
+  if (!RebuildMemoryForJoin(
+          [&](const Text& old, Text& out) { BuildLearntMemory(old, sentence, front, copies, out); }))
+    g_memory.Edit([&](Text& text) { LearnInPlace(text, sentence, front, copies); });
+  CountAddition(lines, g_memory.str(), sentence.size() + kMemorySeparator.size(), front);
+  lines.MadeFor(g_memory.Version());
+}
+
+bool MemoryLinesMatchText() {
+  MemoryLines& lines = TheMemoryLines();
+  if (!lines.Current(g_memory.Version())) return true;
+  MemoryLines fresh;
+  fresh.CountAll(g_memory.str());
+  return lines.SameCounts(fresh);
 }
 
 }  // namespace zuq

@@ -42,4 +42,8 @@ Text CleanRelationWord(Text text);
 // The search's statement list is not rebuilt.
 void AddSentenceToMemoryCore(Text sentence);
 
+// For tests: whether learning's count of the memory text's lines, where it is
+// kept for the text as it stands, agrees with a count made afresh.
+bool MemoryLinesMatchText();
+
 }  // namespace zuq

@@ -119,11 +119,44 @@ TEST_F(Learning, LearntSentencesMatchAPlainModelOnRandomMemories) {
       const std::uint64_t before = zuq::g_memory.Version();
       zuq::AddSentenceToMemoryCore(sentence);
       ASSERT_EQ(zuq::g_memory.str(), expected) << "round " << round << " type " << zuq::g_memoryType;
+      ASSERT_TRUE(zuq::MemoryLinesMatchText()) << "round " << round;
       // Whatever reads the memory text follows when it changed.
       if (expected != memory) EXPECT_NE(zuq::g_memory.Version(), before);
       // The joined text holds the memory as it stood at the join.
       if (inTurn) ASSERT_EQ(zuq::g_combinedMemory.str(), memory + "\r\n\r\n" + zuq::g_additionalMemory.str());
       memory = expected;
+    }
+  }
+}
+
+TEST_F(Learning, LongRunsOfLearningMatchThePlainModelWhateverElseChangesTheMemory) {
+  // One memory learns on and on, so that each step finds the text as the
+  // steps before left it; now and then another path changes the text.
+  const std::vector<Text> pieces = {"I like tea.", "tea.", "I like", "tea\r", "\ntea", "a\r\nb\r\nc",
+                                    "\r\nI like", "Hi.", "\r\n", "", "x\xE9y."};
+  const std::vector<void (*)()> otherChanges = {
+      [] { zuq::g_memory += "tea.\r\n\r\n"; },
+      [] { zuq::g_memory.insert(0, "\r\nI like\r\n"); },
+      [] { zuq::g_memory.Edit([](Text& m) { m.erase(0, m.size() / 3); }); },
+      [] { zuq::g_memory = "I like tea.\r\n\r\nI like tea.\r\n\r\n"; },
+  };
+  std::mt19937 rng(7);
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  for (int run = 0; run < 20; ++run) {
+    zuq::g_memory.clear();
+    Text memory;
+    for (int step = 0; step < 300; ++step) {
+      if (pick(25) == 0) {
+        otherChanges[pick(otherChanges.size())]();
+        memory = zuq::g_memory.str();
+      }
+      zuq::g_memoryType = pick(3) == 0 ? "Short" : "Long";
+      const Text sentence = pieces[pick(pieces.size())] + (pick(2) ? pieces[pick(pieces.size())] : Text());
+      if (pick(2) == 0) zuq::JoinMemoryTexts();
+      zuq::AddSentenceToMemoryCore(sentence);
+      memory = ReferenceLearn(memory, zuq::g_memoryType, sentence);
+      ASSERT_EQ(zuq::g_memory.str(), memory) << "run " << run << " step " << step;
+      ASSERT_TRUE(zuq::MemoryLinesMatchText()) << "run " << run << " step " << step;
     }
   }
 }
