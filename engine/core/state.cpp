@@ -11,11 +11,20 @@ std::uint64_t NewStateVersion() {
 
 void StatementList::Changed() { version_ = NewStateVersion(); }
 
-// The join of the memory texts. JoinMemoryTexts only notes that the joined
-// text is due; it is made when it is read, before any of the three texts
-// changes, or by learning, whose old memory text becomes it.
+// The join of the memory texts, and what learning holds apart from the memory
+// text. JoinMemoryTexts only notes that the joined text is due; it is made
+// when it is read, before the additional memory or the joined text changes,
+// before the memory text changes other than by a sentence learnt at its
+// front, or by learning, whose old memory text becomes it.
+//
+// A sentence learnt at the front of a memory that holds no copy of it is not
+// put into the memory text at once, which would move megabytes: it waits in
+// `front`, and the memory's content is `front` followed by its text. It goes
+// in when the memory text is next read or changed.
 struct MemoryJoin {
   static constexpr std::string_view kBlankLine = "\r\n\r\n";
+  // Beyond this much held apart, it goes in first.
+  static constexpr std::size_t kFrontLimit = 256 * 1024;
   // What g_combinedMemory was last made from: the versions of both texts and
   // of the joined text itself, so that a turn joins them again only when one
   // of the three changed since.
@@ -23,39 +32,88 @@ struct MemoryJoin {
   static inline std::uint64_t additional = 0;
   static inline std::uint64_t combined = 0;
   static inline bool joined = false;
-  // The joined text is due, to be made from the two texts as they stand
-  // (their versions are `memory` and `additional`): any change of them, or
-  // of the joined text, makes it first.
+  // The joined text is due, to be made from the two texts as they stood at
+  // the join (their versions are `memory` and `additional`); the memory has
+  // gained `gainedFront` characters at its front since. Any other change of
+  // them, or of the joined text, makes it first.
   static inline bool pending = false;
+  static inline std::size_t gainedFront = 0;
+  // Learnt at the memory's front, not yet put in.
+  static inline Text front;
 
   static void Join() {
-    if (pending) return;
-    if (joined && memory == g_memory.version_ && additional == g_additionalMemory.version_ &&
+    // Due from the texts as they stand: nothing to do. Due from the memory
+    // as it stood before sentences learnt since: nothing has read that
+    // joined text, and it is due afresh.
+    if (pending && memory == g_memory.version_) return;
+    if (!pending && joined && memory == g_memory.version_ && additional == g_additionalMemory.version_ &&
         combined == g_combinedMemory.version_)
       return;
     memory = g_memory.version_;
     additional = g_additionalMemory.version_;
+    gainedFront = 0;
     pending = true;
   }
 
   static void Made() {
     pending = false;
+    gainedFront = 0;
     g_combinedMemory.Changed();
     combined = g_combinedMemory.version_;
     joined = true;
   }
 
+  // Puts what learning holds apart into the memory text (its content stays).
+  static void PutFrontIn() {
+    if (front.empty()) return;
+    g_memory.text_.insert(0, front);
+    front.clear();
+  }
+
   static void Settle() {
     if (!pending) return;
+    PutFrontIn();
     Text& text = g_combinedMemory.text_;
-    text.assign(g_memory.text_);
+    text.assign(g_memory.text_, gainedFront);
     text.append(kBlankLine);
     text.append(g_additionalMemory.text_);
     Made();
   }
 
+  static void BeforeMemoryChange() {
+    Settle();
+    PutFrontIn();
+  }
+
+  static void AddToFront(std::string_view added) {
+    if (front.size() + added.size() > kFrontLimit) PutFrontIn();
+    front.insert(0, added);
+    if (pending) gainedFront += added.size();
+    g_memory.Changed();
+  }
+
+  static std::string_view FirstLine(bool& lineEndFollows) {
+    for (const Text* text : {&front, &g_memory.text_}) {
+      const std::size_t end = text->find("\r\n");
+      if (end != Text::npos) {
+        lineEndFollows = true;
+        return std::string_view(*text).substr(0, end);
+      }
+      if (!text->empty()) break;
+    }
+    // No line end in what is held apart: the first line runs on into the text.
+    PutFrontIn();
+    const Text& text = g_memory.text_;
+    const std::size_t end = text.find("\r\n");
+    lineEndFollows = end != Text::npos;
+    return std::string_view(text).substr(0, lineEndFollows ? end : text.size());
+  }
+
   static bool Rebuild(const std::function<void(const Text& old, Text& out)>& build) {
-    if (!pending) return false;
+    // The memory gained at its front since the join: its text is not the
+    // joined one.
+    if (!pending || gainedFront > 0) return false;
+    PutFrontIn();
     Text& old = g_memory.text_;
     // The joined text's buffer holds nothing anyone may read while the join
     // is due: the new memory text is built in it.
@@ -73,9 +131,13 @@ struct MemoryJoin {
     return true;
   }
 
+  static std::uint64_t MemoryVersion() { return g_memory.version_; }
+
   static void Forget() {
     pending = false;
     joined = false;
+    gainedFront = 0;
+    front.clear();  // the memory text is cleared next
   }
 };
 
@@ -84,8 +146,16 @@ void SettleJoinedMemory() { MemoryJoin::Settle(); }
 bool RebuildMemoryForJoin(const std::function<void(const Text& old, Text& out)>& build) {
   return MemoryJoin::Rebuild(build);
 }
+void AddToMemoryFront(std::string_view added) { MemoryJoin::AddToFront(added); }
+std::uint64_t MemoryTextVersion() { return MemoryJoin::MemoryVersion(); }
+std::string_view MemoryFirstLine(bool& lineEndFollows) { return MemoryJoin::FirstLine(lineEndFollows); }
 
-VersionedText g_memory(&SettleJoinedMemory, nullptr);
+namespace {
+void BeforeMemoryChange() { MemoryJoin::BeforeMemoryChange(); }
+void BeforeMemoryRead() { MemoryJoin::PutFrontIn(); }
+}  // namespace
+
+VersionedText g_memory(&BeforeMemoryChange, &BeforeMemoryRead);
 StatementList g_memoryStatements;
 VersionedText g_additionalMemory(&SettleJoinedMemory, nullptr);
 VersionedText g_combinedMemory(&SettleJoinedMemory, &SettleJoinedMemory);

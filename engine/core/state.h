@@ -225,18 +225,30 @@ extern VersionedText g_combinedMemory;
 // The turn's join of g_memory, a blank line and g_additionalMemory into
 // g_combinedMemory. The joined text is made when it is first read or when
 // one of the three texts is about to change, not at the join itself: most
-// turns never read it, and the memory runs to megabytes.
+// turns never read it, and the memory runs to megabytes. A sentence learnt
+// at the memory's front (AddToMemoryFront) leaves it due, to be made from
+// the memory as it stood at the join.
 void JoinMemoryTexts();
-// Makes the joined text now if it is still to be made (a turn does so before
-// it ends, so that readers outside a turn find it made).
+// Makes the joined text now if it is still to be made.
 void SettleJoinedMemory();
 // Learning's change of the memory text: `build` appends the new memory text
 // to the empty `out`, made from `old`. When the joined text is still to be
 // made from the memory text as it stands, the old text's own buffer becomes
 // the joined text instead of being copied, and the new text is built in the
 // joined text's old buffer. Returns false, changing nothing, when no join is
-// waiting (the caller then changes the memory text in place).
+// waiting for the text as it stands (the caller then changes the memory text
+// in place).
 bool RebuildMemoryForJoin(const std::function<void(const Text& old, Text& out)>& build);
+// Learning's change of a memory text that holds no copy of the sentence:
+// `added` (the sentence and its blank line) goes in front. The text is not
+// moved: `added` waits apart and goes in when g_memory is next read or
+// changed, so that every reader finds it in place.
+void AddToMemoryFront(std::string_view added);
+// For learning, which follows the memory text without reading it whole: its
+// version, and its first line (up to the first line end; `lineEndFollows`
+// says whether there is one), with what waits apart in front counted in.
+std::uint64_t MemoryTextVersion();
+std::string_view MemoryFirstLine(bool& lineEndFollows);
 extern double g_memoryCursor;
 extern Text g_memoryType;
 

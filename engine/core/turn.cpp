@@ -118,10 +118,9 @@ void RunTurn(std::optional<Text> (*takeMessage)()) {
     g_engineActive = true;
     Entry();
     try {
+      // The joined text and a sentence learnt at the memory's front are made
+      // and put in when read: a host reads them only under the turn lock.
       LearnFromInput(g_inMessage);
-      // Hosts read the joined text between turns (from any thread): it is
-      // made before the turn lets go.
-      SettleJoinedMemory();
     } catch (...) {
       ShowTurnError("Error #1 in StartEngine Function. *Please* report!");
     }

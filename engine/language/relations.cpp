@@ -314,27 +314,40 @@ void AddSentenceToMemoryCore(Text sentence) {
   if ((!front && !back) || sentence.size() <= 3) return;
 
   MemoryLines& lines = TheMemoryLines();
-  const Text& memory = g_memory;
-  if (!lines.Current(g_memory.Version())) {
+  if (!lines.Current(MemoryTextVersion())) {
     lines.Forget();
-    lines.CountAll(memory);
-    lines.MadeFor(g_memory.Version());
+    lines.CountAll(g_memory.str());
+    lines.MadeFor(MemoryTextVersion());
   }
   // A sentence holding a line end spans lines: only the search can tell.
+  const bool spans = sentence.find(kLineEnd) != Text::npos;
+  const std::size_t added = sentence.size() + kMemorySeparator.size();
+  if (front && !spans && !lines.MayHold(sentence)) {
+    // Nothing to take out: the sentence goes in front, and the memory's
+    // first line gains a line end before it.
+    bool lineEndFollows = false;
+    const Text first(MemoryFirstLine(lineEndFollows));
+    lines.Forget();
+    AddToMemoryFront(sentence + Text(kMemorySeparator));
+    lines.Count(first, true, lineEndFollows, 1);
+    lines.MadeFor(MemoryTextVersion());
+    return;
+  }
+
+  const Text& memory = g_memory;
   std::vector<std::size_t> copies;
-  if (sentence.find(kLineEnd) != Text::npos || lines.MayHold(sentence)) copies = FindCopies(memory, sentence);
-  const std::size_t copy = sentence.size() + 2 * kLineEnd.size();
+  if (spans || lines.MayHold(sentence)) copies = FindCopies(memory, sentence);
   // Counted afresh should the change fail half way.
   lines.Forget();
-  CountRemoval(lines, memory, copies, copy);
+  CountRemoval(lines, memory, copies, sentence.size() + 2 * kLineEnd.size());
 
   // In a turn the memory text changes right after the turn's join: its old
   // text becomes the joined text, and the new one is built once.
   if (!RebuildMemoryForJoin(
           [&](const Text& old, Text& out) { BuildLearntMemory(old, sentence, front, copies, out); }))
     g_memory.Edit([&](Text& text) { LearnInPlace(text, sentence, front, copies); });
-  CountAddition(lines, g_memory.str(), sentence.size() + kMemorySeparator.size(), front);
-  lines.MadeFor(g_memory.Version());
+  CountAddition(lines, g_memory.str(), added, front);
+  lines.MadeFor(MemoryTextVersion());
 }
 
 bool MemoryLinesMatchText() {

@@ -281,6 +281,46 @@ TEST_F(EngineTurn, LearningTurnsReadTheMemoryAsItStoodAtTheirStart) {
   EXPECT_NE(zuq::g_memory.find("\r\n\r\nhost text\r\n\r\n"), Text::npos) << zuq::g_memory.str();
 }
 
+TEST_F(EngineTurn, LearningTurnsGiveTheSameTextsAndRepliesWhetherReadAfterEachOrNot) {
+  // Sentences new and learnt before, questions, messages that score nothing
+  // (their reply comes from the joined text), both priorities.
+  const char* messages[] = {"green tea is fine.", "a cake is nice.", "green tea is fine.", "what is it?",
+                            "nothing matches here.", "tea for two.",   "zzz qqq.",           "a cake is nice.",
+                            "tea time again.",     "zzz qqq.",        "I like green tea.",  "tea time again."};
+  auto run = [&](bool readEachTurn) {
+    SetUp();
+    zuq::g_learningEnabled = true;
+    LoadMemory({"tea time", "green tea", "Nice day"});
+    zuq::g_additionalMemory = "Extra words\r\n\r\n";
+    vexa::MsSrand(5);
+    std::vector<Text> seen;
+    int turn = 0;
+    for (const char* message : messages) {
+      zuq::g_memoryType = ++turn % 5 == 0 ? "Short" : "Long";
+      zuq::DeliverMessageCore(message);
+      seen.push_back(zuq::g_lastResponse);
+      if (readEachTurn) {
+        seen.push_back(zuq::g_memory.str());
+        seen.push_back(zuq::g_combinedMemory.str());
+      }
+    }
+    if (!readEachTurn) {
+      seen.push_back(zuq::g_combinedMemory.str());
+      seen.push_back(zuq::g_memory.str());
+    }
+    return seen;
+  };
+  const std::vector<Text> eachTurn = run(true);
+  const std::vector<Text> atTheEnd = run(false);
+  const std::size_t turns = std::size(messages);
+  ASSERT_EQ(eachTurn.size(), 3 * turns);
+  ASSERT_EQ(atTheEnd.size(), turns + 2);
+  for (std::size_t i = 0; i < turns; ++i) EXPECT_EQ(atTheEnd[i], eachTurn[3 * i]) << messages[i];
+  EXPECT_EQ(atTheEnd[turns], eachTurn.back());                // the joined text of the last turn
+  EXPECT_EQ(atTheEnd[turns + 1], eachTurn[3 * turns - 2]);  // the memory text
+  EXPECT_TRUE(atTheEnd[turns + 1].starts_with("Tea time again.\r\n\r\nYou like green tea.\r\n\r\n"));
+}
+
 TEST_F(EngineTurn, StopFromTheHostGivesTheBestReplySoFar) {
   DeliverWithPump([] { zuq::g_forceReturn = true; });
   EXPECT_EQ(zuq::g_lastResponse, "tea");

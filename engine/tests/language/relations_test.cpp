@@ -131,7 +131,9 @@ TEST_F(Learning, LearntSentencesMatchAPlainModelOnRandomMemories) {
 
 TEST_F(Learning, LongRunsOfLearningMatchThePlainModelWhateverElseChangesTheMemory) {
   // One memory learns on and on, so that each step finds the text as the
-  // steps before left it; now and then another path changes the text.
+  // steps before left it, with joins between; the texts are read only now
+  // and then, so that what learning holds apart builds up between reads.
+  // Now and then another path changes or reads the text.
   const std::vector<Text> pieces = {"I like tea.", "tea.", "I like", "tea\r", "\ntea", "a\r\nb\r\nc",
                                     "\r\nI like", "Hi.", "\r\n", "", "x\xE9y."};
   const std::vector<void (*)()> otherChanges = {
@@ -139,25 +141,38 @@ TEST_F(Learning, LongRunsOfLearningMatchThePlainModelWhateverElseChangesTheMemor
       [] { zuq::g_memory.insert(0, "\r\nI like\r\n"); },
       [] { zuq::g_memory.Edit([](Text& m) { m.erase(0, m.size() / 3); }); },
       [] { zuq::g_memory = "I like tea.\r\n\r\nI like tea.\r\n\r\n"; },
+      [] { zuq::g_additionalMemory = "I like\r\n\r\n"; },
+      [] { static_cast<void>(zuq::g_memory.size()); },
+      [] { static_cast<void>(zuq::g_combinedMemory.size()); },
   };
   std::mt19937 rng(7);
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
-  for (int run = 0; run < 20; ++run) {
+  for (int run = 0; run < 30; ++run) {
     zuq::g_memory.clear();
-    Text memory;
+    zuq::g_additionalMemory.clear();
+    Text memory, joined;
+    bool joinedInRun = false;
     for (int step = 0; step < 300; ++step) {
       if (pick(25) == 0) {
         otherChanges[pick(otherChanges.size())]();
         memory = zuq::g_memory.str();
       }
-      zuq::g_memoryType = pick(3) == 0 ? "Short" : "Long";
+      if (pick(3) == 0) {
+        zuq::JoinMemoryTexts();
+        joined = memory + "\r\n\r\n" + zuq::g_additionalMemory.str();
+        joinedInRun = true;
+      }
+      zuq::g_memoryType = pick(4) == 0 ? "Short" : "Long";
       const Text sentence = pieces[pick(pieces.size())] + (pick(2) ? pieces[pick(pieces.size())] : Text());
-      if (pick(2) == 0) zuq::JoinMemoryTexts();
       zuq::AddSentenceToMemoryCore(sentence);
       memory = ReferenceLearn(memory, zuq::g_memoryType, sentence);
-      ASSERT_EQ(zuq::g_memory.str(), memory) << "run " << run << " step " << step;
-      ASSERT_TRUE(zuq::MemoryLinesMatchText()) << "run " << run << " step " << step;
+      if (joinedInRun && pick(6) == 0) ASSERT_EQ(zuq::g_combinedMemory.str(), joined) << "run " << run << " step " << step;
+      if (pick(6) == 0) {
+        ASSERT_EQ(zuq::g_memory.str(), memory) << "run " << run << " step " << step;
+        ASSERT_TRUE(zuq::MemoryLinesMatchText()) << "run " << run << " step " << step;
+      }
     }
+    ASSERT_EQ(zuq::g_memory.str(), memory) << "run " << run;
   }
 }
 
