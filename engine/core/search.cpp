@@ -767,11 +767,13 @@ class StatementScorer {
     cache.FindMany(sums.texts, sums.textsBegin, sums.holders);
     // What the adding reads of each group, side by side.
     sums.lists.clear();
+    std::size_t postings = 0;  // statements of all the lists, counted once for each
     for (std::size_t g = 0; g < groups_.size(); ++g) {
       const Group& group = groups_[g];
       if (group.always) continue;
       const HolderCache::Holders& h = *sums.holders[g];
       if (h.count == 0 || (group.value == 0 && group.bound == 0 && !group.negative)) continue;
+      postings += h.count;
       List list;
       list.part = group.part;
       list.negative = group.negative;
@@ -797,6 +799,13 @@ class StatementScorer {
     const std::size_t tasks = std::clamp<std::size_t>(words / kWordsPerShare, 1, static_cast<std::size_t>(pool.Threads()));
     const std::size_t wordsPerTask = (words + tasks - 1) / tasks;
     const bool everyStatement = !(baseOther + std::min(kWeightCap, baseWeight) < minimum);
+    // When the lists name most statements, marking each one touched costs
+    // more than it saves (consecutive statements of a list mark the same bit
+    // word, one after the other): then every statement of a block is judged
+    // and the block's sums are cleared whole. The weights added in table
+    // order need to know which statements hold a negative weight, so they
+    // keep the marks.
+    const bool tracked = weightsInOrder_ || postings * kUntrackedFrom < statements;
     // The tasks' storage is made here: grown on the workers, it would stay
     // with their own heaps.
     sums.rangeIds.resize(tasks);
@@ -852,11 +861,45 @@ class StatementScorer {
 
       // Block by block, every group, so that the block's sums stay in the
       // cache while the groups are added; then its statements are judged.
-      constexpr std::size_t kBlockWords = 256;
+      // A block is large (131072 statements, their 32-bit sums within the
+      // second-level cache): every block visits every list.
+      constexpr std::size_t kBlockWords = 2048;
       for (std::size_t b0 = w0; b0 < w1; b0 += kBlockWords) {
         const std::size_t b1 = std::min(w1, b0 + kBlockWords);
         T* const other = columns.other.data();
         T* const weight = columns.weight.data();
+        if (!tracked) {
+          for (std::size_t i = 0; i < sums.lists.size(); ++i) {
+            const List& list = sums.lists[i];
+            T* const column = list.part != kWeightPart ? other : weight;
+            const T value = static_cast<T>(list.value);
+            if (list.bits)
+              AddDense<T, false>(list, b0, b1, statements, nullptr, column, value);
+            else
+              AddOver<false>(list, b0, b1, cursor[i], sums.touched, [column, value](std::uint32_t k) { column[k] += value; });
+          }
+          const std::size_t k0 = b0 * 64, k1 = std::min(b1 * 64, statements), stop = std::min(k1, end);
+          if (k0 < stop) {
+            // Each statement is written, and kept by moving on past it.
+            std::size_t m = ids.size();
+            ids.resize(m + (stop - k0));
+            scores.resize(m + (stop - k0));
+            std::uint32_t* const toId = ids.data();
+            double* const toScore = scores.data();
+            for (std::size_t k = k0; k < stop; ++k) {
+              const double score = baseOther + static_cast<double>(other[k]) +
+                                   std::min(kWeightCap, baseWeight + static_cast<double>(weight[k]));
+              toId[m] = static_cast<std::uint32_t>(k);
+              toScore[m] = score;
+              m += minimum <= score ? 1 : 0;
+            }
+            ids.resize(m);
+            scores.resize(m);
+          }
+          std::fill(other + k0, other + k1, T{0});
+          std::fill(weight + k0, weight + k1, T{0});
+          continue;
+        }
         for (std::size_t i = 0; i < sums.lists.size(); ++i) {
           const List& list = sums.lists[i];
           std::uint32_t& at = cursor[i];
@@ -906,14 +949,14 @@ class StatementScorer {
   // words [w0, w1) (the column has `size` entries), and marks them touched.
   // A list that holds many statements a word takes a mask per eight of
   // them, with no branch per statement to mispredict.
-  template <class T>
+  template <class T, bool kTrack = true>
   static void AddDense(const List& list, std::size_t w0, std::size_t w1, std::size_t size, std::uint64_t* touched,
                        T* column, T value) {
     const std::size_t stop = std::min<std::size_t>(w1, list.count);
     for (std::size_t w = w0; w < stop; ++w) {
       std::uint64_t bits = list.bits[w];
       if (bits == 0) continue;
-      touched[w] |= bits;
+      if constexpr (kTrack) touched[w] |= bits;
 #if defined(__SSE2__)
       if constexpr (std::is_same_v<T, std::int32_t>) {
         if (list.masked && w * 64 + 64 <= size) {
@@ -933,6 +976,9 @@ class StatementScorer {
     }
   }
 
+  // Statements for each one the lists name, below which marking the touched
+  // ones pays.
+  static constexpr std::size_t kUntrackedFrom = 4;
   // Statements a bit word, on average, from which the masks pay.
   static constexpr std::size_t kMaskedFrom = 12;
   // By byte: a lane of all ones for each of its bits that is set.
@@ -947,7 +993,7 @@ class StatementScorer {
   // Calls add(k) for every statement k of the list in bit words [w0, w1),
   // and marks it touched; a list of numbers goes on from `at`, its first
   // number not below the range, and leaves it at its first beyond.
-  template <class F>
+  template <bool kTrack = true, class F>
   static void AddOver(const List& list, std::size_t w0, std::size_t w1, std::uint32_t& at,
                       std::vector<std::uint64_t>& touchedBits, F&& add) {
     std::uint64_t* const touched = touchedBits.data();
@@ -955,7 +1001,7 @@ class StatementScorer {
       const std::uint64_t* const words = list.bits;
       for (std::size_t w = w0; w < std::min<std::size_t>(w1, list.count); ++w) {
         std::uint64_t bits = words[w];
-        touched[w] |= bits;
+        if constexpr (kTrack) touched[w] |= bits;
         for (; bits != 0; bits &= bits - 1)
           add(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))));
       }
@@ -966,7 +1012,7 @@ class StatementScorer {
     std::uint32_t i = at;
     for (; i < count && ids[i] < stop; ++i) {
       const std::uint32_t k = ids[i];
-      touched[k >> 6] |= std::uint64_t{1} << (k & 63);
+      if constexpr (kTrack) touched[k >> 6] |= std::uint64_t{1} << (k & 63);
       add(k);
     }
     at = i;
@@ -1249,6 +1295,12 @@ class SkipRules {
 
   // Whether judging a statement takes no more than its traits.
   bool Cheap() const { return gatedIdeas_.empty() && !ideasOnly_; }
+  // The traits that make Skips true when judging is Cheap: a statement is
+  // skipped exactly when it has one of them.
+  std::uint8_t SkippedTraits() const {
+    return static_cast<std::uint8_t>(kTraitSelfQuestion | (libido_ ? kTraitLibido : 0) | (self_ ? kTraitSelf : 0) |
+                                     (love_ ? kTraitLove : 0));
+  }
 
   bool Skips(std::string_view s, std::uint8_t traits) const {
     if (traits & kTraitSelfQuestion) return true;
@@ -1583,17 +1635,30 @@ void FindStatetment(Text message) {
             scratch.Traits(reachedIds[i], g_memoryStatements[reachedIds[i]]);
         });
       std::size_t i = from;
+      // The tables and the span in locals: the stores to the tables could
+      // otherwise change them, as far as the compiler knows, and each would
+      // be read again for every statement.
+      const Text* const statementTexts = g_memoryStatements.Texts().data();
+      std::string_view* const candidates = g_candidates.data();
+      double* const candidateScores = g_candidateScores.data();
+      int* const candidateOrder = g_candidateOrder.data();
+      const std::uint32_t* const ids = reachedIds.data();
+      const double* const scores = reachedScores.data();
+      const std::uint8_t skipped = rules.SkippedTraits();
+      ScoreSpan local = span;
       for (; i < stop; ++i) {
         if (g_forceReturn.load(std::memory_order_relaxed) || n >= kMaxCandidates) break;
-        const std::uint32_t k = reachedIds[i];
-        const std::string_view s = g_memoryStatements[k];
-        if (rules.Skips(s, scratch.Traits(k, s))) continue;
-        g_candidates[n] = s;
-        g_candidateScores[n] = reachedScores[i];
-        g_candidateOrder[n] = n;
-        span.Add(static_cast<std::size_t>(n), reachedScores[i], n);
+        const std::uint32_t k = ids[i];
+        const std::string_view s = statementTexts[k];
+        if (scratch.Traits(k, s) & skipped) continue;
+        const double v = scores[i];
+        candidates[n] = s;
+        candidateScores[n] = v;
+        candidateOrder[n] = n;
+        local.Add(static_cast<std::size_t>(n), v, n);
         ++n;
       }
+      span = local;
       if (i > from) next = reachedIds[i - 1] + 1;
       reachedAt = i;
       if (i < stop || i == reachedIds.size()) more = false;
