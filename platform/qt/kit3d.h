@@ -53,6 +53,10 @@ void SetDebugFile(const QString& path);
 void DebugLine(const QString& line);
 // True when this process can draw with OpenGL 3.3 (checked once).
 bool OpenGLAvailable();
+// Models are drawn by programs made for the state of each draw; with this
+// on, by the one general program of their kind instead (tests compare the
+// two).
+void SetGeneralProgramsOnly(bool on);
 
 quint32 PackColour(float r, float g, float b, float a);
 

@@ -51,12 +51,14 @@ out vec2 vUv;
 void main() {
   vec4 pos = vec4(aPos, 1.0);
   vec3 normal = aNormal;
+#ifndef NO_SKIN
   if (uSkinned) {
     mat4 skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
                 aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
     pos = skin * pos;
     normal = mat3(skin) * normal;
   }
+#endif
   vec4 world = uModel * pos;
 #ifndef PLAIN
   vPos = world.xyz;
@@ -82,7 +84,11 @@ uniform vec3 uLightSum;
 uniform vec3 uGlow;
 out vec4 colour;
 void main() {
+#ifdef NO_TEXTURE
+  vec4 tex = vec4(1.0);
+#else
   vec4 tex = uTextured ? texture(uTexture, vUv) : vec4(1.0);
+#endif
   colour = vec4(tex.rgb * uLightSum + uGlow, tex.a * uDiffuse.a);
 }
 )";
@@ -114,6 +120,8 @@ void main() {
 // that every OpenGL 3.3 driver offers).
 constexpr int kMaxBones = 48;
 
+bool g_generalOnly = false;
+
 glm::vec4 Unpack(quint32 c) {
   return {float((c >> 16) & 255) / 255.0f, float((c >> 8) & 255) / 255.0f, float(c & 255) / 255.0f,
           float((c >> 24) & 255) / 255.0f};
@@ -142,28 +150,40 @@ uniform vec3 uEye;
 uniform float uAlphaCut;
 out vec4 colour;
 void main() {
+#ifdef NO_TEXTURE
+  vec4 tex = vec4(1.0);
+#else
   vec4 tex = uTextured ? texture(uTexture, vUv) : vec4(1.0);
+#endif
   float alpha = tex.a * uDiffuse.a;
 #ifndef SOLID
   if (alpha <= uAlphaCut) discard;
 #endif
+#ifdef UNLIT
+  colour = vec4(tex.rgb * uDiffuse.rgb, alpha);
+#else
   if (!uLit) { colour = vec4(tex.rgb * uDiffuse.rgb, alpha); return; }
   vec3 n = normalize(vNormal);
   vec3 toEye = normalize(uEye - vPos);
   if (dot(n, toEye) < 0.0) n = -n;  // both sides lit alike
   vec3 light = uGlobalAmbient + uAmbient.rgb;
   vec3 shine = vec3(0.0);
+#ifndef NO_LIGHT
   if (uLightOn) {
     vec3 toLight = uLightPos - vPos;
     float d = length(toLight);
     if (d < uLightRange) {
       vec3 l = toLight / max(d, 0.0001);
       light += uDiffuse.rgb * uLightColour * max(dot(n, l), 0.0);
+#ifndef NO_SHINE
       if (uPower > 0.0)
         shine = uSpecular.rgb * uLightColour * pow(max(dot(n, normalize(l + toEye)), 0.0), uPower);
+#endif
     }
   }
+#endif
   colour = vec4(tex.rgb * light + shine + uEmissive.rgb, alpha);
+#endif
 }
 )";
 
@@ -189,8 +209,9 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     if (vao_) {
       glDeleteVertexArrays(1, &vao_);
       glDeleteBuffers(3, vbo_);
-      for (Prog* p : {model_, solid_, plain_, flat_})
+      for (auto& [flags, p] : variants_)
         if (p) glDeleteProgram(p->id), delete p;
+      if (flat_) glDeleteProgram(flat_->id), delete flat_;
     }
     doneCurrent();
   }
@@ -226,17 +247,9 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
 
   void initializeGL() override {
     if (!initializeOpenGLFunctions()) return;
-    const std::string vertex = std::string(kModelVertex).replace(std::string(kModelVertex).find("MAX_BONES"), 9,
-                                                                 std::to_string(kMaxBones));
-    model_ = Program(vertex.c_str(), kModelFragment);
-    // Without a discard in the program, hidden pixels are skipped before
-    // they are shaded: meshes without an alpha test draw with this one.
-    std::string solid = kModelFragment;
-    solid.insert(solid.find('\n') + 1, "#define SOLID\n");
-    solid_ = Program(vertex.c_str(), solid.c_str());
-    std::string plainVertex = vertex;
-    plainVertex.insert(plainVertex.find('\n') + 1, "#define PLAIN\n");
-    plain_ = Program(plainVertex.c_str(), kPlainFragment);
+    model_ = Variant(0);
+    solid_ = Variant(kSolid);
+    plain_ = Variant(kPlain);
     flat_ = Program(kFlatVertex, kFlatFragment);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(3, vbo_);
@@ -300,6 +313,45 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     }
     std::map<std::string, GLint> locations;
   };
+
+  // The model programs: the general one, and ones made for the state of a
+  // draw. Software GL runs every branch of a shader for every pixel (each
+  // side masked), so a branch that a draw's uniforms switch off still costs
+  // its arithmetic and texture reads; a program made without the parts a
+  // draw cannot use computes the same colours for less.
+  enum VariantFlag : unsigned {
+    kPlain = 1,       // the light cannot change the mesh
+    kSolid = 2,       // no alpha test: hidden pixels are skipped unshaded
+    kNoSkin = 4,      // no group of the draw is posed by bones
+    kNoTexture = 8,   // no group of the draw has a texture
+    kUnlit = 16,      // lighting is off
+    kNoLight = 32,    // lit, but no lamp is on
+    kNoShine = 64,    // the material takes no specular light
+  };
+  Prog* Variant(unsigned flags) {
+    const auto it = variants_.find(flags);
+    if (it != variants_.end()) return it->second;
+    std::string vertex = std::string(kModelVertex).replace(std::string(kModelVertex).find("MAX_BONES"), 9,
+                                                           std::to_string(kMaxBones));
+    std::string fragment = flags & kPlain ? kPlainFragment : kModelFragment;
+    auto define = [](std::string& source, const char* name) {
+      source.insert(source.find('\n') + 1, std::string("#define ") + name + "\n");
+    };
+    if (flags & kPlain) define(vertex, "PLAIN");
+    if (flags & kNoSkin) define(vertex, "NO_SKIN");
+    if (flags & kSolid) define(fragment, "SOLID");
+    if (flags & kNoTexture) define(fragment, "NO_TEXTURE");
+    if (flags & kUnlit) define(fragment, "UNLIT");
+    if (flags & kNoLight) define(fragment, "NO_LIGHT");
+    if (flags & kNoShine) define(fragment, "NO_SHINE");
+    return variants_[flags] = Program(vertex.c_str(), fragment.c_str());
+  }
+  // The program for the flags, or the general one of its kind when that
+  // variant cannot be made.
+  Prog* VariantOr(unsigned flags) {
+    Prog* p = Variant(flags);
+    return p ? p : flags & kPlain ? plain_ : flags & kSolid ? solid_ : model_;
+  }
 
   Prog* Program(const char* vs, const char* fs) {
     auto compile = [this](GLenum type, const char* src) {
@@ -862,19 +914,20 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    glUseProgram(solid_->id);
+    Prog* line = VariantOr(kSolid | kNoSkin | kNoTexture | kUnlit);
+    glUseProgram(line->id);
     const glm::mat4 identity(1);
     const glm::mat3 normals(1);
-    glUniformMatrix4fv(solid_->Loc(this, "uModel"), 1, GL_FALSE, glm::value_ptr(identity));
-    glUniformMatrix4fv(solid_->Loc(this, "uViewProj"), 1, GL_FALSE, glm::value_ptr(ViewProjection()));
-    glUniformMatrix3fv(solid_->Loc(this, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normals));
+    glUniformMatrix4fv(line->Loc(this, "uModel"), 1, GL_FALSE, glm::value_ptr(identity));
+    glUniformMatrix4fv(line->Loc(this, "uViewProj"), 1, GL_FALSE, glm::value_ptr(ViewProjection()));
+    glUniformMatrix3fv(line->Loc(this, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normals));
     const glm::vec4 c = Unpack(item.colour);
-    glUniform1i(solid_->Loc(this, "uSkinned"), 0);
-    glUniform1i(solid_->Loc(this, "uFar"), 0);
-    glUniform1i(solid_->Loc(this, "uLit"), 0);
-    glUniform1i(solid_->Loc(this, "uTextured"), 0);
-    glUniform1f(solid_->Loc(this, "uAlphaCut"), -1.0f);
-    glUniform4f(solid_->Loc(this, "uDiffuse"), c.r, c.g, c.b, 1);
+    glUniform1i(line->Loc(this, "uSkinned"), 0);
+    glUniform1i(line->Loc(this, "uFar"), 0);
+    glUniform1i(line->Loc(this, "uLit"), 0);
+    glUniform1i(line->Loc(this, "uTextured"), 0);
+    glUniform1f(line->Loc(this, "uAlphaCut"), -1.0f);
+    glUniform4f(line->Loc(this, "uDiffuse"), c.r, c.g, c.b, 1);
     const std::vector<float> ends = {item.position.x, item.position.y, item.position.z,
                                      item.lineEnd.x,  item.lineEnd.y,  item.lineEnd.z};
     Attribute(0, ends, 3);
@@ -962,12 +1015,27 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     const bool unseenLight = !light || black(light->colour) ||
                              (black(m.diffuse) && (m.power <= 0 || black(m.specular)));
     const bool plain = !mesh.AlphaTest() && (!lit || unseenLight);
-    Prog* p = plain ? plain_ : mesh.AlphaTest() ? model_ : solid_;
     const bool far = std::find(far_.begin(), far_.end(), &item) != far_.end();
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
     const auto* actor = dynamic_cast<const Actor*>(&mesh);
     const std::vector<float>* bones = actor ? &actor->SkinMatrices() : nullptr;
     const int boneCount = bones ? std::min(kMaxBones, int(bones->size() / 16)) : 0;
+    const std::vector<MeshGroup>& shape = mesh.Shape();
+    const CachedShape& cached = ShapeOf(mesh);
+    if (!cached.buffers[0]) return;
+    const size_t groups = std::min(shape.size(), cached.groups.size());
+    auto textureOf = [&](size_t g) { return shape[g].texture ? TextureOf(shape[g].texture) : 0u; };
+    unsigned flags = plain ? kPlain : mesh.AlphaTest() ? 0u : kSolid;
+    if (!cached.skinned || !boneCount) flags |= kNoSkin;
+    bool textured = false;
+    for (size_t g = 0; g < groups && !textured; ++g) textured = cached.groups[g].count && textureOf(g);
+    if (!textured) flags |= kNoTexture;
+    if (!plain) {
+      if (!lit) flags |= kUnlit;
+      else if (!light) flags |= kNoLight;
+      else if (!(m.power > 0)) flags |= kNoShine;
+    }
+    Prog* p = VariantOr(g_generalOnly ? flags & (kPlain | kSolid) : flags);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -1006,9 +1074,6 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     glUniform1i(p->Loc(this, "uTexture"), 0);
     if (boneCount) glUniformMatrix4fv(p->Loc(this, "uBones"), boneCount, GL_FALSE, bones->data());
     glActiveTexture(GL_TEXTURE0);
-    const std::vector<MeshGroup>& shape = mesh.Shape();
-    const CachedShape& cached = ShapeOf(mesh);
-    if (!cached.buffers[0]) return;
     Bind(cached.buffers[0], 0, 3);
     Bind(cached.buffers[1], 1, 3);
     Bind(cached.buffers[2], 2, 2);
@@ -1022,7 +1087,6 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cached.buffers[5]);
     // Groups one after another that look alike are one draw: their
     // indices follow each other.
-    const size_t groups = std::min(shape.size(), cached.groups.size());
     // A closed group's faces turned from the eye are left out where they
     // must be hidden: the mesh covers what lies behind it (no cut-outs, no
     // blending, depth written) and the near plane cuts none of it. Which
@@ -1031,7 +1095,6 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     const bool mayCull = cached.anyClosed && !mesh.AlphaTest() && !mesh.Blending() && mesh.DepthWrite() && !far &&
                          WhollyAhead(cached, model, bones, eye);
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
-    auto textureOf = [&](size_t g) { return shape[g].texture ? TextureOf(shape[g].texture) : 0u; };
     for (size_t i = 0; i < groups;) {
       const CachedGroup& g = cached.groups[i];
       if (!g.count) {
@@ -1077,12 +1140,15 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   Prog* solid_ = nullptr;
   Prog* plain_ = nullptr;
   Prog* flat_ = nullptr;
+  std::map<unsigned, Prog*> variants_;  // made on first use, by their flags
   GLuint vao_ = 0;
   GLuint vbo_[3] = {};
   std::map<int, GLuint> textures_;
   std::map<const Mesh*, CachedShape> shapes_;
   std::vector<const DrawItem*> far_;  // this frame's backdrops, drawn at the far plane
 };
+
+void SetGeneralProgramsOnly(bool on) { g_generalOnly = on; }
 
 void Viewport::MakeWidget() {
   if (host_ && OpenGLAvailable()) widget_ = new ViewportWidget(this, host_);

@@ -481,3 +481,76 @@ TEST_F(KitRender, ABoxShowsTheFacesThatFaceTheEyeAndItsInsideWhereItIsSeen) {
   }
   k::Lights::Shared().SetLighting(true);
 }
+
+// The programs made for a draw's state leave out what the state cannot
+// use; every state shows exactly the picture of the general programs: lit
+// or not, with the lamp on, reaching the mesh, or off, a material with or
+// without shine, textured or not, cut by an alpha test or not, a skinned
+// model beside a plain one.
+TEST_F(KitRender, TheProgramsMadeForAStateDrawWhatTheGeneralOnesDraw) {
+  Write(dir.filePath(QStringLiteral("chain.gltf")), vexa::qt::testing::ChainFixture());
+  Write(dir.filePath(QStringLiteral("square.tvm")), Square(2, 0, 2, 0));
+  k::Scene scene;
+  k::Actor* chain = scene.CreateActor(QStringLiteral("chain"));
+  k::Mesh* square = scene.CreateMesh(QStringLiteral("square"));
+  ASSERT_TRUE(chain->Load(QStringLiteral("chain.gltf")));
+  ASSERT_TRUE(square->Load(QStringLiteral("square.tvm")));
+  chain->SetClip(QStringLiteral("Still"));
+  chain->SetPosition(-1, 0, 10);
+  chain->SetBoneRotation(1, 0, 0, 40, true);
+  square->SetPosition(0, 0, 12);
+  square->SetRotation(20, 30, 0);
+  k::Materials& materials = k::Materials::Shared();
+  const int shiny = materials.Create(QStringLiteral("shiny"));
+  materials.SetSpecular(shiny, 0.9f, 0.8f, 0.7f, 1);
+  materials.SetPower(shiny, 12);
+  materials.SetEmissive(shiny, 0.05f, 0.1f, 0.0f, 1);
+  const int dull = materials.Create(QStringLiteral("dull"));
+  materials.SetDiffuse(dull, 0.6f, 0.7f, 0.9f, 0.8f);
+  QImage half(8, 8, QImage::Format_ARGB32);  // a cut-out half, for the alpha test
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) half.setPixel(x, y, x < 4 ? qRgba(200, 120, 40, 255) : qRgba(90, 200, 90, 0));
+  ASSERT_TRUE(half.save(dir.filePath(QStringLiteral("Half.png"))));
+  const int texture = k::Textures::Shared().Load(QStringLiteral("Half.png"));
+  k::Lights& lights = k::Lights::Shared();
+  lights.SetGlobalAmbient(0.1f, 0.1f, 0.15f);
+  const int lamp = lights.CreatePointLight({-4, 5, 0}, 1, 0.9f, 0.8f, 60, QStringLiteral("lamp"));
+  struct Case {
+    bool lighting, lampOn, shine, textured, cut;
+  } cases[] = {
+      {true, true, true, true, false},  {true, true, false, true, false}, {true, true, true, false, false},
+      {true, false, true, true, false}, {false, true, true, true, false}, {true, true, true, true, true},
+      {false, false, false, false, true}, {true, true, false, false, false}, {true, false, false, false, false},
+      {true, false, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lighting " << c.lighting << " lamp " << c.lampOn << " shine " << c.shine
+                                    << " textured " << c.textured << " cut " << c.cut);
+    lights.SetLighting(c.lighting);
+    lights.Enable(lamp, c.lampOn);
+    for (k::Mesh* m : {static_cast<k::Mesh*>(chain), square}) {
+      m->SetMaterial(c.shine ? shiny : dull);
+      m->SetTexture(c.textured ? texture : 0);
+      m->SetAlphaMode(c.cut, 128, c.cut, !c.cut);
+    }
+    auto draw = [&](bool general) {
+      k::SetGeneralProgramsOnly(general);
+      engine.Select(viewport);
+      engine.Clear();
+      chain->Draw();
+      square->Draw();
+      return Frame().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage made = draw(false), general = draw(true);
+    k::SetGeneralProgramsOnly(false);
+    ASSERT_FALSE(made.isNull());
+    int shown = 0;
+    for (int y = 0; y < made.height(); y += 3)
+      for (int x = 0; x < made.width(); x += 3) shown += made.pixel(x, y) != qRgb(0, 0, 0);
+    EXPECT_GT(shown, 100);  // both models are there to compare
+    EXPECT_TRUE(made == general);
+  }
+  lights.Enable(lamp, false);
+  lights.SetLighting(true);
+  lights.SetGlobalAmbient(0, 0, 0);
+}
