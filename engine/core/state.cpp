@@ -14,13 +14,13 @@ void StatementList::Changed() { version_ = NewStateVersion(); }
 // The join of the memory texts, and what learning holds apart from the memory
 // text. JoinMemoryTexts only notes that the joined text is due; it is made
 // when it is read, before the additional memory or the joined text changes,
-// before the memory text changes other than by a sentence learnt at its
-// front, or by learning, whose old memory text becomes it.
+// before the memory text changes other than by learning at its front, or by
+// learning, whose old memory text becomes it.
 //
-// A sentence learnt at the front of a memory that holds no copy of it is not
-// put into the memory text at once, which would move megabytes: it waits in
-// `front`, and the memory's content is `front` followed by its text. It goes
-// in when the memory text is next read or changed.
+// A sentence learnt at the front of a memory is not put into the memory text
+// at once, which would move megabytes: it waits in `front`, and the memory's
+// content is `front` followed by its text. It goes in when the memory text
+// is next read or changed.
 struct MemoryJoin {
   static constexpr std::string_view kBlankLine = "\r\n\r\n";
   // Beyond this much held apart, it goes in first.
@@ -33,13 +33,16 @@ struct MemoryJoin {
   static inline std::uint64_t combined = 0;
   static inline bool joined = false;
   // The joined text is due, to be made from the two texts as they stood at
-  // the join (their versions are `memory` and `additional`); the memory has
-  // gained `gainedFront` characters at its front since. Any other change of
-  // them, or of the joined text, makes it first.
+  // the join (their versions are `memory` and `additional`). Any change of
+  // them other than learning at the memory's front, or a change of the joined
+  // text, makes it first.
   static inline bool pending = false;
-  static inline std::size_t gainedFront = 0;
   // Learnt at the memory's front, not yet put in.
   static inline Text front;
+  // While the join is due: whether `front` changed since, and if so what it
+  // was at the join. The memory text itself stays as it was at the join.
+  static inline bool frontChanged = false;
+  static inline Text joinedFront;
 
   static void Join() {
     // Due from the texts as they stand: nothing to do. Due from the memory
@@ -51,33 +54,40 @@ struct MemoryJoin {
       return;
     memory = g_memory.version_;
     additional = g_additionalMemory.version_;
-    gainedFront = 0;
+    frontChanged = false;
+    joinedFront.clear();
     pending = true;
   }
 
   static void Made() {
     pending = false;
-    gainedFront = 0;
+    frontChanged = false;
+    joinedFront.clear();
     g_combinedMemory.Changed();
     combined = g_combinedMemory.version_;
     joined = true;
   }
 
-  // Puts what learning holds apart into the memory text (its content stays).
-  static void PutFrontIn() {
-    if (front.empty()) return;
-    g_memory.text_.insert(0, front);
-    front.clear();
-  }
-
   static void Settle() {
     if (!pending) return;
-    PutFrontIn();
     Text& text = g_combinedMemory.text_;
-    text.assign(g_memory.text_, gainedFront);
+    const Text& before = frontChanged ? joinedFront : front;
+    text.clear();
+    text.reserve(before.size() + g_memory.text_.size() + kBlankLine.size() + g_additionalMemory.text_.size());
+    text.append(before);
+    text.append(g_memory.text_);
     text.append(kBlankLine);
     text.append(g_additionalMemory.text_);
     Made();
+  }
+
+  // Puts what learning holds apart into the memory text (its content stays).
+  static void PutFrontIn() {
+    if (front.empty()) return;
+    // A join due from a front since changed needs the text as it stands.
+    if (pending && frontChanged) Settle();
+    g_memory.text_.insert(0, front);
+    front.clear();
   }
 
   static void BeforeMemoryChange() {
@@ -85,11 +95,20 @@ struct MemoryJoin {
     PutFrontIn();
   }
 
+  // Learning's change of what waits in front.
+  template <typename F>
+  static void ChangeFront(F change) {
+    if (pending && !frontChanged) {
+      joinedFront = front;
+      frontChanged = true;
+    }
+    change(front);
+    g_memory.Changed();
+  }
+
   static void AddToFront(std::string_view added) {
     if (front.size() + added.size() > kFrontLimit) PutFrontIn();
-    front.insert(0, added);
-    if (pending) gainedFront += added.size();
-    g_memory.Changed();
+    ChangeFront([&](Text& text) { text.insert(0, added); });
   }
 
   static std::string_view FirstLine(bool& lineEndFollows) {
@@ -110,9 +129,9 @@ struct MemoryJoin {
   }
 
   static bool Rebuild(const std::function<void(const Text& old, Text& out)>& build) {
-    // The memory gained at its front since the join: its text is not the
+    // The memory changed at its front since the join: its text is not the
     // joined one.
-    if (!pending || gainedFront > 0) return false;
+    if (!pending || frontChanged) return false;
     PutFrontIn();
     Text& old = g_memory.text_;
     // The joined text's buffer holds nothing anyone may read while the join
@@ -136,7 +155,8 @@ struct MemoryJoin {
   static void Forget() {
     pending = false;
     joined = false;
-    gainedFront = 0;
+    frontChanged = false;
+    joinedFront.clear();
     front.clear();  // the memory text is cleared next
   }
 };
@@ -147,6 +167,10 @@ bool RebuildMemoryForJoin(const std::function<void(const Text& old, Text& out)>&
   return MemoryJoin::Rebuild(build);
 }
 void AddToMemoryFront(std::string_view added) { MemoryJoin::AddToFront(added); }
+std::string_view MemoryHeldFront() { return MemoryJoin::front; }
+void ReplaceMemoryHeldFront(Text front) {
+  MemoryJoin::ChangeFront([&](Text& text) { text = std::move(front); });
+}
 std::uint64_t MemoryTextVersion() { return MemoryJoin::MemoryVersion(); }
 std::string_view MemoryFirstLine(bool& lineEndFollows) { return MemoryJoin::FirstLine(lineEndFollows); }
 

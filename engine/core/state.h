@@ -244,6 +244,10 @@ bool RebuildMemoryForJoin(const std::function<void(const Text& old, Text& out)>&
 // moved: `added` waits apart and goes in when g_memory is next read or
 // changed, so that every reader finds it in place.
 void AddToMemoryFront(std::string_view added);
+// What waits apart in front of the memory text, and learning's change of it
+// (a sentence learnt again whose every copy stands in it).
+std::string_view MemoryHeldFront();
+void ReplaceMemoryHeldFront(Text front);
 // For learning, which follows the memory text without reading it whole: its
 // version, and its first line (up to the first line end; `lineEndFollows`
 // says whether there is one), with what waits apart in front counted in.

@@ -112,6 +112,23 @@ class MemoryLines {
     Count(text, false, false, 1);
   }
 
+  // How many lines of `text` (with a line end on both sides) have the hash
+  // of `sentence`.
+  static std::uint32_t LinesLike(std::string_view text, std::string_view sentence) {
+    const std::uint64_t key = Hash(sentence);
+    std::uint32_t found = 0;
+    for (std::size_t from = NextLineEnd(text, 0); from != std::string_view::npos;) {
+      from += kLineEnd.size();
+      const std::size_t end = NextLineEnd(text, from);
+      if (end == std::string_view::npos) break;
+      found += end - from > 3 && Hash(text.substr(from, end - from)) == key;
+      from = end;
+    }
+    return found;
+  }
+
+  std::uint32_t CountOf(std::string_view sentence) const { return CountOf(Hash(sentence)); }
+
   // Adds `delta` to the count of each line in `region`, a piece of the text
   // that starts after a line end (`endBefore`) or at the text's start, and
   // ends at a line end (`endAfter`) or at the text's end.
@@ -332,6 +349,29 @@ void AddSentenceToMemoryCore(Text sentence) {
     lines.Count(first, true, lineEndFollows, 1);
     lines.MadeFor(MemoryTextVersion());
     return;
+  }
+  if (front && !spans) {
+    // Learnt again: when every line like it stands in what waits in front
+    // (learnt since the text was last read), the change stays there. That
+    // part starts the memory and ends with a blank line, so a search in it
+    // finds the copies a search of the whole memory would.
+    const std::string_view held = MemoryHeldFront();
+    if (lines.CountOf(sentence) == MemoryLines::LinesLike(held, sentence)) {
+      const std::vector<std::size_t> copies = FindCopies(held, sentence);
+      Text rest;
+      rest.reserve(held.size());
+      ForEachPieceAround(held.size(), copies, sentence.size() + 2 * kLineEnd.size(),
+                         [&](std::size_t from, std::size_t count) { rest.append(held.substr(from, count)); });
+      const std::size_t firstEnd = rest.find(kLineEnd);
+      if (!copies.empty() && firstEnd != Text::npos) {
+        lines.Forget();
+        CountRemoval(lines, held, copies, sentence.size() + 2 * kLineEnd.size());
+        lines.Count(std::string_view(rest).substr(0, firstEnd), true, true, 1);
+        ReplaceMemoryHeldFront(sentence + Text(kMemorySeparator) + rest);
+        lines.MadeFor(MemoryTextVersion());
+        return;
+      }
+    }
   }
 
   const Text& memory = g_memory;

@@ -145,6 +145,30 @@ TEST_F(Learning, LongRunsOfLearningMatchThePlainModelWhateverElseChangesTheMemor
       [] { static_cast<void>(zuq::g_memory.size()); },
       [] { static_cast<void>(zuq::g_combinedMemory.size()); },
   };
+  // Copies both among the sentences learnt since the last read and in the
+  // text before them: a sentence standing first in the text gains a line
+  // end before it when another is learnt in front.
+  struct Sequence {
+    const char* memory;
+    std::vector<Text> learnt;
+  };
+  const Sequence sequences[] = {
+      {"tea.\r\n\r\nA\r\n\r\n", {"tea.", "I like", "tea."}},
+      {"tea.\r\n\r\ntea.\r\n\r\n", {"I like", "tea.", "I like", "tea.", "I like"}},
+      {"I like\r\n", {"tea.", "I like", "tea.", "I like"}},
+  };
+  for (const Sequence& sequence : sequences) {
+    zuq::g_memory = sequence.memory;
+    zuq::g_memoryType = "Long";
+    Text memory = sequence.memory;
+    for (const Text& sentence : sequence.learnt) {
+      zuq::AddSentenceToMemoryCore(sentence);
+      memory = ReferenceLearn(memory, "Long", sentence);
+    }
+    EXPECT_EQ(zuq::g_memory.str(), memory) << sequence.memory;
+    EXPECT_TRUE(zuq::MemoryLinesMatchText()) << sequence.memory;
+  }
+
   std::mt19937 rng(7);
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
   for (int run = 0; run < 30; ++run) {
