@@ -1,8 +1,10 @@
 #include "core/search.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <array>
+#include <cstdlib>
 #include <chrono>
 #include <random>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "base/hooks.h"
 #include "core/wordweights_pass.h"
+#include "core/workerpool.h"
 #include "language/relations.h"
 #include "server/exports.h"
 #include "server/loaders.h"
@@ -421,6 +424,38 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnLongMemories) {
   zuq::g_memoryStatements = memory;
   ExpectSameAsPlain(message, "a word each");
   EXPECT_EQ(zuq::g_recordCounter, 40000);
+}
+
+// On one core a single range covers the whole memory and is added in blocks:
+// a memory longer than one block, whose lists name every statement, scores
+// the statements of each block as the plain search does, those past the first
+// block's border included. The search runs in a child process held to one
+// processor before its worker pool starts.
+TEST_F(StatementSearch, AgreesWithThePlainSearchOnOneCoreOverSeveralBlocks) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto run = [] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0 || zuq::WorkerPool::Shared().Threads() != 1) return 2;
+    zuq::g_onTopicEnabled = true;
+    zuq::g_sameWordScore = 10;
+    zuq::g_minimumRelevance = 20;
+    // Every statement holds "the", one in seven "cat", one in a thousand
+    // "zebra" and so do those around 131072, the first block's end; those
+    // past it end in "late".
+    const std::vector<Text> words = {"cat", "dog", "tea", "sun", "map", "cup", "owl"};
+    std::vector<Text> memory;
+    for (int i = 0; i < 140000; ++i)
+      memory.push_back("the " + words[static_cast<std::size_t>(i % 7)] + (i % 1000 == 0 || (i >= 131060 && i < 131080) ? " zebra" : "") +
+                       (i >= 131072 ? " late" : " early"));
+    zuq::g_memoryStatements = memory;
+    ExpectSameAsPlain("the cat zebra", "one core");
+    bool late = false;
+    for (int k = 0; k < zuq::g_recordCounter; ++k) late = late || zuq::g_candidates[k].ends_with("late");
+    return ::testing::Test::HasFailure() || zuq::g_recordCounter < 20000 || !late ? 1 : 0;
+  };
+  EXPECT_EXIT(std::exit(run()), ::testing::ExitedWithCode(0), "");
 }
 
 // The search follows the statement list through every change of the memory
