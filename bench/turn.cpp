@@ -22,6 +22,10 @@
 // time other programs held the processor; with TURN_REPEAT=N in the
 // environment every message runs N times and the median of each message's
 // least processor time is reported too, a figure that holds on a busy machine.
+// With TURN_READ_MEMORY in the environment the host reads the memory text
+// after each turn (inside the time taken), as a host that shows or saves it
+// after every turn would: a learning turn's sentence is then put into the
+// text each time, and the repeated runs learn sentences the text holds.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -306,6 +310,7 @@ void RunTurns(benchmark::State& state, bool learning) {
   const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstStart).count();
   for (int i = 0; i < 3; ++i) zuq::DeliverMessageCore("a warm up message about animals and music");
 
+  const bool readMemory = std::getenv("TURN_READ_MEMORY") != nullptr;
   std::vector<double> times, cpuTimes;
   for (auto _ : state) {
     times.clear();
@@ -315,6 +320,7 @@ void RunTurns(benchmark::State& state, bool learning) {
       const double cpuStart = ProcessCpuSeconds();
       const auto start = std::chrono::steady_clock::now();
       zuq::DeliverMessageCore(message);
+      if (readMemory) benchmark::DoNotOptimize(zuq::g_memory.str().size());
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
       cpuTimes.push_back(ProcessCpuSeconds() - cpuStart);
       times.push_back(took.count());
@@ -333,6 +339,7 @@ void RunTurns(benchmark::State& state, bool learning) {
       for (std::size_t i = 0; i < g_messages.size(); ++i) {
         const double cpuStart = ProcessCpuSeconds();
         zuq::DeliverMessageCore(g_messages[i]);
+        if (readMemory) benchmark::DoNotOptimize(zuq::g_memory.str().size());
         least[i] = std::min(least[i], ProcessCpuSeconds() - cpuStart);
       }
     std::sort(least.begin(), least.end());

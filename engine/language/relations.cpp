@@ -259,14 +259,25 @@ void CountAddition(MemoryLines& lines, std::string_view memory, std::size_t adde
 }
 
 // The new memory text built into `out`: the sentence with its blank line in
-// front (`front`) or at the end, and the old text without its copies.
-void BuildLearntMemory(const Text& old, std::string_view sentence, bool front, const std::vector<std::size_t>& copies,
-                       Text& out) {
+// front (`front`) or at the end, and the old text without its copies, which
+// it returns. The search for them (unless there are none: not `search`) runs
+// just ahead of the copying, so that the text is read from the cache.
+std::vector<std::size_t> BuildLearntMemory(const Text& old, std::string_view sentence, bool front, bool search,
+                                           Text& out) {
+  std::vector<std::size_t> copies;
   out.reserve(old.size() + sentence.size() + kMemorySeparator.size());
   if (front) out.append(sentence).append(kMemorySeparator);
-  ForEachPieceAround(old.size(), copies, sentence.size() + 2 * kLineEnd.size(),
-                     [&](std::size_t from, std::size_t count) { out.append(old, from, count); });
+  const std::size_t copy = sentence.size() + 2 * kLineEnd.size();
+  std::size_t from = 0;
+  for (std::size_t at = search ? FindSentenceLine(old, sentence, 0) : Text::npos; at != std::string_view::npos;
+       at = FindSentenceLine(old, sentence, at + copy)) {
+    out.append(old, from, at - from);
+    copies.push_back(at);
+    from = at + copy;
+  }
+  out.append(old, from);
   if (!front) out.append(sentence).append(kMemorySeparator);
+  return copies;
 }
 
 // The same change made in place: the text after each copy moves up over it,
@@ -374,18 +385,21 @@ void AddSentenceToMemoryCore(Text sentence) {
     }
   }
 
-  const Text& memory = g_memory;
-  std::vector<std::size_t> copies;
-  if (spans || lines.MayHold(sentence)) copies = FindCopies(memory, sentence);
+  const bool search = spans || lines.MayHold(sentence);
+  const std::size_t copy = sentence.size() + 2 * kLineEnd.size();
   // Counted afresh should the change fail half way.
   lines.Forget();
-  CountRemoval(lines, memory, copies, sentence.size() + 2 * kLineEnd.size());
-
   // In a turn the memory text changes right after the turn's join: its old
   // text becomes the joined text, and the new one is built once.
-  if (!RebuildMemoryForJoin(
-          [&](const Text& old, Text& out) { BuildLearntMemory(old, sentence, front, copies, out); }))
+  if (!RebuildMemoryForJoin([&](const Text& old, Text& out) {
+        CountRemoval(lines, old, BuildLearntMemory(old, sentence, front, search, out), copy);
+      })) {
+    const Text& memory = g_memory;
+    std::vector<std::size_t> copies;
+    if (search) copies = FindCopies(memory, sentence);
+    CountRemoval(lines, memory, copies, copy);
     g_memory.Edit([&](Text& text) { LearnInPlace(text, sentence, front, copies); });
+  }
   CountAddition(lines, g_memory.str(), added, front);
   lines.MadeFor(MemoryTextVersion());
 }
