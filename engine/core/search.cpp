@@ -60,6 +60,9 @@ constexpr std::size_t kSharedFromBytes = 16 * 1024;
 // Bytes of related-word and weight texts below which one thread runs the
 // search's three passes.
 constexpr std::size_t kSharedPassesFrom = 1 << 20;
+// Statements the walk asks ahead for: their places lie in a long table
+// the walk skips through.
+constexpr std::size_t kTextsAhead = 16;
 
 // The first statement from `from` (below `end`) whose bit is set, or `end`.
 std::size_t NextMarked(std::span<const std::uint64_t> bits, std::size_t from, std::size_t end) {
@@ -871,6 +874,15 @@ class StatementScorer {
         if (!tracked) {
           for (std::size_t i = 0; i < sums.lists.size(); ++i) {
             const List& list = sums.lists[i];
+            // Each list lies apart in memory: its first lines are asked
+            // for a few lists ahead.
+            if (i + kListsAhead < sums.lists.size()) {
+              const List& ahead = sums.lists[i + kListsAhead];
+              const char* at = ahead.bits ? reinterpret_cast<const char*>(ahead.bits + std::min<std::size_t>(b0, ahead.count))
+                                          : reinterpret_cast<const char*>(ahead.ids + cursor[i + kListsAhead]);
+              __builtin_prefetch(at);
+              __builtin_prefetch(at + 64);
+            }
             T* const column = list.part != kWeightPart ? other : weight;
             const T value = static_cast<T>(list.value);
             if (list.bits)
@@ -979,6 +991,7 @@ class StatementScorer {
   // Statements for each one the lists name, below which marking the touched
   // ones pays.
   static constexpr std::size_t kUntrackedFrom = 4;
+  static constexpr std::size_t kListsAhead = 4;
   // Statements a bit word, on average, from which the masks pay.
   static constexpr std::size_t kMaskedFrom = 12;
   // By byte: a lane of all ones for each of its bits that is set.
@@ -1626,9 +1639,11 @@ void FindStatetment(Text message) {
       const std::size_t stop = std::min(reachedIds.size(), from + pumpEveryStatements);
       if (stop == from) break;
       scratch.CoverTraits(reachedIds[stop - 1] + 1);
+      // Only another thread could take some of the new traits.
       std::size_t newBytes = 0;
-      for (std::size_t i = from; i < stop; ++i)
-        if (!scratch.TraitsChecked(reachedIds[i])) newBytes += g_memoryStatements[reachedIds[i]].size();
+      if (threads > 1)
+        for (std::size_t i = from; i < stop; ++i)
+          if (!scratch.TraitsChecked(reachedIds[i])) newBytes += g_memoryStatements[reachedIds[i]].size();
       if (newBytes >= kSharedFromBytes)
         pool.Run((stop - from + kTask - 1) / kTask, [&](std::size_t task, int) {
           for (std::size_t i = from + task * kTask; i < std::min(stop, from + (task + 1) * kTask); ++i)
@@ -1648,6 +1663,7 @@ void FindStatetment(Text message) {
       ScoreSpan local = span;
       for (; i < stop; ++i) {
         if (g_forceReturn.load(std::memory_order_relaxed) || n >= kMaxCandidates) break;
+        if (i + kTextsAhead < stop) __builtin_prefetch(statementTexts + ids[i + kTextsAhead]);
         const std::uint32_t k = ids[i];
         const std::string_view s = statementTexts[k];
         if (scratch.Traits(k, s) & skipped) continue;
