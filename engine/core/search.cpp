@@ -680,7 +680,6 @@ class StatementScorer {
     std::uint32_t count = 0;
     ScorePart part = kTopicPart;
     bool negative = false;
-    bool masked = false;  // dense enough for AddDense's masks
     double value = 0, bound = 0;
   };
 
@@ -785,7 +784,6 @@ class StatementScorer {
       if (h.Dense()) {
         list.bits = h.bits.data();
         list.count = static_cast<std::uint32_t>(h.bits.size());
-        list.masked = h.count >= kMaskedFrom * h.bits.size();
       } else {
         list.ids = h.ids.data();
         list.count = static_cast<std::uint32_t>(h.ids.size());
@@ -959,8 +957,9 @@ class StatementScorer {
  private:
   // Adds `value` to column[k] for every statement k of a dense list in bit
   // words [w0, w1) (the column has `size` entries), and marks them touched.
-  // A list that holds many statements a word takes a mask per eight of
-  // them, with no branch per statement to mispredict.
+  // 32-bit sums take a mask per eight statements, with no branch per
+  // statement to mispredict: even for the lists that hold a statement or
+  // two a word, that costs less than finding the statements bit by bit.
   template <class T, bool kTrack = true>
   static void AddDense(const List& list, std::size_t w0, std::size_t w1, std::size_t size, std::uint64_t* touched,
                        T* column, T value) {
@@ -971,7 +970,7 @@ class StatementScorer {
       if constexpr (kTrack) touched[w] |= bits;
 #if defined(__SSE2__)
       if constexpr (std::is_same_v<T, std::int32_t>) {
-        if (list.masked && w * 64 + 64 <= size) {
+        if (w * 64 + 64 <= size) {
           const __m128i v = _mm_set1_epi32(value);
           auto* at = reinterpret_cast<__m128i*>(column + w * 64);
           for (int eight = 0; eight < 8; ++eight, at += 2, bits >>= 8) {
@@ -992,8 +991,6 @@ class StatementScorer {
   // ones pays.
   static constexpr std::size_t kUntrackedFrom = 4;
   static constexpr std::size_t kListsAhead = 4;
-  // Statements a bit word, on average, from which the masks pay.
-  static constexpr std::size_t kMaskedFrom = 12;
   // By byte: a lane of all ones for each of its bits that is set.
   struct alignas(16) Lanes : std::array<std::int32_t, 8> {};
   static constexpr std::array<Lanes, 256> kByteLanes = [] {
