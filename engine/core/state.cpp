@@ -86,7 +86,18 @@ struct MemoryJoin {
     if (front.empty()) return;
     // A join due from a front since changed needs the text as it stands.
     if (pending && frontChanged) Settle();
-    g_memory.text_.insert(0, front);
+    Text& text = g_memory.text_;
+    const std::size_t size = front.size() + text.size();
+    if (text.capacity() < size) {
+      // Grown by a little, for the next sentences, not twice over as an
+      // insert would: the memory runs to megabytes.
+      Text grown;
+      grown.reserve(size + size / 16);
+      grown.append(front).append(text);
+      text.swap(grown);
+    } else {
+      text.insert(0, front);
+    }
     front.clear();
   }
 

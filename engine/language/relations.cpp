@@ -74,8 +74,11 @@ std::size_t NextLineEnd(std::string_view text, std::size_t from) {
 // from the text at the next learning.
 class MemoryLines {
  public:
-  static std::uint64_t Hash(std::string_view line) {
-    const std::uint64_t hash = std::hash<std::string_view>{}(line);
+  // 32 bits are plenty for a filter (a false count only costs a search) and
+  // keep the table small.
+  static std::uint32_t Hash(std::string_view line) {
+    const std::uint64_t full = std::hash<std::string_view>{}(line);
+    const auto hash = static_cast<std::uint32_t>(full ^ (full >> 32));
     return hash ? hash : 1;  // 0 marks a free slot
   }
 
@@ -85,7 +88,7 @@ class MemoryLines {
 
   bool MayHold(std::string_view sentence) const { return CountOf(Hash(sentence)) > 0; }
 
-  std::uint32_t CountOf(std::uint64_t key) const {
+  std::uint32_t CountOf(std::uint32_t key) const {
     if (keys_.empty()) return 0;
     for (std::size_t slot = key & mask_;; slot = (slot + 1) & mask_) {
       if (keys_[slot] == 0) return 0;
@@ -104,10 +107,11 @@ class MemoryLines {
     return live == otherLive;
   }
 
-  // Counts the lines of `text` afresh.
+  // Counts the lines of `text` afresh, in a table grown to its size.
   void CountAll(std::string_view text) {
-    std::fill(keys_.begin(), keys_.end(), 0);
-    std::fill(counts_.begin(), counts_.end(), 0);
+    keys_ = {};
+    counts_ = {};
+    mask_ = 0;
     used_ = 0;
     Count(text, false, false, 1);
   }
@@ -115,7 +119,7 @@ class MemoryLines {
   // How many lines of `text` (with a line end on both sides) have the hash
   // of `sentence`.
   static std::uint32_t LinesLike(std::string_view text, std::string_view sentence) {
-    const std::uint64_t key = Hash(sentence);
+    const std::uint32_t key = Hash(sentence);
     std::uint32_t found = 0;
     for (std::size_t from = NextLineEnd(text, 0); from != std::string_view::npos;) {
       from += kLineEnd.size();
@@ -148,8 +152,8 @@ class MemoryLines {
   }
 
  private:
-  void Add(std::uint64_t key, int delta) {
-    if ((used_ + 1) * 10 > keys_.size() * 7) Grow();
+  void Add(std::uint32_t key, int delta) {
+    if ((used_ + 1) * 4 > keys_.size() * 3) Grow();
     for (std::size_t slot = key & mask_;; slot = (slot + 1) & mask_) {
       if (keys_[slot] == key) {
         counts_[slot] += static_cast<std::uint32_t>(delta);
@@ -166,14 +170,15 @@ class MemoryLines {
     }
   }
 
-  // Twice the slots (the lines no longer in the text are left behind).
+  // More slots, at most half of them used (the lines no longer in the text
+  // are left behind).
   void Grow() {
-    std::vector<std::uint64_t> keys = std::move(keys_);
+    std::vector<std::uint32_t> keys = std::move(keys_);
     std::vector<std::uint32_t> counts = std::move(counts_);
     std::size_t live = 0;
     for (const std::uint32_t count : counts) live += count > 0;
     std::size_t size = 1024;
-    while (size * 7 < (live + 1) * 20) size *= 2;  // at most 35% full after
+    while (size < (live + 1) * 2) size *= 2;
     keys_.assign(size, 0);
     counts_.assign(size, 0);
     mask_ = size - 1;
@@ -182,7 +187,7 @@ class MemoryLines {
       if (counts[i] > 0) Add(keys[i], static_cast<int>(counts[i]));
   }
 
-  std::vector<std::uint64_t> keys_;
+  std::vector<std::uint32_t> keys_;
   std::vector<std::uint32_t> counts_;
   std::size_t mask_ = 0;
   std::size_t used_ = 0;
