@@ -886,7 +886,7 @@ class StatementScorer {
             if (list.bits)
               AddDense<T, false>(list, b0, b1, statements, nullptr, column, value);
             else
-              AddOver<false>(list, b0, b1, cursor[i], sums.touched, [column, value](std::uint32_t k) { column[k] += value; });
+              AddIds(list, b1, cursor[i], column, value);
           }
           const std::size_t k0 = b0 * 64, k1 = std::min(b1 * 64, statements), stop = std::min(k1, end);
           if (k0 < stop) {
@@ -987,6 +987,27 @@ class StatementScorer {
     }
   }
 
+  // Adds `value` to column[k] for every statement k of a list of numbers
+  // below bit word w1, from its number `at` on (left at the first beyond).
+  // The sums it adds to lie all over the block: each is asked for some
+  // numbers ahead.
+  template <class T>
+  static void AddIds(const List& list, std::size_t w1, std::uint32_t& at, T* column, T value) {
+    const std::uint32_t* const ids = list.ids;
+    const auto stop = static_cast<std::uint32_t>(std::min<std::size_t>(w1 * 64, std::numeric_limits<std::uint32_t>::max()));
+    const std::uint32_t end = ids[list.count - 1] < stop
+                                  ? list.count
+                                  : static_cast<std::uint32_t>(std::lower_bound(ids + at, ids + list.count, stop) - ids);
+    std::uint32_t i = at;
+    for (; i + kSumsAhead < end; ++i) {
+      __builtin_prefetch(column + ids[i + kSumsAhead], 1);
+      column[ids[i]] += value;
+    }
+    for (; i < end; ++i) column[ids[i]] += value;
+    at = end;
+  }
+  static constexpr std::uint32_t kSumsAhead = 16;
+
   // Statements for each one the lists name, below which marking the touched
   // ones pays.
   static constexpr std::size_t kUntrackedFrom = 4;
@@ -1003,7 +1024,7 @@ class StatementScorer {
   // Calls add(k) for every statement k of the list in bit words [w0, w1),
   // and marks it touched; a list of numbers goes on from `at`, its first
   // number not below the range, and leaves it at its first beyond.
-  template <bool kTrack = true, class F>
+  template <class F>
   static void AddOver(const List& list, std::size_t w0, std::size_t w1, std::uint32_t& at,
                       std::vector<std::uint64_t>& touchedBits, F&& add) {
     std::uint64_t* const touched = touchedBits.data();
@@ -1011,7 +1032,7 @@ class StatementScorer {
       const std::uint64_t* const words = list.bits;
       for (std::size_t w = w0; w < std::min<std::size_t>(w1, list.count); ++w) {
         std::uint64_t bits = words[w];
-        if constexpr (kTrack) touched[w] |= bits;
+        touched[w] |= bits;
         for (; bits != 0; bits &= bits - 1)
           add(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))));
       }
@@ -1022,7 +1043,7 @@ class StatementScorer {
     std::uint32_t i = at;
     for (; i < count && ids[i] < stop; ++i) {
       const std::uint32_t k = ids[i];
-      if constexpr (kTrack) touched[k >> 6] |= std::uint64_t{1} << (k & 63);
+      touched[k >> 6] |= std::uint64_t{1} << (k & 63);
       add(k);
     }
     at = i;
