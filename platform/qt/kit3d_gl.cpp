@@ -116,6 +116,10 @@ void main() {
 }
 )";
 
+// A frame of fewer triangles than this is drawn in one piece: handing
+// half of it over early saves less than the hand-over costs.
+constexpr qint64 kHandOverTriangles = 4096;
+
 // The most bones one skinned draw takes (the vertex shader's uniform room
 // that every OpenGL 3.3 driver offers).
 constexpr int kMaxBones = 48;
@@ -275,8 +279,30 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     }
     paintedFrame_ = owner_->FramesPresented();
     paintedSize_ = size();
-    for (const DrawItem* next : Ordered(owner_->Shown())) {
+    const std::vector<const DrawItem*> ordered = Ordered(owner_->Shown());
+    // Software GL prepares every triangle of a frame on this thread and
+    // only then rasterises them on its own threads. Handed over once the
+    // first half of a large frame's triangles is prepared, that half is
+    // drawn while this thread prepares the rest: the same picture, with
+    // the two kinds of work side by side.
+    auto corners = [this](const DrawItem& item) {
+      GLsizei n = 0;
+      if (item.kind != DrawItem::Model || !item.mesh) return n;
+      const auto it = shapes_.find(item.mesh);
+      if (it != shapes_.end())
+        for (const CachedGroup& g : it->second.groups) n += g.count;
+      return n;
+    };
+    qint64 total = 0, prepared = 0;
+    for (const DrawItem* item : ordered) total += corners(*item);
+    bool handedOver = total < 3 * kHandOverTriangles;
+    for (const DrawItem* next : ordered) {
       const DrawItem& item = *next;
+      if (!handedOver && prepared * 2 >= total) {
+        glFlush();
+        handedOver = true;
+      }
+      prepared += corners(item);
       switch (item.kind) {
         case DrawItem::Clear:
           glDepthMask(GL_TRUE);
