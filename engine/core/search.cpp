@@ -107,16 +107,25 @@ void ShowSearchError(const char* text) { vexa::ShowMessageBox(text, "Error", vex
 
 // Numbers distinct texts 0, 1, 2, ... in the order they are first added. A
 // search adds thousands of words; the numbering keeps its storage from one
-// search to the next, so that it allocates nothing once it has grown.
+// search to the next, so that it allocates nothing once it has grown. The
+// texts lie end to end in one buffer: adding one is a copy onto its end, not
+// a string of its own to fill, and the look-ups walk one block of memory.
+// A text it returns stays valid until the next Add or Clear.
 class TextNumbering {
  public:
   void Clear() {
     count_ = 0;
     std::fill(slots_.begin(), slots_.end(), -1);
+    chars_.clear();
+    begins_.assign(1, 0);
+    hashes_.clear();
   }
 
   int Size() const { return count_; }
-  std::string_view operator[](int id) const { return texts_[static_cast<std::size_t>(id)]; }
+  std::string_view operator[](int id) const {
+    const std::size_t at = begins_[static_cast<std::size_t>(id)];
+    return {chars_.data() + at, begins_[static_cast<std::size_t>(id) + 1] - at};
+  }
 
   // The number of `text`, and whether it was added just now.
   std::pair<int, bool> Add(std::string_view text) {
@@ -127,14 +136,12 @@ class TextNumbering {
       const int id = slots_[at];
       if (id < 0) {
         slots_[at] = count_;
-        if (texts_.size() <= static_cast<std::size_t>(count_)) texts_.resize(static_cast<std::size_t>(count_) + 1);
-        texts_[static_cast<std::size_t>(count_)].assign(text);
-        hashes_.resize(texts_.size());
-        hashes_[static_cast<std::size_t>(count_)] = hash;
+        chars_.append(text);
+        begins_.push_back(chars_.size());
+        hashes_.push_back(hash);
         return {count_++, true};
       }
-      if (hashes_[static_cast<std::size_t>(id)] == hash && texts_[static_cast<std::size_t>(id)] == text)
-        return {id, false};
+      if (hashes_[static_cast<std::size_t>(id)] == hash && (*this)[id] == text) return {id, false};
     }
   }
 
@@ -150,9 +157,10 @@ class TextNumbering {
     }
   }
 
-  std::vector<Text> texts_;          // by number; [0, count_) in use
-  std::vector<std::size_t> hashes_;  // by number
-  std::vector<int> slots_;           // open addressing: a number or -1
+  std::string chars_;                        // the texts by number, end to end
+  std::vector<std::size_t> begins_{0};       // by number, and one more: where each starts in chars_
+  std::vector<std::size_t> hashes_;          // by number
+  std::vector<int> slots_;                   // open addressing: a number or -1
   int count_ = 0;
 };
 
