@@ -130,7 +130,7 @@ class TextNumbering {
   // The number of `text`, and whether it was added just now.
   std::pair<int, bool> Add(std::string_view text) {
     if (static_cast<std::size_t>(count_ + 1) * 2 > slots_.size()) Grow();
-    const std::size_t hash = std::hash<std::string_view>()(text);
+    const std::size_t hash = QuickHash(text);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       const int id = slots_[at];
@@ -1288,22 +1288,6 @@ struct StatementTraits {
   std::uint8_t bits = 0;
 };
 
-// A quick hash of a statement, eight bytes at a time.
-std::size_t StatementHash(std::string_view s) {
-  std::uint64_t h = s.size() * 0x9E3779B97F4A7C15ULL;
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    h = (h ^ w) * 0xFF51AFD7ED558CCDULL;
-    h ^= h >> 29;
-  }
-  std::uint64_t tail = 0;
-  std::memcpy(&tail, s.data() + i, s.size() - i);
-  h = (h ^ tail) * 0xC4CEB9FE1A85EC53ULL;
-  return static_cast<std::size_t>(h ^ (h >> 32));
-}
-
 std::uint8_t TraitsOf(std::string_view s) {
   std::uint8_t bits = kTraitsKnown;
   const bool self = HasSelfReference(s);
@@ -1422,7 +1406,7 @@ struct SearchScratch {
   std::uint8_t Traits(std::size_t index, std::string_view s) {
     if (checked[index]) return checked[index];
     StatementTraits& t = traits[index];
-    const std::size_t hash = StatementHash(s);
+    const std::size_t hash = QuickHash(s);
     if (!(t.bits & kTraitsKnown) || t.hash != hash || t.size != s.size()) t = {hash, s.size(), TraitsOf(s)};
     checked[index] = t.bits;
     return t.bits;

@@ -272,12 +272,17 @@ void HolderCache::Begin(const StatementIndex& index, const StatementList& statem
 
 std::uint64_t HolderCache::AppendKey(std::span<const std::string_view> texts) {
   const std::size_t from = keys_.size();
+  std::size_t size = from;
+  for (std::string_view text : texts) size += sizeof(std::uint32_t) + text.size();
+  keys_.resize(size);
+  char* at = keys_.data() + from;
   for (std::string_view text : texts) {
-    const auto size = static_cast<std::uint32_t>(text.size());
-    keys_.append(reinterpret_cast<const char*>(&size), sizeof size);
-    keys_.append(text);
+    const auto length = static_cast<std::uint32_t>(text.size());
+    std::memcpy(at, &length, sizeof length);
+    if (!text.empty()) std::memcpy(at + sizeof length, text.data(), text.size());
+    at += sizeof length + text.size();
   }
-  return std::hash<std::string_view>()(std::string_view(keys_).substr(from));
+  return QuickHash(std::string_view(keys_).substr(from));
 }
 
 HolderCache::Entry* HolderCache::Lookup(std::string_view key, std::uint64_t hash) const {
@@ -296,7 +301,7 @@ void HolderCache::PlaceAll() {
   slots_.assign(size, Slot{});
   const std::size_t mask = size - 1;
   for (const auto& entry : entries_) {
-    const std::uint64_t hash = std::hash<std::string_view>()(entry->key);
+    const std::uint64_t hash = QuickHash(entry->key);
     std::size_t at = hash & mask;
     while (slots_[at].entry) at = (at + 1) & mask;
     slots_[at] = {hash, entry.get()};
