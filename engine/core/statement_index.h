@@ -39,7 +39,8 @@ inline std::size_t QuickHash(std::string_view s) {
     h ^= h >> 29;
   }
   std::uint64_t tail = 0;
-  std::memcpy(&tail, s.data() + i, s.size() - i);
+  // An empty view may have no buffer at all, which memcpy must not be given.
+  if (i < s.size()) std::memcpy(&tail, s.data() + i, s.size() - i);
   h = (h ^ tail) * 0xC4CEB9FE1A85EC53ULL;
   return static_cast<std::size_t>(h ^ (h >> 32));
 }

@@ -46,6 +46,12 @@ std::vector<std::uint32_t> Listed(const HolderCache::Holders& h, std::size_t sta
 // 127, texts that only occur across two statements): the kept lists are the
 // exact holders, on the first find and on later ones, after the list changes,
 // and with a budget so small that lists are dropped at every turn.
+// A texts table meets views of nothing, some of them without a buffer.
+TEST(QuickHash, HashesAnEmptyViewWithoutABufferAsAnyEmptyText) {
+  EXPECT_EQ(zuq::QuickHash(std::string_view{}), zuq::QuickHash(Text()));
+  EXPECT_NE(zuq::QuickHash("abcdefgh1"), zuq::QuickHash("abcdefgh2"));
+}
+
 TEST(HolderCache, FindsExactlyTheStatementsThatHoldTheTexts) {
   std::mt19937 rng(23);
   const std::vector<Text> pieces = {"a",  "b",  "ab", "Ab", "the", "The", "cat", "tea", " ",    "\xC9T\xC9",
