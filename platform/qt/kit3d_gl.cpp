@@ -117,8 +117,10 @@ void main() {
 )";
 
 // A frame of fewer triangles than this is drawn in one piece: handing
-// half of it over early saves less than the hand-over costs.
+// parts of it over early saves less than the hand-over costs.
 constexpr qint64 kHandOverTriangles = 4096;
+// A large frame is handed over in this many parts of its triangles.
+constexpr int kHandOverParts = 3;
 
 // The most bones one skinned draw takes (the vertex shader's uniform room
 // that every OpenGL 3.3 driver offers).
@@ -281,10 +283,12 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     paintedSize_ = size();
     const std::vector<const DrawItem*> ordered = Ordered(owner_->Shown());
     // Software GL prepares every triangle of a frame on this thread and
-    // only then rasterises them on its own threads. Handed over once the
-    // first half of a large frame's triangles is prepared, that half is
-    // drawn while this thread prepares the rest: the same picture, with
-    // the two kinds of work side by side.
+    // only then rasterises them on its own threads. Handed over as each
+    // of the first parts of a large frame's triangles is prepared, that
+    // part is drawn while this thread prepares the rest: the same
+    // picture, with the two kinds of work side by side. (Ordered puts the
+    // few-triangle meshes that fill much of the picture first, so their
+    // shading falls into the first part.)
     auto corners = [this](const DrawItem& item) {
       GLsizei n = 0;
       if (item.kind != DrawItem::Model || !item.mesh) return n;
@@ -295,12 +299,12 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     };
     qint64 total = 0, prepared = 0;
     for (const DrawItem* item : ordered) total += corners(*item);
-    bool handedOver = total < 3 * kHandOverTriangles;
+    int handedOver = total < 3 * kHandOverTriangles ? kHandOverParts : 1;
     for (const DrawItem* next : ordered) {
       const DrawItem& item = *next;
-      if (!handedOver && prepared * 2 >= total) {
+      if (handedOver < kHandOverParts && prepared * kHandOverParts >= total * handedOver) {
         glFlush();
-        handedOver = true;
+        ++handedOver;
       }
       prepared += corners(item);
       switch (item.kind) {
@@ -860,23 +864,36 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     auto hides = [](const DrawItem& i) {
       return i.kind == DrawItem::Model && i.mesh && !i.mesh->Blending() && i.mesh->DepthWrite();
     };
+    // The distance of a mesh's farthest corner, or -1 for a mesh that
+    // spreads beneath or around the eye (a ground): such a mesh fills much
+    // of the picture with few triangles, and drawn first its shading is
+    // handed to the rasteriser early (see paintGL) while the rest is
+    // prepared. Only the little of it that nearer meshes cover is shaded
+    // in vain.
     auto farthest = [&](const DrawItem& i) {
       const auto it = shapes_.find(i.mesh);
       if (it == shapes_.end()) return 0.0f;
       const glm::mat4 model = ModelOf(i);
       float most = 0;
+      glm::vec3 low(1e30f), high(-1e30f);
       for (int k = 0; k < 8; ++k) {
         const glm::vec3 corner((k & 1 ? it->second.high : it->second.low).x, (k & 2 ? it->second.high : it->second.low).y,
                                (k & 4 ? it->second.high : it->second.low).z);
-        const glm::vec3 d = glm::vec3(model * glm::vec4(corner, 1)) - eye;
+        const glm::vec3 world = glm::vec3(model * glm::vec4(corner, 1));
+        low = glm::min(low, world);
+        high = glm::max(high, world);
+        const glm::vec3 d = world - eye;
         most = std::max(most, glm::dot(d, d));
       }
+      if (eye.x >= low.x && eye.x <= high.x && eye.z >= low.z && eye.z <= high.z) return -1.0f;
       return most;
     };
     // An opaque mesh that writes no depth, drawn first after a clear (a
     // sky), is covered by all that follows it. Drawn after the run of
     // hiding meshes that follows it instead, at the far plane, it shades
-    // only the pixels they left bare, and shows the same picture.
+    // only the pixels they left bare, and shows the same picture. After a
+    // ground at the run's head it shades nearly as few, early; what the
+    // meshes after it draw covers it as before.
     auto backdrop = [&](size_t i) {
       const DrawItem& b = items[i];
       return b.kind == DrawItem::Model && b.mesh && !b.mesh->Blending() && !b.mesh->DepthWrite() &&
@@ -896,7 +913,14 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       run.clear();
       for (; i < items.size() && hides(items[i]); ++i) run.push_back({farthest(items[i]), &items[i]});
       std::stable_sort(run.begin(), run.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (const auto& [distance, item] : run) order.push_back(item);
+      for (const auto& [distance, item] : run) {
+        order.push_back(item);
+        if (behind && distance < 0) {
+          order.push_back(behind);
+          far_.push_back(behind);
+          behind = nullptr;
+        }
+      }
       if (behind) {
         order.push_back(behind);
         far_.push_back(behind);
