@@ -53,8 +53,12 @@ void main() {
   vec3 normal = aNormal;
 #ifndef NO_SKIN
   if (uSkinned) {
+#ifdef ONE_BONE
+    mat4 skin = aWeights.x * uBones[int(aJoints.x)];
+#else
     mat4 skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
                 aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
+#endif
     pos = skin * pos;
     normal = mat3(skin) * normal;
   }
@@ -357,6 +361,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     kUnlit = 16,      // lighting is off
     kNoLight = 32,    // lit, but no lamp is on
     kNoShine = 64,    // the material takes no specular light
+    kOneBone = 128,   // every posed vertex of the draw follows its first bone alone
   };
   Prog* Variant(unsigned flags) {
     const auto it = variants_.find(flags);
@@ -369,6 +374,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     };
     if (flags & kPlain) define(vertex, "PLAIN");
     if (flags & kNoSkin) define(vertex, "NO_SKIN");
+    if (flags & kOneBone) define(vertex, "ONE_BONE");
     if (flags & kSolid) define(fragment, "SOLID");
     if (flags & kNoTexture) define(fragment, "NO_TEXTURE");
     if (flags & kUnlit) define(fragment, "UNLIT");
@@ -482,6 +488,9 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     std::vector<std::pair<quint32, quint32>> taken;
     std::vector<float> moved;  // positions then normals, as last sent
     bool skinned = false;      // any group
+    // Every skinned vertex has no weight but on its first bone: the other
+    // three bones' matrices, times nothing, need not be fetched.
+    bool oneBone = false;
     glm::vec3 low{0}, high{0};  // the box of the shape as first sent
     // The box of the shape's vertices as last sent and, skinned, the box
     // of the vertices each bone moves (empty: low above high).
@@ -828,6 +837,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       c.high = glm::max(c.high, at);
     }
     std::vector<float> uvs(shared * 2, 0.0f), joints(shared * 4, 0.0f), weights(shared * 4, 0.0f);
+    c.oneBone = true;
     for (size_t v = 0; v < shared; ++v) {
       const auto [tg, tv] = c.taken[v];
       const MeshGroup& g = groups[tg];
@@ -835,6 +845,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       if (g.Skinned()) {
         std::memcpy(&joints[v * 4], &g.joints[size_t(tv) * 4], sizeof(float) * 4);
         std::memcpy(&weights[v * 4], &g.weights[size_t(tv) * 4], sizeof(float) * 4);
+        c.oneBone = c.oneBone && weights[v * 4 + 1] == 0 && weights[v * 4 + 2] == 0 && weights[v * 4 + 3] == 0;
       }
     }
     glGenBuffers(6, c.buffers);
@@ -1077,6 +1088,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     auto textureOf = [&](size_t g) { return shape[g].texture ? TextureOf(shape[g].texture) : 0u; };
     unsigned flags = plain ? kPlain : mesh.AlphaTest() ? 0u : kSolid;
     if (!cached.skinned || !boneCount) flags |= kNoSkin;
+    else if (cached.oneBone) flags |= kOneBone;
     bool textured = false;
     for (size_t g = 0; g < groups && !textured; ++g) textured = cached.groups[g].count && textureOf(g);
     if (!textured) flags |= kNoTexture;
