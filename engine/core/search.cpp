@@ -713,13 +713,15 @@ class StatementScorer {
     std::vector<std::vector<double>> rangeScores;       // ... and their scores
     std::vector<List> lists;                            // the groups' lists that can change a sum
     std::vector<std::vector<std::uint32_t>> cursors;    // by task and list: where its numbers go on
+    std::vector<std::size_t> rangeAt;                   // by task: where its statements go in the whole list
   };
 
   // Scores statements [0, end) of the list the cache was begun for (it has
   // `statements` of them) group by group, each group over the statements
-  // that hold one of its texts, and appends those that reach `minimum`, in
-  // memory order, to `ids` and their scores to `scores`: the scores Score
-  // gives, for an invertible scorer.
+  // that hold one of its texts, and sets `ids` to those that reach
+  // `minimum`, in memory order, and `scores` to their scores: the scores
+  // Score gives, for an invertible scorer. What the two held before goes
+  // (their storage is kept).
   void ScoreHolders(HolderCache& cache, std::size_t statements, std::size_t end, double minimum, Sums& sums,
                     std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
     try {
@@ -950,16 +952,27 @@ class StatementScorer {
       sums.rangeIds[task] = std::move(ids);
       sums.rangeScores[task] = std::move(scores);
     });
-    if (tasks == 1 && ids.empty() && scores.empty()) {
+    if (tasks == 1) {
       // One range: hand its lists over (theirs take the caller's storage).
       std::swap(ids, sums.rangeIds[0]);
       std::swap(scores, sums.rangeScores[0]);
       return;
     }
-    for (std::size_t task = 0; task < tasks; ++task) {
-      ids.insert(ids.end(), sums.rangeIds[task].begin(), sums.rangeIds[task].end());
-      scores.insert(scores.end(), sums.rangeScores[task].begin(), sums.rangeScores[task].end());
-    }
+    // The ranges' lists one after another, each copied by a thread of its
+    // own: one thread copying them all takes a good part of what the
+    // threads took to add them. The lists keep their storage from the last
+    // turn, so growing them to about the same size writes little.
+    std::vector<std::size_t>& at = sums.rangeAt;
+    at.resize(tasks + 1);
+    at[0] = 0;
+    for (std::size_t task = 0; task < tasks; ++task) at[task + 1] = at[task] + sums.rangeIds[task].size();
+    ids.resize(at[tasks]);
+    scores.resize(at[tasks]);
+    pool.Run(tasks, [&](std::size_t task, int) {
+      const auto to = static_cast<std::ptrdiff_t>(at[task]);
+      std::copy(sums.rangeIds[task].begin(), sums.rangeIds[task].end(), ids.begin() + to);
+      std::copy(sums.rangeScores[task].begin(), sums.rangeScores[task].end(), scores.begin() + to);
+    });
   }
 
  private:
@@ -1628,8 +1641,6 @@ void FindStatetment(Text message) {
       walkEnd = scratch.WalkEnd(indexed);
       if (inverted) {
         scratch.holders.Begin(index, g_memoryStatements);
-        reachedIds.clear();
-        reachedScores.clear();
         scorer.ScoreHolders(scratch.holders, index.Size(), walkEnd, g_minimumRelevance, scratch.sums, reachedIds,
                             reachedScores);
         reachedAt = static_cast<std::size_t>(

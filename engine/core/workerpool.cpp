@@ -87,13 +87,23 @@ void WorkerPool::Run(std::size_t tasks, const Job& job) {
   generation_.store(generation, std::memory_order_release);
   // Only as many workers as there are tasks beside the caller's first are
   // woken: the others sleep on (those still looking take tasks anyway).
-  const std::size_t helpers = std::min(tasks - 1, threads_.size());
-  for (std::size_t k = 0; k < helpers; ++k) generation_.notify_one();
+  // Each wake is a call into the system, so the caller wakes only the
+  // first few and leaves the rest to them.
+  toWake_.store(static_cast<int>(std::min(tasks - 1, threads_.size())), std::memory_order_relaxed);
+  WakeSome();
   TakeTasks(generation, 0);
   for (std::uint32_t done = done_.load(std::memory_order_acquire); done != tasks;) done = AwaitChange(done_, done);
+  toWake_.store(0, std::memory_order_relaxed);  // the job is done: wake no more for it
   const std::exception_ptr error = std::exchange(error_, nullptr);
   busy_.store(false, std::memory_order_release);
   if (error) std::rethrow_exception(error);
+}
+
+void WorkerPool::WakeSome() {
+  for (int k = 0; k < kWakesEach; ++k) {
+    if (toWake_.fetch_sub(1, std::memory_order_relaxed) <= 0) return;
+    generation_.notify_one();
+  }
 }
 
 void WorkerPool::TakeTasks(std::uint32_t generation, int thread) {
@@ -121,6 +131,7 @@ void WorkerPool::Work(int thread) {
   for (;;) {
     seen = AwaitChange(generation_, seen);
     if (stopping_.load(std::memory_order_relaxed)) return;
+    WakeSome();
     TakeTasks(seen, thread);
   }
 }

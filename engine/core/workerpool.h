@@ -47,6 +47,11 @@ class WorkerPool {
 
  private:
   void Work(int thread);
+  // Wakes up to kWakesEach more workers while the job wants more: the
+  // caller wakes the first few, and each worker that wakes the next, so that
+  // no thread spends long waking all of them.
+  void WakeSome();
+  static constexpr int kWakesEach = 2;
   // Takes and runs tasks of the job of `generation` until none is left.
   void TakeTasks(std::uint32_t generation, int thread);
 
@@ -58,6 +63,7 @@ class WorkerPool {
   std::atomic<std::uint64_t> next_{0};
   std::atomic<std::uint32_t> generation_{0};  // wakes the workers
   std::atomic<std::uint32_t> done_{0};        // tasks of the job finished
+  std::atomic<int> toWake_{0};                // workers the job still wants woken
   std::atomic<bool> stopping_{false};
   std::mutex errorMutex_;
   std::exception_ptr error_;
