@@ -127,6 +127,14 @@ struct Part {
   V3 axis[3];
   std::vector<std::pair<double, double>> tube;  // (height along axis[1], radius factor)
   std::function<bool(V3)> keep;                 // triangles kept (all corners must pass)
+  // Clothing shells of this part, one for each way the figure can be
+  // dressed there (each grown by `grow`, cut by its own `keep`): faces that
+  // every one of them covers, with a margin, are never seen.
+  struct Cover {
+    double grow;
+    std::function<bool(V3)> keep;
+  };
+  std::vector<Cover> covers;
   // Enough faces for a round look at the scene's size, few enough that a
   // software renderer draws both figures with all their clothes in time.
   int rings = 7, segments = 10;
@@ -165,8 +173,18 @@ Part Limb(const std::string& tag, int bone, int group, V3 a, V3 b, double rx, do
   return Ellipsoid(tag, bone, group, (a + b) * 0.5, {rx, half * 1.12, rz}, d);
 }
 
-// Appends the part's vertices and the corners of its kept triangles.
-void Triangulate(const Part& part, std::vector<Vertex>& out, std::vector<quint32>& corners) {
+// A point in a part's own axes (which need not be square to each other),
+// by Cramer's rule: the unit sphere's point for a point of an ellipsoid.
+V3 InAxes(const Part& part, V3 p) {
+  const V3 d = p - part.centre, *a = part.axis;
+  const double det = Dot(a[0], Cross(a[1], a[2]));
+  return {Dot(d, Cross(a[1], a[2])) / det, Dot(a[0], Cross(d, a[2])) / det, Dot(a[0], Cross(a[1], d)) / det};
+}
+
+// Appends the part's vertices and the corners of its kept triangles: those
+// that `keep` lets through and `hidden` (when given) does not claim.
+void Triangulate(const Part& part, std::vector<Vertex>& out, std::vector<quint32>& corners,
+                 const std::function<bool(V3, V3, V3)>& hidden = nullptr) {
   std::vector<std::vector<Vertex>> grid;
   if (part.tube.empty()) {
     for (int i = 0; i <= part.rings; ++i) {
@@ -215,10 +233,40 @@ void Triangulate(const Part& part, std::vector<Vertex>& out, std::vector<quint32
     }
   const quint32 first = quint32(out.size());
   const size_t width = grid.empty() ? 0 : grid[0].size();
+  // The cells (i, j) that every cover's shell keeps over the part.
+  std::vector<std::vector<bool>> covered;
+  if (!part.covers.empty() && part.tube.empty()) {
+    covered.assign(grid.size(), std::vector<bool>(width, true));
+    for (const Part::Cover& cover : part.covers) {
+      if (!cover.keep) continue;
+      std::array<V3, 3> grown;
+      for (int k = 0; k < 3; ++k) grown[size_t(k)] = part.axis[k] * (1 + cover.grow / std::sqrt(Dot(part.axis[k], part.axis[k])));
+      auto shellAt = [&](size_t i, size_t j) {
+        const V3 t = InAxes(part, grid[i][j].p);
+        return part.centre + grown[0] * t.x + grown[1] * t.y + grown[2] * t.z;
+      };
+      for (size_t i = 0; i + 1 < grid.size(); ++i)
+        for (size_t j = 0; j + 1 < width; ++j)
+          if (!(cover.keep(shellAt(i, j)) && cover.keep(shellAt(i + 1, j)) && cover.keep(shellAt(i + 1, j + 1)) &&
+                cover.keep(shellAt(i, j + 1))))
+            covered[i][j] = false;
+    }
+  }
+  // A cell is hidden when it and the cells around it are covered, so that
+  // no edge of a shell lets the eye past it into the opening.
+  auto hiddenCell = [&](size_t i, size_t j) {
+    if (covered.empty()) return false;
+    const size_t cells = width - 1;
+    for (size_t ii = i > 0 ? i - 1 : 0; ii <= i + 1 && ii + 1 < grid.size(); ++ii)
+      for (size_t dj : {cells - 1, size_t(0), size_t(1)})
+        if (!covered[ii][(j + dj) % cells]) return false;
+    return true;
+  };
   for (const auto& row : grid) out.insert(out.end(), row.begin(), row.end());
   auto index = [&](size_t i, size_t j) { return first + quint32(i * width + j); };
   for (size_t i = 0; i + 1 < grid.size(); ++i)
     for (size_t j = 0; j + 1 < width; ++j) {
+      if (hiddenCell(i, j)) continue;
       const std::array<size_t, 4> ii = {i, i + 1, i + 1, i}, jj = {j, j, j + 1, j + 1};
       for (const auto& tri : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
         const Vertex& a = grid[ii[size_t(tri[0])]][jj[size_t(tri[0])]];
@@ -227,6 +275,7 @@ void Triangulate(const Part& part, std::vector<Vertex>& out, std::vector<quint32
         if (part.keep && !(part.keep(a.p) && part.keep(b.p) && part.keep(c.p))) continue;
         const V3 e = Cross(b.p - a.p, c.p - a.p);
         if (Dot(e, e) < 1e-14) continue;  // a pole's empty corner
+        if (hidden && hidden(a.p, b.p, c.p)) continue;
         for (int k : tri) corners.push_back(index(ii[size_t(k)], jj[size_t(k)]));
       }
     }
@@ -235,6 +284,39 @@ void Triangulate(const Part& part, std::vector<Vertex>& out, std::vector<quint32
 // A morph target moves vertices by what they are (their tag) and where
 // they lie relative to their part's centre.
 using Morph = std::function<V3(const Vertex&)>;
+
+// How far the flat faces of an ellipsoid of that many rings and segments
+// come in from its round surface at the nearest: the faces enclose the
+// ellipsoid shrunk by this factor.
+double InnerRadius(int rings, int segments) {
+  static std::map<std::pair<int, int>, double> known;
+  const auto it = known.find({rings, segments});
+  if (it != known.end()) return it->second;
+  Part unit;
+  unit.axis[0] = {1, 0, 0};
+  unit.axis[1] = {0, 1, 0};
+  unit.axis[2] = {0, 0, 1};
+  unit.rings = rings;
+  unit.segments = segments;
+  std::vector<Vertex> verts;
+  std::vector<quint32> corners;
+  Triangulate(unit, verts, corners);
+  double inner = 1;
+  for (size_t i = 0; i + 2 < corners.size(); i += 3) {
+    const V3 a = verts[corners[i]].p, b = verts[corners[i + 1]].p, c = verts[corners[i + 2]].p;
+    inner = std::min(inner, std::fabs(Dot(Unit(Cross(b - a, c - a)), a)));
+  }
+  return known[{rings, segments}] = inner;
+}
+
+// Whether a point lies inside the faces of a closed ellipsoid part, by a
+// small margin.
+bool InsideFaces(const Part& part, V3 p) {
+  const V3 t = InAxes(part, p);
+  const double r2 = Dot(t, t);
+  const double inner = InnerRadius(part.rings, part.segments) * 0.98;
+  return r2 < inner * inner;
+}
 
 // ------------------------------------------------------------ glTF
 
@@ -333,7 +415,66 @@ struct Piece {
   std::vector<Part> parts;
   std::vector<std::string> morphs;  // target names, in order
   bool main = false;                // carries the clips
+  bool seeThrough = false;          // drawn blended: faces inside others show
 };
+
+// For each part of a piece, what claims its faces that lie inside another
+// part: a closed ellipsoid of the same piece that no morph target changes,
+// carried by a bone that keeps its place to the part's own in every clip
+// (bones joined only through bones that no clip or look turns). Such faces
+// are never seen, whatever the pose. Faces of parts that morph targets move
+// stay, as do all faces of a piece drawn see-through.
+std::vector<std::function<bool(V3, V3, V3)>> BuriedFaces(const Piece& piece, const std::vector<Bone>& bones,
+                                                         const std::map<std::string, Morph>& morphs,
+                                                         const std::vector<Clip>& clips) {
+  const size_t n = piece.parts.size();
+  std::vector<std::function<bool(V3, V3, V3)>> hidden(n);
+  if (piece.seeThrough) return hidden;
+  std::vector<bool> turned(bones.size(), false);
+  turned[size_t(BoneOf(bones, "Head"))] = true;  // the look at the camera
+  for (const Clip& c : clips)
+    for (const Channel& ch : c.channels) turned[size_t(ch.bone)] = true;
+  // The bone whose place a bone keeps: itself when it turns, else its parent's.
+  auto carrier = [&](int b) {
+    while (!turned[size_t(b)] && bones[size_t(b)].parent >= 0) b = bones[size_t(b)].parent;
+    return b;
+  };
+  std::vector<bool> still(n), closed(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Part& p = piece.parts[i];
+    std::vector<Vertex> verts;
+    std::vector<quint32> kept, all;
+    Triangulate(p, verts, kept);
+    Part whole = p;
+    whole.keep = nullptr;
+    verts.clear();
+    Triangulate(whole, verts, all);
+    closed[i] = p.tube.empty() && kept.size() == all.size();
+    still[i] = true;
+    for (const std::string& m : piece.morphs) {
+      const auto it = morphs.find(m);
+      if (it == morphs.end()) continue;
+      for (const Vertex& v : verts) {
+        const V3 d = it->second(v) - v.p;
+        if (Dot(d, d) > 1e-18) still[i] = false;
+      }
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (!still[i]) continue;
+    std::vector<const Part*> around;
+    for (size_t k = 0; k < n; ++k)
+      if (k != i && still[k] && closed[k] && carrier(piece.parts[k].bone) == carrier(piece.parts[i].bone))
+        around.push_back(&piece.parts[k]);
+    if (around.empty()) continue;
+    hidden[i] = [around](V3 a, V3 b, V3 c) {
+      for (const Part* p : around)
+        if (InsideFaces(*p, a) && InsideFaces(*p, b) && InsideFaces(*p, c)) return true;
+      return false;
+    };
+  }
+  return hidden;
+}
 
 // `lift` raises the whole figure above its own origin (negative: below).
 QByteArray WritePiece(const Piece& piece, const std::vector<Bone>& bones, double height, double lift,
@@ -384,9 +525,21 @@ QByteArray WritePiece(const Piece& piece, const std::vector<Bone>& bones, double
   // The parts by group, each group one mesh named with its number.
   std::map<int, std::vector<Vertex>> groups;
   std::map<int, std::vector<quint32>> corners;
-  for (const Part& p : piece.parts) Triangulate(p, groups[p.group], corners[p.group]);
+  const std::vector<std::function<bool(V3, V3, V3)>> hidden = BuriedFaces(piece, bones, morphs, clips);
+  for (size_t i = 0; i < piece.parts.size(); ++i)
+    Triangulate(piece.parts[i], groups[piece.parts[i].group], corners[piece.parts[i].group], hidden[i]);
   QJsonArray meshes, sceneNodes{0};
-  for (auto& [group, verts] : groups) {
+  for (auto& [group, all] : groups) {
+    // Only the vertices a kept triangle uses, in their order.
+    std::vector<quint32> renumber(all.size(), ~0u);
+    for (quint32 c : corners[group]) renumber[c] = 0;
+    std::vector<Vertex> verts;
+    for (size_t i = 0; i < all.size(); ++i)
+      if (renumber[i] == 0) {
+        renumber[i] = quint32(verts.size());
+        verts.push_back(all[i]);
+      }
+    for (quint32& c : corners[group]) c = renumber[c];
     std::vector<float> pos, nor, uv, wts;
     std::vector<quint16> jts;
     for (const Vertex& v : verts) {
@@ -599,6 +752,14 @@ QImage Atlas(const std::map<std::pair<int, int>, QColor>& cells, QColor fill) {
 }
 double CellU(int i) { return (i + 0.5) / 8; }
 
+// A part with fewer faces: fingers, nails, ears and beads are a few pixels
+// across even close up, where their outline shows no more faces than this.
+Part Coarse(Part p, int rings, int segments) {
+  p.rings = rings;
+  p.segments = segments;
+  return p;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -651,8 +812,10 @@ int main(int argc, char** argv) {
       limb("calf", calf.c_str(), foot.c_str(), 0.038 * w, 0.042 * w);
       parts.push_back(cell(Ellipsoid("foot", B(foot.c_str()), 0, at(foot.c_str()) + V3{0, -0.02 * h, -0.035 * h},
                                      {0.03 * h, 0.022 * h, 0.065 * h}), Skin));
-      parts.push_back(cell(Ellipsoid("toenail", B(toe.c_str()), 5, at(toe.c_str()) + V3{0, 0.002 * h, -0.012 * h},
-                                     {0.02 * h, 0.008 * h, 0.012 * h}), Nail));
+      parts.push_back(cell(Coarse(Ellipsoid("toenail", B(toe.c_str()), 5, at(toe.c_str()) + V3{0, 0.002 * h, -0.012 * h},
+                                            {0.02 * h, 0.008 * h, 0.012 * h}),
+                                  4, 6),
+                           Nail));
       // Knee and hip joints.
       parts.push_back(cell(Ellipsoid("knee", B(calf.c_str()), 0, at(calf.c_str()), V3{0.043, 0.045, 0.045} * h * w), Skin));
     }
@@ -681,15 +844,20 @@ int main(int argc, char** argv) {
       limb("upperarm", upper.c_str(), fore.c_str(), 0.036 * w, 0.038 * w);
       limb("forearm", fore.c_str(), hand.c_str(), 0.029 * w, 0.031 * w);
       parts.push_back(cell(Ellipsoid("shoulder", B(upper.c_str()), 0, at(upper.c_str()), V3{0.045, 0.045, 0.045} * h * w), Skin));
-      parts.push_back(cell(Ellipsoid("hand", B(hand.c_str()), 0, at(hand.c_str()) + V3{0, -0.03 * h, 0},
-                                     V3{0.012, 0.04, 0.028} * h), Skin));
+      parts.push_back(cell(Coarse(Ellipsoid("hand", B(hand.c_str()), 0, at(hand.c_str()) + V3{0, -0.03 * h, 0},
+                                            V3{0.012, 0.04, 0.028} * h),
+                                  5, 8),
+                           Skin));
       for (const char* f : {"Index1", "Middle1", "Pinky1", "Thumb1"}) {
         const std::string finger = n(f);
         const V3 base = at(finger.c_str());
-        parts.push_back(cell(Ellipsoid("finger", B(finger.c_str()), 0, base + V3{0, -0.025 * h, 0}, V3{0.007, 0.03, 0.007} * h),
-                             Skin));
-        parts.push_back(cell(Ellipsoid("fingernail", B(finger.c_str()), 4, base + V3{0, -0.05 * h, -0.004 * h},
-                                       V3{0.0065, 0.009, 0.004} * h), Nail));
+        parts.push_back(cell(
+            Coarse(Ellipsoid("finger", B(finger.c_str()), 0, base + V3{0, -0.025 * h, 0}, V3{0.007, 0.03, 0.007} * h), 4, 6),
+            Skin));
+        parts.push_back(cell(Coarse(Ellipsoid("fingernail", B(finger.c_str()), 4, base + V3{0, -0.05 * h, -0.004 * h},
+                                              V3{0.0065, 0.009, 0.004} * h),
+                                    3, 4),
+                             Nail));
       }
     }
     // Neck and head: the head's skin and features take the face picture.
@@ -702,7 +870,9 @@ int main(int argc, char** argv) {
     parts.push_back(cell(Ellipsoid("nose", B("Head"), 1, headC + V3{0, -0.008 * h, -0.07 * h}, V3{0.009, 0.016, 0.012} * h),
                          Skin));
     for (int s : {1, -1}) {
-      parts.push_back(cell(Ellipsoid("ear", B("Head"), 1, headC + V3{0.062 * s * h, 0.0, 0.005 * h}, V3{0.008, 0.02, 0.013} * h),
+      parts.push_back(cell(Coarse(Ellipsoid("ear", B("Head"), 1, headC + V3{0.062 * s * h, 0.0, 0.005 * h},
+                                            V3{0.008, 0.02, 0.013} * h),
+                                  5, 8),
                            Skin));
       parts.push_back(cell(Ellipsoid(s < 0 ? "rightbrow" : "leftbrow", B("Head"), 1,
                                      headC + V3{0.027 * s * h, 0.033 * h, -0.064 * h}, V3{0.017, 0.0035, 0.006} * h),
@@ -858,8 +1028,10 @@ int main(int argc, char** argv) {
                                   {{0, 0.036 * h}, {0.003 * h, 0.036 * h}}, 0.95)};
       for (int k = -3; k <= 3; ++k) {
         const double a = k * 0.32;
-        n.push_back(Ellipsoid("bead", B("Neck"), 1, at("Neck") + V3{0.036 * h * std::sin(a), -0.014 * h, -0.034 * h * std::cos(a)},
-                              V3{0.004, 0.004, 0.004} * h));
+        n.push_back(Coarse(Ellipsoid("bead", B("Neck"), 1,
+                                     at("Neck") + V3{0.036 * h * std::sin(a), -0.014 * h, -0.034 * h * std::cos(a)},
+                                     V3{0.004, 0.004, 0.004} * h),
+                           4, 6));
       }
       pieces.push_back({"GirlNecklace", n, {}});
     }
@@ -954,13 +1126,22 @@ int main(int argc, char** argv) {
     auto above = [](double y) { return [y](V3 p) { return p.y >= y; }; };
     // The user's main actor: the skeleton, the clips and the shorts that
     // the jeans hide.
+    const double shortsGrow = 0.6, jeansHipsGrow = 1.1, jeansLegsGrow = 1.2;
+    const std::function<bool(V3)> shortsHips = below(hip + 0.03 * h), shortsLegs = above(at("L_Thigh").y - 0.1 * h),
+                                  jeansHips = below(hip + 0.035 * h);
     pieces.push_back({"BoyMain",
-                      join(shell(b, {"hips", "butt"}, 0.6, 0, CellU(1), CellU(1), below(hip + 0.03 * h)),
-                           shell(b, {"thigh"}, 0.6, 0, CellU(1), CellU(1), above(at("L_Thigh").y - 0.1 * h))),
+                      join(shell(b, {"hips", "butt"}, shortsGrow, 0, CellU(1), CellU(1), shortsHips),
+                           shell(b, {"thigh"}, shortsGrow, 0, CellU(1), CellU(1), shortsLegs)),
                       {}, true});
+    // He always wears the shorts or the jeans over them (the shorts show
+    // while the jeans are off): the skin both cover is left out.
     std::vector<Part> skin;
-    for (const Part& p : b)
-      if (p.tag != "eye" && p.tag != "iris" && p.tag != "lid") skin.push_back(p);
+    for (Part p : b) {
+      if (p.tag == "eye" || p.tag == "iris" || p.tag == "lid") continue;
+      if (p.tag == "hips" || p.tag == "butt") p.covers = {{shortsGrow, shortsHips}, {jeansHipsGrow, jeansHips}};
+      if (p.tag == "thigh") p.covers = {{shortsGrow, shortsLegs}, {jeansLegsGrow, nullptr}};
+      skin.push_back(p);
+    }
     pieces.push_back({"BoyBody", skin, {"CharBAhh", "CharBOoh"}});
     std::vector<Part> eyes;
     for (const Part& p : b)
@@ -972,9 +1153,9 @@ int main(int argc, char** argv) {
       }
     pieces.push_back({"BoyEyes", eyes, {}});
     pieces.push_back({"BoyJeans",
-                      join(join(shell(b, {"hips", "butt"}, 1.1, 0, 0.5, 0.5, below(hip + 0.035 * h)),
-                                shell(b, {"thigh", "knee"}, 1.2, 0, 0.5, 0.5)),
-                           shell(b, {"calf"}, 1.2, 0, 0.5, 0.5, above(0.06 * h))),
+                      join(join(shell(b, {"hips", "butt"}, jeansHipsGrow, 0, 0.5, 0.5, jeansHips),
+                                shell(b, {"thigh", "knee"}, jeansLegsGrow, 0, 0.5, 0.5)),
+                           shell(b, {"calf"}, jeansLegsGrow, 0, 0.5, 0.5, above(0.06 * h))),
                       {}});
     pieces.push_back({"BoyTShirt",
                       shell(b, {"chest", "waist", "belly", "shoulders", "shoulder", "upperarm"}, 0.9, 0, 0.5, 0.5,
