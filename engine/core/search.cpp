@@ -55,6 +55,9 @@ constexpr std::size_t kMaxBatchGrowth = 16;
 constexpr std::size_t kChunk = 64;
 // Statements one thread scores at a time when they are shared out.
 constexpr std::size_t kTask = 32;
+// Candidates from which each thread ranks a slice of them, and the least a
+// slice holds.
+constexpr std::size_t kRankSlice = 8192;
 // Statement bytes between two pumps below which one thread scores them all.
 constexpr std::size_t kSharedFromBytes = 16 * 1024;
 // Bytes of related-word and weight texts below which one thread runs the
@@ -1472,10 +1475,58 @@ struct ScoreSpan {
   }
 };
 
+// The counting sort of RankCandidates for candidates that are their own
+// numbers with whole scores, shared out among the pool's threads when the
+// table is long: each slice of the table counts its scores, then places its
+// candidates after those of the same score in the slices before it (so that
+// equal scores keep memory order), then the ranks get their scores. False
+// when the table is ranked better by this thread alone.
+bool RankSharedInOrder(SearchScratch& scratch, std::size_t count, double high, std::size_t buckets) {
+  WorkerPool& pool = WorkerPool::Shared();
+  const std::size_t slices = std::min<std::size_t>(static_cast<std::size_t>(pool.Threads()), count / kRankSlice);
+  // The counts of every slice must stay few beside the candidates.
+  if (slices < 2 || buckets * slices * 8 > count) return false;
+  auto bucketOf = [high](double v) { return static_cast<std::size_t>(high - v); };  // highest first
+  const std::size_t per = (count + slices - 1) / slices;
+  auto& next = scratch.counts;  // by slice and bucket: its count, then its next rank
+  next.assign(slices * buckets, 0);
+  const double* const scores = g_candidateScores.data();
+  pool.Run(slices, [&](std::size_t slice, int) {
+    int* const own = next.data() + slice * buckets;
+    for (std::size_t k = slice * per; k < std::min(count, (slice + 1) * per); ++k) ++own[bucketOf(scores[k])];
+  });
+  auto& starts = scratch.starts;  // by bucket: its first rank
+  starts.resize(buckets + 1);
+  int placed = 0;
+  for (std::size_t b = 0; b < buckets; ++b) {
+    starts[b] = placed;
+    for (std::size_t slice = 0; slice < slices; ++slice) placed += std::exchange(next[slice * buckets + b], placed);
+  }
+  starts[buckets] = placed;
+  int* const order = g_candidateOrder.data();
+  pool.Run(slices, [&](std::size_t slice, int) {
+    int* const own = next.data() + slice * buckets;
+    for (std::size_t k = slice * per; k < std::min(count, (slice + 1) * per); ++k)
+      order[own[bucketOf(scores[k])]++] = static_cast<int>(k);
+  });
+  // Each slice of ranks from the bucket its first rank lies in.
+  double* const ranked = g_candidateScores.data();
+  pool.Run(slices, [&](std::size_t slice, int) {
+    const auto first = static_cast<int>(std::min(count, slice * per));
+    const auto last = static_cast<int>(std::min(count, (slice + 1) * per));
+    auto b = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), first) - starts.begin()) - 1;
+    for (int r = first; r < last; ++b) {
+      const int end = std::min(last, starts[b + 1]);
+      std::fill(ranked + r, ranked + end, high - static_cast<double>(b));
+      r = end;
+    }
+  });
+  return true;
+}
+
 // Ranks candidates 0..n-1 by score, highest first; equal scores keep their
 // order. Scores are sums of whole numbers as a rule: then a counting sort,
-// otherwise a stable sort. The table is ranked by this thread alone: a few
-// passes over even the longest table take less than waking the workers.
+// shared out when the table is long, otherwise a stable sort.
 // `known`, when given, is the span of all n candidates, taken in while they
 // were recorded.
 void RankCandidates(SearchScratch& scratch, int n, const ScoreSpan* known = nullptr) {
@@ -1492,6 +1543,7 @@ void RankCandidates(SearchScratch& scratch, int n, const ScoreSpan* known = null
   if (all.whole && all.high - all.low <= 1 << 16) {
     const double high = all.high;
     const auto buckets = static_cast<std::size_t>(high - all.low) + 1;
+    if (all.inOrder && RankSharedInOrder(scratch, count, high, buckets)) return;
     auto bucketOf = [high](double v) { return static_cast<std::size_t>(high - v); };  // highest first
     auto& next = scratch.counts;  // by bucket: its count, then its next rank
     next.assign(buckets, 0);

@@ -523,6 +523,8 @@ TEST_F(StatementSearch, RanksLongTablesStably) {
       ASSERT_GT(c, zuq::g_candidateOrder[r - 1]) << "rank " << r;
   }
   EXPECT_EQ(zuq::g_candidateScores[0], 220);  // both hard-match words and all four tokens
+  // Each rank keeps its own candidate's score, at the slices' borders too.
+  ExpectSameAsPlain("cat dog bird fish", "long table");
 }
 
 // Weight tables of thousands of words (a matcher too large for its compact
