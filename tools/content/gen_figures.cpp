@@ -8,6 +8,8 @@
 // grass pictures.
 //
 // Bodies are built from ellipsoids and tubes, each carried by one bone.
+// Faces no one sees are left out: those inside another part in every pose
+// the figure takes, and skin under clothing the figure always wears.
 // Models are binary glTF 2.0 written byte for byte the same on every run
 // (no times, no machine data; the JSON's keys come out sorted).
 //
@@ -30,6 +32,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -310,11 +313,11 @@ double InnerRadius(int rings, int segments) {
 }
 
 // Whether a point lies inside the faces of a closed ellipsoid part, by a
-// small margin.
-bool InsideFaces(const Part& part, V3 p) {
+// margin (the share of the faces' nearest distance from the centre).
+bool InsideFaces(const Part& part, V3 p, double margin = 0.98) {
   const V3 t = InAxes(part, p);
   const double r2 = Dot(t, t);
-  const double inner = InnerRadius(part.rings, part.segments) * 0.98;
+  const double inner = InnerRadius(part.rings, part.segments) * margin;
   return r2 < inner * inner;
 }
 
@@ -378,26 +381,38 @@ class Glb {
   }
 };
 
-// A quaternion (x, y, z, w) from angles in degrees about x, then y, then z
-// of the bone's own axes.
-std::array<double, 4> Quat(double ax, double ay, double az) {
+// Quaternions (x, y, z, w).
+using Quaternion = std::array<double, 4>;
+Quaternion QMul(Quaternion a, Quaternion b) {
+  return {a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1], a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
+          a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3], a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
+}
+Quaternion QConj(Quaternion q) { return {-q[0], -q[1], -q[2], q[3]}; }
+V3 QRotate(Quaternion q, V3 v) {
+  const V3 u{q[0], q[1], q[2]};
+  const V3 t = Cross(u, v) * 2;
+  return v + t * q[3] + Cross(u, t);
+}
+
+// A quaternion from angles in degrees about x, then y, then z of the
+// bone's own axes.
+Quaternion Quat(double ax, double ay, double az) {
   auto q = [](V3 axis, double deg) {
     const double h = deg * kPi / 360;
-    return std::array<double, 4>{axis.x * std::sin(h), axis.y * std::sin(h), axis.z * std::sin(h), std::cos(h)};
+    return Quaternion{axis.x * std::sin(h), axis.y * std::sin(h), axis.z * std::sin(h), std::cos(h)};
   };
-  auto mul = [](std::array<double, 4> a, std::array<double, 4> b) {
-    return std::array<double, 4>{a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
-                                 a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
-                                 a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
-                                 a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
-  };
-  return mul(mul(q({0, 1, 0}, ay), q({1, 0, 0}, ax)), q({0, 0, 1}, az));
+  return QMul(QMul(q({0, 1, 0}, ay), q({1, 0, 0}, ax)), q({0, 0, 1}, az));
 }
 
 // The head's own axes: x up the neck (so that turning about x turns the
 // face from side to side), y towards +x (so that turning about y lifts the
 // chin), z towards the face.
-const std::array<double, 4> kHeadRest = {std::sqrt(0.5), std::sqrt(0.5), 0, 0};
+const Quaternion kHeadRest = {std::sqrt(0.5), std::sqrt(0.5), 0, 0};
+
+// Rest rotation of each bone in the world: the head's own axes, else none.
+Quaternion RestRotation(const std::vector<Bone>& bones, int b) {
+  return b == BoneOf(bones, "Head") ? kHeadRest : Quaternion{0, 0, 0, 1};
+}
 
 struct Channel {
   int bone;
@@ -418,20 +433,101 @@ struct Piece {
   bool seeThrough = false;          // drawn blended: faces inside others show
 };
 
+// Each bone's own rotation and offset from its parent, as the file holds
+// them for the rest pose of a figure `height` tall raised by `lift`.
+struct Local {
+  std::vector<Quaternion> turn;
+  std::vector<V3> offset;
+};
+Local RestLocal(const std::vector<Bone>& bones, double height, double lift) {
+  auto at = [&](int b) { return b >= 0 ? bones[size_t(b)].at * height + V3{0, lift, 0} : V3{}; };
+  Local rest{std::vector<Quaternion>(bones.size()), std::vector<V3>(bones.size())};
+  for (size_t b = 0; b < bones.size(); ++b) {
+    const int p = bones[b].parent;
+    const Quaternion parentRot = p >= 0 ? RestRotation(bones, p) : Quaternion{0, 0, 0, 1};
+    rest.offset[b] = QRotate(QConj(parentRot), at(int(b)) - at(p));
+    rest.turn[b] = QMul(QConj(parentRot), RestRotation(bones, int(b)));
+  }
+  return rest;
+}
+
+// The places of a figure's bones in the poses it takes: every key of every
+// clip, and halfway between the first, middle and last keys of any two clips
+// (as it blends from one clip into another). Each pose gives every bone its
+// rotation and place in the world.
+struct Pose {
+  std::vector<Quaternion> turn;
+  std::vector<V3> at;
+};
+std::vector<Pose> Poses(const std::vector<Bone>& bones, const std::vector<Clip>& clips, double height, double lift) {
+  const size_t n = bones.size();
+  auto restAt = [&](size_t b) { return bones[b].at * height + V3{0, lift, 0}; };
+  const Local rest = RestLocal(bones, height, lift);
+  auto key = [&](const Clip& c, size_t k) {
+    Local l = rest;
+    for (const Channel& ch : c.channels) {
+      const size_t b = size_t(ch.bone);
+      const auto& a = ch.angles[std::min(k, ch.angles.size() - 1)];
+      l.turn[b] = QMul(rest.turn[b], Quat(a[0], a[1], a[2]));
+      if (!ch.moves.empty())
+        l.offset[b] = restAt(b) - restAt(size_t(bones[b].parent)) + ch.moves[std::min(k, ch.moves.size() - 1)] * height;
+    }
+    return l;
+  };
+  auto world = [&](const Local& l) {
+    Pose w{std::vector<Quaternion>(n), std::vector<V3>(n)};
+    for (size_t b = 0; b < n; ++b) {  // parents come before their children
+      const int p = bones[b].parent;
+      w.turn[b] = p >= 0 ? QMul(w.turn[size_t(p)], l.turn[b]) : l.turn[b];
+      w.at[b] = p >= 0 ? w.at[size_t(p)] + QRotate(w.turn[size_t(p)], l.offset[b]) : l.offset[b];
+    }
+    return w;
+  };
+  std::vector<Pose> poses;
+  std::vector<Local> ends;
+  for (const Clip& c : clips) {
+    const size_t keys = c.channels.empty() ? 1 : c.channels[0].angles.size();
+    for (size_t k = 0; k < keys; ++k) poses.push_back(world(key(c, k)));
+    for (size_t k : {size_t(0), keys / 2, keys - 1}) ends.push_back(key(c, k));
+  }
+  for (size_t i = 0; i < ends.size(); ++i)
+    for (size_t j = i + 1; j < ends.size(); ++j) {
+      Local half = ends[i];
+      for (size_t b = 0; b < n; ++b) {
+        Quaternion q = ends[j].turn[b];
+        double dot = 0;
+        for (int c = 0; c < 4; ++c) dot += q[size_t(c)] * half.turn[b][size_t(c)];
+        double len = 0;
+        for (int c = 0; c < 4; ++c) {
+          q[size_t(c)] = half.turn[b][size_t(c)] + (dot < 0 ? -q[size_t(c)] : q[size_t(c)]);
+          len += q[size_t(c)] * q[size_t(c)];
+        }
+        for (double& c : q) c /= std::sqrt(len);
+        half.turn[b] = q;
+        half.offset[b] = (half.offset[b] + ends[j].offset[b]) * 0.5;
+      }
+      poses.push_back(world(half));
+    }
+  return poses;
+}
+
 // For each part of a piece, what claims its faces that lie inside another
-// part: a closed ellipsoid of the same piece that no morph target changes,
-// carried by a bone that keeps its place to the part's own in every clip
-// (bones joined only through bones that no clip or look turns). Such faces
-// are never seen, whatever the pose. Faces of parts that morph targets move
-// stay, as do all faces of a piece drawn see-through.
+// part: a closed ellipsoid of the same piece that no morph target changes.
+// When the two bones keep their places to each other in every clip (joined
+// only through bones that no clip turns) such faces are never seen; else
+// they must stay inside, by a wider margin, in every pose the figure takes.
+// Parts of the head, which turns to look at the camera, are only matched
+// with parts that turn with it. Faces of parts that morph targets move stay,
+// as do all faces of a piece drawn see-through.
 std::vector<std::function<bool(V3, V3, V3)>> BuriedFaces(const Piece& piece, const std::vector<Bone>& bones,
                                                          const std::map<std::string, Morph>& morphs,
-                                                         const std::vector<Clip>& clips) {
+                                                         const std::vector<Clip>& clips, double height, double lift) {
   const size_t n = piece.parts.size();
   std::vector<std::function<bool(V3, V3, V3)>> hidden(n);
   if (piece.seeThrough) return hidden;
+  const int head = BoneOf(bones, "Head");
   std::vector<bool> turned(bones.size(), false);
-  turned[size_t(BoneOf(bones, "Head"))] = true;  // the look at the camera
+  turned[size_t(head)] = true;  // the look at the camera
   for (const Clip& c : clips)
     for (const Channel& ch : c.channels) turned[size_t(ch.bone)] = true;
   // The bone whose place a bone keeps: itself when it turns, else its parent's.
@@ -460,16 +556,45 @@ std::vector<std::function<bool(V3, V3, V3)>> BuriedFaces(const Piece& piece, con
       }
     }
   }
+  auto poses = std::make_shared<const std::vector<Pose>>(Poses(bones, clips, height, lift));
   for (size_t i = 0; i < n; ++i) {
     if (!still[i]) continue;
-    std::vector<const Part*> around;
-    for (size_t k = 0; k < n; ++k)
-      if (k != i && still[k] && closed[k] && carrier(piece.parts[k].bone) == carrier(piece.parts[i].bone))
-        around.push_back(&piece.parts[k]);
-    if (around.empty()) continue;
-    hidden[i] = [around](V3 a, V3 b, V3 c) {
-      for (const Part* p : around)
+    const int mine = piece.parts[i].bone;
+    std::vector<const Part*> rigid, moving;
+    for (size_t k = 0; k < n; ++k) {
+      if (k == i || !still[k] || !closed[k]) continue;
+      const int other = piece.parts[k].bone;
+      if (carrier(other) == carrier(mine))
+        rigid.push_back(&piece.parts[k]);
+      else if (carrier(other) != head && carrier(mine) != head)
+        moving.push_back(&piece.parts[k]);
+    }
+    if (rigid.empty() && moving.empty()) continue;
+    // A point of this part in a pose, seen from the rest place of another
+    // part's bone.
+    const Quaternion mineRest = RestRotation(bones, mine);
+    const V3 mineAt = bones[size_t(mine)].at * height + V3{0, lift, 0};
+    auto seenFrom = [=, &bones](const Pose& pose, int other, V3 p) {
+      const V3 posed = pose.at[size_t(mine)] + QRotate(pose.turn[size_t(mine)], QRotate(QConj(mineRest), p - mineAt));
+      return bones[size_t(other)].at * height + V3{0, lift, 0} +
+             QRotate(RestRotation(bones, other),
+                     QRotate(QConj(pose.turn[size_t(other)]), posed - pose.at[size_t(other)]));
+    };
+    hidden[i] = [rigid, moving, poses, seenFrom](V3 a, V3 b, V3 c) {
+      for (const Part* p : rigid)
         if (InsideFaces(*p, a) && InsideFaces(*p, b) && InsideFaces(*p, c)) return true;
+      for (const Part* p : moving) {
+        constexpr double kMargin = 0.94;
+        if (!(InsideFaces(*p, a, kMargin) && InsideFaces(*p, b, kMargin) && InsideFaces(*p, c, kMargin))) continue;
+        bool always = true;
+        for (const Pose& pose : *poses)
+          if (!(InsideFaces(*p, seenFrom(pose, p->bone, a), kMargin) && InsideFaces(*p, seenFrom(pose, p->bone, b), kMargin) &&
+                InsideFaces(*p, seenFrom(pose, p->bone, c), kMargin))) {
+            always = false;
+            break;
+          }
+        if (always) return true;
+      }
       return false;
     };
   }
@@ -481,29 +606,13 @@ QByteArray WritePiece(const Piece& piece, const std::vector<Bone>& bones, double
                       const std::map<std::string, Morph>& morphs, const std::vector<Clip>& clips) {
   Glb glb;
   QJsonArray nodes;
-  const int head = BoneOf(bones, "Head");
-  // Rest rotation of each bone in the world: the head's own axes, else none.
-  auto worldRot = [&](int b) { return b == head ? kHeadRest : std::array<double, 4>{0, 0, 0, 1}; };
-  auto conj = [](std::array<double, 4> q) { return std::array<double, 4>{-q[0], -q[1], -q[2], q[3]}; };
-  auto rotate = [](std::array<double, 4> q, V3 v) {
-    const V3 u{q[0], q[1], q[2]};
-    const V3 t = Cross(u, v) * 2;
-    return v + t * q[3] + Cross(u, t);
-  };
-  auto mul = [](std::array<double, 4> a, std::array<double, 4> b) {
-    return std::array<double, 4>{a[3] * b[0] + a[0] * b[3] + a[1] * b[2] - a[2] * b[1],
-                                 a[3] * b[1] - a[0] * b[2] + a[1] * b[3] + a[2] * b[0],
-                                 a[3] * b[2] + a[0] * b[1] - a[1] * b[0] + a[2] * b[3],
-                                 a[3] * b[3] - a[0] * b[0] - a[1] * b[1] - a[2] * b[2]};
-  };
+  auto worldRot = [&](int b) { return RestRotation(bones, b); };
   auto at = [&](int b) { return bones[size_t(b)].at * height + V3{0, lift, 0}; };
-  std::vector<std::array<double, 4>> localRot(bones.size());
+  const Local rest = RestLocal(bones, height, lift);
+  const std::vector<Quaternion>& localRot = rest.turn;
   std::vector<float> ibm;
   for (size_t b = 0; b < bones.size(); ++b) {
-    const int p = bones[b].parent;
-    const std::array<double, 4> parentRot = p >= 0 ? worldRot(p) : std::array<double, 4>{0, 0, 0, 1};
-    const V3 offset = rotate(conj(parentRot), at(int(b)) - (p >= 0 ? at(p) : V3{}));
-    localRot[b] = mul(conj(parentRot), worldRot(int(b)));
+    const V3 offset = rest.offset[b];
     QJsonObject n{{"name", bones[b].name},
                   {"translation", QJsonArray{float(offset.x), float(offset.y), float(offset.z)}},
                   {"rotation", QJsonArray{float(localRot[b][0]), float(localRot[b][1]), float(localRot[b][2]),
@@ -514,9 +623,9 @@ QByteArray WritePiece(const Piece& piece, const std::vector<Bone>& bones, double
     if (!children.isEmpty()) n["children"] = children;
     nodes.append(n);
     // The inverse of the bone's rest placement in the world.
-    const std::array<double, 4> r = conj(worldRot(int(b)));
-    const V3 t = rotate(r, at(int(b))) * -1.0;
-    const V3 cx = rotate(r, {1, 0, 0}), cy = rotate(r, {0, 1, 0}), cz = rotate(r, {0, 0, 1});
+    const Quaternion r = QConj(worldRot(int(b)));
+    const V3 t = QRotate(r, at(int(b))) * -1.0;
+    const V3 cx = QRotate(r, {1, 0, 0}), cy = QRotate(r, {0, 1, 0}), cz = QRotate(r, {0, 0, 1});
     for (V3 c : {cx, cy, cz}) ibm.insert(ibm.end(), {float(c.x), float(c.y), float(c.z), 0});
     ibm.insert(ibm.end(), {float(t.x), float(t.y), float(t.z), 1});
   }
@@ -525,7 +634,7 @@ QByteArray WritePiece(const Piece& piece, const std::vector<Bone>& bones, double
   // The parts by group, each group one mesh named with its number.
   std::map<int, std::vector<Vertex>> groups;
   std::map<int, std::vector<quint32>> corners;
-  const std::vector<std::function<bool(V3, V3, V3)>> hidden = BuriedFaces(piece, bones, morphs, clips);
+  const std::vector<std::function<bool(V3, V3, V3)>> hidden = BuriedFaces(piece, bones, morphs, clips, height, lift);
   for (size_t i = 0; i < piece.parts.size(); ++i)
     Triangulate(piece.parts[i], groups[piece.parts[i].group], corners[piece.parts[i].group], hidden[i]);
   QJsonArray meshes, sceneNodes{0};
@@ -606,7 +715,7 @@ QByteArray WritePiece(const Piece& piece, const std::vector<Bone>& bones, double
       for (const Channel& ch : clip.channels) {
         std::vector<float> rot;
         for (const auto& a : ch.angles) {
-          const std::array<double, 4> q = mul(localRot[size_t(ch.bone)], Quat(a[0], a[1], a[2]));
+          const Quaternion q = QMul(localRot[size_t(ch.bone)], Quat(a[0], a[1], a[2]));
           rot.insert(rot.end(), {float(q[0]), float(q[1]), float(q[2]), float(q[3])});
         }
         samplers.append(QJsonObject{{"input", input}, {"output", glb.Add(rot, "VEC4", int(ch.angles.size()))}});
