@@ -686,17 +686,22 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     return false;
   }
 
-  // Draws the indices [first, first + count) but the runs outside the view.
-  void DrawInView(const CachedShape& c, GLsizei first, GLsizei count, const glm::mat4& mvp, bool cull) {
+  // Draws the indices [first, first + count) but the runs outside the view
+  // and, given which runs lie beyond the lamp's reach, only the runs on the
+  // side asked for.
+  void DrawInView(const CachedShape& c, GLsizei first, GLsizei count, const glm::mat4& mvp, bool cull,
+                  const std::vector<char>* beyond = nullptr, bool wantBeyond = false) {
     auto draw = [this](GLsizei from, GLsizei n) {
       if (n > 0) glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT, reinterpret_cast<const void*>(uintptr_t(from) * sizeof(quint32)));
     };
-    if (!cull || c.runs.empty()) return draw(first, count);
+    if (!beyond && (!cull || c.runs.empty())) return draw(first, count);
     const GLsizei end = first + count;
     GLsizei from = first, to = first;  // the shown indices gathered so far
-    for (const CachedShape::Run& r : c.runs) {
+    for (size_t i = 0; i < c.runs.size(); ++i) {
+      const CachedShape::Run& r = c.runs[i];
       const GLsizei a = std::max(r.first, first), b = std::min(r.first + r.count, end);
-      if (a >= b || (!r.always && OutsideView(r.low, r.high, mvp))) continue;
+      if (a >= b || (beyond && bool((*beyond)[i]) != wantBeyond) || (cull && !r.always && OutsideView(r.low, r.high, mvp)))
+        continue;
       if (a != to) {
         draw(from, to - from);
         from = a;
@@ -1108,33 +1113,37 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     } else {
       glDisable(GL_BLEND);
     }
+    // Every uniform of a draw but the groups' own (texture, skinning).
+    auto uniforms = [&](Prog* p) {
+      glUniformMatrix4fv(p->Loc(this, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
+      glUniformMatrix4fv(p->Loc(this, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUniformMatrix3fv(p->Loc(this, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+      glUniform4f(p->Loc(this, "uAmbient"), m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
+      glUniform4f(p->Loc(this, "uDiffuse"), m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a * m.opacity);
+      glUniform4f(p->Loc(this, "uSpecular"), m.specular.r, m.specular.g, m.specular.b, m.specular.a);
+      glUniform4f(p->Loc(this, "uEmissive"), m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
+      glUniform1f(p->Loc(this, "uPower"), m.power);
+      glUniform1i(p->Loc(this, "uLit"), lit);
+      glUniform3f(p->Loc(this, "uGlobalAmbient"), ga.r, ga.g, ga.b);
+      if (plain && lit)
+        glUniform3f(p->Loc(this, "uLightSum"), ga.r + m.ambient.r, ga.g + m.ambient.g, ga.b + m.ambient.b);
+      else if (plain)
+        glUniform3f(p->Loc(this, "uLightSum"), m.diffuse.r, m.diffuse.g, m.diffuse.b);
+      if (plain) glUniform3f(p->Loc(this, "uGlow"), lit ? m.emissive.r : 0, lit ? m.emissive.g : 0, lit ? m.emissive.b : 0);
+      glUniform1i(p->Loc(this, "uLightOn"), light != nullptr);
+      if (light) {
+        glUniform3f(p->Loc(this, "uLightPos"), light->position.x, light->position.y, light->position.z);
+        glUniform3f(p->Loc(this, "uLightColour"), light->colour.r, light->colour.g, light->colour.b);
+        glUniform1f(p->Loc(this, "uLightRange"), light->range);
+      }
+      glUniform3f(p->Loc(this, "uEye"), eye.x, eye.y, eye.z);
+      glUniform1i(p->Loc(this, "uFar"), far);
+      glUniform1f(p->Loc(this, "uAlphaCut"), mesh.AlphaTest() ? float(mesh.AlphaRef()) / 255.0f : -1.0f);
+      glUniform1i(p->Loc(this, "uTexture"), 0);
+      if (boneCount) glUniformMatrix4fv(p->Loc(this, "uBones"), boneCount, GL_FALSE, bones->data());
+    };
     glUseProgram(p->id);
-    glUniformMatrix4fv(p->Loc(this, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
-    glUniformMatrix4fv(p->Loc(this, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix3fv(p->Loc(this, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4f(p->Loc(this, "uAmbient"), m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
-    glUniform4f(p->Loc(this, "uDiffuse"), m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a * m.opacity);
-    glUniform4f(p->Loc(this, "uSpecular"), m.specular.r, m.specular.g, m.specular.b, m.specular.a);
-    glUniform4f(p->Loc(this, "uEmissive"), m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
-    glUniform1f(p->Loc(this, "uPower"), m.power);
-    glUniform1i(p->Loc(this, "uLit"), lit);
-    glUniform3f(p->Loc(this, "uGlobalAmbient"), ga.r, ga.g, ga.b);
-    if (plain && lit)
-      glUniform3f(p->Loc(this, "uLightSum"), ga.r + m.ambient.r, ga.g + m.ambient.g, ga.b + m.ambient.b);
-    else if (plain)
-      glUniform3f(p->Loc(this, "uLightSum"), m.diffuse.r, m.diffuse.g, m.diffuse.b);
-    if (plain) glUniform3f(p->Loc(this, "uGlow"), lit ? m.emissive.r : 0, lit ? m.emissive.g : 0, lit ? m.emissive.b : 0);
-    glUniform1i(p->Loc(this, "uLightOn"), light != nullptr);
-    if (light) {
-      glUniform3f(p->Loc(this, "uLightPos"), light->position.x, light->position.y, light->position.z);
-      glUniform3f(p->Loc(this, "uLightColour"), light->colour.r, light->colour.g, light->colour.b);
-      glUniform1f(p->Loc(this, "uLightRange"), light->range);
-    }
-    glUniform3f(p->Loc(this, "uEye"), eye.x, eye.y, eye.z);
-    glUniform1i(p->Loc(this, "uFar"), far);
-    glUniform1f(p->Loc(this, "uAlphaCut"), mesh.AlphaTest() ? float(mesh.AlphaRef()) / 255.0f : -1.0f);
-    glUniform1i(p->Loc(this, "uTexture"), 0);
-    if (boneCount) glUniformMatrix4fv(p->Loc(this, "uBones"), boneCount, GL_FALSE, bones->data());
+    uniforms(p);
     glActiveTexture(GL_TEXTURE0);
     Bind(cached.buffers[0], 0, 3);
     Bind(cached.buffers[1], 1, 3);
@@ -1157,6 +1166,43 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     const bool mayCull = cached.anyClosed && !mesh.AlphaTest() && !mesh.Blending() && mesh.DepthWrite() && !far &&
                          WhollyAhead(cached, model, bones, eye);
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+    // The runs of triangles that lie wholly beyond the lamp's reach take no
+    // light from it: drawn with the program made without the lamp, they
+    // show the same colours for less (the ground far from the lamp, most of
+    // the landscape). Only where the order of a mesh's own triangles cannot
+    // change the picture: it hides what lies behind it.
+    Prog* unreached = nullptr;
+    std::vector<char>& beyond = beyond_;
+    beyond.clear();
+    if (!plain && lit && light && !g_generalOnly && !mesh.Blending() && mesh.DepthWrite()) {
+      const glm::vec3 lamp(light->position.x, light->position.y, light->position.z);
+      const float reach = std::max(light->range, 0.0f) * 1.001f + 1e-3f;  // room for rounding
+      bool any = false;
+      beyond.assign(cached.runs.size(), 0);
+      for (size_t r = 0; r < cached.runs.size(); ++r) {
+        const CachedShape::Run& run = cached.runs[r];
+        if (run.always || run.low.x > run.high.x) continue;
+        glm::vec3 low(1e30f), high(-1e30f);
+        for (int k = 0; k < 8; ++k) {
+          const glm::vec3 at(model * glm::vec4(k & 1 ? run.high.x : run.low.x, k & 2 ? run.high.y : run.low.y,
+                                               k & 4 ? run.high.z : run.low.z, 1));
+          low = glm::min(low, at);
+          high = glm::max(high, at);
+        }
+        const glm::vec3 gap = lamp - glm::clamp(lamp, low, high);
+        beyond[r] = glm::dot(gap, gap) > reach * reach;
+        any = any || beyond[r];
+      }
+      if (any) unreached = VariantOr((flags & ~kNoShine) | kNoLight);
+      if (unreached == p) unreached = nullptr;
+      if (unreached) {
+        glUseProgram(unreached->id);
+        uniforms(unreached);
+        glUseProgram(p->id);
+      } else {
+        beyond.clear();
+      }
+    }
     for (size_t i = 0; i < groups;) {
       const CachedGroup& g = cached.groups[i];
       if (!g.count) {
@@ -1187,7 +1233,14 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       glBindTexture(GL_TEXTURE_2D, tex);
       glUniform1i(p->Loc(this, "uSkinned"), skinned);
       // A backdrop is moved to the far plane after the view's test.
-      DrawInView(cached, g.first, count, viewProj * model, !far);
+      DrawInView(cached, g.first, count, viewProj * model, !far, beyond.empty() ? nullptr : &beyond, false);
+      if (unreached) {
+        glUseProgram(unreached->id);
+        glUniform1i(unreached->Loc(this, "uTextured"), tex != 0);
+        glUniform1i(unreached->Loc(this, "uSkinned"), skinned);
+        DrawInView(cached, g.first, count, viewProj * model, !far, &beyond, true);
+        glUseProgram(p->id);
+      }
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     for (GLuint a : {1u, 2u, 3u, 4u}) glDisableVertexAttribArray(a);
@@ -1208,6 +1261,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   std::map<int, GLuint> textures_;
   std::map<const Mesh*, CachedShape> shapes_;
   std::vector<const DrawItem*> far_;  // this frame's backdrops, drawn at the far plane
+  std::vector<char> beyond_;          // a draw's runs beyond the lamp's reach
 };
 
 void SetGeneralProgramsOnly(bool on) { g_generalOnly = on; }

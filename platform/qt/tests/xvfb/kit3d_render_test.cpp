@@ -368,6 +368,49 @@ TEST_F(KitRender, NoPartOfAShapeInTheViewIsLeftOut) {
   k::Lights::Shared().SetLighting(true);
 }
 
+// A lamp whose reach ends on a ground: the parts of the ground beyond it
+// show the colours the general programs give them, and so does the pool of
+// the lamp's light.
+TEST_F(KitRender, AGroundPartlyBeyondALampsReachShowsWhatTheGeneralProgramsShow) {
+  QImage slope(16, 16, QImage::Format_RGB32);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) slope.setPixel(x, y, qRgb(x * 12 + y * 4, x * 12 + y * 4, x * 12 + y * 4));
+  ASSERT_TRUE(slope.save(dir.filePath(QStringLiteral("slope.png"))));
+  k::Scene scene;
+  k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
+  ASSERT_TRUE(ground->Generate(QStringLiteral("slope.png"), 48, 600, 600, 30));
+  ground->SetPosition(-300, 0, -300);
+  ground->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
+  k::Lights& lights = k::Lights::Shared();
+  lights.SetGlobalAmbient(0.2f, 0.2f, 0.2f);
+  const int lamp = lights.CreatePointLight({40, 60, 20}, 1, 1, 1, 160, QStringLiteral("pool"));
+  lights.Enable(lamp, true);
+  viewport->GetCamera().SetPosition(0, 300, -320);
+  viewport->GetCamera().SetLookAt(0, 0, 0);
+  auto draw = [&](bool general) {
+    k::SetGeneralProgramsOnly(general);
+    engine.Select(viewport);
+    engine.Clear();
+    ground->Draw();
+    return Frame().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage made = draw(false), general = draw(true);
+  k::SetGeneralProgramsOnly(false);
+  lights.Enable(lamp, false);
+  lights.SetGlobalAmbient(0, 0, 0);
+  ASSERT_FALSE(made.isNull());
+  const QRgb unlit = qRgb(128, 128, 128);  // white in the ambient light alone: 0.2 + 0.3
+  int pool = 0, beyond = 0;
+  for (int y = 0; y < made.height(); ++y)
+    for (int x = 0; x < made.width(); ++x) {
+      pool += qGray(made.pixel(x, y)) > 150;
+      beyond += made.pixel(x, y) == unlit;
+    }
+  EXPECT_GT(pool, 500);
+  EXPECT_GT(beyond, 500);
+  EXPECT_TRUE(made == general);
+}
+
 // A material that takes no light from the lamp (no diffuse share, no
 // shine) shows its texture in the light it has of its own, exactly as a
 // mesh beyond the lamp's reach does.
