@@ -518,8 +518,11 @@ std::vector<Pose> Poses(const std::vector<Bone>& bones, const std::vector<Clip>&
 // they must stay inside, by a wider margin, in every pose the figure takes.
 // Parts of the head, which turns to look at the camera, are only matched
 // with parts that turn with it. Faces of parts that morph targets move stay,
-// as do all faces of a piece drawn see-through.
-std::vector<std::function<bool(V3, V3, V3)>> BuriedFaces(const Piece& piece, const std::vector<Bone>& bones,
+// as do all faces of a piece drawn see-through. The parts of `base` (the
+// figure's body, drawn whatever the figure wears) hide faces too, but not
+// those whose own faces clothing covers.
+std::vector<std::function<bool(V3, V3, V3)>> BuriedFaces(const Piece& piece, const Piece* base,
+                                                         const std::vector<Bone>& bones,
                                                          const std::map<std::string, Morph>& morphs,
                                                          const std::vector<Clip>& clips, double height, double lift) {
   const size_t n = piece.parts.size();
@@ -535,39 +538,52 @@ std::vector<std::function<bool(V3, V3, V3)>> BuriedFaces(const Piece& piece, con
     while (!turned[size_t(b)] && bones[size_t(b)].parent >= 0) b = bones[size_t(b)].parent;
     return b;
   };
-  std::vector<bool> still(n), closed(n);
-  for (size_t i = 0; i < n; ++i) {
-    const Part& p = piece.parts[i];
+  // Whether no morph target of its piece moves a part, and whether it is a
+  // closed ellipsoid.
+  auto still = [&](const Part& p, const Piece& of) {
+    std::vector<Vertex> verts;
+    std::vector<quint32> corners;
+    Triangulate(p, verts, corners);
+    for (const std::string& m : of.morphs) {
+      const auto it = morphs.find(m);
+      if (it == morphs.end()) continue;
+      for (const Vertex& v : verts) {
+        const V3 d = it->second(v) - v.p;
+        if (Dot(d, d) > 1e-18) return false;
+      }
+    }
+    return true;
+  };
+  auto closed = [&](const Part& p) {
     std::vector<Vertex> verts;
     std::vector<quint32> kept, all;
     Triangulate(p, verts, kept);
     Part whole = p;
     whole.keep = nullptr;
-    verts.clear();
     Triangulate(whole, verts, all);
-    closed[i] = p.tube.empty() && kept.size() == all.size();
-    still[i] = true;
-    for (const std::string& m : piece.morphs) {
-      const auto it = morphs.find(m);
-      if (it == morphs.end()) continue;
-      for (const Vertex& v : verts) {
-        const V3 d = it->second(v) - v.p;
-        if (Dot(d, d) > 1e-18) still[i] = false;
-      }
-    }
+    return p.tube.empty() && kept.size() == all.size();
+  };
+  std::vector<bool> mineStill(n);
+  std::vector<const Part*> hiding;  // the parts that may hide faces, and the piece's own
+  for (size_t i = 0; i < n; ++i) {
+    mineStill[i] = still(piece.parts[i], piece);
+    if (mineStill[i] && closed(piece.parts[i])) hiding.push_back(&piece.parts[i]);
   }
+  if (base && base != &piece)
+    for (const Part& p : base->parts)
+      if (p.covers.empty() && still(p, *base) && closed(p)) hiding.push_back(&p);
   auto poses = std::make_shared<const std::vector<Pose>>(Poses(bones, clips, height, lift));
   for (size_t i = 0; i < n; ++i) {
-    if (!still[i]) continue;
+    if (!mineStill[i]) continue;
     const int mine = piece.parts[i].bone;
     std::vector<const Part*> rigid, moving;
-    for (size_t k = 0; k < n; ++k) {
-      if (k == i || !still[k] || !closed[k]) continue;
-      const int other = piece.parts[k].bone;
+    for (const Part* k : hiding) {
+      if (k == &piece.parts[i]) continue;
+      const int other = k->bone;
       if (carrier(other) == carrier(mine))
-        rigid.push_back(&piece.parts[k]);
+        rigid.push_back(k);
       else if (carrier(other) != head && carrier(mine) != head)
-        moving.push_back(&piece.parts[k]);
+        moving.push_back(k);
     }
     if (rigid.empty() && moving.empty()) continue;
     // A point of this part in a pose, seen from the rest place of another
@@ -602,7 +618,8 @@ std::vector<std::function<bool(V3, V3, V3)>> BuriedFaces(const Piece& piece, con
 }
 
 // `lift` raises the whole figure above its own origin (negative: below).
-QByteArray WritePiece(const Piece& piece, const std::vector<Bone>& bones, double height, double lift,
+// `base` is the figure's body, which is drawn whatever it wears.
+QByteArray WritePiece(const Piece& piece, const Piece* base, const std::vector<Bone>& bones, double height, double lift,
                       const std::map<std::string, Morph>& morphs, const std::vector<Clip>& clips) {
   Glb glb;
   QJsonArray nodes;
@@ -634,7 +651,8 @@ QByteArray WritePiece(const Piece& piece, const std::vector<Bone>& bones, double
   // The parts by group, each group one mesh named with its number.
   std::map<int, std::vector<Vertex>> groups;
   std::map<int, std::vector<quint32>> corners;
-  const std::vector<std::function<bool(V3, V3, V3)>> hidden = BuriedFaces(piece, bones, morphs, clips, height, lift);
+  const std::vector<std::function<bool(V3, V3, V3)>> hidden =
+      BuriedFaces(piece, base, bones, morphs, clips, height, lift);
   for (size_t i = 0; i < piece.parts.size(); ++i)
     Triangulate(piece.parts[i], groups[piece.parts[i].group], corners[piece.parts[i].group], hidden[i]);
   QJsonArray meshes, sceneNodes{0};
@@ -1307,8 +1325,11 @@ int main(int argc, char** argv) {
   }
   for (const Piece& p : pieces) {
     const bool girl = p.file.rfind("Girl", 0) == 0;
+    const Piece* base = nullptr;
+    for (const Piece& b : pieces)
+      if (b.file == (girl ? "GirlBody" : "BoyBody")) base = &b;
     write(data + "Figures/" + QString::fromStdString(p.file) + ".glb",
-          WritePiece(p, bones, girl ? gh : bh, girl ? 0 : -kBoyLift, morphs, clips));
+          WritePiece(p, base, bones, girl ? gh : bh, girl ? 0 : -kBoyLift, morphs, clips));
   }
 
   // The backdrop: the inside of a wide, tall drum around the scene, its
