@@ -657,15 +657,31 @@ QByteArray WritePiece(const Piece& piece, const Piece* base, const std::vector<B
     Triangulate(piece.parts[i], groups[piece.parts[i].group], corners[piece.parts[i].group], hidden[i]);
   QJsonArray meshes, sceneNodes{0};
   for (auto& [group, all] : groups) {
-    // Only the vertices a kept triangle uses, in their order.
+    // Only the vertices a kept triangle uses, in their order, and each
+    // once: the poles' and seams' copies of a vertex, whose values differ
+    // by rounding at most, become one.
+    auto delta = [&](const std::string& m, const Vertex& v) {
+      const auto it = morphs.find(m);
+      const V3 moved = it == morphs.end() ? v.p : it->second(v);
+      return std::array<float, 3>{float(moved.x - v.p.x), float(moved.y - v.p.y), float(moved.z - v.p.z)};
+    };
+    std::vector<bool> used(all.size(), false);
+    for (quint32 c : corners[group]) used[c] = true;
     std::vector<quint32> renumber(all.size(), ~0u);
-    for (quint32 c : corners[group]) renumber[c] = 0;
+    std::map<std::vector<double>, quint32> known;
     std::vector<Vertex> verts;
-    for (size_t i = 0; i < all.size(); ++i)
-      if (renumber[i] == 0) {
-        renumber[i] = quint32(verts.size());
-        verts.push_back(all[i]);
-      }
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (!used[i]) continue;
+      const Vertex& v = all[i];
+      std::vector<double> values;
+      for (double x : {v.p.x, v.p.y, v.p.z, v.n.x, v.n.y, v.n.z, v.u, v.v, double(v.bone)})
+        values.push_back(std::nearbyint(x * 1e5));
+      for (const std::string& m : piece.morphs)
+        for (float d : delta(m, v)) values.push_back(std::nearbyint(double(d) * 1e5));
+      const auto [at, added] = known.emplace(values, quint32(verts.size()));
+      if (added) verts.push_back(v);
+      renumber[i] = at->second;
+    }
     for (quint32& c : corners[group]) c = renumber[c];
     std::vector<float> pos, nor, uv, wts;
     std::vector<quint16> jts;
@@ -684,13 +700,10 @@ QByteArray WritePiece(const Piece& piece, const Piece* base, const std::vector<B
                            {"WEIGHTS_0", glb.Add(wts, "VEC4", count)}};
     QJsonArray targets, names, weights;
     for (const std::string& m : piece.morphs) {
-      std::vector<float> delta;
-      const auto it = morphs.find(m);
-      for (const Vertex& v : verts) {
-        const V3 moved = it == morphs.end() ? v.p : it->second(v);
-        delta.insert(delta.end(), {float(moved.x - v.p.x), float(moved.y - v.p.y), float(moved.z - v.p.z)});
-      }
-      targets.append(QJsonObject{{"POSITION", glb.Add(delta, "VEC3", count, true)}});
+      std::vector<float> moves;
+      for (const Vertex& v : verts)
+        for (float d : delta(m, v)) moves.push_back(d);
+      targets.append(QJsonObject{{"POSITION", glb.Add(moves, "VEC3", count, true)}});
       names.append(QString::fromStdString(m));
       weights.append(0);
     }
