@@ -58,6 +58,12 @@ constexpr std::size_t kTask = 32;
 // Candidates from which each thread ranks a slice of them, and the least a
 // slice holds.
 constexpr std::size_t kRankSlice = 8192;
+// Statements that reached the minimum from which the walk over them is
+// shared out among the pool's threads (for fewer, waking them costs about
+// what they save), and how many each share holds (a stretch between two
+// pumps is shared out when it holds more than one).
+constexpr std::size_t kSharedWalkFrom = std::size_t{1} << 15;
+constexpr std::size_t kWalkShare = 2048;
 // Statement bytes between two pumps below which one thread scores them all.
 constexpr std::size_t kSharedFromBytes = 16 * 1024;
 // Bytes of related-word and weight texts below which one thread runs the
@@ -1359,6 +1365,43 @@ class SkipRules {
   std::vector<Text> gatedIdeas_, ideas_;
 };
 
+// What ranking needs to know of a run of candidates' scores.
+struct ScoreSpan {
+  double low = 0, high = 0;
+  bool whole = true;
+  bool inOrder = true;  // each candidate still at its own place, none scoring -0
+  bool any = false;
+
+  // Takes in candidate k, of score v and order entry `order`.
+  void Add(std::size_t k, double v, int order) {
+    whole = whole && v == static_cast<double>(static_cast<long long>(v));
+    inOrder = inOrder && order == static_cast<int>(k) && !(v == 0 && std::signbit(v));
+    low = any ? std::min(low, v) : v;
+    high = any ? std::max(high, v) : v;
+    any = true;
+  }
+
+  // Takes in the span of the candidates that follow.
+  void Add(const ScoreSpan& after) {
+    if (!after.any) return;
+    whole = whole && after.whole;
+    inOrder = inOrder && after.inOrder;
+    low = any ? std::min(low, after.low) : after.low;
+    high = any ? std::max(high, after.high) : after.high;
+    any = true;
+  }
+};
+
+// One share of a walk over the statements that reached the minimum, when
+// the walk is shared out: a line of its own, as each thread writes it.
+struct alignas(64) WalkShare {
+  std::size_t end = 0;    // the first statement it did not judge (the stop flag)
+  std::size_t kept = 0;   // candidates among those it judged
+  std::size_t take = 0;   // of them, those the table takes
+  std::size_t after = 0;  // the statement after the last one taken
+  ScoreSpan span;         // of those taken
+};
+
 // Scratch of the search, kept between searches so that a search reuses the
 // storage and the statement traits of the last one.
 struct SearchScratch {
@@ -1386,6 +1429,8 @@ struct SearchScratch {
   StatementScorer::Sums sums;
   std::vector<std::uint32_t> reachedIds;
   std::vector<double> reachedScores;
+  std::vector<WalkShare> walkShares;
+  std::vector<std::size_t> walkAt;  // by share: where its candidates go in the table
   std::uint64_t traitsVersion = 0;  // the list whose statements the traits were last checked against
   std::uint64_t walkEndVersion = 0;  // the list walkEnd was found for
   std::size_t walkEnd = 0;
@@ -1456,23 +1501,6 @@ class ScratchLease {
   std::unique_lock<std::mutex> lock_;
   std::unique_ptr<SearchScratch> own_;
   SearchScratch* scratch_ = nullptr;
-};
-
-// What ranking needs to know of a run of candidates' scores.
-struct ScoreSpan {
-  double low = 0, high = 0;
-  bool whole = true;
-  bool inOrder = true;  // each candidate still at its own place, none scoring -0
-  bool any = false;
-
-  // Takes in candidate k, of score v and order entry `order`.
-  void Add(std::size_t k, double v, int order) {
-    whole = whole && v == static_cast<double>(static_cast<long long>(v));
-    inOrder = inOrder && order == static_cast<int>(k) && !(v == 0 && std::signbit(v));
-    low = any ? std::min(low, v) : v;
-    high = any ? std::max(high, v) : v;
-    any = true;
-  }
 };
 
 // The counting sort of RankCandidates for candidates that are their own
@@ -1578,6 +1606,90 @@ void RankCandidates(SearchScratch& scratch, int n, const ScoreSpan* known = null
     g_candidateScores[k] = ranking[k].first;
     g_candidateOrder[k] = ranking[k].second;
   }
+}
+
+
+// The walk over the statements that reached the minimum, reachedIds[from,
+// stop), shared out: each share works out its statements' traits and counts
+// its candidates, then, once the shares' places in the table are known, each
+// writes its own. The table takes what one thread walking them in order
+// would: candidates from n on, in memory order, until the stop flag (the
+// first share that saw it ends the run) or the table is full. Returns the
+// first statement not walked, as that thread would have left it.
+std::size_t WalkShared(SearchScratch& scratch, WorkerPool& pool, std::uint8_t skipped, std::size_t from,
+                       std::size_t stop, int& n, ScoreSpan& span) {
+  const std::size_t room = n < kMaxCandidates ? static_cast<std::size_t>(kMaxCandidates - n) : 0;
+  if (room == 0) return from;
+  const std::size_t count = stop - from;
+  const std::size_t shares = (count + kWalkShare - 1) / kWalkShare;
+  auto& walk = scratch.walkShares;
+  walk.assign(shares, WalkShare{});
+  const Text* const statementTexts = g_memoryStatements.Texts().data();
+  const std::uint32_t* const ids = scratch.reachedIds.data();
+  const double* const scores = scratch.reachedScores.data();
+  auto first = [&](std::size_t share) { return from + share * kWalkShare; };
+  auto last = [&](std::size_t share) { return std::min(stop, first(share) + kWalkShare); };
+  pool.Run(shares, [&](std::size_t share, int) {
+    WalkShare& w = walk[share];
+    const std::size_t end = last(share);
+    std::size_t i = first(share), kept = 0;
+    for (; i < end; ++i) {
+      if (g_forceReturn.load(std::memory_order_relaxed)) break;
+      if (i + kTextsAhead < end) __builtin_prefetch(statementTexts + ids[i + kTextsAhead]);
+      const std::uint32_t k = ids[i];
+      if (!(scratch.Traits(k, statementTexts[k]) & skipped)) ++kept;
+    }
+    w.end = i;
+    w.kept = kept;
+  });
+
+  // The shares the table takes, in order: up to the first one stopped, or
+  // to the one that fills the table.
+  std::size_t used = 0, taken = 0;
+  bool full = false;
+  for (; used < shares;) {
+    WalkShare& w = walk[used++];
+    w.take = std::min(w.kept, room - taken);
+    taken += w.take;
+    if (taken == room && w.take != 0) {
+      full = true;
+      break;
+    }
+    if (w.end < last(used - 1)) break;
+  }
+  std::string_view* const candidates = g_candidates.data();
+  double* const candidateScores = g_candidateScores.data();
+  int* const candidateOrder = g_candidateOrder.data();
+  const std::uint8_t* const checked = scratch.checked.data();
+  std::vector<std::size_t>& at = scratch.walkAt;
+  at.resize(used);
+  for (std::size_t share = 0, m = static_cast<std::size_t>(n); share < used; ++share) {
+    at[share] = m;
+    m += walk[share].take;
+  }
+  pool.Run(used, [&](std::size_t share, int) {
+    WalkShare& w = walk[share];
+    std::size_t m = at[share];
+    const std::size_t end = m + w.take;
+    ScoreSpan local;
+    std::size_t i = first(share);
+    for (; m < end; ++i) {
+      const std::uint32_t k = ids[i];
+      if (checked[k] & skipped) continue;
+      const double v = scores[i];
+      candidates[m] = statementTexts[k];
+      candidateScores[m] = v;
+      candidateOrder[m] = static_cast<int>(m);
+      local.Add(m, v, static_cast<int>(m));
+      ++m;
+    }
+    w.after = i;
+    w.span = local;
+  });
+  for (std::size_t share = 0; share < used; ++share) span.Add(walk[share].span);
+  n += static_cast<int>(taken);
+  if (full) return walk[used - 1].after;
+  return walk[used - 1].end;
 }
 
 }  // namespace
@@ -1706,48 +1818,53 @@ void FindStatetment(Text message) {
     const int before = n;
     if (inverted && rules.Cheap()) {
       // Judging a statement takes no more than its traits: the statements
-      // that reached the minimum are judged here in one pass, once their
-      // traits are known (worked out by the pool's threads when many are new).
+      // that reached the minimum are judged in one pass, shared out among
+      // the pool's threads when there are many (else here, once their traits
+      // are known: worked out by the pool's threads when many are new).
       const std::size_t from = reachedAt;
       const std::size_t stop = std::min(reachedIds.size(), from + pumpEveryStatements);
       if (stop == from) break;
       scratch.CoverTraits(reachedIds[stop - 1] + 1);
-      // Only another thread could take some of the new traits.
-      std::size_t newBytes = 0;
-      if (threads > 1)
-        for (std::size_t i = from; i < stop; ++i)
-          if (!scratch.TraitsChecked(reachedIds[i])) newBytes += g_memoryStatements[reachedIds[i]].size();
-      if (newBytes >= kSharedFromBytes)
-        pool.Run((stop - from + kTask - 1) / kTask, [&](std::size_t task, int) {
-          for (std::size_t i = from + task * kTask; i < std::min(stop, from + (task + 1) * kTask); ++i)
-            scratch.Traits(reachedIds[i], g_memoryStatements[reachedIds[i]]);
-        });
-      std::size_t i = from;
-      // The tables and the span in locals: the stores to the tables could
-      // otherwise change them, as far as the compiler knows, and each would
-      // be read again for every statement.
-      const Text* const statementTexts = g_memoryStatements.Texts().data();
-      std::string_view* const candidates = g_candidates.data();
-      double* const candidateScores = g_candidateScores.data();
-      int* const candidateOrder = g_candidateOrder.data();
-      const std::uint32_t* const ids = reachedIds.data();
-      const double* const scores = reachedScores.data();
       const std::uint8_t skipped = rules.SkippedTraits();
-      ScoreSpan local = span;
-      for (; i < stop; ++i) {
-        if (g_forceReturn.load(std::memory_order_relaxed) || n >= kMaxCandidates) break;
-        if (i + kTextsAhead < stop) __builtin_prefetch(statementTexts + ids[i + kTextsAhead]);
-        const std::uint32_t k = ids[i];
-        const std::string_view s = statementTexts[k];
-        if (scratch.Traits(k, s) & skipped) continue;
-        const double v = scores[i];
-        candidates[n] = s;
-        candidateScores[n] = v;
-        candidateOrder[n] = n;
-        local.Add(static_cast<std::size_t>(n), v, n);
-        ++n;
+      std::size_t i = from;
+      if (threads > 1 && reachedIds.size() >= kSharedWalkFrom && stop - from > kWalkShare) {
+        i = WalkShared(scratch, pool, skipped, from, stop, n, span);
+      } else {
+        // Only another thread could take some of the new traits.
+        std::size_t newBytes = 0;
+        if (threads > 1)
+          for (std::size_t j = from; j < stop; ++j)
+            if (!scratch.TraitsChecked(reachedIds[j])) newBytes += g_memoryStatements[reachedIds[j]].size();
+        if (newBytes >= kSharedFromBytes)
+          pool.Run((stop - from + kTask - 1) / kTask, [&](std::size_t task, int) {
+            for (std::size_t j = from + task * kTask; j < std::min(stop, from + (task + 1) * kTask); ++j)
+              scratch.Traits(reachedIds[j], g_memoryStatements[reachedIds[j]]);
+          });
+        // The tables and the span in locals: the stores to the tables could
+        // otherwise change them, as far as the compiler knows, and each would
+        // be read again for every statement.
+        const Text* const statementTexts = g_memoryStatements.Texts().data();
+        std::string_view* const candidates = g_candidates.data();
+        double* const candidateScores = g_candidateScores.data();
+        int* const candidateOrder = g_candidateOrder.data();
+        const std::uint32_t* const ids = reachedIds.data();
+        const double* const scores = reachedScores.data();
+        ScoreSpan local = span;
+        for (; i < stop; ++i) {
+          if (g_forceReturn.load(std::memory_order_relaxed) || n >= kMaxCandidates) break;
+          if (i + kTextsAhead < stop) __builtin_prefetch(statementTexts + ids[i + kTextsAhead]);
+          const std::uint32_t k = ids[i];
+          const std::string_view s = statementTexts[k];
+          if (scratch.Traits(k, s) & skipped) continue;
+          const double v = scores[i];
+          candidates[n] = s;
+          candidateScores[n] = v;
+          candidateOrder[n] = n;
+          local.Add(static_cast<std::size_t>(n), v, n);
+          ++n;
+        }
+        span = local;
       }
-      span = local;
       if (i > from) next = reachedIds[i - 1] + 1;
       reachedAt = i;
       if (i < stop || i == reachedIds.size()) more = false;

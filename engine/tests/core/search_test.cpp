@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "base/hooks.h"
@@ -458,6 +459,42 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnOneCoreOverSeveralBlocks) {
   EXPECT_EXIT(std::exit(run()), ::testing::ExitedWithCode(0), "");
 }
 
+// On a long memory the walk over the statements that reached the minimum is
+// shared out: the candidates the threads find join in memory order, without
+// the statements skipped for their kind on either side of a share's border,
+// and the table stops filling where one thread walking them would stop.
+TEST_F(StatementSearch, AgreesWithThePlainSearchWhenTheWalkIsShared) {
+  zuq::g_onTopicEnabled = true;
+  zuq::g_sameWordScore = 10;
+  zuq::g_minimumRelevance = 10;
+  std::vector<Text> memory;
+  for (int i = 0; i < 50000; ++i)
+    memory.push_back(i % 5 == 0 || i / 700 % 9 == 0 ? "Do I like the cat?" : "the cat " + std::to_string(i));
+  zuq::g_memoryStatements = memory;
+  // The table counted on from what the caller left there (ranked above
+  // the new ones): empty, filled up part way through the walk, and full
+  // after one more.
+  for (const int before : {0, zuq::kMaxCandidates - 20000, zuq::kMaxCandidates - 1}) {
+    auto search = [before](auto&& find) {
+      for (int k = 0; k < before; ++k) {
+        zuq::g_candidates[k] = {};
+        zuq::g_candidateScores[k] = 1000;
+        zuq::g_candidateOrder[k] = k;
+      }
+      zuq::g_recordCounter = before;
+      find();
+      const auto n = static_cast<std::size_t>(zuq::g_recordCounter);
+      return std::tuple(std::vector<Text>(zuq::g_candidates.begin(), zuq::g_candidates.begin() + n),
+                        std::vector<double>(zuq::g_candidateScores.begin(), zuq::g_candidateScores.begin() + n),
+                        std::vector<int>(zuq::g_candidateOrder.begin(), zuq::g_candidateOrder.begin() + n));
+    };
+    const auto fast = search([] { zuq::FindStatetment("cat"); });
+    const auto plain = search([] { zuq::testing::ReferenceFindStatement("cat"); });
+    EXPECT_GT(std::get<0>(plain).size(), static_cast<std::size_t>(before)) << before;
+    EXPECT_TRUE(fast == plain) << "counted on from " << before;
+  }
+}
+
 // The search follows the statement list through every change of the memory
 // between turns: learning, texts put straight into the memory and statement
 // replacements leave the list as it was; a load or a new list replaces it.
@@ -524,7 +561,13 @@ TEST_F(StatementSearch, RanksLongTablesStably) {
   }
   EXPECT_EQ(zuq::g_candidateScores[0], 220);  // both hard-match words and all four tokens
   // Each rank keeps its own candidate's score, at the slices' borders too.
-  ExpectSameAsPlain("cat dog bird fish", "long table");
+  for (int r = 0; r < n; ++r) {
+    const std::string_view s = zuq::g_candidates[static_cast<std::size_t>(zuq::g_candidateOrder[r])];
+    double score = 0;
+    for (const auto& [w, value] : {std::pair("cat", 10), {"dog", 10}, {"bird", 10}, {"fish", 10}, {"love", 100}, {"music", 80}})
+      score += s.find(w) == std::string_view::npos ? 0 : value;
+    ASSERT_EQ(zuq::g_candidateScores[r], score) << "rank " << r;
+  }
 }
 
 // Weight tables of thousands of words (a matcher too large for its compact
