@@ -243,7 +243,8 @@ void Triangulate(const Part& part, std::vector<Vertex>& out, std::vector<quint32
     for (const Part::Cover& cover : part.covers) {
       if (!cover.keep) continue;
       std::array<V3, 3> grown;
-      for (int k = 0; k < 3; ++k) grown[size_t(k)] = part.axis[k] * (1 + cover.grow / std::sqrt(Dot(part.axis[k], part.axis[k])));
+      for (int k = 0; k < 3; ++k)
+        grown[size_t(k)] = part.axis[k] * (1 + cover.grow / std::sqrt(Dot(part.axis[k], part.axis[k])));
       auto shellAt = [&](size_t i, size_t j) {
         const V3 t = InAxes(part, grid[i][j].p);
         return part.centre + grown[0] * t.x + grown[1] * t.y + grown[2] * t.z;
@@ -600,12 +601,18 @@ std::vector<std::function<bool(V3, V3, V3)>> BuriedFaces(const Piece& piece, con
       for (const Part* p : rigid)
         if (InsideFaces(*p, a) && InsideFaces(*p, b) && InsideFaces(*p, c)) return true;
       for (const Part* p : moving) {
+        // Wider, for the way between the poses looked at: a joint turning
+        // swings a corner along an arc, a little outside the straight line.
         constexpr double kMargin = 0.94;
-        if (!(InsideFaces(*p, a, kMargin) && InsideFaces(*p, b, kMargin) && InsideFaces(*p, c, kMargin))) continue;
+        auto inside = [&](const Pose* pose) {
+          for (V3 corner : {a, b, c})
+            if (!InsideFaces(*p, pose ? seenFrom(*pose, p->bone, corner) : corner, kMargin)) return false;
+          return true;
+        };
+        if (!inside(nullptr)) continue;
         bool always = true;
         for (const Pose& pose : *poses)
-          if (!(InsideFaces(*p, seenFrom(pose, p->bone, a), kMargin) && InsideFaces(*p, seenFrom(pose, p->bone, b), kMargin) &&
-                InsideFaces(*p, seenFrom(pose, p->bone, c), kMargin))) {
+          if (!inside(&pose)) {
             always = false;
             break;
           }
