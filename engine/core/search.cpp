@@ -1828,7 +1828,14 @@ void FindStatetment(Text message) {
       const std::uint8_t skipped = rules.SkippedTraits();
       std::size_t i = from;
       if (threads > 1 && reachedIds.size() >= kSharedWalkFrom && stop - from > kWalkShare) {
-        i = WalkShared(scratch, pool, skipped, from, stop, n, span);
+        // Through copies: were the count's or the span's place handed out,
+        // the compiler would read them again after every store into the
+        // tables in the walk below.
+        int shared = n;
+        ScoreSpan sharedSpan = span;
+        i = WalkShared(scratch, pool, skipped, from, stop, shared, sharedSpan);
+        n = shared;
+        span = sharedSpan;
       } else {
         // Only another thread could take some of the new traits.
         std::size_t newBytes = 0;
