@@ -1,12 +1,13 @@
 // Time of one companion-scene frame on the machine's OpenGL (Mesa's
 // software renderer under Xvfb here): the shipped figures of both the
 // companion and the user with every piece of clothing and hair on, the sky
-// backdrop and the default ground, drawn by the 3D kit into a 640 x 480
-// viewport, the clips running and the companion's mouth moving in every
-// frame (as while she speaks). Each iteration queues and presents the
-// frame, as the program does, and reads the drawn picture back, so the
-// drawing is finished inside the time (a frame that presenting did not
-// paint is painted by the read-back: every frame is drawn once).
+// backdrop and the default ground, with the scene's own materials, drawn
+// by the 3D kit into a 640 x 480 viewport, the clips running and the
+// companion's mouth moving in every frame (as while she speaks). Each
+// iteration queues and presents the frame, as the program does, and reads
+// the drawn picture back, so the drawing is finished inside the time (a
+// frame that presenting did not paint is painted by the read-back: every
+// frame is drawn once).
 //
 // The figures are read from the shipped tree of a build: VEXA_SHIPPED (or
 // this build's own "shipped" folder). Run under xvfb-run, on one core
@@ -77,6 +78,39 @@ bool Build(Frame& f) {
   f.drawn.push_back(ground);
 
   const int skin = k::Textures::Shared().Load(QStringLiteral("Girls/VexaBody.jpg"));
+  // The pieces' materials as the companion scene gives them: skin, hair,
+  // underwear and gold shine (a lamp highlight costs more per pixel than
+  // plain cloth), and the underwear, the skirt and the user's shorts are
+  // see-through pieces blended over what lies behind.
+  auto cloth = [&](const char* name, float shine) {
+    const int m = materials.Create(QLatin1String(name));
+    materials.SetAmbient(m, 0.35f, 0.35f, 0.35f, 1);
+    materials.SetDiffuse(m, 0.8f, 0.8f, 0.8f, 1);
+    materials.SetSpecular(m, shine, shine, shine, 1);
+    materials.SetPower(m, shine > 0 ? 24 : 0);
+    return m;
+  };
+  const int skinMaterial = cloth("skin", 0.08f), hair = cloth("figurehair", 0.15f), plain = cloth("cloth", 0),
+            gold = cloth("gold", 0.6f), underwear = cloth("underwear", 0.1f), skirt = cloth("skirt", 0),
+            shorts = cloth("boyshorts", 0);
+  materials.SetOpacity(shorts, 0);
+  const auto dress = [&](k::Actor* a, const QString& name) {
+    const bool seeThrough = name.endsWith(QLatin1String("Bra")) || name.endsWith(QLatin1String("Panties")) ||
+                            name == QLatin1String("GirlSkirt") || name == QLatin1String("BoyMain");
+    if (seeThrough) a->SetAlphaMode(true, 0, true, true);
+    if (name == QLatin1String("BoyMain"))
+      a->SetMaterial(shorts);
+    else if (name.endsWith(QLatin1String("Main")) || name.endsWith(QLatin1String("Body")))
+      a->SetMaterial(skinMaterial);
+    else if (name.endsWith(QLatin1String("Hair")))
+      a->SetMaterial(hair);
+    else if (name.endsWith(QLatin1String("Ring")) || name.endsWith(QLatin1String("Necklace")))
+      a->SetMaterial(gold);
+    else if (seeThrough)
+      a->SetMaterial(name == QLatin1String("GirlSkirt") ? skirt : underwear);
+    else
+      a->SetMaterial(plain);
+  };
   auto figure = [&](const char* main, std::vector<const char*> pieces, float x, float yaw) {
     k::Actor* m = f.scene.CreateActor(QLatin1String(main));
     if (!m->Load(data + "Figures/" + main + ".glb")) return static_cast<k::Actor*>(nullptr);
@@ -85,12 +119,14 @@ bool Build(Frame& f) {
     m->SetClip(QStringLiteral("TalkAnim1-1"));
     m->Play(0.004f);
     m->SetTexture(skin);
+    dress(m, QLatin1String(main));
     f.drawn.push_back(m);
     for (const char* p : pieces) {
       k::Actor* a = f.scene.CreateActor(QLatin1String(p));
       if (!a->Load(data + "Figures/" + p + ".glb")) return static_cast<k::Actor*>(nullptr);
       a->FollowSkeleton(m);
       a->SetTexture(skin);
+      dress(a, QLatin1String(p));
       f.drawn.push_back(a);
     }
     return m;

@@ -1073,6 +1073,10 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     const glm::mat4 viewProj = ViewProjection(&eye);
     const glm::mat4 model = ModelOf(item);
     const Material& m = Materials::Shared().Get(mesh.MaterialId());
+    // A cut-out piece whose material is see-through below the cut loses
+    // every fragment (no texel is more opaque than 1): such a piece, a
+    // garment put away by turning it invisible, costs a draw for nothing.
+    if (mesh.AlphaTest() && !g_generalOnly && m.diffuse.a * m.opacity <= float(mesh.AlphaRef()) / 255.0f) return;
     const Lights& lights = Lights::Shared();
     const Rgba ga = lights.GlobalAmbient();
     const PointLight* light = lights.Active();

@@ -558,17 +558,22 @@ TEST_F(KitRender, TheProgramsMadeForAStateDrawWhatTheGeneralOnesDraw) {
   k::Lights& lights = k::Lights::Shared();
   lights.SetGlobalAmbient(0.1f, 0.1f, 0.15f);
   const int lamp = lights.CreatePointLight({-4, 5, 0}, 1, 0.9f, 0.8f, 60, QStringLiteral("lamp"));
+  // `opacity` below the cut (0.5 of the dull 0.8 is 0.4, under 128 / 255)
+  // leaves nothing of a cut-out model; just above it (0.7: 0.56) the
+  // opaque half of the texture stays.
   struct Case {
     bool lighting, lampOn, shine, textured, cut;
+    float opacity = 1;
   } cases[] = {
       {true, true, true, true, false},  {true, true, false, true, false}, {true, true, true, false, false},
       {true, false, true, true, false}, {false, true, true, true, false}, {true, true, true, true, true},
       {false, false, false, false, true}, {true, true, false, false, false}, {true, false, false, false, false},
-      {true, false, true, true, true},
+      {true, false, true, true, true},  {true, true, false, true, true, 0.5f}, {true, true, false, true, true, 0.7f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "lighting " << c.lighting << " lamp " << c.lampOn << " shine " << c.shine
-                                    << " textured " << c.textured << " cut " << c.cut);
+                                    << " textured " << c.textured << " cut " << c.cut << " opacity " << c.opacity);
+    materials.SetOpacity(dull, c.opacity);
     lights.SetLighting(c.lighting);
     lights.Enable(lamp, c.lampOn);
     for (k::Mesh* m : {static_cast<k::Mesh*>(chain), square}) {
@@ -590,9 +595,13 @@ TEST_F(KitRender, TheProgramsMadeForAStateDrawWhatTheGeneralOnesDraw) {
     int shown = 0;
     for (int y = 0; y < made.height(); y += 3)
       for (int x = 0; x < made.width(); x += 3) shown += made.pixel(x, y) != qRgb(0, 0, 0);
-    EXPECT_GT(shown, 100);  // both models are there to compare
+    if (c.opacity * 0.8f * 255 <= 128)
+      EXPECT_EQ(shown, 0);
+    else
+      EXPECT_GT(shown, 100);  // both models are there to compare
     EXPECT_TRUE(made == general);
   }
+  materials.SetOpacity(dull, 1);
   lights.Enable(lamp, false);
   lights.SetLighting(true);
   lights.SetGlobalAmbient(0, 0, 0);
