@@ -9,6 +9,12 @@
 // frame that presenting did not paint is painted by the read-back: every
 // frame is drawn once).
 //
+// Every frame is timed on its own (wall time, steady clock), besides
+// google-benchmark's mean, which one frame the machine held back inflates:
+// reported are the median, 90th and 99th percentile frame, the mean, and
+// the processor time of the drawing thread per frame (its own work and the
+// driver's on it, not the rasteriser's threads), median and mean.
+//
 // The figures are read from the shipped tree of a build: VEXA_SHIPPED (or
 // this build's own "shipped" folder). Run under xvfb-run, on one core
 // (taskset -c 2) and on all.
@@ -18,7 +24,12 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <numeric>
 #include <vector>
 
 #include "qt/kit3d.h"
@@ -36,6 +47,17 @@ struct Frame {
   k::Actor* girl = nullptr;
   k::Actor* body = nullptr;
 };
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The value below which the given share of the sorted times lies.
+double Percentile(const std::vector<double>& sorted, double share) {
+  return sorted[std::min(sorted.size() - 1, size_t(share * double(sorted.size())))];
+}
 
 QString Shipped() {
   const char* env = std::getenv("VEXA_SHIPPED");
@@ -156,15 +178,31 @@ void BM_CompanionFrame(benchmark::State& state) {
   Frame& f = *frame;
   QCoreApplication::processEvents();  // the window shown and exposed
   int step = 0;
+  std::vector<double> wall, cpu;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     f.body->SetMorphWeight(QStringLiteral("CharAAhh"), float(step++ % 5) / 4);
     f.engine.Select(f.viewport);
     f.engine.Clear();
     for (k::Mesh* m : f.drawn) m->Draw();
     f.engine.Present();
     benchmark::DoNotOptimize(f.viewport->Grab());
+    cpu.push_back(ThreadCpuSeconds() - cpuStart);
+    wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   state.SetLabel("both figures, all clothing, backdrop, ground; 640 x 480");
+  if (wall.empty()) return;
+  const double mean = std::accumulate(wall.begin(), wall.end(), 0.0) / double(wall.size());
+  const double cpuMean = std::accumulate(cpu.begin(), cpu.end(), 0.0) / double(cpu.size());
+  std::sort(wall.begin(), wall.end());
+  std::sort(cpu.begin(), cpu.end());
+  state.counters["median_ms"] = Percentile(wall, 0.5) * 1e3;
+  state.counters["p90_ms"] = Percentile(wall, 0.9) * 1e3;
+  state.counters["p99_ms"] = Percentile(wall, 0.99) * 1e3;
+  state.counters["mean_ms"] = mean * 1e3;
+  state.counters["main_cpu_ms"] = Percentile(cpu, 0.5) * 1e3;
+  state.counters["main_cpu_mean_ms"] = cpuMean * 1e3;
 }
 BENCHMARK(BM_CompanionFrame)->Unit(benchmark::kMillisecond)->MinTime(3);
 
