@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <numeric>
+#include <stdexcept>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/cp1252.h"
 #include "core/workerpool.h"
@@ -21,11 +27,129 @@ std::size_t VarLength(std::uint32_t value) {
   return n;
 }
 
+// Whether a statement of the index holds one of a set's texts, exactly. The
+// texts of one length are looked for together, sixteen places of the
+// statement at a time: a place can hold one when its first and its last
+// character are those of some text (compared without the bits in which the
+// texts' characters differ, as a word and its capitalised form do), and only
+// such places are compared in full. The loads may read past the statement's
+// end into the padding after the index's statements (StatementIndex::kPadding);
+// places past the end are left out.
+class SetMatcher {
+ public:
+  explicit SetMatcher(std::span<const std::string_view> texts) {
+    form_.reserve(texts.size());
+    for (std::string_view text : texts) {
+      if (text.empty()) {
+        any_ = true;  // every statement holds it
+        continue;
+      }
+      Form* form = nullptr;
+      for (Form& f : form_)
+        if (f.length == text.size()) form = &f;
+      if (!form) {
+        form = &form_.emplace_back();
+        form->length = text.size();
+        form->first = static_cast<std::uint8_t>(text.front());
+        form->last = static_cast<std::uint8_t>(text.back());
+      }
+      form->firstFree |= form->first ^ static_cast<std::uint8_t>(text.front());
+      form->lastFree |= form->last ^ static_cast<std::uint8_t>(text.back());
+      Bytes16 padded{};
+      std::memcpy(padded.data(), text.data(), std::min<std::size_t>(16, text.size()));
+      form->texts.push_back({text.data(), padded});
+    }
+    for (Form& form : form_) {
+      form.first |= form.firstFree;
+      form.last |= form.lastFree;
+      form.shown = form.length >= 16 ? 0xFFFF : (1u << form.length) - 1;
+    }
+  }
+
+  // `p` is followed by at least StatementIndex::kPadding readable bytes.
+  bool HeldBy(const char* p, std::size_t size) const {
+    if (any_) return true;
+    for (const Form& form : form_) {
+      if (size < form.length) continue;
+      const std::size_t lastPlace = size - form.length;
+      const Vector first = Splat(form.first), firstFree = Splat(form.firstFree);
+      const Vector last = Splat(form.last), lastFree = Splat(form.lastFree);
+      for (std::size_t at = 0; at <= lastPlace; at += 16) {
+        std::uint32_t places = Equal(Load(p + at) | firstFree, first) & Equal(Load(p + at + form.length - 1) | lastFree, last);
+        if (lastPlace - at < 15) places &= (1u << (lastPlace - at + 1)) - 1;
+        for (; places != 0; places &= places - 1) {
+          const char* place = p + at + static_cast<std::size_t>(__builtin_ctz(places));
+          const Vector here = Load(place);
+          for (const Text16& text : form.texts)
+            if ((Equal(here, FromBytes(text.head)) & form.shown) == form.shown &&
+                (form.length <= 16 || std::memcmp(place + 16, text.text + 16, form.length - 16) == 0))
+              return true;
+        }
+      }
+    }
+    return false;
+  }
+
+ private:
+  using Bytes16 = std::array<std::uint8_t, 16>;
+  using Vector = std::uint8_t __attribute__((vector_size(16)));
+  static Vector Load(const char* p) {
+    Vector v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  static Vector Splat(std::uint8_t b) { return Vector{} + b; }
+  static Vector FromBytes(const Bytes16& bytes) {
+    Vector v;
+    std::memcpy(&v, bytes.data(), sizeof v);
+    return v;
+  }
+  // A bit per byte (the first the lowest) for the bytes that are equal.
+  static std::uint32_t Equal(Vector a, Vector b) {
+#if defined(__SSE2__)
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(a == b)));
+#else
+    const auto same = a == b;
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 16; ++i) bits |= static_cast<std::uint32_t>(same[i] & 1) << i;
+    return bits;
+#endif
+  }
+
+  struct Text16 {
+    const char* text;
+    Bytes16 head;  // its first sixteen characters, zero after its end
+  };
+  struct Form {
+    std::size_t length = 0;
+    std::uint8_t first = 0, last = 0;          // the characters
+    std::uint8_t firstFree = 0, lastFree = 0;  // the bits left out of their comparisons
+    std::uint32_t shown = 0;                   // the bits of the text's bytes among sixteen
+    std::vector<Text16> texts;
+  };
+  std::vector<Form> form_;  // by length
+  bool any_ = false;
+};
+
 }  // namespace
 
 void StatementIndex::Build(const StatementList& statements) {
-  version_ = statements.Version();
+  // The version last, so that an index left part way is never taken for
+  // the list's.
+  version_ = 0;
   statements_ = statements.size();
+  std::size_t bytes = 0;
+  for (const Text& s : statements) bytes += s.size();
+  if (bytes > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("statements too large to index");
+  text_.assign(bytes + kPadding, 0);
+  start_.resize(statements_ + 1);
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < statements_; ++k) {
+    start_[k] = static_cast<std::uint32_t>(at);
+    std::memcpy(text_.data() + at, statements[k].data(), statements[k].size());
+    at += statements[k].size();
+  }
+  start_[statements_] = static_cast<std::uint32_t>(at);
   for (int b = 0; b < 256; ++b) lower_[b] = static_cast<std::uint8_t>(vexa::Cp1252Lower(static_cast<char>(b)));
 
   // Classes by frequency, so that only the rarest characters share one.
@@ -75,13 +199,13 @@ void StatementIndex::Build(const StatementList& statements) {
       fill[key] += static_cast<std::uint32_t>(VarLength(gap));
     });
   begin_.resize(keys + 1);
-  std::uint32_t at = 0;
+  std::uint32_t end = 0;
   for (std::size_t key = 0; key < keys; ++key) {
-    begin_[key] = at;
-    at += std::exchange(fill[key], at);
+    begin_[key] = end;
+    end += std::exchange(fill[key], end);
   }
-  begin_[keys] = at;
-  postings_.assign(at, 0);
+  begin_[keys] = end;
+  postings_.assign(end, 0);
   std::fill(last.begin(), last.end(), -1);
   for (std::size_t k = 0; k < statements_; ++k)
     forGroups(k, [&](std::uint32_t key, std::uint32_t gap) {
@@ -90,6 +214,7 @@ void StatementIndex::Build(const StatementList& statements) {
       *to++ = static_cast<std::uint8_t>(gap);
       fill[key] = static_cast<std::uint32_t>(to - postings_.data());
     });
+  version_ = statements.Version();
 }
 
 template <class F>
@@ -241,7 +366,7 @@ void StatementIndex::MarkHolders(std::string_view text, std::span<std::uint64_t>
 }
 
 std::size_t StatementIndex::MemoryBytes() const {
-  return postings_.capacity() + (count_.capacity() + begin_.capacity()) * sizeof(std::uint32_t);
+  return postings_.capacity() + text_.capacity() + (count_.capacity() + begin_.capacity() + start_.capacity()) * sizeof(std::uint32_t);
 }
 
 bool HolderCache::Holders::Has(std::uint32_t k) const {
@@ -336,8 +461,9 @@ HolderCache::Entry* HolderCache::Place(std::string_view key, std::uint64_t hash)
 
 void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view> texts, FillScratch& scratch) const {
   // The statements the index names for some text, each checked for the
-  // texts themselves. The statements lie all over memory: their places are
-  // fetched some statements ahead, so that the loads overlap.
+  // texts themselves, in memory order through the index's copy of the
+  // statements, each asked for some statements ahead so that the loads
+  // overlap.
   const std::size_t n = index_->Size();
   std::vector<std::uint64_t>& marks = scratch.marks;
   std::vector<std::uint32_t>& candidates = scratch.candidates;
@@ -362,22 +488,18 @@ void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view
     throw;
   }
   if (texts.size() > 1) candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-  const Text* list = statements_->Texts().data();
+  const SetMatcher matcher(texts);
   constexpr std::size_t kAhead = 8;
   const std::size_t count = candidates.size();
+  for (std::size_t i = 0; i < std::min(count, kAhead); ++i) __builtin_prefetch(index_->StatementData(candidates[i]));
   // Grown here and moved in at the end: the entries filled side by side may
   // share cache lines.
   std::vector<std::uint32_t> ids;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + 2 * kAhead < count) __builtin_prefetch(list + candidates[i + 2 * kAhead]);
-    if (i + kAhead < count) __builtin_prefetch(list[candidates[i + kAhead]].data());
+    if (i + kAhead < count) __builtin_prefetch(index_->StatementData(candidates[i + kAhead]));
     const std::uint32_t k = candidates[i];
-    const std::string_view s = list[k];
-    for (std::string_view text : texts)
-      if (s.find(text) != std::string_view::npos) {
-        ids.push_back(k);
-        break;
-      }
+    const std::string_view s = index_->Statement(k);
+    if (matcher.HeldBy(s.data(), s.size())) ids.push_back(k);
   }
   holders.count = static_cast<std::uint32_t>(ids.size());
   holders.lastUse = turn_;

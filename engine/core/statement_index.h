@@ -54,6 +54,17 @@ class StatementIndex {
   std::uint64_t Version() const { return version_; }
   // Statements indexed.
   std::size_t Size() const { return statements_; }
+  // Statement k as indexed. The statements lie end to end in one piece of
+  // memory, in order, so that checking a list of them reads forward through
+  // it instead of going through each one's own allocation.
+  std::string_view Statement(std::size_t k) const {
+    return std::string_view(text_.data() + start_[k], start_[k + 1] - start_[k]);
+  }
+  // Readable bytes after every statement's end (after the last, zeros), so
+  // that a search may load sixteen at a time.
+  static constexpr std::size_t kPadding = 16;
+  // Where statement k's first character lies (for asking ahead).
+  const char* StatementData(std::size_t k) const { return text_.data() + start_[k]; }
 
   // Sets bit k of `bits` (a bit per statement, 64 to a word, at least Size()
   // bits) for every statement k that may hold `text`. `text` is not empty.
@@ -105,6 +116,8 @@ class StatementIndex {
   std::vector<std::uint32_t> count_;
   std::vector<std::uint32_t> begin_;  // one more than count_
   std::vector<std::uint8_t> postings_;
+  std::vector<char> text_;               // the statements end to end, then kPadding zeros
+  std::vector<std::uint32_t> start_;     // by statement, one more: where it starts in text_
 };
 
 // The statements that hold some text of a set exactly (a case-sensitive

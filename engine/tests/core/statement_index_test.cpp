@@ -141,6 +141,54 @@ TEST(HolderCache, FindsManySetsAtOnceOnALargeMemory) {
   }
 }
 
+// The check of a candidate looks at sixteen places of a statement at a time,
+// in the index's copy of the statements lying end to end, and compares the
+// first and last characters of a set's texts of one length together, without
+// the bits in which they differ. Each set's texts go at every place of
+// statements of many lengths, and beside them go near misses: a middle
+// character in the other case, a first character that passes the shared
+// comparison but is neither text's, a statement that ends in the text's head
+// while the next one begins with its tail.
+TEST(HolderCache, ChecksEveryPlaceOfAStatementAndNothingPastItsEnd) {
+  struct Case {
+    std::vector<Text> texts;
+    std::vector<Text> misses;  // holding none of the texts; the first differs from one only in case
+  };
+  const Case cases[] = {
+      {{"ran", "Ran"}, {"rAn", "RAN", "rAn ra an"}},
+      {{"ab", "xb"}, {"Ab", "Ab yb", "aB yb"}},  // 'a' and 'x' differ in three bits: 'y' passes them
+      {{"\x8A" "a", "\x9A" "a"}, {"\x8A" "A", "\x9B" "a", "\xFF" "a"}},
+      {{"\xC9t\xC9", "\xE9t\xE9"}, {"\xC9t\xE9", "\xE9T\xE9"}},
+      {{"e", "E"}, {"f", "\xE9", "\xC9"}},
+      {{"having", "Having", "art"}, {"havinG", "hav ing", "Art", "aRt"}},
+      {{"a remarkably long text", "A remarkably long text"}, {"a remarkably long texT", "a remarkably lonG text"}},
+      {{"exactly sixteen!"}, {"exactly sixteen?", "Exactly sixteen!"}},
+  };
+  for (const Case& c : cases) {
+    zuq::TextList list;
+    for (std::size_t before = 0; before <= 33; ++before)
+      for (std::size_t after : {0, 1, 15, 16}) {
+        const Text& text = c.texts[(before + after) % c.texts.size()];
+        list.push_back(Text(before, '.') + text + Text(after, '.'));
+        const Text& miss = c.misses[(before + after) % c.misses.size()];
+        list.push_back(Text(before, '.') + miss + Text(after, '.'));
+        // The text's head at the end of a statement the index names, its
+        // tail at the next one's start.
+        list.push_back(c.misses.front() + Text(before, '.') + text.substr(0, text.size() - 1));
+        list.push_back(text.substr(text.size() - 1) + Text(after, '.'));
+      }
+    list.push_back(c.misses.front() + c.texts.front().substr(0, c.texts.front().size() - 1));  // the last, before the padding
+    zuq::StatementList statements;
+    statements = std::move(list);
+    StatementIndex index;
+    index.Build(statements);
+    HolderCache cache;
+    cache.Begin(index, statements);
+    const std::vector<std::string_view> texts(c.texts.begin(), c.texts.end());
+    EXPECT_EQ(Listed(cache.Find(texts), statements.size()), PlainHolders(statements, texts)) << c.texts.front();
+  }
+}
+
 // A list replaced by one of the same size and the same statement places is
 // still another list: nothing found for the old one is kept.
 TEST(HolderCache, ForgetsTheListsOfAnotherVersion) {
