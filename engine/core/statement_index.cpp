@@ -265,12 +265,28 @@ void StatementIndex::AppendCandidates(std::string_view text, std::span<std::uint
   auto mark = [&](std::uint32_t k) { marks[k >> 6] |= std::uint64_t{1} << (k & 63); };
   auto marked = [&](std::uint32_t k) { return (marks[k >> 6] >> (k & 63) & 1) != 0; };
   if (first != kNone && second != kNone) {
-    ForGroup(first, mark);
+    // The rarest group's statements are marked and kept in `out` for
+    // clearing the marks again (instead of a second walk through its list);
+    // those of the second group that are marked go after them, each written
+    // and kept or not by the mark, without a branch (so one place more, for
+    // the writes after the last one kept).
     const std::size_t from = out.size();
-    ForGroup(second, [&](std::uint32_t k) {
-      if (marked(k)) out.push_back(k);
+    const std::size_t rarest = count_[first];
+    out.resize(from + rarest + std::min(rarest, std::size_t{count_[second]}) + 1);
+    std::uint32_t* const firsts = out.data() + from;
+    std::uint32_t* to = firsts;
+    ForGroup(first, [&](std::uint32_t k) {
+      mark(k);
+      *to++ = k;
     });
-    ForGroup(first, [&](std::uint32_t k) { marks[k >> 6] = 0; });
+    std::uint32_t* const both = to;
+    ForGroup(second, [&](std::uint32_t k) {
+      *to = k;
+      to += marked(k);
+    });
+    for (const std::uint32_t* k = firsts; k != both; ++k) marks[*k >> 6] = 0;
+    std::copy(both, to, firsts);
+    out.resize(from + static_cast<std::size_t>(to - both));
     // The third group leaves out more of the statements that would each be
     // checked in full, when walking its list costs less than checking them.
     const std::size_t found = out.size() - from;
