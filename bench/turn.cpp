@@ -21,7 +21,9 @@
 // the median of the turns' processor time (all threads), which leaves out the
 // time other programs held the processor; with TURN_REPEAT=N in the
 // environment every message runs N times and the median of each message's
-// least processor time is reported too, a figure that holds on a busy machine.
+// least processor time is reported too, a figure that holds on a busy machine,
+// with the median of each message's least wall time beside it (the turn as
+// the user waits for it, in the run that other programs held up least).
 // With TURN_READ_MEMORY in the environment the host reads the memory text
 // after each turn (inside the time taken), as a host that shows or saves it
 // after every turn would: a learning turn's sentence is then put into the
@@ -311,10 +313,11 @@ void RunTurns(benchmark::State& state, bool learning) {
   for (int i = 0; i < 3; ++i) zuq::DeliverMessageCore("a warm up message about animals and music");
 
   const bool readMemory = std::getenv("TURN_READ_MEMORY") != nullptr;
-  std::vector<double> times, cpuTimes;
+  std::vector<double> times, cpuTimes, wallTimes;  // wallTimes by message, times sorted below
   for (auto _ : state) {
     times.clear();
     cpuTimes.clear();
+    wallTimes.clear();
     double total = 0;
     for (const std::string& message : g_messages) {
       const double cpuStart = ProcessCpuSeconds();
@@ -324,6 +327,7 @@ void RunTurns(benchmark::State& state, bool learning) {
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
       cpuTimes.push_back(ProcessCpuSeconds() - cpuStart);
       times.push_back(took.count());
+      wallTimes.push_back(took.count());
       total += took.count();
     }
     state.SetIterationTime(total);
@@ -334,17 +338,21 @@ void RunTurns(benchmark::State& state, bool learning) {
   // On a shared machine: every message again, TURN_REPEAT times in all, and
   // the median of each message's least processor time.
   if (const char* repeat = std::getenv("TURN_REPEAT")) {
-    std::vector<double> least(cpuTimes);
+    std::vector<double> least(cpuTimes), leastWall(wallTimes);
     for (int r = 1; r < std::atoi(repeat); ++r)
       for (std::size_t i = 0; i < g_messages.size(); ++i) {
         const double cpuStart = ProcessCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
         zuq::DeliverMessageCore(g_messages[i]);
         if (readMemory) benchmark::DoNotOptimize(zuq::g_memory.str().size());
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         least[i] = std::min(least[i], ProcessCpuSeconds() - cpuStart);
+        leastWall[i] = std::min(leastWall[i], took.count());
       }
     std::sort(least.begin(), least.end());
-    std::printf("%-9s %-8s statements %7zu  least processor time of %s runs a message, median %8.3f ms\n", g_processors,
-                label, statements, repeat, least[least.size() / 2] * 1e3);
+    std::sort(leastWall.begin(), leastWall.end());
+    std::printf("%-9s %-8s statements %7zu  least processor time of %s runs a message, median %8.3f ms; least wall time, median %8.3f ms\n",
+                g_processors, label, statements, repeat, least[least.size() / 2] * 1e3, leastWall[leastWall.size() / 2] * 1e3);
   }
   std::sort(cpuTimes.begin(), cpuTimes.end());
   const double cpuMedian = cpuTimes[cpuTimes.size() / 2];

@@ -45,8 +45,9 @@ constexpr double kWeightCap = 100;
 // thread would), or sooner after long ones (counted in chunks). The pump does
 // nothing when asked again within about a millisecond, and every pause for it
 // holds the threads up: while the statements between two pumps take less
-// than kQuickBatch, the next stretch is made twice as long, up to
-// kMaxBatchGrowth times the first.
+// than kQuickBatch, the next stretch is made as much longer as would take
+// about that long (at least twice as long), up to kMaxBatchGrowth times the
+// first.
 constexpr std::size_t kPumpEveryStatements = 256;
 constexpr std::size_t kPumpEveryBytes = 64 * 1024;
 constexpr auto kQuickBatch = std::chrono::microseconds(250);
@@ -1395,10 +1396,9 @@ struct ScoreSpan {
 // One share of a walk over the statements that reached the minimum, when
 // the walk is shared out: a line of its own, as each thread writes it.
 struct alignas(64) WalkShare {
-  std::size_t end = 0;    // the first statement it did not judge (the stop flag)
-  std::size_t kept = 0;   // candidates among those it judged
-  std::size_t take = 0;   // of them, those the table takes
+  std::size_t take = 0;   // of its candidates, those the table takes
   std::size_t after = 0;  // the statement after the last one taken
+  bool stopped = false;   // it found the stop flag set, and took none
   ScoreSpan span;         // of those taken
 };
 
@@ -1431,6 +1431,11 @@ struct SearchScratch {
   std::vector<double> reachedScores;
   std::vector<WalkShare> walkShares;
   std::vector<std::size_t> walkAt;  // by share: where its candidates go in the table
+  // The candidates of each share of kWalkShare statements of the reached
+  // list from walkFrom on, counted for the shared walk (walkFrom is npos
+  // until they are, for the list as it is now).
+  std::vector<std::uint32_t> walkKept;
+  std::size_t walkFrom = std::string_view::npos;
   std::uint64_t traitsVersion = 0;  // the list whose statements the traits were last checked against
   std::uint64_t walkEndVersion = 0;  // the list walkEnd was found for
   std::size_t walkEnd = 0;
@@ -1610,65 +1615,72 @@ void RankCandidates(SearchScratch& scratch, int n, const ScoreSpan* known = null
 
 
 // The walk over the statements that reached the minimum, reachedIds[from,
-// stop), shared out: each share works out its statements' traits and counts
-// its candidates, then, once the shares' places in the table are known, each
-// writes its own. The table takes what one thread walking them in order
-// would: candidates from n on, in memory order, until the stop flag (the
-// first share that saw it ends the run) or the table is full. Returns the
-// first statement not walked, as that thread would have left it.
+// stop), shared out in shares of kWalkShare: the candidates of every share
+// of the rest of the list are counted once (working out the statements'
+// traits), at the first shared stretch; then, for each stretch, once the
+// shares' places in the table are known, each share writes its own. The
+// table takes what one thread walking them in order would: candidates from
+// n on, in memory order, until the table is full or the stop flag, which a
+// share looks at before it starts (it and the shares after it take none).
+// `stop` is moved on to the end of a share. Returns the first statement not
+// walked, as that thread would have left it.
 std::size_t WalkShared(SearchScratch& scratch, WorkerPool& pool, std::uint8_t skipped, std::size_t from,
-                       std::size_t stop, int& n, ScoreSpan& span) {
+                       std::size_t& stop, int& n, ScoreSpan& span) {
   const std::size_t room = n < kMaxCandidates ? static_cast<std::size_t>(kMaxCandidates - n) : 0;
   if (room == 0) return from;
-  const std::size_t count = stop - from;
-  const std::size_t shares = (count + kWalkShare - 1) / kWalkShare;
-  auto& walk = scratch.walkShares;
-  walk.assign(shares, WalkShare{});
+  const std::size_t size = scratch.reachedIds.size();
   const Text* const statementTexts = g_memoryStatements.Texts().data();
   const std::uint32_t* const ids = scratch.reachedIds.data();
   const double* const scores = scratch.reachedScores.data();
+  std::vector<std::uint32_t>& kept = scratch.walkKept;
+  if (scratch.walkFrom > from || (from - scratch.walkFrom) % kWalkShare != 0) {
+    scratch.walkFrom = from;
+    kept.resize((size - from + kWalkShare - 1) / kWalkShare);
+    scratch.CoverTraits(ids[size - 1] + 1);
+    pool.Run(kept.size(), [&](std::size_t share, int) {
+      const std::size_t end = std::min(size, from + (share + 1) * kWalkShare);
+      std::uint32_t count = 0;
+      for (std::size_t i = from + share * kWalkShare; i < end; ++i) {
+        if (i + kTextsAhead < end) __builtin_prefetch(statementTexts + ids[i + kTextsAhead]);
+        const std::uint32_t k = ids[i];
+        if (!(scratch.Traits(k, statementTexts[k]) & skipped)) ++count;
+      }
+      kept[share] = count;
+    });
+  }
+  const std::size_t origin = scratch.walkFrom;
+  stop = std::min(size, origin + (stop - origin + kWalkShare - 1) / kWalkShare * kWalkShare);
+  const std::size_t firstShare = (from - origin) / kWalkShare;
+  const std::size_t shares = (stop - from + kWalkShare - 1) / kWalkShare;
   auto first = [&](std::size_t share) { return from + share * kWalkShare; };
-  auto last = [&](std::size_t share) { return std::min(stop, first(share) + kWalkShare); };
-  pool.Run(shares, [&](std::size_t share, int) {
-    WalkShare& w = walk[share];
-    const std::size_t end = last(share);
-    std::size_t i = first(share), kept = 0;
-    for (; i < end; ++i) {
-      if (g_forceReturn.load(std::memory_order_relaxed)) break;
-      if (i + kTextsAhead < end) __builtin_prefetch(statementTexts + ids[i + kTextsAhead]);
-      const std::uint32_t k = ids[i];
-      if (!(scratch.Traits(k, statementTexts[k]) & skipped)) ++kept;
-    }
-    w.end = i;
-    w.kept = kept;
-  });
 
-  // The shares the table takes, in order: up to the first one stopped, or
-  // to the one that fills the table.
+  // The shares the table takes, in order: up to the one that fills it.
+  auto& walk = scratch.walkShares;
+  walk.assign(shares, WalkShare{});
+  std::vector<std::size_t>& at = scratch.walkAt;
+  at.resize(shares);
   std::size_t used = 0, taken = 0;
   bool full = false;
-  for (; used < shares;) {
-    WalkShare& w = walk[used++];
-    w.take = std::min(w.kept, room - taken);
+  while (used < shares) {
+    WalkShare& w = walk[used];
+    at[used++] = static_cast<std::size_t>(n) + taken;
+    w.take = std::min<std::size_t>(kept[firstShare + used - 1], room - taken);
     taken += w.take;
     if (taken == room && w.take != 0) {
       full = true;
       break;
     }
-    if (w.end < last(used - 1)) break;
   }
   std::string_view* const candidates = g_candidates.data();
   double* const candidateScores = g_candidateScores.data();
   int* const candidateOrder = g_candidateOrder.data();
   const std::uint8_t* const checked = scratch.checked.data();
-  std::vector<std::size_t>& at = scratch.walkAt;
-  at.resize(used);
-  for (std::size_t share = 0, m = static_cast<std::size_t>(n); share < used; ++share) {
-    at[share] = m;
-    m += walk[share].take;
-  }
   pool.Run(used, [&](std::size_t share, int) {
     WalkShare& w = walk[share];
+    if (g_forceReturn.load(std::memory_order_relaxed)) {
+      w.stopped = true;
+      return;
+    }
     std::size_t m = at[share];
     const std::size_t end = m + w.take;
     ScoreSpan local;
@@ -1686,10 +1698,16 @@ std::size_t WalkShared(SearchScratch& scratch, WorkerPool& pool, std::uint8_t sk
     w.after = i;
     w.span = local;
   });
-  for (std::size_t share = 0; share < used; ++share) span.Add(walk[share].span);
+  for (std::size_t share = 0; share < used; ++share) {
+    if (walk[share].stopped) {
+      n = static_cast<int>(at[share]);
+      return first(share);
+    }
+    span.Add(walk[share].span);
+  }
   n += static_cast<int>(taken);
   if (full) return walk[used - 1].after;
-  return walk[used - 1].end;
+  return stop;
 }
 
 }  // namespace
@@ -1767,8 +1785,12 @@ void FindStatetment(Text message) {
   const auto threads = static_cast<std::size_t>(pool.Threads());
   std::size_t pumpEveryStatements = kPumpEveryStatements * threads;
   std::size_t pumpEveryBytes = kPumpEveryBytes * threads;
-  scratch.tallies.resize(threads);
-  for (StatementScorer::Tally& tally : scratch.tallies) scorer.Prepare(tally);
+  // Tallies count the groups of the statements scored by a scan, not of
+  // those scored group by group.
+  if (!scorer.Invertible()) {
+    scratch.tallies.resize(threads);
+    for (StatementScorer::Tally& tally : scratch.tallies) scorer.Prepare(tally);
+  }
   auto& batch = scratch.batch;
   auto& batchIds = scratch.batchIds;
   auto& batchScores = scratch.batchScores;
@@ -1804,6 +1826,7 @@ void FindStatetment(Text message) {
       scratch.CheckTraitsFor(indexed);
       walkEnd = scratch.WalkEnd(indexed);
       if (inverted) {
+        scratch.walkFrom = std::string_view::npos;  // the reached list changes
         scratch.holders.Begin(index, g_memoryStatements);
         scorer.ScoreHolders(scratch.holders, index.Size(), walkEnd, g_minimumRelevance, scratch.sums, reachedIds,
                             reachedScores);
@@ -1822,7 +1845,7 @@ void FindStatetment(Text message) {
       // the pool's threads when there are many (else here, once their traits
       // are known: worked out by the pool's threads when many are new).
       const std::size_t from = reachedAt;
-      const std::size_t stop = std::min(reachedIds.size(), from + pumpEveryStatements);
+      std::size_t stop = std::min(reachedIds.size(), from + pumpEveryStatements);
       if (stop == from) break;
       scratch.CoverTraits(reachedIds[stop - 1] + 1);
       const std::uint8_t skipped = rules.SkippedTraits();
@@ -1951,10 +1974,14 @@ void FindStatetment(Text message) {
       g_candidatesViewMemory = true;
       g_recordCounter = n;
     }
-    if (std::chrono::steady_clock::now() - batchStart < kQuickBatch &&
-        pumpEveryStatements < kPumpEveryStatements * threads * kMaxBatchGrowth) {
-      pumpEveryStatements *= 2;
-      pumpEveryBytes *= 2;
+    const auto took = std::chrono::steady_clock::now() - batchStart;
+    const std::size_t most = kPumpEveryStatements * threads * kMaxBatchGrowth;
+    if (took < kQuickBatch && pumpEveryStatements < most) {
+      const auto growth = static_cast<std::size_t>(
+          std::clamp<std::int64_t>(kQuickBatch / std::max<decltype(took)>(took, std::chrono::nanoseconds(1)), 2, kMaxBatchGrowth));
+      const std::size_t grown = std::min(most, pumpEveryStatements * growth);
+      pumpEveryBytes = pumpEveryBytes / pumpEveryStatements * grown;
+      pumpEveryStatements = grown;
     }
   }
 
