@@ -185,7 +185,9 @@ TEST(HolderCache, ChecksEveryPlaceOfAStatementAndNothingPastItsEnd) {
     HolderCache cache;
     cache.Begin(index, statements);
     const std::vector<std::string_view> texts(c.texts.begin(), c.texts.end());
-    EXPECT_EQ(Listed(cache.Find(texts), statements.size()), PlainHolders(statements, texts)) << c.texts.front();
+    const HolderCache::Holders& found = cache.Find(texts);
+    EXPECT_EQ(Listed(found, statements.size()), PlainHolders(statements, texts)) << c.texts.front();
+    EXPECT_EQ(&cache.Find(texts), &found);  // found again by its key, short or long
   }
 }
 
