@@ -48,9 +48,9 @@ struct Frame {
   k::Actor* body = nullptr;
 };
 
-double ThreadCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
@@ -179,16 +179,17 @@ void BM_CompanionFrame(benchmark::State& state) {
   QCoreApplication::processEvents();  // the window shown and exposed
   int step = 0;
   std::vector<double> wall, cpu;
+  const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = ThreadCpuSeconds();
+    const double cpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     f.body->SetMorphWeight(QStringLiteral("CharAAhh"), float(step++ % 5) / 4);
     f.engine.Select(f.viewport);
     f.engine.Clear();
     for (k::Mesh* m : f.drawn) m->Draw();
     f.engine.Present();
     benchmark::DoNotOptimize(f.viewport->Grab());
-    cpu.push_back(ThreadCpuSeconds() - cpuStart);
+    cpu.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
     wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   state.SetLabel("both figures, all clothing, backdrop, ground; 640 x 480");
@@ -203,6 +204,7 @@ void BM_CompanionFrame(benchmark::State& state) {
   state.counters["mean_ms"] = mean * 1e3;
   state.counters["main_cpu_ms"] = Percentile(cpu, 0.5) * 1e3;
   state.counters["main_cpu_mean_ms"] = cpuMean * 1e3;
+  state.counters["all_cpu_mean_ms"] = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / double(wall.size()) * 1e3;
 }
 BENCHMARK(BM_CompanionFrame)->Unit(benchmark::kMillisecond)->MinTime(3);
 

@@ -172,25 +172,33 @@ void main() {
 #ifdef UNLIT
   colour = vec4(tex.rgb * uDiffuse.rgb, alpha);
 #else
+#ifndef LIT
   if (!uLit) { colour = vec4(tex.rgb * uDiffuse.rgb, alpha); return; }
+#endif
   vec3 n = normalize(vNormal);
-  vec3 toEye = normalize(uEye - vPos);
-  if (dot(n, toEye) < 0.0) n = -n;  // both sides lit alike
+  vec3 view = uEye - vPos;
+  if (dot(n, view) < 0.0) n = -n;  // both sides lit alike
   vec3 light = uGlobalAmbient + uAmbient.rgb;
   vec3 shine = vec3(0.0);
 #ifndef NO_LIGHT
+#ifndef LIT
   if (uLightOn) {
+#endif
     vec3 toLight = uLightPos - vPos;
     float d = length(toLight);
     if (d < uLightRange) {
       vec3 l = toLight / max(d, 0.0001);
       light += uDiffuse.rgb * uLightColour * max(dot(n, l), 0.0);
 #ifndef NO_SHINE
+#ifndef LIT
       if (uPower > 0.0)
-        shine = uSpecular.rgb * uLightColour * pow(max(dot(n, normalize(l + toEye)), 0.0), uPower);
+#endif
+        shine = uSpecular.rgb * uLightColour * pow(max(dot(n, normalize(l + normalize(view))), 0.0), uPower);
 #endif
     }
+#ifndef LIT
   }
+#endif
 #endif
   colour = vec4(tex.rgb * light + shine + uEmissive.rgb, alpha);
 #endif
@@ -362,6 +370,10 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     kNoLight = 32,    // lit, but no lamp is on
     kNoShine = 64,    // the material takes no specular light
     kOneBone = 128,   // every posed vertex of the draw follows its first bone alone
+    // Lighting is on, and, unless kNoLight says otherwise, a lamp with it;
+    // unless kNoShine says otherwise, the material has a shine power. The
+    // general program tests each of these per pixel, on every pixel.
+    kLit = 256,
   };
   Prog* Variant(unsigned flags) {
     const auto it = variants_.find(flags);
@@ -380,6 +392,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     if (flags & kUnlit) define(fragment, "UNLIT");
     if (flags & kNoLight) define(fragment, "NO_LIGHT");
     if (flags & kNoShine) define(fragment, "NO_SHINE");
+    if (flags & kLit) define(fragment, "LIT");
     return variants_[flags] = Program(vertex.c_str(), fragment.c_str());
   }
   // The program for the flags, or the general one of its kind when that
@@ -1103,8 +1116,9 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     if (!textured) flags |= kNoTexture;
     if (!plain) {
       if (!lit) flags |= kUnlit;
-      else if (!light) flags |= kNoLight;
-      else if (!(m.power > 0)) flags |= kNoShine;
+      else if (!light) flags |= kNoLight | kLit;
+      else if (!(m.power > 0)) flags |= kNoShine | kLit;
+      else flags |= kLit;
     }
     Prog* p = VariantOr(g_generalOnly ? flags & (kPlain | kSolid) : flags);
 
