@@ -123,8 +123,10 @@ void main() {
 // A frame of fewer triangles than this is drawn in one piece: handing
 // parts of it over early saves less than the hand-over costs.
 constexpr qint64 kHandOverTriangles = 4096;
-// A large frame is handed over in this many parts of its triangles.
-constexpr int kHandOverParts = 3;
+// A large frame is handed over once, when this share of its triangles
+// (one part in so many) is prepared. Each hand-over wakes every rasteriser
+// thread: a second one, or one at half the frame, cost more than it saved.
+constexpr int kHandOverShare = 3;
 
 // The most bones one skinned draw takes (the vertex shader's uniform room
 // that every OpenGL 3.3 driver offers).
@@ -295,12 +297,12 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     paintedSize_ = size();
     const std::vector<const DrawItem*> ordered = Ordered(owner_->Shown());
     // Software GL prepares every triangle of a frame on this thread and
-    // only then rasterises them on its own threads. Handed over as each
-    // of the first parts of a large frame's triangles is prepared, that
-    // part is drawn while this thread prepares the rest: the same
-    // picture, with the two kinds of work side by side. (Ordered puts the
-    // few-triangle meshes that fill much of the picture first, so their
-    // shading falls into the first part.)
+    // only then rasterises them on its own threads. Handed over as soon as
+    // the first part of a large frame's triangles is prepared, that part
+    // is drawn while this thread prepares the rest: the same picture, with
+    // the two kinds of work side by side. (Ordered puts the few-triangle
+    // meshes that fill much of the picture first, so their shading falls
+    // into the first part.)
     auto corners = [this](const DrawItem& item) {
       GLsizei n = 0;
       if (item.kind != DrawItem::Model || !item.mesh) return n;
@@ -311,12 +313,12 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     };
     qint64 total = 0, prepared = 0;
     for (const DrawItem* item : ordered) total += corners(*item);
-    int handedOver = total < 3 * kHandOverTriangles ? kHandOverParts : 1;
+    bool handOver = total >= 3 * kHandOverTriangles;  // three corners a triangle
     for (const DrawItem* next : ordered) {
       const DrawItem& item = *next;
-      if (handedOver < kHandOverParts && prepared * kHandOverParts >= total * handedOver) {
+      if (handOver && prepared * kHandOverShare >= total) {
         glFlush();
-        ++handedOver;
+        handOver = false;
       }
       prepared += corners(item);
       switch (item.kind) {
