@@ -1700,7 +1700,13 @@ std::size_t WalkShared(SearchScratch& scratch, WorkerPool& pool, std::uint8_t sk
   });
   for (std::size_t share = 0; share < used; ++share) {
     if (walk[share].stopped) {
+      // The shares after it that had started wrote candidates past the
+      // table's end: those places are left empty, as the table leaves them.
+      const std::size_t end = static_cast<std::size_t>(n) + taken;
       n = static_cast<int>(at[share]);
+      std::fill(candidates + n, candidates + end, std::string_view());
+      std::fill(candidateScores + n, candidateScores + end, 0.0);
+      std::fill(candidateOrder + n, candidateOrder + end, 0);
       return first(share);
     }
     span.Add(walk[share].span);
