@@ -405,45 +405,34 @@ void HolderCache::Begin(const StatementIndex& index, const StatementList& statem
   std::sort(entries_.begin(), entries_.end(),
             [](const auto& a, const auto& b) { return a->holders.lastUse > b->holders.lastUse; });
   while (!entries_.empty() && bytes_ > budget_ / 4 * 3) {
-    bytes_ -= entries_.back()->Bytes();
+    bytes_ -= entries_.back()->holders.Bytes() + entries_.back()->key.capacity();
     entries_.pop_back();
   }
   PlaceAll();
 }
 
-// The texts hashed one by one and the hashes mixed in order: no key is
-// written for a look-up.
-std::uint64_t HolderCache::Hash(std::span<const std::string_view> texts) {
-  std::uint64_t h = texts.size() * 0x9E3779B97F4A7C15ULL;
-  for (std::string_view text : texts) {
-    h = (h ^ QuickHash(text)) * 0xFF51AFD7ED558CCDULL;
-    h ^= h >> 32;
-  }
-  return h;
-}
-
-bool HolderCache::SameKey(const Entry& entry, std::span<const std::string_view> texts) {
-  std::size_t size = 0;
+std::uint64_t HolderCache::AppendKey(std::span<const std::string_view> texts) {
+  const std::size_t from = keys_.size();
+  std::size_t size = from;
   for (std::string_view text : texts) size += sizeof(std::uint32_t) + text.size();
-  if (size != entry.keySize) return false;
-  const char* at = entry.Key();
+  keys_.resize(size);
+  char* at = keys_.data() + from;
   for (std::string_view text : texts) {
-    std::uint32_t length;
-    std::memcpy(&length, at, sizeof length);
-    at += sizeof length;
-    if (length != text.size() || (length != 0 && std::memcmp(at, text.data(), length) != 0)) return false;
-    at += length;
+    const auto length = static_cast<std::uint32_t>(text.size());
+    std::memcpy(at, &length, sizeof length);
+    if (!text.empty()) std::memcpy(at + sizeof length, text.data(), text.size());
+    at += sizeof length + text.size();
   }
-  return true;
+  return QuickHash(std::string_view(keys_).substr(from));
 }
 
-HolderCache::Entry* HolderCache::Lookup(std::span<const std::string_view> texts, std::uint64_t hash) const {
+HolderCache::Entry* HolderCache::Lookup(std::string_view key, std::uint64_t hash) const {
   if (slots_.empty()) return nullptr;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
     if (!slot.entry) return nullptr;
-    if (slot.hash == hash && SameKey(*slot.entry, texts)) return slot.entry;
+    if (slot.hash == hash && slot.entry->key == key) return slot.entry;
   }
 }
 
@@ -453,37 +442,26 @@ void HolderCache::PlaceAll() {
   slots_.assign(size, Slot{});
   const std::size_t mask = size - 1;
   for (const auto& entry : entries_) {
-    std::size_t at = entry->hash & mask;
+    const std::uint64_t hash = QuickHash(entry->key);
+    std::size_t at = hash & mask;
     while (slots_[at].entry) at = (at + 1) & mask;
-    slots_[at] = {entry->hash, entry.get()};
+    slots_[at] = {hash, entry.get()};
   }
 }
 
-HolderCache::Entry* HolderCache::Add(std::span<const std::string_view> texts, std::uint64_t hash) {
+HolderCache::Entry* HolderCache::Add(std::string_view key, std::uint64_t hash, std::span<const std::string_view> texts) {
   Holders holders;
   if (fills_.empty()) fills_.resize(1);
   FillHolders(holders, texts, fills_.front());
-  Entry* added = Place(texts, hash);
+  Entry* added = Place(key, hash);
   added->holders = std::move(holders);
-  bytes_ += added->Bytes();
+  bytes_ += added->holders.Bytes() + added->key.capacity();
   return added;
 }
 
-HolderCache::Entry* HolderCache::Place(std::span<const std::string_view> texts, std::uint64_t hash) {
+HolderCache::Entry* HolderCache::Place(std::string_view key, std::uint64_t hash) {
   auto entry = std::make_unique<Entry>();
-  std::size_t size = 0;
-  for (std::string_view text : texts) size += sizeof(std::uint32_t) + text.size();
-  if (size > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("texts too long for a set's key");
-  if (size > Entry::kShortKey) entry->longKey = std::make_unique<char[]>(size);
-  entry->hash = hash;
-  entry->keySize = static_cast<std::uint32_t>(size);
-  char* at = entry->longKey ? entry->longKey.get() : entry->shortKey;
-  for (std::string_view text : texts) {
-    const auto length = static_cast<std::uint32_t>(text.size());
-    std::memcpy(at, &length, sizeof length);
-    if (length != 0) std::memcpy(at + sizeof length, text.data(), length);
-    at += sizeof length + length;
-  }
+  entry->key.assign(key);
   Entry* added = entry.get();
   entries_.push_back(std::move(entry));
   if ((entries_.size() + 1) * 2 > slots_.size()) {
@@ -555,9 +533,10 @@ void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view
 }
 
 const HolderCache::Holders& HolderCache::Find(std::span<const std::string_view> texts) {
-  const std::uint64_t hash = Hash(texts);
-  Entry* entry = Lookup(texts, hash);
-  if (!entry) entry = Add(texts, hash);
+  keys_.clear();
+  const std::uint64_t hash = AppendKey(texts);
+  Entry* entry = Lookup(keys_, hash);
+  if (!entry) entry = Add(keys_, hash, texts);
   entry->holders.lastUse = turn_;
   return entry->holders;
 }
@@ -566,27 +545,30 @@ void HolderCache::FindMany(std::span<const std::string_view> texts, std::span<co
                            std::vector<const Holders*>& out) {
   const std::size_t sets = begin.empty() ? 0 : begin.size() - 1;
   out.assign(sets, nullptr);
+  keys_.clear();
+  keyEnds_.resize(sets);
   hashes_.resize(sets);
-  // The hashes and their slots first, then the entries, then their lists:
-  // each pass asks ahead for what the next one reads.
+  // The keys and their slots first, then the entries, then their lists: each
+  // pass asks ahead for what the next one reads.
   const std::size_t mask = slots_.empty() ? 0 : slots_.size() - 1;
-  auto setOf = [&](std::size_t i) { return texts.subspan(begin[i], begin[i + 1] - begin[i]); };
   for (std::size_t i = 0; i < sets; ++i) {
-    hashes_[i] = Hash(setOf(i));
+    hashes_[i] = AppendKey(texts.subspan(begin[i], begin[i + 1] - begin[i]));
+    keyEnds_[i] = keys_.size();
     if (!slots_.empty()) __builtin_prefetch(&slots_[hashes_[i] & mask]);
   }
+  auto keyOf = [&](std::size_t i) {
+    const std::size_t from = i == 0 ? 0 : keyEnds_[i - 1];
+    return std::string_view(keys_).substr(from, keyEnds_[i] - from);
+  };
   for (std::size_t i = 0; i < sets; ++i) {
     if (begin[i] == begin[i + 1] || slots_.empty()) continue;
     const Slot& slot = slots_[hashes_[i] & mask];
-    if (slot.entry) {
-      __builtin_prefetch(slot.entry);
-      __builtin_prefetch(reinterpret_cast<const char*>(slot.entry) + 64);
-    }
+    if (slot.entry) __builtin_prefetch(slot.entry);
   }
   found_.assign(sets, nullptr);
   for (std::size_t i = 0; i < sets; ++i) {
     if (begin[i] == begin[i + 1]) continue;
-    Entry* entry = Lookup(setOf(i), hashes_[i]);
+    Entry* entry = Lookup(keyOf(i), hashes_[i]);
     if (!entry) continue;
     found_[i] = entry;
     const Holders& h = entry->holders;
@@ -603,9 +585,9 @@ void HolderCache::FindMany(std::span<const std::string_view> texts, std::span<co
     for (std::size_t i = 0; i < sets; ++i) {
       if (begin[i] == begin[i + 1]) continue;
       Entry* entry = found_[i];
-      if (!entry) entry = Lookup(setOf(i), hashes_[i]);
+      if (!entry) entry = Lookup(keyOf(i), hashes_[i]);
       if (!entry) {
-        entry = Place(setOf(i), hashes_[i]);
+        entry = Place(keyOf(i), hashes_[i]);
         placed_.emplace_back(entry, i);
       }
       entry->holders.lastUse = turn_;
@@ -634,7 +616,7 @@ void HolderCache::FindMany(std::span<const std::string_view> texts, std::span<co
     std::fill(out.begin(), out.end(), nullptr);
     throw;
   }
-  for (const auto& [entry, set] : placed_) bytes_ += entry->Bytes();
+  for (const auto& [entry, set] : placed_) bytes_ += entry->holders.Bytes() + entry->key.capacity();
 }
 
 }  // namespace zuq

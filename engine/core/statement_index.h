@@ -168,18 +168,9 @@ class HolderCache {
   static constexpr std::size_t kDefaultBudget = 6u << 20;
 
  private:
-  // What the search reads of a set comes first, in a cache line of its own;
-  // the key its look-up compares, when short, in the next one.
-  struct alignas(64) Entry {
-    static constexpr std::size_t kShortKey = 44;
+  struct Entry {
+    std::string key;  // the texts, each after its length
     Holders holders;
-    std::uint64_t hash = 0;
-    std::uint32_t keySize = 0;
-    char shortKey[kShortKey];        // the texts, each after its length, when they fit
-    std::unique_ptr<char[]> longKey;  // ... else here
-    const char* Key() const { return longKey ? longKey.get() : shortKey; }
-    // Bytes counted against the budget.
-    std::size_t Bytes() const { return holders.Bytes() + keySize; }
   };
   struct Slot {
     std::uint64_t hash = 0;
@@ -192,12 +183,12 @@ class HolderCache {
     std::vector<std::uint32_t> candidates;
   };
 
-  static std::uint64_t Hash(std::span<const std::string_view> texts);
-  static bool SameKey(const Entry& entry, std::span<const std::string_view> texts);
-  Entry* Lookup(std::span<const std::string_view> texts, std::uint64_t hash) const;
-  Entry* Add(std::span<const std::string_view> texts, std::uint64_t hash);
-  // A new entry for `texts`, its holders not found yet and not counted.
-  Entry* Place(std::span<const std::string_view> texts, std::uint64_t hash);
+  // Appends the key of `texts` to keys_; returns its hash.
+  std::uint64_t AppendKey(std::span<const std::string_view> texts);
+  Entry* Lookup(std::string_view key, std::uint64_t hash) const;
+  Entry* Add(std::string_view key, std::uint64_t hash, std::span<const std::string_view> texts);
+  // A new entry for `key`, its holders not found yet and not counted.
+  Entry* Place(std::string_view key, std::uint64_t hash);
   void FillHolders(Holders& holders, std::span<const std::string_view> texts, FillScratch& scratch) const;
   void PlaceAll();  // the slots again, for entries_ as they are
 
@@ -210,6 +201,8 @@ class HolderCache {
   std::vector<std::unique_ptr<Entry>> entries_;
   std::vector<Slot> slots_;  // open addressing, at most half in use
   // Scratch.
+  std::string keys_;
+  std::vector<std::size_t> keyEnds_;
   std::vector<std::uint64_t> hashes_;
   std::vector<Entry*> found_;
   std::vector<std::pair<Entry*, std::size_t>> placed_;  // new entries of a FindMany, with their sets

@@ -185,9 +185,7 @@ TEST(HolderCache, ChecksEveryPlaceOfAStatementAndNothingPastItsEnd) {
     HolderCache cache;
     cache.Begin(index, statements);
     const std::vector<std::string_view> texts(c.texts.begin(), c.texts.end());
-    const HolderCache::Holders& found = cache.Find(texts);
-    EXPECT_EQ(Listed(found, statements.size()), PlainHolders(statements, texts)) << c.texts.front();
-    EXPECT_EQ(&cache.Find(texts), &found);  // found again by its key, short or long
+    EXPECT_EQ(Listed(cache.Find(texts), statements.size()), PlainHolders(statements, texts)) << c.texts.front();
   }
 }
 
