@@ -1850,13 +1850,19 @@ void FindStatetment(Text message) {
       // that reached the minimum are judged in one pass, shared out among
       // the pool's threads when there are many (else here, once their traits
       // are known: worked out by the pool's threads when many are new).
+      // Shared out, the stretches between two pumps are as long as they
+      // grow at most from the first: the threads walk them quickly, and
+      // every stretch is a job of the pool to wait for.
       const std::size_t from = reachedAt;
-      std::size_t stop = std::min(reachedIds.size(), from + pumpEveryStatements);
+      const bool sharedWalk = threads > 1 && reachedIds.size() >= kSharedWalkFrom;
+      const std::size_t stretch =
+          sharedWalk ? kPumpEveryStatements * threads * kMaxBatchGrowth : pumpEveryStatements;
+      std::size_t stop = std::min(reachedIds.size(), from + stretch);
       if (stop == from) break;
       scratch.CoverTraits(reachedIds[stop - 1] + 1);
       const std::uint8_t skipped = rules.SkippedTraits();
       std::size_t i = from;
-      if (threads > 1 && reachedIds.size() >= kSharedWalkFrom && stop - from > kWalkShare) {
+      if (sharedWalk && stop - from > kWalkShare) {
         // Through copies: were the count's or the span's place handed out,
         // the compiler would read them again after every store into the
         // tables in the walk below.

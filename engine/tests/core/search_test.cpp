@@ -463,12 +463,14 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnOneCoreOverSeveralBlocks) {
 // shared out: the candidates the threads find join in memory order, without
 // the statements skipped for their kind on either side of a share's border,
 // and the table stops filling where one thread walking them would stop.
+// The memory is longer than the first stretch between two pumps, so that
+// the walk goes on over the shares counted at its start.
 TEST_F(StatementSearch, AgreesWithThePlainSearchWhenTheWalkIsShared) {
   zuq::g_onTopicEnabled = true;
   zuq::g_sameWordScore = 10;
   zuq::g_minimumRelevance = 10;
   std::vector<Text> memory;
-  for (int i = 0; i < 50000; ++i)
+  for (int i = 0; i < 70000; ++i)
     memory.push_back(i % 5 == 0 || i / 700 % 9 == 0 ? "Do I like the cat?" : "the cat " + std::to_string(i));
   zuq::g_memoryStatements = memory;
   // The table counted on from what the caller left there (ranked above
