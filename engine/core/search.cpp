@@ -845,6 +845,16 @@ class StatementScorer {
       cursor.assign(sums.lists.size(), 0);
       if (w0 != 0)
         for (std::size_t i = 0; i < sums.lists.size(); ++i) {
+          // The lists lie apart in memory: the part where the search for
+          // the range's start ends is asked for some lists ahead, found by
+          // guessing from where the range lies in the memory.
+          if (i + kStartsAhead < sums.lists.size()) {
+            const List& ahead = sums.lists[i + kStartsAhead];
+            if (!ahead.bits) {
+              const std::size_t guess = ahead.count * (w0 * 64) / statements;
+              __builtin_prefetch(ahead.ids + std::min<std::size_t>(guess, ahead.count - 1));
+            }
+          }
           const List& list = sums.lists[i];
           if (!list.bits)
             cursor[i] = static_cast<std::uint32_t>(
@@ -1038,6 +1048,7 @@ class StatementScorer {
     at = end;
   }
   static constexpr std::uint32_t kSumsAhead = 16;
+  static constexpr std::size_t kStartsAhead = 8;
 
   // Statements for each one the lists name, below which marking the touched
   // ones pays.
