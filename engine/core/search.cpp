@@ -813,11 +813,16 @@ class StatementScorer {
 
     // The statements in ranges of whole bit words, one task each: a task
     // adds every group over its own range and judges its statements. Each
-    // task takes a share of some thousands of statements or more, so that
-    // the statements rather than the groups make up its work.
+    // task takes a range of some thousands of statements or more, so that
+    // the statements rather than the groups make up its work, and the pool
+    // takes lists of two shares or more: for fewer, waking the threads costs
+    // more than they save.
     constexpr std::size_t kWordsPerShare = 256;  // 16384 statements
+    constexpr std::size_t kWordsPerRange = 128;  // 8192 statements
     WorkerPool& pool = WorkerPool::Shared();
-    const std::size_t tasks = std::clamp<std::size_t>(words / kWordsPerShare, 1, static_cast<std::size_t>(pool.Threads()));
+    const std::size_t tasks = words < 2 * kWordsPerShare
+                                  ? 1
+                                  : std::clamp<std::size_t>(words / kWordsPerRange, 1, static_cast<std::size_t>(pool.Threads()));
     const std::size_t wordsPerTask = (words + tasks - 1) / tasks;
     const bool everyStatement = !(baseOther + std::min(kWeightCap, baseWeight) < minimum);
     // When the lists name most statements, marking each one touched costs
