@@ -9,6 +9,12 @@
 // frame that presenting did not paint is painted by the read-back: every
 // frame is drawn once).
 //
+// The camera stands still (the usual case: the sky and the ground are
+// then copied in from the viewport's kept background, and only the figures
+// are drawn), or it moves a little in every frame (the background drawn
+// every time); either with the kept background turned off (every frame
+// drawn whole), to compare.
+//
 // Every frame is timed on its own (wall time, steady clock), besides
 // google-benchmark's mean, which one frame the machine held back inflates:
 // reported are the median, 90th and 99th percentile frame, the mean, and
@@ -28,8 +34,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "qt/kit3d.h"
@@ -166,6 +174,16 @@ bool Build(Frame& f) {
   return true;
 }
 
+// The camera's place in a frame: still, or swinging a little from side to
+// side, a new place every frame.
+void PlaceCamera(Frame& f, bool moving, int step) {
+  const float swing = moving ? 30 * std::sin(float(step) * 0.02f) : 0;
+  f.viewport->GetCamera().SetPosition(40 + swing, 150, -1600);
+  f.viewport->GetCamera().SetLookAt(40, 90, 0);
+}
+
+// Arguments: the kept background on (1) or off (0), the camera moving (1)
+// or still (0).
 void BM_CompanionFrame(benchmark::State& state) {
   static Frame* frame = nullptr;
   if (!frame) {
@@ -177,12 +195,16 @@ void BM_CompanionFrame(benchmark::State& state) {
   }
   Frame& f = *frame;
   QCoreApplication::processEvents();  // the window shown and exposed
+  const bool layer = state.range(0) != 0, moving = state.range(1) != 0;
+  k::SetBackgroundLayer(layer);
+  const int copiedBefore = f.viewport->FramesFromLayer();
   int step = 0;
   std::vector<double> wall, cpu;
   const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    PlaceCamera(f, moving, step);
     f.body->SetMorphWeight(QStringLiteral("CharAAhh"), float(step++ % 5) / 4);
     f.engine.Select(f.viewport);
     f.engine.Clear();
@@ -192,8 +214,11 @@ void BM_CompanionFrame(benchmark::State& state) {
     cpu.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
     wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  state.SetLabel("both figures, all clothing, backdrop, ground; 640 x 480");
+  state.SetLabel(std::string("both figures, all clothing, backdrop, ground; 640 x 480; ") +
+                 (moving ? "camera moving" : "camera still") + (layer ? "" : "; drawn whole"));
+  k::SetBackgroundLayer(true);
   if (wall.empty()) return;
+  state.counters["from_layer"] = double(f.viewport->FramesFromLayer() - copiedBefore) / double(wall.size());
   const double mean = std::accumulate(wall.begin(), wall.end(), 0.0) / double(wall.size());
   const double cpuMean = std::accumulate(cpu.begin(), cpu.end(), 0.0) / double(cpu.size());
   std::sort(wall.begin(), wall.end());
@@ -206,7 +231,14 @@ void BM_CompanionFrame(benchmark::State& state) {
   state.counters["main_cpu_mean_ms"] = cpuMean * 1e3;
   state.counters["all_cpu_mean_ms"] = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / double(wall.size()) * 1e3;
 }
-BENCHMARK(BM_CompanionFrame)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_CompanionFrame)
+    ->ArgNames({"layer", "moving"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 
 }  // namespace
 

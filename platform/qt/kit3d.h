@@ -57,6 +57,12 @@ bool OpenGLAvailable();
 // on, by the one general program of their kind instead (tests compare the
 // two).
 void SetGeneralProgramsOnly(bool on);
+// A viewport whose frames begin with the same still background (the
+// pieces before the first figure, under the same camera and light) keeps
+// that background's pixels and depths and copies them in instead of
+// drawing it again. With this off, every frame is drawn whole (tests and
+// benchmarks compare the two).
+void SetBackgroundLayer(bool on);
 
 quint32 PackColour(float r, float g, float b, float a);
 
@@ -536,6 +542,10 @@ class Viewport {
   const std::vector<DrawItem>& Queued() const { return queued_; }
   const std::vector<DrawItem>& Shown() const { return shown_; }
   int FramesPresented() const { return presented_; }
+  // Frames painted with the still background copied from the kept layer,
+  // and the times that layer was kept anew from a frame drawn whole.
+  int FramesFromLayer() const { return fromLayer_; }
+  int LayersKept() const { return layersKept_; }
   void Queue(DrawItem item) { queued_.push_back(std::move(item)); }
   void Clear();
   // Shows the queued frame now (paints the widget when it is visible).
@@ -552,6 +562,7 @@ class Viewport {
   bool autoResize_ = false;
   std::vector<DrawItem> queued_, shown_;
   int presented_ = 0;
+  int fromLayer_ = 0, layersKept_ = 0;
   friend class ViewportWidget;
 };
 

@@ -133,6 +133,7 @@ constexpr int kHandOverShare = 3;
 constexpr int kMaxBones = 48;
 
 bool g_generalOnly = false;
+bool g_backgroundLayer = true;
 
 glm::vec4 Unpack(quint32 c) {
   return {float((c >> 16) & 255) / 255.0f, float((c >> 8) & 255) / 255.0f, float(c & 255) / 255.0f,
@@ -233,6 +234,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
         if (p) glDeleteProgram(p->id), delete p;
       if (flat_) glDeleteProgram(flat_->id), delete flat_;
     }
+    DropLayer();
     doneCurrent();
   }
   void Detach() { owner_ = nullptr; }
@@ -288,14 +290,27 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       for (const DrawItem& item : owner_->Shown())
         if (item.kind == DrawItem::Model && item.mesh) ShapeOf(*item.mesh);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!owner_) {
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       glBindVertexArray(0);
       return;
     }
     paintedFrame_ = owner_->FramesPresented();
     paintedSize_ = size();
     const std::vector<const DrawItem*> ordered = Ordered(owner_->Shown());
+    // The still background: its pixels and depths as kept, or drawn (and
+    // kept, the second time running that it is drawn the same: a camera
+    // that moves every frame costs no copies).
+    const size_t still = StillLead(ordered);
+    const LayerUse use = PlanLayer(ordered, still);
+    size_t from = 0;
+    if (use == LayerUse::kCopy) {
+      CopyLayer(false);
+      from = still;
+      ++owner_->fromLayer_;
+    } else {
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     // Software GL prepares every triangle of a frame on this thread and
     // only then rasterises them on its own threads. Handed over as soon as
     // the first part of a large frame's triangles is prepared, that part
@@ -312,10 +327,10 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       return n;
     };
     qint64 total = 0, prepared = 0;
-    for (const DrawItem* item : ordered) total += corners(*item);
+    for (size_t at = from; at < ordered.size(); ++at) total += corners(*ordered[at]);
     bool handOver = total >= 3 * kHandOverTriangles;  // three corners a triangle
-    for (const DrawItem* next : ordered) {
-      const DrawItem& item = *next;
+    for (size_t at = from; at < ordered.size(); ++at) {
+      const DrawItem& item = *ordered[at];
       if (handOver && prepared * kHandOverShare >= total) {
         glFlush();
         handOver = false;
@@ -343,6 +358,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
           LineItem(item);
           break;
       }
+      if (use == LayerUse::kKeep && at + 1 == still) KeepLayer();
     }
     glBindVertexArray(0);
   }
@@ -1268,6 +1284,202 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     glDepthMask(GL_TRUE);
   }
 
+  // ---- the still background's layer
+  //
+  // The pieces a frame begins with that stay where they are (the sky, the
+  // ground, anything but a figure: an actor or what a bone carries) draw
+  // the same pixels and depths whenever everything their draws read is the
+  // same: the camera, the surface's size, the light, and each piece's
+  // shape, place, material, textures and alpha mode. Those pixels and
+  // depths are kept in a framebuffer of the surface's own formats and
+  // copied in exactly (no filtering, no conversion), and the rest of the
+  // frame is drawn over them as over the pieces drawn: see-through pieces
+  // blend over the same colours, and depth tests meet the same depths.
+  enum class LayerUse { kWhole, kKeep, kCopy };
+
+  // Everything the background pieces' draws read, bit for bit. A copies
+  // item's placements are known by their address, and held so that the
+  // address stays theirs while the key lives.
+  struct StillKey {
+    std::vector<unsigned char> bytes;
+    std::vector<std::shared_ptr<const std::vector<float>>> held;
+    bool operator==(const StillKey& o) const { return bytes == o.bytes; }
+    void Clear() {
+      bytes.clear();
+      held.clear();
+    }
+  };
+
+  // The number of leading items of the ordered frame that belong to the
+  // still background (up to its last piece; 0 when it has none).
+  static size_t StillLead(const std::vector<const DrawItem*>& ordered) {
+    size_t lead = 0;
+    for (size_t i = 0; i < ordered.size(); ++i) {
+      const DrawItem& item = *ordered[i];
+      if (item.kind == DrawItem::Clear) continue;
+      const bool piece = (item.kind == DrawItem::Model || item.kind == DrawItem::Copies) && item.mesh &&
+                         !dynamic_cast<const Actor*>(item.mesh) && !item.mesh->AttachedActor();
+      if (!piece) break;
+      lead = i + 1;
+    }
+    return lead;
+  }
+
+  void StillKeyOf(const std::vector<const DrawItem*>& ordered, size_t still, StillKey& key) {
+    key.Clear();
+    auto put = [&key](const auto& value) {
+      const auto* p = reinterpret_cast<const unsigned char*>(&value);
+      key.bytes.insert(key.bytes.end(), p, p + sizeof value);
+    };
+    auto putVec = [&](Vec3 v) { put(v.x), put(v.y), put(v.z); };
+    auto putRgba = [&](const Rgba& c) { put(c.r), put(c.g), put(c.b), put(c.a); };
+    const float dpr = float(devicePixelRatioF());
+    put(GLsizei(width() * dpr)), put(GLsizei(height() * dpr)), put(g_generalOnly);
+    const Camera& cam = owner_->GetCamera();
+    putVec(cam.Position()), putVec(cam.LookAt()), put(cam.Fov()), put(cam.Near()), put(cam.Far());
+    const Lights& lights = Lights::Shared();
+    put(lights.Lighting()), putRgba(lights.GlobalAmbient());
+    const PointLight* light = lights.Active();
+    put(light != nullptr);
+    if (light) putVec(light->position), putRgba(light->colour), put(light->range);
+    for (size_t i = 0; i < still; ++i) {
+      const DrawItem& item = *ordered[i];
+      put(item.kind);
+      if (item.kind == DrawItem::Clear) continue;
+      const Mesh& mesh = *item.mesh;
+      put(&mesh), put(mesh.Revision()), put(mesh.LayoutRevision());
+      for (const MeshGroup& g : mesh.Shape())
+        put(g.VertexCount()), put(g.positions.data()), put(g.texture),
+            put(Textures::Shared().Image(g.texture) != nullptr);
+      const Material& m = Materials::Shared().Get(mesh.MaterialId());
+      putRgba(m.ambient), putRgba(m.diffuse), putRgba(m.specular), putRgba(m.emissive), put(m.power),
+          put(m.opacity);
+      put(mesh.AlphaTest()), put(mesh.AlphaRef()), put(mesh.Blending()), put(mesh.DepthWrite());
+      if (item.kind == DrawItem::Model) {
+        const glm::mat4 model = ModelOf(item);
+        put(model);
+        put(std::find(far_.begin(), far_.end(), &item) != far_.end());
+      } else {
+        put(item.instances.get());
+        key.held.push_back(item.instances);
+      }
+    }
+  }
+
+  // Whether this frame draws its still background, draws and keeps it, or
+  // copies it from the layer.
+  LayerUse PlanLayer(const std::vector<const DrawItem*>& ordered, size_t still) {
+    if (!g_backgroundLayer || layerBroken_ || format().samples() > 0) return LayerUse::kWhole;
+    if (!still) {
+      lastKey_.Clear();
+      return LayerUse::kWhole;
+    }
+    StillKeyOf(ordered, still, keyNow_);
+    if (layer_.fbo && layer_.key == keyNow_) return LayerUse::kCopy;
+    const bool again = keyNow_ == lastKey_;
+    std::swap(lastKey_, keyNow_);
+    return again ? LayerUse::kKeep : LayerUse::kWhole;
+  }
+
+  // The internal format of an attachment of the bound framebuffer, 0 when
+  // it cannot be told.
+  GLint AttachmentFormat(GLenum attachment) {
+    GLint type = GL_NONE, name = 0, format = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type == GL_NONE) return 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    if (type == GL_RENDERBUFFER) {
+      glBindRenderbuffer(GL_RENDERBUFFER, GLuint(name));
+      glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    } else if (type == GL_TEXTURE) {
+      glBindTexture(GL_TEXTURE_2D, GLuint(name));
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    return format;
+  }
+
+  // The layer at the surface's size, in the formats of its colour and
+  // depth: a copy between the two is then exact.
+  bool MakeLayer(GLsizei w, GLsizei h) {
+    if (layer_.fbo && layer_.w == w && layer_.h == h) return true;
+    DropLayer();
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    const GLint colour = AttachmentFormat(GL_COLOR_ATTACHMENT0), depth = AttachmentFormat(GL_DEPTH_ATTACHMENT);
+    if (!colour || !depth || w <= 0 || h <= 0) return false;
+    glGenFramebuffers(1, &layer_.fbo);
+    glGenRenderbuffers(2, layer_.buffers);
+    glBindFramebuffer(GL_FRAMEBUFFER, layer_.fbo);
+    const GLint formats[2] = {colour, depth};
+    for (int b = 0; b < 2; ++b) {
+      glBindRenderbuffer(GL_RENDERBUFFER, layer_.buffers[b]);
+      glRenderbufferStorage(GL_RENDERBUFFER, GLenum(formats[b]), w, h);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    const bool stencil = depth == GL_DEPTH24_STENCIL8 || depth == GL_DEPTH32F_STENCIL8 || depth == GL_DEPTH_STENCIL;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer_.buffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, layer_.buffers[1]);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    if (!complete) {
+      DropLayer();
+      return false;
+    }
+    layer_.w = w;
+    layer_.h = h;
+    return true;
+  }
+
+  void DropLayer() {
+    if (layer_.fbo) {
+      glDeleteFramebuffers(1, &layer_.fbo);
+      glDeleteRenderbuffers(2, layer_.buffers);
+    }
+    layer_ = {};
+  }
+
+  // Colour and depth, from the surface into the layer or back.
+  void CopyLayer(bool keep) {
+    const GLuint surface = defaultFramebufferObject();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, keep ? surface : layer_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keep ? layer_.fbo : surface);
+    glBlitFramebuffer(0, 0, layer_.w, layer_.h, 0, 0, layer_.w, layer_.h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface);
+  }
+
+  // Keeps the background just drawn under this frame's key. A driver that
+  // cannot copy between the two leaves every later frame drawn whole.
+  void KeepLayer() {
+    const float dpr = float(devicePixelRatioF());
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    if (!MakeLayer(GLsizei(width() * dpr), GLsizei(height() * dpr))) {
+      layerBroken_ = true;
+      return;
+    }
+    CopyLayer(true);
+    if (glGetError() != GL_NO_ERROR) {
+      DropLayer();
+      layerBroken_ = true;
+      return;
+    }
+    layer_.key = lastKey_;
+    ++owner_->layersKept_;
+  }
+
+  struct Layer {
+    GLuint fbo = 0;
+    GLuint buffers[2] = {};  // colour, depth
+    GLsizei w = 0, h = 0;
+    StillKey key;
+  };
+  Layer layer_;
+  StillKey lastKey_, keyNow_;  // the last frame's background, this frame's
+  bool layerBroken_ = false;
+
   Viewport* owner_;
   int paintedFrame_ = -1;
   QSize paintedSize_;
@@ -1285,6 +1497,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
 };
 
 void SetGeneralProgramsOnly(bool on) { g_generalOnly = on; }
+void SetBackgroundLayer(bool on) { g_backgroundLayer = on; }
 
 void Viewport::MakeWidget() {
   if (host_ && OpenGLAvailable()) widget_ = new ViewportWidget(this, host_);

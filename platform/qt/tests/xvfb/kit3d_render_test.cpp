@@ -3,6 +3,7 @@
 // model's morph weights, a skinned model in its pose, a line in the scene
 // and a text in its font.
 #include <array>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -605,4 +606,109 @@ TEST_F(KitRender, TheProgramsMadeForAStateDrawWhatTheGeneralOnesDraw) {
   lights.Enable(lamp, false);
   lights.SetLighting(true);
   lights.SetGlobalAmbient(0, 0, 0);
+}
+
+// A frame that begins with the same sky and ground as the frame before is
+// drawn over a copy of them kept from that frame, and shows what a frame
+// drawn whole shows: a posed figure in front and a see-through piece
+// blended over sky, ground and figure. A change to what the background's
+// draws read draws it again; a figure that moves does not.
+TEST_F(KitRender, AStillBackgroundIsCopiedInAndDrawnAgainWhenItChanges) {
+  Write(dir.filePath(QStringLiteral("chain.gltf")), vexa::qt::testing::ChainFixture());
+  Write(dir.filePath(QStringLiteral("sky.tvm")), Square(0, 0, 400, 0));
+  Write(dir.filePath(QStringLiteral("veil.tvm")), Square(0, 0, 4, 0));
+  QImage flat(16, 16, QImage::Format_RGB32);
+  flat.fill(QColor(100, 100, 100));
+  ASSERT_TRUE(flat.save(dir.filePath(QStringLiteral("height.png"))));
+  QImage half(8, 8, QImage::Format_ARGB32);
+  half.fill(qRgba(40, 200, 250, 128));
+  ASSERT_TRUE(half.save(dir.filePath(QStringLiteral("Veil.png"))));
+  k::Textures& textures = k::Textures::Shared();
+  const int red = textures.Load(QStringLiteral("Red.png")), white = textures.Load(QStringLiteral("White.png"));
+  k::Scene scene;
+  k::Mesh* sky = scene.CreateMesh(QStringLiteral("sky"));
+  ASSERT_TRUE(sky->Load(QStringLiteral("sky.tvm")));
+  sky->SetPosition(0, 0, 900);
+  sky->SetTexture(white);
+  sky->SetAlphaMode(false, 0, false, false);
+  k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
+  ASSERT_TRUE(ground->Generate(QStringLiteral("height.png"), 8, 400, 400, 4));
+  ground->SetPosition(-200, -6, -200);
+  ground->SetTexture(red);
+  k::Materials& materials = k::Materials::Shared();
+  const int soil = materials.Create(QStringLiteral("soil"));
+  ground->SetMaterial(soil);
+  k::Actor* figure = scene.CreateActor(QStringLiteral("chain"));
+  ASSERT_TRUE(figure->Load(QStringLiteral("chain.gltf")));
+  figure->SetClip(QStringLiteral("Still"));
+  figure->SetPosition(0, -2, 12);
+  figure->SetTexture(white);
+  k::Actor* veil = scene.CreateActor(QStringLiteral("veil"));
+  ASSERT_TRUE(veil->Load(QStringLiteral("veil.tvm")));
+  veil->SetPosition(1, -1, 10);
+  veil->SetTexture(textures.Load(QStringLiteral("Veil.png")));
+  veil->SetAlphaMode(true, 0, true, true);
+  k::Lights& lights = k::Lights::Shared();
+  const int lamp = lights.CreatePointLight({0, 20, 0}, 1, 1, 1, 300, QStringLiteral("layer lamp"));
+  lights.Enable(lamp, true);
+  bool skyOn = true;
+  auto frame = [&](bool layer) {
+    k::SetBackgroundLayer(layer);
+    engine.Select(viewport);
+    engine.Clear();
+    if (skyOn) sky->Draw();
+    ground->Draw();
+    figure->Draw();
+    veil->Draw();
+    return Frame().convertToFormat(QImage::Format_RGB32);
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool redraws;
+  } steps[] = {
+      {"the first frames", [] {}, true},
+      {"the figure steps back and turns its arm",
+       [&] {
+         figure->SetPosition(0, -2, 14);
+         figure->SetBoneRotation(1, 0, 0, 50, true);
+       },
+       false},
+      {"the camera moves", [&] { viewport->GetCamera().SetPosition(0, 1, 0); }, true},
+      {"the ground's material", [&] { materials.SetDiffuse(soil, 0.4f, 0.5f, 0.6f, 1); }, true},
+      {"the ground's texture", [&] { ground->SetTexture(white); }, true},
+      {"the ground moves", [&] { ground->SetPosition(-200, -7, -200); }, true},
+      {"the lamp moves", [&] { lights.Move(lamp, {30, 10, 20}); }, true},
+      {"the sky is left out", [&] { skyOn = false; }, true},
+  };
+  QImage before;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    // Drawn over what the step before left: a copy must bring the
+    // background's depths along, or a figure that steps back stays hidden
+    // behind its old place.
+    const int copied = viewport->FramesFromLayer(), kept = viewport->LayersKept();
+    const QImage first = frame(true);
+    EXPECT_EQ(viewport->FramesFromLayer() - copied, s.redraws ? 0 : 1);
+    const QImage second = frame(true), third = frame(true);
+    EXPECT_EQ(viewport->LayersKept() - kept, s.redraws ? 1 : 0);
+    EXPECT_EQ(viewport->FramesFromLayer() - copied, s.redraws ? 1 : 3);
+    const QImage whole = frame(false);
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_TRUE(first == whole);
+    EXPECT_TRUE(second == whole);
+    EXPECT_TRUE(third == whole);
+    EXPECT_FALSE(whole == before);  // every step shows
+    if (before.isNull()) {
+      // The veil lies over both: the grey sky shows blue through it, the
+      // red ground red and blue.
+      EXPECT_GT(qBlue(whole.pixel(100, 40)), qRed(whole.pixel(100, 40)) + 40);
+      EXPECT_GT(qRed(whole.pixel(100, 120)), 100);
+      EXPECT_GT(qBlue(whole.pixel(100, 120)), 50);
+    }
+    before = whole;
+  }
+  k::SetBackgroundLayer(true);
+  lights.Enable(lamp, false);
 }
