@@ -120,6 +120,22 @@ void main() {
 }
 )";
 
+// The kept background's colours, pixel for pixel (one triangle over the
+// whole surface).
+const char* kLayerVertex = R"(#version 330 core
+void main() {
+  gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+}
+)";
+
+const char* kLayerFragment = R"(#version 330 core
+uniform sampler2D uLayer;
+out vec4 colour;
+void main() {
+  colour = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0);
+}
+)";
+
 // A frame of fewer triangles than this is drawn in one piece: handing
 // parts of it over early saves less than the hand-over costs.
 constexpr qint64 kHandOverTriangles = 4096;
@@ -234,6 +250,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
         if (p) glDeleteProgram(p->id), delete p;
       if (flat_) glDeleteProgram(flat_->id), delete flat_;
     }
+    if (copy_) glDeleteProgram(copy_->id), delete copy_;
     DropLayer();
     doneCurrent();
   }
@@ -304,8 +321,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     const size_t still = StillLead(ordered);
     const LayerUse use = PlanLayer(ordered, still);
     size_t from = 0;
-    if (use == LayerUse::kCopy) {
-      CopyLayer(false);
+    if (use == LayerUse::kCopy && CopyIn(DepthReach(ordered, still))) {
       from = still;
       ++owner_->fromLayer_;
     } else {
@@ -527,7 +543,9 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     // of the vertices each bone moves (empty: low above high).
     glm::vec3 now[2] = {glm::vec3(0), glm::vec3(0)};
     std::vector<std::array<glm::vec3, 2>> bones;
-    bool boxed = false;  // every skinned vertex moved by bones the boxes know
+    // Every skinned vertex moved by bones the boxes know, by weights that
+    // add up to one.
+    bool boxed = false;
     bool anyClosed = false;
     bool seen = false;
     // Runs of triangles one after another, each with the box its corners
@@ -614,10 +632,14 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       const MeshGroup& g = groups[tg];
       if (!g.Skinned()) continue;
       bool moved = false;
+      float sum = 0;
       for (int k = 0; k < 4; ++k) {
-        if (!(g.weights[size_t(tv) * 4 + size_t(k)] != 0)) continue;
+        const float w = g.weights[size_t(tv) * 4 + size_t(k)];
+        if (!(w != 0)) continue;
         const int bone = int(g.joints[size_t(tv) * 4 + size_t(k)]);
         moved = true;
+        sum += w;
+        if (w < 0) c.boxed = false;
         if (bone < 0 || bone >= kMaxBones) {
           c.boxed = false;
           continue;
@@ -626,17 +648,19 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
         c.bones[size_t(bone)][0] = glm::min(c.bones[size_t(bone)][0], p);
         c.bones[size_t(bone)][1] = glm::max(c.bones[size_t(bone)][1], p);
       }
-      c.boxed = c.boxed && moved;
+      // Weights that do not add up to one move the vertex off the bones' places.
+      c.boxed = c.boxed && moved && std::abs(sum - 1) <= 1e-4f;
     }
   }
 
-  // True when the eye is far enough from the shape as posed now that the
-  // near plane cuts none of it (a cut surface shows its inside). A skinned
-  // vertex lies between the places its bones move it to, so within the box
-  // around the moved boxes of all the bones.
-  bool WhollyAhead(const CachedShape& c, const glm::mat4& model, const std::vector<float>* bones,
-                   glm::vec3 eye) const {
-    glm::vec3 low(1e30f), high(-1e30f);
+  // The box in the world that the shape as posed now lies in; false when
+  // it cannot be told. A skinned vertex lies between the places its bones
+  // move it to (its weights add up to one), so within the box around the
+  // moved boxes of all the bones.
+  static bool PosedBox(const CachedShape& c, const glm::mat4& model, const std::vector<float>* bones, glm::vec3& low,
+                       glm::vec3& high) {
+    low = glm::vec3(1e30f);
+    high = glm::vec3(-1e30f);
     auto add = [&](const glm::mat4& m, const glm::vec3& a, const glm::vec3& b) {
       if (a.x > b.x) return;
       for (int k = 0; k < 8; ++k) {
@@ -658,7 +682,15 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     } else {
       add(model, c.now[0], c.now[1]);
     }
-    if (low.x > high.x) return false;
+    return low.x <= high.x;
+  }
+
+  // True when the eye is far enough from the shape as posed now that the
+  // near plane cuts none of it (a cut surface shows its inside).
+  bool WhollyAhead(const CachedShape& c, const glm::mat4& model, const std::vector<float>* bones,
+                   glm::vec3 eye) const {
+    glm::vec3 low, high;
+    if (!PosedBox(c, model, bones, low, high)) return false;
     const Camera& cam = owner_->GetCamera();
     const float aspect = height() > 0 ? float(width()) / float(height()) : 1.0f;
     const float t = std::tan(glm::radians(cam.Fov()) / 2);
@@ -1401,26 +1433,33 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   }
 
   // The layer at the surface's size, in the formats of its colour and
-  // depth: a copy between the two is then exact.
+  // depth: a copy between the two is then exact. The colours are a
+  // texture, drawn back by the rasteriser's threads.
   bool MakeLayer(GLsizei w, GLsizei h) {
     if (layer_.fbo && layer_.w == w && layer_.h == h) return true;
     DropLayer();
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     const GLint colour = AttachmentFormat(GL_COLOR_ATTACHMENT0), depth = AttachmentFormat(GL_DEPTH_ATTACHMENT);
     if (!colour || !depth || w <= 0 || h <= 0) return false;
+    if (!copy_) copy_ = Program(kLayerVertex, kLayerFragment);
+    if (!copy_) return false;
     glGenFramebuffers(1, &layer_.fbo);
-    glGenRenderbuffers(2, layer_.buffers);
-    glBindFramebuffer(GL_FRAMEBUFFER, layer_.fbo);
-    const GLint formats[2] = {colour, depth};
-    for (int b = 0; b < 2; ++b) {
-      glBindRenderbuffer(GL_RENDERBUFFER, layer_.buffers[b]);
-      glRenderbufferStorage(GL_RENDERBUFFER, GLenum(formats[b]), w, h);
-    }
+    glGenTextures(1, &layer_.colour);
+    glGenRenderbuffers(1, &layer_.depth);
+    glBindTexture(GL_TEXTURE_2D, layer_.colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, colour, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, layer_.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GLenum(depth), w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    const bool stencil = depth == GL_DEPTH24_STENCIL8 || depth == GL_DEPTH32F_STENCIL8 || depth == GL_DEPTH_STENCIL;
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer_.buffers[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                              GL_RENDERBUFFER, layer_.buffers[1]);
+    layer_.stencil = depth == GL_DEPTH24_STENCIL8 || depth == GL_DEPTH32F_STENCIL8 || depth == GL_DEPTH_STENCIL;
+    glBindFramebuffer(GL_FRAMEBUFFER, layer_.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layer_.colour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, layer_.stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, layer_.depth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     if (!complete) {
@@ -1435,19 +1474,88 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   void DropLayer() {
     if (layer_.fbo) {
       glDeleteFramebuffers(1, &layer_.fbo);
-      glDeleteRenderbuffers(2, layer_.buffers);
+      glDeleteTextures(1, &layer_.colour);
+      glDeleteRenderbuffers(1, &layer_.depth);
     }
     layer_ = {};
   }
 
-  // Colour and depth, from the surface into the layer or back.
-  void CopyLayer(bool keep) {
-    const GLuint surface = defaultFramebufferObject();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, keep ? surface : layer_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, keep ? layer_.fbo : surface);
-    glBlitFramebuffer(0, 0, layer_.w, layer_.h, 0, 0, layer_.w, layer_.h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, surface);
+  // One rectangle of the surface, in its pixels from the bottom left.
+  struct PixelBox {
+    GLint x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  };
+
+  // Where on the surface the items from `from` on may test depths: the
+  // background's depths are needed there alone. The whole surface when it
+  // cannot be told.
+  PixelBox DepthReach(const std::vector<const DrawItem*>& ordered, size_t from) {
+    const PixelBox all{0, 0, layer_.w, layer_.h};
+    const glm::mat4 viewProj = ViewProjection();
+    glm::vec2 low(1e30f), high(-1e30f);  // in normalised device coordinates
+    // False when a corner lies behind the eye.
+    auto take = [&](const glm::mat4& mvp, const glm::vec3& a, const glm::vec3& b) {
+      for (int k = 0; k < 8; ++k) {
+        const glm::vec4 p = mvp * glm::vec4(k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z, 1);
+        if (!(p.w > 1e-6f)) return false;
+        low = glm::min(low, glm::vec2(p) / p.w);
+        high = glm::max(high, glm::vec2(p) / p.w);
+      }
+      return true;
+    };
+    for (size_t i = from; i < ordered.size(); ++i) {
+      const DrawItem& item = *ordered[i];
+      if (item.kind == DrawItem::Picture || item.kind == DrawItem::Words) continue;  // drawn without depths
+      if (item.kind == DrawItem::Line) {
+        const glm::vec3 a(item.position.x, item.position.y, item.position.z),
+            b(item.lineEnd.x, item.lineEnd.y, item.lineEnd.z);
+        if (!take(viewProj, glm::min(a, b), glm::max(a, b))) return all;
+        continue;
+      }
+      if (item.kind != DrawItem::Model || std::find(far_.begin(), far_.end(), &item) != far_.end()) return all;
+      if (!item.mesh) continue;
+      const auto it = shapes_.find(item.mesh);
+      if (it == shapes_.end() || !it->second.buffers[0]) continue;  // nothing to draw
+      const auto* actor = dynamic_cast<const Actor*>(item.mesh);
+      glm::vec3 a, b;
+      if (!PosedBox(it->second, ModelOf(item), actor ? &actor->SkinMatrices() : nullptr, a, b) ||
+          !take(viewProj, a, b))
+        return all;
+    }
+    if (low.x > high.x) return {};
+    // A pixel is drawn when its middle lies inside: a pixel of room on
+    // each side besides.
+    auto at = [](float ndc, GLint size, float room) {
+      return GLint(std::clamp((ndc * 0.5f + 0.5f) * float(size) + room, 0.0f, float(size)));
+    };
+    return {at(low.x, layer_.w, -2), at(low.y, layer_.h, -2), at(high.x, layer_.w, 3), at(high.y, layer_.h, 3)};
+  }
+
+  // The kept background into the surface: its colours everywhere, its
+  // depths where the rest of the frame may test them. False (and nothing
+  // drawn) without the layer's program.
+  bool CopyIn(const PixelBox& depths) {
+    if (!copy_) return false;
+    if (!depths.Empty()) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
+      // Depth and stencil together: the whole of each pixel, copied as it is.
+      glBlitFramebuffer(depths.x0, depths.y0, depths.x1, depths.y1, depths.x0, depths.y0, depths.x1, depths.y1,
+                        GL_DEPTH_BUFFER_BIT | (layer_.stencil ? GL_STENCIL_BUFFER_BIT : 0), GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(copy_->id);
+    glUniform1i(copy_->Loc(this, "uLayer"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, layer_.colour);
+    for (GLuint a : {0u, 1u, 2u, 3u, 4u}) glDisableVertexAttribArray(a);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    return true;
   }
 
   // Keeps the background just drawn under this frame's key. A driver that
@@ -1460,7 +1568,12 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       layerBroken_ = true;
       return;
     }
-    CopyLayer(true);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, defaultFramebufferObject());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, layer_.fbo);
+    glBlitFramebuffer(0, 0, layer_.w, layer_.h, 0, 0, layer_.w, layer_.h,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (layer_.stencil ? GL_STENCIL_BUFFER_BIT : 0),
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     if (glGetError() != GL_NO_ERROR) {
       DropLayer();
       layerBroken_ = true;
@@ -1471,8 +1584,8 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   }
 
   struct Layer {
-    GLuint fbo = 0;
-    GLuint buffers[2] = {};  // colour, depth
+    GLuint fbo = 0, colour = 0, depth = 0;  // a texture, a renderbuffer
+    bool stencil = false;                   // the depth has a stencil too
     GLsizei w = 0, h = 0;
     StillKey key;
   };
@@ -1487,6 +1600,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   Prog* solid_ = nullptr;
   Prog* plain_ = nullptr;
   Prog* flat_ = nullptr;
+  Prog* copy_ = nullptr;  // the layer's colours, made with the layer
   std::map<unsigned, Prog*> variants_;  // made on first use, by their flags
   GLuint vao_ = 0;
   GLuint vbo_[3] = {};

@@ -668,9 +668,10 @@ TEST_F(KitRender, AStillBackgroundIsCopiedInAndDrawnAgainWhenItChanges) {
     bool redraws;
   } steps[] = {
       {"the first frames", [] {}, true},
-      {"the figure steps back and turns its arm",
+      {"the figure and the veil step back, the arm turns",
        [&] {
          figure->SetPosition(0, -2, 14);
+         veil->SetPosition(1, -1, 11);
          figure->SetBoneRotation(1, 0, 0, 50, true);
        },
        false},
