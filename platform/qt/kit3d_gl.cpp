@@ -120,22 +120,6 @@ void main() {
 }
 )";
 
-// The kept background's colours, pixel for pixel (one triangle over the
-// whole surface).
-const char* kLayerVertex = R"(#version 330 core
-void main() {
-  gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
-}
-)";
-
-const char* kLayerFragment = R"(#version 330 core
-uniform sampler2D uLayer;
-out vec4 colour;
-void main() {
-  colour = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0);
-}
-)";
-
 // A frame of fewer triangles than this is drawn in one piece: handing
 // parts of it over early saves less than the hand-over costs.
 constexpr qint64 kHandOverTriangles = 4096;
@@ -250,7 +234,6 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
         if (p) glDeleteProgram(p->id), delete p;
       if (flat_) glDeleteProgram(flat_->id), delete flat_;
     }
-    if (copy_) glDeleteProgram(copy_->id), delete copy_;
     DropLayer();
     doneCurrent();
   }
@@ -321,7 +304,8 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     const size_t still = StillLead(ordered);
     const LayerUse use = PlanLayer(ordered, still);
     size_t from = 0;
-    if (use == LayerUse::kCopy && CopyIn(DepthReach(ordered, still))) {
+    if (use == LayerUse::kCopy) {
+      CopyIn(DepthReach(ordered, still));
       from = still;
       ++owner_->fromLayer_;
     } else {
@@ -1433,33 +1417,26 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   }
 
   // The layer at the surface's size, in the formats of its colour and
-  // depth: a copy between the two is then exact. The colours are a
-  // texture, drawn back by the rasteriser's threads.
+  // depth: a copy between the two is then exact.
   bool MakeLayer(GLsizei w, GLsizei h) {
     if (layer_.fbo && layer_.w == w && layer_.h == h) return true;
     DropLayer();
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     const GLint colour = AttachmentFormat(GL_COLOR_ATTACHMENT0), depth = AttachmentFormat(GL_DEPTH_ATTACHMENT);
     if (!colour || !depth || w <= 0 || h <= 0) return false;
-    if (!copy_) copy_ = Program(kLayerVertex, kLayerFragment);
-    if (!copy_) return false;
     glGenFramebuffers(1, &layer_.fbo);
-    glGenTextures(1, &layer_.colour);
-    glGenRenderbuffers(1, &layer_.depth);
-    glBindTexture(GL_TEXTURE_2D, layer_.colour);
-    glTexImage2D(GL_TEXTURE_2D, 0, colour, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindRenderbuffer(GL_RENDERBUFFER, layer_.depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GLenum(depth), w, h);
+    glGenRenderbuffers(2, layer_.buffers);
+    const GLint formats[2] = {colour, depth};
+    for (int b = 0; b < 2; ++b) {
+      glBindRenderbuffer(GL_RENDERBUFFER, layer_.buffers[b]);
+      glRenderbufferStorage(GL_RENDERBUFFER, GLenum(formats[b]), w, h);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     layer_.stencil = depth == GL_DEPTH24_STENCIL8 || depth == GL_DEPTH32F_STENCIL8 || depth == GL_DEPTH_STENCIL;
     glBindFramebuffer(GL_FRAMEBUFFER, layer_.fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layer_.colour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer_.buffers[0]);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, layer_.stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                              GL_RENDERBUFFER, layer_.depth);
+                              GL_RENDERBUFFER, layer_.buffers[1]);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     if (!complete) {
@@ -1474,8 +1451,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   void DropLayer() {
     if (layer_.fbo) {
       glDeleteFramebuffers(1, &layer_.fbo);
-      glDeleteTextures(1, &layer_.colour);
-      glDeleteRenderbuffers(1, &layer_.depth);
+      glDeleteRenderbuffers(2, layer_.buffers);
     }
     layer_ = {};
   }
@@ -1532,30 +1508,17 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   }
 
   // The kept background into the surface: its colours everywhere, its
-  // depths where the rest of the frame may test them. False (and nothing
-  // drawn) without the layer's program.
-  bool CopyIn(const PixelBox& depths) {
-    if (!copy_) return false;
-    if (!depths.Empty()) {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
-      // Depth and stencil together: the whole of each pixel, copied as it is.
+  // depths where the rest of the frame may test them. Copied as they are
+  // (no filtering, no conversion), each one whole: the depths with their
+  // stencil.
+  void CopyIn(const PixelBox& depths) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
+    if (!depths.Empty())
       glBlitFramebuffer(depths.x0, depths.y0, depths.x1, depths.y1, depths.x0, depths.y0, depths.x1, depths.y1,
                         GL_DEPTH_BUFFER_BIT | (layer_.stencil ? GL_STENCIL_BUFFER_BIT : 0), GL_NEAREST);
-      glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    }
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(copy_->id);
-    glUniform1i(copy_->Loc(this, "uLayer"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, layer_.colour);
-    for (GLuint a : {0u, 1u, 2u, 3u, 4u}) glDisableVertexAttribArray(a);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
-    return true;
+    glBlitFramebuffer(0, 0, layer_.w, layer_.h, 0, 0, layer_.w, layer_.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
   }
 
   // Keeps the background just drawn under this frame's key. A driver that
@@ -1584,8 +1547,9 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   }
 
   struct Layer {
-    GLuint fbo = 0, colour = 0, depth = 0;  // a texture, a renderbuffer
-    bool stencil = false;                   // the depth has a stencil too
+    GLuint fbo = 0;
+    GLuint buffers[2] = {};  // colour, depth
+    bool stencil = false;    // the depth has a stencil too
     GLsizei w = 0, h = 0;
     StillKey key;
   };
@@ -1600,7 +1564,6 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   Prog* solid_ = nullptr;
   Prog* plain_ = nullptr;
   Prog* flat_ = nullptr;
-  Prog* copy_ = nullptr;  // the layer's colours, made with the layer
   std::map<unsigned, Prog*> variants_;  // made on first use, by their flags
   GLuint vao_ = 0;
   GLuint vbo_[3] = {};
