@@ -681,6 +681,12 @@ TEST_F(KitRender, AStillBackgroundIsCopiedInAndDrawnAgainWhenItChanges) {
       {"the ground moves", [&] { ground->SetPosition(-200, -7, -200); }, true},
       {"the lamp moves", [&] { lights.Move(lamp, {30, 10, 20}); }, true},
       {"the sky is left out", [&] { skyOn = false; }, true},
+      {"the surface grows",
+       [&] {
+         host.resize(240, 150);
+         QCoreApplication::processEvents();
+       },
+       true},
   };
   QImage before;
   for (const Step& s : steps) {
@@ -710,6 +716,7 @@ TEST_F(KitRender, AStillBackgroundIsCopiedInAndDrawnAgainWhenItChanges) {
     }
     before = whole;
   }
+  EXPECT_EQ(before.width(), 240);  // the layer made again at the new size
   k::SetBackgroundLayer(true);
   lights.Enable(lamp, false);
 }
