@@ -857,7 +857,9 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     // Only the vertices moved (a morph): the rest of the copy stays.
     if (same && Gather(groups, c)) {
       if (std::any_of(c.runs.begin(), c.runs.end(), [](const CachedShape::Run& r) { return !r.always; })) Runs(c);
-      if (c.anyClosed) Bounds(groups, c);
+      // The boxes follow the moved vertices: which faces may be left out
+      // and where a kept background's depths are copied depend on them.
+      Bounds(groups, c);
       glBindBuffer(GL_ARRAY_BUFFER, c.buffers[0]);
       glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * 3 * sizeof(float)), c.moved.data());
       glBindBuffer(GL_ARRAY_BUFFER, c.buffers[1]);

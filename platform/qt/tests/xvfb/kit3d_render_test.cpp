@@ -643,8 +643,9 @@ TEST_F(KitRender, AStillBackgroundIsCopiedInAndDrawnAgainWhenItChanges) {
   figure->SetClip(QStringLiteral("Still"));
   figure->SetPosition(0, -2, 12);
   figure->SetTexture(white);
-  k::Actor* veil = scene.CreateActor(QStringLiteral("veil"));
-  ASSERT_TRUE(veil->Load(QStringLiteral("veil.tvm")));
+  Write(dir.filePath(QStringLiteral("wide.tvm")), Square(0, 0, 6, 0));
+  k::Actor* veil = MorphingActor(scene, QStringLiteral("veil.tvm"), QStringLiteral("wide.tvm"), QStringLiteral("Wide"));
+  ASSERT_NE(veil, nullptr);
   veil->SetPosition(1, -1, 10);
   veil->SetTexture(textures.Load(QStringLiteral("Veil.png")));
   veil->SetAlphaMode(true, 0, true, true);
@@ -668,10 +669,11 @@ TEST_F(KitRender, AStillBackgroundIsCopiedInAndDrawnAgainWhenItChanges) {
     bool redraws;
   } steps[] = {
       {"the first frames", [] {}, true},
-      {"the figure and the veil step back, the arm turns",
+      {"the figure and the veil step back, the arm turns, the veil widens",
        [&] {
          figure->SetPosition(0, -2, 14);
          veil->SetPosition(1, -1, 11);
+         veil->SetMorphWeight(QStringLiteral("Wide"), 1);
          figure->SetBoneRotation(1, 0, 0, 50, true);
        },
        false},
