@@ -1134,7 +1134,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     const bool unseenLight = !light || black(light->colour) ||
                              (black(m.diffuse) && (m.power <= 0 || black(m.specular)));
     const bool plain = !mesh.AlphaTest() && (!lit || unseenLight);
-    const bool far = std::find(far_.begin(), far_.end(), &item) != far_.end();
+    const bool far = AtFarPlane(item);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
     const auto* actor = dynamic_cast<const Actor*>(&mesh);
     const std::vector<float>* bones = actor ? &actor->SkinMatrices() : nullptr;
@@ -1376,7 +1376,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       if (item.kind == DrawItem::Model) {
         const glm::mat4 model = ModelOf(item);
         put(model);
-        put(std::find(far_.begin(), far_.end(), &item) != far_.end());
+        put(AtFarPlane(item));
       } else {
         put(item.instances.get());
         key.held.push_back(item.instances);
@@ -1490,7 +1490,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
         if (!take(viewProj, glm::min(a, b), glm::max(a, b))) return all;
         continue;
       }
-      if (item.kind != DrawItem::Model || std::find(far_.begin(), far_.end(), &item) != far_.end()) return all;
+      if (item.kind != DrawItem::Model || AtFarPlane(item)) return all;
       if (!item.mesh) continue;
       const auto it = shapes_.find(item.mesh);
       if (it == shapes_.end() || !it->second.buffers[0]) continue;  // nothing to draw
@@ -1572,6 +1572,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   std::map<int, GLuint> textures_;
   std::map<const Mesh*, CachedShape> shapes_;
   std::vector<const DrawItem*> far_;  // this frame's backdrops, drawn at the far plane
+  bool AtFarPlane(const DrawItem& item) const { return std::find(far_.begin(), far_.end(), &item) != far_.end(); }
   std::vector<char> beyond_;          // a draw's runs beyond the lamp's reach
 };
 
