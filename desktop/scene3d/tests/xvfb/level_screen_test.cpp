@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qt/basicrnd.h"
 #include "qt/kit3d_landscape.h"
 #include "qt/testing/gl_driver.h"
 #include "qt/testing/qt_test_app.h"
@@ -84,6 +85,9 @@ TEST(LevelScreen, GroundGrassAndADraggedTree) {
   EXPECT_TRUE(LevelText.contains(QStringLiteral("#colormap=Colormap1.jpg\r\n")));
 
   // Grass: the blades in their own brighter green, drawn where it grows.
+  // The tufts are placed at random: from the generator's first seed they
+  // are the same in every run, whatever the tests before drew.
+  vexa::qt::SetRndSeed(0x50000);
   ASSERT_TRUE(SetGrassTexture(LevelsFolder() + QStringLiteral("Flower1.dds")));
   GrassCount = 20000;
   ASSERT_TRUE(SetGrassPlacementTexture(LevelsFolder() + QStringLiteral("GrassPlace1.bmp")));
