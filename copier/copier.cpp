@@ -8,6 +8,10 @@
 #include "qt/paths.h"
 #include "qt/shell.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +19,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace vexa::copier {
 
@@ -26,6 +33,10 @@ namespace {
 constexpr std::size_t kValueBufferBytes = 255;
 
 const char* const kError = "Error";
+
+// The largest file carried over. Files are copied whole through memory; an
+// installation's personalities, scenes and pictures are far smaller.
+constexpr off_t kMaxCopyBytes = off_t{1} << 30;
 
 std::optional<registry::Root> StoreRoot(std::uint32_t handle) {
   switch (handle) {
@@ -62,17 +73,80 @@ Found FirstInstallFolder(std::initializer_list<const char*> keys) {
   return {};
 }
 
+// A file name as the file system holds it: bytes, which need not be text in
+// the locale's encoding (an older installation's names may be Windows-1252).
+bool DecodesWhole(const std::string& name) {
+  const QByteArray bytes = QByteArray::fromStdString(name);
+  return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+}
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  if (DecodesWhole(a) && DecodesWhole(b))
+    return QFile::decodeName(QByteArray::fromStdString(a))
+               .compare(QFile::decodeName(QByteArray::fromStdString(b)), Qt::CaseInsensitive) == 0;
+  // Names that are no text: letters A to Z alone fold, every other byte must
+  // match, so two different names never meet through a replacement character.
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+    return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+  });
+}
+
+std::vector<std::string> EntryNames(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool IsPlainFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // The file `name` in the target folder; an existing file whose name differs
 // only in case is the same file to the system. The name is joined as it
 // stands: a "\\" in a Linux file name is no separator, so no name leads out
 // of the folder.
-QString TargetFilePath(const QDir& folder, const QString& name) {
-  if (!QFileInfo::exists(folder.filePath(name))) {
-    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& e : entries)
-      if (e.compare(name, Qt::CaseInsensitive) == 0) return folder.filePath(e);
+std::string TargetFilePath(const std::string& folder, const std::string& name) {
+  const std::string exact = folder + "/" + name;
+  struct stat st {};
+  if (::lstat(exact.c_str(), &st) != 0)
+    for (const std::string& e : EntryNames(folder))
+      if (SameNameIgnoringCase(e, name)) return folder + "/" + e;
+  return exact;
+}
+
+// Reads a plain file of at most kMaxCopyBytes. Anything else (a device, a
+// pipe, a link to one, a file larger than that) is no file of an
+// installation: reading it could block or fill the memory.
+bool ReadPlainFile(const std::string& path, std::string& out) {
+  out.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxCopyBytes;
+  if (ok) {
+    out.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t have = 0;
+    while (ok && have < out.size()) {
+      const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) ok = false;  // shrank while read: not the file that was listed
+      else have += static_cast<std::size_t>(n);
+    }
+    char more;
+    if (ok && ::read(fd, &more, 1) != 0) ok = false;  // grew while read
   }
-  return folder.filePath(name);
+  ::close(fd);
+  if (!ok) out.clear();
+  return ok;
+}
+
+bool CopyFileBytes(const std::string& source, const std::string& target) {
+  std::string bytes;
+  return ReadPlainFile(source, bytes) && AtomicSave(target, bytes);
 }
 
 }  // namespace
@@ -119,9 +193,7 @@ std::string RegGetString(std::string& path, const std::string& valueName) {
 }
 
 bool CopyFileDeclare(const QString& source, const QString& target) {
-  std::string bytes;
-  if (!ReadWholeFile(QFile::encodeName(source).toStdString(), bytes)) return false;
-  return AtomicSave(QFile::encodeName(target).toStdString(), bytes);
+  return CopyFileBytes(QFile::encodeName(source).toStdString(), QFile::encodeName(target).toStdString());
 }
 
 QString InstallFolderPath(const QString& folder) {
@@ -185,16 +257,17 @@ void Main::Load() {
 void Main::CopyFolder(const QString& subFolder, const QString& oldFolder, const QString& newFolder) {
   Location = oldFolder + subFolder;
   BackupLocation = newFolder + subFolder;
-  const QDir source(InstallFolderPath(Location));
+  const std::string source = QFile::encodeName(InstallFolderPath(Location)).toStdString();
+  const std::string target = QFile::encodeName(InstallFolderPath(BackupLocation)).toStdString();
   // The folder's own plain files: no sub-folders, no hidden or system files
-  // (devices, pipes and sockets among them).
-  const QStringList files = source.entryList(QDir::Files, QDir::Name);
-  const QDir target(InstallFolderPath(BackupLocation));
-  for (const QString& f : files) {
+  // (devices, pipes and sockets among them). Names are kept as bytes, so a
+  // name that is not text in the locale's encoding is copied as it stands.
+  for (const std::string& f : EntryNames(source)) {
+    if (f.empty() || f[0] == '.' || !IsPlainFile(source + "/" + f)) continue;
     // The target as the file system names it, not as the registry wrote it.
-    const QString to = TargetFilePath(target, f);
-    Label4->setText(to);
-    CopyFileDeclare(source.filePath(f), to);
+    const std::string to = TargetFilePath(target, f);
+    Label4->setText(QFile::decodeName(QByteArray::fromStdString(to)));
+    CopyFileBytes(source + "/" + f, to);
     QCoreApplication::processEvents();
   }
 }

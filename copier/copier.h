@@ -39,7 +39,9 @@ std::string RegGetString(std::string& path, const std::string& valueName);
 
 // Copies one file over whatever the target holds. The target is written
 // whole (a temporary file beside it, then renamed over it), so a failed copy
-// leaves the old file as it was. False when the file could not be copied.
+// leaves the old file as it was. False when the file could not be copied;
+// only a plain file of at most 1 GiB is copied (a device, a pipe or a link to
+// one is none).
 bool CopyFileDeclare(const QString& source, const QString& target);
 
 // A folder named by an installation's "Directory" value, as a real path:

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 namespace vexa::copier {
 namespace {
@@ -262,6 +265,38 @@ TEST_F(CopierTest, SameFolderAndFailedCopiesLoseNothing) {
   EXPECT_FALSE(QFileInfo::exists(tmp_.filePath("none")));
   EXPECT_FALSE(CopyFileDeclare(tmp_.filePath("absent.per"), new_ + "/Personalities/Vexa.per"));
   EXPECT_EQ(Read(new_ + "/Personalities/Vexa.per"), "mine");
+}
+
+TEST_F(CopierTest, HostileSourceFilesNeitherHangNorAreLost) {
+  SetDirectory("Vexa4Pro", old_.toStdString());
+  SetDirectory("Vexa5Pro", new_.toStdString());
+  const std::string from = (old_ + "/Personalities/").toStdString();
+  const std::string to = (new_ + "/Personalities/").toStdString();
+  QDir().mkpath(old_ + "/Personalities");
+  // Names of an older installation need not be text in the locale's
+  // encoding: Windows-1252 bytes are a name all the same.
+  ASSERT_TRUE(AtomicSave(from + "Caf\xe9.mem", "cafe"));
+  ASSERT_TRUE(AtomicSave(from + "Na\xefve.mem", "naive"));
+  ASSERT_TRUE(AtomicSave(to + "NA\xefVE.mem", "older copy"));  // the same file, by case
+  ASSERT_TRUE(AtomicSave(to + "Caf\xe8.mem", "another file"));  // not the same file
+  // Things that are no files: reading them would never end or never start.
+  std::filesystem::create_symlink("/dev/zero", from + "zero.mem");
+  ASSERT_EQ(::mkfifo((from + "pipe.mem").c_str(), 0644), 0);
+  std::filesystem::create_symlink(from + "absent", from + "broken.mem");
+  // Larger than any file of an installation (sparse: no disk is used).
+  { std::ofstream huge(from + "huge.mem"); }
+  std::filesystem::resize_file(from + "huge.mem", (std::uintmax_t{1} << 30) + 1);
+  ASSERT_TRUE(AtomicSave(from + "plain.mem", "plain"));
+
+  Run();
+
+  EXPECT_EQ(ReadWholeFileOr(to + "Caf\xe9.mem", "<missing>"), "cafe");
+  EXPECT_EQ(ReadWholeFileOr(to + "NA\xefVE.mem", "<missing>"), "naive");
+  EXPECT_FALSE(FileExists(to + "Na\xefve.mem"));
+  EXPECT_EQ(ReadWholeFileOr(to + "Caf\xe8.mem", "<missing>"), "another file");
+  EXPECT_EQ(ReadWholeFileOr(to + "plain.mem", "<missing>"), "plain");
+  for (const char* skipped : {"zero.mem", "pipe.mem", "broken.mem", "huge.mem"})
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(to + skipped))) << skipped;
 }
 
 TEST(InstallFolderPathTest, WindowsFormsResolve) {
