@@ -1,5 +1,6 @@
 #include "scene3d/Vexa3D.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -67,6 +68,17 @@ void Vexa3D::showEvent(QShowEvent*) {
   MainTimer.SetEnabled(true);
   CharAActivityTimer.SetEnabled(true);
   Form_GotFocus();
+}
+
+// The scene's drawing surface is made on the window when the 3D engine
+// starts, which is after the window is shown: a child added later would lie
+// over the editor panel and the menu, so they are put on top again.
+void Vexa3D::childEvent(QChildEvent* event) {
+  QWidget::childEvent(event);
+  if (event->added() && event->child()->isWidgetType() && event->child() != SSTab1 && event->child() != MenuBar) {
+    if (SSTab1) SSTab1->raise();
+    if (MenuBar) MenuBar->raise();
+  }
 }
 
 void Vexa3D::hideEvent(QHideEvent*) {

@@ -18,9 +18,9 @@ class Vexa3D : public QWidget {
  public:
   Vexa3D();
 
-  QPlainTextEdit* Text1;
-  QTabWidget* SSTab1;
-  QMenuBar* MenuBar;
+  QPlainTextEdit* Text1 = nullptr;
+  QTabWidget* SSTab1 = nullptr;
+  QMenuBar* MenuBar = nullptr;
   QAction* mnuDressingRoom;
   QAction* mnuDressingRoomUser;
   vexa::qt::Timer CharAActivityTimer{1000, false, this};
@@ -52,4 +52,5 @@ class Vexa3D : public QWidget {
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void childEvent(QChildEvent* event) override;
 };

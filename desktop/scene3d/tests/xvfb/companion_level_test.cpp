@@ -3,6 +3,7 @@
 // on; the bra's transparency slider at 0 takes the bra off; a colour picked
 // for the bra shows on it.
 #include <QCoreApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,27 @@ class CompanionLevel : public ::testing::Test {
   }
   static inline QTemporaryDir* docs_ = nullptr;
 };
+
+// The menu item shows the window before the 3D engine makes the scene's
+// drawing surface on it (as the fixture does): the editor panel and the
+// menu must still show on the screen over the scene, not under it.
+TEST_F(CompanionLevel, TheEditorPanelAndTheMenuShowOverTheScene) {
+  Vexa3D& w = vexa::qt::Form<Vexa3D>();
+  w.SSTab1->setVisible(true);
+  Frame();
+  QCoreApplication::processEvents();
+  const QImage screen = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  for (QWidget* part : {static_cast<QWidget*>(w.SSTab1), static_cast<QWidget*>(w.MenuBar)}) {
+    SCOPED_TRACE(part->objectName().toStdString());
+    const QImage own = part->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect r = part->geometry().intersected(QRect(QPoint(0, 0), screen.size()));
+    ASSERT_FALSE(r.isEmpty());
+    int same = 0;
+    for (int y = 0; y < r.height(); ++y)
+      for (int x = 0; x < r.width(); ++x) same += own.pixel(x, y) == screen.pixel(r.x() + x, r.y() + y);
+    EXPECT_GT(same, r.width() * r.height() * 9 / 10);
+  }
+}
 
 TEST_F(CompanionLevel, TheFiguresStandOnTheGroundOfAShippedHeightMap) {
   auto* panel = qobject_cast<LevelEditorPanel*>(vexa::qt::Form<Vexa3D>().SSTab1);
