@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGridLayout>
+#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -41,6 +42,8 @@ QCheckBox* Check(const char* name, const char* caption) {
 QLineEdit* Box(const char* name, const char* text = "") {
   auto* t = new QLineEdit(QString::fromLatin1(text));
   if (name) t->setObjectName(QString::fromLatin1(name));
+  // Wide enough to show a number such as a grass amount whole.
+  t->setMinimumWidth(t->fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
   return t;
 }
 QLabel* Label(const char* name, const char* text) {
@@ -57,18 +60,27 @@ QGroupBox* Frame(const char* caption, std::initializer_list<std::initializer_lis
   int r = 0;
   for (const auto& row : rows) {
     int c = 0;
-    for (QWidget* w : row) grid->addWidget(w, r, c++);
+    // A row of one control spans the frame, so its caption is not cut to the
+    // first column's width.
+    for (QWidget* w : row) grid->addWidget(w, r, c++, 1, row.size() == 1 ? -1 : 1);
     ++r;
   }
   return g;
 }
 
+// A tab's page. A page taller than the panel scrolls: squeezed into the
+// panel's fixed height its number boxes and buttons would shrink to slivers
+// that can be neither read nor typed into.
 QWidget* Page(std::initializer_list<QWidget*> widgets) {
   auto* page = new QWidget;
   auto* v = new QVBoxLayout(page);
   for (QWidget* w : widgets) v->addWidget(w);
   v->addStretch(1);
-  return page;
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(page);
+  return scroll;
 }
 
 QWidget* Row(std::initializer_list<QWidget*> widgets) {

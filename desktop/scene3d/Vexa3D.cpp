@@ -32,12 +32,15 @@ Vexa3D::Vexa3D() {
   Text1->installEventFilter(this);
   setFocusProxy(Text1);
   SSTab1 = new LevelEditorPanel(this);
-  SSTab1->move(0, 0);
   MenuBar = new QMenuBar(this);
   MenuBar->setNativeMenuBar(false);  // the menu stays in the window, over the scene
   QMenu* menu = MenuBar->addMenu(QStringLiteral("Menu"));
   mnuDressingRoom = menu->addAction(QStringLiteral("Dressing Room Vexa"));
   mnuDressingRoomUser = menu->addAction(QStringLiteral("Dressing Room User"));
+  // The panel stands at the top left of the window's inside, below its menu,
+  // so the menu covers none of the panel's tabs.
+  MenuBar->adjustSize();
+  SSTab1->move(0, MenuBar->height());
   connect(mnuDressingRoom, &QAction::triggered, this, &Vexa3D::mnuDressingRoom_Click);
   connect(mnuDressingRoomUser, &QAction::triggered, this, &Vexa3D::mnuDressingRoomUser_Click);
 

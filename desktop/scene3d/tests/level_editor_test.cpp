@@ -3,6 +3,9 @@
 // table and the panel's number boxes.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -407,6 +410,28 @@ TEST_F(LevelEditorTest, NumberBoxesKeepInfinityAndNaNFromTheKit) {
   panel.Text13->setText(QStringLiteral("1e999"));
   panel.Command25->click();
   EXPECT_EQ(LevelMesh(SelectedObject)->Position().x, 12);
+}
+
+// The panel has the window's fixed size: on every tab each box, button and
+// check box keeps the room it needs to be read and used (a page taller than
+// the panel scrolls), and a number box shows its number whole.
+TEST_F(LevelEditorTest, EveryControlOfThePanelKeepsTheRoomItNeeds) {
+  LevelEditorPanel panel;
+  panel.show();
+  for (int tab = 0; tab < panel.count(); ++tab) {
+    panel.setCurrentIndex(tab);
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(panel.tabText(tab).toStdString());
+    for (QWidget* w : panel.widget(tab)->findChildren<QWidget*>()) {
+      if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractButton*>(w)) continue;
+      const QString what = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->text()
+                                                       : qobject_cast<QAbstractButton*>(w)->text();
+      SCOPED_TRACE(what.toStdString());
+      EXPECT_GE(w->height(), w->minimumSizeHint().height());
+      EXPECT_GE(w->width(), w->minimumSizeHint().width());
+      if (auto* box = qobject_cast<QLineEdit*>(w)) EXPECT_GT(box->width(), box->fontMetrics().horizontalAdvance(what));
+    }
+  }
 }
 
 TEST_F(LevelEditorTest, PopulatingGrassAutomaticallyFillsTheGrassSectionOnce) {

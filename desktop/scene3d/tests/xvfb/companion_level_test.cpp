@@ -107,6 +107,8 @@ TEST_F(CompanionLevel, TheEditorPanelAndTheMenuShowOverTheScene) {
       for (int x = 0; x < r.width(); ++x) same += own.pixel(x, y) == screen.pixel(r.x() + x, r.y() + y);
     EXPECT_GT(same, r.width() * r.height() * 9 / 10);
   }
+  // Nor does the menu cover the panel's tabs.
+  EXPECT_FALSE(w.MenuBar->geometry().intersects(w.SSTab1->geometry()));
 }
 
 TEST_F(CompanionLevel, TheFiguresStandOnTheGroundOfAShippedHeightMap) {
