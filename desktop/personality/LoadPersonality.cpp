@@ -145,7 +145,10 @@ void LoadPersonality::Form_Unload() {
 }
 
 void LoadPersonality::List1_Click() {
-  const QString name = SelectedName(List1);
+  // A mouse press makes the row current before it selects it: the note is
+  // the current row's, the one clicked.
+  const QListWidgetItem* item = List1->currentItem();
+  const QString name = item ? item->text() : QString();
   Text1->setPlainText(QString());
   LoadPersonalityNotes(name);
 }

@@ -439,7 +439,10 @@ QString MindEd::SelectedProfile() const {
 }
 
 void MindEd::List2_Click() {
-  const QString name = SelectedProfile();
+  // A mouse press makes the row current before it selects it: the note is
+  // the current row's, the one clicked.
+  const QListWidgetItem* item = List2->currentItem();
+  const QString name = item ? item->text() : QString();
   if (name.isEmpty()) return;
   const QString text = ReadWholeText(MindProfileFile(name));
   if (const auto note = NoteOf(text, name)) Text1->setPlainText(*note);

@@ -101,6 +101,19 @@ TEST_F(Chooser, ListsEveryMemoryFileAndShowsNotesAsOneLine) {
   EXPECT_EQ(ReadData("Personalities\\Vexa.not"), "likescats\r\n");
 }
 
+TEST_F(Chooser, ClickingAPersonalityShowsItsNote) {
+  WriteData("Personalities\\Vexa.mem", "Hi.\r\n\r\n");
+  WriteData("Personalities\\Ann.mem", "Hello.\r\n\r\n");
+  WriteData("Personalities\\Ann.not", "likes cats\r\n");
+  WriteData("Personalities\\Vexa.not", "the first one\r\n");
+  LoadPersonality& w = Form<LoadPersonality>();
+  w.show();
+  ClickListRow(w.List1, "Ann");
+  EXPECT_EQ(w.Text1->toPlainText(), "likes cats");
+  ClickListRow(w.List1, "Vexa");
+  EXPECT_EQ(w.Text1->toPlainText(), "the first one");
+}
+
 TEST_F(Chooser, LoadingSavesTheCurrentPersonalityFirstAndOnlyOnYes) {
   WriteData("Personalities\\Ann.mem", "Hello.\r\n\r\n");
   WriteData("Personalities\\Ann.dt2", "%sun{|moon|\r\n");

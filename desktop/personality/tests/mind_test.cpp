@@ -164,6 +164,17 @@ TEST_F(Mind, ProfilesRoundTripThroughSaveAsSaveAndLoad) {
   EXPECT_EQ(w.List2->findItems("Calm", Qt::MatchExactly).size(), 2) << "listed once more";
 }
 
+TEST_F(Mind, ClickingAProfileShowsItsNote) {
+  WriteData("Data\\Calm.mtd", "Profile=Calm:05,10,20,01,01,00,00,00,00,01,\r\nCalmNoteBegin--evening--CalmNoteEnd\r\n");
+  WriteData("Data\\Wild.mtd", "Profile=Wild:05,10,20,01,01,00,00,00,00,01,\r\nWildNoteBegin--at night--WildNoteEnd\r\n");
+  MindEd& w = Form<MindEd>();
+  w.show();
+  ClickListRow(w.List2, "Calm");
+  EXPECT_EQ(BoxText(w.Text1), "evening");
+  ClickListRow(w.List2, "Wild");
+  EXPECT_EQ(BoxText(w.Text1), "at night");
+}
+
 TEST_F(Mind, ALoadKeepsWhatTheFileDoesNotSay) {
   WriteData("Data\\Odd.mtd", "Profile=Odd:07,x,09,0x,01,,00,00,00,00,\r\nOddNoteBegin--odd--OddNoteEnd\r\n");
   WriteData("Data\\Bare.mtd", "BareNoteBegin--just a note--BareNoteEnd\r\n");
