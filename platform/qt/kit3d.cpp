@@ -113,12 +113,19 @@ quint32 PackColour(float r, float g, float b, float a) {
 
 // ---------------------------------------------------------------- textures
 
+namespace {
+quint64 g_pictureAndFontChanges = 0;
+}
+
+quint64 PictureAndFontChanges() { return g_pictureAndFontChanges; }
+
 Textures& Textures::Shared() {
   static Textures* t = new Textures;  // lives as long as the process
   return *t;
 }
 
 int Textures::Add(QImage image, const QString& name) {
+  ++g_pictureAndFontChanges;
   const int id = next_++;
   images_[id] = {image.convertToFormat(QImage::Format_ARGB32), name};
   return id;
@@ -134,8 +141,14 @@ int Textures::Load(const QString& file, const QString& name) {
   return Add(std::move(image), name);
 }
 
-void Textures::Delete(int id) { images_.erase(id); }
-void Textures::DeleteAll() { images_.clear(); }
+void Textures::Delete(int id) {
+  ++g_pictureAndFontChanges;
+  images_.erase(id);
+}
+void Textures::DeleteAll() {
+  ++g_pictureAndFontChanges;
+  images_.clear();
+}
 
 int Textures::IdByName(const QString& name) const {
   if (name.isEmpty()) return 0;
@@ -545,6 +558,7 @@ Text2D& Text2D::Shared() {
 
 int Text2D::CreateFont(const QString& name, const QString& face, int size, bool bold, bool underline,
                        bool italic) {
+  ++g_pictureAndFontChanges;
   for (auto it = fonts_.begin(); it != fonts_.end(); ++it)
     if (it->second.first == name) {
       fonts_.erase(it);
@@ -566,7 +580,10 @@ int Text2D::FontId(const QString& name) const {
   return 0;
 }
 
-void Text2D::DeleteFont(int id) { fonts_.erase(id); }
+void Text2D::DeleteFont(int id) {
+  ++g_pictureAndFontChanges;
+  fonts_.erase(id);
+}
 
 const QFont* Text2D::Font(int id) const {
   auto it = fonts_.find(id);

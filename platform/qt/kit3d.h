@@ -64,6 +64,11 @@ void SetGeneralProgramsOnly(bool on);
 // benchmarks compare the two).
 void SetBackgroundLayer(bool on);
 
+// Counts the pictures and fonts made and deleted so far. A presented frame
+// of pictures and words alone that equals the one on the screen, with no
+// picture or font made or deleted since, is not painted again.
+quint64 PictureAndFontChanges();
+
 quint32 PackColour(float r, float g, float b, float a);
 
 // ---------------------------------------------------------------- textures
@@ -562,6 +567,7 @@ class Viewport {
   bool autoResize_ = false;
   std::vector<DrawItem> queued_, shown_;
   int presented_ = 0;
+  quint64 shownChanges_ = 0;  // PictureAndFontChanges() when `shown_` was presented
   int fromLayer_ = 0, layersKept_ = 0;
   friend class ViewportWidget;
 };

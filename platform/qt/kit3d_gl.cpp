@@ -1587,11 +1587,39 @@ Viewport::~Viewport() {
   if (widget_) static_cast<ViewportWidget*>(widget_.data())->Detach();
 }
 
+namespace {
+
+// Both frames hold the same pictures and words alone, item for item. What a
+// model, a set of copies or a line shows also depends on its mesh, camera
+// and light, so frames with them never count as the same.
+bool SameFlatFrame(const std::vector<DrawItem>& a, const std::vector<DrawItem>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const DrawItem& x = a[i];
+    const DrawItem& y = b[i];
+    if (x.kind != DrawItem::Clear && x.kind != DrawItem::Picture && x.kind != DrawItem::Words) return false;
+    if (x.kind != y.kind || x.texture != y.texture || x.x1 != y.x1 || x.y1 != y.y1 || x.x2 != y.x2 ||
+        x.y2 != y.y2 || x.u1 != y.u1 || x.v1 != y.v1 || x.u2 != y.u2 || x.v2 != y.v2 || x.colour != y.colour ||
+        x.text != y.text || x.font != y.font || x.scaleX != y.scaleX || x.scaleY != y.scaleY)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void Viewport::Present() {
+  // A still picture (the desktop view's panel, the dream between its lines)
+  // presented again and again is painted once: on software GL each paint of
+  // the same pixels costs whole processor cores. The window paints itself
+  // again from its own framebuffer when it is shown, uncovered or resized.
+  const bool same =
+      presented_ > 0 && shownChanges_ == PictureAndFontChanges() && SameFlatFrame(queued_, shown_);
   shown_ = queued_;
+  shownChanges_ = PictureAndFontChanges();
   ++presented_;
   if (!widget_ && host_ && OpenGLAvailable()) MakeWidget();
-  if (widget_ && widget_->isVisible()) widget_->repaint();
+  if (widget_ && widget_->isVisible() && !same) widget_->repaint();
 }
 
 QImage Viewport::Grab() {

@@ -722,3 +722,63 @@ TEST_F(KitRender, AStillBackgroundIsCopiedInAndDrawnAgainWhenItChanges) {
   k::SetBackgroundLayer(true);
   lights.Enable(lamp, false);
 }
+
+namespace {
+
+// Counts the paints of a window: a presented frame asks its window to
+// paint (and so to copy the surface to the screen) at once.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::UpdateRequest) ++paints;
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST_F(KitRender, AStillPictureIsPaintedOnceAndAgainOnlyWhenItChanges) {
+  k::Textures& textures = k::Textures::Shared();
+  const int red = textures.Load(QStringLiteral("Red.png"));
+  k::Text2D& text = k::Text2D::Shared();
+  const int font = text.CreateFont(QStringLiteral("still"), QStringLiteral("DejaVu Sans"), 20, false, false, false);
+  QString line = QStringLiteral("still");
+  bool withLine = false;
+  auto present = [&] {
+    engine.Select(viewport);
+    engine.Clear();
+    screen.DrawTexture(red, 0, 0, 200, 150);
+    text.Draw(line, 10, 10, 0xFFFFFFFF, font);
+    if (withLine) screen.DrawLine3D({0, 0, 10}, {1, 1, 10}, 0xFF00FF00);
+    engine.Present();
+  };
+  present();
+  PaintCounter counter;
+  host.installEventFilter(&counter);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    int paints;  // paints of the next two presents
+  } cases[] = {
+      {"the same pictures and words", [] {}, 0},
+      {"another text", [&] { line = QStringLiteral("moved on"); }, 1},
+      {"a picture made meanwhile", [&] { textures.Load(QStringLiteral("White.png")); }, 1},
+      {"a font deleted meanwhile", [&] { text.DeleteFont(text.CreateFont(QStringLiteral("other"), QStringLiteral("DejaVu Sans"), 9, false, false, false)); }, 1},
+      {"a line of the scene", [&] { withLine = true; }, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    counter.paints = 0;
+    c.change();
+    present();
+    present();
+    EXPECT_EQ(counter.paints, c.paints);
+    withLine = false;
+  }
+  // A frame not painted again still shows, and is what a grab reads.
+  present();
+  present();
+  const QImage shown = viewport->Grab();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(QColor(shown.pixel(190, 140)), QColor(255, 0, 0));
+}
