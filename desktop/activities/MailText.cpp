@@ -1,5 +1,7 @@
 #include "activities/MailText.h"
 
+#include <QSet>
+
 #include "activities/MailSettings.h"
 #include "base/com/com.h"
 #include "conversation/ConversationState.h"
@@ -52,11 +54,14 @@ QString CleanQuotedMail(const QString& input) {
                            "friday", "saturday", "sunday"})
     RemoveAll(t, QLatin1String(name), Qt::CaseInsensitive);
   // Each character of the upper-case copy that is not a capital letter, a
-  // full stop or a blank is removed, in exactly that form, from the text.
+  // full stop or a blank is removed, in exactly that form, from the text;
+  // each such character once, in one pass, so a long mail is not walked
+  // again for every position of it.
   static const QString kept = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ. ");
-  const QString upper = t.toUpper();
-  for (const QChar c : upper)
-    if (!kept.contains(c)) t.remove(c);
+  QSet<QChar> dropped;
+  for (const QChar c : t.toUpper())
+    if (!kept.contains(c)) dropped.insert(c);
+  if (!dropped.isEmpty()) t.removeIf([&dropped](QChar c) { return dropped.contains(c); });
   t.replace(QStringLiteral("On wrote"), QStringLiteral(" "), Qt::CaseInsensitive);
   while (t.contains(QLatin1String("  "))) t.replace(QLatin1String("  "), QLatin1String(" "));
   return TrimBlanks(t);

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <stdexcept>
+#include <utility>
 
 #include "activities/ActivitySettings.h"
 #include "activities/clsXMLWeb.h"
@@ -85,6 +86,37 @@ QString Mid(const QString& text, qsizetype start) {
   return text.mid(start - 1);
 }
 
+// InStr of one marker for starts that only move forward, as a feed's walk
+// asks: a place found at or after the start (or none found) answers every
+// later start up to it, so a long feed is searched once, not once an item.
+class ForwardSearch {
+ public:
+  ForwardSearch(const QString& text, QString marker) : text_(text), marker_(std::move(marker)) {}
+  qsizetype At(qsizetype start) {
+    if (start < 1) throw BrokenText();
+    if (searchedFrom_ == 0 || start < searchedFrom_ || (found_ != 0 && found_ < start)) {
+      found_ = InStr(start, text_, marker_);
+      searchedFrom_ = start;
+    }
+    return found_;
+  }
+
+ private:
+  const QString& text_;
+  const QString marker_;
+  qsizetype searchedFrom_ = 0;  // 0: not searched yet
+  qsizetype found_ = 0;
+};
+
+// A title or link of a feed: a piece longer than any title or address
+// breaks the feed off like a missing marker, so that a feed of a few
+// thousand open titles cannot fill the memory with copies of itself.
+constexpr qsizetype kMaxFeedField = 4096;
+QString Field(const QString& text, qsizetype start, qsizetype length) {
+  if (length > kMaxFeedField) throw BrokenText();
+  return Mid(text, start, length);
+}
+
 QPixmap FaceLook(QColor colour, const char* caption) {
   QPixmap pm(kFaceWidth, kFaceHeight);
   pm.fill(Qt::transparent);
@@ -156,39 +188,95 @@ QString DecodeEntities(const QString& text) {
   return out;
 }
 
+// The page without its comments and the elements whose content shows no
+// text (scripts, styles, the head). One left open stays as written, and
+// once one kind has no end, its later openings are not looked for again: a
+// page of many open scripts is walked once.
+QString WithoutHiddenParts(const QString& html) {
+  QStringList kinds = {QStringLiteral("!--"), QStringLiteral("script"), QStringLiteral("style"),
+                       QStringLiteral("head"), QStringLiteral("noscript"), QStringLiteral("template")};
+  // An element's opening needs its ">", so none starts past the last one.
+  const QString openings = html.left(html.lastIndexOf(QLatin1Char('>')) + 1);
+  QRegularExpression opening;
+  auto lookFor = [&] {
+    QStringList alternatives;
+    for (const QString& kind : kinds)
+      alternatives << (kind == QLatin1String("!--") ? QStringLiteral("<(!--)") : QStringLiteral("<(") + kind + QStringLiteral(")\\b[^>]*>"));
+    opening = QRegularExpression(alternatives.join(QLatin1Char('|')), QRegularExpression::CaseInsensitiveOption);
+  };
+  lookFor();
+  QString out;
+  qsizetype kept = 0, from = 0;
+  while (!kinds.isEmpty()) {
+    const QRegularExpressionMatch m = opening.match(openings, from);
+    if (!m.hasMatch()) break;
+    QString kind;
+    for (int i = 1; i <= m.lastCapturedIndex() && kind.isEmpty(); ++i) kind = m.captured(i).toLower();
+    qsizetype end = -1;
+    if (kind == QLatin1String("!--")) {
+      const qsizetype close = html.indexOf(QLatin1String("-->"), m.capturedEnd());
+      if (close >= 0) end = close + 3;
+    } else {
+      const QRegularExpression closing(QStringLiteral("</") + kind + QStringLiteral("\\s*>"),
+                                       QRegularExpression::CaseInsensitiveOption);
+      const QRegularExpressionMatch c = closing.match(html, m.capturedEnd());
+      if (c.hasMatch()) end = c.capturedEnd();
+    }
+    if (end < 0) {
+      kinds.removeAll(kind);
+      lookFor();
+      from = m.capturedStart() + 1;
+      continue;
+    }
+    out += QStringView(html).mid(kept, m.capturedStart() - kept);
+    kept = from = end;
+  }
+  out += QStringView(html).mid(kept);
+  return out;
+}
+
 }  // namespace
 
 void ParseNewsFeed(const QString& rss, QStringList& entries) {
+  ForwardSearch title(rss, QStringLiteral("<title>")), titleEnd(rss, QStringLiteral("</title>")),
+      linkAt(rss, QStringLiteral("<link>")), linkEnd(rss, QStringLiteral("</link>")),
+      dateAt(rss, QStringLiteral("<pubDate>")), dateEnd(rss, QStringLiteral("</pubDate>")),
+      comma(rss, QStringLiteral(", "));
   qsizetype s = 1;
   int k = 0;
   for (;;) {
-    const qsizetype p = InStr(s, rss, QStringLiteral("<title>"));
+    const qsizetype p = title.At(s);
     if (p == 0) return;
     const qsizetype t = p + 7;
-    QString title = Mid(rss, t, InStr(t, rss, QStringLiteral("</title>")) - t);
-    const qsizetype linkStart = InStr(t, rss, QStringLiteral("<link>")) + 6;
-    const QString link = Mid(rss, linkStart, InStr(t, rss, QStringLiteral("</link>")) - linkStart);
-    const qsizetype dateStart = InStr(t, rss, QStringLiteral("<pubDate>")) + 9;
-    const QString date = Mid(rss, dateStart, InStr(t, rss, QStringLiteral("</pubDate>")) - dateStart);
-    const QString shortDate = Mid(date, InStr(1, date, QStringLiteral(", ")) + 2, 6);
-    title.remove(QStringLiteral("<![CDATA["));
-    title.remove(QStringLiteral("]]>"));
-    if (title.size() > 5) {
+    QString text = Field(rss, t, titleEnd.At(t) - t);
+    const qsizetype linkStart = linkAt.At(t) + 6;
+    const qsizetype linkLength = linkEnd.At(t) - linkStart;
+    const qsizetype dateStart = dateAt.At(t) + 9;
+    const qsizetype dateLength = dateEnd.At(t) - dateStart;
+    if (dateStart < 1 || dateLength < 0) throw BrokenText();
+    text.remove(QStringLiteral("<![CDATA["));
+    text.remove(QStringLiteral("]]>"));
+    if (text.size() > 5) {
       if (k >= kNewsSlots) throw std::out_of_range("more items than the feed table holds");
-      NewsLinks[k] = link;
-      if (k >= 2) entries << shortDate + QLatin1Char(' ') + title;
+      NewsLinks[k] = Field(rss, linkStart, linkLength);
+      if (k >= 2) {
+        // The six characters after the date's first ", ", or from its
+        // second character when it holds none.
+        const QStringView date = QStringView(rss).mid(dateStart - 1, dateLength);
+        const qsizetype c = comma.At(dateStart);
+        const qsizetype from = c > 0 && c + 2 <= dateStart + dateLength ? c - dateStart + 3 : 2;
+        entries << date.mid(from - 1, 6).toString() + QLatin1Char(' ') + text;
+      }
       ++k;
+    } else if (linkStart < 1 || linkLength < 0) {
+      throw BrokenText();
     }
     s = p + 10;
   }
 }
 
 QString HtmlToPlainText(const QString& html) {
-  QString h = html;
-  static const QRegularExpression dropped(
-      QStringLiteral("<!--.*?-->|<(script|style|head|noscript|template)\\b[^>]*>.*?</\\1\\s*>"),
-      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-  h.remove(dropped);
+  const QString h = WithoutHiddenParts(html);
   static const QRegularExpression tag(QStringLiteral("<\\s*(/?)\\s*([a-zA-Z][a-zA-Z0-9]*)[^>]*>"));
   static const QStringList paragraphs = {"p", "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "pre", "table",
                                          "ul", "ol", "dl", "hr"};
@@ -217,7 +305,9 @@ QString HtmlToPlainText(const QString& html) {
     out += text;
   };
   qsizetype last = 0;
-  for (auto it = tag.globalMatch(h); it.hasNext();) {
+  // A tag ends at a ">": past the last one there is only text, and a "<"
+  // there is not tried against the whole rest of the page each time.
+  for (auto it = tag.globalMatch(h.left(h.lastIndexOf(QLatin1Char('>')) + 1)); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
     addText(QStringView(h).mid(last, m.capturedStart() - last));
     last = m.capturedEnd();

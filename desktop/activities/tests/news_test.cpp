@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QTimer>
 
+#include <random>
+
 #include "activities/ActivitySettings.h"
 #include "activities/VexaNews.h"
 #include "activities/clsXMLWeb.h"
@@ -108,8 +110,99 @@ TEST(NewsFeed, PlainTextOfAPageKeepsParagraphGapsAndLineEnds) {
       {"<div>Line</div><div>Next<br>broken</div>", "Line\r\nNext\r\nbroken"},
       {"<script>var x = '<p>';</script><style>p{}</style>Fish &amp; chips&nbsp;&#233;&#x21;", "Fish & chips \u00e9!"},
       {"<h1>Head</h1>Body <b>bold</b> end", "Head\r\n\r\nBody bold end"},
+      {"<SCRIPT type=x>a</script ><p>One</p><!-- c --><script>open", "One\r\n\r\nopen"},
+      {"<p>Two</p><!-- open <style>s</STYLE>", "Two\r\n\r\n<!-- open"},
   };
   for (const auto& c : cases) EXPECT_EQ(HtmlToPlainText(QString::fromUtf8(c.html)), QString::fromUtf8(c.text)) << c.html;
+}
+
+// The walk of a feed as the steps read, every marker searched afresh.
+void PlainFeedWalk(const QString& rss, QStringList& entries, std::vector<QString>& links) {
+  auto in = [&rss](qsizetype start, const char* marker) {
+    const qsizetype i = rss.indexOf(QLatin1String(marker), start - 1);
+    return i < 0 ? 0 : i + 1;
+  };
+  auto mid = [](const QString& text, qsizetype start, qsizetype length) {
+    if (length < 0) throw std::runtime_error("breaks off");
+    return text.mid(start - 1, length);
+  };
+  qsizetype s = 1;
+  for (;;) {
+    const qsizetype p = in(s, "<title>");
+    if (p == 0) return;
+    const qsizetype t = p + 7;
+    QString title = mid(rss, t, in(t, "</title>") - t);
+    const qsizetype l = in(t, "<link>") + 6;
+    const QString link = mid(rss, l, in(t, "</link>") - l);
+    const qsizetype d = in(t, "<pubDate>") + 9;
+    const QString date = mid(rss, d, in(t, "</pubDate>") - d);
+    const qsizetype comma = date.indexOf(QLatin1String(", "));
+    title.remove("<![CDATA[");
+    title.remove("]]>");
+    if (title.size() > 5) {
+      if (links.size() >= 1000) throw std::runtime_error("full");
+      if (links.size() >= 2) entries << date.mid(comma < 0 ? 1 : comma + 2, 6) + " " + title;
+      links.push_back(link);
+    }
+    s = p + 10;
+  }
+}
+
+TEST(NewsFeed, TheWalkListsWhatAPlainSearchOfEveryMarkerListsOnRandomFeeds) {
+  const char* pieces[] = {"<title>", "</title>", "<link>", "</link>", "<pubDate>", "</pubDate>", ", ",
+                          "<![CDATA[", "]]>", "Hello", "ab", "x", " ", "Tue, 05 Mar 2024"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    QString rss;
+    const int n = int(random() % 40);
+    for (int i = 0; i < n; ++i) rss += QLatin1String(pieces[random() % std::size(pieces)]);
+    QStringList expected, entries;
+    std::vector<QString> links;
+    bool plainBroke = false, broke = false;
+    try {
+      PlainFeedWalk(rss, expected, links);
+    } catch (const std::exception&) {
+      plainBroke = true;
+    }
+    for (QString& l : NewsLinks) l.clear();
+    try {
+      ParseNewsFeed(rss, entries);
+    } catch (const std::exception&) {
+      broke = true;
+    }
+    ASSERT_EQ(entries, expected) << rss.toStdString();
+    ASSERT_EQ(broke, plainBroke) << rss.toStdString();
+    for (std::size_t i = 0; i < links.size(); ++i) ASSERT_EQ(NewsLinks[i], links[i]) << rss.toStdString();
+  }
+}
+
+TEST(NewsFeed, AHostileFeedOrPageIsWalkedOnceAndAnOpenTitleBreaksTheFeedOff) {
+  QElapsedTimer took;
+  took.start();
+  // Half a million titles too short to keep, all before the one link:
+  // each would have searched the whole rest of the feed for its markers.
+  QStringList entries;
+  ParseNewsFeed("<rss>" + QString("<title>a</title>").repeated(500000) +
+                    "<link>l</link><pubDate>Tue, 05 Mar</pubDate></rss>",
+                entries);
+  EXPECT_TRUE(entries.isEmpty());
+  // A thousand titles left open before one far end: each would have been
+  // listed as a copy of the rest of the feed.
+  entries.clear();
+  const QString open = "<title>Channel</title><link>c</link><pubDate>d</pubDate>"
+                       "<title>Image title</title><link>i</link><pubDate>d</pubDate>"
+                       "<title>Kept story</title><link>k</link><pubDate>Tue, 05 Mar</pubDate>";
+  EXPECT_THROW(ParseNewsFeed(open + QString("<title>").repeated(1000) + QString(100000, 'x') +
+                                 "</title><link>l</link><pubDate>Tue, 05 Mar</pubDate>",
+                             entries),
+               std::exception);
+  EXPECT_EQ(entries, QStringList({"05 Mar Kept story"}));
+  // Pages of scripts and comments that never end, and of tags without a
+  // closing bracket: the lead before them is read as it stands.
+  for (const QString& tail : {QString("<script>").repeated(200000), QString("<style").repeated(200000),
+                              QString("<!--").repeated(200000), QString("<b").repeated(200000)})
+    EXPECT_TRUE(HtmlToPlainText("<p>(CNN) The lead.</p><p>x</p>" + tail).startsWith("(CNN) The lead.\r\n\r\nx"));
+  EXPECT_LT(took.elapsed(), 20000);
 }
 
 QByteArray SmallPicture() {
