@@ -233,6 +233,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       for (auto& [flags, p] : variants_)
         if (p) glDeleteProgram(p->id), delete p;
       if (flat_) glDeleteProgram(flat_->id), delete flat_;
+      if (pictureSampler_) glDeleteSamplers(1, &pictureSampler_);
     }
     DropLayer();
     doneCurrent();
@@ -275,6 +276,15 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     flat_ = Program(kFlatVertex, kFlatFragment);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(3, vbo_);
+    // A picture stretched into a rectangle ends at its own edges: sampled
+    // with the wrap that models' tiled textures need, each edge would show
+    // a seam of the opposite edge's colour (a sprite's skin-coloured bottom
+    // row as a light line along its top).
+    glGenSamplers(1, &pictureSampler_);
+    glSamplerParameteri(pictureSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(pictureSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(pictureSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(pictureSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
 
   void paintGL() override {
@@ -1062,6 +1072,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     glUniform1i(flat_->Loc(this, "uTexture"), 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
+    glBindSampler(0, pictureSampler_);
     const std::vector<float> pos = {item.x1, item.y1, item.x2, item.y1, item.x2, item.y2,
                                     item.x1, item.y1, item.x2, item.y2, item.x1, item.y2};
     const std::vector<float> uv = {item.u1, item.v1, item.u2, item.v1, item.u2, item.v2,
@@ -1070,6 +1081,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     Attribute(1, uv, 2);
     for (GLuint a : {2u, 3u, 4u}) glDisableVertexAttribArray(a);
     glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindSampler(0, 0);
     glDisableVertexAttribArray(1);
   }
 
@@ -1569,6 +1581,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   std::map<unsigned, Prog*> variants_;  // made on first use, by their flags
   GLuint vao_ = 0;
   GLuint vbo_[3] = {};
+  GLuint pictureSampler_ = 0;
   std::map<int, GLuint> textures_;
   std::map<const Mesh*, CachedShape> shapes_;
   std::vector<const DrawItem*> far_;  // this frame's backdrops, drawn at the far plane

@@ -782,3 +782,32 @@ TEST_F(KitRender, AStillPictureIsPaintedOnceAndAgainOnlyWhenItChanges) {
   ASSERT_FALSE(shown.isNull());
   EXPECT_EQ(QColor(shown.pixel(190, 140)), QColor(255, 0, 0));
 }
+
+TEST_F(KitRender, AStretchedPictureShowsNoSeamOfItsOppositeEdge) {
+  // White above a black bottom row, and a white column left of a black
+  // right one: each edge of the drawn rectangle keeps its own colour.
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  for (int i = 0; i < 4; ++i) picture.setPixel(i, 3, qRgb(0, 0, 0)), picture.setPixel(3, i, qRgb(0, 0, 0));
+  ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("Edges.png"))));
+  const int id = k::Textures::Shared().Load(QStringLiteral("Edges.png"));
+  engine.Select(viewport);
+  engine.Clear();
+  screen.DrawTexture(id, 0, 0, 200, 150);
+  const QImage shown = Frame();
+  ASSERT_FALSE(shown.isNull());
+  auto grey = [&](int x, int y) {
+    const int g = qGreen(shown.pixel(x, y));
+    return g > 8 && g < 247;
+  };
+  // (Between the middle of the third texel and the fourth the picture itself
+  // turns from white to black: only the even parts are looked at.)
+  for (int x = 0; x <= 100; x += 10) {
+    EXPECT_FALSE(grey(x, 0)) << x;
+    EXPECT_FALSE(grey(x, 149)) << x;
+  }
+  for (int y = 0; y <= 75; y += 15) {
+    EXPECT_FALSE(grey(0, y)) << y;
+    EXPECT_FALSE(grey(199, y)) << y;
+  }
+}
