@@ -144,7 +144,12 @@ std::vector<std::pair<int, QString>> Pop3Session::ListUidls() {
   const std::string listing = d_->Perform("", "UIDL", false);
   std::vector<std::pair<int, QString>> mails;
   for (const QString& line : QString::fromLatin1(listing).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-    const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // A unique id is printable characters without blanks; a tab is a
+    // separator too, so that no id carries one into the record of answered
+    // mails, whose fields it separates (such a mail would be answered anew
+    // at every check).
+    static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
+    const QStringList parts = line.split(blanks, Qt::SkipEmptyParts);
     bool ok = false;
     const int number = parts.size() >= 2 ? parts[0].toInt(&ok) : 0;
     if (ok) mails.emplace_back(number, parts[1]);

@@ -377,6 +377,18 @@ TEST_F(Mailbox, NewMailsAreSavedListedAnsweredAndKeptOrDeleted) {
   EXPECT_EQ(smtp.messages.size(), 3u);
 }
 
+TEST_F(Mailbox, AUniqueIdThatATabBreaksIsAnsweredOnceAsTheServerKeepsIt) {
+  FakeMailbox pop;
+  pop.mails = {{"id\tone", Mail("Tabbed", "<p>Hello there.</p>")}};
+  FakeSmtp smtp;
+  VexaEmail& mail = Account(pop, smtp);
+  mail.Check1->setChecked(true);
+  mail.chkLeaveCopy->setChecked(true);
+  for (int check = 0; check < 3; ++check) mail.Image2_Click();
+  EXPECT_EQ(smtp.messages.size(), 1u);
+  EXPECT_EQ(InboxFiles().size(), 1);
+}
+
 TEST_F(Mailbox, WithTheSwitchOffMailsAreFetchedButNotAnsweredAndNoSmtpPasswordFetchesNothing) {
   FakeMailbox pop;
   pop.mails = {{"uid-1", Mail("Hello", "<p>Hi. There</p>")}};
