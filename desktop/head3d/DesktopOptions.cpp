@@ -1,5 +1,6 @@
 #include "head3d/DesktopOptions.h"
 
+#include <QCloseEvent>
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -137,6 +138,16 @@ void DesktopOptions::Image3_Click() {
   view.hide();
   view.Timer1.SetEnabled(false);
   DesktopSceneOn = false;
+}
+
+// This window is the only way out of the desktop scene mode (Escape leaves
+// the full-screen scene mode alone): closed while the view shows, it takes
+// the view with it, as its "Hide" does, instead of leaving a picture over
+// the desktop that nothing can take away.
+void DesktopOptions::closeEvent(QCloseEvent* event) {
+  Full3D* view = vexa::qt::FormRegistry::IfLoaded<Full3D>();
+  if (view && view->isVisible() && !DesktopModeOn) Image3_Click();
+  QWidget::closeEvent(event);
 }
 
 FullScreenInfo::FullScreenInfo() {

@@ -39,4 +39,7 @@ class DesktopOptions : public QWidget {
   void Image2_Click();
   void Image3_MouseDown();
   void Image3_Click();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
 };

@@ -459,6 +459,13 @@ TEST_F(DesktopViewTest, TheOptionsListTheScenesStartTheViewAndKeepTheSwitches) {
   EXPECT_EQ(Textures3D().Count(), textures);
   EXPECT_TRUE(Form<Full3D>().isVisible());
   EXPECT_TRUE(Form<Full3D>().Timer1.Enabled());
+
+  // Closing the options while the view shows closes the view too: Escape
+  // does not leave this mode, so nothing else could.
+  options.close();
+  EXPECT_FALSE(Form<Full3D>().isVisible());
+  EXPECT_FALSE(Form<Full3D>().Timer1.Enabled());
+  EXPECT_FALSE(DesktopSceneOn);
 }
 
 }  // namespace
