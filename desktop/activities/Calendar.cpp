@@ -328,7 +328,8 @@ void Calendar::Command1_Click() {
   AppointmentsText = DataFileExists(path) ? ReadWholeText(path) : QString();
   AppointmentsText += record + QStringLiteral("\r\n");
   AppointmentsText.replace(QLatin1String("\r\n\r\n"), QLatin1String("\r\n"));
-  SaveWholeText(path, AppointmentsText + QStringLiteral("\r\n"));
+  // A booking that cannot be kept is told, not just missing from the list.
+  SaveWholeTextOrSay(path, AppointmentsText + QStringLiteral("\r\n"));
   LoadAppoints();
 }
 
@@ -344,7 +345,7 @@ void Calendar::Command2_Click() {
   const QString path = AppointmentsFilePath();
   AppointmentsText = DataFileExists(path) ? ReadWholeText(path) : QString();
   AppointmentsText.remove(AppointmentRecord[row]);
-  SaveWholeText(path, AppointmentsText + QStringLiteral("\r\n"));
+  SaveWholeTextOrSay(path, AppointmentsText + QStringLiteral("\r\n"));
   Text2->clear();
   LoadAppoints();
 }

@@ -114,6 +114,15 @@ TEST_F(Appointments, MakingWritesOneRecordALineAndCheckedChoicesComeFirst) {
   EXPECT_EQ(cal.Label2->text(), "This appointment has expired.");
 }
 
+TEST_F(Appointments, ABookingThatCannotBeWrittenIsTold) {
+  QDir().mkpath(appPath + "Data/Vexa.apt");  // no file can take its place
+  Calendar& cal = Form<Calendar>();
+  Book(cal, QDate(2026, 12, 24), "7", "05", true, "Call mum");
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_TRUE(dialogs.Of("box")[0].text.contains("Vexa.apt")) << dialogs.Of("box")[0].text.toStdString();
+  EXPECT_EQ(cal.List1->count(), 0);
+}
+
 TEST_F(Appointments, SeparatorsTypedIntoTheHourOrMinuteKeepEveryRecordWhole) {
   Calendar& cal = Form<Calendar>();
   Book(cal, QDate(2027, 1, 3), "7,5", "0#", true, "odd one");
