@@ -1,5 +1,7 @@
 #include "skins/SkinLoader.h"
 
+#include <algorithm>
+
 #include <QBitmap>
 #include <QComboBox>
 #include <QFileInfo>
@@ -326,6 +328,16 @@ bool RunPass(const QString& path, bool secondPass) {
   PlacePixels(pass, skin, QStringLiteral("ConsolePauseButton"), main.Image7);
   PlacePixels(pass, skin, QStringLiteral("ConsoleVexaText"), main.Text1);
   PlacePixels(pass, skin, QStringLiteral("ConsoleUserText"), main.Text2, 3);
+  // The skin gives the input box no height: at its own height it could reach
+  // below the console and lose its lower edge, so there it ends at the
+  // console's foot.
+  pass.Step([&] {
+    QWidget* box = main.Text2;
+    const char* const kOwnHeight = "heightBeforeSkin";
+    if (!box->property(kOwnHeight).isValid()) box->setProperty(kOwnHeight, box->height());
+    const int room = main.Picture2->height() - box->y();
+    box->resize(box->width(), std::max(1, std::min(box->property(kOwnHeight).toInt(), room)));
+  });
 
   // 14 and 15. The chat in its own window on a tall screen at start-up, or
   // when the skin asks for it.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/cp1252.h"
+#include "qt/paths.h"
 #include "conversation/ChatWindow.h"
 #include "scenes/SceneManager.h"
 #include "shell/SettingsState.h"
@@ -245,4 +246,17 @@ TEST(SkinStretch, TheCutAwayColourStaysExactAndTheBodyDoesNotBlendWithIt) {
             << x << "," << y;
     }
   EXPECT_GT(key, 133 * 101 / 4);
+}
+
+TEST_F(SkinLoad, TheShippedSkinKeepsTheChatPanelsBoxesWhole) {
+  vexa::qt::ProvisionDataFolder(QStringLiteral(VEXA_BINARY_DIR "/shipped"), appPath);
+  MainInterface& main = Form<MainInterface>();
+  main.resize(700, qRound(700 / 1.325));
+  ChooseSkin(QStringLiteral("Venus"));
+  ResetSkinForResize();
+  ASSERT_EQ(SkinSetting, "Venus");
+  const QRect panel = main.Picture2->rect();
+  for (QWidget* box : std::initializer_list<QWidget*>{main.Text1, main.Text2})
+    EXPECT_TRUE(panel.contains(box->geometry())) << box->objectName().toStdString() << " "
+                                                 << box->geometry().bottom() << " below " << panel.bottom();
 }
