@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include <optional>
 #include <string>
 
 #include "base/cp1252.h"
@@ -22,8 +23,16 @@ QString PairText(const QStringList& names, const QStringList& values) {
 }
 
 QString BodyText(const std::string& body) {
+  const QByteArray bytes = QByteArray::fromStdString(body);
+  // A feed in UTF-16 or UTF-32 says so by its byte-order mark, or by the
+  // zero bytes around its opening "<".
+  if (const std::optional<QStringConverter::Encoding> wide = QStringConverter::encodingForData(bytes, u'<');
+      wide && *wide != QStringConverter::Utf8) {
+    QStringDecoder decode(*wide);
+    return decode.decode(bytes);
+  }
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(QByteArray::fromStdString(body));
+  QString text = utf8.decode(bytes);
   if (!utf8.hasError()) return text;
   return QString::fromStdU16String(vexa::Cp1252ToUtf16(body));
 }

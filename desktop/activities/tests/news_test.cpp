@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QStringEncoder>
 #include <QTimer>
 
 #include <random>
@@ -65,6 +66,17 @@ TEST(WebRequest, GetTrimsTheAddressAndSubmitBuildsThePairsUnencoded) {
   }
   EXPECT_EQ(web.URL(), " " + Q(server.Url("/form")));
   EXPECT_THROW(web.GetDataAsString("http://127.0.0.1:1/"), XMLWebError);
+
+  // Bodies in UTF-8, in the desktop's eight-bit code page, and in UTF-16
+  // with or without its byte-order mark read as the same text.
+  const QString title = QString::fromUtf8("<title>Caf\u00e9 cr\u00e8me</title>");
+  QStringEncoder le(QStringConverter::Utf16LE), be(QStringConverter::Utf16BE, QStringConverter::Flag::WriteBom);
+  const QByteArray bodies[] = {title.toUtf8(), title.toLatin1(), QByteArray(le.encode(title)),
+                               QByteArray(be.encode(title))};
+  for (const QByteArray& body : bodies) {
+    HttpServer coded([&body](const HttpServer::Request&) { return HttpServer::Reply{"200 OK", body.toStdString()}; });
+    EXPECT_EQ(web.GetDataAsString(Q(coded.Url("/feed"))), title) << body.toHex().toStdString();
+  }
   EXPECT_THROW(web.GetDataAsString("file:///etc/passwd"), XMLWebError);
 }
 
