@@ -262,6 +262,15 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     return image;
   }
 
+  // Whether the window shows the presented frame already: its look (what it
+  // draws and all that the drawing reads) is the look of the frame painted
+  // last. A frame with what moves by itself (a skinned model, a model on a
+  // bone) never counts as shown.
+  bool ShowsAlready() {
+    if (!owner_ || !paintedLookKnown_ || paintedSize_ != size()) return false;
+    return LookOf(owner_->Shown(), lookNow_) && lookNow_ == paintedLook_;
+  }
+
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (o == parent() && e->type() == QEvent::Resize) setGeometry(static_cast<QWidget*>(o)->rect());
@@ -307,6 +316,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     }
     paintedFrame_ = owner_->FramesPresented();
     paintedSize_ = size();
+    paintedLookKnown_ = LookOf(owner_->Shown(), paintedLook_);
     const std::vector<const DrawItem*> ordered = Ordered(owner_->Shown());
     // The still background: its pixels and depths as kept, or drawn (and
     // kept, the second time running that it is drawn the same: a camera
@@ -1396,6 +1406,71 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     }
   }
 
+  // The look of a whole frame, as StillKeyOf keys a still background, with
+  // the pictures, words and lines too; false for a frame whose look can
+  // change with nothing queued differently (a skinned or playing actor, a
+  // mesh carried on a bone).
+  bool LookOf(const std::vector<DrawItem>& items, StillKey& key) {
+    key.Clear();
+    auto put = [&key](const auto& value) {
+      const auto* p = reinterpret_cast<const unsigned char*>(&value);
+      key.bytes.insert(key.bytes.end(), p, p + sizeof value);
+    };
+    auto putVec = [&](Vec3 v) { put(v.x), put(v.y), put(v.z); };
+    auto putRgba = [&](const Rgba& c) { put(c.r), put(c.g), put(c.b), put(c.a); };
+    const float dpr = float(devicePixelRatioF());
+    put(GLsizei(width() * dpr)), put(GLsizei(height() * dpr)), put(g_generalOnly), put(PictureAndFontChanges());
+    const Camera& cam = owner_->GetCamera();
+    putVec(cam.Position()), putVec(cam.LookAt()), put(cam.Fov()), put(cam.Near()), put(cam.Far());
+    const Lights& lights = Lights::Shared();
+    put(lights.Lighting()), putRgba(lights.GlobalAmbient());
+    const PointLight* light = lights.Active();
+    put(light != nullptr);
+    if (light) putVec(light->position), putRgba(light->colour), put(light->range);
+    for (const DrawItem& item : items) {
+      put(item.kind);
+      switch (item.kind) {
+        case DrawItem::Clear:
+          break;
+        case DrawItem::Picture:
+        case DrawItem::Words:
+          put(item.texture), put(item.x1), put(item.y1), put(item.x2), put(item.y2), put(item.u1), put(item.v1),
+              put(item.u2), put(item.v2), put(item.colour), put(item.font), put(item.scaleX), put(item.scaleY);
+          put(item.text.size());
+          key.bytes.insert(key.bytes.end(), reinterpret_cast<const unsigned char*>(item.text.utf16()),
+                           reinterpret_cast<const unsigned char*>(item.text.utf16() + item.text.size()));
+          break;
+        case DrawItem::Line:
+          putVec(item.position), putVec(item.lineEnd), put(item.colour);
+          break;
+        case DrawItem::Model:
+        case DrawItem::Copies: {
+          if (!item.mesh || item.mesh->AttachedActor()) return false;
+          if (const auto* actor = dynamic_cast<const Actor*>(item.mesh);
+              actor && (actor->HasSkeleton() || actor->Following() || actor->Speed() != 0))
+            return false;
+          const Mesh& mesh = *item.mesh;
+          put(&mesh), put(mesh.Revision()), put(mesh.LayoutRevision());
+          for (const MeshGroup& g : mesh.Shape())
+            put(g.VertexCount()), put(g.positions.data()), put(g.texture),
+                put(Textures::Shared().Image(g.texture) != nullptr);
+          const Material& m = Materials::Shared().Get(mesh.MaterialId());
+          putRgba(m.ambient), putRgba(m.diffuse), putRgba(m.specular), putRgba(m.emissive), put(m.power),
+              put(m.opacity);
+          put(mesh.AlphaTest()), put(mesh.AlphaRef()), put(mesh.Blending()), put(mesh.DepthWrite());
+          if (item.kind == DrawItem::Model) {
+            put(ModelOf(item));
+          } else {
+            put(item.instances.get());
+            key.held.push_back(item.instances);
+          }
+          break;
+        }
+      }
+    }
+    return true;
+  }
+
   // Whether this frame draws its still background, draws and keeps it, or
   // copies it from the layer.
   LayerUse PlanLayer(const std::vector<const DrawItem*>& ordered, size_t still) {
@@ -1585,6 +1660,8 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   std::map<int, GLuint> textures_;
   std::map<const Mesh*, CachedShape> shapes_;
   std::vector<const DrawItem*> far_;  // this frame's backdrops, drawn at the far plane
+  StillKey paintedLook_, lookNow_;    // the look of the frame painted last, and of the one presented
+  bool paintedLookKnown_ = false;
   bool AtFarPlane(const DrawItem& item) const { return std::find(far_.begin(), far_.end(), &item) != far_.end(); }
   std::vector<char> beyond_;          // a draw's runs beyond the lamp's reach
 };
@@ -1632,7 +1709,8 @@ void Viewport::Present() {
   shownChanges_ = PictureAndFontChanges();
   ++presented_;
   if (!widget_ && host_ && OpenGLAvailable()) MakeWidget();
-  if (widget_ && widget_->isVisible() && !same) widget_->repaint();
+  if (widget_ && widget_->isVisible() && !same && !static_cast<ViewportWidget*>(widget_.data())->ShowsAlready())
+    widget_->repaint();
 }
 
 QImage Viewport::Grab() {

@@ -725,8 +725,8 @@ TEST_F(KitRender, AStillBackgroundIsCopiedInAndDrawnAgainWhenItChanges) {
 
 namespace {
 
-// Counts the paints of a window: a presented frame asks its window to
-// paint (and so to copy the surface to the screen) at once.
+// Counts the paints a window is asked for: a presented frame asks its
+// window to paint (and so to copy the surface to the screen) at once.
 struct PaintCounter : QObject {
   int paints = 0;
   bool eventFilter(QObject*, QEvent* e) override {
@@ -737,20 +737,36 @@ struct PaintCounter : QObject {
 
 }  // namespace
 
-TEST_F(KitRender, AStillPictureIsPaintedOnceAndAgainOnlyWhenItChanges) {
+TEST_F(KitRender, AStillFrameIsPaintedOnceAndAgainOnlyWhenItsLookChanges) {
   k::Textures& textures = k::Textures::Shared();
   const int red = textures.Load(QStringLiteral("Red.png"));
   k::Text2D& text = k::Text2D::Shared();
   const int font = text.CreateFont(QStringLiteral("still"), QStringLiteral("DejaVu Sans"), 20, false, false, false);
+  Write(dir.filePath(QStringLiteral("square.tvm")), Square(0, 0, 1, 0));
+  Write(dir.filePath(QStringLiteral("wide.tvm")), Square(0, 0, 2, 0));
+  Write(dir.filePath(QStringLiteral("chain.gltf")), vexa::qt::testing::ChainFixture());
+  k::Scene scene;
+  k::Mesh* mesh = scene.CreateMesh(QStringLiteral("square"));
+  ASSERT_TRUE(mesh->Load(QStringLiteral("square.tvm")));
+  mesh->SetPosition(0, 0, 10);
+  k::Actor* face = MorphingActor(scene, QStringLiteral("square.tvm"), QStringLiteral("wide.tvm"), QStringLiteral("Wide"));
+  ASSERT_NE(face, nullptr);
+  face->SetPosition(2, 0, 12);
+  k::Actor* figure = scene.CreateActor(QStringLiteral("chain"));
+  ASSERT_TRUE(figure->Load(QStringLiteral("chain.gltf")));
   QString line = QStringLiteral("still");
-  bool withLine = false;
+  bool withLine = false, withFigure = false;
   auto present = [&] {
     engine.Select(viewport);
     engine.Clear();
     screen.DrawTexture(red, 0, 0, 200, 150);
+    mesh->Draw();
+    face->Draw();
+    if (withFigure) figure->Draw();
     text.Draw(line, 10, 10, 0xFFFFFFFF, font);
     if (withLine) screen.DrawLine3D({0, 0, 10}, {1, 1, 10}, 0xFF00FF00);
     engine.Present();
+    viewport->Grab();  // paints the frame when the window has not yet
   };
   present();
   PaintCounter counter;
@@ -760,11 +776,18 @@ TEST_F(KitRender, AStillPictureIsPaintedOnceAndAgainOnlyWhenItChanges) {
     std::function<void()> change;
     int paints;  // paints of the next two presents
   } cases[] = {
-      {"the same pictures and words", [] {}, 0},
+      {"the same frame", [] {}, 0},
       {"another text", [&] { line = QStringLiteral("moved on"); }, 1},
       {"a picture made meanwhile", [&] { textures.Load(QStringLiteral("White.png")); }, 1},
-      {"a font deleted meanwhile", [&] { text.DeleteFont(text.CreateFont(QStringLiteral("other"), QStringLiteral("DejaVu Sans"), 9, false, false, false)); }, 1},
-      {"a line of the scene", [&] { withLine = true; }, 2},
+      {"a font deleted meanwhile",
+       [&] { text.DeleteFont(text.CreateFont(QStringLiteral("other"), QStringLiteral("DejaVu Sans"), 9, false, false, false)); },
+       1},
+      {"a model moved", [&] { mesh->SetPosition(0.5f, 0, 10); }, 1},
+      {"a model given a texture", [&] { mesh->SetTexture(red); }, 1},
+      {"a morph weight", [&] { face->SetMorphWeight(QStringLiteral("Wide"), 0.5f); }, 1},
+      {"the camera moved", [&] { viewport->GetCamera().SetPosition(0, 1, 0); }, 1},
+      {"a line of the scene", [&] { withLine = true; }, 1},
+      {"a skinned figure, which moves by itself", [&] { withFigure = true; }, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -773,9 +796,9 @@ TEST_F(KitRender, AStillPictureIsPaintedOnceAndAgainOnlyWhenItChanges) {
     present();
     present();
     EXPECT_EQ(counter.paints, c.paints);
-    withLine = false;
   }
   // A frame not painted again still shows, and is what a grab reads.
+  withLine = withFigure = false;
   present();
   present();
   const QImage shown = viewport->Grab();
