@@ -431,9 +431,12 @@ void VexaEmail::RetrieveMail() {
     std::vector<QString> deleted;
     if (!chkLeaveCopy->isChecked()) {
       // Only mails saved here leave the server: one that could not be
-      // fetched stays for the user.
+      // fetched stays for the user, and so do mails that share their id
+      // with another (only the first of them was ever fetched).
+      std::map<QString, int> listed;
+      for (const auto& mail : mails) ++listed[mail.second];
       for (const auto& [number, uidl] : mails) {
-        if (!record.Has(PopServer, uidl)) continue;
+        if (!record.Has(PopServer, uidl) || listed[uidl] > 1) continue;
         session.Delete(number);
         deleted.push_back(uidl);
       }

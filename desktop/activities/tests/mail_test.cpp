@@ -389,6 +389,20 @@ TEST_F(Mailbox, AUniqueIdThatATabBreaksIsAnsweredOnceAsTheServerKeepsIt) {
   EXPECT_EQ(InboxFiles().size(), 1);
 }
 
+TEST_F(Mailbox, MailsThatShareAnIdAreNotDeletedUnread) {
+  FakeMailbox pop;
+  pop.mails = {{"same", Mail("First", "<p>First one.</p>")},
+               {"same", Mail("Second", "<p>Second one.</p>")},
+               {"other", Mail("Third", "<p>Third one.</p>")}};
+  FakeSmtp smtp;
+  VexaEmail& mail = Account(pop, smtp);
+  mail.Check1->setChecked(true);
+  mail.Image2_Click();
+  EXPECT_EQ(InboxFiles().size(), 2);
+  EXPECT_EQ(smtp.messages.size(), 2u);
+  EXPECT_EQ(pop.deleted, std::vector<int>{3});
+}
+
 TEST_F(Mailbox, WithTheSwitchOffMailsAreFetchedButNotAnsweredAndNoSmtpPasswordFetchesNothing) {
   FakeMailbox pop;
   pop.mails = {{"uid-1", Mail("Hello", "<p>Hi. There</p>")}};
