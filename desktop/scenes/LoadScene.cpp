@@ -10,6 +10,7 @@
 #include "personality/LoadPersonality.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/PersonalityState.h"
+#include "personality/SavePersonality.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/imaging.h"
@@ -88,6 +89,11 @@ void AssociatedPersonality() {
   // only a plain file name is taken: a scene file from elsewhere must not
   // have the next save write outside the Personalities folder.
   if (!name || name->contains(QLatin1Char('/')) || name->contains(QLatin1Char('\\'))) return;
+  // What the personality in use learnt since its last save would go with
+  // the load (also of the same scene again, as every resize makes): it is
+  // saved first, as the chooser's load does, before the file is read, which
+  // may be its own. At start-up none is in use yet.
+  if (!StartingUp) Tolerant(SavePersonality);
   const QString inData = AppPathOrDefault() + "\\Personalities\\" + *name + ".mem";
   const QString atRoot = QStringLiteral("C:\\") + *name + ".mem";
   bool read = false;

@@ -10,6 +10,7 @@
 
 #include "base/cp1252.h"
 #include "personality/LoadPersonality.h"
+#include "personality/PersonalityState.h"
 #include "scenes/FrameSets.h"
 #include "scenes/LoadScene.h"
 #include "scenes/SceneFile.h"
@@ -208,6 +209,38 @@ TEST_F(SceneLoad, AnAssociatedPersonalityIsLoadedAndAMissingOneIsSaid) {
     EXPECT_FALSE(SceneAssociated) << name;
     EXPECT_EQ(PersonalityName, "Tess") << name;
   }
+}
+
+TEST_F(SceneLoad, AnAssociatedPersonalityKeepsWhatThePersonalityInUseLearnt) {
+  const auto writeMemory = [](const QString& name, const QByteArray& text) {
+    QFile f(AppFile("Personalities\\" + name + ".mem"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+  };
+  writeMemory("Tess", "I like tea.\r\n\r\n");
+  writeMemory("Ann", "I like boats.\r\n\r\n");
+  WriteScene("Test", "Associated=Tess;");
+
+  // At start-up no personality is in use yet: nothing is saved over Ann.
+  StartingUp = true;
+  PersonalityName = QStringLiteral("Ann");
+  MemoryText.clear();
+  LoadScene();
+  StartingUp = false;
+  EXPECT_EQ(ReadData("Personalities\\Ann.mem"), "I like boats.\r\n\r\n");
+  ASSERT_EQ(PersonalityName, "Tess");
+
+  // Loaded again (another size of the scene picture), and then after
+  // another personality was chosen: what was learnt is in the files, not
+  // lost with the switch.
+  MemoryText += QStringLiteral("You like milk.\r\n\r\n");
+  LoadScene();
+  EXPECT_EQ(MemoryText, "I like tea.\r\n\r\nYou like milk.\r\n\r\n");
+  PersonalityName = QStringLiteral("Ann");
+  MemoryText = QStringLiteral("I like boats.\r\n\r\nYou sail.\r\n\r\n");
+  LoadScene();
+  EXPECT_EQ(PersonalityName, "Tess");
+  EXPECT_EQ(ReadData("Personalities\\Ann.mem"), "I like boats.\r\n\r\nYou sail.\r\n\r\n\r\n");
 }
 
 // Each shipped scene's sets: at rest each box shows what the background
