@@ -1,6 +1,9 @@
 #include "activities/FrmCapture.h"
 
+#include <QBuffer>
 #include <QPainter>
+
+#include "base/textfile.h"
 
 #include "qt/forms.h"
 #include "shell/Windows.h"
@@ -27,7 +30,13 @@ void CapturePicture::CopyFrom(const QImage& source) {
   if (AutoRedraw) setPixmap(QPixmap::fromImage(image_));
 }
 
-bool CapturePicture::SaveBitmap(const QString& path) const { return !image_.isNull() && image_.save(path, "BMP"); }
+bool CapturePicture::SaveBitmap(const QString& path) const {
+  if (image_.isNull()) return false;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  return image_.save(&buffer, "BMP") && vexa::AtomicSave(path.toStdString(), bytes.toStdString());
+}
 
 FrmCapture::FrmCapture() {
   setObjectName(QStringLiteral("FrmCapture"));

@@ -1,8 +1,8 @@
 #include "activities/VexaNews.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QRegularExpression>
@@ -12,6 +12,7 @@
 
 #include "activities/ActivitySettings.h"
 #include "activities/clsXMLWeb.h"
+#include "base/textfile.h"
 #include "conversation/ConversationState.h"
 #include "conversation/PaintedWindow.h"
 #include "head3d/Main3d.h"
@@ -610,13 +611,16 @@ void VexaNews::DownloadNewsImage(const QString& address) {
                         : address.startsWith(QLatin1String("//")) ? QStringLiteral("http:") + address
                                                                  : QStringLiteral("http://") + address;
     const QByteArray bytes = Inet1.Fetch(url);
-    QFile f(download);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+    vexa::AtomicSave(download.toStdString(), bytes.toStdString());
   });
   if (extension.contains(QLatin1String("jpg"), Qt::CaseInsensitive)) return;
   Tolerant([&] {
     vexa::qt::ImagingControl convert;
-    if (convert.LoadFile(download)) convert.Picture().save(folder + QStringLiteral("/tempnewsimage.jpg"), "JPG");
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (convert.LoadFile(download) && convert.Picture().save(&buffer, "JPG"))
+      vexa::AtomicSave((folder + QStringLiteral("/tempnewsimage.jpg")).toStdString(), jpeg.toStdString());
   });
 }
 
