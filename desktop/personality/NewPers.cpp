@@ -5,6 +5,7 @@
 #include "personality/LoadPersonality.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/PersonalityState.h"
+#include "personality/SavePersonality.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
@@ -118,6 +119,9 @@ void NewPers::Picture2_Click() {
                        vexa::kMbYesNo | vexa::kMbIconQuestion, QStringLiteral("Replace?")) != vexa::kIdYes)
     return;
 
+  // What the personality in use learnt since its last save would be lost
+  // with the switch: it is saved first, as the chooser's load does.
+  Tolerant(SavePersonality);
   MinRelevance = 5;
   QString seed = NewPersonalitySeedMemory();
   SaveWholeText(mem, seed + QStringLiteral("\r\n"));

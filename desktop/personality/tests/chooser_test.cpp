@@ -211,7 +211,7 @@ TEST_F(NewPersonality, WritesTheSeedFilesLoadsThemAndResetsTheConversation) {
   EXPECT_EQ(ReadData("Personalities\\Ann.dt2"), "\r\n\r\n");
   EXPECT_EQ(MemoryText, "\r\n\r\nI love you.\r\n\r\nKiss.\r\n\r\nYou love me.\r\n\r\n");
   EXPECT_EQ(RelatedWordsText, "\r\n\r\n");
-  EXPECT_FALSE(DataExists("Personalities\\Vexa.mem")) << "the previous personality is not saved";
+  EXPECT_EQ(ReadData("Personalities\\Vexa.mem"), "Unsaved lesson.\r\n\r\n\r\n") << "the previous one is saved first";
   EXPECT_EQ(PersonalityName, "Ann");
   EXPECT_EQ(MinRelevance, 5);
   EXPECT_FALSE(AutoChatOn);
