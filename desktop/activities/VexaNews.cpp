@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 
 #include <stdexcept>
 #include <utility>
@@ -202,8 +203,10 @@ QString WithoutHiddenParts(const QString& html) {
   auto lookFor = [&] {
     QStringList alternatives;
     for (const QString& kind : kinds)
-      alternatives << (kind == QLatin1String("!--") ? QStringLiteral("<(!--)") : QStringLiteral("<(") + kind + QStringLiteral(")\\b[^>]*>"));
-    opening = QRegularExpression(alternatives.join(QLatin1Char('|')), QRegularExpression::CaseInsensitiveOption);
+      alternatives << (kind == QLatin1String("!--") ? QStringLiteral("<(!--)")
+                                                     : QStringLiteral("<(") + kind + QStringLiteral(")\\b[^>]*>"));
+    opening =
+        QRegularExpression(alternatives.join(QLatin1Char('|')), QRegularExpression::CaseInsensitiveOption);
   };
   lookFor();
   QString out;
@@ -437,13 +440,19 @@ void VexaNews::PopulateFeeds() {
 
 void VexaNews::List2_Click() {
   // The download handles events: a click on another feed while one is on
-  // its way is not taken.
-  if (feedBusy_) return;
+  // its way is not taken, and the list goes on marking the feed whose
+  // articles are coming.
+  if (feedBusy_) {
+    const QSignalBlocker quiet(List2);
+    List2->setCurrentRow(fetchingRow_);
+    return;
+  }
   List1->clear();
   const int row = List2->currentRow();
   if (row < 0 || row >= kNewsSlots) return;
   const Waiting waiting(this);
   feedBusy_ = true;
+  fetchingRow_ = row;
   QStringList entries;
   QString rss;
   try {

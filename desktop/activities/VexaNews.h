@@ -109,6 +109,7 @@ class VexaNews : public QWidget {
     VexaNews* news_;
   };
   bool feedBusy_ = false;
+  int fetchingRow_ = -1;
   int waiting_ = 0;
   bool closePending_ = false;
 };

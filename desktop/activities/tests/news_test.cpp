@@ -465,6 +465,7 @@ TEST_F(NewsReader, AFeedThatCannotBeFetchedIsToldAndASilentOneLeavesTheWindowGoi
   EXPECT_LT(took.elapsed(), 10000);
   EXPECT_GT(ticks, 10);
   EXPECT_EQ(silent.Connections(), 1);
+  EXPECT_EQ(news.List2->currentRow(), 2);  // the feed that was fetched stays marked
   ASSERT_EQ(dialogs.Of("box").size(), 1u);
   EXPECT_TRUE(dialogs.Of("box")[0].text.startsWith("The news feed could not be fetched"));
 
