@@ -1412,6 +1412,15 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   // mesh carried on a bone).
   bool LookOf(const std::vector<DrawItem>& items, StillKey& key) {
     key.Clear();
+    // Told first, before any key is built: a frame with a moving figure
+    // (the companion scene's every frame) costs no key.
+    for (const DrawItem& item : items) {
+      if (item.kind != DrawItem::Model && item.kind != DrawItem::Copies) continue;
+      if (!item.mesh || item.mesh->AttachedActor()) return false;
+      if (const auto* actor = dynamic_cast<const Actor*>(item.mesh);
+          actor && (actor->HasSkeleton() || actor->Following() || actor->Speed() != 0))
+        return false;
+    }
     auto put = [&key](const auto& value) {
       const auto* p = reinterpret_cast<const unsigned char*>(&value);
       key.bytes.insert(key.bytes.end(), p, p + sizeof value);
@@ -1445,10 +1454,6 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
           break;
         case DrawItem::Model:
         case DrawItem::Copies: {
-          if (!item.mesh || item.mesh->AttachedActor()) return false;
-          if (const auto* actor = dynamic_cast<const Actor*>(item.mesh);
-              actor && (actor->HasSkeleton() || actor->Following() || actor->Speed() != 0))
-            return false;
           const Mesh& mesh = *item.mesh;
           put(&mesh), put(mesh.Revision()), put(mesh.LayoutRevision());
           for (const MeshGroup& g : mesh.Shape())
