@@ -251,7 +251,10 @@ void FinishResponse() {
   CompanionReplyTextTop = 25;
   Form<MainInterface>().SequenceLoadScene();
   UserMessage = EngineSwitchYouMe(UserMessage);
-  MemoryText += UserMessage + "\r\n\r\n";
+  // Only what the user typed joins the memory: a talkative turn has no new
+  // line of the user's, and appending the last one again at every comment
+  // would fill the memory with copies of it, person-switched back and forth.
+  if (UserTyped) MemoryText += UserMessage + "\r\n\r\n";
   PreviousBotMessage = FinalBotMessage;
   TypedText3D.clear();
   UserTurnPending = false;

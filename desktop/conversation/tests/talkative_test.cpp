@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "conversation_fixture.h"
+#include "personality/PersonalityState.h"
 
 using ::testing::ElementsAre;
 
@@ -35,6 +36,8 @@ TEST_F(Talkative, CommentsOnTheLastReplyOnceBothCountsPassTheSeconds) {
   EXPECT_EQ(engine.delivered.size(), 1);
   clock.Advance(2000);
   EXPECT_THAT(engine.delivered, ElementsAre("~I like the sea.          ", "~Waves are calm.          "));
+  // The memory holds the typed line once: the comments add no copies of it.
+  EXPECT_EQ(MemoryText, "~tea.\r\n\r\n");
 }
 
 TEST_F(Talkative, TheSecondSentenceOfATwoSentenceReplyIsCommentedOn) {
