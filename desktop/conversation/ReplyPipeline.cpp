@@ -251,10 +251,12 @@ void FinishResponse() {
   CompanionReplyTextTop = 25;
   Form<MainInterface>().SequenceLoadScene();
   UserMessage = EngineSwitchYouMe(UserMessage);
-  // Only what the user typed joins the memory: a talkative turn has no new
-  // line of the user's, and appending the last one again at every comment
-  // would fill the memory with copies of it, person-switched back and forth.
-  if (UserTyped) MemoryText += UserMessage + "\r\n\r\n";
+  // Only what the user typed joins the memory, and only while learning is
+  // on, as the engine learns it: a talkative turn has no new line of the
+  // user's (appending the last one again at every comment would fill the
+  // memory with copies of it, person-switched back and forth), and with
+  // learning off the saved memory would teach the next start all the same.
+  if (UserTyped && LearningOn == 1) MemoryText += UserMessage + "\r\n\r\n";
   PreviousBotMessage = FinalBotMessage;
   TypedText3D.clear();
   UserTurnPending = false;

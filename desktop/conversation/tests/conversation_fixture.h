@@ -113,6 +113,7 @@ class ConversationTest : public WindowTest {
     UserMessage.clear();
     UserMessageCopy.clear();
     UserTyped = UserTurnPending = ReplyReady = false;
+    LearningOn = 1;
     FinalBotMessage.clear();
     ElaborationReply.clear();
     LastElaborateChoice = 0;

@@ -47,7 +47,7 @@ TEST_F(ReplyPipeline, HardMatchWordsSkipTrivialWordsAndWrapAfterTheFifth) {
   EXPECT_THAT(engine.hr, ElementsAre("tea", "?", "three", "four", "five"));
 }
 
-TEST_F(ReplyPipeline, TheEngineLearnsOnlyFromTypedTurnsWhenLearningIsOn) {
+TEST_F(ReplyPipeline, TheEngineAndTheMemoryLearnOnlyFromTypedTurnsWhenLearningIsOn) {
   const struct {
     bool typed;
     int learningOn;
@@ -58,8 +58,13 @@ TEST_F(ReplyPipeline, TheEngineLearnsOnlyFromTypedTurnsWhenLearningIsOn) {
     UserTyped = c.typed;
     LearningOn = c.learningOn;
     engine.learning = c.before;
+    MemoryText.clear();
+    UserMessage = QStringLiteral("hello.");
     ProcessUserMessage(QStringLiteral("hello."));
     EXPECT_EQ(engine.learning, c.after) << c.typed << " " << c.learningOn;
+    // The memory takes the line just when the engine learns it from a
+    // typed turn with learning on.
+    EXPECT_EQ(MemoryText.isEmpty(), !(c.typed && c.learningOn == 1)) << c.typed << " " << c.learningOn;
   }
 }
 
