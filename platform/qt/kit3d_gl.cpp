@@ -1101,10 +1101,23 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     float w = 0, h = 0;
     Text2D::Shared().Measure(item.text, item.font, w, h);
     if (w < 1 || h < 1) return;
-    QImage image(int(std::ceil(w)) + 2, int(std::ceil(h)) + 2, QImage::Format_ARGB32_Premultiplied);
+    // Only the part of the text inside the view is made into a picture: a
+    // text in a huge font (a size typed into a settings file) would
+    // otherwise ask for gigabytes, or for more than a picture can hold and
+    // show nothing at all.
+    const float sx = item.scaleX > 0 ? item.scaleX : 1, sy = item.scaleY > 0 ? item.scaleY : 1;
+    const float fullW = std::ceil(w) + 2, fullH = std::ceil(h) + 2;
+    const float left = std::max(0.0f, -item.x1 / sx), top = std::max(0.0f, -item.y1 / sy);
+    const float right = std::min(fullW, (float(width()) - item.x1) / sx + 1);
+    const float bottom = std::min(fullH, (float(height()) - item.y1) / sy + 1);
+    if (right - left < 1 || bottom - top < 1) return;
+    const int l = int(std::floor(left)), t = int(std::floor(top));
+    QImage image(int(std::ceil(right)) - l, int(std::ceil(bottom)) - t, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return;
     image.fill(Qt::transparent);
     {
       QPainter p(&image);
+      p.translate(-l, -t);
       p.setFont(*font);
       const glm::vec4 c = Unpack(item.colour);
       p.setPen(QColor::fromRgbF(c.r, c.g, c.b, c.a));
@@ -1117,8 +1130,10 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     }
     const GLuint tex = Upload(image.convertToFormat(QImage::Format_ARGB32));
     DrawItem quad = item;
-    quad.x2 = item.x1 + float(image.width()) * item.scaleX;
-    quad.y2 = item.y1 + float(image.height()) * item.scaleY;
+    quad.x1 = item.x1 + float(l) * item.scaleX;
+    quad.y1 = item.y1 + float(t) * item.scaleY;
+    quad.x2 = quad.x1 + float(image.width()) * item.scaleX;
+    quad.y2 = quad.y1 + float(image.height()) * item.scaleY;
     quad.u1 = quad.v1 = 0;
     quad.u2 = quad.v2 = 1;
     Flat(tex, quad, glm::vec4(1));

@@ -834,3 +834,21 @@ TEST_F(KitRender, AStretchedPictureShowsNoSeamOfItsOppositeEdge) {
     EXPECT_FALSE(grey(199, y)) << y;
   }
 }
+
+TEST_F(KitRender, ATextInAHugeFontShowsItsPartInTheView) {
+  // Twelve lines of a 1000-point font: as one picture taller than any
+  // texture may be, so none of it would show.
+  k::Text2D& text = k::Text2D::Shared();
+  const int font = text.CreateFont(QStringLiteral("huge"), QStringLiteral("DejaVu Sans"), 1000, true, false, false);
+  QStringList lines;
+  for (int i = 0; i < 12; ++i) lines << QString(QChar(0x2588));  // a full block: ink from edge to edge
+  engine.Select(viewport);
+  engine.Clear();
+  text.Draw(lines.join(QStringLiteral("\r\n")), -100, -300, 0xFFFFFFFF, font);
+  const QImage shown = Frame();
+  ASSERT_FALSE(shown.isNull());
+  int lit = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) lit += qGreen(shown.pixel(x, y)) > 200;
+  EXPECT_GT(lit, shown.width() * shown.height() / 10);
+}
