@@ -25,6 +25,9 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption, int 
   return b;
 }
 
+// The path a List2 entry stands for, when it is known.
+constexpr int kTrackPath = Qt::UserRole;
+
 QString SelectedText(const QListWidget* list) {
   const QListWidgetItem* item = list->currentItem();
   return item && item->isSelected() ? item->text() : QString();
@@ -91,7 +94,7 @@ void MusicList::List1_Click() {
   const QString name = SelectedText(List1);
   if (name.isEmpty() || !DataFileExists(kMusicLibraryFile)) return;
   MusicFilesText = ReadWholeText(kMusicLibraryFile);
-  const std::optional<QString> path = MusicPathOfName(MusicFilesText, name);
+  const std::optional<QString> path = MusicPathOfRow(MusicFilesText, List1->currentRow(), name);
   if (!path) {
     // The list was filled before a scan of another folder.
     vexa::qt::MsgBox(name + QStringLiteral(" is no longer in the music library. Please scan the directory again."));
@@ -115,15 +118,27 @@ void MusicList::Command1_Click() {
   MusicFilesText = text;
   const std::optional<int> count = MusicListCount(MusicFilesText);
   if (!count) return;
-  List2->addItems(MusicDisplayNames(MusicFilesText, *count));
+  AddPlaylistEntries(MusicFilesText, *count);
   Label2->setText(name);
 }
 
+void MusicList::AddPlaylistEntries(const QString& text, int count) {
+  const QStringList names = MusicDisplayNames(text, count);
+  const QStringList paths = MusicLinePaths(text, count);
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    auto* item = new QListWidgetItem(names[i], List2);
+    if (!paths[i].isEmpty()) item->setData(kTrackPath, paths[i]);
+  }
+}
+
 bool MusicList::WritePlaylist(const QString& name) {
-  QStringList names;
-  for (int i = 0; i < List2->count(); ++i) names << List2->item(i)->text();
+  QStringList names, paths;
+  for (int i = 0; i < List2->count(); ++i) {
+    names << List2->item(i)->text();
+    paths << List2->item(i)->data(kTrackPath).toString();
+  }
   QString missing;
-  const std::optional<QString> text = PlaylistText(names, MusicLibraryText, &missing);
+  const std::optional<QString> text = PlaylistText(names, MusicLibraryText, &missing, paths);
   if (!text) {
     vexa::qt::MsgBox(missing + QStringLiteral(" is not in the music library, so the list was not saved."));
     return false;
@@ -168,7 +183,10 @@ void MusicList::Command4_Click() {
 
 void MusicList::Command5_Click() {
   const QString name = SelectedText(List1);
-  if (!name.isEmpty()) List2->addItem(name);
+  if (name.isEmpty()) return;
+  auto* item = new QListWidgetItem(name, List2);
+  if (const std::optional<QString> path = MusicPathOfRow(MusicLibraryText, List1->currentRow(), name))
+    item->setData(kTrackPath, *path);
 }
 
 void MusicList::Command6_Click() {

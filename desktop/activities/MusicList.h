@@ -39,6 +39,10 @@ class MusicList : public QWidget {
   void Command5_Click();
   void Command6_Click();
   void Command7_Click();
+  // Appends the first `count` tracks of a list text to List2, each entry
+  // keeping its own path, so that a name found in several folders is saved
+  // as the track that was listed.
+  void AddPlaylistEntries(const QString& text, int count);
   // Writes List2 as the playlist file `name`; false (after saying why) when
   // an entry is not in the library or the file cannot be written.
   bool WritePlaylist(const QString& name);

@@ -16,18 +16,43 @@ std::optional<int> MusicListCount(const QString& text) {
   return text.mid(from, end < 0 ? -1 : end - from).trimmed().toInt();
 }
 
-QStringList MusicDisplayNames(const QString& text, int count) {
-  QStringList names;
+namespace {
+
+// The first `count` lines as the readers walk them: a line ends at the next
+// CR LF, the next one starts after it.
+template <typename Each>
+void WalkTrackLines(const QString& text, int count, Each each) {
   qsizetype pos = 0;
   for (int i = 0; i < count; ++i) {
     const qsizetype end = text.indexOf(kCrLf, pos);
     if (end < 0) break;
-    const QStringView line = QStringView(text).mid(pos, end - pos);
-    const qsizetype slash = std::max(line.lastIndexOf(QLatin1Char('\\')), line.lastIndexOf(QLatin1Char('/')));
-    names << line.mid(slash + 1).toString();
+    each(QStringView(text).mid(pos, end - pos));
     pos = end + 2;
   }
+}
+
+QStringView DisplayName(QStringView line) {
+  const qsizetype slash = std::max(line.lastIndexOf(QLatin1Char('\\')), line.lastIndexOf(QLatin1Char('/')));
+  return line.mid(slash + 1);
+}
+
+QString LinePath(QStringView line) {
+  const qsizetype star = line.indexOf(QLatin1Char('*'));
+  return star < 0 ? QString() : line.mid(star + 2).toString();
+}
+
+}  // namespace
+
+QStringList MusicDisplayNames(const QString& text, int count) {
+  QStringList names;
+  WalkTrackLines(text, count, [&](QStringView line) { names << DisplayName(line).toString(); });
   return names;
+}
+
+QStringList MusicLinePaths(const QString& text, int count) {
+  QStringList paths;
+  WalkTrackLines(text, count, [&](QStringView line) { paths << LinePath(line); });
+  return paths;
 }
 
 std::optional<QString> MusicTrackPath(const QString& text, int k) {
@@ -55,9 +80,8 @@ std::optional<TrackLine> FindTrackLine(const QString& text, const QString& name)
     qsizetype end = text.indexOf(kCrLf, pos);
     if (end < 0) end = text.size();
     const QStringView line = QStringView(text).mid(pos, end - pos);
-    const qsizetype slash = std::max(line.lastIndexOf(QLatin1Char('\\')), line.lastIndexOf(QLatin1Char('/')));
     const qsizetype star = line.indexOf(QLatin1Char('*'));
-    if (star >= 0 && line.mid(slash + 1) == name) return TrackLine{pos + star, end};
+    if (star >= 0 && DisplayName(line) == name) return TrackLine{pos + star, end};
     pos = end + 2;
   }
   return std::nullopt;
@@ -71,9 +95,27 @@ std::optional<QString> MusicPathOfName(const QString& text, const QString& name)
   return text.mid(line->star + 2, line->end - line->star - 2);
 }
 
-std::optional<QString> PlaylistText(const QStringList& names, const QString& library, QString* missing) {
+std::optional<QString> MusicPathOfRow(const QString& text, int row, const QString& name) {
+  if (row >= 0) {
+    std::optional<QString> own;
+    int i = 0;
+    WalkTrackLines(text, row + 1, [&](QStringView line) {
+      if (i++ == row && !name.isEmpty() && DisplayName(line) == name && line.contains(QLatin1Char('*')))
+        own = LinePath(line);
+    });
+    if (own) return own;
+  }
+  return MusicPathOfName(text, name);
+}
+
+std::optional<QString> PlaylistText(const QStringList& names, const QString& library, QString* missing,
+                                    const QStringList& paths) {
   QString out;
   for (qsizetype i = 0; i < names.size(); ++i) {
+    if (i < paths.size() && !paths[i].isEmpty()) {
+      out += QString::number(i + 1) + QStringLiteral("* ") + paths[i] + kCrLf;
+      continue;
+    }
     const std::optional<TrackLine> line = FindTrackLine(library, names[i]);
     if (!line) {
       if (missing) *missing = names[i];

@@ -33,9 +33,19 @@ std::optional<QString> MusicTrackPath(const QString& text, int k);
 // text after its last folder separator is the whole name. Nothing when no
 // line has that name.
 std::optional<QString> MusicPathOfName(const QString& text, const QString& name);
+// The path of the line at 0-based `row` of the track lines that
+// MusicDisplayNames walks, when that line's display name is `name`; else the
+// path MusicPathOfName finds. One name can stand in several folders (every
+// album's "01 Intro.mp3"), and only the row tells which of them was chosen.
+std::optional<QString> MusicPathOfRow(const QString& text, int row, const QString& name);
+// The paths of the first `count` lines, as MusicDisplayNames walks them; an
+// empty path for a line without "*".
+QStringList MusicLinePaths(const QString& text, int count);
 // A playlist's text from display names, each resolved against `library` as
-// MusicPathOfName resolves it;
-// nothing when a name is not in the library (`missing` receives it).
-std::optional<QString> PlaylistText(const QStringList& names, const QString& library, QString* missing = nullptr);
+// MusicPathOfName resolves it, except where `paths` gives the entry's own
+// path (non-empty at its index); nothing when a name to resolve is not in
+// the library (`missing` receives it).
+std::optional<QString> PlaylistText(const QStringList& names, const QString& library, QString* missing = nullptr,
+                                    const QStringList& paths = {});
 // The names of the saved playlists in "Data\", without ".mpd".
 QStringList SavedPlaylistNames();

@@ -356,6 +356,6 @@ void Player::Combo1_Click() {
   MusicFilesText = text;
   const std::optional<int> count = MusicListCount(MusicFilesText);
   if (!count) return;
-  list.List2->addItems(MusicDisplayNames(MusicFilesText, *count));
+  list.AddPlaylistEntries(MusicFilesText, *count);
   list.Label2->setText(name);
 }

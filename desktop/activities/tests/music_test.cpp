@@ -139,6 +139,38 @@ TEST_F(Music, PlaylistsAreBuiltSavedLoadedAndDeleted) {
   EXPECT_EQ(dialogs.Of("box").back().text, "Please select a profile to delete.");
 }
 
+TEST_F(Music, ANameInSeveralFoldersPlaysAndSavesTheTrackThatWasChosen) {
+  const QString library = QStringLiteral(
+      "1* /music\\One\\01 Intro.wav\r\n2* /music\\Two\\01 Intro.wav\r\n3* /music\\x.wav\r\nNumberFiles=3\r\n\r\n");
+  Write("Data/mpfiles.dat", library);
+  MusicList& list = Form<MusicList>();
+  list.List1->setCurrentRow(1);
+  EXPECT_EQ(played.last(), "/music\\Two\\01 Intro.wav");
+  list.Command5_Click();
+  list.List1->setCurrentRow(0);
+  EXPECT_EQ(played.last(), "/music\\One\\01 Intro.wav");
+  list.Command5_Click();
+  SaveList& save = Form<SaveList>();
+  save.Text1->setText("Intros");
+  save.Picture1_Click();
+  const QString saved = "1* /music\\Two\\01 Intro.wav\r\n2* /music\\One\\01 Intro.wav\r\nNumberFiles=2\r\n\r\n";
+  EXPECT_EQ(ReadData("Data\\Intros.mpd"), saved);
+
+  // Loaded again (here or through the player's chooser) and saved, each
+  // entry keeps its own track, also one the library no longer holds.
+  Write("Data/Old.mpd", "1* /old\\01 Intro.wav\r\nNumberFiles=1\r\n\r\n");
+  list.List3->setCurrentItem(list.List3->findItems("Intros", Qt::MatchExactly)[0]);
+  list.Command1_Click();
+  Form<Player>().Combo1->addItem("Old");
+  Form<Player>().Combo1->setCurrentText("Old");
+  Form<Player>().Combo1_Click();
+  ASSERT_EQ(list.List2->count(), 3);
+  list.Command2_Click();
+  EXPECT_EQ(ReadData("Data\\Intros.mpd"),
+            "1* /music\\Two\\01 Intro.wav\r\n2* /music\\One\\01 Intro.wav\r\n3* /old\\01 Intro.wav\r\n"
+            "NumberFiles=3\r\n\r\n");
+}
+
 TEST_F(Music, ThePlayModesStepThroughTheCurrentList) {
   Write("Data/mpfiles.dat", kLibrary);
   Player& player = Form<Player>();
