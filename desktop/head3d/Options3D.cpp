@@ -109,13 +109,17 @@ Options3D::Options3D() {
   List1 = new QListWidget(this);
   List1->setObjectName(QStringLiteral("List1"));
   DesignGeometry(List1, 290, 162, 150, 150);
-  connect(List1, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
+  // A mouse press makes a row current before it selects it, so the current
+  // row's signal would find nothing selected yet: follow the selection, which
+  // a click, the keys and code all change, while a focus that only makes a
+  // row current leaves the texture set alone.
+  connect(List1, &QListWidget::itemSelectionChanged, this, [this] { List1_Click(); });
 
   Caption(this, QStringLiteral("Profiles"), 460, 4, 180, 16);
   List2 = new QListWidget(this);
   List2->setObjectName(QStringLiteral("List2"));
   DesignGeometry(List2, 460, 24, 180, 180);
-  connect(List2, &QListWidget::currentRowChanged, this, [this] { List2_Click(); });
+  connect(List2, &QListWidget::itemSelectionChanged, this, [this] { List2_Click(); });
   Text1 = new QLineEdit(this);
   Text1->setObjectName(QStringLiteral("Text1"));
   DesignGeometry(Text1, 460, 210, 180, 22);

@@ -13,6 +13,7 @@
 #include "head3d/SubMind.h"
 #include "head3d/tests/head_fixture.h"
 #include "qt/clock.h"
+#include "qt/testing/list_click.h"
 #include "scene3d/Vexa3D.h"
 #include "shell/PictureBox.h"
 #include "shell/Windows.h"
@@ -244,7 +245,10 @@ TEST_F(HeadTest, TheAvatarRoomSavesListsAndDeletesNamedProfiles) {
   EXPECT_TRUE(room.Text1->text().isEmpty());
   EXPECT_TRUE(Read("3DMedia/Data/Profiles/Head2.3p1").contains("Thin=0\r\nFat=30\r\n"));
 
-  room.List2->setCurrentRow(room.List2->count() - 1);
+  room.show();
+  ClickListRow(room.List1, "x.ts");
+  EXPECT_EQ(TextureSetName, "x.ts");
+  ClickListRow(room.List2, "Head2");
   EXPECT_EQ(room.Text1->text(), "Head2");
   room.Image8_Click();
   EXPECT_EQ(room.List2->count(), 1);

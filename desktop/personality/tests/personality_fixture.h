@@ -8,11 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QMouseEvent>
 
 #include "base/cp1252.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/PersonalityState.h"
+#include "qt/testing/list_click.h"
 #include "shell/SettingsState.h"
 #include "shell/StartUp.h"
 #include "shell/tests/mainwindow_fixture.h"
@@ -29,20 +29,6 @@ class PersonalityEngine : public RecordingEngine {
     return S_OK;
   }
 };
-
-// A click of the mouse on the row of `list` showing `text`, as the user makes
-// it: the press makes the row current before it selects it.
-inline void ClickListRow(QListWidget* list, const QString& text) {
-  const auto found = list->findItems(text, Qt::MatchExactly);
-  ASSERT_FALSE(found.isEmpty()) << text.toStdString();
-  const QPointF at = QRectF(list->visualItemRect(found.back())).center();
-  QWidget* viewport = list->viewport();
-  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent e(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(viewport, &e);
-  }
-}
 
 class PersonalityTest : public WindowTest {
  protected:

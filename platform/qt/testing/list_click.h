@@ -1,0 +1,23 @@
+// A click of the mouse on a list row, delivered as the user makes it, for the
+// tests of windows whose lists act on a click.
+#pragma once
+
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+// A click of the mouse on the row of `list` showing `text`, as the user makes
+// it: the press makes the row current before it selects it.
+inline void ClickListRow(QListWidget* list, const QString& text) {
+  const auto found = list->findItems(text, Qt::MatchExactly);
+  ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+  const QPointF at = QRectF(list->visualItemRect(found.back())).center();
+  QWidget* viewport = list->viewport();
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &e);
+  }
+}
