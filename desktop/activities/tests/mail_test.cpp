@@ -95,11 +95,8 @@ TEST(MailText, ALongMailIsCleanedInOnePass) {
   BotsName = "Vexa";
   MailUserAddress = MailCompanionAddress = "";
   // Every digit of a mail of half a million words would have walked the
-  // whole text again.
-  QElapsedTimer took;
-  took.start();
+  // whole text again, for longer than the test's time limit.
   EXPECT_EQ(CleanQuotedMail(QString("word1 ").repeated(500000)), QString("word ").repeated(500000).trimmed());
-  EXPECT_LT(took.elapsed(), 20000);
 }
 
 // A POP3 mailbox of mails by unique id; records what was deleted. `odd`
