@@ -1,6 +1,10 @@
 #include "activities/MusicState.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include "base/cp1252.h"
+#include "qt/paths.h"
 
 #include "shell/shellhelpers.h"
 
@@ -133,4 +137,35 @@ QStringList SavedPlaylistNames() {
   for (const QString& file : data.entryList({QStringLiteral("*.mpd*")}, QDir::Files, QDir::Unsorted))
     names << file.left(file.size() - 4);
   return names;
+}
+
+QString PlayableMediaPath(const QString& stored, const QString& appPath) {
+  const QString found = vexa::qt::ResolvePath(stored, appPath);
+  if (QFileInfo::exists(found) || !stored.contains(QLatin1Char('?'))) return found;
+  auto asStored = [](const QString& name) {
+    return QString::fromStdU16String(vexa::Cp1252ToUtf16(vexa::Utf16ToCp1252(name.toStdU16String())));
+  };
+  const QStringList parts = found.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  QString current = found.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+  for (const QString& part : parts) {
+    auto join = [&](const QString& name) {
+      return current.isEmpty() || current.endsWith(QLatin1Char('/')) ? current + name : current + '/' + name;
+    };
+    QString next = join(part);
+    if (!QFileInfo::exists(next)) {
+      if (!part.contains(QLatin1Char('?'))) return found;
+      const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
+      QString match;
+      int matches = 0;
+      for (const QString& e : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (asStored(e).compare(part, Qt::CaseInsensitive) == 0) {
+          match = e;
+          ++matches;
+        }
+      if (matches != 1) return found;
+      next = join(match);
+    }
+    current = next;
+  }
+  return current;
 }

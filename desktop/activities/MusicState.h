@@ -47,5 +47,11 @@ QStringList MusicLinePaths(const QString& text, int count);
 // the library (`missing` receives it).
 std::optional<QString> PlaylistText(const QStringList& names, const QString& library, QString* missing = nullptr,
                                     const QStringList& paths = {});
+// The file a list's path stands for. The lists are CP-1252 text, so a
+// character of a file name that has no place there is stored as "?": a part
+// of the path not found as written (nor without case) is the one entry of
+// its folder whose name reads so in CP-1252. Several such entries match
+// none, so that no other track plays in its place.
+QString PlayableMediaPath(const QString& stored, const QString& appPath);
 // The names of the saved playlists in "Data\", without ".mpd".
 QStringList SavedPlaylistNames();

@@ -135,7 +135,7 @@ void MediaPlayerControl::SetURL(const QString& url) {
   }
   EnsurePlayer();
   // The lists write Windows separators after the scanned folder.
-  player_->setSource(QUrl::fromLocalFile(vexa::qt::ResolvePath(url, AppPathOrDefault())));
+  player_->setSource(QUrl::fromLocalFile(PlayableMediaPath(url, AppPathOrDefault())));
   player_->play();
 }
 

@@ -1,10 +1,14 @@
 // The music lists and the player: the list rules, the music-list window's
 // playing and playlists, and the player's three play modes.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "activities/MusicList.h"
 #include "activities/MusicState.h"
 #include "activities/Player.h"
+#include "shell/MainMenus.h"
 #include "shell/SettingsState.h"
 #include "shell/tests/mainwindow_fixture.h"
 
@@ -169,6 +173,38 @@ TEST_F(Music, ANameInSeveralFoldersPlaysAndSavesTheTrackThatWasChosen) {
   EXPECT_EQ(ReadData("Data\\Intros.mpd"),
             "1* /music\\Two\\01 Intro.wav\r\n2* /music\\One\\01 Intro.wav\r\n3* /old\\01 Intro.wav\r\n"
             "NumberFiles=3\r\n\r\n");
+}
+
+TEST_F(Music, ScannedNamesOutsideTheListsCharacterSetStillPlayTheirOwnFile) {
+  QTemporaryDir music;
+  ASSERT_TRUE(music.isValid());
+  // Each file, and the file its scanned line plays ("" when none may).
+  const struct {
+    QString file, plays;
+  } cases[] = {
+      {"café ☃.wav", "café ☃.wav"},
+      {"Ünïcode ☃/Zoë 🎵.wav", "Ünïcode ☃/Zoë 🎵.wav"},
+      {"why?.wav", "why?.wav"},
+      {"plain.wav", "plain.wav"},
+      {"桜.wav", ""},  // stored as "?.wav", as is the next one: neither can be told
+      {"空.wav", ""},
+  };
+  for (const auto& c : cases) {
+    QDir().mkpath(QFileInfo(music.filePath(c.file)).absolutePath());
+    QFile f(music.filePath(c.file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  dialogs.fileAnswers = {music.path()};
+  Form<MainMenus>().mnuScan_Click();
+  const QString library = ReadData("Data\\mpfiles.dat");
+  const std::optional<int> count = MusicListCount(library);
+  ASSERT_EQ(count, 6);
+  QStringList plays;
+  for (const QString& stored : MusicLinePaths(library, *count)) {
+    const QString path = PlayableMediaPath(stored, AppPath);
+    plays << (QFileInfo::exists(path) ? QDir(music.path()).relativeFilePath(path) : QString());
+  }
+  for (const auto& c : cases) EXPECT_EQ(plays.count(c.plays), c.plays.isEmpty() ? 2 : 1) << c.file.toStdString();
 }
 
 TEST_F(Music, ThePlayModesStepThroughTheCurrentList) {
