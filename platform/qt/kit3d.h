@@ -177,6 +177,10 @@ struct MeshGroup {
   std::vector<float> joints;
   std::vector<float> weights;
   int texture = 0;
+  // The file says that only the side its triangles turn counter-clockwise
+  // towards is ever seen (a glTF material that is not double-sided): the
+  // other side need not be drawn.
+  bool oneSided = false;
   int VertexCount() const { return int(positions.size() / 3); }
   bool Skinned() const { return !joints.empty() && joints.size() == positions.size() / 3 * 4; }
 };
@@ -213,6 +217,7 @@ class Mesh {
     (void)on;
     cullMode_ = mode;
   }
+  int CullMode() const { return cullMode_; }
   bool AlphaTest() const { return alphaTest_; }
   int AlphaRef() const { return alphaRef_; }
   bool Blending() const { return blending_; }

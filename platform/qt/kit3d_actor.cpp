@@ -4,6 +4,9 @@
 // it) into the matrices the GPU skins with.
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
@@ -95,7 +98,10 @@ int GroupNumber(const aiMesh* mesh, const aiScene* scene, int index) {
   return ok ? n : index;
 }
 
-const aiScene* Import(Assimp::Importer& importer, const QString& file) {
+// `materials` is the number of materials a glTF file gives itself (which
+// say which sides of its triangles are seen), 0 for any other file.
+const aiScene* Import(Assimp::Importer& importer, const QString& file, int& materials) {
+  materials = 0;
   const QString path = ResolveFile(file);
   QFile f(path);
   if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) {
@@ -106,6 +112,17 @@ const aiScene* Import(Assimp::Importer& importer, const QString& file) {
   // Most of the kit's models are Wavefront text whatever their extension;
   // a glTF says so in its first bytes (binary) or is a JSON object (text).
   const char* hint = bytes.startsWith("glTF") ? "glb" : bytes.trimmed().startsWith('{') ? "gltf" : "obj";
+  if (hint[0] == 'g') {
+    // A binary glTF's JSON is its first chunk, after the 12-byte header and
+    // the chunk's length and type.
+    QByteArray json = bytes;
+    if (hint[2] == 'b') {
+      quint32 length = 0;
+      if (bytes.size() >= 20) std::memcpy(&length, bytes.constData() + 12, 4);
+      json = bytes.size() >= 20 && length <= quint32(bytes.size() - 20) ? bytes.mid(20, int(length)) : QByteArray();
+    }
+    materials = int(QJsonDocument::fromJson(json).object().value(QLatin1String("materials")).toArray().size());
+  }
   const aiScene* scene = importer.ReadFileFromMemory(bytes.constData(), size_t(bytes.size()),
                                                      aiProcess_Triangulate | aiProcess_FlipUVs, hint);
   if (!scene || !scene->mNumMeshes) {
@@ -224,7 +241,10 @@ quint64 Mesh::NextRevision() { return g_revision++; }
 
 // Reads every part of a model file into texture groups; with a skeleton,
 // each vertex also gets its four strongest bones.
-static std::vector<MeshGroup> ReadGroups(const aiScene* scene, const SkeletonData* skeleton) {
+// A part is one-sided when its material is one of the glTF file's own
+// (assimp adds its default after them) and is not double-sided. A file that
+// does not say keeps both sides drawn, as every other kind of file.
+static std::vector<MeshGroup> ReadGroups(const aiScene* scene, const SkeletonData* skeleton, int materials) {
   std::vector<MeshGroup> groups;
   for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
     const aiMesh* m = scene->mMeshes[i];
@@ -232,6 +252,12 @@ static std::vector<MeshGroup> ReadGroups(const aiScene* scene, const SkeletonDat
     if (number < 0 || number > 255) continue;
     if (int(groups.size()) <= number) groups.resize(size_t(number) + 1);
     MeshGroup& g = groups[size_t(number)];
+    // A group is one-sided only when every part of it is.
+    int twoSided = 1;
+    if (int(m->mMaterialIndex) < materials && m->mMaterialIndex < scene->mNumMaterials &&
+        scene->mMaterials[m->mMaterialIndex]->Get(AI_MATKEY_TWOSIDED, twoSided) != aiReturn_SUCCESS)
+      twoSided = 0;  // glTF's default
+    g.oneSided = (g.positions.empty() || g.oneSided) && !twoSided;
     std::vector<std::array<std::pair<float, float>, 4>> influence;
     if (skeleton && m->mNumBones) {
       influence.assign(m->mNumVertices, {});
@@ -286,9 +312,10 @@ static std::vector<MeshGroup> ReadGroups(const aiScene* scene, const SkeletonDat
 
 bool Mesh::Load(const QString& file) {
   Assimp::Importer importer;
-  const aiScene* scene = Import(importer, file);
+  int materials = 0;
+  const aiScene* scene = Import(importer, file, materials);
   if (!scene) return false;
-  std::vector<MeshGroup> groups = ReadGroups(scene, nullptr);
+  std::vector<MeshGroup> groups = ReadGroups(scene, nullptr, materials);
   // Textures set before a reload stay on their groups.
   for (size_t i = 0; i < groups.size() && i < groups_.size(); ++i) groups[i].texture = groups_[i].texture;
   groups_ = std::move(groups);
@@ -326,10 +353,11 @@ Actor::~Actor() = default;
 
 bool Actor::Load(const QString& file) {
   Assimp::Importer importer;
-  const aiScene* scene = Import(importer, file);
+  int materials = 0;
+  const aiScene* scene = Import(importer, file, materials);
   if (!scene) return false;
   std::shared_ptr<SkeletonData> skeleton = ReadSkeleton(scene);
-  std::vector<MeshGroup> groups = ReadGroups(scene, skeleton.get());
+  std::vector<MeshGroup> groups = ReadGroups(scene, skeleton.get(), materials);
   for (size_t i = 0; i < groups.size() && i < groups_.size(); ++i) groups[i].texture = groups_[i].texture;
 
   // Morph targets of the file, in the order of the first part that has

@@ -528,6 +528,9 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     // A closed surface (see Facing): +1 when its triangles turn counter-
     // clockwise seen from outside, -1 clockwise; 0 for an open one.
     int facing = 0;
+    // The facing is the file's word (a one-sided group), not found here:
+    // a mesh set to draw both sides keeps them.
+    bool declared = false;
   };
   struct CachedShape {
     quint64 revision = 0, layout = 0;
@@ -619,6 +622,16 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
         c.anyClosed = true;
       }
     }
+    // A group its file calls one-sided shows the side towards which its
+    // triangles turn counter-clockwise, whether or not it is closed: a
+    // figure's body, whose parts leave out the faces buried in each other,
+    // encloses space as a whole without being closed part by part.
+    for (size_t gi = 0; gi < groups.size() && gi < c.groups.size(); ++gi)
+      if (!c.groups[gi].facing && groups[gi].oneSided && c.groups[gi].count) {
+        c.groups[gi].facing = 1;
+        c.groups[gi].declared = true;
+        c.anyClosed = true;
+      }
   }
 
   // The boxes the shape's vertices lie in as last sent (Gather's copy).
@@ -1257,6 +1270,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     const bool mayCull = cached.anyClosed && !mesh.AlphaTest() && !mesh.Blending() && mesh.DepthWrite() && !far &&
                          WhollyAhead(cached, model, bones, eye);
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+    auto facingOf = [&](const CachedGroup& g) { return mayCull && !(g.declared && mesh.CullMode() == 1) ? g.facing : 0; };
     // The runs of triangles that lie wholly beyond the lamp's reach take no
     // light from it: drawn with the program made without the lamp, they
     // show the same colours for less (the ground far from the lamp, most of
@@ -1302,12 +1316,12 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       }
       const GLuint tex = textureOf(i);
       const bool skinned = g.skinned && boneCount > 0;
-      const int facing = mayCull ? g.facing : 0;
+      const int facing = facingOf(g);
       GLsizei count = g.count;
       for (++i; i < groups; ++i) {
         const CachedGroup& next = cached.groups[i];
         if (next.count && (textureOf(i) != tex || (next.skinned && boneCount > 0) != skinned ||
-                           (mayCull ? next.facing : 0) != facing))
+                           facingOf(next) != facing))
           break;
         count += next.count;
       }

@@ -138,6 +138,11 @@ struct Part {
     std::function<bool(V3)> keep;
   };
   std::vector<Cover> covers;
+  // A wide opening shows the inside of its faces (a skirt seen from
+  // below): its group's file material draws both sides. Every other part
+  // is closed, or its openings lie against the body it covers, so only the
+  // outer sides of its faces show.
+  bool open = false;
   // Enough faces for a round look at the scene's size, few enough that a
   // software renderer draws both figures with all their clothes in time.
   int rings = 7, segments = 10;
@@ -660,8 +665,11 @@ QByteArray WritePiece(const Piece& piece, const Piece* base, const std::vector<B
   std::map<int, std::vector<quint32>> corners;
   const std::vector<std::function<bool(V3, V3, V3)>> hidden =
       BuriedFaces(piece, base, bones, morphs, clips, height, lift);
-  for (size_t i = 0; i < piece.parts.size(); ++i)
+  std::map<int, bool> open;
+  for (size_t i = 0; i < piece.parts.size(); ++i) {
     Triangulate(piece.parts[i], groups[piece.parts[i].group], corners[piece.parts[i].group], hidden[i]);
+    open[piece.parts[i].group] = open[piece.parts[i].group] || piece.parts[i].open;
+  }
   QJsonArray meshes, sceneNodes{0};
   for (auto& [group, all] : groups) {
     // Only the vertices a kept triangle uses, in their order, and each
@@ -715,7 +723,8 @@ QByteArray WritePiece(const Piece& piece, const Piece* base, const std::vector<B
       weights.append(0);
     }
     const QString name = QString::fromStdString(piece.file) + QString::number(group);
-    QJsonObject primitive{{"attributes", attributes}, {"mode", 4}, {"indices", glb.AddCorners(corners[group])}};
+    QJsonObject primitive{
+        {"attributes", attributes}, {"mode", 4}, {"indices", glb.AddCorners(corners[group])}, {"material", open[group] ? 1 : 0}};
     QJsonObject mesh{{"name", name}};
     if (!targets.isEmpty()) {
       primitive["targets"] = targets;
@@ -734,6 +743,7 @@ QByteArray WritePiece(const Piece& piece, const Piece* base, const std::vector<B
                    {"scenes", QJsonArray{QJsonObject{{"nodes", sceneNodes}}}},
                    {"nodes", nodes},
                    {"meshes", meshes},
+                   {"materials", QJsonArray{QJsonObject{{"doubleSided", false}}, QJsonObject{{"doubleSided", true}}}},
                    {"skins", QJsonArray{QJsonObject{{"joints", joints}, {"inverseBindMatrices", skinIbm}}}}};
   if (piece.main) {
     QJsonArray animations;
@@ -1124,8 +1134,9 @@ int main(int argc, char** argv) {
     return parts;
   };
   auto tube = [](const std::string& tag, int bone, int group, V3 base, std::vector<std::pair<double, double>> profile,
-                 double depth = 0.8) {
+                 double depth = 0.8, bool open = false) {
     Part p;
+    p.open = open;
     p.tag = tag;
     p.bone = bone;
     p.group = group;
@@ -1195,13 +1206,13 @@ int main(int argc, char** argv) {
                       {"GirlSweaterMorph1"}});
     pieces.push_back({"GirlSkirt",
                       {tube("skirt", B("Pelvis"), 0, {0, hip - 0.23 * h, 0.01 * h},
-                            {{0, 0.2 * h}, {0.12 * h, 0.165 * h}, {0.23 * h, 0.135 * h}, {0.26 * h, 0.115 * h}}, 0.75)},
+                            {{0, 0.2 * h}, {0.12 * h, 0.165 * h}, {0.23 * h, 0.135 * h}, {0.26 * h, 0.115 * h}}, 0.75, true)},
                       {"GirlskirtMorph1"}});
     pieces.push_back({"GirlDress",
                       join(shell(b, {"chest", "waist", "belly", "breast", "hips", "butt"}, 1.0, 0, 0.5, 0.5,
                                  above(hip - 0.05 * h)),
-                           {tube("skirt", B("Pelvis"), 0, {0, hip - 0.25 * h, 0.01 * h},
-                                 {{0, 0.22 * h}, {0.2 * h, 0.16 * h}, {0.26 * h, 0.13 * h}}, 0.75)}),
+                           {tube("skirt", B("Pelvis"), 1, {0, hip - 0.25 * h, 0.01 * h},
+                                 {{0, 0.22 * h}, {0.2 * h, 0.16 * h}, {0.26 * h, 0.13 * h}}, 0.75, true)}),
                       {}});
     {
       const V3 ring = at("L_Middle1") + V3{0, -0.012 * h, 0};
@@ -1387,10 +1398,13 @@ int main(int argc, char** argv) {
                      {"scene", 0},
                      {"scenes", QJsonArray{QJsonObject{{"nodes", QJsonArray{0}}}}},
                      {"nodes", QJsonArray{QJsonObject{{"name", "Backdrop0"}, {"mesh", 0}}}},
+                     // Seen from inside.
+                     {"materials", QJsonArray{QJsonObject{{"doubleSided", true}}}},
                      {"meshes", QJsonArray{QJsonObject{
                                     {"name", "Backdrop0"},
                                     {"primitives", QJsonArray{QJsonObject{{"attributes", attributes},
                                                                           {"mode", 4},
+                                                                          {"material", 0},
                                                                           {"indices", glb.AddCorners(drumCorners)}}}}}}}};
     write(data + "Figures/Backdrop.glb", glb.Finish(gltf));
   }

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -480,6 +483,51 @@ QByteArray Box(bool inward, bool open) {
   return obj;
 }
 
+// The box of Box(false, open) as a glTF text with its data inline, its
+// faces counter-clockwise seen from outside as glTF has them; `sides` is
+// its material's "doubleSided" (no material when undefined).
+QByteArray GltfBox(bool open, QJsonValue sides) {
+  QByteArray positions, uvs;
+  auto put = [](QByteArray& to, std::initializer_list<float> values) {
+    for (float v : values) to.append(reinterpret_cast<const char*>(&v), sizeof v);
+  };
+  const QByteArray obj = Box(false, open);
+  QList<std::array<float, 3>> corners;
+  int count = 0;
+  for (const QByteArray& line : obj.split('\n')) {
+    const QList<QByteArray> w = line.split(' ');
+    if (w[0] == "v") corners.push_back({w[1].toFloat(), w[2].toFloat(), w[3].toFloat()});
+    if (w[0] != "f") continue;
+    for (int k = 1; k <= 3; ++k) {
+      const auto& c = corners[corners.size() + w[k].split('/')[0].toInt()];
+      put(positions, {c[0], c[1], c[2]});
+      put(uvs, {w[k].split('/')[1] == "1" ? 0.25f : 0.75f, 0.5f});
+      ++count;
+    }
+  }
+  const QByteArray data = positions + uvs;
+  QJsonObject primitive{{"attributes", QJsonObject{{"POSITION", 0}, {"TEXCOORD_0", 1}}}};
+  QJsonObject gltf{
+      {"asset", QJsonObject{{"version", "2.0"}}},
+      {"scene", 0},
+      {"scenes", QJsonArray{QJsonObject{{"nodes", QJsonArray{0}}}}},
+      {"nodes", QJsonArray{QJsonObject{{"name", "Box0"}, {"mesh", 0}}}},
+      {"buffers", QJsonArray{QJsonObject{{"byteLength", data.size()},
+                                         {"uri", QString("data:application/octet-stream;base64,") +
+                                                     QString::fromLatin1(data.toBase64())}}}},
+      {"bufferViews", QJsonArray{QJsonObject{{"buffer", 0}, {"byteLength", positions.size()}},
+                                 QJsonObject{{"buffer", 0}, {"byteOffset", positions.size()}, {"byteLength", uvs.size()}}}},
+      {"accessors", QJsonArray{QJsonObject{{"bufferView", 0}, {"componentType", 5126}, {"count", count}, {"type", "VEC3"},
+                                           {"min", QJsonArray{-1, -1, -1}}, {"max", QJsonArray{1, 1, 1}}},
+                               QJsonObject{{"bufferView", 1}, {"componentType", 5126}, {"count", count}, {"type", "VEC2"}}}}};
+  if (!sides.isUndefined()) {
+    gltf["materials"] = QJsonArray{QJsonObject{{"doubleSided", sides}}};
+    primitive["material"] = 0;
+  }
+  gltf["meshes"] = QJsonArray{QJsonObject{{"name", "Box0"}, {"primitives", QJsonArray{primitive}}}};
+  return QJsonDocument(gltf).toJson(QJsonDocument::Compact);
+}
+
 // Faces turned away from the eye are left out only where nothing can show
 // them: a closed box shows its near face whichever way its faces turn and
 // when mirrored; an open one and one the eye is inside show their inner
@@ -522,6 +570,66 @@ TEST_F(KitRender, ABoxShowsTheFacesThatFaceTheEyeAndItsInsideWhereItIsSeen) {
       EXPECT_LT(centre.green(), 60) << c.what;
     else
       EXPECT_GT(centre.green(), 150) << c.what;
+  }
+  k::Lights::Shared().SetLighting(true);
+}
+
+// A glTF's own material says whether the inner side of its faces is ever
+// seen: an open box one-sided in its file shows nothing through its
+// opening (the eye sees only the back of its inner faces), double-sided or
+// without a material of the file's own it shows its inside, as it does when
+// the mesh is set to draw both sides. Closed, its near face shows whether
+// or not it is mirrored.
+TEST_F(KitRender, AGltfSaysWhichSideOfItsFacesIsSeen) {
+  QImage halves(16, 8, QImage::Format_RGB32);
+  halves.fill(Qt::white);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) halves.setPixel(x, y, qRgb(255, 0, 0));
+  ASSERT_TRUE(halves.save(dir.filePath(QStringLiteral("halves.png"))));
+  const int texture = k::Textures::Shared().Load(QStringLiteral("halves.png"));
+  k::Lights::Shared().SetLighting(false);
+  enum Shows { kNothing, kNearFace, kInside };
+  struct Case {
+    const char* what;
+    bool open;
+    QJsonValue sides;
+    int cullMode;
+    bool mirrored;
+    Shows shows;
+  } cases[] = {
+      {"one-sided, open", true, false, 0, false, kNothing},
+      {"one-sided, open, mirrored", true, false, 0, true, kNothing},
+      {"one-sided, closed", false, false, 0, false, kNearFace},
+      {"one-sided, closed, mirrored", false, false, 0, true, kNearFace},
+      {"double-sided, open", true, true, 0, false, kInside},
+      {"no material of its own, open", true, QJsonValue::Undefined, 0, false, kInside},
+      {"one-sided, open, drawn on both sides", true, false, 1, false, kInside},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString file = QStringLiteral("box%1.gltf").arg(n++);
+    Write(dir.filePath(file), GltfBox(c.open, c.sides));
+    k::Scene scene;
+    k::Mesh* box = scene.CreateMesh(QStringLiteral("box"));
+    ASSERT_TRUE(box->Load(file)) << c.what;
+    box->SetTexture(texture);
+    box->SetScale(c.mirrored ? -1 : 1, 1, 1);
+    if (c.cullMode) box->SetCullMode(c.cullMode, true);
+    viewport->GetCamera().SetPosition(0, 0, -8);
+    viewport->GetCamera().SetLookAt(0, 0, 10);
+    engine.Select(viewport);
+    engine.Clear();
+    box->Draw();
+    const QColor centre(Frame().pixel(100, 75));
+    if (c.shows == kNothing) {
+      EXPECT_LT(centre.red(), 60) << c.what;
+    } else {
+      EXPECT_GT(centre.red(), 150) << c.what;
+      if (c.shows == kNearFace)
+        EXPECT_LT(centre.green(), 60) << c.what;
+      else
+        EXPECT_GT(centre.green(), 150) << c.what;
+    }
   }
   k::Lights::Shared().SetLighting(true);
 }
