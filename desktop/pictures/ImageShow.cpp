@@ -132,6 +132,21 @@ void ImageShow::ShowPicture(const QImage& picture, double widthTwips, int minWid
   resize(std::max(w, TwipsToPixelsX(minWidthTwips)), h);
   // The caption stands along the picture's bottom edge.
   Label2->move(Label2->x(), h - Label2->height() - TwipsToPixelsY(45));
+  KeepWhollyOnScreen();
+}
+
+void ImageShow::KeepWhollyOnScreen() {
+  // The window's place suits a screen wider than many: where a picture
+  // would reach past the screen's right or lower edge, the window moves in
+  // just far enough to show it whole, never past the left or upper edge.
+  const QScreen* s = screen();
+  if (!s) return;
+  const QRect room = s->availableGeometry();
+  const QRect frame = frameGeometry();
+  QPoint to = pos();
+  if (frame.right() > room.right()) to.rx() -= std::min(frame.right() - room.right(), frame.left() - room.left());
+  if (frame.bottom() > room.bottom()) to.ry() -= std::min(frame.bottom() - room.bottom(), frame.top() - room.top());
+  if (to != pos()) move(to);
 }
 
 void ImageShow::resizeEvent(QResizeEvent*) {

@@ -31,6 +31,8 @@ class ImageShow : public QWidget {
   // Shows the picture 5500 twips high and `widthTwips` wide; the window
   // becomes as wide as the picture, at least `minWidthTwips`.
   void ShowPicture(const QImage& picture, double widthTwips, int minWidthTwips);
+  // Moves the window where the screen shows it whole, if it can.
+  void KeepWhollyOnScreen();
 
  protected:
   void resizeEvent(QResizeEvent* e) override;

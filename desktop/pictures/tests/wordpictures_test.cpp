@@ -210,6 +210,9 @@ TEST_F(WordPictures, TheRepliesWordsShowTheirPicture) {
   EXPECT_EQ(show.Image1->height(), vexa::qt::TwipsToPixelsY(5500));
   EXPECT_EQ(show.Image1->width(), vexa::qt::TwipsToPixelsX(ScaledWidthTwips(HimetricOf(400), HimetricOf(300), 5500)));
   EXPECT_EQ(show.width(), show.Image1->width());
+  // Its place was laid out for a wider screen than this one: it moves in
+  // to show the picture whole.
+  EXPECT_TRUE(show.screen()->availableGeometry().contains(show.frameGeometry()));
 
   // Two candidates: one is picked and the caption goes empty.
   WordImagesCfgText = "\r\ndog1.jpg= dog\r\ndog2.jpg= dog\r\n=&@\r\n";
