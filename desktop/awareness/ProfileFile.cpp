@@ -17,7 +17,10 @@ ProfileRecord ReadProfileRecord(const QString& text, qsizetype head, const QStri
   if (c < 0) return r;
   const qsizetype w = c - s;
   for (int k = 0; k < 13; ++k) {
-    if (const std::optional<double> v = BasicNumber(text.mid(s + 3 * k, w))) r.values[k] = int(std::floor(*v));
+    // A number beyond a whole number's range counts as no number: its slider
+    // keeps its level instead of taking an undefined conversion.
+    const std::optional<double> v = BasicNumber(text.mid(s + 3 * k, w));
+    if (v && *v >= -2147483648.0 && *v < 2147483648.0) r.values[k] = int(std::floor(*v));
   }
   qsizetype at = c + 37;
   for (QString& t : r.texts) t = NextField(text, at);

@@ -78,7 +78,11 @@ TEST_F(Profiles, TheReaderStepsThreeCharactersAndSplitsAtEveryComma) {
       // Idea 1's text "a,b": every later field moves one on.
       "Profile=Comma:" + zeros + "00,a,b," + QString(",").repeated(9) + "1,1," + QString("0,").repeated(11) + "\r\n"
       // Switch fields: 1 is on, anything else off.
-      "Profile=Sw:" + zeros + "00," + QString(",").repeated(10) + "1,0,,2,x,1.2,0.6,1,1,1,1,1,1,\r\n";
+      "Profile=Sw:" + zeros + "00," + QString(",").repeated(10) + "1,0,,2,x,1.2,0.6,1,1,1,1,1,1,\r\n"
+      // A number beyond a whole number's range is no number.
+      "Profile=Big:99999999999," + zeros + "\r\nProfile=Small:-9999999999," + zeros + "\r\n";
+  for (const char* name : {"Big", "Small"})
+    EXPECT_EQ(ReadProfileRecord(text, FindRecord(text, name), name).values[0], std::nullopt) << name;
   const ProfileRecord hand = ReadProfileRecord(text, FindRecord(text, "Hand"), "Hand");
   EXPECT_THAT(std::vector(hand.values.begin(), hand.values.begin() + 4), ElementsAre(5, 2, 4, 6));
   const ProfileRecord comma = ReadProfileRecord(text, FindRecord(text, "Comma"), "Comma");
