@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/textfile.h"
 
@@ -57,15 +58,25 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// "a\\b\c\" -> "a\b\c". nullopt for names the file format cannot hold.
+// Windows' own limits: a key's name is at most 255 characters and a tree at
+// most 512 levels deep. Every level of a key is a key of its own, each
+// holding its whole path, so without the bound one long line of a hive
+// would take memory by the square of its length.
+constexpr std::size_t kMaxKeyPart = 255;
+constexpr std::size_t kMaxKeyDepth = 512;
+
+// "a\\b\c\" -> "a\b\c". nullopt for names the file format cannot hold and
+// for names beyond Windows' limits.
 std::optional<std::string> NormalizeKey(std::string_view key) {
   std::string out;
+  std::size_t depth = 0;
   std::size_t i = 0;
   while (i <= key.size()) {
     std::size_t j = key.find('\\', i);
     if (j == std::string_view::npos) j = key.size();
     std::string_view part = key.substr(i, j - i);
     if (!part.empty()) {
+      if (part.size() > kMaxKeyPart || ++depth > kMaxKeyDepth) return std::nullopt;
       for (char c : part)
         if (c == '\n' || c == '\r' || c == '\0') return std::nullopt;
       if (!out.empty()) out += '\\';
@@ -86,14 +97,21 @@ class Hive {
     auto it = index_.find(Fold(path));
     return it == index_.end() ? nullptr : &keys_[it->second];
   }
-  // Creates the key and every missing parent. Returns the key.
+  // Creates the key and every missing parent, parents first. Returns the key.
   Key& Create(const std::string& path) {
     if (Key* k = Find(path)) return *k;
-    const std::size_t slash = path.rfind('\\');
-    if (slash != std::string::npos) Create(path.substr(0, slash));
-    index_[Fold(path)] = keys_.size();
-    keys_.push_back(Key{path, {}});
-    return keys_.back();
+    std::size_t from = 0;
+    while (true) {
+      const std::size_t slash = path.find('\\', from);
+      const std::string part = path.substr(0, slash);
+      std::string folded = Fold(part);
+      if (index_.find(folded) == index_.end()) {
+        index_.emplace(std::move(folded), keys_.size());
+        keys_.push_back(Key{part, {}});
+      }
+      if (slash == std::string::npos) return keys_[index_.at(Fold(path))];
+      from = slash + 1;
+    }
   }
   // Removes the key and everything under it. True when something went.
   bool Remove(const std::string& path) {
@@ -201,6 +219,9 @@ std::string Hive::Serialize() const {
 Hive Hive::Parse(std::string_view text) {
   Hive h;
   Key* current = nullptr;
+  std::size_t currentIndex = 0;
+  // "<key index>\<folded value name>" -> the value's place in its key.
+  std::unordered_map<std::string, std::size_t> seen;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -212,6 +233,7 @@ Hive Hive::Parse(std::string_view text) {
     if (line.front() == '[' && line.back() == ']') {
       auto path = NormalizeKey(line.substr(1, line.size() - 2));
       current = path ? &h.Create(*path) : nullptr;
+      if (current) currentIndex = static_cast<std::size_t>(current - h.keys_.data());
       continue;
     }
     if (!current) continue;
@@ -235,14 +257,15 @@ Hive Hive::Parse(std::string_view text) {
     } else if (!ReadQuoted(line, pos, v.text)) {
       continue;
     }
-    // A name written twice keeps the later value.
-    bool replaced = false;
-    for (Value& old : current->values)
-      if (EqualNoCase(old.name, v.name)) {
-        old = v;
-        replaced = true;
-      }
-    if (!replaced) current->values.push_back(std::move(v));
+    // A name written twice keeps the later value. Names are looked up by
+    // their key and folded name, so a key of many values reads in one pass.
+    std::string slot = std::to_string(currentIndex) + '\\' + Fold(v.name);
+    if (auto it = seen.find(slot); it != seen.end()) {
+      current->values[it->second] = std::move(v);
+    } else {
+      seen.emplace(std::move(slot), current->values.size());
+      current->values.push_back(std::move(v));
+    }
   }
   return h;
 }
@@ -449,33 +472,29 @@ bool KeyExists(Root root, std::string_view key) {
 
 std::vector<std::string> SubKeyNames(Root root, std::string_view key) {
   std::vector<std::string> out;
+  std::unordered_set<std::string> seen;  // folded names: the first hive's spelling counts
   auto path = NormalizeKey(key);
   if (!path) return out;
   for (const Place& place : ReadPlaces(root, *path)) {
     Hive hive = LoadHive(place.hive);
     if (!hive.Find(place.path) && !place.path.empty()) continue;
-    for (std::string& child : hive.Children(place.path)) {
-      bool seen = false;
-      for (const std::string& s : out) seen = seen || EqualNoCase(s, child);
-      if (!seen) out.push_back(std::move(child));
-    }
+    for (std::string& child : hive.Children(place.path))
+      if (seen.insert(Fold(child)).second) out.push_back(std::move(child));
   }
   return out;
 }
 
 std::vector<std::string> ValueNames(Root root, std::string_view key) {
   std::vector<std::string> out;
+  std::unordered_set<std::string> seen;  // folded names: the first hive's spelling counts
   auto path = NormalizeKey(key);
   if (!path) return out;
   for (const Place& place : ReadPlaces(root, *path)) {
     Hive hive = LoadHive(place.hive);
     const Key* k = hive.Find(place.path);
     if (!k) continue;
-    for (const Value& v : k->values) {
-      bool seen = false;
-      for (const std::string& s : out) seen = seen || EqualNoCase(s, v.name);
-      if (!seen) out.push_back(v.name);
-    }
+    for (const Value& v : k->values)
+      if (seen.insert(Fold(v.name)).second) out.push_back(v.name);
   }
   return out;
 }

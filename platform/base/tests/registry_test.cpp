@@ -93,6 +93,33 @@ TEST_F(RegistryTest, UnreadableLinesAreSkippedAndTheRestIsKept) {
   EXPECT_EQ(ValueNames(Root::CurrentUser, "Good"), (std::vector<std::string>{"A", "E"}));
 }
 
+TEST_F(RegistryTest, AHiveOfManyNamesOrDeepKeysReadsInBoundedTimeAndMemory) {
+  // Names beyond Windows' limits (255 characters a level, 512 levels) are
+  // skipped like any unreadable line; many keys and values read in one pass.
+  std::string deep512, deep513;
+  for (int i = 0; i < 513; ++i) (i < 512 ? deep512 : deep513) += "k\\";
+  deep513 = deep512 + deep513;
+  std::string hive = "VexaDesk Registry Hive 1\n[" + deep512 + "]\n[" + deep513 + "]\n[Long\\" +
+                     std::string(255, 'x') + "]\n[Long\\" + std::string(256, 'y') + "]\n[" +
+                     std::string(200000, 'z') + "]\n[" + std::string(100000, '\\') + "a]\n[Many]\n";
+  constexpr int kNames = 20000;
+  for (int i = 0; i < kNames; ++i)
+    hive += "\"v" + std::to_string(i) + "\"=\"first\"\n[Many\\s" + std::to_string(i) + "]\n[Many]\n";
+  hive += "\"V7\"=\"later\"\n";
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "HKEY_CURRENT_USER.hive") << hive;
+
+  EXPECT_TRUE(KeyExists(Root::CurrentUser, deep512));
+  EXPECT_FALSE(KeyExists(Root::CurrentUser, deep513));
+  EXPECT_EQ(SubKeyNames(Root::CurrentUser, "Long"), (std::vector<std::string>{std::string(255, 'x')}));
+  EXPECT_TRUE(KeyExists(Root::CurrentUser, "a"));
+  EXPECT_EQ(ValueNames(Root::CurrentUser, "Many").size(), std::size_t{kNames});
+  EXPECT_EQ(SubKeyNames(Root::CurrentUser, "Many").size(), std::size_t{kNames});
+  EXPECT_EQ(ReadString(Root::CurrentUser, "Many", "v7"), "later");
+  EXPECT_EQ(ValueNames(Root::CurrentUser, "Many")[7], "V7");  // the later line whole, in its place
+  EXPECT_FALSE(WriteString(Root::CurrentUser, deep513, "n", "v"));
+}
+
 TEST_F(RegistryTest, ConcurrentWritersInSeveralProcessesLoseNothing) {
   constexpr int kProcs = 4, kWrites = 15;
   for (int p = 0; p < kProcs; ++p) {
