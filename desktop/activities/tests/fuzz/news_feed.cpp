@@ -11,8 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QStringList entries;
   try {
     ParseNewsFeed(text, entries);
-  } catch (const std::runtime_error&) {
-    // A feed that breaks off is reported this way.
+  } catch (const std::exception&) {
+    // A feed that breaks off, or holds more items than the table, is
+    // reported this way; the fetch catches it the same way.
   }
   HtmlToPlainText(text);
   return 0;
