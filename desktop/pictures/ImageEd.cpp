@@ -8,6 +8,7 @@
 #include "pictures/WordImagesState.h"
 #include "pictures/fotolia.h"
 #include "qt/basicrnd.h"
+#include "qt/dialogs.h"
 #include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
 #include "shell/Tolerant.h"
@@ -325,6 +326,15 @@ void ImageEd::List1_Click() {
 }
 
 void ImageEd::Picture1_Click() {
+  // The keyword list cannot hold such a name: saving joins a run of blanks
+  // and the first "=" ends a name, so the line would name no picture and the
+  // next opening would drop it with its keywords.
+  if (WordImageSelected.contains(QLatin1String("  ")) || WordImageSelected.contains(QLatin1Char('='))) {
+    vexa::qt::MsgBox(QStringLiteral("The keywords of ") + WordImageSelected +
+           QStringLiteral(" cannot be kept: a picture's name may hold no \"=\" and no two blanks in a row. "
+                          "Please rename the picture."));
+    return;
+  }
   SaveWordImageLine(WordImagesCfgText, WordImageSelected, Text1->text());
   // A file that cannot be written keeps the saved text in memory: the next
   // reply and the next save use it.

@@ -179,6 +179,35 @@ TEST_F(WordPictures, TheEditorListsPrunesAndSaves) {
   EXPECT_TRUE(Form<ImageEd>().Check3->isChecked());
 }
 
+TEST_F(WordPictures, KeywordsOfAPictureAreKeptOrTheSaveSaysWhyNot) {
+  // A name the keyword list cannot hold (its blanks would be joined, its
+  // "=" would end the name) is not saved and the user is told; the others
+  // keep their keywords through the next opening of the editor.
+  const struct {
+    QString name;
+    bool kept;
+  } cases[] = {{"my dog.jpg", true}, {"a,b.jpg", true}, {"my  dog.jpg", false}, {"a=b.jpg", false}};
+  for (const auto& c : cases) Picture(c.name, 40, 30);
+  for (const auto& c : cases) {
+    ImageEd& ed = Form<ImageEd>();
+    ed.List1->setCurrentItem(ed.List1->findItems(c.name, Qt::MatchExactly).value(0));
+    ed.List1_Click();
+    ASSERT_EQ(WordImageSelected, c.name);
+    const size_t boxes = dialogs.Of("box").size();
+    ed.Text1->setText("dog");
+    ed.Picture1_Click();
+    delete &ed;
+    ImageEd& again = Form<ImageEd>();
+    again.List1->setCurrentItem(again.List1->findItems(c.name, Qt::MatchExactly).value(0));
+    again.List1_Click();
+    EXPECT_EQ(again.Text1->text(), c.kept ? " dog" : "") << c.name.toStdString();
+    ASSERT_EQ(dialogs.Of("box").size(), boxes + (c.kept ? 0 : 1)) << c.name.toStdString();
+    if (!c.kept) EXPECT_THAT(dialogs.Of("box").back().text.toStdString(), ::testing::HasSubstr(c.name.toStdString()));
+    delete &again;
+  }
+  EXPECT_EQ(WordImageKeywords(WordImagesCfgText, "my dog.jpg"), " dog");
+}
+
 TEST_F(WordPictures, AnEmptyOrMissingFolderLeavesTheEditorEmpty) {
   ImageEd& ed = Form<ImageEd>();
   EXPECT_EQ(ed.List1->count(), 0);
