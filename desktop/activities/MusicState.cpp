@@ -60,7 +60,11 @@ QStringList MusicLinePaths(const QString& text, int count) {
 }
 
 std::optional<QString> MusicTrackPath(const QString& text, int k) {
-  const qsizetype at = text.indexOf(QString::number(k) + QLatin1Char('*'));
+  // The number counts where a line starts with it: "0*" is the end of
+  // "10*", and a file name may hold "2*".
+  const QString number = QString::number(k) + QLatin1Char('*');
+  qsizetype at = text.indexOf(number);
+  while (at > 0 && text[at - 1] != QLatin1Char('\n')) at = text.indexOf(number, at + 1);
   if (at < 0) return std::nullopt;
   const qsizetype blank = text.indexOf(QLatin1Char(' '), at);
   if (blank < 0) return std::nullopt;

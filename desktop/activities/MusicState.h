@@ -26,8 +26,8 @@ std::optional<int> MusicListCount(const QString& text);
 // The display names of the first `count` lines: each line's text after its
 // last folder separator.
 QStringList MusicDisplayNames(const QString& text, int count);
-// The path of track `k`: behind the first blank after the first "<k>*".
-// Nothing when the text holds no "<k>*".
+// The path of track `k`: behind the first blank after the first "<k>*"
+// that starts a line. Nothing when no line starts with "<k>*".
 std::optional<QString> MusicTrackPath(const QString& text, int k);
 // The path of a display name: behind the "* " of the first track line whose
 // text after its last folder separator is the whole name. Nothing when no

@@ -246,7 +246,9 @@ void Player::Step(const QString& mode) {
     }
     const std::optional<int> count = MusicListCount(MusicFilesText);
     if (!count) return;
-    if (MusicTrackIndex > *count) MusicTrackIndex = 1;
+    // An index that never named a track (no library when the player
+    // loaded) starts at the first one.
+    if (MusicTrackIndex > *count || MusicTrackIndex < 1) MusicTrackIndex = 1;
     if (PlayTrack(MusicTrackIndex)) ++MusicTrackIndex;
   } else {
     const std::optional<int> count = MusicListCount(MusicFilesText);

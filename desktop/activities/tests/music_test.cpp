@@ -27,6 +27,13 @@ TEST(MusicRules, CountNamesAndPathsFollowTheListForm) {
   EXPECT_EQ(MusicDisplayNames("1* /home/u/Music/x.wav\r\nNumberFiles=1\r\n", 1), QStringList({"x.wav"}));
   EXPECT_EQ(MusicTrackPath(kLibrary, 2), "/music\\rock\\song two.mp3");
   EXPECT_FALSE(MusicTrackPath(kLibrary, 7));
+  // Only a line's own number counts: not the end of "10*", nor a "2*" in a
+  // file's name.
+  QString ten;
+  for (int i = 1; i <= 10; ++i) ten += QString::number(i) + "* /m/take" + QString::number(i + 1) + "*.wav\r\n";
+  EXPECT_FALSE(MusicTrackPath(ten, 0));
+  EXPECT_EQ(MusicTrackPath(ten, 2), "/m/take3*.wav");
+  EXPECT_EQ(MusicTrackPath(ten, 10), "/m/take11*.wav");
   EXPECT_EQ(MusicPathOfName(kLibrary, "song two.mp3"), "/music\\rock\\song two.mp3");
   // The whole name counts: a.mp3 is not the end of banana.mp3.
   EXPECT_EQ(MusicPathOfName(kLibrary, "a.mp3"), "/music\\a.mp3");
@@ -302,6 +309,10 @@ TEST_F(Music, EmptyListsRepeatBeforeAnythingAndTheWindowControls) {
   EXPECT_EQ(Form<MusicList>().List2->count(), 4);
   EXPECT_EQ(Form<MusicList>().Label2->text(), "Two");
   EXPECT_TRUE(MusicFilesText.startsWith("1* /x\\one.mp3"));
+  // The player loaded with no library, so no track was next: the in-order
+  // step starts at the first.
+  player.Picture1_Click();
+  EXPECT_EQ(played.last(), "/x\\one.mp3");
 }
 
 }  // namespace
