@@ -1,15 +1,23 @@
-// The viewports' drawing surface: an OpenGL 3.3 core widget laid over the
-// host, replaying the frame last presented. Each widget keeps its own GL
-// objects (its context may share with no other), made from the kit's CPU
+// The viewports' drawing surface: a widget laid over the host, replaying
+// the frame last presented. The frame is drawn with OpenGL 3.3 core into a
+// framebuffer of the widget's own and read back, and the widget paints the
+// picture as any other widget paints: a GL widget's picture is put together
+// with the window's other widgets by drawing it again as a texture over the
+// whole window, which on software GL costs more than the frame itself.
+// Each widget keeps its own GL objects (its context may share with no
+// other), made from the kit's CPU
 // copies on first use and made again when a shape's layout changes; a
 // shape whose vertices only moved (a morph) sends its positions and
 // normals again and nothing else.
 // Skinned groups are posed in the vertex shader from the actor's bone
 // matrices.
 #include <QEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QOpenGLFunctions_3_3_Core>
-#include <QOpenGLWidget>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QWidget>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -208,22 +216,18 @@ void main() {
 }
 )";
 
-class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core {
+class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
  public:
-  ViewportWidget(Viewport* owner, QWidget* host) : QOpenGLWidget(host), owner_(owner) {
-    QSurfaceFormat format;
-    format.setVersion(3, 3);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setDepthBufferSize(24);
-    setFormat(format);
+  ViewportWidget(Viewport* owner, QWidget* host) : QWidget(host), owner_(owner) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the picture covers every pixel
     setFocusPolicy(Qt::NoFocus);
     setGeometry(host->rect());
     host->installEventFilter(this);
     show();
   }
   ~ViewportWidget() override {
-    if (!context()) return;
+    if (!context() || !ready_) return;
     makeCurrent();
     for (auto& [id, tex] : textures_) glDeleteTextures(1, &tex);
     for (auto& [mesh, cached] : shapes_) DropShape(cached);
@@ -236,31 +240,14 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
       if (pictureSampler_) glDeleteSamplers(1, &pictureSampler_);
     }
     DropLayer();
+    DropTarget();
     doneCurrent();
   }
   void Detach() { owner_ = nullptr; }
 
-  // The frame as painted last. Painting again to read it (as
-  // grabFramebuffer does) would draw every frame twice. A presented frame
-  // that the window has not painted yet (it paints at most once a screen
-  // refresh and leaves the rest for later) is painted here into the
-  // widget's own framebuffer, which then holds it for the window too;
-  // grabFramebuffer stays the way only before a first paint at this size.
-  QImage Painted() {
-    if (!owner_ || !context() || paintedSize_ != size() || format().samples() > 0) return grabFramebuffer();
-    makeCurrent();
-    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    if (paintedFrame_ != owner_->FramesPresented()) paintGL();
-    const qreal dpr = devicePixelRatio();
-    QImage image(size() * dpr, format().hasAlpha() ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBX8888);
-    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-    doneCurrent();
-    image = std::move(image).mirrored();
-    image.setDevicePixelRatio(dpr);
-    return image;
-  }
+  // The frame as painted last: a presented frame that the window has not
+  // painted yet is drawn here, and the window then paints the same.
+  QImage Painted() { return Current(); }
 
   // Whether the window shows the presented frame already: its look (what it
   // draws and all that the drawing reads) is the look of the frame painted
@@ -274,10 +261,114 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (o == parent() && e->type() == QEvent::Resize) setGeometry(static_cast<QWidget*>(o)->rect());
-    return QOpenGLWidget::eventFilter(o, e);
+    return QWidget::eventFilter(o, e);
   }
 
-  void initializeGL() override {
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QImage& picture = Current();
+    if (picture.isNull())
+      painter.fillRect(rect(), Qt::black);
+    else
+      painter.drawImage(QPoint(0, 0), picture);
+  }
+
+  // The picture of the frame presented last at the widget's size, drawn
+  // when it is not drawn yet (null without OpenGL).
+  const QImage& Current() {
+    const qreal dpr = devicePixelRatio();
+    const QSize pixels = size() * dpr;
+    if (picture_.isNull() || picture_.size() != pixels || paintedSize_ != size() ||
+        (owner_ && paintedFrame_ != owner_->FramesPresented()) || (!owner_ && paintedFrame_ >= 0))
+      Render(pixels, dpr);
+    return picture_;
+  }
+
+  void Render(QSize pixels, qreal dpr) {
+    if (pixels.isEmpty() || !Ready()) return;
+    makeCurrent();
+    if (!Target(pixels)) {
+      doneCurrent();
+      return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    paintGL();
+    if (!owner_) paintedFrame_ = -1;
+    QImage image(pixels, QImage::Format_RGBX8888);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    doneCurrent();
+    picture_ = std::move(image).mirrored();
+    picture_.setDevicePixelRatio(dpr);
+  }
+
+  // The context, made on first use with a surface of its own (the frames
+  // go to the widget's framebuffer, never to a window).
+  bool Ready() {
+    if (context_) return ready_;
+    context_ = new QOpenGLContext(this);
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    context_->setFormat(format);
+    surface_ = new QOffscreenSurface(nullptr, this);
+    surface_->setFormat(format);
+    surface_->create();
+    ready_ = context_->create() && surface_->isValid() && context_->makeCurrent(surface_) && initializeOpenGLFunctions();
+    if (ready_) {
+      initializeGL();
+      doneCurrent();
+    }
+    return ready_;
+  }
+  QOpenGLContext* context() const { return context_; }
+  void makeCurrent() {
+    if (context_) context_->makeCurrent(surface_);
+  }
+  void doneCurrent() {
+    if (context_) context_->doneCurrent();
+  }
+  GLuint defaultFramebufferObject() const { return target_.fbo; }
+
+  // The framebuffer the frames are drawn into: colours and depths with a
+  // stencil, at the widget's size in pixels. It keeps its pixels from one
+  // frame to the next.
+  bool Target(QSize pixels) {
+    if (target_.fbo && target_.w == pixels.width() && target_.h == pixels.height()) return true;
+    DropTarget();
+    glGenFramebuffers(1, &target_.fbo);
+    glGenRenderbuffers(2, target_.buffers);
+    const GLenum formats[2] = {GL_RGBA8, GL_DEPTH24_STENCIL8};
+    for (int b = 0; b < 2; ++b) {
+      glBindRenderbuffer(GL_RENDERBUFFER, target_.buffers[b]);
+      glRenderbufferStorage(GL_RENDERBUFFER, formats[b], pixels.width(), pixels.height());
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target_.buffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target_.buffers[1]);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) {
+      DropTarget();
+      return false;
+    }
+    target_.w = pixels.width();
+    target_.h = pixels.height();
+    // A new framebuffer holds nothing kept: the background is drawn again.
+    DropLayer();
+    return true;
+  }
+  void DropTarget() {
+    if (target_.fbo) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glDeleteFramebuffers(1, &target_.fbo);
+      glDeleteRenderbuffers(2, target_.buffers);
+    }
+    target_ = {};
+  }
+
+  void initializeGL() {
     if (!initializeOpenGLFunctions()) return;
     model_ = Variant(0);
     solid_ = Variant(kSolid);
@@ -296,7 +387,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     glSamplerParameteri(pictureSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
 
-  void paintGL() override {
+  void paintGL() {
     if (!vao_ || !model_ || !solid_ || !plain_ || !flat_) return;
     PurgeTextures();
     PurgeShapes();
@@ -1508,7 +1599,7 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
   // Whether this frame draws its still background, draws and keeps it, or
   // copies it from the layer.
   LayerUse PlanLayer(const std::vector<const DrawItem*>& ordered, size_t still) {
-    if (!g_backgroundLayer || layerBroken_ || format().samples() > 0) return LayerUse::kWhole;
+    if (!g_backgroundLayer || layerBroken_) return LayerUse::kWhole;
     if (!still) {
       lastKey_.Clear();
       return LayerUse::kWhole;
@@ -1677,6 +1768,15 @@ class ViewportWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_3_Core
     StillKey key;
   };
   Layer layer_;
+  struct {
+    GLuint fbo = 0;
+    GLuint buffers[2] = {};  // colour, depth and stencil
+    GLsizei w = 0, h = 0;
+  } target_;
+  QOpenGLContext* context_ = nullptr;
+  QOffscreenSurface* surface_ = nullptr;
+  bool ready_ = false;
+  QImage picture_;  // the frame drawn last, as read back
   StillKey lastKey_, keyNow_;  // the last frame's background, this frame's
   bool layerBroken_ = false;
 
