@@ -1,5 +1,7 @@
 #include "activities/Calendar.h"
 
+#include "base/cp1252.h"
+
 #include <QFile>
 #include <QLocale>
 #include <QSignalBlocker>
@@ -82,11 +84,40 @@ QString GeneralDateText(const QDateTime& when) {
   return date + QLatin1Char(' ') + locale.toString(when.time(), timeFormat);
 }
 
+namespace {
+
+// A UTF-16 unit that the file's CP-1252 cannot carry (a surrogate never can).
+bool OutsideCp1252(QChar c) {
+  unsigned char byte = 0;
+  return c.isSurrogate() || !vexa::UnicodeToCp1252(c.unicode(), byte);
+}
+
+int HexDigit(QChar c) {
+  const ushort u = c.unicode();
+  if (u >= '0' && u <= '9') return u - '0';
+  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
 QString StoredAppointmentText(const QString& typed) {
-  QString t = typed;
-  t.replace(QLatin1Char('%'), QLatin1String("%25"));
-  t.replace(QLatin1Char(','), QLatin1String("%2C"));
-  t.replace(QLatin1Char('#'), QLatin1String("%23"));
+  QString t;
+  for (QChar c : typed) {
+    if (c == QLatin1Char('%')) {
+      t += QLatin1String("%25");
+    } else if (c == QLatin1Char(',')) {
+      t += QLatin1String("%2C");
+    } else if (c == QLatin1Char('#')) {
+      t += QLatin1String("%23");
+    } else if (OutsideCp1252(c)) {
+      // Written as "?" it would be lost: it is kept as its UTF-16 unit.
+      t += QLatin1String("%u") + QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    } else {
+      t += c;
+    }
+  }
   return t;
 }
 
@@ -102,6 +133,20 @@ QString ReadAppointmentText(const QString& stored) {
       t += QLatin1Char(',');
     } else if (code == QLatin1String("%23")) {
       t += QLatin1Char('#');
+    } else if (code.startsWith(QLatin1String("%u")) && i + 6 <= stored.size()) {
+      int unit = 0;
+      for (int k = 2; k < 6 && unit >= 0; ++k) {
+        const int d = HexDigit(stored[i + k]);
+        unit = d < 0 ? -1 : unit * 16 + d;
+      }
+      // Only what the writer makes: a unit the file could not carry.
+      if (unit < 0 || !OutsideCp1252(QChar(char16_t(unit)))) {
+        t += stored[i];
+        continue;
+      }
+      t += QChar(char16_t(unit));
+      i += 5;
+      continue;
     } else {
       t += stored[i];
       continue;

@@ -53,7 +53,9 @@ QDateTime AppointmentDueTime(const QString& day, const QString& month, const QSt
 QString GeneralDateText(const QDateTime& when);
 // A typed field (text, hour, minute) as stored and as read back: a comma,
 // "#" or "%" in what the user typed is kept as "%2C", "%23" or "%25", so
-// the record's separators stay its own.
+// the record's separators stay its own, and a character the file's CP-1252
+// cannot carry as "%u" and its UTF-16 unit in four hex digits, instead of a
+// "?".
 QString StoredAppointmentText(const QString& typed);
 QString ReadAppointmentText(const QString& stored);
 // The appointments file of the loaded personality.

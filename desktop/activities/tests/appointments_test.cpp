@@ -140,6 +140,31 @@ TEST_F(Appointments, SeparatorsTypedIntoTheHourOrMinuteKeepEveryRecordWhole) {
   EXPECT_EQ(AppointmentMessage[0], "plain");
 }
 
+TEST_F(Appointments, ATextBeyondTheFilesCharacterSetComesBackAsTyped) {
+  // What the user typed, how the file keeps it (CP-1252 bytes).
+  const struct {
+    QString typed;
+    QByteArray stored;
+  } cases[] = {
+      {"Snow ☃ day", "Snow %u2603 day"},
+      {"会议 at 3", "%u4F1A%u8BAE at 3"},
+      {"song 🎵", "song %uD83C%uDFB5"},
+      {"café 100%u2603", "caf\xE9 100%25u2603"},  // typed as it stands
+  };
+  Calendar& cal = Form<Calendar>();
+  for (const auto& c : cases) {
+    QFile::remove(appPath + "Data/Vexa.apt");
+    Book(cal, QDate(2027, 1, 4), "8", "15", false, c.typed);
+    EXPECT_EQ(ReadData("Data\\Vexa.apt").toLatin1(), "#4,1,2027,8,15,AM," + c.stored + ",-1#\r\n\r\n");
+    ASSERT_EQ(AppointmentCount, 1);
+    EXPECT_EQ(AppointmentMessage[0], c.typed);
+  }
+  // A file's own "%u" that stands for a character it could carry stays.
+  WriteFile("Vexa", "#4,1,2027,8,15,AM,%u0041 %u12,-1#\r\n");
+  Calendar::LoadAppoints();
+  EXPECT_EQ(AppointmentMessage[0], "%u0041 %u12");
+}
+
 TEST_F(Appointments, TheListSaysHowManyMinutesRemain) {
   WriteFile("Vexa", "#18,12,2026,2,31,PM,soon,-1#\r\n#18,12,2026,2,40,PM,later,-1#\r\n"
                     "#18,12,2026,2,30,PM,now,-1#\r\n");
