@@ -53,14 +53,28 @@ QString ProperCase(const QString& s) {
 
 int Draw(int count) { return int(std::floor(vexa::qt::Rnd() * float(count))); }
 
-QString DrawItem(const QString& successors) {
-  const QStringList items = successors.split(QLatin1Char('|'));
-  return items[qBound(0, Draw(int(items.size())), int(items.size()) - 1)];
-}
+QString DrawItem(const QStringList& items) { return items[qBound(0, Draw(int(items.size())), int(items.size()) - 1)]; }
 
-int FindPrefix(const QString& item) {
-  const int at = BinarySearchVariant(MarkovPrefixes, item);
-  return at >= 0 ? at : IndexOfVariant(MarkovPrefixes, item);
+// The successors of each entry cut at "|", each entry cut once: a gram that
+// stands often in a long source (a full stop in a book) has a successor per
+// occurrence, and cutting its list again for every gram drawn took minutes.
+class SuccessorItems {
+ public:
+  explicit SuccessorItems(const QStringList& successors) : successors_(successors) {}
+  const QStringList& operator[](int entry) {
+    auto it = cut_.find(entry);
+    if (it == cut_.end()) it = cut_.insert(entry, successors_[entry].split(QLatin1Char('|')));
+    return *it;
+  }
+
+ private:
+  const QStringList& successors_;
+  QHash<int, QStringList> cut_;
+};
+
+int FindPrefix(const QStringList& prefixes, const QString& item) {
+  const int at = BinarySearchVariant(prefixes, item);
+  return at >= 0 ? at : IndexOfVariant(prefixes, item);
 }
 
 }  // namespace
@@ -161,16 +175,21 @@ void GenerateMarkovText(QPlainTextEdit* box, bool lineEndsEndSentences) {
   QString ends = QStringLiteral(".!?");
   if (lineEndsEndSentences) ends += QStringLiteral("\r\n");
 
+  // The chain as it stands now: a build run from the events handled between
+  // grams replaces the module's lists, and this text goes on with its own.
+  const QStringList prefixes = MarkovPrefixes;
+  const QStringList successors = MarkovSuccessors;
+  SuccessorItems successorItems(successors);
   int current = -1;
   for (const char* p : {".", "!", "?", "\r\n"}) {
-    const int at = IndexOfVariant(MarkovPrefixes, QLatin1String(p));
+    const int at = IndexOfVariant(prefixes, QLatin1String(p));
     if (at < 0) continue;
-    const QString item = DrawItem(MarkovSuccessors[at]);
-    current = item != kMarkovEndToken ? IndexOfVariant(MarkovPrefixes, item)
-                                      : Draw(int(MarkovPrefixes.size()) - 1);
+    const QString item = DrawItem(successorItems[at]);
+    current = item != kMarkovEndToken ? IndexOfVariant(prefixes, item)
+                                      : Draw(int(prefixes.size()) - 1);
     break;
   }
-  if (current < 0) current = MarkovPrefixes.size() > 1 ? Draw(int(MarkovPrefixes.size()) - 1) : 0;
+  if (current < 0) current = prefixes.size() > 1 ? Draw(int(prefixes.size()) - 1) : 0;
 
   // What the box holds, kept alongside so that the checks need not read the
   // box back after every gram.
@@ -185,15 +204,15 @@ void GenerateMarkovText(QPlainTextEdit* box, bool lineEndsEndSentences) {
   bool capitalise = true;
   QString next;
   for (;;) {
-    QString gram = MarkovPrefixes[current];
-    next = DrawItem(MarkovSuccessors[current]);
+    QString gram = prefixes[current];
+    next = DrawItem(successorItems[current]);
     if (written.size() > kMaxBox) return;
     if (capitalise) gram = ProperCase(gram);
     if (QStringLiteral("!,.?:;").contains(gram)) write(TrimBlanks(gram) + " ");
     else write((written.isEmpty() ? QString() : QStringLiteral(" ")) + gram);
     capitalise = ends.contains(TrimBlanks(gram));
     if (next.contains(kMarkovEndToken) && !TrimBlanks(written).isEmpty()) break;
-    current = FindPrefix(next);
+    current = FindPrefix(prefixes, next);
     // A chain that leads nowhere (a source of blanks only) ends here.
     if (current < 0) return;
     vexa::qt::DoEvents();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "conversation/ConversationState.h"
 #include "personality/LoadPersonality.h"
@@ -239,6 +240,25 @@ TEST_F(TextTools, ASourceTooShortForTheOrderKeepsThePreviousChain) {
   // Line ends are tokens of their own.
   BuildMarkovChains(QStringLiteral("a\r\nb"), 1);
   EXPECT_TRUE(MarkovPrefixes.contains(QStringLiteral("\r\n")));
+}
+
+TEST_F(TextTools, ABookSizedSourceIsFollowedOnItsOwnChainWhileTheEventsRebuildTheChain) {
+  // Every word of a long source has a successor per occurrence: each list is
+  // cut once per text, not once per word drawn (which took minutes here).
+  QString source;
+  // (Its lines keep the box's paragraphs short, and with them the box's work.)
+  for (int i = 0; i < 20000; ++i) source += QStringLiteral("Bird%1 is here\r\n").arg(i % 40);
+  BuildMarkovChains(source, 1);
+  // A build run from the events handled between words (another click on the
+  // button) does not pull the chain away from the text being written.
+  QTimer::singleShot(0, [] { BuildMarkovChains(QStringLiteral("x y"), 1); });
+  QPlainTextEdit box;
+  GenerateMarkovText(&box, false);
+  const QString t = box.toPlainText();
+  EXPECT_GT(t.count(QLatin1String("is here")), 100) << t.left(300).toStdString();
+  static const QRegularExpression other("\\b[xy]\\b", QRegularExpression::CaseInsensitiveOption);
+  EXPECT_FALSE(t.contains(other));
+  EXPECT_THAT(MarkovPrefixes, ElementsAre("x", "y"));
 }
 
 // --- The Read Text window ----------------------------------------------------------
