@@ -94,10 +94,13 @@ uniform bool uTextured;
 uniform vec4 uDiffuse;
 uniform vec3 uLightSum;
 uniform vec3 uGlow;
+uniform vec4 uTexel;
 out vec4 colour;
 void main() {
-#ifdef NO_TEXTURE
+#if defined(NO_TEXTURE)
   vec4 tex = vec4(1.0);
+#elif defined(ONE_TEXEL)
+  vec4 tex = uTexel;
 #else
   vec4 tex = uTextured ? texture(uTexture, vUv) : vec4(1.0);
 #endif
@@ -169,10 +172,13 @@ uniform vec3 uLightColour;
 uniform float uLightRange;
 uniform vec3 uEye;
 uniform float uAlphaCut;
+uniform vec4 uTexel;
 out vec4 colour;
 void main() {
-#ifdef NO_TEXTURE
+#if defined(NO_TEXTURE)
   vec4 tex = vec4(1.0);
+#elif defined(ONE_TEXEL)
+  vec4 tex = uTexel;
 #else
   vec4 tex = uTextured ? texture(uTexture, vUv) : vec4(1.0);
 #endif
@@ -237,6 +243,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
       for (auto& [flags, p] : variants_)
         if (p) glDeleteProgram(p->id), delete p;
       if (flat_) glDeleteProgram(flat_->id), delete flat_;
+      if (texelProgram_) glDeleteProgram(texelProgram_->id), delete texelProgram_;
+      if (texelTarget_[0]) glDeleteFramebuffers(1, &texelTarget_[0]), glDeleteRenderbuffers(1, &texelTarget_[1]);
       if (pictureSampler_) glDeleteSamplers(1, &pictureSampler_);
     }
     DropLayer();
@@ -398,7 +406,14 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     // draws of the frame are queued makes the driver finish them first.
     if (owner_)
       for (const DrawItem& item : owner_->Shown())
-        if (item.kind == DrawItem::Model && item.mesh) ShapeOf(*item.mesh);
+        if (item.kind == DrawItem::Model && item.mesh) {
+          const CachedShape& shape = ShapeOf(*item.mesh);
+          const std::vector<MeshGroup>& groups = item.mesh->Groups();
+          for (size_t g = 0; g < shape.groups.size() && g < groups.size(); ++g)
+            if (shape.groups[g].oneUv && groups[g].texture) TexelOf(groups[g].texture, shape.groups[g].uv);
+        }
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    glViewport(0, 0, GLsizei(width() * dpr), GLsizei(height() * dpr));
     glClearColor(0, 0, 0, 1);
     if (!owner_) {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -503,6 +518,9 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     // unless kNoShine says otherwise, the material has a shine power. The
     // general program tests each of these per pixel, on every pixel.
     kLit = 256,
+    // Every corner of the draw's groups has the same texture coordinate:
+    // every pixel would look up the same texel, which the draw is given.
+    kOneTexel = 512,
   };
   Prog* Variant(unsigned flags) {
     const auto it = variants_.find(flags);
@@ -522,6 +540,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     if (flags & kNoLight) define(fragment, "NO_LIGHT");
     if (flags & kNoShine) define(fragment, "NO_SHINE");
     if (flags & kLit) define(fragment, "LIT");
+    if (flags & kOneTexel) define(fragment, "ONE_TEXEL");
     return variants_[flags] = Program(vertex.c_str(), fragment.c_str());
   }
   // The program for the flags, or the general one of its kind when that
@@ -589,6 +608,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
 
   // Texture ids are never reused: a deleted texture's GL copy goes.
   void PurgeTextures() {
+    for (auto it = texels_.begin(); it != texels_.end();)
+      it = Textures::Shared().Image(it->first.first) ? std::next(it) : texels_.erase(it);
     for (auto it = textures_.begin(); it != textures_.end();) {
       if (Textures::Shared().Image(it->first)) {
         ++it;
@@ -622,6 +643,9 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     // The facing is the file's word (a one-sided group), not found here:
     // a mesh set to draw both sides keeps them.
     bool declared = false;
+    // Every corner has this one texture coordinate.
+    bool oneUv = false;
+    glm::vec2 uv{0};
   };
   struct CachedShape {
     quint64 revision = 0, layout = 0;
@@ -1026,6 +1050,13 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
         c.oneBone = c.oneBone && weights[v * 4 + 1] == 0 && weights[v * 4 + 2] == 0 && weights[v * 4 + 3] == 0;
       }
     }
+    for (CachedGroup& g : c.groups) {
+      g.oneUv = g.count > 0;
+      const float* first = g.count > 0 ? &uvs[size_t(indices[size_t(g.first)]) * 2] : nullptr;
+      for (GLsizei i = g.first + 1; i < g.first + g.count && g.oneUv; ++i)
+        g.oneUv = std::memcmp(&uvs[size_t(indices[size_t(i)]) * 2], first, sizeof(float) * 2) == 0;
+      if (g.oneUv) g.uv = {first[0], first[1]};
+    }
     glGenBuffers(6, c.buffers);
     auto fill = [this](GLenum target, GLuint buffer, const void* data, size_t bytes) {
       glBindBuffer(target, buffer);
@@ -1116,6 +1147,62 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
       }
     }
     return order;
+  }
+
+  // The texel a texture shows at one coordinate where the coordinate does
+  // not change across a face (the base level, filtered as when magnified),
+  // as a pixel's lookup finds it: drawn once into a pixel of floats and
+  // read back, then kept (a texture's picture never changes under its id).
+  static std::pair<int, quint64> TexelKey(int texture, glm::vec2 uv) {
+    quint32 u = 0, v = 0;
+    std::memcpy(&u, &uv.x, 4);
+    std::memcpy(&v, &uv.y, 4);
+    return {texture, (quint64(u) << 32) | v};
+  }
+  void TexelOf(int texture, glm::vec2 uv) {
+    const auto key = TexelKey(texture, uv);
+    if (texels_.count(key)) return;
+    const GLuint tex = TextureOf(texture);
+    if (!tex) return;
+    if (!texelProgram_) {
+      texelProgram_ = Program(R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+void main() { gl_Position = vec4(aPos, 0.0, 1.0); }
+)",
+                              R"(#version 330 core
+uniform sampler2D uTexture;
+uniform vec2 uUv;
+out vec4 colour;
+void main() { colour = texture(uTexture, uUv); }
+)");
+      if (!texelProgram_) return;
+      glGenFramebuffers(1, &texelTarget_[0]);
+      glGenRenderbuffers(1, &texelTarget_[1]);
+      glBindRenderbuffer(GL_RENDERBUFFER, texelTarget_[1]);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA32F, 1, 1);
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, texelTarget_[0]);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, texelTarget_[1]);
+      texelBroken_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE;
+    }
+    if (texelBroken_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, texelTarget_[0]);
+    glViewport(0, 0, 1, 1);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(texelProgram_->id);
+    glUniform1i(texelProgram_->Loc(this, "uTexture"), 0);
+    glUniform2f(texelProgram_->Loc(this, "uUv"), uv.x, uv.y);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glBindSampler(0, 0);
+    Attribute(0, {-1, -1, 3, -1, -1, 3}, 2);
+    for (GLuint a : {1u, 2u, 3u, 4u}) glDisableVertexAttribArray(a);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glm::vec4 got(0);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, glm::value_ptr(got));
+    texels_[key] = got;
   }
 
   // A mesh not drawn in a frame may be gone: its copy goes (a mesh drawn
@@ -1399,6 +1486,18 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
         beyond.clear();
       }
     }
+    // A textured group whose corners share one texture coordinate is
+    // drawn with the program given that one texel (made, and given the
+    // draw's uniforms, on first use).
+    const bool mayTexel = !g_generalOnly && !(flags & kNoTexture) && !unreached;
+    Prog* const general = p;
+    Prog* texel = nullptr;
+    auto texelOf = [&](size_t at) -> const glm::vec4* {
+      const CachedGroup& g = cached.groups[at];
+      if (!mayTexel || !g.oneUv || !shape[at].texture || !textureOf(at)) return nullptr;
+      const auto it = texels_.find(TexelKey(shape[at].texture, g.uv));
+      return it == texels_.end() ? nullptr : &it->second;
+    };
     for (size_t i = 0; i < groups;) {
       const CachedGroup& g = cached.groups[i];
       if (!g.count) {
@@ -1408,14 +1507,31 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
       const GLuint tex = textureOf(i);
       const bool skinned = g.skinned && boneCount > 0;
       const int facing = facingOf(g);
+      const glm::vec4* one = texelOf(i);
       GLsizei count = g.count;
       for (++i; i < groups; ++i) {
         const CachedGroup& next = cached.groups[i];
+        const glm::vec4* nextOne = next.count ? texelOf(i) : one;
         if (next.count && (textureOf(i) != tex || (next.skinned && boneCount > 0) != skinned ||
-                           facingOf(next) != facing))
+                           facingOf(next) != facing || (one == nullptr) != (nextOne == nullptr) ||
+                           (one && *one != *nextOne)))
           break;
         count += next.count;
       }
+      if (one && !texel) {
+        texel = VariantOr(flags | kOneTexel);
+        if (texel == general) texel = nullptr;  // no such program: the general one looks the texel up
+        if (texel) {
+          glUseProgram(texel->id);
+          uniforms(texel);
+        }
+      }
+      Prog* const now = one && texel ? texel : general;
+      if (now != p) {
+        p = now;
+        glUseProgram(p->id);
+      }
+      if (p == texel) glUniform4f(p->Loc(this, "uTexel"), one->r, one->g, one->b, one->a);
       if (facing) {
         // Facing the eye, a face is clockwise on the screen in the kit's
         // left-handed view when it turns counter-clockwise seen from outside.
@@ -1792,6 +1908,10 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   GLuint vbo_[3] = {};
   GLuint pictureSampler_ = 0;
   std::map<int, GLuint> textures_;
+  std::map<std::pair<int, quint64>, glm::vec4> texels_;  // see TexelOf
+  Prog* texelProgram_ = nullptr;
+  GLuint texelTarget_[2] = {};  // the framebuffer of one pixel of floats, and its colour
+  bool texelBroken_ = false;
   std::map<const Mesh*, CachedShape> shapes_;
   std::vector<const DrawItem*> far_;  // this frame's backdrops, drawn at the far plane
   StillKey paintedLook_, lookNow_;    // the look of the frame painted last, and of the one presented
