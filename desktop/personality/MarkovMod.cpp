@@ -23,6 +23,8 @@ const QStringList& Marks() {
 }
 
 constexpr qsizetype kMaxBox = 60000;
+// Characters written to the box at once.
+constexpr qsizetype kBoxPiece = 1000;
 
 // The run time's Trim: blanks only.
 QString TrimBlanks(const QString& s) {
@@ -194,19 +196,29 @@ void GenerateMarkovText(QPlainTextEdit* box, bool lineEndsEndSentences) {
   // What the box holds, kept alongside so that the checks need not read the
   // box back after every gram.
   QString written = box->toPlainText();
-  const auto write = [&](const QString& s) {
-    written += s;
+  // The box takes the text a piece of some words at a time: the box lays out
+  // its whole paragraph again for every insertion, and a text without line
+  // ends, one word at a time, took minutes.
+  QString pending;
+  QPointer<QPlainTextEdit> guard(box);
+  const auto flush = [&] {
+    if (pending.isEmpty() || !guard) return;
     QTextCursor cursor(box->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(s);
+    cursor.insertText(pending);
+    pending.clear();
   };
-  QPointer<QPlainTextEdit> guard(box);
+  const auto write = [&](const QString& s) {
+    written += s;
+    pending += s;
+    if (pending.size() >= kBoxPiece) flush();
+  };
   bool capitalise = true;
   QString next;
   for (;;) {
     QString gram = prefixes[current];
     next = DrawItem(successorItems[current]);
-    if (written.size() > kMaxBox) return;
+    if (written.size() > kMaxBox) return flush();
     if (capitalise) gram = ProperCase(gram);
     if (QStringLiteral("!,.?:;").contains(gram)) write(TrimBlanks(gram) + " ");
     else write((written.isEmpty() ? QString() : QStringLiteral(" ")) + gram);
@@ -214,10 +226,11 @@ void GenerateMarkovText(QPlainTextEdit* box, bool lineEndsEndSentences) {
     if (next.contains(kMarkovEndToken) && !TrimBlanks(written).isEmpty()) break;
     current = FindPrefix(prefixes, next);
     // A chain that leads nowhere (a source of blanks only) ends here.
-    if (current < 0) return;
+    if (current < 0) return flush();
     vexa::qt::DoEvents();
     if (!guard) return;
   }
   next.remove(kMarkovEndToken);
   write(" " + next);
+  flush();
 }

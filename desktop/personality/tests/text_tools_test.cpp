@@ -244,10 +244,11 @@ TEST_F(TextTools, ASourceTooShortForTheOrderKeepsThePreviousChain) {
 
 TEST_F(TextTools, ABookSizedSourceIsFollowedOnItsOwnChainWhileTheEventsRebuildTheChain) {
   // Every word of a long source has a successor per occurrence: each list is
-  // cut once per text, not once per word drawn (which took minutes here).
+  // cut once per text, not once per word drawn, and the box, one paragraph
+  // here, is laid out once per piece of text, not once per word (either
+  // took minutes here).
   QString source;
-  // (Its lines keep the box's paragraphs short, and with them the box's work.)
-  for (int i = 0; i < 20000; ++i) source += QStringLiteral("Bird%1 is here\r\n").arg(i % 40);
+  for (int i = 0; i < 20000; ++i) source += QStringLiteral("Bird%1 is here. ").arg(i % 40);
   BuildMarkovChains(source, 1);
   // A build run from the events handled between words (another click on the
   // button) does not pull the chain away from the text being written.
