@@ -1,5 +1,7 @@
 #include "conversation/ISay.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 #include "conversation/ConversationState.h"
@@ -92,14 +94,17 @@ void ParseEntry(const QString& line, int row) {
 
 // Sorted without regard to case, as the list control keeps its rows; an
 // equal row goes after those already there.
+// Inserts before the first item that sorts after the text. The list holds
+// only what this inserted, so it is in order and the place is found by
+// halving: item by item, a list of ten thousand entries took seconds.
 void AddSorted(QListWidget* list, const QString& text) {
-  int at = list->count();
-  for (int i = 0; i < list->count(); ++i)
-    if (QString::compare(list->item(i)->text(), text, Qt::CaseInsensitive) > 0) {
-      at = i;
-      break;
-    }
-  list->insertItem(at, text);
+  int lo = 0, hi = list->count();
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (QString::compare(list->item(mid)->text(), text, Qt::CaseInsensitive) > 0) hi = mid;
+    else lo = mid + 1;
+  }
+  list->insertItem(lo, text);
 }
 
 void ClearBoxes(std::initializer_list<QLineEdit*> boxes) {
@@ -280,13 +285,12 @@ void ISay::ListISays() {
     ++rows;
     s = to;
   }
+  // Each trigger label's answers are those of the first row with that label.
+  QHash<QString, int> firstRow;
+  for (int r = rows - 1; r >= 0; --r) firstRow.insert(ISayTriggerLabels[r], r);
   for (int k = 0; k < List1->count(); ++k) {
-    const QString label = List1->item(k)->text();
-    for (int r = 0; r < rows; ++r)
-      if (ISayTriggerLabels[r] == label) {
-        List2->addItem(ISayAnswerLabels[r]);
-        break;
-      }
+    const auto it = firstRow.constFind(List1->item(k)->text());
+    if (it != firstRow.constEnd()) List2->addItem(ISayAnswerLabels[*it]);
   }
 }
 

@@ -3,6 +3,8 @@
 // edit and delete entries.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QFile>
 
@@ -89,6 +91,30 @@ TEST_F(ISayPairs, LinesLoadIntoRowsAndBothListsRowForRow) {
   EXPECT_EQ(w.List1->currentRow(), 3);
   EXPECT_EQ(ISayFileText, "\r\n\r\nhi#Hello\r\nbye#later#See you%Later\r\nab#c#Hi\r\nx#y#z#w#v$a$b\r\nno entry here\r\n"
                           "bye#later#Other%Two\r\n\r\n");
+}
+
+TEST_F(ISayPairs, AFullListLoadsSortedWithTheFirstEntrysAnswersInOnePass) {
+  // As many entries as the rows hold, and one more: triggers in a mixed
+  // order and case, each standing twice; one pass over them, not a search of
+  // the list for each.
+  QString text;
+  for (int i = 0; i <= kISayRows; ++i) {
+    const int t = (i * 7919) % 5000;
+    text += QStringLiteral("%1%2#answer%3\r\n").arg(QLatin1String(t % 2 ? "Word" : "word")).arg(t).arg(i);
+  }
+  Load(text.toLatin1());
+  ISay& w = Form();
+  ASSERT_EQ(w.List1->count(), kISayRows);
+  ASSERT_EQ(w.List2->count(), kISayRows);
+  const QStringList triggers = Rows(w.List1);
+  EXPECT_TRUE(std::is_sorted(triggers.begin(), triggers.end(), [](const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+  }));
+  for (int k : {0, 1, 4999, 5000, kISayRows - 1}) {
+    int first = 0;
+    while (ISayTriggerLabels[first] != triggers[k]) ++first;
+    EXPECT_EQ(w.List2->item(k)->text(), ISayAnswerLabels[first]) << k;
+  }
 }
 
 TEST_F(ISayPairs, EntryLinesAreBuiltFromTheBoxesThatHoldText) {
