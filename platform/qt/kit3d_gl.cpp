@@ -1584,7 +1584,50 @@ void main() { colour = texture(uTexture, uUv); }
       bytes.clear();
       held.clear();
     }
+    template <typename T>
+    void Put(const T& value) {
+      const auto* p = reinterpret_cast<const unsigned char*>(&value);
+      bytes.insert(bytes.end(), p, p + sizeof value);
+    }
+    void PutVec(Vec3 v) { Put(v.x), Put(v.y), Put(v.z); }
+    void PutRgba(const Rgba& c) { Put(c.r), Put(c.g), Put(c.b), Put(c.a); }
   };
+
+  // What every frame's drawing reads besides its items: the surface's size,
+  // the programs in use, the camera and the light.
+  void PutFrameHead(StillKey& key) const {
+    const float dpr = float(devicePixelRatioF());
+    key.Put(GLsizei(width() * dpr)), key.Put(GLsizei(height() * dpr)), key.Put(g_generalOnly);
+    const Camera& cam = owner_->GetCamera();
+    key.PutVec(cam.Position()), key.PutVec(cam.LookAt()), key.Put(cam.Fov()), key.Put(cam.Near()),
+        key.Put(cam.Far());
+    const Lights& lights = Lights::Shared();
+    key.Put(lights.Lighting()), key.PutRgba(lights.GlobalAmbient());
+    const PointLight* light = lights.Active();
+    key.Put(light != nullptr);
+    if (light) key.PutVec(light->position), key.PutRgba(light->colour), key.Put(light->range);
+  }
+
+  // What a piece's draw reads of its mesh: its shape, textures, material and
+  // modes, and for copies the places it is drawn at (held, so that a list
+  // made again at the same address is never taken for the old one).
+  static void PutPiece(const DrawItem& item, StillKey& key) {
+    const Mesh& mesh = *item.mesh;
+    key.Put(&mesh), key.Put(mesh.Revision()), key.Put(mesh.LayoutRevision());
+    for (const MeshGroup& g : mesh.Shape())
+      key.Put(g.VertexCount()), key.Put(g.positions.data()), key.Put(g.texture),
+          key.Put(Textures::Shared().Image(g.texture) != nullptr);
+    const Material& m = Materials::Shared().Get(mesh.MaterialId());
+    key.PutRgba(m.ambient), key.PutRgba(m.diffuse), key.PutRgba(m.specular), key.PutRgba(m.emissive),
+        key.Put(m.power), key.Put(m.opacity);
+    key.Put(mesh.AlphaTest()), key.Put(mesh.AlphaRef()), key.Put(mesh.Blending()), key.Put(mesh.DepthWrite());
+    if (item.kind == DrawItem::Model) {
+      key.Put(ModelOf(item));
+    } else {
+      key.Put(item.instances.get());
+      key.held.push_back(item.instances);
+    }
+  }
 
   // The number of leading items of the ordered frame that belong to the
   // still background (up to its last piece; 0 when it has none).
@@ -1603,42 +1646,13 @@ void main() { colour = texture(uTexture, uUv); }
 
   void StillKeyOf(const std::vector<const DrawItem*>& ordered, size_t still, StillKey& key) {
     key.Clear();
-    auto put = [&key](const auto& value) {
-      const auto* p = reinterpret_cast<const unsigned char*>(&value);
-      key.bytes.insert(key.bytes.end(), p, p + sizeof value);
-    };
-    auto putVec = [&](Vec3 v) { put(v.x), put(v.y), put(v.z); };
-    auto putRgba = [&](const Rgba& c) { put(c.r), put(c.g), put(c.b), put(c.a); };
-    const float dpr = float(devicePixelRatioF());
-    put(GLsizei(width() * dpr)), put(GLsizei(height() * dpr)), put(g_generalOnly);
-    const Camera& cam = owner_->GetCamera();
-    putVec(cam.Position()), putVec(cam.LookAt()), put(cam.Fov()), put(cam.Near()), put(cam.Far());
-    const Lights& lights = Lights::Shared();
-    put(lights.Lighting()), putRgba(lights.GlobalAmbient());
-    const PointLight* light = lights.Active();
-    put(light != nullptr);
-    if (light) putVec(light->position), putRgba(light->colour), put(light->range);
+    PutFrameHead(key);
     for (size_t i = 0; i < still; ++i) {
       const DrawItem& item = *ordered[i];
-      put(item.kind);
+      key.Put(item.kind);
       if (item.kind == DrawItem::Clear) continue;
-      const Mesh& mesh = *item.mesh;
-      put(&mesh), put(mesh.Revision()), put(mesh.LayoutRevision());
-      for (const MeshGroup& g : mesh.Shape())
-        put(g.VertexCount()), put(g.positions.data()), put(g.texture),
-            put(Textures::Shared().Image(g.texture) != nullptr);
-      const Material& m = Materials::Shared().Get(mesh.MaterialId());
-      putRgba(m.ambient), putRgba(m.diffuse), putRgba(m.specular), putRgba(m.emissive), put(m.power),
-          put(m.opacity);
-      put(mesh.AlphaTest()), put(mesh.AlphaRef()), put(mesh.Blending()), put(mesh.DepthWrite());
-      if (item.kind == DrawItem::Model) {
-        const glm::mat4 model = ModelOf(item);
-        put(model);
-        put(AtFarPlane(item));
-      } else {
-        put(item.instances.get());
-        key.held.push_back(item.instances);
-      }
+      PutPiece(item, key);
+      if (item.kind == DrawItem::Model) key.Put(AtFarPlane(item));
     }
   }
 
@@ -1657,56 +1671,29 @@ void main() { colour = texture(uTexture, uUv); }
           actor && (actor->HasSkeleton() || actor->Following() || actor->Speed() != 0))
         return false;
     }
-    auto put = [&key](const auto& value) {
-      const auto* p = reinterpret_cast<const unsigned char*>(&value);
-      key.bytes.insert(key.bytes.end(), p, p + sizeof value);
-    };
-    auto putVec = [&](Vec3 v) { put(v.x), put(v.y), put(v.z); };
-    auto putRgba = [&](const Rgba& c) { put(c.r), put(c.g), put(c.b), put(c.a); };
-    const float dpr = float(devicePixelRatioF());
-    put(GLsizei(width() * dpr)), put(GLsizei(height() * dpr)), put(g_generalOnly), put(PictureAndFontChanges());
-    const Camera& cam = owner_->GetCamera();
-    putVec(cam.Position()), putVec(cam.LookAt()), put(cam.Fov()), put(cam.Near()), put(cam.Far());
-    const Lights& lights = Lights::Shared();
-    put(lights.Lighting()), putRgba(lights.GlobalAmbient());
-    const PointLight* light = lights.Active();
-    put(light != nullptr);
-    if (light) putVec(light->position), putRgba(light->colour), put(light->range);
+    PutFrameHead(key);
+    key.Put(PictureAndFontChanges());
     for (const DrawItem& item : items) {
-      put(item.kind);
+      key.Put(item.kind);
       switch (item.kind) {
         case DrawItem::Clear:
           break;
         case DrawItem::Picture:
         case DrawItem::Words:
-          put(item.texture), put(item.x1), put(item.y1), put(item.x2), put(item.y2), put(item.u1), put(item.v1),
-              put(item.u2), put(item.v2), put(item.colour), put(item.font), put(item.scaleX), put(item.scaleY);
-          put(item.text.size());
+          key.Put(item.texture), key.Put(item.x1), key.Put(item.y1), key.Put(item.x2), key.Put(item.y2),
+              key.Put(item.u1), key.Put(item.v1), key.Put(item.u2), key.Put(item.v2), key.Put(item.colour),
+              key.Put(item.font), key.Put(item.scaleX), key.Put(item.scaleY);
+          key.Put(item.text.size());
           key.bytes.insert(key.bytes.end(), reinterpret_cast<const unsigned char*>(item.text.utf16()),
                            reinterpret_cast<const unsigned char*>(item.text.utf16() + item.text.size()));
           break;
         case DrawItem::Line:
-          putVec(item.position), putVec(item.lineEnd), put(item.colour);
+          key.PutVec(item.position), key.PutVec(item.lineEnd), key.Put(item.colour);
           break;
         case DrawItem::Model:
-        case DrawItem::Copies: {
-          const Mesh& mesh = *item.mesh;
-          put(&mesh), put(mesh.Revision()), put(mesh.LayoutRevision());
-          for (const MeshGroup& g : mesh.Shape())
-            put(g.VertexCount()), put(g.positions.data()), put(g.texture),
-                put(Textures::Shared().Image(g.texture) != nullptr);
-          const Material& m = Materials::Shared().Get(mesh.MaterialId());
-          putRgba(m.ambient), putRgba(m.diffuse), putRgba(m.specular), putRgba(m.emissive), put(m.power),
-              put(m.opacity);
-          put(mesh.AlphaTest()), put(mesh.AlphaRef()), put(mesh.Blending()), put(mesh.DepthWrite());
-          if (item.kind == DrawItem::Model) {
-            put(ModelOf(item));
-          } else {
-            put(item.instances.get());
-            key.held.push_back(item.instances);
-          }
+        case DrawItem::Copies:
+          PutPiece(item, key);
           break;
-        }
       }
     }
     return true;

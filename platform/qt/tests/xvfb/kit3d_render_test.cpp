@@ -65,6 +65,17 @@ class KitRender : public ::testing::Test {
     return viewport->Grab();
   }
 
+  // A texture red on its left half and white on its right, so that a face
+  // drawn from the other side (its texture mirrored) shows which side is seen.
+  int HalvesTexture() {
+    QImage halves(16, 8, QImage::Format_RGB32);
+    halves.fill(Qt::white);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) halves.setPixel(x, y, qRgb(255, 0, 0));
+    EXPECT_TRUE(halves.save(dir.filePath(QStringLiteral("halves.png"))));
+    return k::Textures::Shared().Load(QStringLiteral("halves.png"));
+  }
+
   // An actor of `scene` with the shape of the file `from`, morphing towards
   // the shape of `to` by the weight of `target` (0 at first); null when a
   // step fails.
@@ -533,12 +544,7 @@ QByteArray GltfBox(bool open, QJsonValue sides) {
 // when mirrored; an open one and one the eye is inside show their inner
 // faces.
 TEST_F(KitRender, ABoxShowsTheFacesThatFaceTheEyeAndItsInsideWhereItIsSeen) {
-  QImage halves(16, 8, QImage::Format_RGB32);
-  halves.fill(Qt::white);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) halves.setPixel(x, y, qRgb(255, 0, 0));
-  ASSERT_TRUE(halves.save(dir.filePath(QStringLiteral("halves.png"))));
-  const int texture = k::Textures::Shared().Load(QStringLiteral("halves.png"));
+  const int texture = HalvesTexture();
   k::Lights::Shared().SetLighting(false);
   struct Case {
     const char* what;
@@ -581,12 +587,7 @@ TEST_F(KitRender, ABoxShowsTheFacesThatFaceTheEyeAndItsInsideWhereItIsSeen) {
 // the mesh is set to draw both sides. Closed, its near face shows whether
 // or not it is mirrored.
 TEST_F(KitRender, AGltfSaysWhichSideOfItsFacesIsSeen) {
-  QImage halves(16, 8, QImage::Format_RGB32);
-  halves.fill(Qt::white);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) halves.setPixel(x, y, qRgb(255, 0, 0));
-  ASSERT_TRUE(halves.save(dir.filePath(QStringLiteral("halves.png"))));
-  const int texture = k::Textures::Shared().Load(QStringLiteral("halves.png"));
+  const int texture = HalvesTexture();
   k::Lights::Shared().SetLighting(false);
   enum Shows { kNothing, kNearFace, kInside };
   struct Case {
