@@ -156,8 +156,13 @@ void Full3D::Timer25_Timer() {
   // The main window's typed turn without its spelling step and without
   // taking the copy of the line that the I-say pairs read.
   int ticks = TurnTickCount;
+  const bool sending = ticks == 1;
   TypedTurnTick(Text1, Timer25, ticks, TypedLine::Plain);
   TurnTickCount = short(ticks);
+  // The end of the reply empties the shared typed line. A line the user
+  // began while the reply was made is still in the box, and Enter sends it:
+  // the view draws it again instead of an empty line.
+  if (sending && ticks == 0 && !Text1->toPlainText().isEmpty()) Text1_Change();
 }
 
 void Full3D::Timer1_Timer() { RenderDesktopFrame(); }
