@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "personality/ReplaceAll.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "qt/events.h"
@@ -35,7 +36,7 @@ QString TrimBlanks(const QString& s) {
 }
 
 void ReplaceWhile(QString& text, const QString& find, const QString& with) {
-  while (text.contains(find)) text.replace(find, with);
+  while (text.contains(find)) ReplaceAll(text, find, with);
 }
 
 // The first letter of every word upper-case, the others lower-case.
@@ -115,7 +116,7 @@ QStringList UniqueVariants(const QStringList& sorted) {
 void BuildMarkovChains(const QString& source, int order) {
   const int n = order <= 0 ? 1 : order;
   QString text = source;
-  for (const QString& mark : Marks()) text.replace(mark, " " + mark + " ");
+  for (const QString& mark : Marks()) ReplaceAll(text, mark, " " + mark + " ");
   ReplaceWhile(text, QStringLiteral(" - "), QStringLiteral("-"));
   ReplaceWhile(text, QStringLiteral("  "), QStringLiteral(" "));
   text = TrimBlanks(text.toLower()) + " " + kMarkovEndToken;

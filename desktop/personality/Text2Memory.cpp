@@ -7,6 +7,7 @@
 #include "personality/PersonalityFiles.h"
 #include "personality/PersonalityState.h"
 #include "personality/ReadText.h"
+#include "personality/ReplaceAll.h"
 #include "personality/WordWeights.h"
 #include "qt/dialogs.h"
 #include "qt/events.h"
@@ -25,7 +26,7 @@ const QString kThree = QStringLiteral("\r\n\r\n\r\n");
 bool g_converting = false;
 
 void Replace(QString& t, const char* find, const QString& with, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
-  t.replace(QLatin1String(find), with, cs);
+  ReplaceAll(t, QLatin1String(find), with, cs);
 }
 
 // A personality name names files of its own folder: it may hold no folder
@@ -50,7 +51,7 @@ QString CleanTextForMemory(QString t) {
   Replace(t, ":", none);
   Replace(t, ";", none);
   Replace(t, "-", none);
-  t.replace(kCrLf, QStringLiteral(" "));
+  ReplaceAll(t, kCrLf, QStringLiteral(" "));
   Replace(t, "mr.", QStringLiteral("Mr "), Qt::CaseInsensitive);
   Replace(t, "ms.", QStringLiteral("Ms "), Qt::CaseInsensitive);
   Replace(t, "mrs.", QStringLiteral("Mrs "), Qt::CaseInsensitive);
@@ -68,15 +69,15 @@ QString CleanTextForMemory(QString t) {
     else if (t.contains(QLatin1String(".."))) Replace(t, "..", QStringLiteral("."));
     else break;
   }
-  while (t.contains(kCrLf + " ")) t.replace(kCrLf + " ", kCrLf);
-  t.replace(kCrLf + ".", kCrLf + " ");
-  t.replace(kThree, kBlankLine);
-  t.replace(kThree, kBlankLine);
+  while (t.contains(kCrLf + " ")) ReplaceAll(t, kCrLf + " ", kCrLf);
+  ReplaceAll(t, kCrLf + ".", kCrLf + " ");
+  ReplaceAll(t, kThree, kBlankLine);
+  ReplaceAll(t, kThree, kBlankLine);
   Replace(t, "[", none);
   Replace(t, "]", none);
   t.remove(QChar(0x2014));  // the em dash
-  t.replace(kCrLf + " ", none);
-  t.replace(kThree, kBlankLine);
+  ReplaceAll(t, kCrLf + " ", none);
+  ReplaceAll(t, kThree, kBlankLine);
   Replace(t, "<table width=% cellpa ", none, Qt::CaseInsensitive);
   return t;
 }

@@ -131,6 +131,9 @@ TEST(TextCleanUp, SentencesEndInBlankLinesAndMarksGo) {
       {"two items. perfect. end", "two iteMs perfect end"},
   };
   for (const auto& c : cases) EXPECT_EQ(CleanTextForMemory(QLatin1String(c.in)), QLatin1String(c.out)) << c.in;
+  // A long text of many marks is cleaned as its pieces are, in one pass.
+  const QString piece = QStringLiteral("Hi.  Dr. Who?\r\nSee: it... ");
+  EXPECT_EQ(CleanTextForMemory(piece.repeated(50000)), CleanTextForMemory(piece).repeated(50000));
 }
 
 TEST_F(TextTools, ATextFileBecomesANewPersonalityAndTheCurrentOneStays) {
