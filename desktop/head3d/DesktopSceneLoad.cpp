@@ -15,6 +15,7 @@
 #include "head3d/View3DState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
+#include "scenes/SceneFile.h"
 #include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsFile.h"
@@ -283,8 +284,8 @@ void LoadSteps() {
   DesktopScreenHeight = screen.height();
 
   const QString path = base;
-  const QString file = DesktopModeOn ? path + "Scenes/" + SceneName + ".scn" : path + "Scenes/" + DesktopSceneName + ".dsc";
-  if (DataFileExists(file)) SceneText = ReadWholeText(file);
+  const QString file = DesktopModeOn ? SceneFileName(SceneName) : SceneFileName(DesktopSceneName, QStringLiteral(".dsc"));
+  if (!file.isEmpty() && DataFileExists(file)) SceneText = ReadWholeText(file);
 
   Reader r{SceneText, {}, {}, {}};
   if (auto bg = r.Value("BG=")) LoadBackground(r, path, *bg);

@@ -4,6 +4,7 @@
 
 #include "head3d/DesktopScene.h"
 #include "head3d/View3DState.h"
+#include "scenes/SceneFile.h"
 #include "shell/SettingsState.h"
 #include "shell/SettingsFile.h"
 #include "shell/shellhelpers.h"
@@ -37,21 +38,19 @@ void PutDesktopTextCoords(QString& text) {
 }
 
 void SaveDesktopTextCoords() {
-  QString path = AppPathOrDefault();
-  if (!path.endsWith(QLatin1Char('\\')) && !path.endsWith(QLatin1Char('/'))) path += QLatin1Char('\\');
   QString target;
   bool desktopFile = false;
   if (DesktopSceneOn) {
-    target = path + "Scenes/" + DesktopSceneName + ".dsc";
+    target = SceneFileName(DesktopSceneName, QStringLiteral(".dsc"));
     desktopFile = true;
   } else if (DesktopModeOn) {
-    target = path + "Scenes/" + SceneName + ".scn";
+    target = SceneFileName(SceneName);
   } else {
     return;
   }
-  if (DataFileExists(target)) SceneText = ReadWholeText(target);
+  if (!target.isEmpty() && DataFileExists(target)) SceneText = ReadWholeText(target);
   PutDesktopTextCoords(SceneText);
-  // With no scene chosen there is no file to write.
-  if (desktopFile && DesktopSceneName.isEmpty()) return;
+  // With no scene chosen, or a name with a path part, there is no file to write.
+  if (target.isEmpty() || (desktopFile && DesktopSceneName.isEmpty())) return;
   SaveWholeText(target, SceneText + kEol);
 }

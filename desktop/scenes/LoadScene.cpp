@@ -242,8 +242,9 @@ void LoadScene() {
   SceneManager& scenes = Form<SceneManager>();
 
   Tolerant([] {
-    const QString path = AppPathOrDefault() + "\\Scenes/" + SceneName + ".scn";
-    if (!DataFileExists(path)) return;
+    // A name with a path part counts as a missing file.
+    const QString path = SceneFileName(SceneName);
+    if (path.isEmpty() || !DataFileExists(path)) return;
     bool read = false;
     const QString text = ReadWholeText(path, &read);
     if (read) SceneText = text;

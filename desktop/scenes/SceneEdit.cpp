@@ -5,13 +5,15 @@
 
 #include <algorithm>
 
+#include "scenes/SceneFile.h"
 #include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
 #include "shell/shellhelpers.h"
 
-QString CurrentSceneFile() { return QStringLiteral("Scenes\\") + SceneName + QStringLiteral(".scn"); }
+QString CurrentSceneFile() { return SceneFileName(SceneName); }
 
 bool ReadCurrentScene() {
+  if (CurrentSceneFile().isEmpty()) return false;
   bool read = false;
   const QString text = ReadWholeText(CurrentSceneFile(), &read);
   if (read) SceneText = text;
@@ -19,6 +21,7 @@ bool ReadCurrentScene() {
 }
 
 bool WriteCurrentScene() {
+  if (CurrentSceneFile().isEmpty()) return false;
   const QString crLf = QStringLiteral("\r\n");
   return SaveWholeTextOrSay(CurrentSceneFile(), SceneText.endsWith(crLf) ? SceneText : SceneText + crLf);
 }

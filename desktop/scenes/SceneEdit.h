@@ -8,7 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-// "Scenes\<SceneName>.scn" under the data folder.
+// "Scenes\<SceneName>.scn" under the data folder; the empty text (so
+// nothing is read or written) when the name holds a path part.
 QString CurrentSceneFile();
 // Reads the current scene's file into SceneText. False (SceneText kept)
 // when it cannot be read.

@@ -12,3 +12,8 @@ std::optional<QString> SceneValue(const QString& sceneText, const QString& key) 
 bool SceneHas(const QString& sceneText, const QString& text) {
   return sceneText.contains(text, Qt::CaseSensitive);
 }
+
+QString SceneFileName(const QString& name, const QString& extension) {
+  if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return {};
+  return QStringLiteral("Scenes\\") + name + extension;
+}

@@ -14,3 +14,10 @@
 std::optional<QString> SceneValue(const QString& sceneText, const QString& key);
 // True when the text occurs in the scene text, exact case ("Idea3Trig=1").
 bool SceneHas(const QString& sceneText, const QString& text);
+
+// The file of a scene under the data folder, "Scenes\" + name + extension
+// (".scn", or ".dsc" for a desktop scene). A scene name comes from the
+// settings file and from saved sequences as well as from the scene folder's
+// own listing, so a name holding a path part ("..\..\x") names no scene:
+// the empty text, and no file outside the scene folder is read or written.
+QString SceneFileName(const QString& name, const QString& extension = QStringLiteral(".scn"));

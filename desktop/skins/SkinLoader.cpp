@@ -18,6 +18,7 @@
 #include "conversation/ChatWindow.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
+#include "scenes/SceneFile.h"
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsFile.h"
@@ -152,8 +153,8 @@ bool RunPass(const QString& path, bool secondPass) {
 
   // 2. The current scene's text.
   pass.Step([&] {
-    const QString scene = QStringLiteral("Scenes\\") + SceneName + QStringLiteral(".scn");
-    if (!DataFileExists(scene)) {
+    const QString scene = SceneFileName(SceneName);
+    if (scene.isEmpty() || !DataFileExists(scene)) {
       SceneName = DefaultSceneName;
       SceneText = DefaultSceneName;
       return;

@@ -65,6 +65,18 @@ TEST_F(TextCoordsTest, TheTargetFollowsTheViewMode) {
   SaveDesktopTextCoords();  // no file yet: made from the text held
   EXPECT_EQ(Read("Scenes\\New.dsc"), "BG=x;\r\n" + Block("1", "2", "3", "4") + "\r\n");
 
+  // A name with a path part writes no file beside or above the scene folder.
+  for (const char* name : {"..\\Outside", "../Outside"}) {
+    DesktopSceneName = name;
+    SaveDesktopTextCoords();
+    EXPECT_FALSE(Exists("Outside.dsc")) << name;
+  }
+  DesktopSceneOn = false;
+  Write("Outside.scn", "BG=o;\r\n");
+  SceneName = "..\\Outside";
+  SaveDesktopTextCoords();
+  EXPECT_EQ(Read("Outside.scn"), "BG=o;\r\n");
+
   // Neither a desktop scene nor the full-screen mode: nothing is saved.
   DesktopSceneOn = DesktopModeOn = false;
   SceneText = "untouched";

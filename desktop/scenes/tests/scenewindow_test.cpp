@@ -10,6 +10,7 @@
 
 #include "base/cp1252.h"
 #include "conversation/ConversationState.h"
+#include "scenes/LoadScene.h"
 #include "scenes/SceneEdit.h"
 #include "scenes/SceneManager.h"
 #include "scenes/SceneProps.h"
@@ -402,6 +403,29 @@ TEST_F(ScenePropsEdit, ARefreshShowsTheNewScenesBoxesAndKeepsAMissingSkin) {
   // Said, never edited: the association waits for the skin to come back.
   EXPECT_EQ(Scene("Garden"), "EgoTrig=1;\r\nIdea2Trig=0;\r\nSkinAssoc=Gone;\r\nSkinHue=30;\r\nNI=g.jpg;\r\n");
   EXPECT_EQ(p.Label3->text(), "Gone");
+}
+
+TEST_F(ScenePropsEdit, ASceneNameWithAPathPartReadsAndWritesNoFileOutsideTheSceneFolder) {
+  // Such a name comes from a settings file or a saved sequence, never from
+  // the scene folder's listing.
+  const QString outside = "LoveTrig=0;\r\nAssociated=Other;\r\nBG=x;\r\n";
+  WriteData("Outside.scn", QByteArray::fromStdString(outside.toStdString()));
+  for (const char* name : {"..\\Outside", "../Outside"}) {
+    SceneName = QString::fromLatin1(name);
+    SceneText = "EgoTrig=1;\r\n";
+    LoadScene();
+    EXPECT_EQ(SceneText, "EgoTrig=1;\r\n") << name;
+
+    SceneProps& p = Form<SceneProps>();
+    p.Form_Load();
+    EXPECT_EQ(p.Label1->text(), " Not Associated") << name;
+    p.Check[10]->setChecked(true);
+    p.Picture2_Click();
+    EXPECT_FALSE(LoveTrigOn) << name;
+    EXPECT_EQ(ReadData("Outside.scn"), outside) << name;
+    const QSignalBlocker quiet(p.Check[10]);
+    p.Check[10]->setChecked(false);
+  }
 }
 
 // --- The triggers on replies --------------------------------------------------------------
