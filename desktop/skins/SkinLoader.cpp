@@ -56,6 +56,15 @@ int Round(double v) {
   return int(r);
 }
 
+// A window given no width or height (or less) vanishes from the screen and
+// stays unmapped when a later skin sizes it again, taking the chat or the
+// scene list with it: such a size is a defective entry too.
+int WindowSide(double v) {
+  const int n = Round(v);
+  if (n < 1) throw SkinStepFailed("skin window size below a pixel");
+  return n;
+}
+
 int ScreenHeightPixels() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->geometry().height() : 0;
@@ -246,13 +255,13 @@ bool RunPass(const QString& path, bool secondPass) {
   };
   pass.Step([&] {
     if (auto v = skin.Number(QStringLiteral("SceneWindowWidth="))) {
-      scenes.resize(Round(*v / tppX), scenes.height());
+      scenes.resize(WindowSide(*v / tppX), scenes.height());
       recutScenes();
     }
   });
   pass.Step([&] {
     if (auto v = skin.Number(QStringLiteral("SceneWindowHeight="))) {
-      scenes.resize(scenes.width(), Round(*v / tppY));
+      scenes.resize(scenes.width(), WindowSide(*v / tppY));
       recutScenes();
     }
   });
@@ -295,13 +304,13 @@ bool RunPass(const QString& path, bool secondPass) {
   if (normal) {
     pass.Step([&] {
       if (auto v = skin.Whole(QStringLiteral("ChatWindowWidth="))) {
-        chat.setFixedSize(*v, chat.height());
+        chat.setFixedSize(WindowSide(*v), chat.height());
         recutChat();
       }
     });
     pass.Step([&] {
       if (auto v = skin.Whole(QStringLiteral("ChatWindowHeight="))) {
-        chat.setFixedSize(chat.width(), *v);
+        chat.setFixedSize(chat.width(), WindowSide(*v));
         recutChat();
       }
     });

@@ -170,6 +170,21 @@ TEST_F(SkinLoad, APlaceBeyondAnyWindowIsSkippedAndTheControlKeepsItsPlace) {
   }
 }
 
+TEST_F(SkinLoad, AWindowSizeOfNoPixelIsSkippedAndTheWindowKeepsItsSize) {
+  Scene("BG=x;");
+  ChatWindow& chat = Form<ChatWindow>();
+  SceneManager& scenes = Form<SceneManager>();
+  ChooseSkin(QStringLiteral("Test"));
+  const QSize chatSize = chat.size(), scenesSize = scenes.size();
+  ASSERT_EQ(chatSize, QSize(300, 150));
+  for (const char* entry : {"ChatWindowHeight=0", "ChatWindowWidth=-5", "SceneWindowWidth=0", "SceneWindowHeight=-40"}) {
+    WriteText("Skins\\Test.skn", QString("%1\r\n").arg(entry) + kSkin);
+    ChooseSkin(QStringLiteral("Test"));
+    EXPECT_EQ(chat.size(), chatSize) << entry;
+    EXPECT_EQ(scenes.size(), scenesSize) << entry;
+  }
+}
+
 TEST_F(SkinLoad, ChatSizeIsSkippedWhileTheChatWindowIsMinimisedAndTheChatDetachesWhenAsked) {
   Scene("BG=x;");
   ChatWindow& chat = Form<ChatWindow>();
