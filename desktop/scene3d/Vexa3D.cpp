@@ -159,7 +159,12 @@ void Vexa3D::Text2DTickerTimer1_Timer() {
 void Vexa3D::Timer25_Timer() {
   // The main window's typed turn without its spelling step and without the
   // copy of the line the I-say pairs read, as the desktop view sends.
+  const bool sending = SendTicks == 1;
   TypedTurnTick(Text1, Timer25, SendTicks, TypedLine::Plain);
+  // The end of the reply empties the shared typed line. A line the user
+  // began while the reply was made is still in the box, and Enter sends it:
+  // the window draws it again instead of an empty line.
+  if (sending && SendTicks == 0 && !Text1->toPlainText().isEmpty()) Text1_Change();
 }
 
 void Vexa3D::MainTimer_Timer() {
