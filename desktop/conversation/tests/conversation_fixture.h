@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QKeyEvent>
+#include <gmock/gmock.h>
 
 #include <deque>
 #include <functional>
@@ -169,6 +170,28 @@ class ConversationTest : public WindowTest {
     QCoreApplication::sendEvent(box, &press);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QCoreApplication::sendEvent(box, &release);
+  }
+
+  // A line the user begins in a 3D window's `box` while the reply to "tea"
+  // is made: once the reply is out the window still draws it (`drawn` is the
+  // window's drawn line, blinking cursor and all), and the next Enter sends
+  // it.
+  void ExpectALineBegunDuringTheReplyToStayDrawnAndBeSent(QPlainTextEdit* box, const QString& drawn) {
+    engine.replies = {QStringLiteral("Hello."), QStringLiteral("Fine.")};
+    engine.duringSearch = [box](const QString& message) {
+      if (message == QLatin1String("tea.")) box->insertPlainText(QStringLiteral("how are"));
+    };
+    Type(box, QStringLiteral("tea"));
+    clock.Advance(2000);  // the turn, the spoken reply and a few cursor blinks
+    ASSERT_THAT(engine.delivered, ::testing::ElementsAre("tea."));
+    ASSERT_FALSE(UserTurnPending) << "the turn has ended";
+    EXPECT_EQ(TypedText3D, "how are");
+    EXPECT_EQ(QString(drawn).remove(QLatin1Char('|')), "how are");
+    clock.Advance(300);
+    EXPECT_EQ(QString(drawn).remove(QLatin1Char('|')), "how are");
+    PressEnter(box);
+    clock.Advance(2000);
+    EXPECT_THAT(engine.delivered, ::testing::ElementsAre("tea.", "how are."));
   }
 
   // A typed turn in the main window, through to its end.
