@@ -198,14 +198,14 @@ void NewsPicture(MainInterface& main) {
 }
 
 void Sounds() {
-  if (auto v = SceneValue(SceneText, QStringLiteral("Sound1="))) SceneSound1File = *v;
+  if (auto v = SceneValue(SceneText, QStringLiteral("Sound1="))) SceneSound1File = SceneSoundName(*v);
   SceneSound1Loop = SceneText.contains(QLatin1String("Sound1Loop=True"), Qt::CaseInsensitive);
   SceneSound1PauseForTalk = SceneText.contains(QLatin1String("Sound1PauseForTalk=True"), Qt::CaseInsensitive);
   ReadShort("Sound1LoopDelay=", SceneSound1LoopDelay);
   ReadShort("Sound1R=", SceneSound1Chance);
-  if (auto v = SceneValue(SceneText, QStringLiteral("Sound2="))) SceneSound2File = *v;
+  if (auto v = SceneValue(SceneText, QStringLiteral("Sound2="))) SceneSound2File = SceneSoundName(*v);
   ReadShort("Sound2R=", SceneSound2Chance);
-  if (auto v = SceneValue(SceneText, QStringLiteral("Sound3="))) SceneSound3File = *v;
+  if (auto v = SceneValue(SceneText, QStringLiteral("Sound3="))) SceneSound3File = SceneSoundName(*v);
   ReadShort("Sound3R=", SceneSound3Chance);
 }
 

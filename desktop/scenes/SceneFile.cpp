@@ -1,5 +1,7 @@
 #include "scenes/SceneFile.h"
 
+#include <QRegularExpression>
+
 std::optional<QString> SceneValue(const QString& sceneText, const QString& key) {
   const qsizetype at = sceneText.indexOf(key, 0, Qt::CaseSensitive);
   if (at < 0) return std::nullopt;
@@ -16,4 +18,14 @@ bool SceneHas(const QString& sceneText, const QString& text) {
 QString SceneFileName(const QString& name, const QString& extension) {
   if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return {};
   return QStringLiteral("Scenes\\") + name + extension;
+}
+
+QString SceneSoundName(const QString& name) {
+  if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) ||
+      (name.size() >= 2 && name[1] == QLatin1Char(':')))
+    return {};
+  static const QRegularExpression separator(QStringLiteral("[/\\\\]"));
+  for (const QString& part : name.split(separator))
+    if (part == QLatin1String("..")) return {};
+  return name;
 }

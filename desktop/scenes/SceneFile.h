@@ -21,3 +21,10 @@ bool SceneHas(const QString& sceneText, const QString& text);
 // own listing, so a name holding a path part ("..\..\x") names no scene:
 // the empty text, and no file outside the scene folder is read or written.
 QString SceneFileName(const QString& name, const QString& extension = QStringLiteral(".scn"));
+
+// A scene's sound as the scene names it, a file under "Sounds\" (a folder
+// within it allowed). A scene file can come from anyone, so a name that
+// climbs out of that folder (a ".." part) or starts at a root ("\x", "/x",
+// "C:x") names no sound: the empty text, and no file outside the sound
+// folder is opened.
+QString SceneSoundName(const QString& name);

@@ -163,6 +163,31 @@ TEST_F(SceneLoad, SetsFlagsVoiceSoundsAndHueAndKeepsWhatAnotherSceneDoesNotSay) 
   EXPECT_EQ(Form<MainInterface>().size(), QSize(700, 528));
 }
 
+// A scene's sounds stay under the sound folder, in folders of their own too;
+// a name that climbs out of it or starts at a root names no sound.
+TEST_F(SceneLoad, ASoundNamedOutsideTheSoundFolderIsNoSound) {
+  const struct {
+    const char* name;
+    const char* kept;
+  } cases[] = {
+      {"rain.wav", "rain.wav"},
+      {"Night\\owl.wav", "Night\\owl.wav"},
+      {"..rain.wav", "..rain.wav"},
+      {"..\\..\\x.wav", ""},
+      {"Night/../../x.wav", ""},
+      {"\\etc\\x.wav", ""},
+      {"/etc/x.wav", ""},
+      {"C:\\x.wav", ""},
+  };
+  for (const auto& c : cases) {
+    WriteScene("Test", QStringLiteral("Sound1=%1;Sound2=%1;Sound3=%1;").arg(QLatin1String(c.name)));
+    LoadScene();
+    EXPECT_EQ(SceneSound1File, c.kept) << c.name;
+    EXPECT_EQ(SceneSound2File, c.kept) << c.name;
+    EXPECT_EQ(SceneSound3File, c.kept) << c.name;
+  }
+}
+
 TEST_F(SceneLoad, AMissingFileReappliesTheTextReadLast) {
   WriteScene("Test", "Sound1=rain.wav;");
   LoadScene();
