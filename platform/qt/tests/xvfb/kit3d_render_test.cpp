@@ -65,6 +65,27 @@ class KitRender : public ::testing::Test {
     return viewport->Grab();
   }
 
+  // The colour at the view's centre with the mesh of `file` alone in view,
+  // textured with `texture`, mirrored or not, drawn on both sides when
+  // `cullMode` is 1, seen from (0, 0, eyeZ) towards the far side.
+  QColor CentreOf(const QString& file, int texture, bool mirrored, float eyeZ, int cullMode = 0) {
+    k::Scene scene;
+    k::Mesh* box = scene.CreateMesh(QStringLiteral("box"));
+    if (!box->Load(file)) {
+      ADD_FAILURE() << "cannot load " << file.toStdString();
+      return {};
+    }
+    box->SetTexture(texture);
+    box->SetScale(mirrored ? -1 : 1, 1, 1);
+    if (cullMode) box->SetCullMode(cullMode, true);
+    viewport->GetCamera().SetPosition(0, 0, eyeZ);
+    viewport->GetCamera().SetLookAt(0, 0, 10);
+    engine.Select(viewport);
+    engine.Clear();
+    box->Draw();
+    return QColor(Frame().pixel(100, 75));
+  }
+
   // A texture red on its left half and white on its right, so that a face
   // drawn from the other side (its texture mirrored) shows which side is seen.
   int HalvesTexture() {
@@ -560,17 +581,7 @@ TEST_F(KitRender, ABoxShowsTheFacesThatFaceTheEyeAndItsInsideWhereItIsSeen) {
   for (const Case& c : cases) {
     const QString file = QStringLiteral("box%1.tvm").arg(n++);
     Write(dir.filePath(file), Box(c.inward, c.open));
-    k::Scene scene;
-    k::Mesh* box = scene.CreateMesh(QStringLiteral("box"));
-    ASSERT_TRUE(box->Load(file));
-    box->SetTexture(texture);
-    box->SetScale(c.mirrored ? -1 : 1, 1, 1);
-    viewport->GetCamera().SetPosition(0, 0, c.eyeZ);
-    viewport->GetCamera().SetLookAt(0, 0, 10);
-    engine.Select(viewport);
-    engine.Clear();
-    box->Draw();
-    const QColor centre(Frame().pixel(100, 75));
+    const QColor centre = CentreOf(file, texture, c.mirrored, c.eyeZ);
     EXPECT_GT(centre.red(), 150) << c.what;
     if (c.red)
       EXPECT_LT(centre.green(), 60) << c.what;
@@ -610,18 +621,7 @@ TEST_F(KitRender, AGltfSaysWhichSideOfItsFacesIsSeen) {
   for (const Case& c : cases) {
     const QString file = QStringLiteral("box%1.gltf").arg(n++);
     Write(dir.filePath(file), GltfBox(c.open, c.sides));
-    k::Scene scene;
-    k::Mesh* box = scene.CreateMesh(QStringLiteral("box"));
-    ASSERT_TRUE(box->Load(file)) << c.what;
-    box->SetTexture(texture);
-    box->SetScale(c.mirrored ? -1 : 1, 1, 1);
-    if (c.cullMode) box->SetCullMode(c.cullMode, true);
-    viewport->GetCamera().SetPosition(0, 0, -8);
-    viewport->GetCamera().SetLookAt(0, 0, 10);
-    engine.Select(viewport);
-    engine.Clear();
-    box->Draw();
-    const QColor centre(Frame().pixel(100, 75));
+    const QColor centre = CentreOf(file, texture, c.mirrored, -8, c.cullMode);
     if (c.shows == kNothing) {
       EXPECT_LT(centre.red(), 60) << c.what;
     } else {
