@@ -94,6 +94,32 @@ constexpr BoxSwitch kSwitchOrder[13] = {{2, 2},  {3, 1},  {4, 0},   {5, 3},   {6
 // Slider order of the profile loads: ideas 1 to 10, then love, ego, libido.
 constexpr int kLoadSliderOrder[13] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1, 2, 3};
 
+// The captions painted on the background, by their left top in twips. Each
+// stands clear of the box it names: a check box's caption starts 60 twips
+// after the box.
+struct CaptionText {
+  int x, y;
+  const char* text;
+  int size;
+  bool bold;
+  bool subtitle;
+};
+constexpr CaptionText kCaptionTexts[] = {
+    {150, 180, "Awareness", 420, true, false},
+    {170, 780, "How strongly Vexa feels, and what is on her mind.", 150, false, true},
+    {150, 1340, "Love", 165, true, false},
+    {2150, 1340, "Ego", 165, true, false},
+    {4170, 1340, "Libido", 165, true, false},
+    {5195, 2200, "Behave", 150, false, false},
+    {120, 2740, "Ideas", 165, true, false},
+    {1700, 2740, "Strength", 165, true, false},
+    {3960, 2740, "Profiles", 165, true, false},
+    {5430, 4870, "Schitzo", 150, true, false},
+    {4250, 6440, "Universe Code", 140, false, false},
+    {4250, 6880, "Schitzo on, ms", 140, false, false},
+    {500, 6895, "Ideas only", 150, false, false},
+};
+
 }  // namespace
 
 Awareness::Awareness() {
@@ -146,16 +172,16 @@ Awareness::Awareness() {
   Check3 = check("Check3", 2940, 2190, false);
   Check2 = check("Check2", 4935, 2190, true);
 
-  constexpr int kIdeaY[10] = {3060, 3420, 3780, 4160, 4540, 4920, 5280, 5640, 6040, 6400};
-  constexpr int kSliderY[10] = {3080, 3440, 3800, 4180, 4580, 4920, 5300, 5660, 6040, 6400};
-  constexpr int kSwitchY[10] = {3120, 3480, 3840, 4230, 4605, 4965, 5340, 5700, 6085, 6450};
+  // The ten idea rows, evenly spaced: a text, its strength centred beside
+  // it and its (hidden) switch.
   for (int i = 0; i < 10; ++i) {
     const QByteArray text = "Text" + QByteArray::number(i + 1);
     const QByteArray s = "ucSlider" + QByteArray::number(i + 4);
     const QByteArray c = "Check" + QByteArray::number(i + 5);
-    ideaBoxes_[i + 1] = line(text.constData(), i == 6 ? 105 : 120, kIdeaY[i], 1455, 285);
-    sliders_[i + 4] = slider(s.constData(), i == 1 ? 1665 : 1660, kSliderY[i], 1755, 270);
-    switchBoxes_[i + 5] = check(c.constData(), 3600, kSwitchY[i], false);
+    const int y = 3060 + 370 * i;
+    ideaBoxes_[i + 1] = line(text.constData(), 120, y, 1455, 285);
+    sliders_[i + 4] = slider(s.constData(), 1660, y + 8, 1755, 270);
+    switchBoxes_[i + 5] = check(c.constData(), 3600, y + 45, false);
   }
   sliders_[1] = ucSlider1;
   sliders_[2] = ucSlider2;
@@ -175,7 +201,7 @@ Awareness::Awareness() {
 
   List1 = new QListWidget(this);
   List1->setObjectName(QStringLiteral("List1"));
-  PlaceTwips(List1, 3960, 3060, 1455, 2985);
+  PlaceTwips(List1, 3960, 3060, 1410, 2985);
 
   Picture7 = picture("Picture7", 5430, 3075, 900, 270, QStringLiteral("Load"));
   Picture8 = picture("Picture8", 5430, 3405, 900, 270, QStringLiteral("Update"));
@@ -183,11 +209,11 @@ Awareness::Awareness() {
   Picture10 = picture("Picture10", 5430, 4540, 900, 270, QStringLiteral("Delete"));
 
   // The randomiser.
-  Picture6 = picture("Picture6", 5360, 5140, 1060, 365, QStringLiteral("Randomize"));
-  Picture1 = picture("Picture1", 5460, 5480, 920, 950, {});
+  Picture6 = picture("Picture6", 5430, 5110, 900, 330, QStringLiteral("Randomize"));
+  Picture1 = picture("Picture1", 5500, 5500, 760, 760, {});
   Picture1->setCursor(Qt::ArrowCursor);
   Picture1->setAlignment(Qt::AlignCenter);
-  const std::array<QPixmap, 4> frames = CrunchFrames(DesignPixels(920, 950));
+  const std::array<QPixmap, 4> frames = CrunchFrames(DesignPixels(760, 760));
   PictureBox** frameBoxes[4] = {&Picture2, &Picture3, &Picture4, &Picture5};
   for (int k = 0; k < 4; ++k) {
     const QByteArray name = "Picture" + QByteArray::number(k + 2);
@@ -196,10 +222,10 @@ Awareness::Awareness() {
     (*frameBoxes[k])->hide();
   }
   Picture1->setPixmap(frames[0]);
-  Check1 = check("Check1", 4080, 6360, true);
-  Text11 = line("Text11", 5320, 6440, 340, 285, QStringLiteral("3"));
+  Check1 = check("Check1", 3990, 6420, true);
+  Text11 = line("Text11", 5730, 6400, 600, 285, QStringLiteral("3"));
   Check16 = check("Check16", 3990, 6870, true);
-  Text12 = line("Text12", 5940, 6855, 390, 285, QStringLiteral("100"));
+  Text12 = line("Text12", 5730, 6855, 600, 285, QStringLiteral("100"));
   Timer1.SetEnabled(false);
   Timer1.SetInterval(100);
 
@@ -326,27 +352,25 @@ void Awareness::Picture23_Click() {
   w.activateWindow();
 }
 
+QList<Awareness::Caption> Awareness::CaptionPlaces() const {
+  QList<Caption> out;
+  const double fx = width() / double(kWidth), fy = height() / double(kHeight);
+  for (const CaptionText& c : kCaptionTexts) {
+    const QRectF t = AwareLabelPlace(c.x, c.y, QLatin1String(c.text), c.size, c.bold);
+    out.push_back({QLatin1String(c.text), QRectF(t.x() * fx, t.y() * fy, t.width() * fx, t.height() * fy).toAlignedRect()});
+  }
+  return out;
+}
+
 void Awareness::paintEvent(QPaintEvent*) {
   if (background_.size() != size()) {
     background_ = AwareBackground(size(), QSize(kWidth, kHeight), [](QPainter& p) {
-      AwareLabel(p, 150, 180, QStringLiteral("Awareness"), 420);
-      p.setPen(QColor(200, 180, 240));
-      AwareLabel(p, 170, 780, QStringLiteral("How strongly Vexa feels, and what is on her mind."), 150, false);
-      p.setPen(kAwareInk);
-      AwareLabel(p, 150, 1340, QStringLiteral("Love"));
-      AwareLabel(p, 2150, 1340, QStringLiteral("Ego"));
-      AwareLabel(p, 4170, 1340, QStringLiteral("Libido"));
-      AwareLabel(p, 5160, 2200, QStringLiteral("Behave"), 150, false);
+      for (const CaptionText& c : kCaptionTexts) {
+        p.setPen(c.subtitle ? QColor(200, 180, 240) : kAwareInk);
+        AwareLabel(p, c.x, c.y, QLatin1String(c.text), c.size, c.bold);
+      }
       p.setPen(QColor(160, 130, 210));
       p.drawLine(120, 2600, 6240, 2600);
-      p.setPen(kAwareInk);
-      AwareLabel(p, 120, 2740, QStringLiteral("Ideas"));
-      AwareLabel(p, 1700, 2740, QStringLiteral("Strength"));
-      AwareLabel(p, 3960, 2740, QStringLiteral("Profiles"));
-      AwareLabel(p, 5420, 4900, QStringLiteral("Schitzo"), 150);
-      AwareLabel(p, 4320, 6370, QStringLiteral("Universe Code"), 140, false);
-      AwareLabel(p, 4230, 6880, QStringLiteral("Schitzo on, ms"), 140, false);
-      AwareLabel(p, 480, 6895, QStringLiteral("Ideas only"), 150, false);
     });
   }
   QPainter p(this);

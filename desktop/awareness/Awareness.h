@@ -103,6 +103,13 @@ class Awareness : public QWidget {
   std::array<bool, 13> Switches() const;
   // The name of the selected profile; empty when none is selected.
   QString SelectedProfile() const;
+  // The captions painted on the background, each with the place its line
+  // takes in the window's pixels.
+  struct Caption {
+    QString text;
+    QRect place;
+  };
+  QList<Caption> CaptionPlaces() const;
 
   void Form_Load();
   void Form_Unload();

@@ -35,12 +35,25 @@ QPixmap AwareBackground(QSize pixels, QSize designTwips, const std::function<voi
   return pm;
 }
 
-void AwareLabel(QPainter& p, int x, int y, const QString& text, int sizeTwips, bool bold) {
+namespace {
+
+QFont LabelFont(int sizeTwips, bool bold) {
   QFont f(QStringLiteral("DejaVu Sans"));
   f.setPixelSize(sizeTwips);  // the painter draws in twips
   f.setBold(bold);
-  p.setFont(f);
+  return f;
+}
+
+}  // namespace
+
+void AwareLabel(QPainter& p, int x, int y, const QString& text, int sizeTwips, bool bold) {
+  p.setFont(LabelFont(sizeTwips, bold));
   p.drawText(QRectF(x, y, 6000, sizeTwips * 1.6), Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+QRectF AwareLabelPlace(int x, int y, const QString& text, int sizeTwips, bool bold) {
+  const QFontMetricsF m(LabelFont(sizeTwips, bold));
+  return QRectF(x, y, m.horizontalAdvance(text), m.height());
 }
 
 QPixmap ButtonPicture(QSize pixels, const QString& caption, QColor face) {

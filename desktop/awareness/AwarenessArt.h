@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QPixmap>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -35,6 +36,8 @@ inline const QColor kAwareButton(112, 64, 170);
 QPixmap AwareBackground(QSize pixels, QSize designTwips, const std::function<void(QPainter&)>& draw);
 // Draws a label whose left top lies at the given twips.
 void AwareLabel(QPainter& p, int x, int y, const QString& text, int sizeTwips = 165, bool bold = true);
+// The twips a label drawn there takes: its line's advance and height.
+QRectF AwareLabelPlace(int x, int y, const QString& text, int sizeTwips = 165, bool bold = true);
 // The picture of a picture button: a rounded face with its caption.
 QPixmap ButtonPicture(QSize pixels, const QString& caption, QColor face = kAwareButton);
 // The strength sliders' rail for a slider `width` pixels wide, and its thumb.

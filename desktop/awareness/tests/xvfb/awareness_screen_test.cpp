@@ -27,8 +27,8 @@ TEST_F(AwarenessAt120Dpi, WindowsAndTheirControlsKeepTheirDesignedPixels) {
   EXPECT_EQ(w.size(), QSize(424, 488));
   for (int n = 1; n <= 13; ++n) EXPECT_EQ(w.Slider(n)->width(), 117) << n;
   EXPECT_NEAR(w.ucSlider3->x(), 4140 / 15, 1);
-  EXPECT_EQ(w.Picture6->size(), QSize(70, 24));
-  EXPECT_EQ(w.Picture6->pixmap().size(), QSize(70, 24));
+  EXPECT_EQ(w.Picture6->size(), QSize(60, 22));
+  EXPECT_EQ(w.Picture6->pixmap().size(), QSize(60, 22));
   EXPECT_EQ(w.Picture1->pixmap().size(), w.Picture2->pixmap().size());
 
   Sequence& s = vexa::qt::Form<Sequence>();
