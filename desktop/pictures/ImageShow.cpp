@@ -136,17 +136,8 @@ void ImageShow::ShowPicture(const QImage& picture, double widthTwips, int minWid
 }
 
 void ImageShow::KeepWhollyOnScreen() {
-  // The window's place suits a screen wider than many: where a picture
-  // would reach past the screen's right or lower edge, the window moves in
-  // just far enough to show it whole, never past the left or upper edge.
-  const QScreen* s = screen();
-  if (!s) return;
-  const QRect room = s->availableGeometry();
-  const QRect frame = frameGeometry();
-  QPoint to = pos();
-  if (frame.right() > room.right()) to.rx() -= std::min(frame.right() - room.right(), frame.left() - room.left());
-  if (frame.bottom() > room.bottom()) to.ry() -= std::min(frame.bottom() - room.bottom(), frame.top() - room.top());
-  if (to != pos()) move(to);
+  // The window's place suits a screen wider than many.
+  vexa::qt::KeepWhollyOnScreen(this);
 }
 
 void ImageShow::resizeEvent(QResizeEvent*) {

@@ -506,6 +506,9 @@ void StartUp() {
     Form<MainInterface>().show();
     Form<SceneManager>().show();
     Form<ChatWindow>().show();
+    // Brought in over the main window on a small screen, the scene window
+    // stays in front of it.
+    Form<SceneManager>().raise();
   });
   Tolerant(Calendar::LoadAppoints);
   Tolerant([] { Form<MainInterface>().AppointmentTimer.SetEnabled(true); });

@@ -271,6 +271,18 @@ bool RunPass(const QString& path, bool secondPass) {
   pass.Step([&] {
     if (auto v = skin.Whole(QStringLiteral("SceneWindowStartPositionY="))) scenes.move(scenes.x(), main.y() + *v);
   });
+  // The start place beside the main window suits a wide screen; on a
+  // smaller one the window comes in far enough to be seen whole, and where
+  // that brings it over the main window's buttons, it goes down below them
+  // so that both stay within reach.
+  vexa::qt::KeepWhollyOnScreen(&scenes);
+  QRect mainButtons;
+  for (QWidget* b : {main.Image1, main.Image2, main.Image3})
+    mainButtons |= QRect(main.geometry().topLeft() + b->pos(), b->size());
+  if (scenes.frameGeometry().intersects(mainButtons)) {
+    scenes.move(scenes.x(), mainButtons.bottom() + 1 + (scenes.y() - scenes.frameGeometry().top()));
+    vexa::qt::KeepWhollyOnScreen(&scenes);
+  }
   PlacePixels(pass, skin, QStringLiteral("SceneWindowMinimizeButton"), Child<QWidget>(scenes, "Image1"));
   PlacePixels(pass, skin, QStringLiteral("SceneWindowExitButton"), Child<QWidget>(scenes, "Image2"));
   PlacePixels(pass, skin, QStringLiteral("SceneWindowPropertiesButton"), Child<QWidget>(scenes, "Image3"));

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -82,6 +83,19 @@ void RescaleFixedToScreen(QWidget* window) {
 void CentreOnScreen(QWidget* window) {
   if (QScreen* screen = QGuiApplication::primaryScreen())
     window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+void KeepWhollyOnScreen(QWidget* window) {
+  const QScreen* s = window ? window->screen() : nullptr;
+  if (!s) return;
+  const QRect room = s->availableGeometry();
+  const QRect frame = window->frameGeometry();
+  QPoint to = window->pos();
+  if (frame.right() > room.right())
+    to.rx() -= std::min(frame.right() - room.right(), frame.left() - room.left());
+  if (frame.bottom() > room.bottom())
+    to.ry() -= std::min(frame.bottom() - room.bottom(), frame.top() - room.top());
+  if (to != window->pos()) window->move(to);
 }
 
 QList<QWidget*> FormRegistry::Loaded() {

@@ -36,6 +36,11 @@ void RescaleFixedToScreen(QWidget* window);
 // called after the load rescale, so the centre is taken from the size the
 // window is shown at.
 void CentreOnScreen(QWidget* window);
+// Where the window's frame reaches past the right or lower edge of its
+// screen's work area, moves it in just far enough to show it whole, never
+// past the left or upper edge: places designed for a wide screen still show
+// the window on a small one.
+void KeepWhollyOnScreen(QWidget* window);
 
 // Windows created on first use: Form<MainInterface>() creates the window the
 // first time (its constructor is its load) and returns the same one until it

@@ -2,6 +2,7 @@
 // scene's hue, the fallbacks, and the main window following its size.
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,33 @@ TEST_F(SkinLoad, APlaceBeyondAnyWindowIsSkippedAndTheControlKeepsItsPlace) {
     WriteText("Skins\\Test.skn", QString("ChatWindowVexaTextX=%1\r\n").arg(far) + kSkin);
     ChooseSkin(QStringLiteral("Test"));
     EXPECT_EQ(chat.Text1->pos(), before) << far;
+  }
+}
+
+TEST_F(SkinLoad, ASceneWindowPlacedPastTheScreensEdgeComesInToBeSeenWholeAndLeavesTheMainButtonsFree) {
+  Scene("BG=x;");
+  MainInterface& main = Form<MainInterface>();
+  SceneManager& scenes = Form<SceneManager>();
+  const QRect room = main.screen()->availableGeometry();
+  // The shipped skin's place beside a main window on a screen narrower than
+  // both: once to the right, once to the right and below the screen.
+  struct Case {
+    QPoint mainAt;
+    int y;
+  } cases[] = {{{room.right() - 500, room.top()}, 0}, {{room.right() - 500, room.bottom() - 200}, 100}};
+  for (const Case& c : cases) {
+    main.move(c.mainAt);
+    WriteText("Skins\\Test.skn",
+              QString("SceneWindowStartPositionX=705\r\nSceneWindowStartPositionY=%1\r\n").arg(c.y) + kSkin);
+    ChooseSkin(QStringLiteral("Test"));
+    ASSERT_GT(main.x() + 705 + scenes.width(), room.right());
+    const QRect frame = scenes.frameGeometry();
+    EXPECT_TRUE(room.contains(frame)) << frame.x() << "," << frame.y();
+    EXPECT_EQ(frame.right(), room.right());
+    if (c.y == 0) {
+      EXPECT_FALSE(frame.intersects(QRect(main.pos() + main.Image1->pos(), main.Image1->size())));
+      EXPECT_LT(frame.top(), main.geometry().center().y());
+    }
   }
 }
 
