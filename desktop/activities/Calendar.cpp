@@ -164,51 +164,52 @@ Calendar::Calendar() {
   setObjectName(QStringLiteral("Calendar"));
   setWindowTitle(QStringLiteral("Appointments"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  resize(560, 400);
+  resize(560, 434);
 
   auto named = [](QWidget* w, const char* name) {
     w->setObjectName(QLatin1String(name));
     return w;
   };
   Frame1 = new QGroupBox(QStringLiteral("Make Appointment"), this);
-  named(Frame1, "Frame1")->setGeometry(8, 8, 300, 384);
+  named(Frame1, "Frame1")->setGeometry(8, 8, 300, 418);
   Label1 = new QLabel(QStringLiteral("Have Vexa say this at the appointed time:"), Frame1);
   named(Label1, "Label1")->setGeometry(10, 20, 280, 18);
-  Text1 = new QLineEdit(Frame1);
-  named(Text1, "Text1")->setGeometry(10, 40, 280, 24);
+  // Three rows of the sentence to be said, wrapped.
+  Text1 = new WrappingLineEdit(Frame1);
+  named(Text1, "Text1")->setGeometry(10, 40, 280, 58);
   Calendar1 = new QCalendarWidget(Frame1);
-  named(Calendar1, "Calendar1")->setGeometry(10, 70, 280, 190);
+  named(Calendar1, "Calendar1")->setGeometry(10, 104, 280, 190);
   Calendar1->setGridVisible(true);
   Combo1 = new QComboBox(Frame1);
-  named(Combo1, "Combo1")->setGeometry(10, 268, 80, 24);
+  named(Combo1, "Combo1")->setGeometry(10, 302, 80, 24);
   Combo2 = new QComboBox(Frame1);
-  named(Combo2, "Combo2")->setGeometry(96, 268, 80, 24);
+  named(Combo2, "Combo2")->setGeometry(96, 302, 80, 24);
   for (QComboBox* c : {Combo1, Combo2}) c->setEditable(true);
   Option1 = new QRadioButton(QStringLiteral("AM"), Frame1);
-  named(Option1, "Option1")->setGeometry(184, 268, 50, 24);
+  named(Option1, "Option1")->setGeometry(184, 302, 50, 24);
   Option2 = new QRadioButton(QStringLiteral("PM"), Frame1);
-  named(Option2, "Option2")->setGeometry(236, 268, 50, 24);
+  named(Option2, "Option2")->setGeometry(236, 302, 50, 24);
   Combo3 = new QComboBox(Frame1);
-  named(Combo3, "Combo3")->setGeometry(10, 300, 200, 24);
+  named(Combo3, "Combo3")->setGeometry(10, 334, 200, 24);
   Combo3->setEditable(true);
   Label3 = new QLabel(QStringLiteral("(optional)"), Frame1);
-  named(Label3, "Label3")->setGeometry(216, 300, 74, 24);
+  named(Label3, "Label3")->setGeometry(216, 334, 74, 24);
   Command1 = new QPushButton(QStringLiteral("Make Appointment"), Frame1);
-  named(Command1, "Command1")->setGeometry(10, 340, 280, 30);
+  named(Command1, "Command1")->setGeometry(10, 374, 280, 30);
 
   Frame2 = new QGroupBox(QStringLiteral("Appointments"), this);
-  named(Frame2, "Frame2")->setGeometry(316, 8, 236, 384);
+  named(Frame2, "Frame2")->setGeometry(316, 8, 236, 418);
   List1 = new QListWidget(Frame2);
-  named(List1, "List1")->setGeometry(10, 20, 216, 210);
+  named(List1, "List1")->setGeometry(10, 20, 216, 236);
   Label2 = new QLabel(Frame2);
-  named(Label2, "Label2")->setGeometry(10, 236, 216, 20);
-  Text2 = new QLineEdit(Frame2);
-  named(Text2, "Text2")->setGeometry(10, 260, 216, 60);
+  named(Label2, "Label2")->setGeometry(10, 262, 216, 20);
+  Text2 = new WrappingLineEdit(Frame2);
+  named(Text2, "Text2")->setGeometry(10, 286, 216, 78);
   QFont bold = Text2->font();
   bold.setBold(true);
   Text2->setFont(bold);
   Command2 = new QPushButton(QStringLiteral("Delete"), Frame2);
-  named(Command2, "Command2")->setGeometry(10, 340, 216, 30);
+  named(Command2, "Command2")->setGeometry(10, 374, 216, 30);
 
   // The calendar always shows a selected day; until the user picks one it
   // counts as none, so a booking cannot land on a day nobody chose.

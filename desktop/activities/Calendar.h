@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +18,8 @@
 
 #include <array>
 #include <functional>
+
+#include "controls/WrappingLineEdit.h"
 
 // --- The appointment table ---------------------------------------------------
 constexpr int kMaxAppointments = 2001;
@@ -68,7 +69,7 @@ class Calendar : public QWidget {
 
   QGroupBox* Frame1;
   QLabel* Label1;
-  QLineEdit* Text1;
+  WrappingLineEdit* Text1;  // the text said at the appointed time
   QCalendarWidget* Calendar1;
   QComboBox* Combo1;
   QComboBox* Combo2;
@@ -80,7 +81,7 @@ class Calendar : public QWidget {
   QGroupBox* Frame2;
   QListWidget* List1;
   QLabel* Label2;
-  QLineEdit* Text2;
+  WrappingLineEdit* Text2;  // the chosen appointment's text
   QPushButton* Command2;
 
   void Form_Load();

@@ -75,6 +75,17 @@ TEST_F(Appointments, DueTimesFollowTheTwelveHourClockAndOddFieldsGiveTheZeroDate
   EXPECT_FALSE(GeneralDateText(ZeroDateTime()).contains("1899"));
 }
 
+TEST_F(Appointments, TheTextBoxesShowASentenceOnSeveralRowsInsideTheirFrames) {
+  Calendar& cal = Form<Calendar>();
+  for (WrappingLineEdit* box : {cal.Text1, cal.Text2}) {
+    const double rows = box->contentsRect().height() - 2 * box->document()->documentMargin();
+    EXPECT_GE(rows, 3 * box->fontMetrics().lineSpacing()) << box->objectName().toStdString();
+    EXPECT_TRUE(box->parentWidget()->rect().contains(box->geometry())) << box->objectName().toStdString();
+  }
+  for (QWidget* frame : {static_cast<QWidget*>(cal.Frame1), static_cast<QWidget*>(cal.Frame2)})
+    EXPECT_TRUE(cal.rect().contains(frame->geometry()));
+}
+
 TEST_F(Appointments, MakingWritesOneRecordALineAndCheckedChoicesComeFirst) {
   Calendar& cal = Form<Calendar>();
   EXPECT_EQ(cal.List1->count(), 0);
