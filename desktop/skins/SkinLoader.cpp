@@ -275,11 +275,12 @@ bool RunPass(const QString& path, bool secondPass) {
   // smaller one the window comes in far enough to be seen whole, and where
   // that brings it over the main window's buttons, it goes down below them
   // so that both stay within reach.
+  const QPoint startPlace = scenes.pos();
   vexa::qt::KeepWhollyOnScreen(&scenes);
   QRect mainButtons;
   for (QWidget* b : {main.Image1, main.Image2, main.Image3})
     mainButtons |= QRect(main.geometry().topLeft() + b->pos(), b->size());
-  if (scenes.frameGeometry().intersects(mainButtons)) {
+  if (scenes.pos() != startPlace && scenes.frameGeometry().intersects(mainButtons)) {
     scenes.move(scenes.x(), mainButtons.bottom() + 1 + (scenes.y() - scenes.frameGeometry().top()));
     vexa::qt::KeepWhollyOnScreen(&scenes);
   }

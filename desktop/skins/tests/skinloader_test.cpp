@@ -177,19 +177,26 @@ TEST_F(SkinLoad, ASceneWindowPlacedPastTheScreensEdgeComesInToBeSeenWholeAndLeav
   SceneManager& scenes = Form<SceneManager>();
   const QRect room = main.screen()->availableGeometry();
   // The shipped skin's place beside a main window on a screen narrower than
-  // both: once to the right, once to the right and below the screen.
+  // both: to the right, and to the right and below the screen; and a place
+  // on the screen over the main window's buttons, which the skin may give.
   struct Case {
     QPoint mainAt;
-    int y;
-  } cases[] = {{{room.right() - 500, room.top()}, 0}, {{room.right() - 500, room.bottom() - 200}, 100}};
+    int x, y;
+    bool fits;
+  } cases[] = {{{room.right() - 500, room.top()}, 705, 0, false},
+               {{room.right() - 500, room.bottom() - 200}, 705, 100, false},
+               {{room.left(), room.top()}, 300, 0, true}};
   for (const Case& c : cases) {
     main.move(c.mainAt);
     WriteText("Skins\\Test.skn",
-              QString("SceneWindowStartPositionX=705\r\nSceneWindowStartPositionY=%1\r\n").arg(c.y) + kSkin);
+              QString("SceneWindowStartPositionX=%1\r\nSceneWindowStartPositionY=%2\r\n").arg(c.x).arg(c.y) + kSkin);
     ChooseSkin(QStringLiteral("Test"));
-    ASSERT_GT(main.x() + 705 + scenes.width(), room.right());
     const QRect frame = scenes.frameGeometry();
     EXPECT_TRUE(room.contains(frame)) << frame.x() << "," << frame.y();
+    if (c.fits) {
+      EXPECT_EQ(scenes.pos(), main.pos() + QPoint(c.x, c.y));
+      continue;
+    }
     EXPECT_EQ(frame.right(), room.right());
     if (c.y == 0) {
       EXPECT_FALSE(frame.intersects(QRect(main.pos() + main.Image1->pos(), main.Image1->size())));
