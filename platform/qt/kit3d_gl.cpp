@@ -246,6 +246,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
       if (texelProgram_) glDeleteProgram(texelProgram_->id), delete texelProgram_;
       if (texelTarget_[0]) glDeleteFramebuffers(1, &texelTarget_[0]), glDeleteRenderbuffers(1, &texelTarget_[1]);
       if (pictureSampler_) glDeleteSamplers(1, &pictureSampler_);
+      if (groundSampler_) glDeleteSamplers(1, &groundSampler_);
     }
     DropLayer();
     DropTarget();
@@ -393,6 +394,17 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     glSamplerParameteri(pictureSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(pictureSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(pictureSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // A ground's picture repeats many times over a wide surface seen at a
+    // slant, so nearly all of its pixels are shrunk pictures. Blending two
+    // sizes of the picture for each of them reads twice the texels, and on
+    // software GL the ground's lookups cost more than the rest of its
+    // drawing; the nearest size alone looks the same, since the sizes of a
+    // repeated picture next to each other hardly differ.
+    glGenSamplers(1, &groundSampler_);
+    glSamplerParameteri(groundSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glSamplerParameteri(groundSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(groundSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(groundSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
   }
 
   void paintGL() {
@@ -1427,6 +1439,8 @@ void main() { colour = texture(uTexture, uUv); }
     glUseProgram(p->id);
     uniforms(p);
     glActiveTexture(GL_TEXTURE0);
+    const bool ground = dynamic_cast<const Landscape*>(&mesh) != nullptr;
+    if (ground) glBindSampler(0, groundSampler_);
     Bind(cached.buffers[0], 0, 3);
     Bind(cached.buffers[1], 1, 3);
     Bind(cached.buffers[2], 2, 2);
@@ -1556,6 +1570,7 @@ void main() { colour = texture(uTexture, uUv); }
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     for (GLuint a : {1u, 2u, 3u, 4u}) glDisableVertexAttribArray(a);
+    if (ground) glBindSampler(0, 0);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
   }
@@ -1894,6 +1909,7 @@ void main() { colour = texture(uTexture, uUv); }
   GLuint vao_ = 0;
   GLuint vbo_[3] = {};
   GLuint pictureSampler_ = 0;
+  GLuint groundSampler_ = 0;  // see initializeGL
   std::map<int, GLuint> textures_;
   std::map<std::pair<int, quint64>, glm::vec4> texels_;  // see TexelOf
   Prog* texelProgram_ = nullptr;
