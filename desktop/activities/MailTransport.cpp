@@ -141,7 +141,13 @@ Pop3Session::Pop3Session(MailAccount account, Events events) : d_(std::make_uniq
 Pop3Session::~Pop3Session() { d_->Abandon(); }
 
 std::vector<std::pair<int, QString>> Pop3Session::ListUidls() {
-  const std::string listing = d_->Perform("", "UIDL", false);
+  std::string listing;
+  try {
+    listing = d_->Perform("", "UIDL", false);
+  } catch (const MailTooLarge&) {
+    // No mail was too large here: the list itself would not end.
+    throw MailError("The mail server's list of mails is longer than any mailbox holds, so nothing was fetched.");
+  }
   std::vector<std::pair<int, QString>> mails;
   for (const QString& line : QString::fromLatin1(listing).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
     // A unique id is printable characters without blanks; a tab is a

@@ -108,6 +108,7 @@ struct FakeMailbox {
   std::vector<int> deleted;
   std::map<int, std::string> odd;
   bool oddOnce = false;
+  std::string oddListing;  // the answer to UIDL, when set
   LineServer server{"+OK ready\r\n", [this](const std::string& line, bool&) { return Answer(line); }};
 
   std::string Answer(const std::string& line) {
@@ -115,6 +116,7 @@ struct FakeMailbox {
     if (line.rfind("USER ", 0) == 0) return "+OK\r\n";
     if (line.rfind("PASS ", 0) == 0) return line.substr(5) == password ? "+OK\r\n" : "-ERR denied\r\n";
     if (line == "UIDL") {
+      if (!oddListing.empty()) return oddListing;
       std::string s = "+OK\r\n";
       for (std::size_t i = 0; i < mails.size(); ++i) s += std::to_string(i + 1) + " " + mails[i].first + "\r\n";
       return s + ".\r\n";
@@ -524,6 +526,29 @@ TEST_F(Mailbox, AMailOfOneEndlessLineIsLeftOnTheServerAndTheOthersGoOn) {
   const std::vector<std::string> after = pop.server.Lines();
   EXPECT_EQ(std::count(after.begin() + std::ptrdiff_t(lines), after.end(), "RETR 1"), 0);
   EXPECT_TRUE(mail.lblStatus->text().contains("too large"));
+}
+
+TEST_F(Mailbox, AListingThatNeverEndsFailsTheRunAsSuchAndTouchesNoMail) {
+  FakeMailbox pop;
+  pop.mails = {{"uid-1", Mail("One", "<p>First mail here.</p>")}};
+  // Past the limit of an answer: the same line again and again.
+  std::string block;
+  for (int i = 0; i < 1000; ++i) block += "7 uid-7\r\n";
+  std::string endless = "+OK\r\n";
+  while (endless.size() <= (size_t(33) << 20)) endless += block;
+  pop.oddListing = endless + LineServer::kHangUp;
+  FakeSmtp smtp;
+  VexaEmail& mail = Account(pop, smtp);
+  mail.Check1->setChecked(true);
+  mail.Image2_Click();
+  const std::vector<std::string> lines = pop.server.Lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("RETR", 0) == 0; }), 0);
+  EXPECT_TRUE(pop.deleted.empty());
+  EXPECT_TRUE(smtp.messages.empty());
+  EXPECT_TRUE(InboxFiles().isEmpty());
+  const QString status = mail.lblStatus->text();
+  EXPECT_TRUE(status.contains("list of mails")) << status.toStdString();
+  EXPECT_FALSE(status.contains("too large to fetch")) << status.toStdString();
 }
 
 TEST_F(Mailbox, ASilentServerEndsTheRunInBoundedTimeWhileTheWindowGoesOnAndRefusesASecondRun) {
