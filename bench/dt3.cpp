@@ -1,39 +1,18 @@
 // DT3 parse time for memories of WordNet glosses (Debian's wordnet-base).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "base/textfile.h"
 #include "core/state.h"
+#include "glosses.h"
 #include "language/dt3.h"
 
 namespace {
 
-// The glosses of the synsets (nouns, then verbs, adjectives and adverbs), in
-// file order, as memory statements.
-std::vector<std::string> Glosses(std::size_t count) {
-  std::vector<std::string> out;
-  for (const char* file : {"data.noun", "data.verb", "data.adj", "data.adv"}) {
-    std::ifstream in(std::string("/usr/share/wordnet/") + file);
-    std::string line;
-    while (out.size() < count && std::getline(in, line)) {
-      if (line.empty() || line[0] == ' ') continue;  // the licence header
-      const std::size_t bar = line.find(" | ");
-      if (bar == std::string::npos) continue;
-      std::string gloss = line.substr(bar + 3);
-      while (!gloss.empty() && gloss.back() == ' ') gloss.pop_back();
-      out.push_back(gloss + ".");
-    }
-  }
-  return out;
-}
-
 std::string MemoryOf(std::size_t statements) {
   std::string memory;
-  for (const std::string& s : Glosses(statements)) memory += s + "\r\n\r\n";
+  for (const std::string& s : bench::Glosses(statements)) memory += s + "\r\n\r\n";
   return memory + "\r\n\r\n$MEMORY DISPATCH VERSION 3.07\r\n\r\n\r\n";
 }
 

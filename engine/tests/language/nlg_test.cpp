@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <random>
 #include <set>
+#include <thread>
 
 #include "base/hooks.h"
 #include "core/state.h"
+#include "nlg_reference.h"
 
 namespace zuq {
 namespace {
@@ -77,6 +81,84 @@ TEST_F(Nlg, ShowsStatementsLeftWhileItDrainsTheQueue) {
   ProcessNLGWeightsCore(1);
   ASSERT_FALSE(seen.empty());
   for (const Text& label : seen) EXPECT_TRUE(label >= "1" && label <= "4") << label;
+}
+
+struct NlgOutcome {
+  Text output1, output2, output3, label;
+  TextList statements;
+  bool operator==(const NlgOutcome&) const = default;
+};
+
+NlgOutcome Outcome() { return {g_nlgOutput1, g_nlgOutput2, g_nlgOutput3, g_nlgLabel, g_nlgStatements}; }
+
+// One build from the state as it stands, then the plain build from that same
+// state: both must leave exactly the same.
+::testing::AssertionResult SameAsPlainBuild(int type) {
+  const NlgOutcome before = Outcome();
+  ProcessNLGWeightsCore(type);
+  const NlgOutcome fast = Outcome();
+  g_nlgOutput1 = before.output1;
+  g_nlgOutput2 = before.output2;
+  g_nlgOutput3 = before.output3;
+  g_nlgLabel = before.label;
+  g_nlgStatements = before.statements;
+  testing::ReferenceProcessNLGWeights(type);
+  if (fast == Outcome()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "type " << type << "\n" << g_memory.str() << "\nfast:\n"
+                                       << fast.output1 << "|" << fast.output2 << "|" << fast.output3 << "|"
+                                       << fast.label << "\nplain:\n" << g_nlgOutput1 << "|" << g_nlgOutput2 << "|"
+                                       << g_nlgOutput3 << "|" << g_nlgLabel;
+}
+
+// Random memories of words that stand inside each other ("love" in
+// "glove"), hold the table's own marks ("-", "^", digits) or sentence marks,
+// with doubled blanks, bare line ends and statements without a pair: the
+// counts (a text found anywhere in a statement) and the lines left out
+// (found anywhere in the table so far) must be the plain build's, build
+// after build and in any order of types.
+TEST_F(Nlg, AgreesWithThePlainBuild) {
+  std::mt19937 rng(20261220);
+  auto pick = [&](const std::vector<Text>& from) { return from[rng() % from.size()]; };
+  const std::vector<Text> words = {"I",  "xI", "love", "glove", "you", "you-", "-",   "2",   "-1", "a^b", "^",
+                                   "me", "ove", "u",   "e.g.",  "Hi!", "a?b",  "",    "lo",  "I.", "x",   "\xE9t\xE9"};
+  for (int round = 0; round < 150; ++round) {
+    ResetEngineState();
+    Text memory;
+    // Now and then a memory of one word over and over, so that long runs of
+    // the memory repeat each other.
+    const std::vector<Text> from = rng() % 5 ? words : std::vector<Text>{pick(words), pick(words)};
+    for (int s = static_cast<int>(rng() % 25); s > 0; --s) {
+      for (int w = static_cast<int>(rng() % (rng() % 8 ? 8 : 40)); w > 0; --w) memory += pick(from) + " ";
+      memory += pick({"", ".", "?", "!", "x", ". "}) + pick({"\r\n\r\n", "\r\n", "\r", "\n", "\r\n\r\n\r\n"});
+    }
+    g_memory = memory;
+    for (int build = 0; build < 4; ++build) {
+      const int type = build == 0 && rng() % 4 ? 1 : static_cast<int>(rng() % 4);
+      ASSERT_TRUE(SameAsPlainBuild(type)) << "round " << round << " build " << build;
+    }
+  }
+}
+
+// The host sees the same statements left, in the same order, while either
+// build drains its queue (the pump is slowed so that no drain is skipped).
+TEST_F(Nlg, HostSeesTheStatementsLeftOfThePlainBuild) {
+  g_memory = "Hi.\r\n" + kLoveMemory + "One.\r\nWe sing songs.\r\nTwo.\r\n";
+  for (int type = 1; type <= 3; ++type) {
+    std::vector<Text> seen[2];
+    for (int run = 0; run < 2; ++run) {
+      vexa::SetMessagePump([&] {
+        if (seen[run].empty() || seen[run].back() != g_nlgLabel) seen[run].push_back(g_nlgLabel);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      });
+      if (run == 0) {
+        ProcessNLGWeightsCore(type);
+      } else {
+        testing::ReferenceProcessNLGWeights(type);
+      }
+    }
+    EXPECT_EQ(seen[0], seen[1]) << "type " << type;
+    EXPECT_FALSE(seen[0].empty());
+  }
 }
 
 TEST(NlgSplit, ChunksOfTwoWords) {
