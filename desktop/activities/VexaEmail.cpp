@@ -397,7 +397,7 @@ void VexaEmail::RetrieveMail() {
     const std::vector<std::pair<int, QString>> mails = session.ListUidls();
     record.Sync(PopServer, mails);
     record.SaveOrStop();
-    QString skipped;
+    QString skipped, unsent;
     for (std::size_t i = 0; i < mails.size(); ++i) {
       const auto& [number, uidl] = mails[i];
       if (record.Has(PopServer, uidl)) continue;
@@ -418,7 +418,9 @@ void VexaEmail::RetrieveMail() {
       const QString name = UniqueMailName(folder, int(i)) + QStringLiteral(".eml");
       const QString path = folder + QLatin1Char('/') + name;
       if (!vexa::AtomicSave(path.toStdString(), raw.toStdString())) throw MailError("The mail could not be saved.");
-      AnswerMail(path);
+      // An answer the SMTP server refused is not sent again (the mail counts
+      // as answered), but the run must not end looking as if it had gone.
+      if (!AnswerMail(path)) unsent = QStringLiteral("Error sending email");
       // Recorded at once, whatever happens to the run from here on, so no
       // later run answers this mail again.
       record.Add(PopServer, uidl, name);
@@ -446,7 +448,7 @@ void VexaEmail::RetrieveMail() {
     lblStatus->setText(QStringLiteral("Completed"));
     // A record that keeps a deleted mail forgets it at the next run's sync.
     (void)record.Save();
-    runError_ = skipped;
+    runError_ = unsent.isEmpty() ? skipped : unsent;
   } catch (const std::exception& e) {
     (void)record.Save();
     runError_ = QString::fromUtf8(e.what());
@@ -454,7 +456,7 @@ void VexaEmail::RetrieveMail() {
   }
 }
 
-void VexaEmail::AnswerMail(const QString& emlPath) {
+bool VexaEmail::AnswerMail(const QString& emlPath) {
   const QString htm = HtmPathOf(emlPath);
   if (!QFile::exists(htm)) ConvertMailToHtml(htm, emlPath);
   QFile f(htm);
@@ -462,8 +464,9 @@ void VexaEmail::AnswerMail(const QString& emlPath) {
   // Read as the ANSI text it is taken for: each byte one character.
   const std::string bytes = f.readAll().toStdString();
   const QString text = QString::fromStdU16String(vexa::Cp1252ToUtf16(bytes));
-  SendMailReply(ExtractMailReply(CleanQuotedMail(StripHtmlTags(text))));
+  const bool sent = SendMailReply(ExtractMailReply(CleanQuotedMail(StripHtmlTags(text))));
   Navigate(htm);
+  return sent;
 }
 
 void VexaEmail::ConvertMailToHtml(const QString& htmPath, const QString& emlPath) {
@@ -544,10 +547,10 @@ void VexaEmail::Image4_Click() {
   ShowMail(MailFiles[std::min<int>(row, int(MailFiles.size()) - 1)]);
 }
 
-void VexaEmail::SendMailReply(const QString& sentence) {
+bool VexaEmail::SendMailReply(const QString& sentence) {
   Timer1.SetEnabled(false);
   lblStatus->setText(QStringLiteral("Generating response..."));
-  if (!EmailReplyEnabled) return;
+  if (!EmailReplyEnabled) return true;
   EngineSetLearningEnabled(false);
   QString input = sentence;
   QString reply;
@@ -561,8 +564,10 @@ void VexaEmail::SendMailReply(const QString& sentence) {
   reply = reply.trimmed();
   if (LearningOn == 1) EngineSetLearningEnabled(true);
   const QString body = reply + QStringLiteral("\r\n\r\n---------------------\r\n\r\n") + sentence;
-  if (SendMail(MailUserAddress, body)) lblStatus->setText(QStringLiteral("Email sent"));
+  const bool sent = SendMail(MailUserAddress, body);
+  if (sent) lblStatus->setText(QStringLiteral("Email sent"));
   Timer1.SetEnabled(true);
+  return sent;
 }
 
 void VexaEmail::Image3_Click() {

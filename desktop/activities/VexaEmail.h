@@ -74,13 +74,16 @@ class VexaEmail : public QWidget {
   // error, when it had one, over the count.
   void CheckMailbox();
   void RetrieveMail();
-  void AnswerMail(const QString& emlPath);
+  // Answers the saved mail; false when its answer could not be sent.
+  bool AnswerMail(const QString& emlPath);
   void ConvertMailToHtml(const QString& htmPath, const QString& emlPath);
   void ShowMail(const QString& emlPath);
   void ListInbox();
   void List1_Click();
   void Image4_Click();
-  void SendMailReply(const QString& sentence);
+  // Mails the engine's answer to `sentence` when the mail switch is on;
+  // false when that answer could not be sent.
+  bool SendMailReply(const QString& sentence);
   void Image3_Click();
   void Navigate(const QString& target);
   QString InboxFolder() const;

@@ -146,11 +146,12 @@ struct FakeSmtp {
   std::vector<std::string> envelope;
   std::vector<std::string> messages;
   bool awaitingLogin = false;
+  std::string dataReply = "250 queued\r\n";  // the answer to each mail's data
   LineServer server{"220 localhost\r\n",
                     [this](const std::string& line, bool& data) { return Answer(line, data); },
                     [this](const std::string& d) {
                       messages.push_back(d);
-                      return std::string("250 queued\r\n");
+                      return dataReply;
                     }};
 
   std::string Answer(const std::string& line, bool& data) {
@@ -374,6 +375,27 @@ TEST_F(Mailbox, NewMailsAreSavedListedAnsweredAndKeptOrDeleted) {
   EXPECT_EQ(pop.deleted, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(InboxFiles().size(), 3);
   EXPECT_EQ(smtp.messages.size(), 3u);
+}
+
+TEST_F(Mailbox, AnAnswerTheSmtpServerRefusesLeavesTheRunsFailureInSight) {
+  FakeMailbox pop;
+  pop.mails = {{"uid-1", Mail("Hello there", "<p>How are you today.</p>")}};
+  FakeSmtp smtp;
+  smtp.dataReply = "554 refused\r\n";
+  VexaEmail& mail = Account(pop, smtp);
+  mail.Check1->setChecked(true);
+  mail.chkLeaveCopy->setChecked(true);
+  mail.Image2_Click();
+  EXPECT_EQ(smtp.messages.size(), 1u);
+  EXPECT_EQ(mail.lblStatus->text(), "Error sending email");
+  EXPECT_EQ(InboxFiles().size(), 1);
+  EXPECT_TRUE(mail.Timer1.Enabled());
+  // A run whose answers go out ends with the count again.
+  smtp.dataReply = "250 queued\r\n";
+  pop.mails.push_back({"uid-2", Mail("Second", "<p>Second one.</p>")});
+  mail.Image2_Click();
+  EXPECT_EQ(smtp.messages.size(), 2u);
+  EXPECT_EQ(mail.lblStatus->text(), "Total 2 email(s)");
 }
 
 TEST_F(Mailbox, AUniqueIdThatATabBreaksIsAnsweredOnceAsTheServerKeepsIt) {
