@@ -574,6 +574,86 @@ class PatternAutomaton {
 
 enum ScorePart : std::uint8_t { kHardPart, kTopicPart, kRelatedPart, kWeightPart, kChipPart, kPartCount };
 
+// Rows of the word-weight and emotion-chip tables with at least this many
+// scoring cells are added up as a whole: what such a row adds to each
+// statement is worked out once and kept (RowSumCache), so that a turn adds
+// one column per long row instead of a list per cell. The long rows are
+// those of the most common message words ("a", "of", "the"), which come back
+// in nearly every turn and whose cells are found in most statements.
+constexpr std::size_t kRowSumFrom = 150;
+
+// What a long row adds to each statement of one statement list, kept for
+// the list's version while the kept rows stay within a budget; the rows used
+// longest ago go first. A row is known by its cells (their words and
+// weights), so the same cells give the same sums whatever message word they
+// came from.
+class RowSumCache {
+ public:
+  struct Row {
+    std::string key;
+    std::uint64_t hash = 0;
+    // A weight row's sums, each capped at the weight cap (its weights are
+    // all at least 0, so capping each row first caps the total alike); a
+    // chip row's, exact (its weights' magnitudes add up below 2^15).
+    std::vector<std::uint8_t> capped;
+    std::vector<std::int16_t> exact;
+    std::uint64_t lastUse = 0;
+
+    std::size_t Bytes() const { return key.capacity() + capped.capacity() + exact.capacity() * sizeof(std::int16_t); }
+  };
+
+  // Starts a turn over the statement list of `version`: forgets the rows of
+  // another, and those used longest ago while the kept ones take more than
+  // the budget.
+  void Begin(std::uint64_t version) {
+    ++turn_;
+    if (version != version_) {
+      rows_.clear();
+      bytes_ = 0;
+      version_ = version;
+    }
+    if (bytes_ <= kBudget) return;
+    std::sort(rows_.begin(), rows_.end(), [](const auto& a, const auto& b) { return a->lastUse > b->lastUse; });
+    while (!rows_.empty() && bytes_ > kBudget / 4 * 3) {
+      bytes_ -= rows_.back()->Bytes();
+      rows_.pop_back();
+    }
+  }
+
+  // The kept row of `key`, or null. A row found or added stays until the
+  // next Begin.
+  const Row* Find(std::string_view key, std::uint64_t hash) {
+    for (const auto& row : rows_)
+      if (row->hash == hash && row->key == key) {
+        row->lastUse = turn_;
+        return row.get();
+      }
+    return nullptr;
+  }
+
+  // A new row for `key`, its sums still to be filled in; counted once they are.
+  Row& Add(std::string_view key, std::uint64_t hash) {
+    auto row = std::make_unique<Row>();
+    row->key.assign(key);
+    row->hash = hash;
+    row->lastUse = turn_;
+    rows_.push_back(std::move(row));
+    return *rows_.back();
+  }
+  void Count(const Row& row) { bytes_ += row.Bytes(); }
+  // Drops a row not counted yet.
+  void Forget(const Row* row) {
+    std::erase_if(rows_, [row](const auto& kept) { return kept.get() == row; });
+  }
+
+ private:
+  static constexpr std::size_t kBudget = 8u << 20;
+  std::vector<std::unique_ptr<Row>> rows_;
+  std::size_t bytes_ = 0;
+  std::uint64_t version_ = ~std::uint64_t{0};
+  std::uint64_t turn_ = 0;
+};
+
 // The score of a statement for one message. Every score item (a hard-match
 // word, a token, a related word, a weight word, a chip word) becomes a group
 // that adds its value once when any of its texts (the word, or also its
@@ -595,7 +675,15 @@ class StatementScorer {
   // the last one (the same message again, say) keeps the matcher it has.
   void Build(std::span<const Text> tokens, const WeightTableSet& weights, const WeightTableSet& chip) {
     CollectItems(tokens, weights, chip);
-    if (built_ && items_ == builtItems_) return;
+    if (!built_ || items_ != builtItems_) BuildGroups();
+    // A turn with long rows is scored through ScoreHolders: their
+    // collection made sure that every sum stays exact.
+    invertible_ = rows_.empty() ? itemsInvertible_ : true;
+  }
+
+ private:
+  // The groups and matcher of this turn's items.
+  void BuildGroups() {
     built_ = false;
     automaton_.Reset();
     links_.clear();
@@ -618,14 +706,14 @@ class StatementScorer {
     // Whole values whose magnitudes add up to less than 2^52 give exact
     // sums in any order: then a statement's score can be added up group by
     // group over the statements that hold each group's texts.
-    invertible_ = wholeValues_ && magnitude_ < 0x1p52 && !Constant();
+    itemsInvertible_ = wholeValues_ && magnitude_ < 0x1p52 && !Constant();
     textsBegin_.assign(groups_.size() + 1, 0);
     for (const auto& [text, group] : links_) ++textsBegin_[static_cast<std::size_t>(group) + 1];
     for (std::size_t g = 0; g < groups_.size(); ++g) textsBegin_[g + 1] += textsBegin_[g];
     textsOf_.resize(links_.size());
     groupsFill_.assign(textsBegin_.begin(), textsBegin_.end() - 1);
     for (const auto& [text, group] : links_) textsOf_[static_cast<std::size_t>(groupsFill_[static_cast<std::size_t>(group)]++)] = text;
-    if (invertible_) {
+    if (itemsInvertible_) {
       std::swap(builtItems_, items_);
       built_ = true;
       return;
@@ -646,6 +734,7 @@ class StatementScorer {
     built_ = true;
   }
 
+ public:
   // Marks (a bit per statement) the statements that can reach `minimum`: a
   // statement whose score is below it is no candidate whatever else holds,
   // so only statements that may hold some text of a group that could lift
@@ -724,6 +813,17 @@ class StatementScorer {
     std::vector<List> lists;                            // the groups' lists that can change a sum
     std::vector<std::vector<std::uint32_t>> cursors;    // by task and list: where its numbers go on
     std::vector<std::size_t> rangeAt;                   // by task: where its statements go in the whole list
+    // The long rows' sums, by statement.
+    std::vector<const std::uint8_t*> cappedRows;  // weight rows
+    std::vector<const std::int16_t*> exactRows;   // chip rows
+    // Working out the rows not kept yet: their cells' texts, cell by cell,
+    // and the statements that hold them.
+    std::vector<const RowSumCache::Row*> foundRows;                  // by row
+    std::vector<std::pair<std::size_t, RowSumCache::Row*>> newRows;  // (row, its place in the cache)
+    std::vector<std::string_view> rowTexts;
+    std::vector<std::uint32_t> rowTextsBegin;
+    std::vector<const HolderCache::Holders*> rowHolders;
+    std::string rowKey;
   };
 
   // Scores statements [0, end) of the list the cache was begun for (it has
@@ -732,10 +832,11 @@ class StatementScorer {
   // `minimum`, in memory order, and `scores` to their scores: the scores
   // Score gives, for an invertible scorer. What the two held before goes
   // (their storage is kept).
-  void ScoreHolders(HolderCache& cache, std::size_t statements, std::size_t end, double minimum, Sums& sums,
-                    std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
+  void ScoreHolders(HolderCache& cache, RowSumCache& rowSums, std::size_t statements, std::size_t end, double minimum,
+                    Sums& sums, std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
     try {
-      if (magnitude_ < 0x1p31)
+      FindRowSums(cache, rowSums, statements, sums);
+      if (magnitude_ + rowsMagnitude_ < 0x1p31)
         AddAndJudge(cache, statements, end, minimum, sums, sums.narrow, ids, scores);
       else
         AddAndJudge(cache, statements, end, minimum, sums, sums.wide, ids, scores);
@@ -749,6 +850,96 @@ class StatementScorer {
   }
 
  private:
+  // Sets sums.cappedRows and sums.exactRows to the sums of this turn's long
+  // rows over the list the caches were begun for (`statements` of them):
+  // kept ones, and the others worked out from the statements that hold each
+  // cell's texts and kept.
+  void FindRowSums(HolderCache& cache, RowSumCache& rowSums, std::size_t statements, Sums& sums) const {
+    sums.cappedRows.clear();
+    sums.exactRows.clear();
+    sums.newRows.clear();
+    sums.foundRows.clear();
+    sums.rowTexts.clear();
+    sums.rowTextsBegin.assign(1, 0);
+    std::string& key = sums.rowKey;
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+      const Row& row = rows_[r];
+      key.assign(1, static_cast<char>(row.part));
+      for (std::size_t c = row.begin; c < row.end; ++c) {
+        const WeightCell& cell = rowCells_[c];
+        const auto word = static_cast<std::uint32_t>(cell.word.size()), capitalized = static_cast<std::uint32_t>(cell.capitalized.size());
+        key.append(reinterpret_cast<const char*>(&cell.weight), sizeof cell.weight);
+        key.append(reinterpret_cast<const char*>(&word), sizeof word).append(cell.word);
+        key.append(reinterpret_cast<const char*>(&capitalized), sizeof capitalized).append(cell.capitalized);
+      }
+      const std::uint64_t hash = QuickHash(key);
+      const RowSumCache::Row* kept = rowSums.Find(key, hash);
+      sums.foundRows.push_back(kept);
+      if (!kept) {
+        RowSumCache::Row& added = rowSums.Add(key, hash);
+        sums.foundRows.back() = &added;
+        sums.newRows.emplace_back(r, &added);
+        // A cell is found as its word or its capitalised form, as an item's
+        // group is; a cell of no word is in every statement (no texts).
+        for (std::size_t c = row.begin; c < row.end; ++c) {
+          const WeightCell& cell = rowCells_[c];
+          if (!cell.word.empty()) {
+            sums.rowTexts.push_back(cell.word);
+            if (!cell.capitalized.empty() && cell.capitalized != cell.word) sums.rowTexts.push_back(cell.capitalized);
+          }
+          sums.rowTextsBegin.push_back(static_cast<std::uint32_t>(sums.rowTexts.size()));
+        }
+      }
+    }
+    if (!sums.newRows.empty()) try {
+      cache.FindMany(sums.rowTexts, sums.rowTextsBegin, sums.rowHolders);
+      std::vector<std::size_t> firstSet(sums.newRows.size() + 1, 0);
+      for (std::size_t i = 0; i < sums.newRows.size(); ++i) {
+        const Row& row = rows_[sums.newRows[i].first];
+        firstSet[i + 1] = firstSet[i] + (row.end - row.begin);
+      }
+      WorkerPool::Shared().Run(sums.newRows.size(), [&](std::size_t i, int) {
+        const Row& row = rows_[sums.newRows[i].first];
+        std::vector<std::int32_t> sum(statements, 0);
+        for (std::size_t c = row.begin; c < row.end; ++c) {
+          const std::int32_t weight = rowCells_[c].weight;
+          const HolderCache::Holders* holders = sums.rowHolders[firstSet[i] + (c - row.begin)];
+          if (!holders) {
+            for (std::int32_t& v : sum) v += weight;
+          } else if (holders->Dense()) {
+            for (std::size_t w = 0; w < holders->bits.size(); ++w)
+              for (std::uint64_t bits = holders->bits[w]; bits != 0; bits &= bits - 1) {
+                const std::size_t k = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+                if (k < statements) sum[k] += weight;
+              }
+          } else {
+            for (std::uint32_t k : holders->ids) sum[k] += weight;
+          }
+        }
+        RowSumCache::Row& out = *sums.newRows[i].second;
+        if (row.part == kWeightPart) {
+          out.capped.resize(statements);
+          for (std::size_t k = 0; k < statements; ++k)
+            out.capped[k] = static_cast<std::uint8_t>(std::min<std::int32_t>(sum[k], static_cast<std::int32_t>(kWeightCap)));
+        } else {
+          out.exact.assign(sum.begin(), sum.end());
+        }
+      });
+      for (const auto& [r, row] : sums.newRows) rowSums.Count(*row);
+    } catch (...) {
+      // Rows left without their sums must not be found by a later turn.
+      for (const auto& [r, row] : sums.newRows) rowSums.Forget(row);
+      throw;
+    }
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+      const RowSumCache::Row* row = sums.foundRows[r];
+      if (rows_[r].part == kWeightPart)
+        sums.cappedRows.push_back(row->capped.data());
+      else
+        sums.exactRows.push_back(row->exact.data());
+    }
+  }
+
   // `columns` holds sums of type T; every sum of some items' values lies
   // within magnitude_, which T holds exactly.
   template <class T>
@@ -831,7 +1022,8 @@ class StatementScorer {
     // and the block's sums are cleared whole. The weights added in table
     // order need to know which statements hold a negative weight, so they
     // keep the marks.
-    const bool tracked = weightsInOrder_ || postings * kUntrackedFrom < statements;
+    // The long rows' sums name every statement.
+    const bool tracked = weightsInOrder_ || (rows_.empty() && postings * kUntrackedFrom < statements);
     // The tasks' storage is made here: grown on the workers, it would stay
     // with their own heaps.
     sums.rangeIds.resize(tasks);
@@ -924,6 +1116,8 @@ class StatementScorer {
               AddIds(list, b1, cursor[i], column, value);
           }
           const std::size_t k0 = b0 * 64, k1 = std::min(b1 * 64, statements), stop = std::min(k1, end);
+          for (const std::uint8_t* row : sums.cappedRows) AddRowSums(row, k0, k1, weight);
+          for (const std::int16_t* row : sums.exactRows) AddRowSums(row, k0, k1, other);
           if (k0 < stop) {
             // Each statement is written, and kept by moving on past it.
             std::size_t m = ids.size();
@@ -962,16 +1156,26 @@ class StatementScorer {
               if (list.negative) sums.negative[k >> 6] |= std::uint64_t{1} << (k & 63);
             });
         }
-        if (everyStatement)
-          for (auto k = static_cast<std::uint32_t>(b0 * 64); k < std::min<std::size_t>(b1 * 64, end); ++k) judge(k);
+        // The long rows' sums name every statement of the block: then every
+        // one is judged, and the block's sums cleared whole.
+        const std::size_t k0 = b0 * 64, k1 = std::min(b1 * 64, statements);
+        for (const std::uint8_t* row : sums.cappedRows) AddRowSums(row, k0, k1, weight);
+        for (const std::int16_t* row : sums.exactRows) AddRowSums(row, k0, k1, other);
+        const bool judgeAll = everyStatement || !rows_.empty();
+        if (judgeAll)
+          for (auto k = static_cast<std::uint32_t>(k0); k < std::min(k1, end); ++k) judge(k);
         for (std::size_t w = b0; w < b1; ++w) {
           for (std::uint64_t bits = std::exchange(sums.touched[w], 0); bits != 0; bits &= bits - 1) {
             const auto k = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
-            if (!everyStatement && k < end) judge(k);
+            if (!judgeAll && k < end) judge(k);
             columns.other[k] = columns.weight[k] = 0;
             if (weightsInOrder_) columns.bound[k] = 0;
           }
           sums.negative[w] = 0;
+        }
+        if (!rows_.empty()) {
+          std::fill(other + k0, other + k1, T{0});
+          std::fill(weight + k0, weight + k1, T{0});
         }
       }
       sums.rangeIds[task] = std::move(ids);
@@ -1001,6 +1205,34 @@ class StatementScorer {
   }
 
  private:
+  // column[k] += row[k] for the statements k of [k0, k1).
+  template <class T, class R>
+  static void AddRowSums(const R* row, std::size_t k0, std::size_t k1, T* column) {
+    std::size_t k = k0;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+      const __m128i zero = _mm_setzero_si128();
+      for (; k + 16 <= k1; k += 16) {
+        __m128i lo, hi;  // eight sums each, as 16-bit lanes
+        if constexpr (std::is_same_v<R, std::uint8_t>) {
+          const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
+          lo = _mm_unpacklo_epi8(bytes, zero);
+          hi = _mm_unpackhi_epi8(bytes, zero);
+        } else {
+          lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
+          hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k + 8));
+        }
+        // 16-bit lanes to 32-bit ones, their signs kept.
+        const __m128i parts[4] = {_mm_srai_epi32(_mm_unpacklo_epi16(lo, lo), 16), _mm_srai_epi32(_mm_unpackhi_epi16(lo, lo), 16),
+                                  _mm_srai_epi32(_mm_unpacklo_epi16(hi, hi), 16), _mm_srai_epi32(_mm_unpackhi_epi16(hi, hi), 16)};
+        auto* at = reinterpret_cast<__m128i*>(column + k);
+        for (int q = 0; q < 4; ++q) _mm_storeu_si128(at + q, _mm_add_epi32(_mm_loadu_si128(at + q), parts[q]));
+      }
+    }
+#endif
+    for (; k < k1; ++k) column[k] += static_cast<T>(row[k]);
+  }
+
   // Adds `value` to column[k] for every statement k of a dense list in bit
   // words [w0, w1) (the column has `size` entries), and marks them touched.
   // 32-bit sums take a mask per eight statements, with no branch per
@@ -1131,20 +1363,79 @@ class StatementScorer {
         }
       }
 
-    if (g_wordWeightsEnabled)
-      for (int row = 0; row < weights.RowCount() && row < kWeightRowLimit; ++row) {
-        if (weights.MessageWord(row).empty()) break;
-        for (const WeightCell& cell : weights.Row(row))
-          Collect(kWeightPart, cell.word, cell.capitalized, static_cast<double>(cell.weight));
+    const std::size_t firstWeightItem = itemCount_;
+    // The rows of a pass: each a message word's cells, up to the first row
+    // without one.
+    auto rowsOf = [](const WeightTableSet& set) {
+      int rows = 0;
+      while (rows < set.RowCount() && rows < kWeightRowLimit && !set.MessageWord(rows).empty()) ++rows;
+      return rows;
+    };
+    // A long row becomes one of rows_ when the sums stay exact that way:
+    // weights all at least 0 (a weight below 0 makes the order of the
+    // weights matter once the cap is reached), a chip row's magnitudes
+    // within 16 bits. Whether the other items' values allow it is known once
+    // they are all collected; if not, they are collected again without.
+    auto collectRows = [&](bool split) {
+      itemCount_ = firstWeightItem;
+      rows_.clear();
+      rowCells_.clear();
+      rowsMagnitude_ = 0;
+      bool weightsAtLeastZero = true;
+      if (g_wordWeightsEnabled)
+        for (int row = 0, rows = rowsOf(weights); row < rows && weightsAtLeastZero; ++row)
+          for (const WeightCell& cell : weights.Row(row)) weightsAtLeastZero = weightsAtLeastZero && cell.weight >= 0;
+      if (g_wordWeightsEnabled)
+        for (int row = 0, rows = rowsOf(weights); row < rows; ++row) {
+          const std::span<const WeightCell> cells = weights.Row(row);
+          if (split && weightsAtLeastZero && cells.size() >= kRowSumFrom) {
+            AddRow(kWeightPart, cells, kWeightCap);
+            continue;
+          }
+          for (const WeightCell& cell : cells)
+            Collect(kWeightPart, cell.word, cell.capitalized, static_cast<double>(cell.weight));
+        }
+      if (g_emotionChipEnabled)
+        for (int row = 0, rows = rowsOf(chip); row < rows; ++row) {
+          const std::size_t from = rowCells_.size();
+          double magnitude = 0;
+          for (const WeightCell& cell : chip.Row(row))
+            if (!isTrivial(cell.word)) {
+              rowCells_.push_back(cell);
+              magnitude += std::abs(static_cast<double>(cell.weight));
+            }
+          const std::size_t scoring = rowCells_.size() - from;
+          if (split && scoring >= kRowSumFrom && magnitude < 0x1p15) {
+            rows_.push_back({kChipPart, from, rowCells_.size()});
+            rowsMagnitude_ += magnitude;
+            continue;
+          }
+          for (std::size_t c = from; c < rowCells_.size(); ++c)
+            Collect(kChipPart, rowCells_[c].word, rowCells_[c].capitalized, rowCells_[c].weight);
+          rowCells_.resize(from);
+        }
+    };
+    collectRows(true);
+    if (!rows_.empty()) {
+      // The rows are added up group by group, which needs every sum exact.
+      double magnitude = rowsMagnitude_;
+      bool whole = true;
+      for (std::size_t i = 0; i < itemCount_; ++i) {
+        const double v = items_[i].value;
+        whole = whole && v == std::trunc(v) && std::abs(v) < 0x1p40;
+        magnitude += std::abs(v);
       }
-
-    if (g_emotionChipEnabled)
-      for (int row = 0; row < chip.RowCount() && row < kWeightRowLimit; ++row) {
-        if (chip.MessageWord(row).empty()) break;
-        for (const WeightCell& cell : chip.Row(row))
-          if (!isTrivial(cell.word)) Collect(kChipPart, cell.word, cell.capitalized, cell.weight);
-      }
+      if (!whole || !(magnitude < 0x1p52)) collectRows(false);
+    }
     items_.resize(itemCount_);
+  }
+
+  // Takes a long row into rows_, each statement's sum capped at `cap`.
+  void AddRow(ScorePart part, std::span<const WeightCell> cells, double cap) {
+    const std::size_t from = rowCells_.size();
+    rowCells_.insert(rowCells_.end(), cells.begin(), cells.end());
+    rows_.push_back({part, from, rowCells_.size()});
+    rowsMagnitude_ += cap;
   }
 
   // trivial_ as the three trivial texts make it now, with the filter of its
@@ -1304,6 +1595,16 @@ class StatementScorer {
   bool invertible_ = false;  // scored through ScoreHolders, not by a scan
   std::vector<int> textsBegin_, textsOf_;  // by group: its text ids, word first
   std::vector<Item> items_, builtItems_;  // this turn's items; those the matcher was built for
+  bool itemsInvertible_ = false;          // the items alone could be scored through ScoreHolders
+  // This turn's long rows (kRowSumFrom), added up as a whole: each its part
+  // (weights or chip) and its scoring cells, rowCells_[begin, end).
+  struct Row {
+    ScorePart part;
+    std::size_t begin, end;
+  };
+  std::vector<Row> rows_;
+  std::vector<WeightCell> rowCells_;
+  double rowsMagnitude_ = 0;  // what the rows can add to a statement at most, taken positive
   std::size_t itemCount_ = 0;
   bool built_ = false;
   mutable std::vector<bool> weak_;  // MarkReach's scratch
@@ -1442,6 +1743,7 @@ struct SearchScratch {
   // Scoring group by group: the statements of each set of texts, the sums,
   // and the statements that reach the minimum with their scores.
   HolderCache holders;
+  RowSumCache rowSums;
   StatementScorer::Sums sums;
   std::vector<std::uint32_t> reachedIds;
   std::vector<double> reachedScores;
@@ -1850,8 +2152,9 @@ void FindStatetment(Text message) {
       if (inverted) {
         scratch.walkFrom = std::string_view::npos;  // the reached list changes
         scratch.holders.Begin(index, g_memoryStatements);
-        scorer.ScoreHolders(scratch.holders, index.Size(), walkEnd, g_minimumRelevance, scratch.sums, reachedIds,
-                            reachedScores);
+        scratch.rowSums.Begin(index.Version());
+        scorer.ScoreHolders(scratch.holders, scratch.rowSums, index.Size(), walkEnd, g_minimumRelevance, scratch.sums,
+                            reachedIds, reachedScores);
         reachedAt = static_cast<std::size_t>(
             std::lower_bound(reachedIds.begin(), reachedIds.end(), next) - reachedIds.begin());
       } else {

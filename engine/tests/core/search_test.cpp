@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <chrono>
@@ -573,7 +574,11 @@ TEST_F(StatementSearch, RanksLongTablesStably) {
 }
 
 // Weight tables of thousands of words (a matcher too large for its compact
-// form) over memories longer than one batch of statements.
+// form) over memories longer than one batch of statements. Rows this long
+// are added up as a whole and kept between turns (those of weights below 0
+// only for the chip): kept rows come back for a message again, for another
+// message that shares some of its words, for a word twice in one message,
+// and are not taken for another memory of as many statements.
 TEST_F(StatementSearch, AgreesWithThePlainSearchOnLargeTables) {
   std::mt19937 rng(7);
   std::vector<Text> vocabulary;
@@ -583,18 +588,29 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnLargeTables) {
     for (int k = 3 + static_cast<int>(rng() % 6); k > 0; --k) w += static_cast<char>('a' + rng() % 26);
     vocabulary.push_back(w);
   }
-  for (int rowsPerMessage : {3, 12}) {
+  struct Case {
+    int rowsPerMessage;
+    int lowestWeight;
+    bool moreTurns;
+  };
+  for (const Case c : {Case{3, -5, true}, Case{12, -5, false}, Case{4, 0, true}}) {
+    const std::string step = std::to_string(c.rowsPerMessage) + " rows from " + std::to_string(c.lowestWeight);
     zuq::ResetEngineState();
     zuq::g_onTopicEnabled = zuq::g_wordWeightsEnabled = zuq::g_emotionChipEnabled = true;
     zuq::g_sameWordScore = 10;
     zuq::g_minimumRelevance = 30;
+    zuq::g_trivString = vocabulary[5000] + "\r\n";  // in chip rows, a trivial word does not score
     Text message, weights = "\r\n";
-    for (int r = 0; r < rowsPerMessage; ++r) {
+    for (int r = 0; r < c.rowsPerMessage; ++r) {
       const Text& key = vocabulary[r];
       message += key + " ";
-      for (int c = 0; c < 800; ++c)
-        weights += key + "-" + vocabulary[rng() % vocabulary.size()] + " " +
-                   std::to_string(static_cast<int>(rng() % 40) - 5) + "\r\r\n";
+      // The last row is not full, and ends the text with an entry without a
+      // blank after its second word: a cell of no word, in every statement.
+      const bool last = r + 1 == c.rowsPerMessage;
+      for (int cell = 0; cell < (last ? 300 : 800); ++cell)
+        weights += key + "-" + (cell == 3 ? vocabulary[5000] : vocabulary[rng() % vocabulary.size()]) + " " +
+                   std::to_string(static_cast<int>(rng() % 40) + c.lowestWeight) + "\r\r\n";
+      if (last) weights += key + "-" + vocabulary[1] + "\r\r\n";
     }
     zuq::g_ww3Words = weights;
     zuq::g_emotionChip = zuq::EncodeChipText(weights);
@@ -605,20 +621,17 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnLargeTables) {
       memory.push_back(s);
     }
     zuq::g_memoryStatements = memory;
-
-    zuq::g_recordCounter = 0;
-    zuq::FindStatetment(message);
-    const int n = zuq::g_recordCounter;
-    ASSERT_GT(n, 10);
-    std::vector<double> scores(zuq::g_candidateScores.begin(), zuq::g_candidateScores.begin() + n);
-    std::vector<int> order(zuq::g_candidateOrder.begin(), zuq::g_candidateOrder.begin() + n);
-    zuq::g_recordCounter = 0;
-    zuq::testing::ReferenceFindStatement(message);
-    ASSERT_EQ(zuq::g_recordCounter, n);
-    for (int k = 0; k < n; ++k) {
-      ASSERT_EQ(zuq::g_candidateScores[k], scores[k]) << rowsPerMessage << " rank " << k;
-      ASSERT_EQ(zuq::g_candidateOrder[k], order[k]) << rowsPerMessage << " rank " << k;
-    }
+    ExpectSameAsPlain(message, step);
+    ASSERT_GT(zuq::g_recordCounter, 10) << step;
+    if (!c.moreTurns) continue;
+    ExpectSameAsPlain(message, step + ", again");
+    const Text& first = vocabulary[0];
+    const Text& last = vocabulary[static_cast<std::size_t>(c.rowsPerMessage) - 1];
+    ExpectSameAsPlain(last + " " + first + " " + vocabulary[5999] + " " + last, step + ", rows shared");
+    std::reverse(memory.begin(), memory.end());
+    zuq::g_memoryStatements = memory;
+    ExpectSameAsPlain(message, step + ", another memory");
+    if (HasFatalFailure()) return;
   }
 }
 
