@@ -80,17 +80,6 @@ bool DecodesWhole(const std::string& name) {
   return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
 }
 
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  if (DecodesWhole(a) && DecodesWhole(b))
-    return QFile::decodeName(QByteArray::fromStdString(a))
-               .compare(QFile::decodeName(QByteArray::fromStdString(b)), Qt::CaseInsensitive) == 0;
-  // Names that are no text: letters A to Z alone fold, every other byte must
-  // match, so two different names never meet through a replacement character.
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-  });
-}
-
 std::vector<std::string> EntryNames(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;
@@ -105,17 +94,27 @@ bool IsPlainFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The file `name` in the target folder; an existing file whose name differs
-// only in case is the same file to the system. The name is joined as it
-// stands: a "\\" in a Linux file name is no separator, so no name leads out
-// of the folder.
-std::string TargetFilePath(const std::string& folder, const std::string& name) {
-  const std::string exact = folder + "/" + name;
-  struct stat st {};
-  if (::lstat(exact.c_str(), &st) != 0)
-    for (const std::string& e : EntryNames(folder))
-      if (SameNameIgnoringCase(e, name)) return folder + "/" + e;
-  return exact;
+// A name with the letters A to Z folded.
+std::string FoldedBytes(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return folded;
+}
+
+// A name that is text, folded as the toolkit folds it to compare without
+// regard to case: unit by unit, a low surrogate after a high one as the
+// whole character, a high one as it stands.
+std::u32string FoldedText(const std::string& name) {
+  const QString text = QFile::decodeName(QByteArray::fromStdString(name));
+  std::u32string folded(static_cast<std::size_t>(text.size()), U'\0');
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (QChar::isLowSurrogate(c) && i > 0 && text[i - 1].isHighSurrogate())
+      c = QChar::surrogateToUcs4(text[i - 1], text[i]);
+    folded[static_cast<std::size_t>(i)] = QChar::toCaseFolded(c);
+  }
+  return folded;
 }
 
 // Reads a plain file of at most kMaxCopyBytes. Anything else (a device, a
@@ -192,6 +191,50 @@ std::string RegGetString(std::string& path, const std::string& valueName) {
   return TrimBlanks(*value);
 }
 
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  if (DecodesWhole(a) && DecodesWhole(b))
+    return QFile::decodeName(QByteArray::fromStdString(a))
+               .compare(QFile::decodeName(QByteArray::fromStdString(b)), Qt::CaseInsensitive) == 0;
+  // Names that are no text: letters A to Z alone fold, every other byte must
+  // match, so two different names never meet through a replacement character.
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+    return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+  });
+}
+
+std::string TargetFolder::NameFor(const std::string& name) {
+  // The name is joined as it stands: a "\\" in a Linux file name is no
+  // separator, so no name leads out of the folder.
+  struct stat st {};
+  if (::lstat((folder_ + "/" + name).c_str(), &st) == 0) return name;
+  if (!listed_) {
+    for (const std::string& e : EntryNames(folder_)) Add(e);
+    listed_ = true;
+  }
+  // Names alike under either folding are the candidates; the comparison
+  // itself decides.
+  const std::string* first = nullptr;
+  const auto consider = [&](const std::vector<std::string>& entries) {
+    for (const std::string& e : entries)
+      if ((!first || e < *first) && SameNameIgnoringCase(e, name)) first = &e;
+  };
+  if (const auto it = byBytes_.find(FoldedBytes(name)); it != byBytes_.end()) consider(it->second);
+  if (DecodesWhole(name))
+    if (const auto it = byText_.find(FoldedText(name)); it != byText_.end()) consider(it->second);
+  return first ? *first : name;
+}
+
+void TargetFolder::Written(const std::string& name) {
+  // Before the first listing the folder itself will tell.
+  if (listed_) Add(name);
+}
+
+void TargetFolder::Add(const std::string& name) {
+  if (!names_.insert(name).second) return;
+  byBytes_[FoldedBytes(name)].push_back(name);
+  if (DecodesWhole(name)) byText_[FoldedText(name)].push_back(name);
+}
+
 bool CopyFileDeclare(const QString& source, const QString& target) {
   return CopyFileBytes(QFile::encodeName(source).toStdString(), QFile::encodeName(target).toStdString());
 }
@@ -262,12 +305,15 @@ void Main::CopyFolder(const QString& subFolder, const QString& oldFolder, const 
   // The folder's own plain files: no sub-folders, no hidden or system files
   // (devices, pipes and sockets among them). Names are kept as bytes, so a
   // name that is not text in the locale's encoding is copied as it stands.
+  TargetFolder folder(target);
   for (const std::string& f : EntryNames(source)) {
     if (f.empty() || f[0] == '.' || !IsPlainFile(source + "/" + f)) continue;
-    // The target as the file system names it, not as the registry wrote it.
-    const std::string to = TargetFilePath(target, f);
+    // The target as the file system names it, not as the registry wrote it:
+    // an existing file whose name differs only in case is the same file.
+    const std::string name = folder.NameFor(f);
+    const std::string to = target + "/" + name;
     Label4->setText(QFile::decodeName(QByteArray::fromStdString(to)));
-    CopyFileBytes(source + "/" + f, to);
+    if (CopyFileBytes(source + "/" + f, to)) folder.Written(name);
     QCoreApplication::processEvents();
   }
 }

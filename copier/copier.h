@@ -10,6 +10,9 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace vexa::copier {
 
@@ -43,6 +46,37 @@ std::string RegGetString(std::string& path, const std::string& valueName);
 // only a plain file of at most 1 GiB is copied (a device, a pipe or a link to
 // one is none).
 bool CopyFileDeclare(const QString& source, const QString& target);
+
+// Whether two names in one folder name the same file to the system, which
+// tells names apart without regard to case: names that are text compare as
+// text, other names (bytes of another encoding) fold the letters A to Z only.
+bool SameNameIgnoringCase(const std::string& a, const std::string& b);
+
+// A target folder of the copy, listed once (on the first name that is not
+// there as written) and kept current as the copy writes new files into it,
+// so that a folder of many files is not listed again for every file.
+class TargetFolder {
+ public:
+  explicit TargetFolder(std::string folder) : folder_(std::move(folder)) {}
+
+  // The entry a file `name` is copied to: `name` when the folder holds it,
+  // else the first entry (in byte order) whose name differs from it only in
+  // case, else `name`.
+  std::string NameFor(const std::string& name);
+  // The copy has just written the entry `name`.
+  void Written(const std::string& name);
+
+ private:
+  void Add(const std::string& name);
+
+  std::string folder_;
+  bool listed_ = false;
+  std::unordered_set<std::string> names_;
+  // The entries by their names with A to Z folded, and those that are text
+  // by their text with every letter folded.
+  std::unordered_map<std::string, std::vector<std::string>> byBytes_;
+  std::unordered_map<std::u32string, std::vector<std::string>> byText_;
+};
 
 // A folder named by an installation's "Directory" value, as a real path:
 // "\" separators and drive roots go through the path helper, with the home

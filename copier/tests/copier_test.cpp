@@ -15,6 +15,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+
+#include "twin_reference.h"
 
 namespace vexa::copier {
 namespace {
@@ -238,9 +241,12 @@ TEST_F(CopierTest, CopiesStayInsideTheTargetFolder) {
   // A link in the target folder is replaced, never written through.
   Write(old_ + "/Scenes/link.scn", "scene");
   std::filesystem::create_symlink(outside.toStdString(), (new_ + "/Scenes/link.scn").toStdString());
-  // A name differing only in case is the same file to the old installation.
+  // A name differing only in case is the same file to the old installation,
+  // also when the copy has just written it.
   Write(old_ + "/Images/Photo.JPG", "new photo");
   Write(new_ + "/Images/photo.jpg", "old photo");
+  Write(old_ + "/Images/TWIN.PNG", "copied first");
+  Write(old_ + "/Images/Twin.png", "copied second");
 
   Run();
 
@@ -250,6 +256,51 @@ TEST_F(CopierTest, CopiesStayInsideTheTargetFolder) {
   EXPECT_EQ(Read(new_ + "/Scenes/link.scn"), "scene");
   EXPECT_EQ(Read(new_ + "/Images/photo.jpg"), "new photo");
   EXPECT_FALSE(QFileInfo::exists(new_ + "/Images/Photo.JPG"));
+  EXPECT_EQ(Read(new_ + "/Images/TWIN.PNG"), "copied second");
+  EXPECT_FALSE(QFileInfo::exists(new_ + "/Images/Twin.png"));
+}
+
+// Random target folders of names that differ only in case (letters of
+// CP-1252 bytes and of UTF-8 text, the Kelvin sign, the long and the sharp
+// s, Deseret letters beyond 16 bits), sub-folders among them, and files
+// copied in one after another, some of them failing: the listing kept gives
+// each file the entry that listing the folder anew gives.
+TEST(TargetFolderTest, AgreesWithAListingForEveryFile) {
+  std::mt19937 rng(20261220);
+  const std::vector<std::string> pieces = {
+      "a",  "A",  "k", "K", "\xE2\x84\xAA", "s", "S", "\xC5\xBF", "\xC3\x9F", "\xE1\xBA\x9E", "ss", "SS",
+      "\xC3\xA9", "\xC3\x89", "\xE9", "\xC9", "\xF0\x90\x90\x80", "\xF0\x90\x90\xA8", "-", "1", ".txt", ".TXT"};
+  const auto randomName = [&] {
+    std::string name;
+    for (int p = 1 + static_cast<int>(rng() % 3); p > 0; --p) name += pieces[rng() % pieces.size()];
+    return name;
+  };
+  QTemporaryDir tmp;
+  const std::string folder = QFile::encodeName(tmp.filePath("target")).toStdString();
+  // Names that are no text are removed as bytes, by the file system's own
+  // calls: the toolkit cannot name them.
+  struct Removed {
+    const std::string& folder;
+    ~Removed() { std::filesystem::remove_all(folder); }
+  } removed{folder};
+  for (int round = 0; round < 60; ++round) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    for (int e = static_cast<int>(rng() % 8); e > 0; --e) {
+      const std::string path = folder + "/" + randomName();
+      std::error_code ec;  // a name drawn twice is there already
+      if (rng() % 5) std::ofstream(path) << "there";
+      else std::filesystem::create_directory(path, ec);
+    }
+    TargetFolder target(folder);
+    for (int file = 0; file < 12; ++file) {
+      const std::string name = randomName();
+      const std::string got = target.NameFor(name);
+      ASSERT_EQ(got, testing::ReferenceTargetName(folder, name)) << "round " << round << " file " << name;
+      // Most copies are written; one onto a sub-folder fails.
+      if (rng() % 4 && std::ofstream(folder + "/" + got) << name) target.Written(got);
+    }
+  }
 }
 
 TEST_F(CopierTest, SameFolderAndFailedCopiesLoseNothing) {
