@@ -331,7 +331,10 @@ void RenderCompanionScene() {
 
   // The reply, fading in from above, and the typed line below it.
   Text2D().Begin();
-  const short width = short(std::lrint((window ? double(window->width()) * vexa::qt::TwipsPerPixelX() : 0) - 5));
+  // The wrap takes pixels: the lines, drawn from x = 10, end 5 pixels
+  // before the window's right edge (a width in twips would let every line
+  // run past it).
+  const short width = short(std::clamp((window ? window->width() : 0) - 15, 0, 32767));
   QWidget* box = window ? window->Text1 : nullptr;
   const QString reply = WrapTextToWidth(CompanionReplyText, QStringLiteral("outmessage"), width, box);
   const float h = CompanionReplyTextHeight;

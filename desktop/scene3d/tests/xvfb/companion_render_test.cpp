@@ -37,6 +37,15 @@ int Changed(const QImage& a, const QImage& b, QPoint at, int half) {
   return n;
 }
 
+// Pixels of a rectangle that differ between two pictures.
+int ChangedIn(const QImage& a, const QImage& b, QRect area) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (a.valid(x, y) && b.valid(x, y) && a.pixel(x, y) != b.pixel(x, y)) ++n;
+  return n;
+}
+
 int Darkness(const QImage& img, QPoint at, int half) {
   int sum = 0;
   for (int y = at.y() - half; y <= at.y() + half; ++y)
@@ -203,6 +212,29 @@ TEST_F(CompanionRender, ATalkClipGivesWayToAnIdleAndTheMiddleButtonTurnsTheView)
   const EngineVector c = CharacterActor->Position() + EngineVector{0, SceneZoom, 0};
   const QPoint centre = Project(cam, c, turned.size());
   EXPECT_NEAR(centre.x(), turned.width() / 2, 3);
+}
+
+TEST_F(CompanionRender, ALongReplyIsWrappedInsideTheWindow) {
+  Aim(90, 1500);
+  const QString kept = CompanionReplyText;
+  const short keptTop = CompanionReplyTextTop;
+  CompanionReplyTextTop = 25;  // wholly faded in
+  CompanionReplyText.clear();
+  const QImage without = Frame();
+  CompanionReplyText = QStringLiteral(
+      "Paris is lovely in the evening, when the lights come on along the river and the tower sparkles for "
+      "everyone who walks by.");
+  Frame();  // the first frame measures the reply; the next one draws it wholly opaque
+  const QImage with = Frame();
+  float lineWidth = 0, lineHeight = 0;
+  Text2D().Measure(QStringLiteral("Paris"), Text2D().FontId(QStringLiteral("outmessage")), lineWidth, lineHeight);
+  const int w = with.width();
+  // Several lines, none of them running past the window's right edge.
+  EXPECT_GE(CompanionReplyTextHeight, 2 * lineHeight);
+  EXPECT_EQ(ChangedIn(with, without, QRect(w - 5, 25, 5, int(CompanionReplyTextHeight))), 0);
+  EXPECT_GT(ChangedIn(with, without, QRect(10, 25 + int(lineHeight), w / 3, int(lineHeight))), 20);
+  CompanionReplyText = kept;
+  CompanionReplyTextTop = keptTop;
 }
 
 }  // namespace
