@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "personality/ReplaceAll.h"
@@ -24,7 +25,7 @@ const QStringList& Marks() {
 }
 
 constexpr qsizetype kMaxBox = 60000;
-// Characters written to the box at once.
+// Characters written to the box at once, at the least.
 constexpr qsizetype kBoxPiece = 1000;
 
 // The run time's Trim: blanks only.
@@ -56,23 +57,34 @@ QString ProperCase(const QString& s) {
 
 int Draw(int count) { return int(std::floor(vexa::qt::Rnd() * float(count))); }
 
-QString DrawItem(const QStringList& items) { return items[qBound(0, Draw(int(items.size())), int(items.size()) - 1)]; }
-
-// The successors of each entry cut at "|", each entry cut once: a gram that
-// stands often in a long source (a full stop in a book) has a successor per
-// occurrence, and cutting its list again for every gram drawn took minutes.
+// The successors of each entry found once: where each item ends, so that a
+// gram that stands often in a long source (a full stop in a book), with a
+// successor per occurrence, is neither cut again for every gram drawn (that
+// took minutes) nor cut into a text per item.
 class SuccessorItems {
  public:
   explicit SuccessorItems(const QStringList& successors) : successors_(successors) {}
-  const QStringList& operator[](int entry) {
-    auto it = cut_.find(entry);
-    if (it == cut_.end()) it = cut_.insert(entry, successors_[entry].split(QLatin1Char('|')));
-    return *it;
+  // An item of entry `entry` drawn as from the list of its items.
+  QString Draw(int entry) {
+    auto it = bars_.find(entry);
+    if (it == bars_.end()) {
+      std::vector<qsizetype> bars;
+      const QString& items = successors_[entry];
+      for (qsizetype at = items.indexOf(QLatin1Char('|')); at >= 0; at = items.indexOf(QLatin1Char('|'), at + 1))
+        bars.push_back(at);
+      it = bars_.emplace(entry, std::move(bars)).first;
+    }
+    const std::vector<qsizetype>& bars = it->second;
+    const int count = int(bars.size()) + 1;
+    const int item = qBound(0, ::Draw(count), count - 1);
+    const qsizetype from = item == 0 ? 0 : bars[size_t(item) - 1] + 1;
+    const qsizetype to = item == count - 1 ? successors_[entry].size() : bars[size_t(item)];
+    return successors_[entry].mid(from, to - from);
   }
 
  private:
   const QStringList& successors_;
-  QHash<int, QStringList> cut_;
+  std::unordered_map<int, std::vector<qsizetype>> bars_;
 };
 
 int FindPrefix(const QStringList& prefixes, const QString& item) {
@@ -120,33 +132,44 @@ void BuildMarkovChains(const QString& source, int order) {
   ReplaceWhile(text, QStringLiteral(" - "), QStringLiteral("-"));
   ReplaceWhile(text, QStringLiteral("  "), QStringLiteral(" "));
   text = TrimBlanks(text.toLower()) + " " + kMarkovEndToken;
-  const QStringList tokens = text.split(QLatin1Char(' '));
-
-  const int w = int(tokens.size()) - 1;
+  // The tokens stand one blank apart: a gram of n tokens is the text from
+  // the first to the last, cut out of it rather than joined again.
+  std::vector<qsizetype> starts = {0};
+  for (qsizetype at = text.indexOf(QLatin1Char(' ')); at >= 0; at = text.indexOf(QLatin1Char(' '), at + 1))
+    starts.push_back(at + 1);
+  const int w = int(starts.size()) - 1;
+  const auto tokenEnd = [&](int t) { return t < w ? starts[size_t(t) + 1] - 1 : text.size(); };
   const int k = std::max(0, w - n + 1);
-  std::vector<QString> grams(size_t(k) + 1);
-  for (int i = 0; i <= k; ++i) grams[size_t(i)] = tokens.mid(i, n).join(QLatin1Char(' '));
+  std::vector<QStringView> grams(size_t(k) + 1);
+  for (int i = 0; i <= k; ++i)
+    grams[size_t(i)] = QStringView(text).mid(starts[size_t(i)], tokenEnd(std::min(i + n - 1, w)) - starts[size_t(i)]);
 
   // The successors of each gram in source order: the gram n positions after
   // each of its occurrences, or the end token past the last gram. Grouping
   // the positions by gram gives every entry the build compares out of all
   // positions, without comparing each with each.
-  QHash<QString, QString> entries;
-  QHash<QString, int> firstAt;
-  QStringList seen;  // grams in the order of their first position
+  struct Entry {
+    int firstAt;
+    QString text;  // "gram|successor|successor..."
+  };
+  std::vector<Entry> entries;  // in the order of their first position
+  QHash<QStringView, int> entryOf;
   for (int m = 0; m <= k; ++m) {
-    const QString& g = grams[size_t(m)];
-    if (!firstAt.contains(g)) {
-      firstAt.insert(g, m);
-      seen << g;
-      entries.insert(g, g);
+    const QStringView g = grams[size_t(m)];
+    auto it = entryOf.constFind(g);
+    if (it == entryOf.constEnd()) {
+      it = entryOf.insert(g, int(entries.size()));
+      entries.push_back({m, g.toString()});
     }
-    entries[g] += "|" + (m + n <= k ? grams[size_t(m + n)] : kMarkovEndToken);
+    QString& e = entries[size_t(*it)].text;
+    e += QLatin1Char('|');
+    if (m + n <= k) e += grams[size_t(m + n)];
+    else e += kMarkovEndToken;
   }
   // The last gram has an entry only when it also stands earlier.
   QStringList list;
-  for (const QString& g : seen)
-    if (firstAt.value(g) < k) list << entries.value(g);
+  for (Entry& e : entries)
+    if (e.firstAt < k) list << std::move(e.text);
   // Some gram is followed by another one only when the source holds more
   // grams than the order.
   if (k < n) {
@@ -157,13 +180,17 @@ void BuildMarkovChains(const QString& source, int order) {
 
   QStringList prefixes, successors;
   for (QString e : list) {
-    e = TrimBlanks(e);
-    ReplaceWhile(e, QStringLiteral(" |"), QStringLiteral("|"));
-    ReplaceWhile(e, QStringLiteral("  "), QStringLiteral(" "));
-    for (const QString& mark : Marks()) {
-      ReplaceWhile(e, " " + mark + " ", mark);
-      ReplaceWhile(e, " " + mark, mark);
-      ReplaceWhile(e, mark + " ", mark);
+    // Every change here takes out a blank: an entry without one (a chain of
+    // single tokens) stays as it is, unread again mark by mark.
+    if (e.contains(QLatin1Char(' '))) {
+      e = TrimBlanks(e);
+      ReplaceWhile(e, QStringLiteral(" |"), QStringLiteral("|"));
+      ReplaceWhile(e, QStringLiteral("  "), QStringLiteral(" "));
+      for (const QString& mark : Marks()) {
+        ReplaceWhile(e, " " + mark + " ", mark);
+        ReplaceWhile(e, " " + mark, mark);
+        ReplaceWhile(e, mark + " ", mark);
+      }
     }
     const qsizetype bar = e.indexOf(QLatin1Char('|'));
     prefixes << (bar < 0 ? e : e.left(bar));
@@ -187,7 +214,7 @@ void GenerateMarkovText(QPlainTextEdit* box, bool lineEndsEndSentences) {
   for (const char* p : {".", "!", "?", "\r\n"}) {
     const int at = IndexOfVariant(prefixes, QLatin1String(p));
     if (at < 0) continue;
-    const QString item = DrawItem(successorItems[at]);
+    const QString item = successorItems.Draw(at);
     current = item != kMarkovEndToken ? IndexOfVariant(prefixes, item)
                                       : Draw(int(prefixes.size()) - 1);
     break;
@@ -199,7 +226,9 @@ void GenerateMarkovText(QPlainTextEdit* box, bool lineEndsEndSentences) {
   QString written = box->toPlainText();
   // The box takes the text a piece of some words at a time: the box lays out
   // its whole paragraph again for every insertion, and a text without line
-  // ends, one word at a time, took minutes.
+  // ends, one word at a time, took minutes. The pieces grow with the text
+  // (a quarter of what is written), so that laying out a long paragraph
+  // again and again takes a few times as long as laying it out once.
   QString pending;
   QPointer<QPlainTextEdit> guard(box);
   const auto flush = [&] {
@@ -212,13 +241,13 @@ void GenerateMarkovText(QPlainTextEdit* box, bool lineEndsEndSentences) {
   const auto write = [&](const QString& s) {
     written += s;
     pending += s;
-    if (pending.size() >= kBoxPiece) flush();
+    if (pending.size() >= std::max(kBoxPiece, written.size() / 4)) flush();
   };
   bool capitalise = true;
   QString next;
   for (;;) {
     QString gram = prefixes[current];
-    next = DrawItem(successorItems[current]);
+    next = successorItems.Draw(current);
     if (written.size() > kMaxBox) return flush();
     if (capitalise) gram = ProperCase(gram);
     if (QStringLiteral("!,.?:;").contains(gram)) write(TrimBlanks(gram) + " ");

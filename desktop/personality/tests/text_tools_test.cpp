@@ -7,13 +7,17 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <random>
+
 #include "conversation/ConversationState.h"
 #include "personality/LoadPersonality.h"
 #include "personality/MarkovMod.h"
 #include "personality/ReadText.h"
 #include "personality/Text2Memory.h"
 #include "personality/WordWeights.h"
+#include "markov_reference.h"
 #include "personality_fixture.h"
+#include "qt/basicrnd.h"
 #include "window_reading.h"
 
 using ::testing::ElementsAre;
@@ -263,6 +267,63 @@ TEST_F(TextTools, ABookSizedSourceIsFollowedOnItsOwnChainWhileTheEventsRebuildTh
   static const QRegularExpression other("\\b[xy]\\b", QRegularExpression::CaseInsensitiveOption);
   EXPECT_FALSE(t.contains(other));
   EXPECT_THAT(MarkovPrefixes, ElementsAre("x", "y"));
+}
+
+// Random sources (words, marks, line ends and tabs, blanks, the chain's own
+// "|", text that is only sentence ends or only blanks) in every order, each
+// built and drawn from by the module and then by the plain procedure from
+// the same chain and the same random draws: the same chain, the same text in
+// the box, as many draws, the same message boxes.
+TEST_F(TextTools, TheChainAndItsTextAgreeWithThePlainProcedure) {
+  std::mt19937 rng(20261220);
+  const QStringList words = {"The", "cat", "sat", "a",  "A",  "is", ".",  "!",     "?",        ",",  ";", "-",
+                             " - ", "--",  "/",   "(",  ")",  "\r\n", "\t", "  ", "x.y", "BIRD1", "t3rm!nal",
+                             "\u00e9t\u00e9", "\u00c9T\u00c9", "|", "'"};
+  const auto source = [&] {
+    QString text;
+    switch (rng() % 6) {
+      case 0: return QString(int(rng() % 300), QLatin1Char('.'));
+      case 1: return QStringLiteral(". ").repeated(int(rng() % 100));
+      case 2: return QString(int(rng() % 5), QLatin1Char(' '));
+      default:
+        for (int w = int(rng() % 30); w > 0; --w) text += words[int(rng() % words.size())] + (rng() % 4 ? " " : "");
+        return text;
+    }
+  };
+  struct Outcome {
+    QStringList prefixes, successors;
+    QString text;
+    std::uint32_t seed;
+    qsizetype boxes;
+    bool operator==(const Outcome&) const = default;
+  };
+  for (int round = 0; round < 150; ++round) {
+    const QString from = source();
+    const int order = int(rng() % 4);
+    const bool lineEnds = rng() % 2;
+    const QString before = rng() % 3 ? QString() : QStringLiteral("old\ntext");
+    const QStringList chain[] = {MarkovPrefixes, MarkovSuccessors};
+    const std::uint32_t seed = vexa::qt::RndSeed();
+    Outcome outcome[2];
+    for (int run = 0; run < 2; ++run) {
+      MarkovPrefixes = chain[0];
+      MarkovSuccessors = chain[1];
+      vexa::qt::SetRndSeed(seed);
+      dialogs.requests.clear();
+      QPlainTextEdit box(before);
+      if (run == 0) {
+        BuildMarkovChains(from, order);
+        GenerateMarkovText(&box, lineEnds);
+      } else {
+        testing_reference::ReferenceBuildMarkovChains(from, order);
+        testing_reference::ReferenceGenerateMarkovText(&box, lineEnds);
+      }
+      outcome[run] = {MarkovPrefixes, MarkovSuccessors, box.toPlainText(), vexa::qt::RndSeed(), Boxes().size()};
+    }
+    ASSERT_TRUE(outcome[0] == outcome[1]) << "round " << round << " order " << order << ": " << from.toStdString()
+                                          << "\nmodule: " << outcome[0].text.toStdString()
+                                          << "\nplain:  " << outcome[1].text.toStdString();
+  }
 }
 
 // --- The Read Text window ----------------------------------------------------------
