@@ -303,13 +303,41 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
     paintGL();
     if (!owner_) paintedFrame_ = -1;
-    QImage image(pixels, QImage::Format_RGBX8888);
+    // Read in the layout of the window's own pictures (32 bits, 0xffRRGGBB):
+    // painting the frame is then a plain copy, where a picture in the
+    // framebuffer's byte order is converted pixel by pixel on every paint,
+    // which costs more than the read.
+    QImage image(pixels, QImage::Format_RGB32);
     glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image.bits());
     doneCurrent();
-    picture_ = std::move(image).mirrored();
+    UprightOpaque(image);
+    picture_ = std::move(image);
     picture_.setDevicePixelRatio(dpr);
+  }
+
+  // The picture as read (bottom row first) turned upright, every pixel
+  // opaque: the framebuffer's alpha is no part of the frame (see-through
+  // pieces blend their own alpha into it), and a picture of this format
+  // is copied as it is onto what it is painted on.
+  static void Opaque(quint32* __restrict to, const quint32* __restrict from, int n) {
+    for (int x = 0; x < n; ++x) to[x] = from[x] | 0xff000000u;
+  }
+  static void UprightOpaque(QImage& image) {
+    const int w = image.width();
+    std::vector<quint32> row(static_cast<size_t>(w));
+    for (int top = 0, bottom = image.height() - 1; top <= bottom; ++top, --bottom) {
+      auto* a = reinterpret_cast<quint32*>(image.scanLine(top));
+      const auto* b = reinterpret_cast<const quint32*>(image.constScanLine(bottom));
+      Opaque(row.data(), a, w);
+      if (top != bottom) {
+        Opaque(a, b, w);
+        std::memcpy(image.scanLine(bottom), row.data(), sizeof(quint32) * size_t(w));
+      } else {
+        std::memcpy(a, row.data(), sizeof(quint32) * size_t(w));
+      }
+    }
   }
 
   // The context, made on first use with a surface of its own (the frames
