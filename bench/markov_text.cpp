@@ -13,6 +13,8 @@
 namespace {
 
 QApplication& App() {
+  // No window is shown: no display is needed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "bench_markov_text";
   static char* argv[] = {name, nullptr};
