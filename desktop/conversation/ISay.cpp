@@ -1,6 +1,7 @@
 #include "conversation/ISay.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -109,6 +110,20 @@ void AddSorted(QListWidget* list, const QString& text) {
 
 void ClearBoxes(std::initializer_list<QLineEdit*> boxes) {
   for (QLineEdit* box : boxes) box->clear();
+}
+
+// The file parts an entry's phrases with "#", "%" and "$" and knows no
+// escape: a phrase holding one would come back as other triggers and
+// answers (an answer "I am #1" as the trigger "I am " answering "1"). Such
+// an entry is not written, and the user is told why; true when none holds one.
+bool HoldsNoSeparator(std::initializer_list<const QLineEdit*> boxes) {
+  for (const QLineEdit* box : boxes)
+    if (box->text().contains(QRegularExpression(QStringLiteral("[#%$]")))) {
+      vexa::qt::MsgBox(QStringLiteral("The characters #, % and $ cannot be part of an I Say or You Say entry. "
+                                      "Please leave them out."));
+      return false;
+    }
+  return true;
 }
 
 }  // namespace
@@ -303,6 +318,7 @@ void ISay::Image1_Click() {
     vexa::qt::MsgBox(QStringLiteral("USay column must have at least one entry."));
     return;
   }
+  if (!HoldsNoSeparator({Text1, Text4, Text6, Text2, Text3, Text5})) return;
   const QString line = BuildISayLine({Text1->text(), Text4->text(), Text6->text()},
                                      {Text2->text(), Text3->text(), Text5->text()});
   ISayFileText += line + kCrLf;
@@ -414,6 +430,7 @@ void ISayEdit::Form_Load() {
 }
 
 void ISayEdit::Command1_Click() {
+  if (!HoldsNoSeparator({Text1, Text4, Text6, Text2, Text3, Text5})) return;
   const QString line = BuildISayLine({Text1->text(), Text4->text(), Text6->text()},
                                      {Text2->text(), Text3->text(), Text5->text()});
   CollapseLineBreaks(ISayFileText);

@@ -18,6 +18,8 @@ using ::testing::ElementsAre;
 namespace {
 
 const QString kFile = QStringLiteral("Data\\ISayYouSay.dat");
+const char* const kNoSeparators =
+    "The characters #, % and $ cannot be part of an I Say or You Say entry. Please leave them out.";
 
 void WriteFile(const QByteArray& bytes) {
   QFile f(AppFile(kFile));
@@ -214,6 +216,10 @@ TEST_F(ISayPairs, SaveAddsAnEntryAtTheEndOfTheFile) {
       {{}, {}, "ISay column must have at least one entry."},
       {{}, {"a"}, "ISay column must have at least one entry."},
       {{"a"}, {}, "USay column must have at least one entry."},
+      // The file's own separators would part the phrases anew.
+      {{"you are number one"}, {"I am #1"}, kNoSeparators},
+      {{"a", "100% sure"}, {"yes"}, kNoSeparators},
+      {{"a"}, {"b", "That costs $5"}, kNoSeparators},
   };
   for (const auto& r : refused) {
     dialogs.requests.clear();
@@ -252,6 +258,13 @@ TEST_F(ISayPairs, EditChangesTheEntryItOpened) {
   EXPECT_EQ(edit.Text1->text(), "bye");
   EXPECT_EQ(edit.Text2->text() + "|" + edit.Text3->text() + "|" + edit.Text5->text(), "See you|Later|");
   EXPECT_EQ(ISayEditKey, "bye#See you%Later");
+  edit.Text5->setText(QStringLiteral("Soon, 100%"));
+  edit.Command1->click();
+  EXPECT_TRUE(edit.isVisible());  // refused, and kept for mending
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box")[0].text, kNoSeparators);
+  EXPECT_EQ(edit.Text5->text(), "Soon, 100%");
+  EXPECT_EQ(ReadData(kFile), "\r\nbye#See you%Later\r\nhi#Hello\r\nhi#Hello\r\nnone#\r\n");
   edit.Text5->setText(QStringLiteral("Soon"));
   edit.Command1->click();
   EXPECT_FALSE(edit.isVisible());
