@@ -15,6 +15,10 @@ namespace {
 
 constexpr std::string_view kSeparator = "\r\n\r\n";
 constexpr int kRingSlots = 100;
+// Best candidates the search ranks for the choice: it reads them until one
+// is not among the last kRingSlots replies, which takes more only when the
+// memory holds those replies many times over (then it asks for the rest).
+constexpr int kChoiceRanks = 4 * kRingSlots;
 
 // Called within the handler of the failure: the log says what failed, the box
 // tells the user.
@@ -118,7 +122,7 @@ void GetResponse() {
   g_sameWordScore = static_cast<std::int16_t>(static_cast<std::int32_t>(RoundHalfAway(g_sameWordValue)));
   g_relatedWordScore = g_relatedWordValue;
   const Text searchText = WithoutEndMarks(g_inMessage);
-  FindStatetment(searchText);
+  FindStatetment(searchText, kChoiceRanks);
 
   int rank = 0;
   bool chosen = true;
@@ -140,7 +144,10 @@ void GetResponse() {
       // Skip the candidates used among the last 100 replies; when every
       // candidate before the last is recent, the last one is taken.
       // The replies are compared in lower case, each where it stands.
-      auto candidateOfRank = [](int r) { return g_candidates[g_candidateOrder[r]]; };
+      auto candidateOfRank = [](int r) {
+        if (r >= RankedCandidates()) RankEveryCandidate();
+        return g_candidates[g_candidateOrder[r]];
+      };
       auto isRecent = [&](std::string_view statement) {
         const Text text = ComparisonText(statement);
         return text.empty() || std::any_of(g_recentResponses.begin(), g_recentResponses.begin() + kRingSlots,
@@ -168,8 +175,9 @@ void GetResponse() {
 
   g_lastRelevance = g_recordCounter > 0 ? g_candidateScores[rank] : 0;
   try {
-    // Up to the last candidate and the one after it.
-    const int last = std::min(g_recordCounter, kMaxCandidates);
+    // Up to the last candidate and the one after it; past the ranks the
+    // search put in, the tables were left clear.
+    const int last = std::min({g_recordCounter, kMaxCandidates, RankedCandidates()});
     const auto count = static_cast<std::ptrdiff_t>(std::max(last + 1, 0));
     std::fill_n(g_candidates.begin(), count, std::string_view());
     std::fill_n(g_candidateScores.begin(), count, 0.0);

@@ -574,6 +574,58 @@ class PatternAutomaton {
 
 enum ScorePart : std::uint8_t { kHardPart, kTopicPart, kRelatedPart, kWeightPart, kChipPart, kPartCount };
 
+// What the skip rules need to know of a statement on its own, whatever the
+// message: worked out once and kept with the statement's hash, so that a
+// search over an unchanged memory does not test the word lists again.
+enum StatementTrait : std::uint8_t {
+  kTraitSelf = 1,          // HasSelfReference
+  kTraitSelfQuestion = 2,  // a question about the speaker ("Do I love you?")
+  kTraitLibido = 4,        // HasLibidoWord
+  kTraitLove = 8,          // HasLoveWord
+  kTraitsKnown = 128,
+};
+
+struct StatementTraits {
+  std::size_t hash = 0;
+  std::size_t size = 0;
+  std::uint8_t bits = 0;
+};
+
+std::uint8_t TraitsOf(std::string_view s) {
+  std::uint8_t bits = kTraitsKnown;
+  const bool self = HasSelfReference(s);
+  if (self) bits |= kTraitSelf;
+  if (self && Contains(s, "?") && ((!Contains(s, "you") && !Contains(s, "You")) || IsSelfBeforeYou(s)))
+    bits |= kTraitSelfQuestion;
+  if (HasLibidoWord(s)) bits |= kTraitLibido;
+  if (HasLoveWord(s)) bits |= kTraitLove;
+  return bits;
+}
+
+// A statement's traits, from `checked` when known for the list as it is
+// (kTraitsKnown set), else from `traits` when that entry is for the same
+// text, else worked out; both entries are brought up to date.
+inline std::uint8_t TraitsAt(std::uint8_t* checked, StatementTraits* traits, std::size_t index, std::string_view s) {
+  if (checked[index]) return checked[index];
+  StatementTraits& t = traits[index];
+  const std::size_t hash = QuickHash(s);
+  if (!(t.bits & kTraitsKnown) || t.hash != hash || t.size != s.size()) t = {hash, s.size(), TraitsOf(s)};
+  checked[index] = t.bits;
+  return t.bits;
+}
+
+// The statements a search with cheap skip rules drops whatever their score:
+// those whose traits hold one of `skipped`. Each statement's entries are
+// written by one thread only.
+struct TraitFilter {
+  std::uint8_t skipped = 0;  // 0: none dropped
+  std::uint8_t* checked = nullptr;
+  StatementTraits* traits = nullptr;
+  const Text* texts = nullptr;
+
+  bool Drops(std::uint32_t k) const { return skipped != 0 && (TraitsAt(checked, traits, k, texts[k]) & skipped) != 0; }
+};
+
 // Rows of the word-weight and emotion-chip tables with at least this many
 // scoring cells are added up as a whole: what such a row adds to each
 // statement is worked out once and kept (RowSumCache), so that a turn adds
@@ -813,6 +865,10 @@ class StatementScorer {
     std::vector<List> lists;                            // the groups' lists that can change a sum
     std::vector<std::vector<std::uint32_t>> cursors;    // by task and list: where its numbers go on
     std::vector<std::size_t> rangeAt;                   // by task: where its statements go in the whole list
+    // With `best` asked for: by task, the best of its range, then the best
+    // of all, best first, as (score, statement).
+    std::vector<std::vector<std::pair<double, std::uint32_t>>> rangeBest;
+    std::vector<std::pair<double, std::uint32_t>> best;
     // The long rows' sums, by statement.
     std::vector<const std::uint8_t*> cappedRows;  // weight rows
     std::vector<const std::int16_t*> exactRows;   // chip rows
@@ -833,13 +889,14 @@ class StatementScorer {
   // Score gives, for an invertible scorer. What the two held before goes
   // (their storage is kept).
   void ScoreHolders(HolderCache& cache, RowSumCache& rowSums, std::size_t statements, std::size_t end, double minimum,
-                    Sums& sums, std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
+                    const TraitFilter& filter, std::size_t best, Sums& sums, std::vector<std::uint32_t>& ids,
+                    std::vector<double>& scores) const {
     try {
       FindRowSums(cache, rowSums, statements, sums);
       if (magnitude_ + rowsMagnitude_ < 0x1p31)
-        AddAndJudge(cache, statements, end, minimum, sums, sums.narrow, ids, scores);
+        AddAndJudge(cache, statements, end, minimum, filter, best, sums, sums.narrow, ids, scores);
       else
-        AddAndJudge(cache, statements, end, minimum, sums, sums.wide, ids, scores);
+        AddAndJudge(cache, statements, end, minimum, filter, best, sums, sums.wide, ids, scores);
     } catch (...) {
       // Sums left part way would count in the next turn: start them afresh.
       sums.narrow.other.clear();
@@ -943,8 +1000,9 @@ class StatementScorer {
   // `columns` holds sums of type T; every sum of some items' values lies
   // within magnitude_, which T holds exactly.
   template <class T>
-  void AddAndJudge(HolderCache& cache, std::size_t statements, std::size_t end, double minimum, Sums& sums,
-                   Sums::Columns<T>& columns, std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
+  void AddAndJudge(HolderCache& cache, std::size_t statements, std::size_t end, double minimum, const TraitFilter& filter,
+                   std::size_t best, Sums& sums, Sums::Columns<T>& columns, std::vector<std::uint32_t>& ids,
+                   std::vector<double>& scores) const {
     const std::size_t words = statements / 64 + 1;
     if (columns.other.size() != statements) {
       for (auto* v : {&columns.other, &columns.weight}) v->assign(statements, 0);
@@ -1028,6 +1086,7 @@ class StatementScorer {
     // with their own heaps.
     sums.rangeIds.resize(tasks);
     sums.rangeScores.resize(tasks);
+    sums.rangeBest.resize(tasks);
     sums.cursors.resize(tasks);
     for (std::size_t task = 0; task < tasks; ++task) {
       const std::size_t most = std::min(words, (task + 1) * wordsPerTask) * 64 - std::min(words, task * wordsPerTask) * 64;
@@ -1081,7 +1140,7 @@ class StatementScorer {
       scores.clear();
       auto judge = [&](std::uint32_t k) {
         const double score = scoreOf(k);
-        if (minimum <= score) {
+        if (minimum <= score && !filter.Drops(k)) {
           ids.push_back(k);
           scores.push_back(score);
         }
@@ -1130,7 +1189,7 @@ class StatementScorer {
                                    std::min(kWeightCap, baseWeight + static_cast<double>(weight[k]));
               toId[m] = static_cast<std::uint32_t>(k);
               toScore[m] = score;
-              m += minimum <= score ? 1 : 0;
+              m += minimum <= score && !filter.Drops(static_cast<std::uint32_t>(k)) ? 1 : 0;
             }
             ids.resize(m);
             scores.resize(m);
@@ -1178,9 +1237,35 @@ class StatementScorer {
           std::fill(weight + k0, weight + k1, T{0});
         }
       }
+      if (best != 0) {
+        // The range's best, kept as a heap whose first is the worst of them:
+        // a later statement of the same score ranks after it, so only a
+        // higher score takes its place.
+        auto& kept = sums.rangeBest[task];
+        kept.clear();
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+          if (kept.size() < best) {
+            kept.emplace_back(scores[i], ids[i]);
+            std::push_heap(kept.begin(), kept.end(), RanksBefore);
+          } else if (scores[i] > kept.front().first) {
+            std::pop_heap(kept.begin(), kept.end(), RanksBefore);
+            kept.back() = {scores[i], ids[i]};
+            std::push_heap(kept.begin(), kept.end(), RanksBefore);
+          }
+        }
+      }
       sums.rangeIds[task] = std::move(ids);
       sums.rangeScores[task] = std::move(scores);
     });
+    if (best != 0) {
+      // The best of all are among the best of each range.
+      sums.best.clear();
+      for (std::size_t task = 0; task < tasks; ++task)
+        sums.best.insert(sums.best.end(), sums.rangeBest[task].begin(), sums.rangeBest[task].end());
+      const std::size_t taken = std::min(best, sums.best.size());
+      std::partial_sort(sums.best.begin(), sums.best.begin() + static_cast<std::ptrdiff_t>(taken), sums.best.end(), RanksBefore);
+      sums.best.resize(taken);
+    }
     if (tasks == 1) {
       // One range: hand its lists over (theirs take the caller's storage).
       std::swap(ids, sums.rangeIds[0]);
@@ -1205,6 +1290,12 @@ class StatementScorer {
   }
 
  private:
+  // Whether a (score, statement) ranks before another: the higher score,
+  // then the statement first in memory.
+  static bool RanksBefore(const std::pair<double, std::uint32_t>& a, const std::pair<double, std::uint32_t>& b) {
+    return a.first > b.first || (a.first == b.first && a.second < b.second);
+  }
+
   // column[k] += row[k] for the statements k of [k0, k1).
   template <class T, class R>
   static void AddRowSums(const R* row, std::size_t k0, std::size_t k1, T* column) {
@@ -1611,34 +1702,6 @@ class StatementScorer {
   mutable std::vector<int> order_;
 };
 
-// What the skip rules need to know of a statement on its own, whatever the
-// message: worked out once and kept with the statement's hash, so that a
-// search over an unchanged memory does not test the word lists again.
-enum StatementTrait : std::uint8_t {
-  kTraitSelf = 1,          // HasSelfReference
-  kTraitSelfQuestion = 2,  // a question about the speaker ("Do I love you?")
-  kTraitLibido = 4,        // HasLibidoWord
-  kTraitLove = 8,          // HasLoveWord
-  kTraitsKnown = 128,
-};
-
-struct StatementTraits {
-  std::size_t hash = 0;
-  std::size_t size = 0;
-  std::uint8_t bits = 0;
-};
-
-std::uint8_t TraitsOf(std::string_view s) {
-  std::uint8_t bits = kTraitsKnown;
-  const bool self = HasSelfReference(s);
-  if (self) bits |= kTraitSelf;
-  if (self && Contains(s, "?") && ((!Contains(s, "you") && !Contains(s, "You")) || IsSelfBeforeYou(s)))
-    bits |= kTraitSelfQuestion;
-  if (HasLibidoWord(s)) bits |= kTraitLibido;
-  if (HasLoveWord(s)) bits |= kTraitLove;
-  return bits;
-}
-
 // The skip rules of one search: which kinds of statement this turn excludes.
 class SkipRules {
  public:
@@ -1754,6 +1817,14 @@ struct SearchScratch {
   // until they are, for the list as it is now).
   std::vector<std::uint32_t> walkKept;
   std::size_t walkFrom = std::string_view::npos;
+  // A search that ranked only its best candidates (FindStatetment's
+  // `ranks`): reachedIds[0, leanWalked) of the list of leanVersion (its
+  // texts at leanTexts) are its candidates.
+  bool leanPending = false;
+  std::size_t leanWalked = 0;
+  std::uint64_t leanVersion = 0;
+  const Text* leanTexts = nullptr;
+  std::vector<std::pair<std::uint32_t, int>> bestByPlace;  // (statement, rank) of the best, in memory order
   std::uint64_t traitsVersion = 0;  // the list whose statements the traits were last checked against
   std::uint64_t walkEndVersion = 0;  // the list walkEnd was found for
   std::size_t walkEnd = 0;
@@ -1787,14 +1858,7 @@ struct SearchScratch {
   // Whether the traits of statement `index` need no work of their own.
   bool TraitsChecked(std::size_t index) const { return index < checked.size() && checked[index] != 0; }
 
-  std::uint8_t Traits(std::size_t index, std::string_view s) {
-    if (checked[index]) return checked[index];
-    StatementTraits& t = traits[index];
-    const std::size_t hash = QuickHash(s);
-    if (!(t.bits & kTraitsKnown) || t.hash != hash || t.size != s.size()) t = {hash, s.size(), TraitsOf(s)};
-    checked[index] = t.bits;
-    return t.bits;
-  }
+  std::uint8_t Traits(std::size_t index, std::string_view s) { return TraitsAt(checked.data(), traits.data(), index, s); }
 };
 
 enum Verdict : std::uint8_t { kUnscored, kDropped, kCandidate };
@@ -1819,6 +1883,8 @@ class ScratchLease {
   ScratchLease(const ScratchLease&) = delete;
   ScratchLease& operator=(const ScratchLease&) = delete;
   SearchScratch& operator*() { return *scratch_; }
+  // Whether it is the scratch kept between searches.
+  bool Kept() const { return lock_.owns_lock(); }
 
  private:
   std::unique_lock<std::mutex> lock_;
@@ -2034,7 +2100,59 @@ std::size_t WalkShared(SearchScratch& scratch, WorkerPool& pool, std::uint8_t sk
   return stop;
 }
 
+// Ranks of the last search in the tables: every candidate's, or only the
+// best ones' (FindStatetment's `ranks`).
+int g_rankedCandidates = 0;
+
+// Writes the candidates reachedIds[0, walked) (texts at `texts`: a search
+// whose skip rules went by the traits alone, which dropped the others from
+// the list already) into the tables from place 0 on, as the walk does, and
+// returns their count; `span` takes them in.
+int WriteCandidates(const SearchScratch& scratch, const Text* texts, std::size_t walked, ScoreSpan& span) {
+  const std::uint32_t* const ids = scratch.reachedIds.data();
+  const double* const scores = scratch.reachedScores.data();
+  span = ScoreSpan();
+  for (std::size_t i = 0; i < walked; ++i) {
+    g_candidates[i] = texts[ids[i]];
+    g_candidateScores[i] = scores[i];
+    g_candidateOrder[i] = static_cast<int>(i);
+    span.Add(i, scores[i], static_cast<int>(i));
+  }
+  return static_cast<int>(walked);
+}
+
+// The tables of a search that ranked only its best candidates, those the
+// scoring picked (sums.best, best first): they go in in memory order, each
+// rank naming its own.
+void TakeBest(SearchScratch& scratch) {
+  const auto& best = scratch.sums.best;
+  auto& byPlace = scratch.bestByPlace;
+  byPlace.resize(best.size());
+  for (std::size_t r = 0; r < best.size(); ++r) byPlace[r] = {best[r].second, static_cast<int>(r)};
+  std::sort(byPlace.begin(), byPlace.end());
+  for (std::size_t j = 0; j < byPlace.size(); ++j) {
+    const auto r = static_cast<std::size_t>(byPlace[j].second);
+    g_candidates[j] = scratch.leanTexts[byPlace[j].first];
+    g_candidateScores[r] = best[r].first;
+    g_candidateOrder[r] = static_cast<int>(j);
+  }
+  g_rankedCandidates = static_cast<int>(best.size());
+}
+
 }  // namespace
+
+int RankedCandidates() { return g_rankedCandidates; }
+
+void RankEveryCandidate() {
+  ScratchLease lease;
+  SearchScratch& scratch = *lease;
+  if (!lease.Kept() || !scratch.leanPending || scratch.leanVersion != g_memoryStatements.Version()) return;
+  scratch.leanPending = false;
+  ScoreSpan span;
+  const int n = WriteCandidates(scratch, scratch.leanTexts, scratch.leanWalked, span);
+  RankCandidates(scratch, n, &span);
+  g_rankedCandidates = n;
+}
 
 bool HasSelfReference(std::string_view text) {
   for (std::string_view form : {" me ", "My", "my", " me?", " me.", "I"})
@@ -2061,9 +2179,11 @@ void ClassifyInputPersons(std::string_view text) {
 
 void IndexMemoryStatements() { CurrentStatementIndex(); }
 
-void FindStatetment(Text message) {
+void FindStatetment(Text message, int ranks) {
   ScratchLease lease;
   SearchScratch& scratch = *lease;
+  scratch.leanPending = false;
+  g_rankedCandidates = 0;
 
   ClassifyInputPersons(message);
   WorkerPool& pool = WorkerPool::Shared();
@@ -2137,6 +2257,13 @@ void FindStatetment(Text message) {
   // by the walk over the statements that reached the minimum.
   ScoreSpan span;
   const bool spanKnown = n == 0 && inverted && rules.Cheap();
+  // With only the best candidates ranked, the scoring keeps the best of the
+  // statements it judges (every one it keeps is a candidate), the walk
+  // counts them, and the best go into the tables at the end; the others
+  // reach the tables only when asked for (RankEveryCandidate).
+  bool lean = spanKnown && ranks < kMaxCandidates && lease.Kept();
+  const Text* walkTexts = nullptr;  // the texts of the list the walk goes through
+  const std::uint8_t skipped = rules.SkippedTraits();
   std::size_t next = 0;  // the first statement not judged yet
   for (bool more = true; more;) {
     if (g_forceReturn.load(std::memory_order_relaxed)) break;
@@ -2144,6 +2271,14 @@ void FindStatetment(Text message) {
     // The host may have handed in a new memory while its events ran: go on
     // with the statements from the list as it is now.
     if (!marked || indexed != g_memoryStatements.Version()) {
+      if (lean && marked) {
+        // The candidates counted so far view the list that was replaced,
+        // whose texts stay while they are live: they go into the tables now,
+        // and the walk goes on as one of every rank.
+        WriteCandidates(scratch, walkTexts, reachedAt, span);
+        lean = false;
+      }
+      walkTexts = g_memoryStatements.Texts().data();
       const StatementIndex& index = CurrentStatementIndex();
       indexed = index.Version();
       marked = true;
@@ -2153,8 +2288,15 @@ void FindStatetment(Text message) {
         scratch.walkFrom = std::string_view::npos;  // the reached list changes
         scratch.holders.Begin(index, g_memoryStatements);
         scratch.rowSums.Begin(index.Version());
-        scorer.ScoreHolders(scratch.holders, scratch.rowSums, index.Size(), walkEnd, g_minimumRelevance, scratch.sums,
-                            reachedIds, reachedScores);
+        // With cheap skip rules the statements they drop are left out of
+        // the list at once.
+        TraitFilter filter;
+        if (rules.Cheap()) {
+          scratch.CoverTraits(index.Size());
+          filter = {skipped, scratch.checked.data(), scratch.traits.data(), g_memoryStatements.Texts().data()};
+        }
+        scorer.ScoreHolders(scratch.holders, scratch.rowSums, index.Size(), walkEnd, g_minimumRelevance, filter,
+                            lean ? static_cast<std::size_t>(ranks) : 0, scratch.sums, reachedIds, reachedScores);
         reachedAt = static_cast<std::size_t>(
             std::lower_bound(reachedIds.begin(), reachedIds.end(), next) - reachedIds.begin());
       } else {
@@ -2173,13 +2315,12 @@ void FindStatetment(Text message) {
       // grow at most from the first: the threads walk them quickly, and
       // every stretch is a job of the pool to wait for.
       const std::size_t from = reachedAt;
-      const bool sharedWalk = threads > 1 && reachedIds.size() >= kSharedWalkFrom;
+      const bool sharedWalk = !lean && threads > 1 && reachedIds.size() >= kSharedWalkFrom;
       const std::size_t stretch =
           sharedWalk ? kPumpEveryStatements * threads * kMaxBatchGrowth : pumpEveryStatements;
       std::size_t stop = std::min(reachedIds.size(), from + stretch);
       if (stop == from) break;
       scratch.CoverTraits(reachedIds[stop - 1] + 1);
-      const std::uint8_t skipped = rules.SkippedTraits();
       std::size_t i = from;
       if (sharedWalk && stop - from > kWalkShare) {
         // Through copies: were the count's or the span's place handed out,
@@ -2211,7 +2352,13 @@ void FindStatetment(Text message) {
         const std::uint32_t* const ids = reachedIds.data();
         const double* const scores = reachedScores.data();
         ScoreSpan local = span;
-        for (; i < stop; ++i) {
+        if (lean) {
+          // Every statement of the list is a candidate: they are counted.
+          const auto take = std::min(stop - from, static_cast<std::size_t>(kMaxCandidates - n));
+          i = from + take;
+          n += static_cast<int>(take);
+        }
+        for (; i < stop && !lean; ++i) {
           if (g_forceReturn.load(std::memory_order_relaxed) || n >= kMaxCandidates) break;
           if (i + kTextsAhead < stop) __builtin_prefetch(statementTexts + ids[i + kTextsAhead]);
           const std::uint32_t k = ids[i];
@@ -2316,7 +2463,21 @@ void FindStatetment(Text message) {
     }
   }
 
+  if (lean) {
+    scratch.leanWalked = reachedAt;
+    scratch.leanVersion = indexed;
+    scratch.leanTexts = walkTexts;
+    // The best the scoring picked are those of the whole list: of the
+    // candidates when the walk took it all.
+    if (n > ranks && reachedAt == reachedIds.size() && scratch.sums.best.size() == static_cast<std::size_t>(ranks)) {
+      TakeBest(scratch);
+      scratch.leanPending = true;
+      return;
+    }
+    WriteCandidates(scratch, walkTexts, reachedAt, span);
+  }
   RankCandidates(scratch, n, spanKnown ? &span : nullptr);
+  g_rankedCandidates = n;
 }
 
 }  // namespace zuq

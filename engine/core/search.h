@@ -48,7 +48,17 @@ namespace zuq {
 // the reply choice clears).
 inline constexpr int kMaxCandidates = kCandidateCapacity - 1;
 
-void FindStatetment(Text message);
+// `ranks`: how many of the best candidates the caller reads. With fewer
+// than all, the tables may hold only the best RankedCandidates() of them:
+// the same candidates of each rank, with the same scores, as a search of
+// every rank gives (g_recordCounter counts them all), their candidates
+// g_candidates[0..RankedCandidates()) in memory order. RankEveryCandidate
+// then puts in the rest, as a search of every rank would have them, until
+// the next search or a change of the statement list.
+void FindStatetment(Text message, int ranks = kMaxCandidates);
+// The ranks the last search put into the tables.
+int RankedCandidates();
+void RankEveryCandidate();
 
 // Brings the search's index of g_memoryStatements up to the list (a search
 // does so itself when the list changed; a loader calls it so that the first

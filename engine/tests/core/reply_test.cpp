@@ -56,6 +56,23 @@ TEST_F(ReplyChoice, TakesTheBestCandidateNotRecentlyUsed) {
   EXPECT_EQ(zuq::g_candidateScores[0], 0);
 }
 
+// A memory holding the last reply more often than the search ranks at
+// first: the choice reads on past them to the next statement.
+TEST_F(ReplyChoice, RecentRepliesHeldManyTimesOver) {
+  std::vector<Text> memory(700, "tea and cake");
+  memory.push_back("tea alone");
+  LoadMemory(memory);
+  EXPECT_EQ(Reply("tea cake"), "tea and cake");
+  EXPECT_EQ(Reply("tea cake"), "tea alone");
+  EXPECT_EQ(zuq::g_lastRelevance, 10);
+  EXPECT_EQ(zuq::g_recordCounter, 701);
+  for (std::size_t k : {0u, 450u, 700u, 701u}) {
+    EXPECT_TRUE(zuq::g_candidates[k].empty()) << k;
+    EXPECT_EQ(zuq::g_candidateScores[k], 0) << k;
+    EXPECT_EQ(zuq::g_candidateOrder[k], 0) << k;
+  }
+}
+
 TEST_F(ReplyChoice, RecentIgnoresLetterCaseAndUseCounter) {
   LoadMemory({"I like tea #[2]#", "tea again"});
   zuq::g_recentResponses[5] = "I LIKE TEA";

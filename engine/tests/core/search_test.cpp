@@ -61,6 +61,25 @@ class StatementSearch : public ::testing::Test {
       ASSERT_EQ(zuq::g_candidateScores[k], scores[k]) << step << " rank " << k;
       ASSERT_EQ(zuq::g_candidateOrder[k], order[k]) << step << " rank " << k;
     }
+
+    // Only the best few ranked: the same candidate and score at each of
+    // those ranks, then, once the rest is asked for, the same tables.
+    for (int k = 0; k < n; ++k) zuq::g_candidates[k] = {};
+    zuq::g_recordCounter = 0;
+    zuq::FindStatetment(message, 2);
+    ASSERT_EQ(zuq::g_recordCounter, n) << step << " best ranked";
+    ASSERT_GE(zuq::RankedCandidates(), std::min(n, 2)) << step;
+    for (int r = 0; r < zuq::RankedCandidates(); ++r) {
+      ASSERT_EQ(zuq::g_candidates[zuq::g_candidateOrder[r]], candidates[order[r]]) << step << " best rank " << r;
+      ASSERT_EQ(zuq::g_candidateScores[r], scores[r]) << step << " best rank " << r;
+    }
+    zuq::RankEveryCandidate();
+    ASSERT_EQ(zuq::RankedCandidates(), n) << step;
+    for (int k = 0; k < n; ++k) {
+      ASSERT_EQ(zuq::g_candidates[k], candidates[k]) << step << " all ranked";
+      ASSERT_EQ(zuq::g_candidateScores[k], scores[k]) << step << " all ranked, rank " << k;
+      ASSERT_EQ(zuq::g_candidateOrder[k], order[k]) << step << " all ranked, rank " << k;
+    }
   }
 
   // The score of a single statement (it must become a candidate).
@@ -244,7 +263,12 @@ TEST_F(StatementSearch, StopFlagEndsTheWalk) {
 TEST_F(StatementSearch, MemoryReplacedWhileTheHostRuns) {
   // The host loads a shorter memory from inside the search: the walk goes on
   // over the new list and ends there. The host is only ever entered on the
-  // searching thread.
+  // searching thread. So too when the statements score and only the best
+  // are ranked: those found before the new list came stay.
+  for (const int ranks : {zuq::kMaxCandidates, 10}) {
+  SetUp();
+  zuq::g_onTopicEnabled = ranks != zuq::kMaxCandidates;
+  zuq::g_sameWordScore = 10;
   int pumps = 0;
   const std::thread::id searching = std::this_thread::get_id();
   vexa::SetMessagePump([&] {
@@ -258,12 +282,16 @@ TEST_F(StatementSearch, MemoryReplacedWhileTheHostRuns) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  Search(std::vector<Text>(20000, "an old statement that is rather longer"), "hello");
+  zuq::g_memoryStatements = std::vector<Text>(20000, "an old statement that is rather longer");
+  zuq::g_recordCounter = 0;
+  zuq::FindStatetment("statement", ranks);
   vexa::SetMessagePump({});
   ASSERT_GE(pumps, 2);
   ASSERT_EQ(zuq::g_recordCounter, 5000);
+  ASSERT_EQ(zuq::RankedCandidates(), 5000);
   EXPECT_EQ(zuq::g_candidates[0], "an old statement that is rather longer");
   EXPECT_EQ(zuq::g_candidates[4999], "a new statement");
+  }
 }
 
 TEST_F(StatementSearch, StopFromAnotherThreadKeepsTheStatementsBeforeIt) {
