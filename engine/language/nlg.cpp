@@ -106,7 +106,16 @@ class SuffixIndex {
     const auto compare = [&](std::uint32_t at) { return all.substr(at, sought.size()).compare(sought); };
     const auto first = std::partition_point(suffixes_.begin(), suffixes_.end(),
                                             [&](std::uint32_t at) { return compare(at) < 0; });
-    const auto last = std::partition_point(first, suffixes_.end(), [&](std::uint32_t at) { return compare(at) == 0; });
+    // Most runs are short: their end is sought in steps that double from
+    // their start rather than over the rest of the array.
+    const auto matches = [&](std::uint32_t at) { return compare(at) == 0; };
+    auto from = first;
+    std::ptrdiff_t step = 1;
+    while (suffixes_.end() - from >= step && matches(from[step - 1])) {
+      from += step;
+      step *= 2;
+    }
+    const auto last = std::partition_point(from, from + std::min(step - 1, suffixes_.end() - from), matches);
     return {static_cast<std::size_t>(first - suffixes_.begin()), static_cast<std::size_t>(last - suffixes_.begin())};
   }
 
