@@ -869,6 +869,10 @@ class StatementScorer {
     // of all, best first, as (score, statement).
     std::vector<std::vector<std::pair<double, std::uint32_t>>> rangeBest;
     std::vector<std::pair<double, std::uint32_t>> best;
+    // The statements that reached the minimum, and the ranges whose lists
+    // are still to be joined into the caller's (0: none).
+    std::size_t reached = 0;
+    std::size_t unjoined = 0;
     // The long rows' sums, by statement.
     std::vector<const std::uint8_t*> cappedRows;  // weight rows
     std::vector<const std::int16_t*> exactRows;   // chip rows
@@ -881,6 +885,19 @@ class StatementScorer {
     std::vector<const HolderCache::Holders*> rowHolders;
     std::string rowKey;
   };
+
+  // Joins the ranges' lists of the last ScoreHolders, if they were left
+  // apart, into `ids` and `scores`.
+  static void Join(Sums& sums, std::vector<std::uint32_t>& ids, std::vector<double>& scores) {
+    if (sums.unjoined == 0) return;
+    ids.clear();
+    scores.clear();
+    for (std::size_t task = 0; task < sums.unjoined; ++task) {
+      ids.insert(ids.end(), sums.rangeIds[task].begin(), sums.rangeIds[task].end());
+      scores.insert(scores.end(), sums.rangeScores[task].begin(), sums.rangeScores[task].end());
+    }
+    sums.unjoined = 0;
+  }
 
   // Scores statements [0, end) of the list the cache was begun for (it has
   // `statements` of them) group by group, each group over the statements
@@ -1266,10 +1283,22 @@ class StatementScorer {
       std::partial_sort(sums.best.begin(), sums.best.begin() + static_cast<std::ptrdiff_t>(taken), sums.best.end(), RanksBefore);
       sums.best.resize(taken);
     }
+    sums.unjoined = 0;
     if (tasks == 1) {
       // One range: hand its lists over (theirs take the caller's storage).
       std::swap(ids, sums.rangeIds[0]);
       std::swap(scores, sums.rangeScores[0]);
+      sums.reached = ids.size();
+      return;
+    }
+    sums.reached = 0;
+    for (std::size_t task = 0; task < tasks; ++task) sums.reached += sums.rangeIds[task].size();
+    if (best != 0) {
+      // Only the best are read as a rule: the ranges' lists are joined
+      // when the rest is asked for (Join).
+      sums.unjoined = tasks;
+      ids.clear();
+      scores.clear();
       return;
     }
     // The ranges' lists one after another, each copied by a thread of its
@@ -2148,6 +2177,7 @@ void RankEveryCandidate() {
   SearchScratch& scratch = *lease;
   if (!lease.Kept() || !scratch.leanPending || scratch.leanVersion != g_memoryStatements.Version()) return;
   scratch.leanPending = false;
+  StatementScorer::Join(scratch.sums, scratch.reachedIds, scratch.reachedScores);
   ScoreSpan span;
   const int n = WriteCandidates(scratch, scratch.leanTexts, scratch.leanWalked, span);
   RankCandidates(scratch, n, &span);
@@ -2274,7 +2304,9 @@ void FindStatetment(Text message, int ranks) {
       if (lean && marked) {
         // The candidates counted so far view the list that was replaced,
         // whose texts stay while they are live: they go into the tables now,
-        // and the walk goes on as one of every rank.
+        // and the walk goes on as one of every rank, after the last of them.
+        StatementScorer::Join(scratch.sums, reachedIds, reachedScores);
+        if (reachedAt > 0) next = reachedIds[reachedAt - 1] + 1;
         WriteCandidates(scratch, walkTexts, reachedAt, span);
         lean = false;
       }
@@ -2306,7 +2338,17 @@ void FindStatetment(Text message, int ranks) {
     }
     const auto batchStart = std::chrono::steady_clock::now();
     const int before = n;
-    if (inverted && rules.Cheap()) {
+    if (lean) {
+      // Every statement the scoring kept is a candidate: they are counted.
+      const std::size_t from = reachedAt, total = scratch.sums.reached;
+      const std::size_t stop = std::min(total, from + pumpEveryStatements);
+      // A stop asked for while the host's events ran takes effect before
+      // the next statement, as in the walk that writes them.
+      if (stop == from || g_forceReturn.load(std::memory_order_relaxed)) break;
+      reachedAt = from + std::min(stop - from, static_cast<std::size_t>(kMaxCandidates - n));
+      n += static_cast<int>(reachedAt - from);
+      if (reachedAt < stop || reachedAt == total) more = false;
+    } else if (inverted && rules.Cheap()) {
       // Judging a statement takes no more than its traits: the statements
       // that reached the minimum are judged in one pass, shared out among
       // the pool's threads when there are many (else here, once their traits
@@ -2315,7 +2357,7 @@ void FindStatetment(Text message, int ranks) {
       // grow at most from the first: the threads walk them quickly, and
       // every stretch is a job of the pool to wait for.
       const std::size_t from = reachedAt;
-      const bool sharedWalk = !lean && threads > 1 && reachedIds.size() >= kSharedWalkFrom;
+      const bool sharedWalk = threads > 1 && reachedIds.size() >= kSharedWalkFrom;
       const std::size_t stretch =
           sharedWalk ? kPumpEveryStatements * threads * kMaxBatchGrowth : pumpEveryStatements;
       std::size_t stop = std::min(reachedIds.size(), from + stretch);
@@ -2352,13 +2394,7 @@ void FindStatetment(Text message, int ranks) {
         const std::uint32_t* const ids = reachedIds.data();
         const double* const scores = reachedScores.data();
         ScoreSpan local = span;
-        if (lean) {
-          // Every statement of the list is a candidate: they are counted.
-          const auto take = std::min(stop - from, static_cast<std::size_t>(kMaxCandidates - n));
-          i = from + take;
-          n += static_cast<int>(take);
-        }
-        for (; i < stop && !lean; ++i) {
+        for (; i < stop; ++i) {
           if (g_forceReturn.load(std::memory_order_relaxed) || n >= kMaxCandidates) break;
           if (i + kTextsAhead < stop) __builtin_prefetch(statementTexts + ids[i + kTextsAhead]);
           const std::uint32_t k = ids[i];
@@ -2469,11 +2505,12 @@ void FindStatetment(Text message, int ranks) {
     scratch.leanTexts = walkTexts;
     // The best the scoring picked are those of the whole list: of the
     // candidates when the walk took it all.
-    if (n > ranks && reachedAt == reachedIds.size() && scratch.sums.best.size() == static_cast<std::size_t>(ranks)) {
+    if (n > ranks && reachedAt == scratch.sums.reached && scratch.sums.best.size() == static_cast<std::size_t>(ranks)) {
       TakeBest(scratch);
       scratch.leanPending = true;
       return;
     }
+    StatementScorer::Join(scratch.sums, reachedIds, reachedScores);
     WriteCandidates(scratch, walkTexts, reachedAt, span);
   }
   RankCandidates(scratch, n, spanKnown ? &span : nullptr);
