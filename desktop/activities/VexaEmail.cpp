@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QSignalBlocker>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <map>
@@ -137,6 +139,26 @@ QString UniqueMailName(const QString& folder, int position) {
 
 MailAccount SmtpAccount() { return {SmtpServer, SmtpPort, SmtpUser, SmtpPassword, SmtpSsl}; }
 
+// The mail view's text: a mail's own HTML is shown, and nothing it names is
+// loaded. A picture or style sheet of the mail that named a local file
+// ("/dev/zero", a file of the user's) would otherwise be read whole into
+// memory, with no end for a device that never ends. (The view's own
+// loadResource cannot stop it: the text falls back to reading the file.)
+// A picture is one clear pixel: for no picture at all the view would load
+// the file by its name itself.
+class MailDocument : public QTextDocument {
+ public:
+  using QTextDocument::QTextDocument;
+
+ protected:
+  QVariant loadResource(int type, const QUrl&) override {
+    if (type != ImageResource) return {};
+    QImage blank(1, 1, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    return blank;
+  }
+};
+
 }  // namespace
 
 VexaEmail::VexaEmail() {
@@ -177,6 +199,7 @@ VexaEmail::VexaEmail() {
   List1->setObjectName(QStringLiteral("List1"));
   DesignGeometry(List1, 300, 14, 446, 130);
   webMail = new QTextBrowser(Picture0);
+  webMail->setDocument(new MailDocument(webMail));
   webMail->setObjectName(QStringLiteral("webMail"));
   webMail->setOpenLinks(false);
   DesignGeometry(webMail, 300, 152, 446, 224);

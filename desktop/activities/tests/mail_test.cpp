@@ -1,10 +1,14 @@
 // The companion's mailbox: the text filters, the settings file with its
 // protected passwords, the test mail and replies over SMTP, and the POP3
 // retrieval into the inbox with its list, view and deletion.
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QTextDocument>
 #include <QTimer>
+#include <QUrl>
 
 #include <map>
 
@@ -449,6 +453,32 @@ TEST_F(Mailbox, WithTheSwitchOffMailsAreFetchedButNotAnsweredAndNoSmtpPasswordFe
   mail.Image2_Click();
   EXPECT_EQ(pop.server.Sessions(), sessions);
   EXPECT_EQ(mail.lblStatus->text(), "Total 1 email(s)");
+}
+
+TEST_F(Mailbox, AMailIsShownWithoutReadingTheFilesItsPicturesAndStylesName) {
+  // A file of the user's that a mail names as its picture and style sheet
+  // (a device such as /dev/zero would never end).
+  const QString own = appPath + "own.png";
+  QImage(4, 4, QImage::Format_RGB32).save(own);
+  const QString url = QUrl::fromLocalFile(own).toString();
+  FakeMailbox pop;
+  pop.mails = {{"uid-1", Mail("Look", "<p>Look at this.</p><img src=\"" + url.toStdString() + "\"><img src=\"" +
+                                          own.toStdString() + "\"><link rel=\"stylesheet\" href=\"" +
+                                          url.toStdString() + "\">")}};
+  FakeSmtp smtp;
+  VexaEmail& mail = Account(pop, smtp);
+  mail.Image2_Click();
+  ASSERT_EQ(InboxFiles().size(), 1);
+  mail.List1->setCurrentRow(0);
+  mail.webMail->resize(300, 200);
+  mail.webMail->document()->documentLayout()->documentSize();  // lays out the pictures
+  EXPECT_TRUE(mail.webMail->toPlainText().contains("Look at this."));
+  for (const QUrl& named : {QUrl(url), QUrl(own)}) {
+    QTextDocument* shown = mail.webMail->document();
+    EXPECT_NE(shown->resource(QTextDocument::ImageResource, named).value<QImage>().size(), QSize(4, 4))
+        << named.toString().toStdString();
+    EXPECT_FALSE(shown->resource(QTextDocument::StyleSheetResource, named).isValid()) << named.toString().toStdString();
+  }
 }
 
 TEST_F(Mailbox, DeletingAMailShowsTheOneInItsPlaceAndAMissingViewIsMadeAgain) {
