@@ -60,7 +60,13 @@ class CopierTest : public ::testing::Test {
     QDir().mkpath(new_ + "/Scenes");
     QDir().mkpath(new_ + "/Images");
   }
-  void TearDown() override { registry::DeleteKey(Root::LocalMachine, kKeys); }
+  void TearDown() override {
+    registry::DeleteKey(Root::LocalMachine, kKeys);
+    // Names that are no text (copied from an older installation as bytes)
+    // are beyond the toolkit's removal: remove the folder by the file
+    // system's own calls.
+    std::filesystem::remove_all(QFile::encodeName(tmp_.path()).toStdString());
+  }
 
   // Runs the migration, answering the question with `answer`.
   void Run(int answer = kIdYes) {
