@@ -633,6 +633,10 @@ struct TraitFilter {
 // those of the most common message words ("a", "of", "the"), which come back
 // in nearly every turn and whose cells are found in most statements.
 constexpr std::size_t kRowSumFrom = 150;
+// Long rows one turn adds up as a whole at most (the others are added cell
+// by cell): each takes a column as long as the memory while it is worked
+// out, and a message of many common words must not take one for each.
+constexpr std::size_t kMostRowSums = 24;
 
 // What a long row adds to each statement of one statement list, kept for
 // the list's version while the kept rows stay within a budget; the rows used
@@ -1508,7 +1512,7 @@ class StatementScorer {
       if (g_wordWeightsEnabled)
         for (int row = 0, rows = rowsOf(weights); row < rows; ++row) {
           const std::span<const WeightCell> cells = weights.Row(row);
-          if (split && weightsAtLeastZero && cells.size() >= kRowSumFrom) {
+          if (split && weightsAtLeastZero && cells.size() >= kRowSumFrom && rows_.size() < kMostRowSums) {
             AddRow(kWeightPart, cells, kWeightCap);
             continue;
           }
@@ -1525,7 +1529,7 @@ class StatementScorer {
               magnitude += std::abs(static_cast<double>(cell.weight));
             }
           const std::size_t scoring = rowCells_.size() - from;
-          if (split && scoring >= kRowSumFrom && magnitude < 0x1p15) {
+          if (split && scoring >= kRowSumFrom && magnitude < 0x1p15 && rows_.size() < kMostRowSums) {
             rows_.push_back({kChipPart, from, rowCells_.size()});
             rowsMagnitude_ += magnitude;
             continue;

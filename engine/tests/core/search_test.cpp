@@ -620,8 +620,10 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnLargeTables) {
     int rowsPerMessage;
     int lowestWeight;
     bool moreTurns;
+    int statements;
   };
-  for (const Case c : {Case{3, -5, true}, Case{12, -5, false}, Case{4, 0, true}}) {
+  // More long rows than a turn adds up as a whole: the rest cell by cell.
+  for (const Case c : {Case{3, -5, true, 150}, Case{12, -5, false, 150}, Case{4, 0, true, 150}, Case{26, 0, false, 40}}) {
     const std::string step = std::to_string(c.rowsPerMessage) + " rows from " + std::to_string(c.lowestWeight);
     zuq::ResetEngineState();
     zuq::g_onTopicEnabled = zuq::g_wordWeightsEnabled = zuq::g_emotionChipEnabled = true;
@@ -643,7 +645,7 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnLargeTables) {
     zuq::g_ww3Words = weights;
     zuq::g_emotionChip = zuq::EncodeChipText(weights);
     std::vector<Text> memory;
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < c.statements; ++i) {
       Text s;
       for (int k = 1 + static_cast<int>(rng() % 20); k > 0; --k) s += vocabulary[rng() % vocabulary.size()] + " ";
       memory.push_back(s);
