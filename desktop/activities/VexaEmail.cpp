@@ -594,8 +594,10 @@ bool VexaEmail::SendMailReply(const QString& sentence) {
 }
 
 void VexaEmail::Image3_Click() {
-  if (SendMail(MailUserAddress, QStringLiteral("I love you.")))
-    vexa::qt::MsgBox(QStringLiteral("Test message sent!"));
+  if (!SendMail(MailUserAddress, QStringLiteral("I love you."))) return;
+  // The status must not go on saying that an earlier mail could not be sent.
+  lblStatus->setText(QStringLiteral("Email sent"));
+  vexa::qt::MsgBox(QStringLiteral("Test message sent!"));
 }
 
 bool SendMail(const QString& recipient, const QString& body) {

@@ -338,6 +338,13 @@ TEST_F(Mailbox, TheTestMailGoesOutOrSaysItCouldNot) {
   EXPECT_EQ(mail.lblStatus->text(), "Error sending email");
   EXPECT_EQ(dialogs.Of("box").size(), 1u);
   EXPECT_FALSE(mail.lblStatus->text().contains("smtp-secret"));
+
+  // Sent again, it no longer says it could not be.
+  smtp.password = "smtp-secret";
+  mail.Image3_Click();
+  EXPECT_EQ(smtp.messages.size(), 2u);
+  EXPECT_EQ(dialogs.Of("box").size(), 2u);
+  EXPECT_EQ(mail.lblStatus->text(), "Email sent");
 }
 
 TEST_F(Mailbox, NewMailsAreSavedListedAnsweredAndKeptOrDeleted) {
