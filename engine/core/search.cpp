@@ -978,12 +978,15 @@ class StatementScorer {
       }
       WorkerPool::Shared().Run(sums.newRows.size(), [&](std::size_t i, int) {
         const Row& row = rows_[sums.newRows[i].first];
-        std::vector<std::int32_t> sum(statements, 0);
+        // In 64 bits: a weight row's cells may each weigh up to what 32 bits
+        // hold, and a statement holding two of them passes that before the
+        // cap is applied.
+        std::vector<std::int64_t> sum(statements, 0);
         for (std::size_t c = row.begin; c < row.end; ++c) {
-          const std::int32_t weight = rowCells_[c].weight;
+          const std::int64_t weight = rowCells_[c].weight;
           const HolderCache::Holders* holders = sums.rowHolders[firstSet[i] + (c - row.begin)];
           if (!holders) {
-            for (std::int32_t& v : sum) v += weight;
+            for (std::int64_t& v : sum) v += weight;
           } else if (holders->Dense()) {
             for (std::size_t w = 0; w < holders->bits.size(); ++w)
               for (std::uint64_t bits = holders->bits[w]; bits != 0; bits &= bits - 1) {
@@ -998,7 +1001,7 @@ class StatementScorer {
         if (row.part == kWeightPart) {
           out.capped.resize(statements);
           for (std::size_t k = 0; k < statements; ++k)
-            out.capped[k] = static_cast<std::uint8_t>(std::min<std::int32_t>(sum[k], static_cast<std::int32_t>(kWeightCap)));
+            out.capped[k] = static_cast<std::uint8_t>(std::min<std::int64_t>(sum[k], static_cast<std::int64_t>(kWeightCap)));
         } else {
           out.exact.assign(sum.begin(), sum.end());
         }

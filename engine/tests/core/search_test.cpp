@@ -665,4 +665,27 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnLargeTables) {
   }
 }
 
+// A long weight row whose cells weigh as much as 32 bits hold (a weight
+// text's number is taken up to that): a statement holding several of them
+// scores the weight cap, as the plain search scores it, rather than a sum
+// that ran past 32 bits.
+TEST_F(StatementSearch, LongRowsOfHugeWeightsScoreTheCap) {
+  for (const char* weight : {"2147483647", "2000000000", "99999999999", "1100000000"}) {
+    zuq::ResetEngineState();
+    zuq::g_wordWeightsEnabled = true;
+    zuq::g_minimumRelevance = -1;
+    Text weights = "\r\n";
+    for (int cell = 0; cell < 200; ++cell) weights += "cat-dog" + std::to_string(cell) + "x " + weight + "\r\r\n";
+    zuq::g_ww3Words = weights;
+    std::vector<Text> memory;
+    for (int i = 0; i < 50; ++i)
+      memory.push_back("dog" + std::to_string(i) + "x dog" + std::to_string(i + 1) + "x dog" + std::to_string(i + 2) + "x");
+    zuq::g_memoryStatements = memory;
+    ExpectSameAsPlain("cat", weight);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(zuq::g_recordCounter, 50) << weight;
+    for (int r = 0; r < 50; ++r) EXPECT_EQ(zuq::g_candidateScores[r], 100) << weight << " rank " << r;
+  }
+}
+
 }  // namespace
