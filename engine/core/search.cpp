@@ -67,9 +67,6 @@ constexpr std::size_t kSharedWalkFrom = std::size_t{1} << 15;
 constexpr std::size_t kWalkShare = 2048;
 // Statement bytes between two pumps below which one thread scores them all.
 constexpr std::size_t kSharedFromBytes = 16 * 1024;
-// Bytes of related-word and weight texts below which one thread runs the
-// search's three passes.
-constexpr std::size_t kSharedPassesFrom = 1 << 20;
 // Statements the walk asks ahead for: their places lie in a long table
 // the walk skips through.
 constexpr std::size_t kTextsAhead = 16;
@@ -2224,21 +2221,14 @@ void FindStatetment(Text message, int ranks) {
 
   ClassifyInputPersons(message);
   WorkerPool& pool = WorkerPool::Shared();
-  // The three passes read the message and texts of their own and each
-  // writes tables of its own, so they run side by side; a pass that fails
-  // is reported here, in their order, once all have ended.
+  // The three passes run here, one after another: kept tables make each
+  // take some tens of microseconds a turn even at a large memory's texts,
+  // less than waking the pool's threads for them costs (a woken thread,
+  // its caches cold, took longer over a pass than this thread over all
+  // three). A pass that fails is reported once all have ended, in this
+  // order.
   std::array<bool, 3> failed{};
-  // Each is short for a short memory's texts: then waking the threads would
-  // cost more than it saves.
-  const std::size_t passTexts = g_matchWords.size() + g_ww3Words.size() + g_emotionChip.size();
-  auto runPasses = [&](auto&& pass) {
-    if (passTexts < kSharedPassesFrom) {
-      for (std::size_t task = 0; task < 3; ++task) pass(task, 0);
-    } else {
-      pool.Run(3, pass);
-    }
-  };
-  runPasses([&](std::size_t task, int) {
+  for (std::size_t task = 0; task < 3; ++task) {
     try {
       if (task == 0 && g_wordWeightsEnabled) BuildWordWeightTables(message, scratch.weights);
       if (task == 1 && g_relatedEnabled) ExpandRelatedWords(message);
@@ -2247,7 +2237,7 @@ void FindStatetment(Text message, int ranks) {
       failed[task] = true;
       vexa::LogWarning("zuqai.core", "search pass " + std::to_string(task) + " skipped: " + vexa::CurrentExceptionText());
     }
-  });
+  }
   if (failed[1]) ShowSearchError("Error #1 in FindStatetment Function. *Please* report!");
   if (failed[0]) ShowSearchError("Error #2 in FindStatetment Function. *Please* report!");
   if (failed[2]) ShowSearchError("Error #3 in FindStatetment Function. *Please* report!");
