@@ -15,7 +15,7 @@
 #include "qt/dialogs.h"
 #include "qt/events.h"
 
-namespace {
+namespace markov {
 
 const QStringList& Marks() {
   static const QStringList marks = {
@@ -24,11 +24,6 @@ const QStringList& Marks() {
   return marks;
 }
 
-constexpr qsizetype kMaxBox = 60000;
-// Characters written to the box at once, at the least.
-constexpr qsizetype kBoxPiece = 1000;
-
-// The run time's Trim: blanks only.
 QString TrimBlanks(const QString& s) {
   qsizetype b = 0, e = s.size();
   while (b < e && s[b] == QLatin1Char(' ')) ++b;
@@ -40,7 +35,6 @@ void ReplaceWhile(QString& text, const QString& find, const QString& with) {
   while (text.contains(find)) ReplaceAll(text, find, with);
 }
 
-// The first letter of every word upper-case, the others lower-case.
 QString ProperCase(const QString& s) {
   QString out = s;
   bool wordStart = true;
@@ -56,6 +50,26 @@ QString ProperCase(const QString& s) {
 }
 
 int Draw(int count) { return int(std::floor(vexa::qt::Rnd() * float(count))); }
+
+void CleanEntry(QString& e) {
+  e = TrimBlanks(e);
+  ReplaceWhile(e, QStringLiteral(" |"), QStringLiteral("|"));
+  ReplaceWhile(e, QStringLiteral("  "), QStringLiteral(" "));
+  for (const QString& mark : Marks()) {
+    ReplaceWhile(e, " " + mark + " ", mark);
+    ReplaceWhile(e, " " + mark, mark);
+    ReplaceWhile(e, mark + " ", mark);
+  }
+}
+
+}  // namespace markov
+
+using namespace markov;
+
+namespace {
+
+// Characters written to the box at once, at the least.
+constexpr qsizetype kBoxPiece = 1000;
 
 // The successors of each entry found once: where each item ends, so that a
 // gram that stands often in a long source (a full stop in a book), with a
@@ -76,7 +90,7 @@ class SuccessorItems {
     }
     const std::vector<qsizetype>& bars = it->second;
     const int count = int(bars.size()) + 1;
-    const int item = qBound(0, ::Draw(count), count - 1);
+    const int item = qBound(0, markov::Draw(count), count - 1);
     const qsizetype from = item == 0 ? 0 : bars[size_t(item) - 1] + 1;
     const qsizetype to = item == count - 1 ? successors_[entry].size() : bars[size_t(item)];
     return successors_[entry].mid(from, to - from);
@@ -182,16 +196,7 @@ void BuildMarkovChains(const QString& source, int order) {
   for (QString e : list) {
     // Every change here takes out a blank: an entry without one (a chain of
     // single tokens) stays as it is, unread again mark by mark.
-    if (e.contains(QLatin1Char(' '))) {
-      e = TrimBlanks(e);
-      ReplaceWhile(e, QStringLiteral(" |"), QStringLiteral("|"));
-      ReplaceWhile(e, QStringLiteral("  "), QStringLiteral(" "));
-      for (const QString& mark : Marks()) {
-        ReplaceWhile(e, " " + mark + " ", mark);
-        ReplaceWhile(e, " " + mark, mark);
-        ReplaceWhile(e, mark + " ", mark);
-      }
-    }
+    if (e.contains(QLatin1Char(' '))) CleanEntry(e);
     const qsizetype bar = e.indexOf(QLatin1Char('|'));
     prefixes << (bar < 0 ? e : e.left(bar));
     successors << (bar < 0 ? QString() : e.mid(bar + 1));

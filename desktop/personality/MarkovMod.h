@@ -25,6 +25,26 @@ void BuildMarkovChains(const QString& source, int order);
 // sentence. Does nothing before the first build.
 void GenerateMarkovText(QPlainTextEdit* box, bool lineEndsEndSentences);
 
+// The text helpers the chain and its text are made with.
+namespace markov {
+// The marks an entry of the chain is cleaned around.
+const QStringList& Marks();
+// Characters the text box is filled to, at the most.
+inline constexpr qsizetype kMaxBox = 60000;
+// The run time's Trim: blanks only.
+QString TrimBlanks(const QString& s);
+// Replaces `find` by `with` until none is left.
+void ReplaceWhile(QString& text, const QString& find, const QString& with);
+// The first letter of every word upper-case, the others lower-case.
+QString ProperCase(const QString& s);
+// A random whole number from 0 to count - 1 (count itself at the edge of
+// the generator's range; callers bound it).
+int Draw(int count);
+// An entry's text trimmed, its doubled blanks made one and the blanks before
+// "|" and around every mark taken out.
+void CleanEntry(QString& entry);
+}  // namespace markov
+
 // The module's array helpers.
 int IndexOfVariant(const QStringList& list, const QString& value);
 // Binary search between `first` and `last` (-1: the list's own bound).

@@ -290,21 +290,25 @@ std::vector<bool> WrittenPairs(std::vector<Pair>& pairs, const TextList& stateme
 
 }  // namespace
 
+TextList NLGStatementLines(const Text& memory) {
+  TextList lines;
+  std::size_t start = 0;
+  while (start < memory.size()) {
+    const std::size_t stop = memory.find_first_of("\r\n", start);
+    const std::size_t end = stop == Text::npos ? memory.size() : stop;
+    if (end > start) lines.push_back(memory.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
 void ProcessNLGWeightsCore(int type) {
   if (type < 1 || type > 3) return;
 
   if (type == 1) {
     // Each build reads the memory afresh: keeping the last build's list
     // would hold every statement twice and double every count.
-    g_nlgStatements.clear();
-    std::size_t start = 0;
-    const Text memory = g_memory;
-    while (start < memory.size()) {
-      const std::size_t stop = memory.find_first_of("\r\n", start);
-      const std::size_t end = stop == Text::npos ? memory.size() : stop;
-      if (end > start) g_nlgStatements.push_back(memory.substr(start, end - start));
-      start = end + 1;
-    }
+    g_nlgStatements = NLGStatementLines(g_memory);
   }
 
   // A copy, so host code run by the drains cannot pull the list away mid-build.

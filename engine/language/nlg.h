@@ -21,6 +21,10 @@ constexpr int kNlgMaxGroups = 9000;
 // while the build drains the host's message queue.
 void ProcessNLGWeightsCore(int type);
 
+// The memory text's lines that are not empty, in order (cut at CR and at
+// LF): the statements the tables are built from.
+TextList NLGStatementLines(const Text& memory);
+
 // Two-word groups scanned from the start: "I really love you " gives
 // "I really", "love you"; a last single word is a group of its own when a
 // blank follows it. Returns the number of two-word groups.

@@ -23,45 +23,10 @@ namespace testing_reference {
 
 namespace {
 
-const QStringList& Marks() {
-  static const QStringList marks = {
-      ".", ",", "!", "?", ":", ";", "-", "/", "{", "}", "[", "]",  "@",    "#",    "%", "^",
-      "&", "*", "-", "+", "\\", ")", "(", "\r\n", "\r\n", "\t"};
-  return marks;
-}
+using namespace markov;
 
-constexpr qsizetype kMaxBox = 60000;
 // Characters written to the box at once.
 constexpr qsizetype kBoxPiece = 1000;
-
-// The run time's Trim: blanks only.
-QString TrimBlanks(const QString& s) {
-  qsizetype b = 0, e = s.size();
-  while (b < e && s[b] == QLatin1Char(' ')) ++b;
-  while (e > b && s[e - 1] == QLatin1Char(' ')) --e;
-  return s.mid(b, e - b);
-}
-
-void ReplaceWhile(QString& text, const QString& find, const QString& with) {
-  while (text.contains(find)) ReplaceAll(text, find, with);
-}
-
-// The first letter of every word upper-case, the others lower-case.
-QString ProperCase(const QString& s) {
-  QString out = s;
-  bool wordStart = true;
-  for (QChar& c : out) {
-    if (c.isSpace()) {
-      wordStart = true;
-      continue;
-    }
-    c = wordStart ? c.toUpper() : c.toLower();
-    wordStart = false;
-  }
-  return out;
-}
-
-int Draw(int count) { return int(std::floor(vexa::qt::Rnd() * float(count))); }
 
 QString DrawItem(const QStringList& items) { return items[qBound(0, Draw(int(items.size())), int(items.size()) - 1)]; }
 
@@ -133,14 +98,7 @@ void ReferenceBuildMarkovChains(const QString& source, int order) {
 
   QStringList prefixes, successors;
   for (QString e : list) {
-    e = TrimBlanks(e);
-    ReplaceWhile(e, QStringLiteral(" |"), QStringLiteral("|"));
-    ReplaceWhile(e, QStringLiteral("  "), QStringLiteral(" "));
-    for (const QString& mark : Marks()) {
-      ReplaceWhile(e, " " + mark + " ", mark);
-      ReplaceWhile(e, " " + mark, mark);
-      ReplaceWhile(e, mark + " ", mark);
-    }
+    CleanEntry(e);
     const qsizetype bar = e.indexOf(QLatin1Char('|'));
     prefixes << (bar < 0 ? e : e.left(bar));
     successors << (bar < 0 ? QString() : e.mid(bar + 1));

@@ -12,15 +12,7 @@ void ReferenceProcessNLGWeights(int type) {
   if (type < 1 || type > 3) return;
 
   if (type == 1) {
-    g_nlgStatements.clear();
-    std::size_t start = 0;
-    const Text memory = g_memory;
-    while (start < memory.size()) {
-      const std::size_t stop = memory.find_first_of("\r\n", start);
-      const std::size_t end = stop == Text::npos ? memory.size() : stop;
-      if (end > start) g_nlgStatements.push_back(memory.substr(start, end - start));
-      start = end + 1;
-    }
+    g_nlgStatements = NLGStatementLines(g_memory);
   }
 
   const Text separator = type == 1 ? "^" : " ";
