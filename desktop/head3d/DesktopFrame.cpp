@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 #include "activities/VexaNews.h"
@@ -118,12 +119,12 @@ void Input(Full3D& view) {
   if (Input3D->IsKeyPressed(kF3)) DesktopHasBlink = false;
 }
 
-void KeepOnScreen(const QString& text, const char* font, float& x, float& y) {
+// Keeps a text inside the area (0, 0)-(right, bottom) of the view.
+void KeepOnScreen(const QString& text, const char* font, float& x, float& y, float right, float bottom) {
   float w = 0, h = 0;
   Text2D().Measure(text, Text2D().FontId(QString::fromLatin1(font)), w, h);
-  const float sw = float(DesktopScreenWidth), sh = float(DesktopScreenHeight);
-  if (sw - w < x) x = sw - w;
-  if (sh - h < y) y = sh - h;
+  if (right - w < x) x = right - w;
+  if (bottom - h < y) y = bottom - h;
   if (x < 0) x = 0;
   if (y < 0) y = 0;
 }
@@ -155,7 +156,12 @@ void RenderDesktopFrame() {
 
   QScreen* screen = QGuiApplication::primaryScreen();
   const int s = screen ? screen->geometry().width() : sw;
-  const short wrap = DesktopSceneOn ? short(DesktopPanelWidth) : short(std::lrint(s - s / 1.6));
+  // A panel is drawn at the panel picture's width scaled to the screen's
+  // height: on a screen lower than the pictures were made for it is
+  // narrower than the picture, and lines as wide as the picture would run
+  // off its right edge.
+  const short wrap = DesktopSceneOn ? short(std::min(DesktopPanelWidth, view.width()))
+                                    : short(std::lrint(s - s / 1.6));
   DesktopInTextWrapped = WrapTextToWidth(TypedTextWithCursor, QStringLiteral("fullinmessage1"), wrap, view.Text1);
   ChatWindow* chat = vexa::qt::FormRegistry::IfLoaded<ChatWindow>();
   DesktopOutTextWrapped = WrapTextToWidth(chat ? chat->Text1->toPlainText() : QString(),
@@ -230,8 +236,12 @@ void RenderDesktopFrame() {
     if (k >= 0) Draw(DesktopBlinkSprites[size_t(k == 0 ? 0 : k >= 13 ? 12 : k - 1)], Scaled(DesktopBlinkRect, f));
   }
 
-  KeepOnScreen(DesktopInTextWrapped, "fullinmessage1", DesktopInTextX, DesktopInTextY);
-  KeepOnScreen(DesktopOutTextWrapped, "fulloutmessage1", DesktopOutTextX, DesktopOutTextY);
+  // The texts stay on the screen, and in a panel on the panel: the view's
+  // coordinates start at the panel's left edge, so the screen's width would
+  // let them sit beyond the panel, where nothing shows them.
+  const float right = DesktopSceneOn ? std::min(ww, float(sw)) : float(sw);
+  KeepOnScreen(DesktopInTextWrapped, "fullinmessage1", DesktopInTextX, DesktopInTextY, right, float(sh));
+  KeepOnScreen(DesktopOutTextWrapped, "fulloutmessage1", DesktopOutTextX, DesktopOutTextY, right, float(sh));
   if (DesktopTextOn && DesktopSceneOn) DrawTexts();
   if (DesktopModeOn) {
     if (SceneHasMainAnim && MainAnimFrame != 0)

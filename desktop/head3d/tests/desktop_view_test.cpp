@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "desktop_fixture.h"
 #include "controls/ucSlider.h"
@@ -185,6 +186,43 @@ TEST_F(DesktopViewTest, APanelSceneSitsAtTheRightEdgeOverTheDesktopStripBehindIt
   const int first = DesktopCaptureTexture;
   Load("desk");
   EXPECT_EQ(Textures3D().Image(first), nullptr);
+}
+
+// On a screen lower than the panel pictures were made for, the panel is
+// narrower than its picture: the reply and the typed line must still be
+// wrapped and held inside it, wherever they were dragged to.
+TEST_F(DesktopViewTest, APanelKeepsItsTextsInsideItOnALowScreen) {
+  const int panel = 600;
+  ASSERT_LT(Screen().height(), 1080);
+  Picture("Images\\room.jpg", 200, 100);
+  Picture("Images\\panel.png", panel, 1080);
+  Write("Scenes\\desk.dsc", "BG=room;\r\nDesktopScene=True;\r\nMPABG=panel.png;\r\n");
+  Load("desk");
+  ASSERT_TRUE(DesktopSceneOn);
+  const Full3D& view = Form<Full3D>();
+  ASSERT_LT(view.width(), panel);
+  BotFontFull = UserFontFull = {"DejaVu Sans", 36, false, false, false, 1, 1, 1};
+  CreateDesktopFonts();
+  DesktopTextOn = true;
+  Form<ChatWindow>().Text1->setPlainText(
+      "This is our first time talking. I am so excited. What is your name? Tell me about the sea and the sky.");
+  TypedTextWithCursor = QStringLiteral("a line the user typed that is much longer than the panel is wide");
+  for (const float x : {0.0f, 5000.0f}) {
+    DesktopInTextX = DesktopOutTextX = x;
+    ASSERT_EQ(Frame(), 1);
+    int texts = 0;
+    for (const auto& i : DesktopViewport->Shown()) {
+      if (i.kind != kit3d::DrawItem::Words) continue;
+      ++texts;
+      EXPECT_TRUE(i.text.contains("\r\n")) << "wrapped";
+      float w = 0, h = 0;
+      Text2D().Measure(i.text, i.font, w, h);
+      EXPECT_GE(i.x1, 0) << x << " " << i.text.toStdString();
+      EXPECT_LE(i.x1 + w, float(view.width())) << x << " " << i.text.toStdString();
+    }
+    EXPECT_EQ(texts, 2) << x;
+  }
+  DesktopTextOn = false;
 }
 
 TEST_F(DesktopViewTest, TheFrameDrawsTheMouthBlinkAndMenuByTheirCounters) {
