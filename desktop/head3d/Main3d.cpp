@@ -12,6 +12,7 @@
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
 #include "head3d/HeadProfiles.h"
+#include "head3d/Objects3D.h"
 #include "head3d/Options3D.h"
 #include "head3d/SubMind.h"
 #include "head3d/View3DState.h"
@@ -46,7 +47,9 @@ void RestoreIfMinimized(QWidget* w) {
 
 Main3d::Main3d() {
   setObjectName(QStringLiteral("Main3d"));
-  setWindowTitle(QStringLiteral("LOADING..."));
+  // The head loads once a run and names the window when it has; a window
+  // made anew after a close shows the loaded head at once and says so.
+  setWindowTitle(HeadModelLoaded ? QStringLiteral("Vexa 3D") : QStringLiteral("LOADING..."));
   // Closed, the window goes; the menus make a new one when it is next shown.
   setAttribute(Qt::WA_DeleteOnClose);
   DesignSize(this, 6975, 4815);

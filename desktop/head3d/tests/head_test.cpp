@@ -273,6 +273,8 @@ TEST_F(HeadTest, ClosingTheHeadWindowStopsTheLoopUnlessTheDreamIsShownAndKeepsTh
 
   Form<SubMind>().hide();
   Form<Main3d>().show();
+  // The head is loaded already: the new window does not claim to be loading.
+  EXPECT_EQ(Form<Main3d>().windowTitle(), "Vexa 3D");
   Form<Main3d>().close();
   EXPECT_FALSE(Render3DRunning);
 }
