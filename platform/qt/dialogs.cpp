@@ -11,7 +11,9 @@
 #include <QSortFilterProxyModel>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -72,6 +74,24 @@ QMessageBox::Icon IconOf(int flags) {
     case vexa::kMbIconInformation: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
   }
+}
+
+// Settings name fonts as the system does ("Arial", "Times New Roman"); here
+// such a name is an alias of a face of another name that stands in for it,
+// and the font dialog lists only real faces. Started on the bare name, the
+// dialog would show some other face, and confirming it unchanged would swap
+// the user's font for that one. It starts on the face standing in for the
+// name, and a choice that keeps that face answers the name itself.
+QFont AsListed(const QFont& initial) {
+  if (QFontDatabase::families().contains(initial.family(), Qt::CaseInsensitive)) return initial;
+  QFont listed = initial;
+  listed.setFamily(QFontInfo(initial).family());
+  return listed;
+}
+
+QFont AsNamed(QFont chosen, const QFont& initial, const QFont& listed) {
+  if (listed.family() != initial.family() && chosen.family() == listed.family()) chosen.setFamily(initial.family());
+  return chosen;
 }
 
 }  // namespace
@@ -163,18 +183,19 @@ QString QtDialogService::OpenProgramName(QWidget* owner, const QString& title, c
 }
 
 std::optional<QFont> QtDialogService::ChooseFont(QWidget* owner, const QFont& initial, QColor* color) {
+  const QFont listed = AsListed(initial);
   if (!color) {
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, owner);
+    const QFont font = QFontDialog::getFont(&ok, listed, owner);
     if (!ok) return std::nullopt;
-    return font;
+    return AsNamed(font, initial, listed);
   }
   // The font dialog with a colour list below it, as the common font dialog
   // offers its colours among the effects.
   QDialog dialog(owner);
   dialog.setWindowTitle(QFontDialog::tr("Select Font"));
   auto* layout = new QVBoxLayout(&dialog);
-  auto* fonts = new QFontDialog(initial, &dialog);
+  auto* fonts = new QFontDialog(listed, &dialog);
   fonts->setOptions(QFontDialog::NoButtons);
   fonts->setWindowFlags(Qt::Widget);
   fonts->setSizeGripEnabled(false);
@@ -211,7 +232,7 @@ std::optional<QFont> QtDialogService::ChooseFont(QWidget* owner, const QFont& in
   layout->addWidget(buttons);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   *color = colors->currentData().value<QColor>();
-  return fonts->currentFont();
+  return AsNamed(fonts->currentFont(), initial, listed);
 }
 
 std::optional<QColor> QtDialogService::ChooseColor(QWidget* owner, const QColor& initial) {

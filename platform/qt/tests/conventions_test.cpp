@@ -17,7 +17,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QListView>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -275,6 +277,41 @@ TEST(Dialogs, TheFontDialogWithItsColourAnswersAsOneDialog) {
   EXPECT_EQ(chosen->family(), initial.family());
   EXPECT_EQ(startedAt, "Maroon");
   EXPECT_EQ(color, QColor(0, 0, 255));
+}
+
+// "Arial" is a name the settings use; here another face stands in for it.
+// Confirming the dialog without touching the face keeps the name, whether
+// or not a colour comes with it; choosing another face answers that face.
+TEST(Dialogs, TheFontDialogKeepsAFontNameThatAnotherFaceStandsInFor) {
+  const QFont initial(QStringLiteral("Arial"), 14);
+  if (QFontDatabase::families().contains(initial.family())) GTEST_SKIP() << "Arial itself is installed";
+  const QString standIn = QFontInfo(initial).family();
+  ASSERT_NE(standIn, initial.family());
+  QtDialogService real;
+  for (const bool withColour : {false, true}) {
+    for (const bool otherFace : {false, true}) {
+      QString shown;
+      QTimer::singleShot(0, [&shown, otherFace] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* fonts = qobject_cast<QFontDialog*>(dialog);
+        if (!fonts) fonts = dialog->findChild<QFontDialog*>();
+        ASSERT_NE(fonts, nullptr);
+        shown = fonts->currentFont().family();
+        if (otherFace) fonts->setCurrentFont(QFont(QStringLiteral("DejaVu Serif"), 14));
+        if (auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttons")))
+          buttons->button(QDialogButtonBox::Ok)->click();
+        else
+          fonts->accept();
+      });
+      QColor color(Qt::white);
+      const std::optional<QFont> chosen = real.ChooseFont(nullptr, initial, withColour ? &color : nullptr);
+      ASSERT_TRUE(chosen.has_value());
+      EXPECT_EQ(shown.toStdString(), standIn.toStdString()) << withColour;
+      EXPECT_EQ(chosen->family().toStdString(), otherFace ? "DejaVu Serif" : "Arial") << withColour;
+      EXPECT_EQ(chosen->pointSize(), 14);
+    }
+  }
 }
 
 TEST(Dialogs, TheProgramDialogListsTheFilesThatCanRunWhateverTheirNames) {
