@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "qt/dialogs.h"
@@ -160,8 +161,17 @@ frmColorPicker::frmColorPicker() {
     *boxes[i] = box;
   }
 
+  // The caption of the preview sits in the narrow gap between the channel
+  // boxes and the preview, in a small type that fits it whole: placed where
+  // it is designed, the boxes above or the preview would cover it.
   auto* selected = new QLabel(QStringLiteral("Selected Color"), this);
-  selected->move(TwipsToPixelsX(90), TwipsToPixelsY(4080) + TwipsToPixelsY(300));
+  QFont small = selected->font();
+  small.setPointSizeF(std::min(small.pointSizeF(), 8.0));
+  selected->setFont(small);
+  selected->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+  const int selectedTop = TwipsToPixelsY(3375 + 480 + 375);
+  selected->setGeometry(TwipsToPixelsX(90), selectedTop, selected->sizeHint().width(),
+                        TwipsToPixelsY(4455) - selectedTop);
 
   Picture4 = new QWidget(this);
   Picture4->setObjectName(QStringLiteral("Picture4"));

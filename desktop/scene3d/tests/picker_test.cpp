@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -135,6 +137,41 @@ TEST_F(PickerTest, TheColourFieldPreviewsWhileDraggedAndAppliesOnRelease) {
   EXPECT_EQ(picker.frameGeometry().width(), wide);
   picker.Wider_Click();
   EXPECT_EQ(picker.frameGeometry().width(), narrow);
+}
+
+}  // namespace
+
+namespace {
+
+// What the window shows: no visible control covers another one and no
+// caption is cut, so every caption and box can be read and reached.
+TEST_F(PickerTest, NoShownControlCoversAnother) {
+  frmColorPicker& picker = Form<frmColorPicker>();
+  picker.show();
+  QCoreApplication::processEvents();
+  struct Shown {
+    QString name;
+    QRect at;
+  };
+  std::vector<Shown> shown;
+  const QRect window = picker.rect();
+  for (QWidget* w : picker.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&picker) || !w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) continue;
+    const QRect at = QRect(w->mapTo(&picker, QPoint(0, 0)), w->size()) & window;
+    if (at.isEmpty()) continue;  // placed beyond the edge on purpose
+    const auto* label = qobject_cast<QLabel*>(w);
+    if (label) {  // and no caption is cut
+      const QSize text = QFontMetrics(label->font()).size(Qt::TextSingleLine, label->text());
+      EXPECT_GE(at.width(), text.width()) << label->text().toStdString();
+      EXPECT_GE(at.height(), text.height()) << label->text().toStdString();
+    }
+    shown.push_back({label ? label->text() : w->objectName() + QLatin1Char(' ') + w->metaObject()->className(), at});
+  }
+  ASSERT_GT(shown.size(), 45u);
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j)
+      EXPECT_FALSE(shown[i].at.intersects(shown[j].at)) << shown[i].name.toStdString() << " and "
+                                                        << shown[j].name.toStdString();
 }
 
 }  // namespace
