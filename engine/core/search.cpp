@@ -51,6 +51,8 @@ constexpr double kWeightCap = 100;
 constexpr std::size_t kPumpEveryStatements = 256;
 constexpr std::size_t kPumpEveryBytes = 64 * 1024;
 constexpr auto kQuickBatch = std::chrono::microseconds(250);
+// How long the pool's threads woken for a search look for its ranges.
+constexpr auto kWakeAheadAtMost = std::chrono::milliseconds(2);
 constexpr std::size_t kMaxBatchGrowth = 16;
 // Statements scored together before they are judged one by one.
 constexpr std::size_t kChunk = 64;
@@ -712,6 +714,19 @@ class RowSumCache {
 // that adds its value once when any of its texts (the word, or also its
 // capitalised form) occurs in the statement; items with the same key share a
 // group whose value is their sum.
+// The tasks the statements are scored in, each a range of them: some
+// thousands or more each, so that the statements rather than the groups
+// make up a task's work, and one for fewer than two shares: for those,
+// waking the threads costs more than they save.
+std::size_t RangeTasks(std::size_t statements, const WorkerPool& pool) {
+  constexpr std::size_t kWordsPerShare = 256;  // 16384 statements
+  constexpr std::size_t kWordsPerRange = 128;  // 8192 statements
+  const std::size_t words = statements / 64 + 1;
+  return words < 2 * kWordsPerShare
+             ? 1
+             : std::clamp<std::size_t>(words / kWordsPerRange, 1, static_cast<std::size_t>(pool.Threads()));
+}
+
 class StatementScorer {
  public:
   // What one thread's scoring writes; the scorer itself is only read while
@@ -1087,12 +1102,8 @@ class StatementScorer {
     // the statements rather than the groups make up its work, and the pool
     // takes lists of two shares or more: for fewer, waking the threads costs
     // more than they save.
-    constexpr std::size_t kWordsPerShare = 256;  // 16384 statements
-    constexpr std::size_t kWordsPerRange = 128;  // 8192 statements
     WorkerPool& pool = WorkerPool::Shared();
-    const std::size_t tasks = words < 2 * kWordsPerShare
-                                  ? 1
-                                  : std::clamp<std::size_t>(words / kWordsPerRange, 1, static_cast<std::size_t>(pool.Threads()));
+    const std::size_t tasks = RangeTasks(statements, pool);
     const std::size_t wordsPerTask = (words + tasks - 1) / tasks;
     const bool everyStatement = !(baseOther + std::min(kWeightCap, baseWeight) < minimum);
     // When the lists name most statements, marking each one touched costs
@@ -1258,34 +1269,21 @@ class StatementScorer {
           std::fill(weight + k0, weight + k1, T{0});
         }
       }
-      if (best != 0) {
-        // The range's best, kept as a heap whose first is the worst of them:
-        // a later statement of the same score ranks after it, so only a
-        // higher score takes its place.
-        auto& kept = sums.rangeBest[task];
-        kept.clear();
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-          if (kept.size() < best) {
-            kept.emplace_back(scores[i], ids[i]);
-            std::push_heap(kept.begin(), kept.end(), RanksBefore);
-          } else if (scores[i] > kept.front().first) {
-            std::pop_heap(kept.begin(), kept.end(), RanksBefore);
-            kept.back() = {scores[i], ids[i]};
-            std::push_heap(kept.begin(), kept.end(), RanksBefore);
-          }
-        }
-      }
+      if (best != 0) KeepBest(ids, scores, best, sums.rangeBest[task]);
       sums.rangeIds[task] = std::move(ids);
       sums.rangeScores[task] = std::move(scores);
     });
+    pool.EndWakeAhead();
     if (best != 0) {
       // The best of all are among the best of each range.
       sums.best.clear();
       for (std::size_t task = 0; task < tasks; ++task)
         sums.best.insert(sums.best.end(), sums.rangeBest[task].begin(), sums.rangeBest[task].end());
       const std::size_t taken = std::min(best, sums.best.size());
-      std::partial_sort(sums.best.begin(), sums.best.begin() + static_cast<std::ptrdiff_t>(taken), sums.best.end(), RanksBefore);
+      if (taken > 0 && taken < sums.best.size())
+        std::nth_element(sums.best.begin(), sums.best.begin() + static_cast<std::ptrdiff_t>(taken - 1), sums.best.end(), RanksBefore);
       sums.best.resize(taken);
+      std::sort(sums.best.begin(), sums.best.end(), RanksBefore);
     }
     sums.unjoined = 0;
     if (tasks == 1) {
@@ -1324,9 +1322,42 @@ class StatementScorer {
 
  private:
   // Whether a (score, statement) ranks before another: the higher score,
-  // then the statement first in memory.
-  static bool RanksBefore(const std::pair<double, std::uint32_t>& a, const std::pair<double, std::uint32_t>& b) {
-    return a.first > b.first || (a.first == b.first && a.second < b.second);
+  // then the statement first in memory. An object, not a function, so that
+  // the sorts take it in line rather than call it through a pointer.
+  struct RanksBeforeOrder {
+    bool operator()(const std::pair<double, std::uint32_t>& a, const std::pair<double, std::uint32_t>& b) const {
+      return a.first > b.first || (a.first == b.first && a.second < b.second);
+    }
+  };
+  static constexpr RanksBeforeOrder RanksBefore{};
+
+  // The `best` of a range's statements (ids ascending) that rank first, in
+  // no order. Those that may still be among them gather in `kept`, which is
+  // cut back to the best when it has grown to twice their number: a heap
+  // kept in order costs a climb through it for every statement that gets
+  // in, and early in a range almost every one does.
+  static void KeepBest(const std::vector<std::uint32_t>& ids, const std::vector<double>& scores, std::size_t best,
+                       std::vector<std::pair<double, std::uint32_t>>& kept) {
+    kept.clear();
+    kept.reserve(2 * best);
+    const auto cut = [&] {
+      std::nth_element(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(best - 1), kept.end(), RanksBefore);
+      kept.resize(best);
+    };
+    // A later statement of the same score ranks after the worst kept (the
+    // ids ascend), so only a higher score gets in once the best are known.
+    double worst = -std::numeric_limits<double>::infinity();
+    bool known = false;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (known && !(scores[i] > worst)) continue;
+      kept.emplace_back(scores[i], ids[i]);
+      if (kept.size() == 2 * best) {
+        cut();
+        worst = kept[best - 1].first;
+        known = true;
+      }
+    }
+    if (kept.size() > best) cut();
   }
 
   // column[k] += row[k] for the statements k of [k0, k1).
@@ -2221,6 +2252,10 @@ void FindStatetment(Text message, int ranks) {
 
   ClassifyInputPersons(message);
   WorkerPool& pool = WorkerPool::Shared();
+  struct Sleep {
+    WorkerPool& pool;
+    ~Sleep() { pool.EndWakeAhead(); }
+  } sleepAfter{pool};
   // The three passes run here, one after another: kept tables make each
   // take some tens of microseconds a turn even at a large memory's texts,
   // less than waking the pool's threads for them costs (a woken thread,
@@ -2324,6 +2359,13 @@ void FindStatetment(Text message, int ranks) {
           scratch.CoverTraits(index.Size());
           filter = {skipped, scratch.checked.data(), scratch.traits.data(), g_memoryStatements.Texts().data()};
         }
+        // The statements are scored in ranges shared out among the pool's
+        // threads, after the look-ups of the turn's texts: the threads are
+        // woken now, so that they are awake when the ranges come (a thread
+        // woken only then comes a good part of a range's time late).
+        // Awake, they wait for the ranges on a processor each, until the
+        // ranges come or for a few milliseconds at the most.
+        if (const std::size_t ranges = RangeTasks(index.Size(), pool); ranges > 1) pool.WakeAhead(ranges, kWakeAheadAtMost);
         scorer.ScoreHolders(scratch.holders, scratch.rowSums, index.Size(), walkEnd, g_minimumRelevance, filter,
                             lean ? static_cast<std::size_t>(ranks) : 0, scratch.sums, reachedIds, reachedScores);
         reachedAt = static_cast<std::size_t>(

@@ -24,15 +24,29 @@ void Relax() {
 #endif
 }
 
-// Waits until `value` differs from `old`; returns the new value.
+// Waits until `value` differs from `old`; returns the new value. It looks
+// for the change for kSpinFor, or until the time in `awake` (steady clock
+// ticks, read as it goes) when that is later, then sleeps.
 template <class T>
-T AwaitChange(const std::atomic<T>& value, T old) {
+T AwaitChange(const std::atomic<T>& value, T old, const std::atomic<std::int64_t>* awake = nullptr) {
   const auto until = std::chrono::steady_clock::now() + kSpinFor;
+  bool late = false;  // past kSpinFor, kept awake
   for (int k = 0;; ++k) {
     const T now = value.load(std::memory_order_acquire);
     if (now != old) return now;
-    if ((k & 63) == 63 && std::chrono::steady_clock::now() > until) break;
-    Relax();
+    if ((k & 63) == 63 || late) {
+      const auto time = std::chrono::steady_clock::now();
+      if (time > until) {
+        if (!awake || time.time_since_epoch().count() > awake->load(std::memory_order_relaxed)) break;
+        late = true;
+      }
+    }
+    // Kept awake, a worker gives its processor to any thread that waits
+    // for one (the caller's among them): it looks only on idle ones.
+    if (late)
+      sched_yield();
+    else
+      Relax();
   }
   for (;;) {
     value.wait(old, std::memory_order_acquire);
@@ -99,6 +113,21 @@ void WorkerPool::Run(std::size_t tasks, const Job& job) {
   if (error) std::rethrow_exception(error);
 }
 
+void WorkerPool::WakeAhead(std::size_t tasks, std::chrono::microseconds most) {
+  if (threads_.empty() || tasks < 2 || busy_.exchange(true, std::memory_order_acquire)) return;
+  awakeUntil_.store((std::chrono::steady_clock::now() + most).time_since_epoch().count(), std::memory_order_relaxed);
+  // A job of no tasks: the workers it wakes find nothing to take and look
+  // for the next job.
+  const std::uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
+  next_.store(static_cast<std::uint64_t>(generation) << 32, std::memory_order_release);
+  generation_.store(generation, std::memory_order_release);
+  toWake_.store(static_cast<int>(std::min(tasks - 1, threads_.size())), std::memory_order_relaxed);
+  WakeSome();
+  busy_.store(false, std::memory_order_release);
+}
+
+void WorkerPool::EndWakeAhead() { awakeUntil_.store(0, std::memory_order_relaxed); }
+
 void WorkerPool::WakeSome() {
   for (int k = 0; k < kWakesEach; ++k) {
     if (toWake_.fetch_sub(1, std::memory_order_relaxed) <= 0) return;
@@ -129,7 +158,7 @@ void WorkerPool::TakeTasks(std::uint32_t generation, int thread) {
 void WorkerPool::Work(int thread) {
   std::uint32_t seen = 0;
   for (;;) {
-    seen = AwaitChange(generation_, seen);
+    seen = AwaitChange(generation_, seen, &awakeUntil_);
     if (stopping_.load(std::memory_order_relaxed)) return;
     WakeSome();
     TakeTasks(seen, thread);

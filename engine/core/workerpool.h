@@ -1,6 +1,7 @@
 // A fixed set of worker threads that share a piece of work with the thread
 // that asks for it. The threads start on first use and last as long as the
-// library; between jobs they wait (briefly spinning, then asleep).
+// library; between jobs they wait (briefly spinning, then asleep), or stay
+// awake while a caller has said a job is coming.
 //
 // A job is a number of tasks. The calling thread works through them itself
 // and the workers that are awake take the next untaken ones as well, so a
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -42,6 +44,13 @@ class WorkerPool {
   // kMaxTasks tasks.
   void Run(std::size_t tasks, const Job& job);
 
+  // Wakes the workers a job of `tasks` tasks would wake, to look for jobs
+  // until EndWakeAhead (for `most` at the longest) before they sleep again:
+  // for a caller that knows such a job comes soon, and would wait for them
+  // to wake if it woke them only then. Does nothing while the pool is busy.
+  void WakeAhead(std::size_t tasks, std::chrono::microseconds most);
+  void EndWakeAhead();
+
   static constexpr int kMaxThreads = 16;
   static constexpr std::size_t kMaxTasks = 0xFFFF;
 
@@ -65,6 +74,7 @@ class WorkerPool {
   std::atomic<std::uint32_t> done_{0};        // tasks of the job finished
   std::atomic<int> toWake_{0};                // workers the job still wants woken
   std::atomic<bool> stopping_{false};
+  std::atomic<std::int64_t> awakeUntil_{0};  // steady clock ticks: until then the workers stay awake
   std::mutex errorMutex_;
   std::exception_ptr error_;
 };

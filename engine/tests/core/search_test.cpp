@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 #include <chrono>
+#include <ctime>
 #include <random>
 #include <string>
 #include <thread>
@@ -686,6 +687,37 @@ TEST_F(StatementSearch, LongRowsOfHugeWeightsScoreTheCap) {
     ASSERT_EQ(zuq::g_recordCounter, 50) << weight;
     for (int r = 0; r < 50; ++r) EXPECT_EQ(zuq::g_candidateScores[r], 100) << weight << " rank " << r;
   }
+}
+
+// Workers woken ahead of a job take its tasks like any others, and go back
+// to sleep when the caller says the job has come or when their time is up:
+// a pool that kept looking would hold processors the user's programs need.
+TEST(WorkerPool, WokenAheadTakeTheJobAndSleepAfter) {
+  const auto processorMs = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+  };
+  // What the process uses over 200 ms with nothing to do, once the workers
+  // had 50 ms to settle.
+  const auto idleMs = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const double before = processorMs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return processorMs() - before;
+  };
+  zuq::WorkerPool pool(3);
+  for (const bool ended : {true, false}) {
+    pool.WakeAhead(8, std::chrono::milliseconds(ended ? 5000 : 20));
+    std::vector<int> runs(64, 0);
+    pool.Run(runs.size(), [&](std::size_t task, int) { ++runs[task]; });
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), 64) << ended;
+    if (ended) pool.EndWakeAhead();
+    // Three workers looking would use about 600 ms.
+    EXPECT_LT(idleMs(), 60) << ended;
+  }
+  // A pool destroyed while its workers are kept awake ends them.
+  pool.WakeAhead(4, std::chrono::milliseconds(5000));
 }
 
 }  // namespace
