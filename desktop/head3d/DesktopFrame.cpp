@@ -1,6 +1,7 @@
 // One frame of the desktop view: input, then the background, the sprite
 // sets, the two texts and the menu picture, from the state the desktop
 // scene loader and the animation timers keep.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -87,8 +88,18 @@ void LeaveFullScreen(Full3D& view) {
   }
 }
 
+// A button pressed while the pointer was over another window of the
+// program, which then lay over the view (the options window's slider, a
+// skin window dragged across the panel), works that window: the buttons
+// are read for the whole program, and such a drag would move the texts
+// and store their new places as well. It is left alone until every button
+// is up again.
+bool DesktopDragElsewhere = false;
+
 void Input(Full3D& view) {
-  const QPoint at = view.mapFromGlobal(Input3D->AbsoluteMouse());
+  const bool wasHeld = DesktopMouseLeft || DesktopMouseRight;
+  const QPoint pointer = Input3D->AbsoluteMouse();
+  const QPoint at = view.mapFromGlobal(pointer);
   DesktopMouseX = at.x();
   DesktopMouseY = at.y();
   int dx = 0, dy = 0;
@@ -98,17 +109,23 @@ void Input(Full3D& view) {
   DesktopMouseMoveY = dy;
   DesktopMouseLeft = b1;
   DesktopMouseRight = b2;
+  if (!b1 && !b2) {
+    DesktopDragElsewhere = false;
+  } else if (!wasHeld) {
+    const QWidget* under = QApplication::topLevelAt(pointer);
+    DesktopDragElsewhere = under && under != &view;
+  }
   if (DesktopSceneOn && DesktopMouseX < 0) return;  // left of the panel
   // The scene file is written once, when a drag that moved a text ends
   // with both buttons up, not on every frame of it.
   if (!DesktopMouseLeft && !DesktopMouseRight) EndDesktopTextDrag();
   const bool moved = DesktopMouseMoveX != 0 || DesktopMouseMoveY != 0;
-  if (DesktopMouseRight && !view.MenuLabelDown) {
+  if (DesktopMouseRight && !view.MenuLabelDown && !DesktopDragElsewhere) {
     DesktopTextDragged = DesktopTextDragged || moved;
     DesktopInTextX += float(DesktopMouseMoveX);
     DesktopInTextY += float(DesktopMouseMoveY);
   }
-  if (DesktopMouseLeft && !view.MenuLabelDown) {
+  if (DesktopMouseLeft && !view.MenuLabelDown && !DesktopDragElsewhere) {
     DesktopTextDragged = DesktopTextDragged || moved;
     DesktopOutTextX += float(DesktopMouseMoveX);
     DesktopOutTextY += float(DesktopMouseMoveY);

@@ -315,6 +315,53 @@ TEST_F(DesktopViewTest, TextsDraggedOffTheScreenComeBackAndTheDragIsSavedOnRelea
   DesktopModeOn = false;
 }
 
+// The buttons are read for the whole program: a drag begun over another of
+// its windows lying over the view (a slider of the options window) works
+// that window and leaves the texts, and their stored places, alone.
+TEST_F(DesktopViewTest, ADragBegunOverAnotherWindowLeavesTheTextsWhereTheyAre) {
+  FullScene("room");
+  Load("room");
+  DesktopModeOn = true;
+  SceneName = "Beach";
+  const QString file = AppFile(appPath + "Scenes\\Beach.scn");
+  QFile::remove(file);
+  QWidget other;
+  other.setGeometry(40, 40, 120, 120);
+  other.show();
+  QPoint pointer(100, 100);
+  Qt::MouseButtons held = Qt::NoButton;
+  Input3D->cursorPos = [&] { return pointer; };
+  Input3D->buttons = [&] { return held; };
+  Frame();
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+    held = button;
+    for (const int x : {110, 150, 250, 400}) {  // on beyond the other window too
+      pointer = QPoint(x, 100);
+      Frame();
+    }
+    EXPECT_FLOAT_EQ(DesktopOutTextX, 0) << button;
+    EXPECT_FLOAT_EQ(DesktopInTextX, 0) << button;
+    held = Qt::NoButton;
+    pointer = QPoint(100, 100);
+    Frame();
+  }
+  EXPECT_FALSE(QFile::exists(file));
+
+  // Begun over the view itself, the same drag moves the reply.
+  pointer = QPoint(300, 300);
+  Frame();
+  held = Qt::LeftButton;
+  pointer = QPoint(340, 300);
+  Frame();
+  EXPECT_FLOAT_EQ(DesktopOutTextX, 40);
+  held = Qt::NoButton;
+  Frame();
+  EXPECT_TRUE(QFile::exists(file));
+  Input3D->cursorPos = [] { return QCursor::pos(); };
+  Input3D->buttons = [] { return QGuiApplication::mouseButtons(); };
+  DesktopModeOn = false;
+}
+
 TEST_F(DesktopViewTest, EscapeLeavesTheFullScreenSceneModeWhicheverWidgetHasTheKeys) {
   FullScene("room");
   DesktopModeOn = true;
