@@ -2,12 +2,12 @@
 // software renderer under Xvfb here): the shipped figures of both the
 // companion and the user with every piece of clothing and hair on, the sky
 // backdrop and the default ground, with the scene's own materials, drawn
-// by the 3D kit into a 640 x 480 viewport, the clips running and the
-// companion's mouth moving in every frame (as while she speaks). Each
-// iteration queues and presents the frame, as the program does, and reads
-// the drawn picture back, so the drawing is finished inside the time (a
-// frame that presenting did not paint is painted by the read-back: every
-// frame is drawn once).
+// by the 3D kit into a 640 x 480 viewport in the order the scene queues
+// them, the clips running and the companion's mouth moving in every frame
+// (as while she speaks). Each iteration queues and presents the frame, as
+// the program does, and reads the drawn picture back, so the drawing is
+// finished inside the time (a frame that presenting did not paint is
+// painted by the read-back: every frame is drawn once).
 //
 // The camera stands still (the usual case: the sky and the ground are
 // then copied in from the viewport's kept background, and only the figures
@@ -171,6 +171,17 @@ bool Build(Frame& f) {
                          95, -35);
   if (!f.girl || !boy) return false;
   f.body = static_cast<k::Actor*>(f.scene.Find(QStringLiteral("GirlBody")));
+  // Queued in the scene's own order: the main actors, the bodies and the
+  // user's eyes, then her underwear, her clothing, his, and the hair.
+  std::vector<k::Mesh*> queued = {sky, ground};
+  for (const char* name :
+       {"GirlMain", "BoyMain", "GirlBody", "BoyBody", "BoyEyes", "GirlPanties", "GirlNecklace", "GirlJeans",
+        "GirlSneaker1", "GirlSneaker2", "GirlSweater", "GirlSkirt", "GirlRing", "GirlHorns", "GirlDress", "GirlBra",
+        "BoyJeans", "BoyJacket", "BoyTShirt", "BoySneaker1", "BoySneaker2", "BoyShoe1", "BoyShoe2", "GirlLongHair",
+        "BoyShortHair"})
+    queued.push_back(f.scene.Find(QLatin1String(name)));
+  if (queued.size() != f.drawn.size() || std::count(queued.begin(), queued.end(), nullptr)) return false;
+  f.drawn = std::move(queued);
   return true;
 }
 
