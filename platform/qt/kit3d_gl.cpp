@@ -1111,6 +1111,56 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     return c;
   }
 
+  // One rectangle of the surface, in its pixels from the bottom left.
+  struct PixelBox {
+    GLint x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  };
+
+  // A cut-out piece whose material is see-through below the cut loses
+  // every fragment (no texel is more opaque than 1): such a piece, a
+  // garment put away by turning it invisible, costs a draw for nothing,
+  // and draws nothing that the order of the frame could change.
+  static bool CutAway(const Mesh& mesh) {
+    if (!mesh.AlphaTest() || g_generalOnly) return false;
+    const Material& m = Materials::Shared().Get(mesh.MaterialId());
+    return m.diffuse.a * m.opacity <= float(mesh.AlphaRef()) / 255.0f;
+  }
+
+  // The rectangle of the surface's pixels that a model item may draw, from
+  // the box it is posed in now, with a pixel of room on each side besides;
+  // false when it cannot be told (a corner behind the eye, a pose whose
+  // box is unknown). An empty rectangle for an item with nothing to draw.
+  bool PixelsOf(const DrawItem& item, const glm::mat4& viewProj, PixelBox& box) {
+    box = {};
+    if (item.kind != DrawItem::Model || !item.mesh) return false;
+    const auto it = shapes_.find(item.mesh);
+    if (it == shapes_.end() || !it->second.buffers[0]) return true;
+    const auto* actor = dynamic_cast<const Actor*>(item.mesh);
+    glm::vec3 a, b;
+    if (!PosedBox(it->second, ModelOf(item), actor ? &actor->SkinMatrices() : nullptr, a, b)) return false;
+    glm::vec2 low(1e30f), high(-1e30f);  // in normalised device coordinates
+    for (int k = 0; k < 8; ++k) {
+      const glm::vec4 p = viewProj * glm::vec4(k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z, 1);
+      if (!(p.w > 1e-6f)) return false;
+      low = glm::min(low, glm::vec2(p) / p.w);
+      high = glm::max(high, glm::vec2(p) / p.w);
+    }
+    const float dpr = float(devicePixelRatioF());
+    const GLint w = GLint(float(width()) * dpr), h = GLint(float(height()) * dpr);
+    box = {PixelAt(low.x, w, -2), PixelAt(low.y, h, -2), PixelAt(high.x, w, 3), PixelAt(high.y, h, 3)};
+    return true;
+  }
+  // A pixel is drawn when its middle lies inside: where a coordinate of
+  // the normalised device space falls among `size` pixels, moved by
+  // `room` pixels and kept on the surface.
+  static GLint PixelAt(float ndc, GLint size, float room) {
+    return GLint(std::clamp((ndc * 0.5f + 0.5f) * float(size) + room, 0.0f, float(size)));
+  }
+  static bool Apart(const PixelBox& a, const PixelBox& b) {
+    return a.Empty() || b.Empty() || a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+  }
+
   // The frame's items in the order they are drawn. Meshes that hide what
   // lies behind them (no blending, depth written) show the same picture in
   // any order, but for pixels at exactly the same depth; drawn nearest
@@ -1159,11 +1209,52 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
       return b.kind == DrawItem::Model && b.mesh && !b.mesh->Blending() && !b.mesh->DepthWrite() &&
              (i == 0 || items[i - 1].kind == DrawItem::Clear) && i + 1 < items.size() && hides(items[i + 1]);
     };
+    // A mesh that hides what lies behind it may also be drawn before the
+    // see-through meshes queued ahead of it that draw no pixel where it
+    // may draw (each on its own part of the picture, as one figure's
+    // underwear and the other figure's clothes): no pixel of theirs sees
+    // the other's, so it joins the run of hiding meshes before them. A
+    // figure's body queued before both figures' see-through pieces and
+    // clothing is then drawn after the clothes of its own that no see-
+    // through piece overlaps, and the skin they cover is never shaded. A
+    // piece cut away whole draws no pixel at all. Pictures, words, lines
+    // and copies keep every mesh on its own side of them.
+    const glm::mat4 viewProj = ViewProjection();
+    std::vector<char> pulled(items.size(), 0);
+    std::vector<signed char> told(items.size(), -1);  // each item's rectangle, found once
+    std::vector<PixelBox> boxes(items.size()), crossed;
+    auto pixels = [&](size_t j) {
+      if (told[j] < 0) told[j] = PixelsOf(items[j], viewProj, boxes[j]) ? 1 : 0;
+      return told[j] == 1;
+    };
+    auto pullAhead = [&](size_t from, std::vector<std::pair<float, const DrawItem*>>& into) {
+      crossed.clear();
+      for (size_t j = from; j < items.size(); ++j) {
+        const DrawItem& item = items[j];
+        if (pulled[j]) continue;
+        if (item.kind != DrawItem::Model || !item.mesh) return;
+        if (hides(item)) {
+          if (pixels(j) &&
+              std::all_of(crossed.begin(), crossed.end(), [&](const PixelBox& c) { return Apart(c, boxes[j]); })) {
+            pulled[j] = 1;
+            into.push_back({farthest(item), &item});
+          }
+          continue;
+        }
+        if (CutAway(*item.mesh)) continue;
+        if (!pixels(j)) return;  // it may be anywhere: nothing passes it
+        crossed.push_back(boxes[j]);
+      }
+    };
     far_.clear();
     std::vector<const DrawItem*> order;
     order.reserve(items.size());
     std::vector<std::pair<float, const DrawItem*>> run;
     for (size_t i = 0; i < items.size();) {
+      if (pulled[i]) {
+        ++i;
+        continue;
+      }
       const DrawItem* behind = nullptr;
       if (backdrop(i)) behind = &items[i++];
       if (!hides(items[i])) {
@@ -1171,7 +1262,9 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
         continue;
       }
       run.clear();
-      for (; i < items.size() && hides(items[i]); ++i) run.push_back({farthest(items[i]), &items[i]});
+      for (; i < items.size() && (pulled[i] || hides(items[i])); ++i)
+        if (!pulled[i]) run.push_back({farthest(items[i]), &items[i]});
+      if (!g_generalOnly) pullAhead(i, run);
       std::stable_sort(run.begin(), run.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
       for (const auto& [distance, item] : run) {
         order.push_back(item);
@@ -1390,10 +1483,7 @@ void main() { colour = texture(uTexture, uUv); }
     const glm::mat4 viewProj = ViewProjection(&eye);
     const glm::mat4 model = ModelOf(item);
     const Material& m = Materials::Shared().Get(mesh.MaterialId());
-    // A cut-out piece whose material is see-through below the cut loses
-    // every fragment (no texel is more opaque than 1): such a piece, a
-    // garment put away by turning it invisible, costs a draw for nothing.
-    if (mesh.AlphaTest() && !g_generalOnly && m.diffuse.a * m.opacity <= float(mesh.AlphaRef()) / 255.0f) return;
+    if (CutAway(mesh)) return;
     const Lights& lights = Lights::Shared();
     const Rgba ga = lights.GlobalAmbient();
     const PointLight* light = lights.Active();
@@ -1816,12 +1906,6 @@ void main() { colour = texture(uTexture, uUv); }
     layer_ = {};
   }
 
-  // One rectangle of the surface, in its pixels from the bottom left.
-  struct PixelBox {
-    GLint x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool Empty() const { return x1 <= x0 || y1 <= y0; }
-  };
-
   // Where on the surface the items from `from` on may test depths: the
   // background's depths are needed there alone. The whole surface when it
   // cannot be told.
@@ -1859,12 +1943,9 @@ void main() { colour = texture(uTexture, uUv); }
         return all;
     }
     if (low.x > high.x) return {};
-    // A pixel is drawn when its middle lies inside: a pixel of room on
-    // each side besides.
-    auto at = [](float ndc, GLint size, float room) {
-      return GLint(std::clamp((ndc * 0.5f + 0.5f) * float(size) + room, 0.0f, float(size)));
-    };
-    return {at(low.x, layer_.w, -2), at(low.y, layer_.h, -2), at(high.x, layer_.w, 3), at(high.y, layer_.h, 3)};
+    // A pixel of room on each side besides.
+    return {PixelAt(low.x, layer_.w, -2), PixelAt(low.y, layer_.h, -2), PixelAt(high.x, layer_.w, 3),
+            PixelAt(high.y, layer_.h, 3)};
   }
 
   // The kept background into the surface: its colours everywhere, its
