@@ -32,7 +32,9 @@ void ChooseLineFont(QWidget* owner, FullScreenFont& line) {
   initial.setBold(line.Bold);
   initial.setItalic(line.Italic);
   initial.setUnderline(line.Underline);
-  QColor colour(Qt::black);  // the colour is not preset
+  // The dialog starts on the line's colour: a user who only changes the
+  // size keeps the colour the line has.
+  QColor colour = UnitRGBToColor(line.ColorR, line.ColorG, line.ColorB);
   auto font = vexa::qt::Dialogs().ChooseFont(owner, initial, &colour);
   if (!font) return;
   line.Name = font->family();

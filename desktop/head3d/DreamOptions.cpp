@@ -36,7 +36,9 @@ void DreamOptions::Image1_Click() {
   initial.setBold(DreamFontBold);
   initial.setItalic(DreamFontItalic);
   initial.setUnderline(DreamFontUnderline);
-  QColor colour(Qt::black);  // the dialog's colour is not preset
+  // The dialog starts on the dream's colour: a user who only changes the
+  // size keeps the colour the text has.
+  QColor colour = UnitRGBToColor(DreamFontColorR, DreamFontColorG, DreamFontColorB);
   auto font = vexa::qt::Dialogs().ChooseFont(this, initial, &colour);
   if (!font) return;
   DreamFontName = font->family();

@@ -1,6 +1,7 @@
 #include "head3d/Text3D.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include <cmath>
 
@@ -47,6 +48,11 @@ void ColorToUnitRGB(int colour, float& red, float& green, float& blue) {
   red = float(colour % 256) / 255.0f;
   green = float((colour / 256) % 256) / 255.0f;
   blue = float((colour / 65536) % 256) / 255.0f;
+}
+
+QColor UnitRGBToColor(float red, float green, float blue) {
+  const auto byte = [](float v) { return int(std::lrint(std::clamp(double(v), 0.0, 1.0) * 255.0)); };
+  return QColor(byte(red), byte(green), byte(blue));
 }
 
 void SplitColorBytes(int colour, int& red, int& green, int& blue) {

@@ -3,6 +3,7 @@
 // the colour swatches.
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 class QWidget;
@@ -15,5 +16,9 @@ QString WrapTextToWidth(const QString& text, const QString& fontName, short widt
 
 // A packed colour (red + 256 x green + 65536 x blue) as three values 0 to 1.
 void ColorToUnitRGB(int colour, float& red, float& green, float& blue);
+// Three values 0 to 1 as the colour they were made from: what a font dialog
+// starts on, so that confirming it without choosing a colour keeps the
+// colour. Values outside 0..1 (a hand-edited settings file) are held to it.
+QColor UnitRGBToColor(float red, float green, float blue);
 // The same colour as three bytes 0 to 255.
 void SplitColorBytes(int colour, int& red, int& green, int& blue);

@@ -557,6 +557,36 @@ TEST_F(DesktopViewTest, TheOptionsListTheScenesStartTheViewAndKeepTheSwitches) {
 
 namespace {
 
+// Each line's font dialog starts on that line's colour: confirmed for a new
+// size alone it leaves the colour as it was (the dialog answers the colour
+// it was given when the user chose none), and a colour chosen is taken.
+TEST_F(DesktopViewTest, AFontConfirmedWithoutAColourKeepsTheLinesColour) {
+  auto& options = Form<DesktopOptions>();
+  const struct {
+    const char* line;
+    FullScreenFont& font;
+    void (DesktopOptions::*click)();
+  } lines[] = {{"reply", BotFontFull, &DesktopOptions::Image1_Click},
+               {"typed line", UserFontFull, &DesktopOptions::Image2_Click}};
+  for (const auto& l : lines) {
+    SCOPED_TRACE(l.line);
+    l.font = {"DejaVu Sans", 36, false, false, false, 1, 128 / 255.0f, 0};
+    QFont bigger("DejaVu Sans");
+    bigger.setPointSize(48);
+    dialogs.fontAnswers.push_back(bigger);
+    (options.*l.click)();
+    EXPECT_FLOAT_EQ(l.font.Size, 48);
+    EXPECT_FLOAT_EQ(l.font.ColorR, 1);
+    EXPECT_FLOAT_EQ(l.font.ColorG, 128 / 255.0f);
+    EXPECT_FLOAT_EQ(l.font.ColorB, 0);
+    dialogs.fontAnswers.push_back(bigger);
+    dialogs.colorAnswers.push_back(QColor(0, 0, 255));
+    (options.*l.click)();
+    EXPECT_FLOAT_EQ(l.font.ColorR + l.font.ColorG, 0);
+    EXPECT_FLOAT_EQ(l.font.ColorB, 1);
+  }
+}
+
 TEST_F(DesktopViewTest, TheInfoWindowKeepsItsSwitchAndItsOkStartsTheView) {
   FullScene("room");
   SkipFullScreenInfo = false;

@@ -145,6 +145,13 @@ TEST_F(DreamViewTest, TheWindowHidesOnCloseAndTheOptionsTakeEffectAtOnce) {
   dialogs.fontAnswers.push_back(std::nullopt);
   options.Image1_Click();
   EXPECT_FLOAT_EQ(DreamFontSize, 10.5f);
+  // Confirmed for a new size alone, the dialog keeps the dream's colour.
+  chosen.setPointSizeF(14);
+  dialogs.fontAnswers.push_back(chosen);
+  options.Image1_Click();
+  EXPECT_FLOAT_EQ(DreamFontSize, 14);
+  EXPECT_FLOAT_EQ(DreamFontColorR, 1);
+  EXPECT_FLOAT_EQ(DreamFontColorG + DreamFontColorB, 0);
 
   QImage picture(8, 8, QImage::Format_RGB32);
   picture.fill(Qt::blue);
