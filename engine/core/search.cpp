@@ -2256,6 +2256,15 @@ void FindStatetment(Text message, int ranks) {
     WorkerPool& pool;
     ~Sleep() { pool.EndWakeAhead(); }
   } sleepAfter{pool};
+  // The statements are scored in ranges shared out among the pool's
+  // threads, after the passes and the look-ups of the turn's texts: the
+  // threads are woken now, so that they are awake to share the look-ups
+  // and the ranges when they come (a thread woken only then comes a good
+  // part of a range's time late). Awake, they give their processors to any
+  // other thread that wants one, until the ranges are scored or for a few
+  // milliseconds at the most.
+  if (const std::size_t ranges = RangeTasks(g_memoryStatements.size(), pool); ranges > 1)
+    pool.WakeAhead(ranges, kWakeAheadAtMost);
   // The three passes run here, one after another: kept tables make each
   // take some tens of microseconds a turn even at a large memory's texts,
   // less than waking the pool's threads for them costs (a woken thread,
@@ -2359,13 +2368,6 @@ void FindStatetment(Text message, int ranks) {
           scratch.CoverTraits(index.Size());
           filter = {skipped, scratch.checked.data(), scratch.traits.data(), g_memoryStatements.Texts().data()};
         }
-        // The statements are scored in ranges shared out among the pool's
-        // threads, after the look-ups of the turn's texts: the threads are
-        // woken now, so that they are awake when the ranges come (a thread
-        // woken only then comes a good part of a range's time late).
-        // Awake, they wait for the ranges on a processor each, until the
-        // ranges come or for a few milliseconds at the most.
-        if (const std::size_t ranges = RangeTasks(index.Size(), pool); ranges > 1) pool.WakeAhead(ranges, kWakeAheadAtMost);
         scorer.ScoreHolders(scratch.holders, scratch.rowSums, index.Size(), walkEnd, g_minimumRelevance, filter,
                             lean ? static_cast<std::size_t>(ranks) : 0, scratch.sums, reachedIds, reachedScores);
         reachedAt = static_cast<std::size_t>(

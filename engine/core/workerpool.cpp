@@ -15,6 +15,11 @@ namespace {
 // the workers do not hold every processor through a whole turn, which the
 // user's own programs would pay for.
 constexpr auto kSpinFor = std::chrono::microseconds(50);
+// A caller whose tasks are all taken keeps looking for their end longer:
+// it has nothing else to do, and once asleep it wakes late (on a busy
+// machine, or a virtual one, a good part of a job's time). It gives its
+// processor to any other thread that wants one meanwhile.
+constexpr auto kCallerWaitsFor = std::chrono::milliseconds(2);
 
 void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -25,11 +30,14 @@ void Relax() {
 }
 
 // Waits until `value` differs from `old`; returns the new value. It looks
-// for the change for kSpinFor, or until the time in `awake` (steady clock
-// ticks, read as it goes) when that is later, then sleeps.
+// for the change for kSpinFor, and on for `yielding` or until the time in
+// `awake` (steady clock ticks, read as it goes) when either is later, then
+// sleeps.
 template <class T>
-T AwaitChange(const std::atomic<T>& value, T old, const std::atomic<std::int64_t>* awake = nullptr) {
-  const auto until = std::chrono::steady_clock::now() + kSpinFor;
+T AwaitChange(const std::atomic<T>& value, T old, const std::atomic<std::int64_t>* awake = nullptr,
+              std::chrono::steady_clock::duration yielding = {}) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto until = start + kSpinFor, yieldUntil = start + yielding;
   bool late = false;  // past kSpinFor, kept awake
   for (int k = 0;; ++k) {
     const T now = value.load(std::memory_order_acquire);
@@ -37,7 +45,7 @@ T AwaitChange(const std::atomic<T>& value, T old, const std::atomic<std::int64_t
     if ((k & 63) == 63 || late) {
       const auto time = std::chrono::steady_clock::now();
       if (time > until) {
-        if (!awake || time.time_since_epoch().count() > awake->load(std::memory_order_relaxed)) break;
+        if (time > yieldUntil && (!awake || time.time_since_epoch().count() > awake->load(std::memory_order_relaxed))) break;
         late = true;
       }
     }
@@ -106,7 +114,8 @@ void WorkerPool::Run(std::size_t tasks, const Job& job) {
   toWake_.store(static_cast<int>(std::min(tasks - 1, threads_.size())), std::memory_order_relaxed);
   WakeSome();
   TakeTasks(generation, 0);
-  for (std::uint32_t done = done_.load(std::memory_order_acquire); done != tasks;) done = AwaitChange(done_, done);
+  for (std::uint32_t done = done_.load(std::memory_order_acquire); done != tasks;)
+    done = AwaitChange(done_, done, nullptr, kCallerWaitsFor);
   toWake_.store(0, std::memory_order_relaxed);  // the job is done: wake no more for it
   const std::exception_ptr error = std::exchange(error_, nullptr);
   busy_.store(false, std::memory_order_release);
