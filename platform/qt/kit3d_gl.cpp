@@ -650,6 +650,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   void PurgeTextures() {
     for (auto it = texels_.begin(); it != texels_.end();)
       it = Textures::Shared().Image(it->first.first) ? std::next(it) : texels_.erase(it);
+    for (auto it = opaqueTextures_.begin(); it != opaqueTextures_.end();)
+      it = Textures::Shared().Image(it->first) ? std::next(it) : opaqueTextures_.erase(it);
     for (auto it = textures_.begin(); it != textures_.end();) {
       if (Textures::Shared().Image(it->first)) {
         ++it;
@@ -1127,6 +1129,40 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     return m.diffuse.a * m.opacity <= float(mesh.AlphaRef()) / 255.0f;
   }
 
+  // Whether every texel of a texture is wholly opaque (kept: a texture's
+  // picture never changes under its id). No texture counts as opaque.
+  bool OpaqueTexture(int id) {
+    if (!id) return true;
+    const auto it = opaqueTextures_.find(id);
+    if (it != opaqueTextures_.end()) return it->second;
+    const QImage* image = Textures::Shared().Image(id);
+    bool opaque = !image || image->isNull() || !image->hasAlphaChannel();
+    if (!opaque) {
+      const QImage argb = image->convertToFormat(QImage::Format_ARGB32);
+      opaque = true;
+      for (int y = 0; y < argb.height() && opaque; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width() && opaque; ++x) opaque = qAlpha(row[x]) == 255;
+      }
+    }
+    return opaqueTextures_[id] = opaque;
+  }
+
+  // A see-through mesh whose every pixel comes out wholly opaque (its
+  // material's alpha and every texel's one, above any cut) blends nothing
+  // of what lies behind it: with its depths written, it shows the same
+  // over and under the meshes that hide what lies behind them in either
+  // order, as they do with each other.
+  bool BlendsOpaque(const Mesh& mesh) {
+    if (!mesh.Blending() || !mesh.DepthWrite() || g_generalOnly) return false;
+    const Material& m = Materials::Shared().Get(mesh.MaterialId());
+    const float alpha = m.diffuse.a * m.opacity;
+    if (!(alpha >= 1) || (mesh.AlphaTest() && !(1 > float(mesh.AlphaRef()) / 255.0f))) return false;
+    for (const MeshGroup& g : mesh.Shape())
+      if (g.VertexCount() && !OpaqueTexture(g.texture)) return false;
+    return true;
+  }
+
   // The rectangle of the surface's pixels that a model item may draw, from
   // the box it is posed in now, with a pixel of room on each side besides;
   // false when it cannot be told (a corner behind the eye, a pose whose
@@ -1217,8 +1253,10 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     // figure's body queued before both figures' see-through pieces and
     // clothing is then drawn after the clothes of its own that no see-
     // through piece overlaps, and the skin they cover is never shaded. A
-    // piece cut away whole draws no pixel at all. Pictures, words, lines
-    // and copies keep every mesh on its own side of them.
+    // piece cut away whole draws no pixel at all, and one drawn wholly
+    // opaque (BlendsOpaque) lets no pixel behind it be seen through it.
+    // Pictures, words, lines and copies keep every mesh on its own side of
+    // them.
     const glm::mat4 viewProj = ViewProjection();
     std::vector<char> pulled(items.size(), 0);
     std::vector<signed char> told(items.size(), -1);  // each item's rectangle, found once
@@ -1241,7 +1279,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
           }
           continue;
         }
-        if (CutAway(*item.mesh)) continue;
+        if (CutAway(*item.mesh) || BlendsOpaque(*item.mesh)) continue;
         if (!pixels(j)) return;  // it may be anywhere: nothing passes it
         crossed.push_back(boxes[j]);
       }
@@ -2020,6 +2058,7 @@ void main() { colour = texture(uTexture, uUv); }
   GLuint pictureSampler_ = 0;
   GLuint groundSampler_ = 0;  // see initializeGL
   std::map<int, GLuint> textures_;
+  std::map<int, bool> opaqueTextures_;  // see OpaqueTexture
   std::map<std::pair<int, quint64>, glm::vec4> texels_;  // see TexelOf
   Prog* texelProgram_ = nullptr;
   GLuint texelTarget_[2] = {};  // the framebuffer of one pixel of floats, and its colour

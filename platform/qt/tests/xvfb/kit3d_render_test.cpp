@@ -723,23 +723,27 @@ TEST_F(KitRender, TheProgramsMadeForAStateDrawWhatTheGeneralOnesDraw) {
 // blended over sky, ground and figure. A change to what the background's
 // draws read draws it again; a figure that moves does not.
 // Meshes that hide what lies behind them, queued after a see-through
-// mesh, may be drawn before it only where it draws no pixel: a mesh behind
-// the see-through one still shows through it as queued (not at all: the
-// see-through mesh blended over the black before it and kept its depth),
-// while one on another part of the picture, and one behind a piece cut
-// away whole, show as ever.
+// mesh, may be drawn before it only where it draws no pixel, or where it
+// blends nothing of what lies behind it: a mesh behind a veil that lets
+// the black before it show through still shows through it as queued (not
+// at all: the veil kept its depth), through a veil half see-through by its
+// material or by its texture alike; behind a wholly opaque veil nothing
+// shows either way. Meshes on another part of the picture, and one behind
+// a piece cut away whole, show as ever.
 TEST_F(KitRender, AMeshQueuedAfterASeeThroughOneItOverlapsStaysBehindItsBlend) {
   Write(dir.filePath(QStringLiteral("small.tvm")), Square(-6, 0, 1, 0));
   Write(dir.filePath(QStringLiteral("veil.tvm")), Square(-6, 0, 2, 0));
   Write(dir.filePath(QStringLiteral("large.tvm")), Square(-6, 0, 4, 0));
   Write(dir.filePath(QStringLiteral("right.tvm")), Square(6, 0, 2, 0));
+  QImage halfRed(8, 8, QImage::Format_ARGB32);
+  halfRed.fill(qRgba(255, 0, 0, 128));
+  ASSERT_TRUE(halfRed.save(dir.filePath(QStringLiteral("HalfRed.png"))));
   k::Textures& textures = k::Textures::Shared();
   const int red = textures.Load(QStringLiteral("Red.png")), white = textures.Load(QStringLiteral("White.png"));
   k::Materials& materials = k::Materials::Shared();
-  const int grey = materials.Create(QStringLiteral("grey")), half = materials.Create(QStringLiteral("half")),
+  const int grey = materials.Create(QStringLiteral("grey")), veiling = materials.Create(QStringLiteral("veiling")),
             gone = materials.Create(QStringLiteral("gone"));
   materials.SetDiffuse(grey, 0.8f, 0.8f, 0.8f, 1);
-  materials.SetDiffuse(half, 1, 1, 1, 0.5f);
   materials.SetDiffuse(gone, 1, 1, 1, 1);
   materials.SetOpacity(gone, 0);
   k::Scene scene;
@@ -752,35 +756,53 @@ TEST_F(KitRender, AMeshQueuedAfterASeeThroughOneItOverlapsStaysBehindItsBlend) {
     return m;
   };
   k::Mesh* body = mesh("small", 31, white, grey);
-  k::Mesh* veil = mesh("veil", 30, red, half);
+  k::Mesh* veil = mesh("veil", 30, red, veiling);
   veil->SetAlphaMode(true, 0, true, true);
   k::Mesh* away = mesh("right", 29, red, gone);  // cut away whole
   away->SetAlphaMode(true, 0, true, true);
   k::Mesh* behind = mesh("large", 32, white, grey);
   k::Mesh* apart = mesh("right", 30, white, grey);
   k::Lights::Shared().SetLighting(false);
-  auto draw = [&](bool general) {
-    k::SetGeneralProgramsOnly(general);
-    engine.Select(viewport);
-    engine.Clear();
-    for (k::Mesh* m : {body, veil, away, behind, apart}) m->Draw();
-    return Frame().convertToFormat(QImage::Format_RGB32);
-  };
-  const QImage made = draw(false), general = draw(true);
-  k::SetGeneralProgramsOnly(false);
+  // The veil's alpha; its colour over the body, and over the black alone.
+  struct Case {
+    float alpha;
+    int texture;
+    std::array<int, 3> overBody, overBlack;
+  } cases[] = {{0.5f, red, {230, 102, 102}, {128, 0, 0}},
+               {1, textures.Load(QStringLiteral("HalfRed.png")), {230, 102, 102}, {128, 0, 0}},
+               {1, red, {255, 0, 0}, {255, 0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "alpha " << c.alpha << " texture " << c.texture);
+    materials.SetDiffuse(veiling, 1, 1, 1, c.alpha);
+    veil->SetTexture(c.texture);
+    auto draw = [&](bool general) {
+      k::SetGeneralProgramsOnly(general);
+      engine.Select(viewport);
+      engine.Clear();
+      for (k::Mesh* m : {body, veil, away, behind, apart}) m->Draw();
+      return Frame().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage made = draw(false), general = draw(true);
+    k::SetGeneralProgramsOnly(false);
+    ASSERT_FALSE(made.isNull());
+    EXPECT_TRUE(made == general);
+    auto near = [&](QPoint at, std::array<int, 3> rgb) {
+      const QRgb got = made.pixel(at);
+      return std::abs(qRed(got) - rgb[0]) <= 2 && std::abs(qGreen(got) - rgb[1]) <= 2 &&
+             std::abs(qBlue(got) - rgb[2]) <= 2;
+    };
+    // Six pixels to a unit at a depth of 30: the veil spans x 52 to 76,
+    // the body within it 59 to 71, the large mesh beyond 44 to 89.
+    EXPECT_TRUE(near({65, 75}, c.overBody)) << std::hex << made.pixel(65, 75);
+    EXPECT_TRUE(near({55, 75}, c.overBlack)) << std::hex << made.pixel(55, 75);
+    // Wholly opaque, the veil's blend leaves nothing of what it covers.
+    if (c.overBody == c.overBlack) {
+      EXPECT_EQ(made.pixel(65, 75), made.pixel(55, 75));
+    }
+    EXPECT_TRUE(near({47, 75}, {204, 204, 204})) << std::hex << made.pixel(47, 75);   // the large mesh
+    EXPECT_TRUE(near({136, 75}, {204, 204, 204})) << std::hex << made.pixel(136, 75);  // the mesh on the right
+  }
   k::Lights::Shared().SetLighting(true);
-  ASSERT_FALSE(made.isNull());
-  EXPECT_TRUE(made == general);
-  auto near = [](QRgb got, int r, int g, int b) {
-    return std::abs(qRed(got) - r) <= 2 && std::abs(qGreen(got) - g) <= 2 && std::abs(qBlue(got) - b) <= 2;
-  };
-  // Six pixels to a unit at a depth of 30: the veil spans x 52 to 76, the
-  // body within it 59 to 71, the large mesh beyond 44 to 89.
-  const int y = 75;
-  EXPECT_TRUE(near(made.pixel(65, y), 230, 102, 102)) << std::hex << made.pixel(65, y);  // the veil over the body
-  EXPECT_TRUE(near(made.pixel(55, y), 128, 0, 0)) << std::hex << made.pixel(55, y);      // over the black alone
-  EXPECT_TRUE(near(made.pixel(47, y), 204, 204, 204)) << std::hex << made.pixel(47, y);  // the large mesh
-  EXPECT_TRUE(near(made.pixel(100 + 36, y), 204, 204, 204));        // the mesh on the right
 }
 
 TEST_F(KitRender, AStillBackgroundIsCopiedInAndDrawnAgainWhenItChanges) {
