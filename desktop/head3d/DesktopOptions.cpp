@@ -52,7 +52,12 @@ void ChooseLineFont(QWidget* owner, FullScreenFont& line) {
 void RaiseDesktopOptionsOverView() {
   DesktopOptions* options = vexa::qt::FormRegistry::IfLoaded<DesktopOptions>();
   Full3D* view = vexa::qt::FormRegistry::IfLoaded<Full3D>();
-  if (options && view && options->isVisible() && view->isVisible()) options->raise();
+  if (!options || !view || !options->isVisible() || !view->isVisible()) return;
+  options->raise();
+  if (options->keysBackFromView) {
+    options->keysBackFromView = false;
+    options->activateWindow();
+  }
 }
 
 DesktopOptions::DesktopOptions() {
@@ -111,6 +116,18 @@ void DesktopOptions::List1_Click(QListWidgetItem* item) {
   if (DesktopSceneStarted) LoadDesktopScene();
   else StartDesktopScene();
   DesktopSceneLoading = false;
+  // A scene that fills the screen takes the keys for a typed line it does
+  // not show, and the window manager keeps it, while it has them, above
+  // this window, the only one that closes it: the keys stay here, where
+  // the scene was chosen, until the user clicks the view.
+  Full3D* view = vexa::qt::FormRegistry::IfLoaded<Full3D>();
+  if (view && view->isVisible() && !DesktopSceneOn && !DesktopModeOn && isVisible()) {
+    // The window manager may hand the keys to the view once it is mapped,
+    // after this: the view's activation gives them back once.
+    keysBackFromView = true;
+    raise();
+    activateWindow();
+  }
 }
 
 void DesktopOptions::Check1_Click() {
@@ -146,6 +163,11 @@ void DesktopOptions::Image3_Click() {
 // the full-screen scene mode alone): closed while the view shows, it takes
 // the view with it, as its "Hide" does, instead of leaving a picture over
 // the desktop that nothing can take away.
+void DesktopOptions::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) keysBackFromView = false;
+}
+
 void DesktopOptions::closeEvent(QCloseEvent* event) {
   Full3D* view = vexa::qt::FormRegistry::IfLoaded<Full3D>();
   if (view && view->isVisible() && !DesktopModeOn) Image3_Click();

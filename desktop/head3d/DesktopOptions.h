@@ -40,6 +40,11 @@ class DesktopOptions : public QWidget {
   void Image3_MouseDown();
   void Image3_Click();
 
+  // A scene chosen here that fills the screen leaves the keys here; set
+  // until this window has them again.
+  bool keysBackFromView = false;
+
  protected:
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 };

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QScreen>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -124,7 +125,6 @@ void LoadBackground(Reader& r, const QString& path, const QString& bg) {
     const float w = DesktopPanelScale * float(DesktopPanelWidth);
     const int wpx = int(std::lrint(w));
     view.setGeometry(screen.width() - wpx, 0, wpx, screen.height());
-    view.Label1->setGeometry(view.width() - 170, 0, 170, 60);
     CaptureDesktopImage();
     // The picture of the user's screen is a work file: once it is a
     // texture it has served.
@@ -140,6 +140,11 @@ void LoadBackground(Reader& r, const QString& path, const QString& bg) {
     DesktopBackgroundTexture = Load(SceneBackgroundPath, QStringLiteral("FullBG"));
     view.setGeometry(0, 0, screen.width(), screen.height());
   }
+  // The menu's hit area lies under the menu picture, in the top right
+  // corner, in every scene: a picture that showed where no click is taken
+  // would be a menu that cannot be opened, and the corner takes the click
+  // while the picture is switched off too.
+  view.Label1->setGeometry(view.width() - 170, 0, 170, 60);
   const QSize size = PictureSize(SceneBackgroundPath);
   DesktopBackgroundWidth = size.width();
   DesktopBackgroundHeight = size.height();
@@ -322,6 +327,14 @@ void LoadSteps() {
   if (auto v = r.Value("FullOutTextCoordsX=")) DesktopOutTextX = ToSingle(*v);
   if (auto v = r.Value("FullOutTextCoordsY=")) DesktopOutTextY = ToSingle(*v);
 
+  // A tool window that belongs to no window of its own is kept above every
+  // window of the program by window managers: the options that close the
+  // view and every window its menu opens would lie hidden behind it. It
+  // belongs to the main window, which it covers anyway.
+  MainInterface& main = Form<MainInterface>();
+  main.winId();  // both windows need their native windows to be tied
+  view.winId();
+  if (view.windowHandle()) view.windowHandle()->setTransientParent(main.windowHandle());
   view.show();
   // The keys go to the typed line whenever the view is active.
   view.activateWindow();

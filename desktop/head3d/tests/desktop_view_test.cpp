@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QScreen>
 
 #include <gmock/gmock.h>
@@ -24,6 +27,7 @@
 #include "qt/forms.h"
 #include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
+#include "shell/MainMenus.h"
 #include "shell/POptions.h"
 #include "speech/SpeechState.h"
 
@@ -391,6 +395,47 @@ TEST_F(DesktopViewTest, EscapeLeavesTheFullScreenSceneModeWhicheverWidgetHasTheK
   Frame();
   EXPECT_TRUE(view.isVisible());
   DesktopModeOn = false;
+}
+
+// A desktop scene that fills the screen leaves Escape alone: the options
+// window that closes it must not be kept under it, and a click in the top
+// right corner, where the menu picture shows, opens the main menu whether
+// the picture is switched on or not.
+TEST_F(DesktopViewTest, AFullScreenDesktopSceneKeepsItsWaysOutWithinReach) {
+  FullScene("room");
+  auto& options = Form<DesktopOptions>();
+  options.show();
+  Load("room");
+  Full3D& view = Form<Full3D>();
+  ASSERT_TRUE(view.isVisible());
+  ASSERT_FALSE(DesktopSceneOn);
+  // The view belongs to the main window, not to the whole program.
+  ASSERT_NE(view.windowHandle(), nullptr);
+  EXPECT_EQ(view.windowHandle()->transientParent(), Form<MainInterface>().windowHandle());
+  // Chosen from the options, the scene leaves the keys with them.
+  options.List1_Click(options.List1->item(0));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QGuiApplication::focusWindow(), options.windowHandle());
+
+  std::vector<QMenu*> popped;
+  auto previous = MainMenus::SetPopupHook([&](QMenu* m) { popped.push_back(m); });
+  for (bool menuShown : {true, false}) {
+    SCOPED_TRACE(menuShown ? "menu picture shown" : "menu picture off");
+    FullMenuOn = menuShown;
+    popped.clear();
+    const QPoint corner(view.width() - 20, 20);
+    QWidget* hit = view.childAt(corner);
+    ASSERT_NE(hit, nullptr);
+    const QPointF at = hit->mapFrom(&view, corner);
+    QMouseEvent press(QEvent::MouseButtonPress, at, hit->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, hit->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(hit, &press);
+    QCoreApplication::sendEvent(hit, &release);
+    EXPECT_THAT(popped, ElementsAre(Form<MainMenus>().Menu1));
+  }
+  MainMenus::SetPopupHook(previous);
 }
 
 TEST_F(DesktopViewTest, TheEnterThatClosesABoxDoesNotRaiseItAgainFromTheTypedLine) {
