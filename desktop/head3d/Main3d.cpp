@@ -108,6 +108,10 @@ void Main3d::help_Click() {
 void Main3d::Form_QueryUnload() {
   if (!IsShown<SubMind>() && !News3DOpen) Render3DRunning = false;
   hide();
+  // The avatar room belongs to this window: it shapes a head no longer
+  // shown, and left open it would lie over the main window. Hidden, it
+  // keeps the look, which is saved below and shown again with the head.
+  if (Options3D* room = FormRegistry::IfLoaded<Options3D>()) room->hide();
   ChatWindow& chat = Form<ChatWindow>();
   chat.show();
   chat.hide();

@@ -263,11 +263,18 @@ TEST_F(HeadTest, TheAvatarRoomSavesListsAndDeletesNamedProfiles) {
 
 TEST_F(HeadTest, ClosingTheHeadWindowStopsTheLoopUnlessTheDreamIsShownAndKeepsTheLook) {
   Form<SubMind>().show();
+  Options3D& room = Form<Options3D>();
+  room.show();
+  room.ucSlider5->setValue(40);
   Form<Main3d>().show();
   Render3DRunning = true;
   Form<Main3d>().close();
   EXPECT_TRUE(Render3DRunning);  // the dream view goes on
-  EXPECT_FALSE(Read("3DMedia/Data/Profiles/LastRun.3p1").isEmpty());
+  EXPECT_TRUE(Read("3DMedia/Data/Profiles/LastRun.3p1").contains("Happy=40\r\n"));
+  // The avatar room goes with the head window it shapes, keeping its look.
+  EXPECT_FALSE(room.isVisible());
+  EXPECT_TRUE(vexa::qt::FormRegistry::IsLoaded<Options3D>());
+  EXPECT_EQ(room.ucSlider5->Value(), 40);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(vexa::qt::FormRegistry::IsLoaded<Main3d>());  // made anew when next shown
 
