@@ -115,6 +115,9 @@ void LoadHairModel() {
   HairAlphaTexture = Textures3D().Load(QStringLiteral("H1A.jpg"), QStringLiteral("hair2"));
   HairTexture = Textures3D().CombineAlpha(QStringLiteral("hair1"), QStringLiteral("hair2"), QStringLiteral("hair3"));
   HairMesh->SetTexture(Textures3D().IdByName(QStringLiteral("hair3")));
+  // An avatar room open already shows the style worn (one made later does
+  // so itself).
+  if (Options3D* room = vexa::qt::FormRegistry::IfLoaded<Options3D>()) room->ShowWornHairStyle();
 }
 
 void SetHairColor(const QString& colour) {

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 
 #include "controls/ucSlider.h"
 #include "head3d/HeadAvatar.h"
@@ -139,6 +140,18 @@ void Options3D::Form_Load() {
   const QString base = Base3D();
   List1->addItems(PlainFiles(base + QStringLiteral("3DMedia\\TSets"), QStringLiteral("*.tst*")));
   List2->addItems(PlainFiles(base + QStringLiteral("3DMedia\\Data\\Profiles"), QStringLiteral("*.3p1*")));
+  ShowWornHairStyle();
+}
+
+void Options3D::ShowWornHairStyle() {
+  QRadioButton* worn = HairModelName == QLatin1String("natural")  ? Option1
+                       : HairModelName == QLatin1String("bobbed") ? Option2
+                       : HairModelName == QLatin1String("curly")  ? Option3
+                                                                  : nullptr;
+  if (!worn || worn->isChecked()) return;
+  // Quietly: the button's click would load the same hair once more.
+  const QSignalBlocker quiet(worn);
+  worn->setChecked(true);
 }
 
 void Options3D::Form_Unload(bool& cancel) {

@@ -47,6 +47,9 @@ class Options3D : public QWidget {
   QLineEdit* Text1;    // name of the profile to save
 
   void Form_Load();
+  // Selects the option button of the hair model the head wears, without
+  // running its click handler (the hair is on already).
+  void ShowWornHairStyle();
   void Form_Unload(bool& cancel);
   void SliderChange(int n);
   void HairColourClick(const QString& colour);

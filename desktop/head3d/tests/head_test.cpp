@@ -127,11 +127,15 @@ TEST_F(HeadTest, TheLoopDrawsNoMoreThanSixtyFramesASecond) {
 
 TEST_F(HeadTest, HairColoursAndModelsCombineTheColourWithTheModelsMask) {
   const int before = HairTexture;
+  // The room shows the style the head starts with; showing it loaded
+  // nothing again.
+  Options3D& room = Form<Options3D>();
+  EXPECT_TRUE(room.Option1->isChecked());
+  EXPECT_EQ(HairTexture, before);
   for (const char* wrong : {"Blond", ""}) {
     SetHairColor(QString::fromLatin1(wrong));
     EXPECT_EQ(HairTexture, before) << wrong;
   }
-  Options3D& room = Form<Options3D>();
   HairColorName = QStringLiteral("red");
   room.Option3->setChecked(true);  // curly
   EXPECT_EQ(HairModelName, "curly");
