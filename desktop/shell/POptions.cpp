@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <cmath>
@@ -82,6 +84,33 @@ void FitListToNames(QComboBox* box) {
   list->setMinimumWidth(std::max(box->width(), widest + 2 * list->frameWidth() + 32));
 }
 
+// The box's text field, as its style lays it out.
+int EditFieldWidth(const QComboBox* box) {
+  QStyleOptionComboBox option;
+  option.initFrom(box);
+  option.editable = box->isEditable();
+  return box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+}
+
+// The box keeps its place; its own text gets smaller, half a point at a
+// time, until the words it shows before a voice is chosen fit whole. Its
+// list keeps the window's font.
+void FitPlaceholderText(QComboBox* box) {
+  QFont font = box->font();
+  if (font.pointSizeF() <= 0) return;
+  QFont listFont = font;
+  listFont.setPointSizeF(font.pointSizeF());  // set, so the box's own size does not reach it
+  box->view()->setFont(listFont);
+  const auto fits = [box](const QFont& f) {
+    // A few pixels for the margin the style keeps inside the field.
+    return QFontMetrics(f).horizontalAdvance(box->placeholderText()) + 4 <= EditFieldWidth(box);
+  };
+  while (!fits(font) && font.pointSizeF() > 6) {
+    font.setPointSizeF(font.pointSizeF() - 0.5);
+    box->setFont(font);
+  }
+}
+
 void ApplyFont(const QFont& font, const QColor& color, QPlainTextEdit* main, QPlainTextEdit* chat) {
   for (QPlainTextEdit* box : {main, chat}) {
     box->setFont(font);
@@ -136,6 +165,7 @@ POptions::POptions() {
     c->setObjectName(QLatin1String(name));
     c->setPlaceholderText(QLatin1String(initial));
     DesignGeometry(c, 96, y, 118, 20);
+    FitPlaceholderText(c);
     return c;
   };
 

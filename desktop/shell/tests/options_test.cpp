@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include <QAbstractItemView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "conversation/ChatWindow.h"
 #include "shell/ChatEngine.h"
@@ -87,6 +89,21 @@ TEST_F(Options, EachBoxShowsTheStoredVoiceAndItsListTheWholeNames) {
   EXPECT_EQ(UserVoiceIndex5, 0);
   const QFontMetrics metrics(o.Combo1->view()->font());
   EXPECT_GE(o.Combo1->view()->minimumWidth(), metrics.horizontalAdvance("English (America) with a long voice name"));
+}
+
+// Before a voice is chosen each box shows its prompt whole, and its list
+// still opens in the window's font.
+TEST_F(Options, EachVoiceBoxShowsItsPromptWhole) {
+  Voices({}, {"German"});
+  POptions& o = Form<POptions>();
+  for (QComboBox* box : {o.Combo1, o.Combo2}) {
+    SCOPED_TRACE(box->placeholderText().toStdString());
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    EXPECT_LE(box->fontMetrics().horizontalAdvance(box->placeholderText()), field.width());
+    EXPECT_EQ(box->view()->font().pointSizeF(), o.font().pointSizeF());
+  }
 }
 
 TEST_F(Options, RealEspeakVoicesFillBothGroups) {
