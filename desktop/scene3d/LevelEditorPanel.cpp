@@ -147,7 +147,10 @@ LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window
                Row({Command7, Command9}), Button(nullptr, "Load AiPath Node Map"),
                Row({Check(nullptr, "Show FPS"), Check(nullptr, "Show AiPathNodes")}), picture,
                Frame("Landscape Height and Scale",
-                     {{Label(nullptr, "Size"), Command4, Command5, Command6},
+                     // The size buttons share one line of their own: in the
+                     // grid's columns, under the wide captions and boxes, the
+                     // frame would be wider than the panel.
+                     {{Row({Label(nullptr, "Size"), Command4, Command5, Command6})},
                       {Label(nullptr, "HeightTexture Value"), Text6},
                       {Label(nullptr, "Landscape Scale"), Text5, Command12},
                       {Command3}}),
@@ -198,7 +201,8 @@ LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window
   List3 = new QListWidget;
   List3->setObjectName(QStringLiteral("List3"));
   addTab(Page({Label(nullptr, "Objects Available"), List1,
-               Row({Command2, Button(nullptr, "Load Object As Actor"), Button(nullptr, "Clone Object")}),
+               // Two loading buttons to a line: three are wider than the panel.
+               Row({Command2, Button(nullptr, "Load Object As Actor")}), Button(nullptr, "Clone Object"),
                Label(nullptr, "Objects in Scene"), List2, Row({Command14, Check2, Check(nullptr, "Is Invisible")}),
                Row({Check12, Check13, Check14}),
                Frame("Transforms", {{Option1, Option2, Option3}}),

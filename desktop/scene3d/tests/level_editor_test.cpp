@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -430,6 +432,28 @@ TEST_F(LevelEditorTest, EveryControlOfThePanelKeepsTheRoomItNeeds) {
       EXPECT_GE(w->height(), w->minimumSizeHint().height());
       EXPECT_GE(w->width(), w->minimumSizeHint().width());
       if (auto* box = qobject_cast<QLineEdit*>(w)) EXPECT_GT(box->width(), box->fontMetrics().horizontalAdvance(what));
+    }
+  }
+}
+
+// No page is wider than the panel: nothing needs scrolling sideways, and
+// no control lies under the page's vertical scroll bar.
+TEST_F(LevelEditorTest, EveryPageFitsThePanelsWidth) {
+  LevelEditorPanel panel;
+  panel.show();
+  for (int tab = 0; tab < panel.count(); ++tab) {
+    panel.setCurrentIndex(tab);
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(panel.tabText(tab).toStdString());
+    auto* scroll = qobject_cast<QScrollArea*>(panel.widget(tab));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    const QRect view = scroll->viewport()->rect();
+    for (QWidget* w : scroll->widget()->findChildren<QWidget*>()) {
+      auto* button = qobject_cast<QAbstractButton*>(w);
+      if (!qobject_cast<QLineEdit*>(w) && !button) continue;
+      SCOPED_TRACE(button ? button->text().toStdString() : w->objectName().toStdString());
+      EXPECT_LE(w->mapTo(scroll->viewport(), QPoint(w->width() - 1, 0)).x(), view.right());
     }
   }
 }
