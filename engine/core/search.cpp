@@ -881,6 +881,7 @@ class StatementScorer {
     std::vector<List> lists;                            // the groups' lists that can change a sum
     std::vector<std::vector<std::uint32_t>> cursors;    // by task and list: where its numbers go on
     std::vector<std::size_t> rangeAt;                   // by task: where its statements go in the whole list
+    std::vector<std::size_t> bestHeads;                 // by task: the first of its best not taken yet
     // With `best` asked for: by task, the best of its range, then the best
     // of all, best first, as (score, statement).
     std::vector<std::vector<std::pair<double, std::uint32_t>>> rangeBest;
@@ -1269,21 +1270,32 @@ class StatementScorer {
           std::fill(weight + k0, weight + k1, T{0});
         }
       }
-      if (best != 0) KeepBest(ids, scores, best, sums.rangeBest[task]);
+      if (best != 0) {
+        // Sorted here, side by side with the other ranges: the caller then
+        // only merges their heads.
+        KeepBest(ids, scores, best, sums.rangeBest[task]);
+        std::sort(sums.rangeBest[task].begin(), sums.rangeBest[task].end(), RanksBefore);
+      }
       sums.rangeIds[task] = std::move(ids);
       sums.rangeScores[task] = std::move(scores);
     });
     pool.EndWakeAhead();
     if (best != 0) {
-      // The best of all are among the best of each range.
+      // The best of all are among the best of each range, each range's in
+      // order: the first of the ranges' firsts is taken until there are
+      // enough (few ranges, so each is looked at).
       sums.best.clear();
-      for (std::size_t task = 0; task < tasks; ++task)
-        sums.best.insert(sums.best.end(), sums.rangeBest[task].begin(), sums.rangeBest[task].end());
-      const std::size_t taken = std::min(best, sums.best.size());
-      if (taken > 0 && taken < sums.best.size())
-        std::nth_element(sums.best.begin(), sums.best.begin() + static_cast<std::ptrdiff_t>(taken - 1), sums.best.end(), RanksBefore);
-      sums.best.resize(taken);
-      std::sort(sums.best.begin(), sums.best.end(), RanksBefore);
+      std::vector<std::size_t>& head = sums.bestHeads;
+      head.assign(tasks, 0);
+      while (sums.best.size() < best) {
+        std::size_t first = tasks;
+        for (std::size_t task = 0; task < tasks; ++task)
+          if (head[task] < sums.rangeBest[task].size() &&
+              (first == tasks || RanksBefore(sums.rangeBest[task][head[task]], sums.rangeBest[first][head[first]])))
+            first = task;
+        if (first == tasks) break;
+        sums.best.push_back(sums.rangeBest[first][head[first]++]);
+      }
     }
     sums.unjoined = 0;
     if (tasks == 1) {
