@@ -455,6 +455,15 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnLongMemories) {
   zuq::g_memoryStatements = memory;
   ExpectSameAsPlain(message, "a word each");
   EXPECT_EQ(zuq::g_recordCounter, 40000);
+
+  // The best statements lie in the later ranges, so the best of the whole
+  // memory are not those of its first range.
+  memory.assign(40000, "cat and more");
+  for (int i : {20000, 30000}) memory[static_cast<std::size_t>(i)] = "cat dog";
+  for (int i : {39990, 39999}) memory[static_cast<std::size_t>(i)] = "cat dog owl";
+  zuq::g_memoryStatements = memory;
+  ExpectSameAsPlain("cat dog owl", "the best at the end");
+  EXPECT_EQ(zuq::g_candidateScores[0], 30);
 }
 
 // On one core a single range covers the whole memory and is added in blocks:
