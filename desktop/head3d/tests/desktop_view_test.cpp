@@ -25,6 +25,7 @@
 #include "head3d/View3D.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
+#include "qt/testing/list_click.h"
 #include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
 #include "shell/MainMenus.h"
@@ -426,13 +427,7 @@ TEST_F(DesktopViewTest, AFullScreenDesktopSceneKeepsItsWaysOutWithinReach) {
     const QPoint corner(view.width() - 20, 20);
     QWidget* hit = view.childAt(corner);
     ASSERT_NE(hit, nullptr);
-    const QPointF at = hit->mapFrom(&view, corner);
-    QMouseEvent press(QEvent::MouseButtonPress, at, hit->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, hit->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(hit, &press);
-    QCoreApplication::sendEvent(hit, &release);
+    ClickWidgetAt(hit, hit->mapFrom(&view, corner));
     EXPECT_THAT(popped, ElementsAre(Form<MainMenus>().Menu1));
   }
   MainMenus::SetPopupHook(previous);

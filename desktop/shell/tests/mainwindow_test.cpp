@@ -15,6 +15,7 @@
 #include "shell/POptions.h"
 #include "shell/Windows.h"
 #include "qt/speech.h"
+#include "qt/testing/list_click.h"
 #include "mainwindow_fixture.h"
 
 using testing::ElementsAre;
@@ -331,29 +332,16 @@ TEST_F(MainWindow, PublishingPicksTheSpeakerAndTheVisibleReplyBox) {
   EXPECT_EQ(w.Text1->toPlainText(), "Hello there.");
 }
 
-}  // namespace
-
-namespace {
-
-void ClickAt(QWidget* w, QPoint p) {
-  QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &press);
-  QCoreApplication::sendEvent(w, &release);
-}
-
 TEST_F(MainWindow, TitlePicturesAnswerRealClicks) {
   MainInterface& w = Form<MainInterface>();
   w.show();
   int menus = 0;
   MainMenus::SetPopupHook([&](QMenu* m) { menus += m == Form<MainMenus>().Menu1; });
-  ClickAt(w.Image3, {5, 5});
+  ClickWidgetAt(w.Image3, {5, 5});
   EXPECT_EQ(menus, 1);
-  ClickAt(w.Image2, {5, 5});
+  ClickWidgetAt(w.Image2, {5, 5});
   EXPECT_TRUE(w.windowState() & Qt::WindowMinimized);
-  ClickAt(w.Image1, {5, 5});
+  ClickWidgetAt(w.Image1, {5, 5});
   EXPECT_TRUE(AppExiting);
   EXPECT_TRUE(w.Timer9.Enabled());
 }
