@@ -137,6 +137,33 @@ QString UniqueMailName(const QString& folder, int position) {
   }
 }
 
+// The mails the inbox folder holds, by their size, to find the saved copy of
+// a mail fetched again: the folder is listed when the first mail of a run
+// comes, and only a saved mail of the same size is read.
+class InboxCopies {
+ public:
+  explicit InboxCopies(QString folder) : folder_(std::move(folder)) {}
+  // The name of a saved mail of exactly these bytes; empty when there is none.
+  QString Find(const QByteArray& raw) {
+    if (!listed_) {
+      for (const QFileInfo& f : QDir(folder_).entryInfoList({QStringLiteral("*.eml")}, QDir::Files))
+        bySize_.emplace(f.size(), f.fileName());
+      listed_ = true;
+    }
+    for (auto [at, end] = bySize_.equal_range(raw.size()); at != end; ++at) {
+      QFile f(folder_ + QLatin1Char('/') + at->second);
+      if (f.open(QIODevice::ReadOnly) && f.readAll() == raw) return at->second;
+    }
+    return {};
+  }
+  void Add(const QString& name, qint64 size) { bySize_.emplace(size, name); }
+
+ private:
+  QString folder_;
+  bool listed_ = false;
+  std::multimap<qint64, QString> bySize_;
+};
+
 MailAccount SmtpAccount() { return {SmtpServer, SmtpPort, SmtpUser, SmtpPassword, SmtpSsl}; }
 
 // The mail view's text: a mail's own HTML is shown, and nothing it names is
@@ -409,10 +436,13 @@ void VexaEmail::RetrieveMail() {
     ~Done() { flag = false; }
   } done{retrieving_};
   runError_.clear();
+  // Until the server answers, the last run's error would read as this run's.
+  lblStatus->clear();
 
   const QString folder = InboxFolder();
   QDir().mkpath(folder);
   UidlRecord record;
+  InboxCopies copies(folder);
   Pop3Session session({PopServer, PopPort, PopUser, PopPassword, PopSsl},
                       {[this] { return CancelMail; }, [this](const QString& s) { lblStatus->setText(s); }});
   try {
@@ -438,16 +468,28 @@ void VexaEmail::RetrieveMail() {
         skipped = QString::fromUtf8(e.what());
         continue;
       }
-      const QString name = UniqueMailName(folder, int(i)) + QStringLiteral(".eml");
+      // A mail whose answer did not go out in an earlier run is fetched
+      // again, and answered from the copy the inbox already holds.
+      QString name = copies.Find(raw);
+      if (name.isEmpty()) {
+        name = UniqueMailName(folder, int(i)) + QStringLiteral(".eml");
+        const QString saveAt = folder + QLatin1Char('/') + name;
+        if (!vexa::AtomicSave(saveAt.toStdString(), raw.toStdString()))
+          throw MailError("The mail could not be saved.");
+        copies.Add(name, raw.size());
+      }
       const QString path = folder + QLatin1Char('/') + name;
-      if (!vexa::AtomicSave(path.toStdString(), raw.toStdString())) throw MailError("The mail could not be saved.");
-      // An answer the SMTP server refused is not sent again (the mail counts
-      // as answered), but the run must not end looking as if it had gone.
-      if (!AnswerMail(path)) unsent = QStringLiteral("Error sending email");
-      // Recorded at once, whatever happens to the run from here on, so no
-      // later run answers this mail again.
-      record.Add(PopServer, uidl, name);
-      record.SaveOrStop();
+      if (AnswerMail(path)) {
+        // Recorded at once, whatever happens to the run from here on, so no
+        // later run answers this mail again.
+        record.Add(PopServer, uidl, name);
+        record.SaveOrStop();
+      } else {
+        // The mail was not answered: unrecorded, it stays on the server and
+        // the next run answers it. The run must not end looking as if its
+        // answers had gone.
+        unsent = QStringLiteral("Error sending email");
+      }
       const std::optional<MailSummary> mail = ReadMail(raw);
       List1->addItem((mail ? InboxLine(*mail) + QStringLiteral(" , ") + QString::number(mail->oleDate) : name));
       if (MailFiles.size() < List1->count()) MailFiles.resize(std::min(List1->count(), kMaxInbox));
@@ -455,9 +497,10 @@ void VexaEmail::RetrieveMail() {
     }
     std::vector<QString> deleted;
     if (!chkLeaveCopy->isChecked()) {
-      // Only mails saved here leave the server: one that could not be
-      // fetched stays for the user, and so do mails that share their id
-      // with another (only the first of them was ever fetched).
+      // Only mails taken in here (saved, and answered when the switch is
+      // on) leave the server: one that could not be fetched or whose answer
+      // did not go out stays, and so do mails that share their id with
+      // another (only the first of them was ever fetched).
       std::map<QString, int> listed;
       for (const auto& mail : mails) ++listed[mail.second];
       for (const auto& [number, uidl] : mails) {

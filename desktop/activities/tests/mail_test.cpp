@@ -151,11 +151,12 @@ struct FakeSmtp {
   std::vector<std::string> messages;
   bool awaitingLogin = false;
   std::string dataReply = "250 queued\r\n";  // the answer to each mail's data
+  std::string refuse;  // a mail whose data holds this text is refused
   LineServer server{"220 localhost\r\n",
                     [this](const std::string& line, bool& data) { return Answer(line, data); },
                     [this](const std::string& d) {
                       messages.push_back(d);
-                      return dataReply;
+                      return !refuse.empty() && d.find(refuse) != std::string::npos ? "554 refused\r\n" : dataReply;
                     }};
 
   std::string Answer(const std::string& line, bool& data) {
@@ -388,25 +389,50 @@ TEST_F(Mailbox, NewMailsAreSavedListedAnsweredAndKeptOrDeleted) {
   EXPECT_EQ(smtp.messages.size(), 3u);
 }
 
-TEST_F(Mailbox, AnAnswerTheSmtpServerRefusesLeavesTheRunsFailureInSight) {
-  FakeMailbox pop;
-  pop.mails = {{"uid-1", Mail("Hello there", "<p>How are you today.</p>")}};
-  FakeSmtp smtp;
-  smtp.dataReply = "554 refused\r\n";
-  VexaEmail& mail = Account(pop, smtp);
-  mail.Check1->setChecked(true);
-  mail.chkLeaveCopy->setChecked(true);
-  mail.Image2_Click();
-  EXPECT_EQ(smtp.messages.size(), 1u);
-  EXPECT_EQ(mail.lblStatus->text(), "Error sending email");
-  EXPECT_EQ(InboxFiles().size(), 1);
-  EXPECT_TRUE(mail.Timer1.Enabled());
-  // A run whose answers go out ends with the count again.
-  smtp.dataReply = "250 queued\r\n";
-  pop.mails.push_back({"uid-2", Mail("Second", "<p>Second one.</p>")});
-  mail.Image2_Click();
-  EXPECT_EQ(smtp.messages.size(), 2u);
-  EXPECT_EQ(mail.lblStatus->text(), "Total 2 email(s)");
+// A mail whose answer the SMTP server refused is not taken as answered: it
+// stays on the server, and a later run answers it, listed once in the inbox.
+TEST_F(Mailbox, AMailWhoseAnswerWasRefusedStaysOnTheServerAndALaterRunAnswersIt) {
+  for (const bool leaveCopy : {false, true}) {
+    SCOPED_TRACE(leaveCopy ? "a copy left on the server" : "answered mails deleted");
+    QDir(appPath + "Data/mail/inbox").removeRecursively();
+    FakeMailbox pop;
+    pop.mails = {{"uid-1", Mail("Hello there", "<p>How are you today.</p>")},
+                 {"uid-2", Mail("Second", "<p>Second one.</p>")}};
+    FakeSmtp smtp;
+    smtp.refuse = "Second one.";
+    VexaEmail* mail = &Account(pop, smtp);
+    mail->Check1->setChecked(true);
+    mail->chkLeaveCopy->setChecked(leaveCopy);
+    mail->Image2_Click();
+    EXPECT_EQ(smtp.messages.size(), 2u);
+    EXPECT_EQ(mail->lblStatus->text(), "Error sending email");
+    EXPECT_EQ(InboxFiles().size(), 2);
+    EXPECT_TRUE(mail->Timer1.Enabled());
+    EXPECT_EQ(pop.deleted, leaveCopy ? std::vector<int>{} : std::vector<int>{1});
+    // The server as it now stands: without the mail it deleted.
+    if (!leaveCopy) pop.mails.erase(pop.mails.begin());
+    pop.deleted.clear();
+
+    // The program starts again, and the server takes answers again: the
+    // refused mail is answered and leaves the server, and the inbox holds it
+    // once; a run after that answers nothing.
+    delete mail;
+    mail = &Account(pop, smtp);
+    mail->Check1->setChecked(true);
+    mail->chkLeaveCopy->setChecked(leaveCopy);
+    smtp.refuse.clear();
+    mail->Image2_Click();
+    EXPECT_EQ(smtp.messages.size(), 3u);
+    EXPECT_NE(smtp.messages.back().find("Second one."), std::string::npos);
+    EXPECT_EQ(pop.deleted, leaveCopy ? std::vector<int>{} : std::vector<int>{1});
+    if (!leaveCopy) pop.mails.clear();
+    mail->Image2_Click();
+    EXPECT_EQ(smtp.messages.size(), 3u);
+    EXPECT_EQ(InboxFiles().size(), 2);
+    EXPECT_EQ(InboxFiles("*.htm").size(), 2);
+    EXPECT_EQ(mail->List1->count(), 2);
+    EXPECT_EQ(mail->lblStatus->text(), "Total 2 email(s)");
+  }
 }
 
 TEST_F(Mailbox, AUniqueIdThatATabBreaksIsAnsweredOnceAsTheServerKeepsIt) {
@@ -632,6 +658,32 @@ TEST_F(Mailbox, ASilentServerEndsTheRunInBoundedTimeWhileTheWindowGoesOnAndRefus
   EXPECT_GT(ticks, 10);
   EXPECT_EQ(silent.Connections(), 1);
   EXPECT_FALSE(mail.lblStatus->text().startsWith("Total"));
+}
+
+// While a new run waits for the server, the status does not go on showing
+// the last run's error, as if this run had failed already.
+TEST_F(Mailbox, ANewRunDoesNotShowTheLastRunsErrorWhileItWaitsForTheServer) {
+  FakeMailbox pop;
+  FakeSmtp smtp;
+  VexaEmail& mail = Account(pop, smtp);
+  pop.password = "changed";
+  mail.Image2_Click();
+  const QString lastError = mail.lblStatus->text();
+  ASSERT_FALSE(lastError.isEmpty());
+  ASSERT_FALSE(lastError.startsWith("Total"));
+
+  SilentServer silent;
+  PopPort = silent.Port();
+  SetMailTimeoutsForTests(1);
+  QStringList seen;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] { seen << mail.lblStatus->text(); });
+  beat.start(20);
+  mail.Image2_Click();
+  beat.stop();
+  ASSERT_FALSE(seen.isEmpty());
+  EXPECT_FALSE(seen.contains(lastError)) << lastError.toStdString();
+  EXPECT_TRUE(seen.front().isEmpty()) << seen.front().toStdString();
 }
 
 TEST_F(Mailbox, AnUntrustedCertificateIsRefusedWithAMessageAndNoPasswordLeavesInClear) {
