@@ -20,9 +20,10 @@ inline QStringList MarkovSuccessors;
 // A source too short for the order shows "There are no Markov chains in this
 // text" and keeps the previous chain.
 void BuildMarkovChains(const QString& source, int order);
-// Appends random text that follows the chain to `box` (at most about 60,000
-// characters); with `lineEndsEndSentences` a line end also starts a new
-// sentence. Does nothing before the first build.
+// Appends random text that follows the chain to `box` until the box holds
+// kMaxBox characters at the most (the word that would pass that is cut);
+// with `lineEndsEndSentences` a line end also starts a new sentence. Does
+// nothing before the first build.
 void GenerateMarkovText(QPlainTextEdit* box, bool lineEndsEndSentences);
 
 // The text helpers the chain and its text are made with.

@@ -143,10 +143,19 @@ void ReferenceGenerateMarkovText(QPlainTextEdit* box, bool lineEndsEndSentences)
     cursor.insertText(pending);
     pending.clear();
   };
-  const auto write = [&](const QString& s) {
+  // Writes `s`, or as much of it as the box has room for; false when it did
+  // not fit. The box is checked before each gram, so a gram longer than the
+  // room left (a source of one huge word has no blank to stop at) would
+  // otherwise fill it far past its limit. A character of two code units is
+  // never cut in half.
+  const auto write = [&](QString s) {
+    const qsizetype room = std::max<qsizetype>(0, kMaxBox - written.size());
+    const bool fits = s.size() <= room;
+    if (!fits) s.truncate(room > 0 && s[room - 1].isHighSurrogate() ? room - 1 : room);
     written += s;
     pending += s;
     if (pending.size() >= kBoxPiece) flush();
+    return fits;
   };
   bool capitalise = true;
   QString next;
@@ -155,8 +164,10 @@ void ReferenceGenerateMarkovText(QPlainTextEdit* box, bool lineEndsEndSentences)
     next = DrawItem(successorItems[current]);
     if (written.size() > kMaxBox) return flush();
     if (capitalise) gram = ProperCase(gram);
-    if (QStringLiteral("!,.?:;").contains(gram)) write(TrimBlanks(gram) + " ");
-    else write((written.isEmpty() ? QString() : QStringLiteral(" ")) + gram);
+    const bool fitted = QStringLiteral("!,.?:;").contains(gram)
+                            ? write(TrimBlanks(gram) + " ")
+                            : write((written.isEmpty() ? QString() : QStringLiteral(" ")) + gram);
+    if (!fitted) return flush();
     capitalise = ends.contains(TrimBlanks(gram));
     if (next.contains(kMarkovEndToken) && !TrimBlanks(written).isEmpty()) break;
     current = FindPrefix(prefixes, next);

@@ -269,6 +269,32 @@ TEST_F(TextTools, ABookSizedSourceIsFollowedOnItsOwnChainWhileTheEventsRebuildTh
   EXPECT_THAT(MarkovPrefixes, ElementsAre("x", "y"));
 }
 
+// The box holds at most its limit: the gram that would pass it (a word with
+// no blank in a source of one huge word, the blank after the last word, a
+// word written into a box that is nearly full) is cut where the box is full,
+// never inside a character that takes two code units.
+TEST_F(TextTools, TheBoxNeverHoldsMoreThanItsLimit) {
+  const qsizetype limit = markov::kMaxBox;
+  const QString pair = QStringLiteral("\U0001F600");
+  const struct {
+    const char* what;
+    QString before, source, expected;
+  } cases[] = {
+      {"a word longer than the box", {}, QString(limit + 5000, 'w'), "W" + QString(limit - 1, 'w')},
+      {"a word as long as the box", {}, QString(limit, 'w'), "W" + QString(limit - 1, 'w')},
+      {"a box nearly full", QString(limit - 3, 'o'), "Hello world", QString(limit - 3, 'o') + " He"},
+      {"a word of pairs", {}, "a" + pair.repeated(limit), "A" + pair.repeated(limit / 2 - 1)},
+  };
+  for (const auto& c : cases) {
+    BuildMarkovChains(c.source, 1);
+    QPlainTextEdit box(c.before);
+    GenerateMarkovText(&box, false);
+    const QString t = box.toPlainText();
+    EXPECT_LE(t.size(), limit) << c.what;
+    EXPECT_TRUE(t == c.expected) << c.what << ": " << t.size() << " characters, ending " << t.right(20).toStdString();
+  }
+}
+
 // Random sources (words, marks, line ends and tabs, blanks, the chain's own
 // "|", text that is only sentence ends or only blanks) in every order, each
 // built and drawn from by the module and then by the plain procedure from
