@@ -882,6 +882,7 @@ class StatementScorer {
     std::vector<std::vector<std::uint32_t>> cursors;    // by task and list: where its numbers go on
     std::vector<std::size_t> rangeAt;                   // by task: where its statements go in the whole list
     std::vector<std::size_t> bestHeads;                 // by task: the first of its best not taken yet
+    std::vector<std::uint32_t> bestHeap;                // the tasks with some of their best not taken
     // With `best` asked for: by task, the best of its range, then the best
     // of all, best first, as (score, statement).
     std::vector<std::vector<std::pair<double, std::uint32_t>>> rangeBest;
@@ -956,12 +957,23 @@ class StatementScorer {
     for (std::size_t r = 0; r < rows_.size(); ++r) {
       const Row& row = rows_[r];
       key.assign(1, static_cast<char>(row.part));
-      for (std::size_t c = row.begin; c < row.end; ++c) {
-        const WeightCell& cell = rowCells_[c];
-        const auto word = static_cast<std::uint32_t>(cell.word.size()), capitalized = static_cast<std::uint32_t>(cell.capitalized.size());
-        key.append(reinterpret_cast<const char*>(&cell.weight), sizeof cell.weight);
-        key.append(reinterpret_cast<const char*>(&word), sizeof word).append(cell.word);
-        key.append(reinterpret_cast<const char*>(&capitalized), sizeof capitalized).append(cell.capitalized);
+      if (const Row::Source& source = row.source; source.pass.version != 0) {
+        // A row's cells are many (hundreds of words): where they came from
+        // is a short key. The versions are never given twice, so this key
+        // is another row's only when its cells are the same.
+        key.push_back('s');
+        for (const std::uint64_t v : {source.pass.version, source.pass.from, source.filter})
+          key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        key.append(source.word);
+      } else {
+        key.push_back('c');
+        for (std::size_t c = row.begin; c < row.end; ++c) {
+          const WeightCell& cell = rowCells_[c];
+          const auto word = static_cast<std::uint32_t>(cell.word.size()), capitalized = static_cast<std::uint32_t>(cell.capitalized.size());
+          key.append(reinterpret_cast<const char*>(&cell.weight), sizeof cell.weight);
+          key.append(reinterpret_cast<const char*>(&word), sizeof word).append(cell.word);
+          key.append(reinterpret_cast<const char*>(&capitalized), sizeof capitalized).append(cell.capitalized);
+        }
       }
       const std::uint64_t hash = QuickHash(key);
       const RowSumCache::Row* kept = rowSums.Find(key, hash);
@@ -1283,18 +1295,27 @@ class StatementScorer {
     if (best != 0) {
       // The best of all are among the best of each range, each range's in
       // order: the first of the ranges' firsts is taken until there are
-      // enough (few ranges, so each is looked at).
+      // enough, the ranges kept in a heap by their first not taken.
       sums.best.clear();
       std::vector<std::size_t>& head = sums.bestHeads;
       head.assign(tasks, 0);
-      while (sums.best.size() < best) {
-        std::size_t first = tasks;
-        for (std::size_t task = 0; task < tasks; ++task)
-          if (head[task] < sums.rangeBest[task].size() &&
-              (first == tasks || RanksBefore(sums.rangeBest[task][head[task]], sums.rangeBest[first][head[first]])))
-            first = task;
-        if (first == tasks) break;
+      std::vector<std::uint32_t>& heap = sums.bestHeap;
+      heap.clear();
+      for (std::size_t task = 0; task < tasks; ++task)
+        if (!sums.rangeBest[task].empty()) heap.push_back(static_cast<std::uint32_t>(task));
+      // The heap's top is the range whose first ranks before all others'.
+      const auto later = [&](std::uint32_t a, std::uint32_t b) {
+        return RanksBefore(sums.rangeBest[b][head[b]], sums.rangeBest[a][head[a]]);
+      };
+      std::make_heap(heap.begin(), heap.end(), later);
+      while (sums.best.size() < best && !heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const std::uint32_t first = heap.back();
         sums.best.push_back(sums.rangeBest[first][head[first]++]);
+        if (head[first] < sums.rangeBest[first].size())
+          std::push_heap(heap.begin(), heap.end(), later);
+        else
+          heap.pop_back();
       }
     }
     sums.unjoined = 0;
@@ -1557,6 +1578,7 @@ class StatementScorer {
           const std::span<const WeightCell> cells = weights.Row(row);
           if (split && weightsAtLeastZero && cells.size() >= kRowSumFrom && rows_.size() < kMostRowSums) {
             AddRow(kWeightPart, cells, kWeightCap);
+            rows_.back().source = {weights.Source(row), weights.MessageWord(row), 0};
             continue;
           }
           for (const WeightCell& cell : cells)
@@ -1573,7 +1595,8 @@ class StatementScorer {
             }
           const std::size_t scoring = rowCells_.size() - from;
           if (split && scoring >= kRowSumFrom && magnitude < 0x1p15 && rows_.size() < kMostRowSums) {
-            rows_.push_back({kChipPart, from, rowCells_.size()});
+            // The trivial texts choose which of the row's cells score.
+            rows_.push_back({kChipPart, from, rowCells_.size(), {chip.Source(row), chip.MessageWord(row), trivialVersion_}});
             rowsMagnitude_ += magnitude;
             continue;
           }
@@ -1601,7 +1624,7 @@ class StatementScorer {
   void AddRow(ScorePart part, std::span<const WeightCell> cells, double cap) {
     const std::size_t from = rowCells_.size();
     rowCells_.insert(rowCells_.end(), cells.begin(), cells.end());
-    rows_.push_back({part, from, rowCells_.size()});
+    rows_.push_back({part, from, rowCells_.size(), {}});
     rowsMagnitude_ += cap;
   }
 
@@ -1615,6 +1638,7 @@ class StatementScorer {
     trivial_.assign(g_trivString);
     trivial_.append(g_trivString2);
     trivial_.append(g_trivString3);
+    trivialVersion_ = NewStateVersion();
     trivialGroups_.reset();
     const std::string_view text = trivial_;
     for (std::size_t i = 0; i + 3 <= text.size(); ++i) trivialGroups_[GroupOf(text.substr(i, 3))] = true;
@@ -1742,6 +1766,7 @@ class StatementScorer {
   std::array<std::vector<int>, kPartCount> groupOfText_;  // by part and text id: its group, or -1
   std::array<int, kPartCount> emptyGroup_{};              // by part: the group of the empty word, or -1
   Text trivial_, capitalised_;                            // scratch
+  std::uint64_t trivialVersion_ = NewStateVersion();     // another for each other trivial_
   static constexpr int kTrivialGroupBits = 15;
   std::bitset<std::size_t{1} << kTrivialGroupBits> trivialGroups_;  // of trivial_, by GroupOf
   std::vector<std::pair<int, int>> links_;  // (text id, group)
@@ -1768,6 +1793,13 @@ class StatementScorer {
   struct Row {
     ScorePart part;
     std::size_t begin, end;
+    // What makes its cells, when its pass knows: then they are not read to
+    // know the row again.
+    struct Source {
+      WeightTableSet::RowSource pass;
+      std::string_view word;
+      std::uint64_t filter = 0;  // the version of what picks the scoring cells
+    } source;
   };
   std::vector<Row> rows_;
   std::vector<WeightCell> rowCells_;

@@ -230,6 +230,9 @@ template <typename Form>
 void CollectWeights(const VersionedText& source, std::string_view message, WeightTableSet& set,
                     EntryIndex& index, std::mutex& indexMutex) {
   set.Clear();
+  // Taken before the text is read: a change while it is read gives it
+  // another one, and the rows are then not said to come from this one.
+  const std::uint64_t version = source.Version();
   const std::string_view text = source;
   if (text.empty()) return;
   try {
@@ -258,6 +261,7 @@ void CollectWeights(const VersionedText& source, std::string_view message, Weigh
     for (int row = 0; row < rows; ++row) {
       const Text word = LowerCopy(words[row]);
       set.StartRow(word);
+      const std::size_t rowFrom = from;
       // A row that starts at the text's beginning depends on its word alone.
       std::optional<EntryIndex::Row> kept;
       if (indexed && from == 0) kept = index.KeptRow(word);
@@ -302,8 +306,10 @@ void CollectWeights(const VersionedText& source, std::string_view message, Weigh
         if (keep) index.KeepRow(word, *kept);
       }
       set.AddCells(kept->cells, kept->words);
+      set.SetSource({version, rowFrom});
       from = kept->nextFrom;
     }
+    if (source.Version() != version) set.ForgetSources();
   } catch (const std::exception&) {
     // The rows collected so far stay and are scored.
   }
@@ -320,6 +326,7 @@ void WeightTableSet::Clear() {
 void WeightTableSet::StartRow(std::string_view messageWord) {
   messageWords_[rowCount_].assign(messageWord);
   rowBegin_[rowCount_] = used_;
+  sources_[rowCount_] = {};
   ++rowCount_;
 }
 

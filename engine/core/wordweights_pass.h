@@ -99,6 +99,19 @@ class WeightTableSet {
   void StartRow(std::string_view messageWord);
   void AddCells(std::span<const WeightPiece> pieces, std::string_view words);
 
+  // Where a whole row came from: a pass over the same version of its text
+  // that starts looking at the same place for the same word finds the same
+  // cells, so a row can be known again without reading them. A version of 0
+  // says nothing is known (a row cut short, or filled by hand).
+  struct RowSource {
+    std::uint64_t version = 0;
+    std::uint64_t from = 0;
+  };
+  const RowSource& Source(int row) const { return sources_[row]; }
+  // For the row started last, once its cells are in.
+  void SetSource(RowSource source) { sources_[rowCount_ - 1] = source; }
+  void ForgetSources() { sources_.fill({}); }
+
  private:
   int RowEnd(int row) const { return row + 1 < rowCount_ ? rowBegin_[row + 1] : used_; }
   // Makes room for `more` characters in texts_, moving the cells' views
@@ -107,6 +120,7 @@ class WeightTableSet {
 
   std::array<Text, kMaxRows> messageWords_{};
   std::array<int, kMaxRows> rowBegin_{};
+  std::array<RowSource, kMaxRows> sources_{};
   int rowCount_ = 0;
   std::vector<WeightCell> cells_;  // grows to the largest fill seen, never shrinks
   int used_ = 0;

@@ -616,7 +616,9 @@ TEST_F(StatementSearch, RanksLongTablesStably) {
 // are added up as a whole and kept between turns (those of weights below 0
 // only for the chip): kept rows come back for a message again, for another
 // message that shares some of its words, for a word twice in one message,
-// and are not taken for another memory of as many statements.
+// and are not taken for another memory of as many statements, nor for the
+// same words at the same places of a weight text whose weights changed, nor
+// once other trivial words change which cells of a chip row score.
 TEST_F(StatementSearch, AgreesWithThePlainSearchOnLargeTables) {
   std::mt19937 rng(7);
   std::vector<Text> vocabulary;
@@ -658,6 +660,7 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnLargeTables) {
     for (int i = 0; i < c.statements; ++i) {
       Text s;
       for (int k = 1 + static_cast<int>(rng() % 20); k > 0; --k) s += vocabulary[rng() % vocabulary.size()] + " ";
+      if (i % 8 == 0) s += vocabulary[5000];  // the trivial word scores once it is no longer trivial
       memory.push_back(s);
     }
     zuq::g_memoryStatements = memory;
@@ -671,6 +674,13 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnLargeTables) {
     std::reverse(memory.begin(), memory.end());
     zuq::g_memoryStatements = memory;
     ExpectSameAsPlain(message, step + ", another memory");
+    for (char& ch : weights)
+      if (ch >= '0' && ch <= '9') ch = static_cast<char>('9' - (ch - '0'));
+    zuq::g_ww3Words = weights;
+    zuq::g_emotionChip = zuq::EncodeChipText(weights);
+    ExpectSameAsPlain(message, step + ", other weights in place");
+    zuq::g_trivString.clear();
+    ExpectSameAsPlain(message, step + ", no trivial word");
     if (HasFatalFailure()) return;
   }
 }
