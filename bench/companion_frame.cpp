@@ -13,7 +13,8 @@
 // then copied in from the viewport's kept background, and only the figures
 // are drawn), or it moves a little in every frame (the background drawn
 // every time); either with the kept background turned off (every frame
-// drawn whole), to compare.
+// drawn whole) or with the skin that the clothes cover drawn all the same,
+// to compare.
 //
 // Every frame is timed on its own (wall time, steady clock), besides
 // google-benchmark's mean, which one frame the machine held back inflates:
@@ -194,7 +195,8 @@ void PlaceCamera(Frame& f, bool moving, int step) {
 }
 
 // Arguments: the kept background on (1) or off (0), the camera moving (1)
-// or still (0).
+// or still (0), the skin that the clothes worn cover left out (1) or drawn
+// all the same (0).
 void BM_CompanionFrame(benchmark::State& state) {
   static Frame* frame = nullptr;
   if (!frame) {
@@ -206,8 +208,9 @@ void BM_CompanionFrame(benchmark::State& state) {
   }
   Frame& f = *frame;
   QCoreApplication::processEvents();  // the window shown and exposed
-  const bool layer = state.range(0) != 0, moving = state.range(1) != 0;
+  const bool layer = state.range(0) != 0, moving = state.range(1) != 0, skip = state.range(2) != 0;
   k::SetBackgroundLayer(layer);
+  k::SetCoveredSkinSkip(skip);
   const int copiedBefore = f.viewport->FramesFromLayer();
   int step = 0;
   std::vector<double> wall, cpu;
@@ -226,8 +229,10 @@ void BM_CompanionFrame(benchmark::State& state) {
     wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   state.SetLabel(std::string("both figures, all clothing, backdrop, ground; 640 x 480; ") +
-                 (moving ? "camera moving" : "camera still") + (layer ? "" : "; drawn whole"));
+                 (moving ? "camera moving" : "camera still") + (layer ? "" : "; drawn whole") +
+                 (skip ? "" : "; covered skin drawn"));
   k::SetBackgroundLayer(true);
+  k::SetCoveredSkinSkip(true);
   if (wall.empty()) return;
   state.counters["from_layer"] = double(f.viewport->FramesFromLayer() - copiedBefore) / double(wall.size());
   const double mean = std::accumulate(wall.begin(), wall.end(), 0.0) / double(wall.size());
@@ -243,11 +248,13 @@ void BM_CompanionFrame(benchmark::State& state) {
   state.counters["all_cpu_mean_ms"] = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / double(wall.size()) * 1e3;
 }
 BENCHMARK(BM_CompanionFrame)
-    ->ArgNames({"layer", "moving"})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({0, 0})
-    ->Args({0, 1})
+    ->ArgNames({"layer", "moving", "skip"})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 1})
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 

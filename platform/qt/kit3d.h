@@ -63,6 +63,10 @@ void SetGeneralProgramsOnly(bool on);
 // drawing it again. With this off, every frame is drawn whole (tests and
 // benchmarks compare the two).
 void SetBackgroundLayer(bool on);
+// A figure's skin that the garments it wears this frame cover is left out
+// of the frame (see MeshGroup::covered). With this off, it is drawn all the
+// same (tests and benchmarks compare the two).
+void SetCoveredSkinSkip(bool on);
 
 // Counts the pictures and fonts made and deleted so far. A presented frame
 // of pictures and words alone that equals the one on the screen, with no
@@ -181,6 +185,20 @@ struct MeshGroup {
   // towards is ever seen (a glTF material that is not double-sided): the
   // other side need not be drawn.
   bool oneSided = false;
+  // Runs of triangles (counted from the group's first) that garments worn
+  // over them cover, as a figure's file lists them, each garment by its
+  // actor's name and the number of triangles its file has: while one of
+  // them is drawn in the same frame on the same skeleton, hiding what lies
+  // behind it, the run cannot be seen and is not drawn.
+  struct Garment {
+    QString name;
+    int triangles = 0;
+  };
+  struct CoveredRun {
+    int first = 0, count = 0;
+    std::vector<Garment> by;
+  };
+  std::vector<CoveredRun> covered;
   int VertexCount() const { return int(positions.size() / 3); }
   bool Skinned() const { return !joints.empty() && joints.size() == positions.size() / 3 * 4; }
 };
@@ -556,6 +574,9 @@ class Viewport {
   // and the times that layer was kept anew from a frame drawn whole.
   int FramesFromLayer() const { return fromLayer_; }
   int LayersKept() const { return layersKept_; }
+  // The triangles of skin under the clothes worn that the frame painted
+  // last left out (SetCoveredSkinSkip).
+  int CoveredLeftOut() const { return coveredLeftOut_; }
   void Queue(DrawItem item) { queued_.push_back(std::move(item)); }
   void Clear();
   // Shows the queued frame now (paints the widget when it is visible).
@@ -574,6 +595,7 @@ class Viewport {
   int presented_ = 0;
   quint64 shownChanges_ = 0;  // PictureAndFontChanges() when `shown_` was presented
   int fromLayer_ = 0, layersKept_ = 0;
+  int coveredLeftOut_ = 0;
   friend class ViewportWidget;
 };
 

@@ -98,10 +98,44 @@ int GroupNumber(const aiMesh* mesh, const aiScene* scene, int index) {
   return ok ? n : index;
 }
 
+// What a glTF file says of its meshes besides what assimp reads: by mesh
+// name, the runs of triangles that garments cover (its extras' "coveredBy":
+// first triangle, count, and the garments by name and triangles).
+using CoveredRuns = std::map<QString, std::vector<MeshGroup::CoveredRun>>;
+
+CoveredRuns ReadCoveredRuns(const QJsonObject& gltf) {
+  CoveredRuns runs;
+  for (const QJsonValue& m : gltf.value(QLatin1String("meshes")).toArray()) {
+    const QJsonObject mesh = m.toObject();
+    // One primitive is one part of the name assimp gives it; a mesh of
+    // several is named otherwise, and its runs are not known to belong.
+    if (mesh.value(QLatin1String("primitives")).toArray().size() != 1) continue;
+    std::vector<MeshGroup::CoveredRun> list;
+    for (const QJsonValue& r : mesh.value(QLatin1String("extras")).toObject().value(QLatin1String("coveredBy")).toArray()) {
+      const QJsonObject run = r.toObject();
+      MeshGroup::CoveredRun c;
+      const double first = run.value(QLatin1String("first")).toDouble(-1), count = run.value(QLatin1String("count")).toDouble(-1);
+      if (!(first >= 0 && first < 1e9 && count > 0 && count < 1e9)) continue;
+      c.first = int(first);
+      c.count = int(count);
+      for (const QJsonValue& by : run.value(QLatin1String("by")).toArray()) {
+        const QString name = by.toObject().value(QLatin1String("name")).toString();
+        const double triangles = by.toObject().value(QLatin1String("triangles")).toDouble(-1);
+        if (!name.isEmpty() && triangles >= 0 && triangles < 1e9) c.by.push_back({name, int(triangles)});
+      }
+      if (!c.by.empty()) list.push_back(std::move(c));
+    }
+    if (!list.empty()) runs[mesh.value(QLatin1String("name")).toString()] = std::move(list);
+  }
+  return runs;
+}
+
 // `materials` is the number of materials a glTF file gives itself (which
-// say which sides of its triangles are seen), 0 for any other file.
-const aiScene* Import(Assimp::Importer& importer, const QString& file, int& materials) {
+// say which sides of its triangles are seen), 0 for any other file;
+// `covered` what it says of covered triangles.
+const aiScene* Import(Assimp::Importer& importer, const QString& file, int& materials, CoveredRuns& covered) {
   materials = 0;
+  covered.clear();
   const QString path = ResolveFile(file);
   QFile f(path);
   if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) {
@@ -121,7 +155,9 @@ const aiScene* Import(Assimp::Importer& importer, const QString& file, int& mate
       if (bytes.size() >= 20) std::memcpy(&length, bytes.constData() + 12, 4);
       json = bytes.size() >= 20 && length <= quint32(bytes.size() - 20) ? bytes.mid(20, int(length)) : QByteArray();
     }
-    materials = int(QJsonDocument::fromJson(json).object().value(QLatin1String("materials")).toArray().size());
+    const QJsonObject gltf = QJsonDocument::fromJson(json).object();
+    materials = int(gltf.value(QLatin1String("materials")).toArray().size());
+    covered = ReadCoveredRuns(gltf);
   }
   const aiScene* scene = importer.ReadFileFromMemory(bytes.constData(), size_t(bytes.size()),
                                                      aiProcess_Triangulate | aiProcess_FlipUVs, hint);
@@ -244,7 +280,10 @@ quint64 Mesh::NextRevision() { return g_revision++; }
 // A part is one-sided when its material is one of the glTF file's own
 // (assimp adds its default after them) and is not double-sided. A file that
 // does not say keeps both sides drawn, as every other kind of file.
-static std::vector<MeshGroup> ReadGroups(const aiScene* scene, const SkeletonData* skeleton, int materials) {
+// A part's covered runs are kept when each of its faces became a triangle
+// of the group and every run lies within them.
+static std::vector<MeshGroup> ReadGroups(const aiScene* scene, const SkeletonData* skeleton, int materials,
+                                         const CoveredRuns& covered = {}) {
   std::vector<MeshGroup> groups;
   for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
     const aiMesh* m = scene->mMeshes[i];
@@ -252,6 +291,7 @@ static std::vector<MeshGroup> ReadGroups(const aiScene* scene, const SkeletonDat
     if (number < 0 || number > 255) continue;
     if (int(groups.size()) <= number) groups.resize(size_t(number) + 1);
     MeshGroup& g = groups[size_t(number)];
+    const int before = g.VertexCount() / 3;
     // A group is one-sided only when every part of it is.
     int twoSided = 1;
     if (int(m->mMaterialIndex) < materials && m->mMaterialIndex < scene->mNumMaterials &&
@@ -306,6 +346,15 @@ static std::vector<MeshGroup> ReadGroups(const aiScene* scene, const SkeletonDat
         if (total <= 0) g.weights[g.weights.size() - 4] = 1;
       }
     }
+    const auto runs = covered.find(QString::fromUtf8(m->mName.C_Str()));
+    if (runs == covered.end() || g.VertexCount() / 3 - before != int(m->mNumFaces)) continue;
+    if (std::any_of(runs->second.begin(), runs->second.end(),
+                    [m](const MeshGroup::CoveredRun& r) { return qint64(r.first) + r.count > qint64(m->mNumFaces); }))
+      continue;
+    for (MeshGroup::CoveredRun r : runs->second) {
+      r.first += before;
+      g.covered.push_back(std::move(r));
+    }
   }
   return groups;
 }
@@ -313,9 +362,10 @@ static std::vector<MeshGroup> ReadGroups(const aiScene* scene, const SkeletonDat
 bool Mesh::Load(const QString& file) {
   Assimp::Importer importer;
   int materials = 0;
-  const aiScene* scene = Import(importer, file, materials);
+  CoveredRuns covered;
+  const aiScene* scene = Import(importer, file, materials, covered);
   if (!scene) return false;
-  std::vector<MeshGroup> groups = ReadGroups(scene, nullptr, materials);
+  std::vector<MeshGroup> groups = ReadGroups(scene, nullptr, materials, covered);
   // Textures set before a reload stay on their groups.
   for (size_t i = 0; i < groups.size() && i < groups_.size(); ++i) groups[i].texture = groups_[i].texture;
   groups_ = std::move(groups);
@@ -354,10 +404,11 @@ Actor::~Actor() = default;
 bool Actor::Load(const QString& file) {
   Assimp::Importer importer;
   int materials = 0;
-  const aiScene* scene = Import(importer, file, materials);
+  CoveredRuns covered;
+  const aiScene* scene = Import(importer, file, materials, covered);
   if (!scene) return false;
   std::shared_ptr<SkeletonData> skeleton = ReadSkeleton(scene);
-  std::vector<MeshGroup> groups = ReadGroups(scene, skeleton.get(), materials);
+  std::vector<MeshGroup> groups = ReadGroups(scene, skeleton.get(), materials, covered);
   for (size_t i = 0; i < groups.size() && i < groups_.size(); ++i) groups[i].texture = groups_[i].texture;
 
   // Morph targets of the file, in the order of the first part that has

@@ -29,7 +29,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "qt/kit3d.h"
@@ -145,6 +147,7 @@ constexpr int kMaxBones = 48;
 
 bool g_generalOnly = false;
 bool g_backgroundLayer = true;
+bool g_coveredSkip = true;
 
 glm::vec4 Unpack(quint32 c) {
   return {float((c >> 16) & 255) / 255.0f, float((c >> 8) & 255) / 255.0f, float(c & 255) / 255.0f,
@@ -464,6 +467,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     paintedSize_ = size();
     paintedLookKnown_ = LookOf(owner_->Shown(), paintedLook_);
     const std::vector<const DrawItem*> ordered = Ordered(owner_->Shown());
+    FindWorn(owner_->Shown());
+    owner_->coveredLeftOut_ = 0;
     // The still background: its pixels and depths as kept, or drawn (and
     // kept, the second time running that it is drawn the same: a camera
     // that moves every frame costs no copies).
@@ -720,6 +725,12 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
       bool always = false;  // skinned: its bones move it out of the box
     };
     std::vector<Run> runs;
+    // The groups' covered runs (MeshGroup::covered) in indices, by first.
+    struct Covered {
+      GLsizei first = 0, count = 0;
+      std::vector<MeshGroup::Garment> by;
+    };
+    std::vector<Covered> covered;
   };
 
   // Whether each group is a closed surface: corners at the same place
@@ -948,6 +959,20 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     draw(from, to - from);
   }
 
+  // DrawInView for the indices [first, first + count) but the ranges the
+  // draw's garments cover (CoveredNow).
+  void DrawUncovered(const CachedShape& c, GLsizei first, GLsizei count, const glm::mat4& mvp, bool cull,
+                     const std::vector<char>* beyond, bool wantBeyond) {
+    const GLsizei end = first + count;
+    GLsizei at = first;
+    for (const auto& [from, n] : covered_) {
+      if (from + n <= at || from >= end) continue;
+      if (from > at) DrawInView(c, at, from - at, mvp, cull, beyond, wantBeyond);
+      at = std::max(at, from + n);
+    }
+    if (at < end) DrawInView(c, at, end - at, mvp, cull, beyond, wantBeyond);
+  }
+
   void DropShape(CachedShape& shape) {
     if (shape.buffers[0]) glDeleteBuffers(6, shape.buffers);
     std::fill(std::begin(shape.buffers), std::end(shape.buffers), 0u);
@@ -1068,6 +1093,15 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     }
     std::vector<quint32> indices;
     Weld(groups, c, indices);
+    // Corners become indices one for one, in their order (Weld).
+    c.covered.clear();
+    for (size_t gi = 0; gi < groups.size(); ++gi)
+      for (const MeshGroup::CoveredRun& r : groups[gi].covered) {
+        const qint64 from = qint64(r.first) * 3, to = std::min(qint64(c.groups[gi].count), from + qint64(r.count) * 3);
+        if (r.first >= 0 && from < to) c.covered.push_back({GLsizei(c.groups[gi].first + from), GLsizei(to - from), r.by});
+      }
+    std::sort(c.covered.begin(), c.covered.end(),
+              [](const CachedShape::Covered& a, const CachedShape::Covered& b) { return a.first < b.first; });
     Gather(groups, c);
     Runs(c);
     Facing(groups, c);
@@ -1161,6 +1195,73 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     for (const MeshGroup& g : mesh.Shape())
       if (g.VertexCount() && !OpaqueTexture(g.texture)) return false;
     return true;
+  }
+
+  // Whether a mesh hides whatever lies behind every pixel it draws: it
+  // writes its depths, and each of its fragments is drawn, wholly opaque
+  // where it blends (its material's alpha and every texel's one, above
+  // any cut).
+  bool HidesAll(const Mesh& mesh) {
+    if (!mesh.DepthWrite()) return false;
+    if (!mesh.AlphaTest() && !mesh.Blending()) return true;
+    const Material& m = Materials::Shared().Get(mesh.MaterialId());
+    const float alpha = m.diffuse.a * m.opacity;
+    if (!(alpha >= 1) || (mesh.AlphaTest() && !(1 > float(mesh.AlphaRef()) / 255.0f))) return false;
+    for (const MeshGroup& g : mesh.Shape())
+      if (g.VertexCount() && !OpaqueTexture(g.texture)) return false;
+    return true;
+  }
+
+  // The skeleton an actor is drawn with: the one it follows, else its own.
+  static const Actor* SkeletonOf(const Actor* a) { return a && a->Following() ? a->Following() : a; }
+
+  // The garments that cover skin this frame: each actor drawn that hides
+  // all behind it, by name and its number of triangles, with the skeleton
+  // it is drawn on and the part of the frame (between clears) it is drawn
+  // in. Drawn where its figure stands, on the same bones, it covers what
+  // its figure's file says of a garment of that name made so.
+  struct Wearing {
+    int part;
+    const Actor* skeleton;
+    QString name;
+    int triangles;
+    bool operator<(const Wearing& o) const {
+      return std::tie(part, skeleton, name, triangles) < std::tie(o.part, o.skeleton, o.name, o.triangles);
+    }
+  };
+  void FindWorn(const std::vector<DrawItem>& items) {
+    worn_.clear();
+    partOf_.assign(items.size(), 0);
+    if (!g_coveredSkip) return;
+    int part = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const DrawItem& item = items[i];
+      if (item.kind == DrawItem::Clear) ++part;
+      partOf_[i] = part;
+      const auto* actor = item.kind == DrawItem::Model && !item.placed ? dynamic_cast<const Actor*>(item.mesh) : nullptr;
+      if (!actor || !HidesAll(*actor)) continue;
+      int triangles = 0;
+      for (const MeshGroup& g : actor->Groups()) triangles += g.VertexCount() / 3;
+      if (triangles > 0) worn_.insert({part, SkeletonOf(actor), actor->Name(), triangles});
+    }
+  }
+
+  // The index ranges of a model item's covered runs that a garment worn
+  // in the same part of the frame on the same skeleton covers, by first.
+  void CoveredNow(const DrawItem& item, const CachedShape& c, std::vector<std::pair<GLsizei, GLsizei>>& out) {
+    out.clear();
+    if (!g_coveredSkip || c.covered.empty() || item.placed || worn_.empty()) return;
+    const auto* actor = dynamic_cast<const Actor*>(item.mesh);
+    const std::vector<DrawItem>& items = owner_->Shown();
+    if (!actor || items.empty() || &item < items.data() || &item >= items.data() + items.size()) return;
+    const int part = partOf_[size_t(&item - items.data())];
+    const Actor* skeleton = SkeletonOf(actor);
+    for (const CachedShape::Covered& r : c.covered)
+      for (const MeshGroup::Garment& by : r.by)
+        if (by.name != actor->Name() && worn_.count({part, skeleton, by.name, by.triangles})) {
+          out.push_back({r.first, r.count});
+          break;
+        }
   }
 
   // The rectangle of the surface's pixels that a model item may draw, from
@@ -1538,6 +1639,8 @@ void main() { colour = texture(uTexture, uUv); }
     const std::vector<MeshGroup>& shape = mesh.Shape();
     const CachedShape& cached = ShapeOf(mesh);
     if (!cached.buffers[0]) return;
+    CoveredNow(item, cached, covered_);
+    for (const auto& [from, n] : covered_) owner_->coveredLeftOut_ += n / 3;
     const size_t groups = std::min(shape.size(), cached.groups.size());
     auto textureOf = [&](size_t g) { return shape[g].texture ? TextureOf(shape[g].texture) : 0u; };
     unsigned flags = plain ? kPlain : mesh.AlphaTest() ? 0u : kSolid;
@@ -1715,12 +1818,12 @@ void main() { colour = texture(uTexture, uUv); }
       glBindTexture(GL_TEXTURE_2D, tex);
       glUniform1i(p->Loc(this, "uSkinned"), skinned);
       // A backdrop is moved to the far plane after the view's test.
-      DrawInView(cached, g.first, count, viewProj * model, !far, beyond.empty() ? nullptr : &beyond, false);
+      DrawUncovered(cached, g.first, count, viewProj * model, !far, beyond.empty() ? nullptr : &beyond, false);
       if (unreached) {
         glUseProgram(unreached->id);
         glUniform1i(unreached->Loc(this, "uTextured"), tex != 0);
         glUniform1i(unreached->Loc(this, "uSkinned"), skinned);
-        DrawInView(cached, g.first, count, viewProj * model, !far, &beyond, true);
+        DrawUncovered(cached, g.first, count, viewProj * model, !far, &beyond, true);
         glUseProgram(p->id);
       }
     }
@@ -2069,10 +2172,14 @@ void main() { colour = texture(uTexture, uUv); }
   bool paintedLookKnown_ = false;
   bool AtFarPlane(const DrawItem& item) const { return std::find(far_.begin(), far_.end(), &item) != far_.end(); }
   std::vector<char> beyond_;          // a draw's runs beyond the lamp's reach
+  std::set<Wearing> worn_;            // see FindWorn
+  std::vector<int> partOf_;           // each item's part of the frame
+  std::vector<std::pair<GLsizei, GLsizei>> covered_;  // a draw's covered index ranges
 };
 
 void SetGeneralProgramsOnly(bool on) { g_generalOnly = on; }
 void SetBackgroundLayer(bool on) { g_backgroundLayer = on; }
+void SetCoveredSkinSkip(bool on) { g_coveredSkip = on; }
 
 void Viewport::MakeWidget() {
   if (host_ && OpenGLAvailable()) widget_ = new ViewportWidget(this, host_);

@@ -9,7 +9,8 @@
 //
 // Bodies are built from ellipsoids and tubes, each carried by one bone.
 // Faces no one sees are left out: those inside another part in every pose
-// the figure takes, and skin under clothing the figure always wears.
+// the figure takes, and skin under clothing the figure always wears. A body
+// also lists, run by run, the skin that each garment covers while worn.
 // Models are binary glTF 2.0 written byte for byte the same on every run
 // (no times, no machine data; the JSON's keys come out sorted).
 //
@@ -189,10 +190,22 @@ V3 InAxes(const Part& part, V3 p) {
   return {Dot(d, Cross(a[1], a[2])) / det, Dot(a[0], Cross(d, a[2])) / det, Dot(a[0], Cross(a[1], d)) / det};
 }
 
+// A garment's shell of one part: the part's axes grown, cut by the shell's
+// own `keep` (none: all of it), worn by the garment numbered `garment`.
+struct Shell {
+  int garment = 0;
+  std::array<V3, 3> axes;
+  std::function<bool(V3)> keep;
+};
+
 // Appends the part's vertices and the corners of its kept triangles: those
-// that `keep` lets through and `hidden` (when given) does not claim.
+// that `keep` lets through and `hidden` (when given) does not claim. With
+// `worn`, each kept triangle's covering garments go to `coveredBy` (one bit
+// per garment number): those whose shell of the part covers it as the
+// part's own covers cover what is left out.
 void Triangulate(const Part& part, std::vector<Vertex>& out, std::vector<quint32>& corners,
-                 const std::function<bool(V3, V3, V3)>& hidden = nullptr) {
+                 const std::function<bool(V3, V3, V3)>& hidden = nullptr, const std::vector<Shell>* worn = nullptr,
+                 std::vector<quint64>* coveredBy = nullptr) {
   std::vector<std::vector<Vertex>> grid;
   if (part.tube.empty()) {
     for (int i = 0; i <= part.rings; ++i) {
@@ -241,29 +254,42 @@ void Triangulate(const Part& part, std::vector<Vertex>& out, std::vector<quint32
     }
   const quint32 first = quint32(out.size());
   const size_t width = grid.empty() ? 0 : grid[0].size();
-  // The cells (i, j) that every cover's shell keeps over the part.
-  std::vector<std::vector<bool>> covered;
+  // The cells (i, j) that a shell keeps over the part: those whose four
+  // corners, carried out to the shell, it keeps (a shell without a cut
+  // keeps all).
+  using Cells = std::vector<std::vector<bool>>;
+  auto keptOver = [&](const std::array<V3, 3>& grown, const std::function<bool(V3)>& keep, Cells& covered) {
+    if (!keep) return;
+    auto shellAt = [&](size_t i, size_t j) {
+      const V3 t = InAxes(part, grid[i][j].p);
+      return part.centre + grown[0] * t.x + grown[1] * t.y + grown[2] * t.z;
+    };
+    for (size_t i = 0; i + 1 < grid.size(); ++i)
+      for (size_t j = 0; j + 1 < width; ++j)
+        if (!(keep(shellAt(i, j)) && keep(shellAt(i + 1, j)) && keep(shellAt(i + 1, j + 1)) && keep(shellAt(i, j + 1))))
+          covered[i][j] = false;
+  };
+  // The cells that every one of the part's own covers keeps.
+  Cells covered;
   if (!part.covers.empty() && part.tube.empty()) {
     covered.assign(grid.size(), std::vector<bool>(width, true));
     for (const Part::Cover& cover : part.covers) {
-      if (!cover.keep) continue;
       std::array<V3, 3> grown;
       for (int k = 0; k < 3; ++k)
         grown[size_t(k)] = part.axis[k] * (1 + cover.grow / std::sqrt(Dot(part.axis[k], part.axis[k])));
-      auto shellAt = [&](size_t i, size_t j) {
-        const V3 t = InAxes(part, grid[i][j].p);
-        return part.centre + grown[0] * t.x + grown[1] * t.y + grown[2] * t.z;
-      };
-      for (size_t i = 0; i + 1 < grid.size(); ++i)
-        for (size_t j = 0; j + 1 < width; ++j)
-          if (!(cover.keep(shellAt(i, j)) && cover.keep(shellAt(i + 1, j)) && cover.keep(shellAt(i + 1, j + 1)) &&
-                cover.keep(shellAt(i, j + 1))))
-            covered[i][j] = false;
+      keptOver(grown, cover.keep, covered);
     }
   }
+  // The cells each worn shell keeps.
+  std::vector<Cells> wornCells;
+  if (worn && part.tube.empty())
+    for (const Shell& s : *worn) {
+      wornCells.emplace_back(grid.size(), std::vector<bool>(width, true));
+      keptOver(s.axes, s.keep, wornCells.back());
+    }
   // A cell is hidden when it and the cells around it are covered, so that
   // no edge of a shell lets the eye past it into the opening.
-  auto hiddenCell = [&](size_t i, size_t j) {
+  auto hiddenIn = [&](const Cells& covered, size_t i, size_t j) {
     if (covered.empty()) return false;
     const size_t cells = width - 1;
     for (size_t ii = i > 0 ? i - 1 : 0; ii <= i + 1 && ii + 1 < grid.size(); ++ii)
@@ -271,6 +297,7 @@ void Triangulate(const Part& part, std::vector<Vertex>& out, std::vector<quint32
         if (!covered[ii][(j + dj) % cells]) return false;
     return true;
   };
+  auto hiddenCell = [&](size_t i, size_t j) { return hiddenIn(covered, i, j); };
   for (const auto& row : grid) out.insert(out.end(), row.begin(), row.end());
   auto index = [&](size_t i, size_t j) { return first + quint32(i * width + j); };
   for (size_t i = 0; i + 1 < grid.size(); ++i)
@@ -286,6 +313,12 @@ void Triangulate(const Part& part, std::vector<Vertex>& out, std::vector<quint32
         if (Dot(e, e) < 1e-14) continue;  // a pole's empty corner
         if (hidden && hidden(a.p, b.p, c.p)) continue;
         for (int k : tri) corners.push_back(index(ii[size_t(k)], jj[size_t(k)]));
+        if (coveredBy) {
+          quint64 by = 0;
+          for (size_t k = 0; k < wornCells.size(); ++k)
+            if (hiddenIn(wornCells[k], i, j)) by |= quint64(1) << (*worn)[k].garment;
+          coveredBy->push_back(by);
+        }
       }
     }
 }
@@ -517,6 +550,56 @@ std::vector<Pose> Poses(const std::vector<Bone>& bones, const std::vector<Clip>&
   return poses;
 }
 
+// Whether no morph target of its piece moves a part.
+bool Still(const Part& p, const Piece& of, const std::map<std::string, Morph>& morphs) {
+  std::vector<Vertex> verts;
+  std::vector<quint32> corners;
+  Triangulate(p, verts, corners);
+  for (const std::string& m : of.morphs) {
+    const auto it = morphs.find(m);
+    if (it == morphs.end()) continue;
+    for (const Vertex& v : verts) {
+      const V3 d = it->second(v) - v.p;
+      if (Dot(d, d) > 1e-18) return false;
+    }
+  }
+  return true;
+}
+
+// For each part of a body, the shells of it that the figure's garments
+// have: a garment's part made from it (same tag, bone, centre and faces),
+// grown on every axis, that no morph target of the garment moves. Parts of
+// the body that its own morph targets move have none: a shape weighted
+// away from the file's might leave its shell. Garments are numbered by
+// their place among those that have any shell (`names`).
+std::vector<std::vector<Shell>> ShellsOf(const Piece& body, const std::vector<const Piece*>& garments,
+                                         const std::map<std::string, Morph>& morphs, std::vector<std::string>& names) {
+  std::vector<std::vector<Shell>> shells(body.parts.size());
+  names.clear();
+  auto length = [](V3 a) { return std::sqrt(Dot(a, a)); };
+  for (const Piece* g : garments) {
+    bool any = false;
+    for (const Part& s : g->parts) {
+      if (!s.tube.empty() || !Still(s, *g, morphs)) continue;
+      for (size_t i = 0; i < body.parts.size(); ++i) {
+        const Part& p = body.parts[i];
+        if (!p.tube.empty() || s.tag != p.tag || s.bone != p.bone || s.rings != p.rings || s.segments != p.segments)
+          continue;
+        const V3 d = s.centre - p.centre;
+        if (Dot(d, d) != 0) continue;
+        bool grown = true;
+        for (int k = 0; k < 3; ++k) grown = grown && length(s.axis[k]) > length(p.axis[k]);
+        if (!grown || !Still(p, body, morphs)) continue;
+        if (!any && names.size() >= 64) return shells;  // one bit per garment
+        if (!any) names.push_back(g->file);
+        any = true;
+        shells[i].push_back({int(names.size()) - 1, {s.axis[0], s.axis[1], s.axis[2]}, s.keep});
+      }
+    }
+  }
+  return shells;
+}
+
 // For each part of a piece, what claims its faces that lie inside another
 // part: a closed ellipsoid of the same piece that no morph target changes.
 // When the two bones keep their places to each other in every clip (joined
@@ -546,20 +629,7 @@ std::vector<std::function<bool(V3, V3, V3)>> BuriedFaces(const Piece& piece, con
   };
   // Whether no morph target of its piece moves a part, and whether it is a
   // closed ellipsoid.
-  auto still = [&](const Part& p, const Piece& of) {
-    std::vector<Vertex> verts;
-    std::vector<quint32> corners;
-    Triangulate(p, verts, corners);
-    for (const std::string& m : of.morphs) {
-      const auto it = morphs.find(m);
-      if (it == morphs.end()) continue;
-      for (const Vertex& v : verts) {
-        const V3 d = it->second(v) - v.p;
-        if (Dot(d, d) > 1e-18) return false;
-      }
-    }
-    return true;
-  };
+  auto still = [&](const Part& p, const Piece& of) { return Still(p, of, morphs); };
   auto closed = [&](const Part& p) {
     std::vector<Vertex> verts;
     std::vector<quint32> kept, all;
@@ -631,8 +701,18 @@ std::vector<std::function<bool(V3, V3, V3)>> BuriedFaces(const Piece& piece, con
 
 // `lift` raises the whole figure above its own origin (negative: below).
 // `base` is the figure's body, which is drawn whatever it wears.
+// A body (`piece` is `base`) also says which of its triangles each garment
+// among `garments` covers: triangles that the same garments cover follow
+// each other in its groups, and each such run is listed in the group's
+// mesh extras under "coveredBy" (first triangle, count, and the garments,
+// each by name and the number of triangles its file has, as `triangles`
+// gives it, so that a garment's file made otherwise covers nothing): a
+// renderer may leave a run out while one of them is worn and hides what
+// lies behind it. `written` receives the number of triangles written.
 QByteArray WritePiece(const Piece& piece, const Piece* base, const std::vector<Bone>& bones, double height, double lift,
-                      const std::map<std::string, Morph>& morphs, const std::vector<Clip>& clips) {
+                      const std::map<std::string, Morph>& morphs, const std::vector<Clip>& clips,
+                      const std::vector<const Piece*>& garments, const std::map<std::string, size_t>& triangles,
+                      size_t& written) {
   Glb glb;
   QJsonArray nodes;
   auto worldRot = [&](int b) { return RestRotation(bones, b); };
@@ -666,12 +746,47 @@ QByteArray WritePiece(const Piece& piece, const Piece* base, const std::vector<B
   const std::vector<std::function<bool(V3, V3, V3)>> hidden =
       BuriedFaces(piece, base, bones, morphs, clips, height, lift);
   std::map<int, bool> open;
+  const bool body = &piece == base;
+  std::vector<std::string> wearers;
+  const std::vector<std::vector<Shell>> shells =
+      body ? ShellsOf(piece, garments, morphs, wearers) : std::vector<std::vector<Shell>>(piece.parts.size());
+  std::map<int, std::vector<quint64>> coveredBy;  // per triangle, one bit per garment
   for (size_t i = 0; i < piece.parts.size(); ++i) {
-    Triangulate(piece.parts[i], groups[piece.parts[i].group], corners[piece.parts[i].group], hidden[i]);
-    open[piece.parts[i].group] = open[piece.parts[i].group] || piece.parts[i].open;
+    const int g = piece.parts[i].group;
+    Triangulate(piece.parts[i], groups[g], corners[g], hidden[i], &shells[i], &coveredBy[g]);
+    open[g] = open[g] || piece.parts[i].open;
+  }
+  // The triangles of each group in runs of the same covering garments,
+  // those no garment covers first, each run in the order made.
+  std::map<int, QJsonArray> runs;
+  for (auto& [group, by] : coveredBy) {
+    std::vector<quint32>& c = corners[group];
+    std::vector<size_t> order(by.size());
+    for (size_t t = 0; t < order.size(); ++t) order[t] = t;
+    std::stable_sort(order.begin(), order.end(), [&by = by](size_t a, size_t b) { return by[a] < by[b]; });
+    std::vector<quint32> sorted;
+    sorted.reserve(c.size());
+    for (size_t t : order) sorted.insert(sorted.end(), {c[t * 3], c[t * 3 + 1], c[t * 3 + 2]});
+    c = std::move(sorted);
+    for (size_t at = 0; at < order.size();) {
+      const quint64 mask = by[order[at]];
+      size_t end = at;
+      while (end < order.size() && by[order[end]] == mask) ++end;
+      if (mask) {
+        QJsonArray names;
+        for (size_t k = 0; k < wearers.size(); ++k)
+          if (mask >> k & 1)
+            names.append(QJsonObject{{"name", QString::fromStdString(wearers[k])},
+                                     {"triangles", qint64(triangles.at(wearers[k]))}});
+        runs[group].append(QJsonObject{{"first", qint64(at)}, {"count", qint64(end - at)}, {"by", names}});
+      }
+      at = end;
+    }
   }
   QJsonArray meshes, sceneNodes{0};
+  written = 0;
   for (auto& [group, all] : groups) {
+    written += corners[group].size() / 3;
     // Only the vertices a kept triangle uses, in their order, and each
     // once: the poles' and seams' copies of a vertex, whose values differ
     // by rounding at most, become one.
@@ -726,11 +841,14 @@ QByteArray WritePiece(const Piece& piece, const Piece* base, const std::vector<B
     QJsonObject primitive{
         {"attributes", attributes}, {"mode", 4}, {"indices", glb.AddCorners(corners[group])}, {"material", open[group] ? 1 : 0}};
     QJsonObject mesh{{"name", name}};
+    QJsonObject extras;
     if (!targets.isEmpty()) {
       primitive["targets"] = targets;
       mesh["weights"] = weights;
-      mesh["extras"] = QJsonObject{{"targetNames", names}};
+      extras["targetNames"] = names;
     }
+    if (!runs[group].isEmpty()) extras["coveredBy"] = runs[group];
+    if (!extras.isEmpty()) mesh["extras"] = extras;
     mesh["primitives"] = QJsonArray{primitive};
     sceneNodes.append(nodes.size());
     nodes.append(QJsonObject{{"name", name}, {"mesh", meshes.size()}, {"skin", 0}});
@@ -1354,14 +1472,23 @@ int main(int argc, char** argv) {
       pieces.push_back({"BoyMessyHair", tufts, {}});
     }
   }
-  for (const Piece& p : pieces) {
-    const bool girl = p.file.rfind("Girl", 0) == 0;
-    const Piece* base = nullptr;
-    for (const Piece& b : pieces)
-      if (b.file == (girl ? "GirlBody" : "BoyBody")) base = &b;
-    write(data + "Figures/" + QString::fromStdString(p.file) + ".glb",
-          WritePiece(p, base, bones, girl ? gh : bh, girl ? 0 : -kBoyLift, morphs, clips));
-  }
+  // The bodies last: they name the triangles of what their figure wears.
+  std::map<std::string, size_t> triangles;
+  for (const bool bodies : {false, true})
+    for (const Piece& p : pieces) {
+      const bool girl = p.file.rfind("Girl", 0) == 0;
+      const Piece* base = nullptr;
+      for (const Piece& b : pieces)
+        if (b.file == (girl ? "GirlBody" : "BoyBody")) base = &b;
+      if ((&p == base) != bodies) continue;
+      // What the figure may wear over its body: every other piece of its own.
+      std::vector<const Piece*> garments;
+      for (const Piece& g : pieces)
+        if (&g != base && (g.file.rfind("Girl", 0) == 0) == girl) garments.push_back(&g);
+      write(data + "Figures/" + QString::fromStdString(p.file) + ".glb",
+            WritePiece(p, base, bones, girl ? gh : bh, girl ? 0 : -kBoyLift, morphs, clips, garments, triangles,
+                       triangles[p.file]));
+    }
 
   // The backdrop: the inside of a wide, tall drum around the scene, its
   // picture the sky.

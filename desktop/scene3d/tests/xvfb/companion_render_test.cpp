@@ -1,11 +1,15 @@
 // The companion window as the user sees it (OpenGL under Xvfb): both
 // figures on the ground before the sky, the companion's mouth opening while
 // she speaks and closing after, her blink, a talk clip giving way to an
-// idle, and the view turning while the middle button is held.
+// idle, the view turning while the middle button is held, and the skin
+// under the clothes worn left out of the frame without changing it.
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QDir>
+
+#include <algorithm>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -212,6 +216,137 @@ TEST_F(CompanionRender, ATalkClipGivesWayToAnIdleAndTheMiddleButtonTurnsTheView)
   const EngineVector c = CharacterActor->Position() + EngineVector{0, SceneZoom, 0};
   const QPoint centre = Project(cam, c, turned.size());
   EXPECT_NEAR(centre.x(), turned.width() / 2, 3);
+}
+
+// The skin that the clothes worn cover is left out of the frame: for each
+// dressing (the first meeting's, underwear alone with the user's shorts,
+// see-through underwear and skirt, everything worn), in each pose and view,
+// the frame shows what it shows with that skin drawn, but for a handful of
+// pixels at the clothes' edges; a garment made see-through brings its skin
+// back.
+TEST_F(CompanionRender, SkinUnderTheClothesWornIsLeftOutWithoutChangingThePicture) {
+  kit3d::Materials& materials = kit3d::Materials::Shared();
+  struct Worn {
+    bool girlJeans, girlSweater, girlSneakers, girlSkirt, girlDress, girlBra, boyJeans, boyTShirt, boyJacket,
+        boySneakers, boyShoes;
+    float bra, panties, skirt, shorts;  // opacities
+  };
+  auto dress = [&](const Worn& w) {
+    GirlJeansOn = w.girlJeans;
+    GirlSweaterOn = w.girlSweater;
+    GirlSneakersOn = w.girlSneakers;
+    GirlSkirtOn = w.girlSkirt;
+    GirlDressOn = w.girlDress;
+    GirlBraOn = w.girlBra;
+    BoyJeansOn = w.boyJeans;
+    BoyTShirtOn = w.boyTShirt;
+    BoyJacketOn = w.boyJacket;
+    BoySneakersOn = w.boySneakers;
+    BoyShoesOn = w.boyShoes;
+    materials.SetOpacity(GirlBraMaterial, w.bra);
+    materials.SetOpacity(GirlPantiesMaterial, w.panties);
+    materials.SetOpacity(GirlSkirtMaterial, w.skirt);
+    materials.SetOpacity(BoyJeansHiddenMaterial, w.shorts);
+  };
+  const Worn first = {true, true, true, false, false, true, true, true, false, true, false, 1, 1, 1, 0};
+  const struct {
+    const char* name;
+    Worn worn;
+  } dressings[] = {
+      {"first meeting", first},
+      {"underwear", {false, false, false, false, false, true, false, false, false, false, false, 1, 1, 1, 1}},
+      {"see-through", {false, true, true, true, false, true, false, true, false, false, true, 0.4f, 0.3f, 0.5f, 1}},
+      {"everything", {true, true, true, true, true, true, true, true, true, true, true, 1, 1, 1, 0}},
+  };
+  const struct {
+    const char* clip;
+    float keyframe;
+  } poses[] = {{"TalkAnim1-2", 24}, {"TalkAnim1-Idle2", 40}, {"SitDown1-Idle", 30}};
+  const EngineVector herPlace = CharacterActor->Position(), hisPlace = UserCharMainActor->Position();
+  // The views: both figures, each figure near, and both from above.
+  const struct {
+    const char* name;
+    EngineVector at;
+    float up, distance, height;
+  } views[] = {{"both", herPlace + EngineVector{40, 0, 0}, 90, 1500, 0},
+               {"her", herPlace, 95, 450, 60},
+               {"him", hisPlace, 95, 450, -40},
+               {"above", herPlace + EngineVector{40, 0, 0}, 60, 700, 500}};
+  // Each frame drawn from its view, whatever the scene's orbit camera does.
+  // The frame the scene queued is painted again to compare: the figures
+  // stay as they are between two paints (the companion's look follows the
+  // camera frame by frame).
+  kit3d::Camera view = CompanionViewport->GetCamera();
+  auto shot = [&] {
+    CompanionViewport->SetCamera(view);
+    return Frame();
+  };
+  auto again = [&] {
+    CompanionViewport->SetCamera(view);
+    CompanionViewport->Present();
+    return CompanionViewport->Grab();
+  };
+  for (const auto& d : dressings) {
+    dress(d.worn);
+    for (const auto& pose : poses) {
+      for (kit3d::Actor* a : {CharacterActor, UserCharMainActor}) {
+        a->SetClip(QLatin1String(pose.clip));
+        a->Play(1);
+        a->Advance(pose.keyframe);
+        a->Play(0);
+      }
+      for (const auto& v : views) {
+        SCOPED_TRACE(testing::Message() << d.name << ", " << pose.clip << ", " << v.name);
+        view.SetPosition(v.at.x, v.at.y + v.up + v.height, v.at.z - v.distance);
+        view.SetLookAt(v.at.x, v.at.y + v.up, v.at.z);
+        shot();
+        const QImage skipped = again();
+        kit3d::SetCoveredSkinSkip(false);
+        const QImage drawn = again();
+        kit3d::SetCoveredSkinSkip(true);
+        for (kit3d::Actor* a : {CharacterActor, UserCharMainActor}) a->SetPosition(0, -5000, 0);
+        const QImage bare = again();
+        CharacterActor->SetPosition(herPlace.x, herPlace.y, herPlace.z);
+        UserCharMainActor->SetPosition(hisPlace.x, hisPlace.y, hisPlace.z);
+        ASSERT_FALSE(skipped.isNull());
+        const int figures = ChangedIn(drawn, bare, drawn.rect()), changed = ChangedIn(skipped, drawn, drawn.rect());
+        EXPECT_GT(figures, 2000);
+        EXPECT_LE(changed, std::max(3, figures / 2000)) << figures << " figure pixels";
+        if (v.name == std::string("both") && pose.keyframe == poses[0].keyframe)
+          skipped.save(QString(VEXA_BINARY_DIR) + "/scene3d-shots/covered-skin-" + QString::fromLatin1(d.name) + ".png");
+      }
+    }
+  }
+  // The sweater made see-through brings back the skin it covered: less is
+  // left out, and the picture is the one with all the skin drawn.
+  dress(first);
+  view.SetPosition(herPlace.x, herPlace.y + 155, herPlace.z - 450);
+  view.SetLookAt(herPlace.x, herPlace.y + 95, herPlace.z);
+  shot();
+  again();
+  const int underSweater = CompanionViewport->CoveredLeftOut();
+  kit3d::Actor& sweater = *GirlSweaterActor;
+  const int sheer = materials.Create(QStringLiteral("sheer sweater")), cloth = sweater.MaterialId();
+  const bool test = sweater.AlphaTest(), blend = sweater.Blending(), depth = sweater.DepthWrite();
+  const int ref = sweater.AlphaRef();
+  materials.SetDiffuse(sheer, 1, 1, 1, 1);
+  materials.SetOpacity(sheer, 0.5f);
+  sweater.SetMaterial(sheer);
+  sweater.SetAlphaMode(true, 0, true, true);
+  const QImage sheerSkipped = again();
+  const int underSheer = CompanionViewport->CoveredLeftOut();
+  kit3d::SetCoveredSkinSkip(false);
+  const QImage sheerDrawn = again();
+  kit3d::SetCoveredSkinSkip(true);
+  sweater.SetMaterial(cloth);
+  sweater.SetAlphaMode(test, ref, blend, depth);
+  EXPECT_GT(underSweater, 2000);  // both figures' skin under their clothes
+  EXPECT_LT(underSheer, underSweater - 500);
+  EXPECT_LE(ChangedIn(sheerSkipped, sheerDrawn, sheerDrawn.rect()), 3);
+  again();
+  EXPECT_EQ(CompanionViewport->CoveredLeftOut(), underSweater);
+  for (kit3d::Actor* a : {CharacterActor, UserCharMainActor}) a->SetClip(QStringLiteral("TalkAnim1-1"));
+  Aim(90, 1500);
 }
 
 TEST_F(CompanionRender, ALongReplyIsWrappedInsideTheWindow) {

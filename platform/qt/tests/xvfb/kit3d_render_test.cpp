@@ -1,7 +1,8 @@
 // The 3D kit drawing for real (OpenGL under Xvfb): a viewport on a host
 // widget shows its stretched background, a lit textured model over it, the
 // model's morph weights, a skinned model in its pose, a line in the scene
-// and a text in its font.
+// and a text in its font; a figure's skin left out only under a garment
+// worn that hides it.
 #include <array>
 #include <functional>
 
@@ -1043,4 +1044,118 @@ TEST_F(KitRender, ATextInAHugeFontShowsItsPartInTheView) {
   for (int y = 0; y < shown.height(); ++y)
     for (int x = 0; x < shown.width(); ++x) lit += qGreen(shown.pixel(x, y)) > 200;
   EXPECT_GT(lit, shown.width() * shown.height() / 10);
+}
+
+// A glTF mesh "Body0" of two squares side by side at depth -1, whose file
+// says (when `runs`) that a garment "Coat" of two triangles covers the
+// right one.
+QByteArray GltfBody(bool runs) {
+  QByteArray positions;
+  int count = 0;
+  for (float cx : {-3.0f, 3.0f}) {
+    const float xs[6] = {cx - 1.5f, cx + 1.5f, cx + 1.5f, cx - 1.5f, cx + 1.5f, cx - 1.5f};
+    const float ys[6] = {-1.5f, -1.5f, 1.5f, -1.5f, 1.5f, 1.5f};
+    for (int i = 0; i < 6; ++i, ++count)
+      for (float v : {xs[i], ys[i], -1.0f}) positions.append(reinterpret_cast<const char*>(&v), sizeof v);
+  }
+  QJsonObject mesh{{"name", "Body0"},
+                   {"primitives", QJsonArray{QJsonObject{{"attributes", QJsonObject{{"POSITION", 0}}}}}}};
+  if (runs)
+    mesh["extras"] = QJsonObject{
+        {"coveredBy",
+         QJsonArray{QJsonObject{{"first", 2},
+                                {"count", 2},
+                                {"by", QJsonArray{QJsonObject{{"name", "Coat"}, {"triangles", 2}}}}}}}};
+  const QJsonObject gltf{
+      {"asset", QJsonObject{{"version", "2.0"}}},
+      {"scene", 0},
+      {"scenes", QJsonArray{QJsonObject{{"nodes", QJsonArray{0}}}}},
+      {"nodes", QJsonArray{QJsonObject{{"name", "Body0"}, {"mesh", 0}}}},
+      {"buffers", QJsonArray{QJsonObject{{"byteLength", positions.size()},
+                                         {"uri", QString("data:application/octet-stream;base64,") +
+                                                     QString::fromLatin1(positions.toBase64())}}}},
+      {"bufferViews", QJsonArray{QJsonObject{{"buffer", 0}, {"byteLength", positions.size()}}}},
+      {"accessors", QJsonArray{QJsonObject{{"bufferView", 0}, {"componentType", 5126}, {"count", count}, {"type", "VEC3"},
+                                           {"min", QJsonArray{-4.5, -1.5, -1}}, {"max", QJsonArray{4.5, 1.5, -1}}}}},
+      {"meshes", QJsonArray{mesh}}};
+  return QJsonDocument(gltf).toJson(QJsonDocument::Compact);
+}
+
+// A figure's skin that its file says a garment covers is left out only
+// while that garment is drawn in the same frame on the same skeleton and
+// hides all behind it. The body here lies in front of its "coat", so the
+// skin left out shows the coat instead: where the case says so.
+TEST_F(KitRender, SkinIsLeftOutOnlyWhileAGarmentThatHidesAllBehindItIsWornOverIt) {
+  Write(dir.filePath(QStringLiteral("body.gltf")), GltfBody(true));
+  Write(dir.filePath(QStringLiteral("plain.gltf")), GltfBody(false));
+  Write(dir.filePath(QStringLiteral("coat.tvm")), Square(3, 0, 2, 0));
+  Write(dir.filePath(QStringLiteral("coat2.tvm")), Square(3, 0, 2, 0) + Square(3, 0, 1, 1));
+  QImage halfWhite(8, 8, QImage::Format_ARGB32);
+  halfWhite.fill(qRgba(255, 255, 255, 128));
+  ASSERT_TRUE(halfWhite.save(dir.filePath(QStringLiteral("HalfWhite.png"))));
+  k::Textures& textures = k::Textures::Shared();
+  const int white = textures.Load(QStringLiteral("White.png")), halfSeen = textures.Load(QStringLiteral("HalfWhite.png"));
+  k::Materials& materials = k::Materials::Shared();
+  const int red = materials.Create(QStringLiteral("skin")), grey = materials.Create(QStringLiteral("coat"));
+  materials.SetDiffuse(red, 1, 0, 0, 1);
+  materials.SetDiffuse(grey, 0.8f, 0.8f, 0.8f, 1);
+  k::Lights::Shared().SetLighting(false);
+  struct Case {
+    const char* what;
+    bool runs = true, worn = true, seeThrough = false, sameSkeleton = true, clearBetween = false, skip = true,
+         otherMake = false;
+    float opacity = 1;
+    bool halfTexture = false;
+    bool left = false;  // the skin left out
+  } cases[] = {
+      {.what = "worn", .left = true},
+      {.what = "worn, see-through but wholly opaque", .seeThrough = true, .left = true},
+      {.what = "skip turned off", .skip = false},
+      {.what = "not worn", .worn = false},
+      {.what = "see-through at half opacity", .seeThrough = true, .opacity = 0.5f},
+      {.what = "see-through texture", .seeThrough = true, .halfTexture = true},
+      {.what = "on another skeleton", .sameSkeleton = false},
+      {.what = "cleared away before the body", .clearBetween = true},
+      {.what = "a file that lists no covered skin", .runs = false},
+      {.what = "a coat of another make", .otherMake = true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    k::Scene scene;
+    k::Actor* main = scene.CreateActor(QStringLiteral("Main"));
+    k::Actor* other = scene.CreateActor(QStringLiteral("Other"));
+    k::Actor* body = scene.CreateActor(QStringLiteral("Body"));
+    k::Actor* coat = scene.CreateActor(QStringLiteral("Coat"));
+    ASSERT_TRUE(main->Load(QStringLiteral("coat.tvm")) && other->Load(QStringLiteral("coat.tvm")));
+    ASSERT_TRUE(body->Load(c.runs ? QStringLiteral("body.gltf") : QStringLiteral("plain.gltf")));
+    ASSERT_TRUE(coat->Load(c.otherMake ? QStringLiteral("coat2.tvm") : QStringLiteral("coat.tvm")));
+    ASSERT_EQ(body->Groups().size(), 1u);
+    EXPECT_EQ(body->Groups()[0].covered.size(), c.runs ? 1u : 0u);
+    for (k::Actor* a : {main, other}) a->SetPosition(0, 0, 20);
+    body->FollowSkeleton(main);
+    coat->FollowSkeleton(c.sameSkeleton ? main : other);
+    body->SetMaterial(red);
+    coat->SetMaterial(grey);
+    coat->SetTexture(c.halfTexture ? halfSeen : white);
+    if (c.seeThrough) coat->SetAlphaMode(true, 0, true, true);
+    materials.SetOpacity(grey, c.opacity);
+    k::SetCoveredSkinSkip(c.skip);
+    viewport->GetCamera().SetPosition(0, 0, 0);
+    viewport->GetCamera().SetLookAt(0, 0, 10);
+    engine.Select(viewport);
+    engine.Clear();
+    if (c.worn) coat->Draw();
+    if (c.clearBetween) viewport->Queue(k::DrawItem{});
+    body->Draw();
+    const QImage shot = Frame();
+    k::SetCoveredSkinSkip(true);
+    ASSERT_FALSE(shot.isNull());
+    // The left square is skin whatever is worn; the right one's middle is
+    // skin, or the coat's grey where the skin is left out.
+    const QPoint left(100 - 20, 75), right(100 + 20, 75);
+    EXPECT_EQ(QColor(shot.pixel(left)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(shot.pixel(right)), c.left ? QColor(204, 204, 204) : QColor(255, 0, 0));
+  }
+  materials.SetOpacity(grey, 1);
+  k::Lights::Shared().SetLighting(true);
 }
