@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -709,6 +711,16 @@ class RowSumCache {
   std::uint64_t turn_ = 0;
 };
 
+// A moment's wait in a loop that waits for another thread (a merge of some
+// hundred candidates, a few microseconds).
+inline void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
 // The score of a statement for one message. Every score item (a hard-match
 // word, a token, a related word, a weight word, a chip word) becomes a group
 // that adds its value once when any of its texts (the word, or also its
@@ -881,12 +893,11 @@ class StatementScorer {
     std::vector<List> lists;                            // the groups' lists that can change a sum
     std::vector<std::vector<std::uint32_t>> cursors;    // by task and list: where its numbers go on
     std::vector<std::size_t> rangeAt;                   // by task: where its statements go in the whole list
-    std::vector<std::size_t> bestHeads;                 // by task: the first of its best not taken yet
-    std::vector<std::uint32_t> bestHeap;                // the tasks with some of their best not taken
     // With `best` asked for: by task, the best of its range, then the best
     // of all, best first, as (score, statement).
     std::vector<std::vector<std::pair<double, std::uint32_t>>> rangeBest;
-    std::vector<std::pair<double, std::uint32_t>> best;
+    std::vector<std::pair<double, std::uint32_t>> best, bestSpare;
+    std::atomic_flag bestBusy;  // held by the range merging its best into `best`
     // The statements that reached the minimum, and the ranges whose lists
     // are still to be joined into the caller's (0: none).
     std::size_t reached = 0;
@@ -1139,6 +1150,7 @@ class StatementScorer {
       sums.rangeScores[task].reserve(most);
       sums.cursors[task].reserve(sums.lists.size());
     }
+    sums.best.clear();
     pool.Run(tasks, [&](std::size_t task, int) {
       const std::size_t w0 = std::min(words, task * wordsPerTask), w1 = std::min(words, w0 + wordsPerTask);
       // Where each short list enters the range; the blocks move it on.
@@ -1283,41 +1295,25 @@ class StatementScorer {
         }
       }
       if (best != 0) {
-        // Sorted here, side by side with the other ranges: the caller then
-        // only merges their heads.
-        KeepBest(ids, scores, best, sums.rangeBest[task]);
-        std::sort(sums.rangeBest[task].begin(), sums.rangeBest[task].end(), RanksBefore);
+        // Sorted here, side by side with the other ranges, and merged into
+        // the best of the ranges done so far: the ranges end at different
+        // times, so the caller, once the last has ended, has only that
+        // range's merge to wait for rather than a merge of all of them.
+        std::vector<std::pair<double, std::uint32_t>>& mine = sums.rangeBest[task];
+        KeepBest(ids, scores, best, mine);
+        std::sort(mine.begin(), mine.end(), RanksBefore);
+        while (sums.bestBusy.test_and_set(std::memory_order_acquire))
+          while (sums.bestBusy.test(std::memory_order_relaxed)) SpinPause();
+        const struct Release {
+          std::atomic_flag& busy;
+          ~Release() { busy.clear(std::memory_order_release); }
+        } release{sums.bestBusy};
+        MergeBest(sums.best, mine, best, sums.bestSpare);
       }
       sums.rangeIds[task] = std::move(ids);
       sums.rangeScores[task] = std::move(scores);
     });
     pool.EndWakeAhead();
-    if (best != 0) {
-      // The best of all are among the best of each range, each range's in
-      // order: the first of the ranges' firsts is taken until there are
-      // enough, the ranges kept in a heap by their first not taken.
-      sums.best.clear();
-      std::vector<std::size_t>& head = sums.bestHeads;
-      head.assign(tasks, 0);
-      std::vector<std::uint32_t>& heap = sums.bestHeap;
-      heap.clear();
-      for (std::size_t task = 0; task < tasks; ++task)
-        if (!sums.rangeBest[task].empty()) heap.push_back(static_cast<std::uint32_t>(task));
-      // The heap's top is the range whose first ranks before all others'.
-      const auto later = [&](std::uint32_t a, std::uint32_t b) {
-        return RanksBefore(sums.rangeBest[b][head[b]], sums.rangeBest[a][head[a]]);
-      };
-      std::make_heap(heap.begin(), heap.end(), later);
-      while (sums.best.size() < best && !heap.empty()) {
-        std::pop_heap(heap.begin(), heap.end(), later);
-        const std::uint32_t first = heap.back();
-        sums.best.push_back(sums.rangeBest[first][head[first]++]);
-        if (head[first] < sums.rangeBest[first].size())
-          std::push_heap(heap.begin(), heap.end(), later);
-        else
-          heap.pop_back();
-      }
-    }
     sums.unjoined = 0;
     if (tasks == 1) {
       // One range: hand its lists over (theirs take the caller's storage).
@@ -1363,6 +1359,21 @@ class StatementScorer {
     }
   };
   static constexpr RanksBeforeOrder RanksBefore{};
+
+  // Sets `into` (in rank order) to the first `most` of it and `more` (in
+  // rank order too) together; `spare` is storage to work in.
+  static void MergeBest(std::vector<std::pair<double, std::uint32_t>>& into,
+                        const std::vector<std::pair<double, std::uint32_t>>& more, std::size_t most,
+                        std::vector<std::pair<double, std::uint32_t>>& spare) {
+    spare.clear();
+    auto a = into.cbegin();
+    auto b = more.cbegin();
+    while (spare.size() < most && a != into.cend() && b != more.cend())
+      spare.push_back(RanksBefore(*b, *a) ? *b++ : *a++);
+    for (; spare.size() < most && a != into.cend(); ++a) spare.push_back(*a);
+    for (; spare.size() < most && b != more.cend(); ++b) spare.push_back(*b);
+    into.swap(spare);
+  }
 
   // The `best` of a range's statements (ids ascending) that rank first, in
   // no order. Those that may still be among them gather in `kept`, which is
