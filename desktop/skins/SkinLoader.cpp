@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "conversation/ChatWindow.h"
 #include "qt/dialogs.h"
@@ -238,7 +239,17 @@ bool RunPass(const QString& path, bool secondPass) {
   // 9. The console's picture, kept untinted for the hue change.
   if (!ConsoleBorderImageFile.isEmpty())
     pass.Step([&] {
+      // Clearing the panel's style sheet gives its boxes back the colours
+      // they had when it was set, so the text colours the settings gave them
+      // since would be lost (and saved so at exit): keep them across it.
+      const QColor reply = main.Text1->palette().color(QPalette::Text);
+      const QColor typed = main.Text2->palette().color(QPalette::Text);
       main.Picture2->setStyleSheet(QString());
+      for (const auto& [box, colour] : {std::pair{main.Text1, reply}, std::pair{main.Text2, typed}}) {
+        QPalette p = box->palette();
+        p.setColor(QPalette::Text, colour);
+        box->setPalette(p);
+      }
       main.Picture2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       PutConsolePicture(LoadPicture(ConsoleBorderImageFile), hue);
     });

@@ -6,6 +6,7 @@
 #include "scenes/SceneManager.h"
 #include "shell/ChatEngine.h"
 #include "shell/POptions.h"
+#include "shell/SaveSettings.h"
 #include "startup_fixture.h"
 #include "conversation/Responders.h"
 
@@ -134,11 +135,12 @@ TEST_F(StartUpSequence, SizesTheMainWindowAndTakesTalkativeModeAndTheFonts) {
   WriteData("Data\\Settings.dat",
             "SceneSize=800\r\nTalkative=True\r\nUserFont=DejaVu Sans\r\nUserFontSize=36\r\nVexaFontBold=True\r\n"
             "VexaFontColor=255\r\n");
-  // The only skin, with the title buttons and the console where the designed skin has them.
+  // The only skin, with the title buttons and the console where the designed
+  // skin has them, and a console picture of its own as every shipped skin has.
   WriteData("Skins\\Venus.skn",
             "Skin=Venus\r\nMainWindowMenuX=690\r\nMainWindowMenuY=10\r\nMainWindowMinimizeButtonX=720\r\n"
             "MainWindowMinimizeButtonY=10\r\nMainWindowExitButtonX=750\r\nMainWindowExitButtonY=10\r\n"
-            "ConsoleBorderX=150\r\nConsoleBorderY=440\r\nConsoleBorderWidth=500\r\nConsoleBorderHeight=136\r\n");
+            "ConsoleBorderImage=Console.png\r\nConsoleBorderX=150\r\nConsoleBorderY=440\r\nConsoleBorderWidth=500\r\nConsoleBorderHeight=136\r\n");
   DefaultSkinName = QStringLiteral("Venus");
   StartUp();
   MainInterface& main = vexa::qt::Form<MainInterface>();
@@ -156,6 +158,10 @@ TEST_F(StartUpSequence, SizesTheMainWindowAndTakesTalkativeModeAndTheFonts) {
   EXPECT_EQ(chat.Text2->font().family(), "DejaVu Sans");
   EXPECT_TRUE(main.Text1->font().bold());
   EXPECT_EQ(chat.Text1->palette().color(QPalette::Text), QColor(255, 0, 0));
+  // The main window's reply box keeps the stored colour through the skin's
+  // console picture, and so the exit saves the colour the user chose.
+  EXPECT_EQ(main.Text1->palette().color(QPalette::Text), QColor(255, 0, 0));
+  EXPECT_TRUE(SettingsFileText().contains("\r\nVexaFontColor=255\r\n"));
 }
 
 TEST_F(StartUpSequence, ReadsTheProgramLaunchList) {
