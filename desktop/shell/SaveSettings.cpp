@@ -156,8 +156,10 @@ void SaveSettings() {
   // The figures' look goes first; a failure there does not keep the
   // program's own settings from being saved.
   if (Companion3DActive) SaveCharacter3DSettings();
-  // The text is built whole before anything is written.
-  Save(QStringLiteral("Data\\Settings.dat"), SettingsFileText() + "\r\n");
+  // The text is built whole before anything is written. A file that could
+  // not be read at start still holds the user's settings; the defaults this
+  // run started from never replace it.
+  if (!SettingsFileUnreadable) Save(QStringLiteral("Data\\Settings.dat"), SettingsFileText() + "\r\n");
   SaveLastRawOutMessages();
 }
 

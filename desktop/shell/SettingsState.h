@@ -100,6 +100,9 @@ inline int NLGScanDepth = 0;
 
 // --- Texts start-up reads whole -----------------------------------------------------
 inline QString SettingsText;
+// The settings file is there but could not be read at start: this run goes on
+// with the defaults, and its exit leaves the file as it is.
+inline bool SettingsFileUnreadable = false;
 inline QString TrivialWordsText1;
 inline QString TrivialWordsText2;
 inline QString TrivialWordsText3;

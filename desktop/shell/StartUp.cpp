@@ -436,7 +436,18 @@ void StartUp() {
     BotBlinkFrame = 1;
   });
   Tolerant([] { PosDictionaryText = ReadWholeText(QStringLiteral("Data\\Mobypos.txt")); });
-  Tolerant([] { SettingsText = ReadWholeText(QStringLiteral("Data\\Settings.dat")); });
+  Tolerant([] {
+    const QString file = QStringLiteral("Data\\Settings.dat");
+    bool read = true;
+    SettingsText = ReadWholeText(file, &read);
+    // Defaults saved over a file that only failed to read would lose every
+    // setting in it without a word: say so, and keep the file.
+    SettingsFileUnreadable = !read && DataFileExists(file);
+    if (SettingsFileUnreadable)
+      vexa::qt::MsgBox(QStringLiteral("The settings file Settings.dat could not be read: this run starts with the "
+                                      "default settings, and the file is kept as it is."),
+                       vexa::kMbOk | vexa::kMbIconError);
+  });
   Tolerant([] { Form<ISay>().ListISays(); });
   Tolerant([] { Form<Spellchecker>().ListSpellCheker(); });
   Tolerant([] { ApplySettingsKeys(SettingsText); });

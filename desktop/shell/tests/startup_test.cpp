@@ -85,6 +85,7 @@ TEST_F(StartUpSequence, WithoutAnyFileTheDefaultsHoldAndAMissingMemoryIsSaidOnce
   int told = 0;
   for (const auto& r : dialogs.Of("box")) told += r.text == "Personality file is missing!";
   EXPECT_EQ(told, 1);
+  for (const auto& r : dialogs.Of("box")) EXPECT_FALSE(r.text.contains("Settings.dat")) << r.text.toStdString();
   // The skin load puts the default scene in place of one whose file is missing.
   EXPECT_EQ(SceneName, DefaultSceneName);
   EXPECT_EQ(ThinkTime, 5);
@@ -107,6 +108,26 @@ TEST_F(StartUpSequence, WithoutAnyFileTheDefaultsHoldAndAMissingMemoryIsSaidOnce
   EXPECT_EQ(main.size(), QSize(700, 528));
   EXPECT_TRUE(main.AppointmentTimer.Enabled());
   EXPECT_EQ(CurrentSpeaker, "Vexa");
+  // A settings file that is only missing is made at exit.
+  SaveSettings();
+  EXPECT_TRUE(ReadData("Data\\Settings.dat").contains("\r\nMessageDelay=5\r\n"));
+}
+
+TEST_F(StartUpSequence, ASettingsFileThatCannotBeReadIsSaidAndKeptAtExit) {
+  const QString file = AppFile("Data\\Settings.dat");
+  QDir().mkpath(QFileInfo(file).path());
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), file));  // there, but every read fails
+  StartUp();
+  int told = 0;
+  for (const auto& r : dialogs.Of("box"))
+    told += r.text ==
+            "The settings file Settings.dat could not be read: this run starts with the default settings, and the "
+            "file is kept as it is.";
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(ThinkTime, 5);  // the defaults hold
+  // The exit does not put the defaults in place of the user's settings.
+  SaveSettings();
+  EXPECT_TRUE(QFileInfo(file).isSymLink());
 }
 
 TEST_F(StartUpSequence, AMemoryFoundOnlyAtTheDriveRootIsLoaded) {
