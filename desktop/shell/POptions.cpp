@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -247,16 +248,7 @@ void POptions::Form_Load() {
     for (int i = 0; i < voices.Count(); ++i) Combo1->addItem(voices.Item(i).GetDescription());
     for (int i = 0; i < voices.Count(); ++i) Combo2->addItem(voices.Item(i).GetDescription());
   }
-  // Each box shows the voice in use (read from the settings at start); the
-  // initial text stays only where none is stored. Showing it changes no
-  // voice, so the choice handlers do not run.
-  const int modes = main.DirectSS1 ? main.DirectSS1->CountEngines() : 0;
-  {
-    const QSignalBlocker quiet1(Combo1), quiet2(Combo2);
-    Combo1->setCurrentIndex(StoredVoiceEntry(BotVoiceVersion, BotVoiceIndex, BotVoiceIndex5, modes, Combo1->count()));
-    Combo2->setCurrentIndex(
-        StoredVoiceEntry(UserVoiceVersion, UserVoiceIndex, UserVoiceIndex5, modes, Combo2->count()));
-  }
+  ShowVoicesInUse();
   FitListToNames(Combo1);
   FitListToNames(Combo2);
   if (Combo1->count() == 0 || Combo2->count() == 0)
@@ -284,6 +276,23 @@ void POptions::Form_Load() {
 }
 
 void POptions::ShowMemorySize() { Label1->setText(MemorySizeText(MemoryText.size())); }
+
+void POptions::ShowVoicesInUse() {
+  // The initial text stays only where no voice is stored. Showing the voice
+  // changes none, so the choice handlers do not run.
+  MainInterface& main = Form<MainInterface>();
+  const int modes = main.DirectSS1 ? main.DirectSS1->CountEngines() : 0;
+  const QSignalBlocker quiet1(Combo1), quiet2(Combo2);
+  Combo1->setCurrentIndex(StoredVoiceEntry(BotVoiceVersion, BotVoiceIndex, BotVoiceIndex5, modes, Combo1->count()));
+  Combo2->setCurrentIndex(StoredVoiceEntry(UserVoiceVersion, UserVoiceIndex, UserVoiceIndex5, modes, Combo2->count()));
+}
+
+void POptions::showEvent(QShowEvent* e) {
+  // Start-up loads the window before it reads the voices from the settings,
+  // and a scene may bring its own voice: each showing shows those in use.
+  ShowVoicesInUse();
+  QWidget::showEvent(e);
+}
 
 void POptions::closeEvent(QCloseEvent* e) {
   bool cancel = false;

@@ -18,6 +18,7 @@
 #include "shell/PictureBox.h"
 
 class QCloseEvent;
+class QShowEvent;
 
 class POptions : public QWidget {
   Q_OBJECT
@@ -48,6 +49,8 @@ class POptions : public QWidget {
   void Form_Unload(bool& cancel);
   // Label1 := the size of MemoryText (the personality loader calls it).
   void ShowMemorySize();
+  // Each voice box shows the voice in use, or its prompt when none is stored.
+  void ShowVoicesInUse();
 
   void Text1_Change();
   void Text2_Change();
@@ -69,6 +72,7 @@ class POptions : public QWidget {
   void Picture1_Click();
 
  protected:
+  void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
 

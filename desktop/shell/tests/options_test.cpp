@@ -89,6 +89,17 @@ TEST_F(Options, EachBoxShowsTheStoredVoiceAndItsListTheWholeNames) {
   EXPECT_EQ(UserVoiceIndex5, 0);
   const QFontMetrics metrics(o.Combo1->view()->font());
   EXPECT_GE(o.Combo1->view()->minimumWidth(), metrics.horizontalAdvance("English (America) with a long voice name"));
+
+  // Start-up loads the window before it reads the stored voices; when the
+  // user opens it, it shows those and not what it was loaded with.
+  BotVoiceVersion = 4;
+  BotVoiceIndex = 1;
+  UserVoiceIndex5 = 0;
+  UserVoiceVersion = 5;
+  o.show();
+  EXPECT_EQ(o.Combo1->currentText(), "Adult Female #1");
+  EXPECT_EQ(o.Combo2->currentText(), "English (America) with a long voice name");
+  EXPECT_EQ(BotVoiceIndex5, 1);
 }
 
 // Before a voice is chosen each box shows its prompt whole, and its list
