@@ -566,30 +566,38 @@ bool Still(const Part& p, const Piece& of, const std::map<std::string, Morph>& m
   return true;
 }
 
-// For each part of a body, the shells of it that the figure's garments
-// have: a garment's part made from it (same tag, bone, centre and faces),
-// grown on every axis, that no morph target of the garment moves. Parts of
-// the body that its own morph targets move have none: a shape weighted
-// away from the file's might leave its shell. Garments are numbered by
-// their place among those that have any shell (`names`).
-std::vector<std::vector<Shell>> ShellsOf(const Piece& body, const std::vector<const Piece*>& garments,
+// How far a shell lies out from what it covers, at the least, on every
+// axis: so far that the depths of the two are told apart at the distances
+// the scene is seen from, so that leaving out what it covers shows what the
+// depth test shows.
+constexpr double kShellApart = 0.3;
+
+// For each part of a piece (a body, or a garment made of shells of the
+// body's parts), the shells over it that the figure's other garments have:
+// a garment's part made from the same part of the body (same tag, bone,
+// centre and faces), grown on every axis by kShellApart more, that no
+// morph target of the garment moves. Parts of the piece that its own morph
+// targets move have none: a shape weighted away from the file's might leave
+// its shell. Garments are numbered by their place among those that have
+// any shell (`names`).
+std::vector<std::vector<Shell>> ShellsOf(const Piece& piece, const std::vector<const Piece*>& garments,
                                          const std::map<std::string, Morph>& morphs, std::vector<std::string>& names) {
-  std::vector<std::vector<Shell>> shells(body.parts.size());
+  std::vector<std::vector<Shell>> shells(piece.parts.size());
   names.clear();
   auto length = [](V3 a) { return std::sqrt(Dot(a, a)); };
   for (const Piece* g : garments) {
     bool any = false;
     for (const Part& s : g->parts) {
       if (!s.tube.empty() || !Still(s, *g, morphs)) continue;
-      for (size_t i = 0; i < body.parts.size(); ++i) {
-        const Part& p = body.parts[i];
+      for (size_t i = 0; i < piece.parts.size(); ++i) {
+        const Part& p = piece.parts[i];
         if (!p.tube.empty() || s.tag != p.tag || s.bone != p.bone || s.rings != p.rings || s.segments != p.segments)
           continue;
         const V3 d = s.centre - p.centre;
         if (Dot(d, d) != 0) continue;
         bool grown = true;
-        for (int k = 0; k < 3; ++k) grown = grown && length(s.axis[k]) > length(p.axis[k]);
-        if (!grown || !Still(p, body, morphs)) continue;
+        for (int k = 0; k < 3; ++k) grown = grown && length(s.axis[k]) >= length(p.axis[k]) + kShellApart;
+        if (!grown || !Still(p, piece, morphs)) continue;
         if (!any && names.size() >= 64) return shells;  // one bit per garment
         if (!any) names.push_back(g->file);
         any = true;
@@ -701,8 +709,9 @@ std::vector<std::function<bool(V3, V3, V3)>> BuriedFaces(const Piece& piece, con
 
 // `lift` raises the whole figure above its own origin (negative: below).
 // `base` is the figure's body, which is drawn whatever it wears.
-// A body (`piece` is `base`) also says which of its triangles each garment
-// among `garments` covers: triangles that the same garments cover follow
+// A piece also says which of its triangles each garment among `garments`
+// covers (the body's skin, or a garment worn under another): triangles
+// that the same garments cover follow
 // each other in its groups, and each such run is listed in the group's
 // mesh extras under "coveredBy" (first triangle, count, and the garments,
 // each by name and the number of triangles its file has, as `triangles`
@@ -746,10 +755,8 @@ QByteArray WritePiece(const Piece& piece, const Piece* base, const std::vector<B
   const std::vector<std::function<bool(V3, V3, V3)>> hidden =
       BuriedFaces(piece, base, bones, morphs, clips, height, lift);
   std::map<int, bool> open;
-  const bool body = &piece == base;
   std::vector<std::string> wearers;
-  const std::vector<std::vector<Shell>> shells =
-      body ? ShellsOf(piece, garments, morphs, wearers) : std::vector<std::vector<Shell>>(piece.parts.size());
+  const std::vector<std::vector<Shell>> shells = ShellsOf(piece, garments, morphs, wearers);
   std::map<int, std::vector<quint64>> coveredBy;  // per triangle, one bit per garment
   for (size_t i = 0; i < piece.parts.size(); ++i) {
     const int g = piece.parts[i].group;
@@ -1472,22 +1479,27 @@ int main(int argc, char** argv) {
       pieces.push_back({"BoyMessyHair", tufts, {}});
     }
   }
-  // The bodies last: they name the triangles of what their figure wears.
+  // Each piece names the triangles of the garments that cover it: first
+  // the number each file has (the order of a file's triangles, which the
+  // second pass sets, does not change it).
   std::map<std::string, size_t> triangles;
-  for (const bool bodies : {false, true})
+  for (const bool counting : {true, false})
     for (const Piece& p : pieces) {
       const bool girl = p.file.rfind("Girl", 0) == 0;
       const Piece* base = nullptr;
       for (const Piece& b : pieces)
         if (b.file == (girl ? "GirlBody" : "BoyBody")) base = &b;
-      if ((&p == base) != bodies) continue;
-      // What the figure may wear over its body: every other piece of its own.
+      // What may be worn over it: every other piece of its figure.
       std::vector<const Piece*> garments;
       for (const Piece& g : pieces)
-        if (&g != base && (g.file.rfind("Girl", 0) == 0) == girl) garments.push_back(&g);
-      write(data + "Figures/" + QString::fromStdString(p.file) + ".glb",
-            WritePiece(p, base, bones, girl ? gh : bh, girl ? 0 : -kBoyLift, morphs, clips, garments, triangles,
-                       triangles[p.file]));
+        if (&g != &p && (g.file.rfind("Girl", 0) == 0) == girl) garments.push_back(&g);
+      size_t written = 0;
+      const QByteArray bytes = WritePiece(p, base, bones, girl ? gh : bh, girl ? 0 : -kBoyLift, morphs, clips,
+                                          counting ? std::vector<const Piece*>() : garments, triangles, written);
+      if (counting)
+        triangles[p.file] = written;
+      else
+        write(data + "Figures/" + QString::fromStdString(p.file) + ".glb", bytes);
     }
 
   // The backdrop: the inside of a wide, tall drum around the scene, its
