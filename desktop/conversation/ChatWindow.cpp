@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QShowEvent>
 
 #include "conversation/ConversationState.h"
@@ -70,7 +71,21 @@ void ChatWindow::PlaceBelowMainWindow() {
   placed_ = true;
   main->removeEventFilter(this);
   const QRect m = main->frameGeometry();
-  move(m.x() + m.width() - frameGeometry().width(), m.y() + m.height());
+  int mainTop = m.y();
+  // Below a main window that sits low on a short screen this window would
+  // pass the screen's bottom edge, and a window manager pulls it back up over
+  // the main window, where it vanishes behind it at the next click there,
+  // input box and all: when the two fit one above the other, the main window
+  // moves up to make the room.
+  if (const QScreen* screen = main->screen()) {
+    const QRect room = screen->availableGeometry();
+    const int height = frameGeometry().height();
+    if (mainTop + m.height() + height > room.bottom() + 1 && m.height() + height <= room.height()) {
+      mainTop = room.bottom() + 1 - height - m.height();
+      main->move(m.x(), mainTop);
+    }
+  }
+  move(m.x() + m.width() - frameGeometry().width(), mainTop + m.height());
 }
 
 void ChatWindow::showEvent(QShowEvent* e) {

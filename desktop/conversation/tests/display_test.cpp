@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "conversation_fixture.h"
 
@@ -94,6 +96,24 @@ TEST_F(ReplyDisplay, TheLogSurvivesClosingAndSavesAsItsTextAndALineEnd) {
   emit log.Picture1->Click();
   ASSERT_EQ(dialogs.Of("box").size(), 1u);
   EXPECT_TRUE(log.LogText().endsWith("User: more\r\n"));
+}
+
+// A window manager may put the main window at the bottom of a short screen,
+// where the chat window below it would not fit: the main window makes room,
+// so neither hides the other.
+TEST_F(ReplyDisplay, OnAShortScreenTheMainWindowMovesUpToMakeRoomForTheChatWindow) {
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  MainInterface& main = Main();
+  ChatWindow& chat = Chat();
+  main.resize(700, room.height() - chat.frameGeometry().height() - 40);
+  main.move(room.x() + 10, room.bottom() + 1 - main.height());
+  main.show();
+  chat.show();
+  EXPECT_TRUE(room.contains(chat.frameGeometry()));
+  EXPECT_FALSE(chat.frameGeometry().intersects(main.frameGeometry()));
+  EXPECT_EQ(chat.y(), main.frameGeometry().bottom() + 1);
+  EXPECT_EQ(chat.frameGeometry().right(), main.frameGeometry().right());
+  EXPECT_EQ(main.x(), room.x() + 10);
 }
 
 TEST_F(ReplyDisplay, TheChatWindowSitsBelowTheMainWindowAndHandsItsTextsBack) {
