@@ -235,6 +235,7 @@ void BM_CompanionFrame(benchmark::State& state) {
   k::SetCoveredSkinSkip(true);
   if (wall.empty()) return;
   state.counters["from_layer"] = double(f.viewport->FramesFromLayer() - copiedBefore) / double(wall.size());
+  state.counters["left_out"] = f.viewport->CoveredLeftOut();  // covered triangles, in the last frame
   const double mean = std::accumulate(wall.begin(), wall.end(), 0.0) / double(wall.size());
   const double cpuMean = std::accumulate(cpu.begin(), cpu.end(), 0.0) / double(cpu.size());
   std::sort(wall.begin(), wall.end());

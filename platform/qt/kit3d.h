@@ -189,14 +189,18 @@ struct MeshGroup {
   // over them cover, as a figure's file lists them, each garment by its
   // actor's name and the number of triangles its file has: while one of
   // them is drawn in the same frame on the same skeleton, hiding what lies
-  // behind it, the run cannot be seen and is not drawn.
+  // behind it, the run cannot be seen and is not drawn. Both hold their
+  // file's shapes there only while the morph targets named `still` (the
+  // run's of this mesh, the garment's of its own) weigh nothing.
   struct Garment {
     QString name;
     int triangles = 0;
+    QStringList still;
   };
   struct CoveredRun {
     int first = 0, count = 0;
     std::vector<Garment> by;
+    QStringList still;
   };
   std::vector<CoveredRun> covered;
   int VertexCount() const { return int(positions.size() / 3); }

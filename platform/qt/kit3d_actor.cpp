@@ -100,7 +100,8 @@ int GroupNumber(const aiMesh* mesh, const aiScene* scene, int index) {
 
 // What a glTF file says of its meshes besides what assimp reads: by mesh
 // name, the runs of triangles that garments cover (its extras' "coveredBy":
-// first triangle, count, and the garments by name and triangles).
+// first triangle, count, the morph targets at rest, and the garments by
+// name, triangles and their own morph targets at rest).
 using CoveredRuns = std::map<QString, std::vector<MeshGroup::CoveredRun>>;
 
 CoveredRuns ReadCoveredRuns(const QJsonObject& gltf) {
@@ -118,10 +119,18 @@ CoveredRuns ReadCoveredRuns(const QJsonObject& gltf) {
       if (!(first >= 0 && first < 1e9 && count > 0 && count < 1e9)) continue;
       c.first = int(first);
       c.count = int(count);
+      auto names = [](const QJsonValue& list) {
+        QStringList out;
+        for (const QJsonValue& n : list.toArray()) out.push_back(n.toString());
+        return out;
+      };
+      c.still = names(run.value(QLatin1String("still")));
       for (const QJsonValue& by : run.value(QLatin1String("by")).toArray()) {
-        const QString name = by.toObject().value(QLatin1String("name")).toString();
-        const double triangles = by.toObject().value(QLatin1String("triangles")).toDouble(-1);
-        if (!name.isEmpty() && triangles >= 0 && triangles < 1e9) c.by.push_back({name, int(triangles)});
+        const QJsonObject garment = by.toObject();
+        const QString name = garment.value(QLatin1String("name")).toString();
+        const double triangles = garment.value(QLatin1String("triangles")).toDouble(-1);
+        if (!name.isEmpty() && triangles >= 0 && triangles < 1e9)
+          c.by.push_back({name, int(triangles), names(garment.value(QLatin1String("still")))});
       }
       if (!c.by.empty()) list.push_back(std::move(c));
     }

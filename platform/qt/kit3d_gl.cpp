@@ -29,7 +29,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -467,7 +466,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     paintedSize_ = size();
     paintedLookKnown_ = LookOf(owner_->Shown(), paintedLook_);
     const std::vector<const DrawItem*> ordered = Ordered(owner_->Shown());
-    FindWorn(owner_->Shown());
+    FindWorn(owner_->Shown(), ordered);
     owner_->coveredLeftOut_ = 0;
     // The still background: its pixels and depths as kept, or drawn (and
     // kept, the second time running that it is drawn the same: a camera
@@ -729,6 +728,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     struct Covered {
       GLsizei first = 0, count = 0;
       std::vector<MeshGroup::Garment> by;
+      QStringList still;
     };
     std::vector<Covered> covered;
   };
@@ -1098,7 +1098,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     for (size_t gi = 0; gi < groups.size(); ++gi)
       for (const MeshGroup::CoveredRun& r : groups[gi].covered) {
         const qint64 from = qint64(r.first) * 3, to = std::min(qint64(c.groups[gi].count), from + qint64(r.count) * 3);
-        if (r.first >= 0 && from < to) c.covered.push_back({GLsizei(c.groups[gi].first + from), GLsizei(to - from), r.by});
+        if (r.first >= 0 && from < to)
+          c.covered.push_back({GLsizei(c.groups[gi].first + from), GLsizei(to - from), r.by, r.still});
       }
     std::sort(c.covered.begin(), c.covered.end(),
               [](const CachedShape::Covered& a, const CachedShape::Covered& b) { return a.first < b.first; });
@@ -1229,39 +1230,69 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
       return std::tie(part, skeleton, name, triangles) < std::tie(o.part, o.skeleton, o.name, o.triangles);
     }
   };
-  void FindWorn(const std::vector<DrawItem>& items) {
+  struct Worn {
+    const Actor* actor;
+    int at;  // its place in the order drawn (the first, drawn more than once)
+  };
+  // What a see-through piece drawn over skin before the garment that
+  // covers it shows of that skin stays in the picture (the garment, drawn
+  // later behind the piece's depths, hides nothing there): such skin must
+  // be drawn. So the frame's items are counted, in the order drawn, with
+  // the pieces that blend something of what lies behind them.
+  void FindWorn(const std::vector<DrawItem>& items, const std::vector<const DrawItem*>& ordered) {
     worn_.clear();
     partOf_.assign(items.size(), 0);
+    drawnAt_.assign(items.size(), -1);
+    blendsBefore_.assign(ordered.size() + 1, 0);
     if (!g_coveredSkip) return;
     int part = 0;
-    for (size_t i = 0; i < items.size(); ++i) {
-      const DrawItem& item = items[i];
+    for (size_t at = 0; at < ordered.size(); ++at) {
+      const DrawItem& item = *ordered[at];
+      const size_t i = size_t(&item - items.data());
       if (item.kind == DrawItem::Clear) ++part;
       partOf_[i] = part;
+      drawnAt_[i] = int(at);
+      const bool model = (item.kind == DrawItem::Model || item.kind == DrawItem::Copies) && item.mesh;
+      const bool blends = model && item.mesh->Blending() && !CutAway(*item.mesh) && !HidesAll(*item.mesh);
+      blendsBefore_[at + 1] = blendsBefore_[at] + (blends ? 1 : 0);
       const auto* actor = item.kind == DrawItem::Model && !item.placed ? dynamic_cast<const Actor*>(item.mesh) : nullptr;
       if (!actor || !HidesAll(*actor)) continue;
       int triangles = 0;
       for (const MeshGroup& g : actor->Groups()) triangles += g.VertexCount() / 3;
-      if (triangles > 0) worn_.insert({part, SkeletonOf(actor), actor->Name(), triangles});
+      if (triangles > 0) worn_.try_emplace({part, SkeletonOf(actor), actor->Name(), triangles}, Worn{actor, int(at)});
     }
   }
 
   // The index ranges of a model item's covered runs that a garment worn
-  // in the same part of the frame on the same skeleton covers, by first.
+  // in the same part of the frame on the same skeleton covers, by first:
+  // where the morph targets named weigh nothing, so that both have the
+  // shapes the file measured.
   void CoveredNow(const DrawItem& item, const CachedShape& c, std::vector<std::pair<GLsizei, GLsizei>>& out) {
     out.clear();
     if (!g_coveredSkip || c.covered.empty() || item.placed || worn_.empty()) return;
     const auto* actor = dynamic_cast<const Actor*>(item.mesh);
     const std::vector<DrawItem>& items = owner_->Shown();
     if (!actor || items.empty() || &item < items.data() || &item >= items.data() + items.size()) return;
-    const int part = partOf_[size_t(&item - items.data())];
+    const size_t index = size_t(&item - items.data());
+    const int part = partOf_[index], at = drawnAt_[index];
+    if (at < 0) return;
     const Actor* skeleton = SkeletonOf(actor);
-    for (const CachedShape::Covered& r : c.covered)
-      for (const MeshGroup::Garment& by : r.by)
-        if (by.name != actor->Name() && worn_.count({part, skeleton, by.name, by.triangles})) {
+    // The garment drawn first, or with nothing see-through drawn between.
+    auto inTime = [&](int garment) { return garment < at || blendsBefore_[size_t(garment)] == blendsBefore_[size_t(at) + 1]; };
+    auto atRest = [](const Actor& a, const QStringList& targets) {
+      return std::all_of(targets.begin(), targets.end(), [&a](const QString& t) { return a.MorphWeight(t) == 0; });
+    };
+    for (const CachedShape::Covered& r : c.covered) {
+      if (!atRest(*actor, r.still)) continue;
+      for (const MeshGroup::Garment& by : r.by) {
+        const auto worn = worn_.find({part, skeleton, by.name, by.triangles});
+        if (by.name != actor->Name() && worn != worn_.end() && inTime(worn->second.at) &&
+            atRest(*worn->second.actor, by.still)) {
           out.push_back({r.first, r.count});
           break;
         }
+      }
+    }
   }
 
   // The rectangle of the surface's pixels that a model item may draw, from
@@ -2172,8 +2203,9 @@ void main() { colour = texture(uTexture, uUv); }
   bool paintedLookKnown_ = false;
   bool AtFarPlane(const DrawItem& item) const { return std::find(far_.begin(), far_.end(), &item) != far_.end(); }
   std::vector<char> beyond_;          // a draw's runs beyond the lamp's reach
-  std::set<Wearing> worn_;            // see FindWorn
-  std::vector<int> partOf_;           // each item's part of the frame
+  std::map<Wearing, Worn> worn_;      // see FindWorn
+  std::vector<int> partOf_, drawnAt_;  // each item's part of the frame and place in the order drawn
+  std::vector<int> blendsBefore_;     // see-through pieces drawn before each place
   std::vector<std::pair<GLsizei, GLsizei>> covered_;  // a draw's covered index ranges
 };
 

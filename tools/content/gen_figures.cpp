@@ -550,21 +550,38 @@ std::vector<Pose> Poses(const std::vector<Bone>& bones, const std::vector<Clip>&
   return poses;
 }
 
-// Whether no morph target of its piece moves a part.
-bool Still(const Part& p, const Piece& of, const std::map<std::string, Morph>& morphs) {
+// The morph targets of its piece that move a part, in the piece's order.
+std::vector<std::string> MovedBy(const Part& p, const Piece& of, const std::map<std::string, Morph>& morphs) {
   std::vector<Vertex> verts;
   std::vector<quint32> corners;
   Triangulate(p, verts, corners);
+  std::vector<std::string> moving;
   for (const std::string& m : of.morphs) {
     const auto it = morphs.find(m);
     if (it == morphs.end()) continue;
     for (const Vertex& v : verts) {
       const V3 d = it->second(v) - v.p;
-      if (Dot(d, d) > 1e-18) return false;
+      if (Dot(d, d) > 1e-18) {
+        moving.push_back(m);
+        break;
+      }
     }
   }
-  return true;
+  return moving;
 }
+
+// Whether no morph target of its piece moves a part.
+bool Still(const Part& p, const Piece& of, const std::map<std::string, Morph>& morphs) {
+  return MovedBy(p, of, morphs).empty();
+}
+
+// A garment that covers a run, with the morph targets of its own that must
+// be at rest (weight 0) for its shells to lie where they were measured.
+struct Wearer {
+  std::string file;
+  std::vector<std::string> still;
+  bool operator==(const Wearer& o) const { return file == o.file && still == o.still; }
+};
 
 // How far a shell lies out from what it covers, at the least, on every
 // axis: so far that the depths of the two are told apart at the distances
@@ -575,20 +592,19 @@ constexpr double kShellApart = 0.3;
 // For each part of a piece (a body, or a garment made of shells of the
 // body's parts), the shells over it that the figure's other garments have:
 // a garment's part made from the same part of the body (same tag, bone,
-// centre and faces), grown on every axis by kShellApart more, that no
-// morph target of the garment moves. Parts of the piece that its own morph
-// targets move have none: a shape weighted away from the file's might leave
-// its shell. Garments are numbered by their place among those that have
-// any shell (`names`).
+// centre and faces), grown on every axis by kShellApart more. They are
+// measured as the files hold them: a morph target of the garment that
+// moves such a shell must be at rest for it to cover, as must those of the
+// piece that move the part. Wearers are numbered by their place among
+// those that have any shell (`wearers`).
 std::vector<std::vector<Shell>> ShellsOf(const Piece& piece, const std::vector<const Piece*>& garments,
-                                         const std::map<std::string, Morph>& morphs, std::vector<std::string>& names) {
+                                         const std::map<std::string, Morph>& morphs, std::vector<Wearer>& wearers) {
   std::vector<std::vector<Shell>> shells(piece.parts.size());
-  names.clear();
+  wearers.clear();
   auto length = [](V3 a) { return std::sqrt(Dot(a, a)); };
-  for (const Piece* g : garments) {
-    bool any = false;
+  for (const Piece* g : garments)
     for (const Part& s : g->parts) {
-      if (!s.tube.empty() || !Still(s, *g, morphs)) continue;
+      if (!s.tube.empty()) continue;
       for (size_t i = 0; i < piece.parts.size(); ++i) {
         const Part& p = piece.parts[i];
         if (!p.tube.empty() || s.tag != p.tag || s.bone != p.bone || s.rings != p.rings || s.segments != p.segments)
@@ -597,14 +613,16 @@ std::vector<std::vector<Shell>> ShellsOf(const Piece& piece, const std::vector<c
         if (Dot(d, d) != 0) continue;
         bool grown = true;
         for (int k = 0; k < 3; ++k) grown = grown && length(s.axis[k]) >= length(p.axis[k]) + kShellApart;
-        if (!grown || !Still(p, piece, morphs)) continue;
-        if (!any && names.size() >= 64) return shells;  // one bit per garment
-        if (!any) names.push_back(g->file);
-        any = true;
-        shells[i].push_back({int(names.size()) - 1, {s.axis[0], s.axis[1], s.axis[2]}, s.keep});
+        if (!grown) continue;
+        const Wearer w{g->file, MovedBy(s, *g, morphs)};
+        auto at = std::find(wearers.begin(), wearers.end(), w);
+        if (at == wearers.end()) {
+          if (wearers.size() >= 64) return shells;  // one bit per wearer
+          at = wearers.insert(wearers.end(), w);
+        }
+        shells[i].push_back({int(at - wearers.begin()), {s.axis[0], s.axis[1], s.axis[2]}, s.keep});
       }
     }
-  }
   return shells;
 }
 
@@ -711,11 +729,12 @@ std::vector<std::function<bool(V3, V3, V3)>> BuriedFaces(const Piece& piece, con
 // `base` is the figure's body, which is drawn whatever it wears.
 // A piece also says which of its triangles each garment among `garments`
 // covers (the body's skin, or a garment worn under another): triangles
-// that the same garments cover follow
-// each other in its groups, and each such run is listed in the group's
-// mesh extras under "coveredBy" (first triangle, count, and the garments,
-// each by name and the number of triangles its file has, as `triangles`
-// gives it, so that a garment's file made otherwise covers nothing): a
+// that the same garments cover follow each other in its groups, and each
+// such run is listed in the group's mesh extras under "coveredBy" (first
+// triangle, count, the morph targets of the piece that must be at rest,
+// and the garments, each by name, the number of triangles its file has, as
+// `triangles` gives it, so that a garment's file made otherwise covers
+// nothing, and the morph targets of its own that must be at rest): a
 // renderer may leave a run out while one of them is worn and hides what
 // lies behind it. `written` receives the number of triangles written.
 QByteArray WritePiece(const Piece& piece, const Piece* base, const std::vector<Bone>& bones, double height, double lift,
@@ -755,37 +774,62 @@ QByteArray WritePiece(const Piece& piece, const Piece* base, const std::vector<B
   const std::vector<std::function<bool(V3, V3, V3)>> hidden =
       BuriedFaces(piece, base, bones, morphs, clips, height, lift);
   std::map<int, bool> open;
-  std::vector<std::string> wearers;
+  std::vector<Wearer> wearers;
   const std::vector<std::vector<Shell>> shells = ShellsOf(piece, garments, morphs, wearers);
-  std::map<int, std::vector<quint64>> coveredBy;  // per triangle, one bit per garment
+  // Per triangle: the wearers covering it (one bit each) and, when any
+  // does, the morph targets of the piece that move its part (an index into
+  // `stills`, whose first is none).
+  std::map<int, std::vector<quint64>> coveredBy;
+  std::map<int, std::vector<size_t>> stillOf;
+  std::vector<std::vector<std::string>> stills(1);
   for (size_t i = 0; i < piece.parts.size(); ++i) {
     const int g = piece.parts[i].group;
     Triangulate(piece.parts[i], groups[g], corners[g], hidden[i], &shells[i], &coveredBy[g]);
     open[g] = open[g] || piece.parts[i].open;
+    size_t still = 0;
+    if (!shells[i].empty()) {
+      const std::vector<std::string> moving = MovedBy(piece.parts[i], piece, morphs);
+      still = size_t(std::find(stills.begin(), stills.end(), moving) - stills.begin());
+      if (still == stills.size()) stills.push_back(moving);
+    }
+    stillOf[g].resize(coveredBy[g].size(), still);
   }
-  // The triangles of each group in runs of the same covering garments,
-  // those no garment covers first, each run in the order made.
+  auto list = [](const std::vector<std::string>& names) {
+    QJsonArray a;
+    for (const std::string& n : names) a.append(QString::fromStdString(n));
+    return a;
+  };
+  // The triangles of each group in runs of the same covering wearers and
+  // morph targets at rest, those no garment covers first, each run in the
+  // order made.
   std::map<int, QJsonArray> runs;
   for (auto& [group, by] : coveredBy) {
     std::vector<quint32>& c = corners[group];
+    const std::vector<size_t>& still = stillOf[group];
+    auto key = [&by = by, &still](size_t t) { return std::pair(by[t] ? still[t] : 0, by[t]); };
     std::vector<size_t> order(by.size());
     for (size_t t = 0; t < order.size(); ++t) order[t] = t;
-    std::stable_sort(order.begin(), order.end(), [&by = by](size_t a, size_t b) { return by[a] < by[b]; });
+    std::stable_sort(order.begin(), order.end(), [&key](size_t a, size_t b) { return key(a) < key(b); });
     std::vector<quint32> sorted;
     sorted.reserve(c.size());
     for (size_t t : order) sorted.insert(sorted.end(), {c[t * 3], c[t * 3 + 1], c[t * 3 + 2]});
     c = std::move(sorted);
     for (size_t at = 0; at < order.size();) {
-      const quint64 mask = by[order[at]];
+      const auto [stillIndex, mask] = key(order[at]);
       size_t end = at;
-      while (end < order.size() && by[order[end]] == mask) ++end;
+      while (end < order.size() && key(order[end]) == key(order[at])) ++end;
       if (mask) {
         QJsonArray names;
         for (size_t k = 0; k < wearers.size(); ++k)
-          if (mask >> k & 1)
-            names.append(QJsonObject{{"name", QString::fromStdString(wearers[k])},
-                                     {"triangles", qint64(triangles.at(wearers[k]))}});
-        runs[group].append(QJsonObject{{"first", qint64(at)}, {"count", qint64(end - at)}, {"by", names}});
+          if (mask >> k & 1) {
+            QJsonObject w{{"name", QString::fromStdString(wearers[k].file)},
+                          {"triangles", qint64(triangles.at(wearers[k].file))}};
+            if (!wearers[k].still.empty()) w["still"] = list(wearers[k].still);
+            names.append(w);
+          }
+        QJsonObject run{{"first", qint64(at)}, {"count", qint64(end - at)}, {"by", names}};
+        if (!stills[stillIndex].empty()) run["still"] = list(stills[stillIndex]);
+        runs[group].append(run);
       }
       at = end;
     }

@@ -222,8 +222,8 @@ TEST_F(CompanionRender, ATalkClipGivesWayToAnIdleAndTheMiddleButtonTurnsTheView)
 // dressing (the first meeting's, underwear alone with the user's shorts,
 // see-through underwear and skirt, everything worn), in each pose and view,
 // the frame shows what it shows with that skin drawn, but for a handful of
-// pixels at the clothes' edges; a garment made see-through brings its skin
-// back.
+// pixels at the clothes' edges; a garment made see-through, or a body
+// shaped larger than its clothes, brings its skin back.
 TEST_F(CompanionRender, SkinUnderTheClothesWornIsLeftOutWithoutChangingThePicture) {
   kit3d::Materials& materials = kit3d::Materials::Shared();
   struct Worn {
@@ -345,6 +345,17 @@ TEST_F(CompanionRender, SkinUnderTheClothesWornIsLeftOutWithoutChangingThePictur
   EXPECT_LE(ChangedIn(sheerSkipped, sheerDrawn, sheerDrawn.rect()), 3);
   again();
   EXPECT_EQ(CompanionViewport->CoveredLeftOut(), underSweater);
+  // Her breasts made larger than the sweater's shape (its own morph at
+  // rest) push through it: their skin is drawn again.
+  GirlBodyActor->SetMorphWeight(QStringLiteral("CharABigTits"), 1);
+  const QImage grownSkipped = again();
+  const int underGrown = CompanionViewport->CoveredLeftOut();
+  kit3d::SetCoveredSkinSkip(false);
+  const QImage grownDrawn = again();
+  kit3d::SetCoveredSkinSkip(true);
+  GirlBodyActor->SetMorphWeight(QStringLiteral("CharABigTits"), 0);
+  EXPECT_LT(underGrown, underSweater - 100);
+  EXPECT_LE(ChangedIn(grownSkipped, grownDrawn, grownDrawn.rect()), 3);
   for (kit3d::Actor* a : {CharacterActor, UserCharMainActor}) a->SetClip(QStringLiteral("TalkAnim1-1"));
   Aim(90, 1500);
 }
