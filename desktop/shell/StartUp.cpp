@@ -514,7 +514,14 @@ void StartUp() {
     }
   });
   Tolerant([] {
-    Form<MainInterface>().show();
+    // Left to itself, a window manager puts the main window into whatever
+    // room the scene window leaves, low on a short screen, where the chat
+    // window placed below it has no room and ends up over it. Unless it has
+    // been placed already, it starts at the top left of the free area.
+    MainInterface& main = Form<MainInterface>();
+    if (!main.isVisible() && !main.testAttribute(Qt::WA_Moved))
+      if (const QScreen* screen = main.screen()) main.move(screen->availableGeometry().topLeft());
+    main.show();
     Form<SceneManager>().show();
     Form<ChatWindow>().show();
     // Brought in over the main window on a small screen, the scene window

@@ -4,6 +4,8 @@
 // right-aligned directly below the sized main window and its boxes look
 // like the panel's.
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "conversation/ChatWindow.h"
 #include "shell/SaveSettings.h"
@@ -26,6 +28,11 @@ TEST_F(ChatWindowAtStart, SitsBelowTheSizedMainWindowAndLooksTheSameOnEveryRun) 
     ASSERT_EQ(main.size(), QSize(700, 528));
     EXPECT_EQ(chat.frameGeometry().right(), main.frameGeometry().right());
     EXPECT_EQ(chat.frameGeometry().top(), main.frameGeometry().bottom() + 1);
+    // The main window is shown at a place of the program's own, the top left
+    // of the free area, so no window manager puts it low on a short screen
+    // with the chat window over it.
+    EXPECT_TRUE(main.testAttribute(Qt::WA_Moved));
+    EXPECT_EQ(main.frameGeometry().topLeft(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
     EXPECT_EQ(chat.Text1->font().toString(), main.Text1->font().toString());
     EXPECT_EQ(chat.Text2->font().toString(), main.Text2->font().toString());
     if (run == 1) firstRunFont = chat.Text1->font();
