@@ -313,7 +313,8 @@ TEST_F(CompanionRender, SkinUnderTheClothesWornIsLeftOutWithoutChangingThePictur
         EXPECT_GT(figures, 2000);
         EXPECT_LE(changed, std::max(3, figures / 2000)) << figures << " figure pixels";
         if (v.name == std::string("both") && pose.keyframe == poses[0].keyframe)
-          skipped.save(QString(VEXA_BINARY_DIR) + "/scene3d-shots/covered-skin-" + QString::fromLatin1(d.name) + ".png");
+          skipped.save(QString(VEXA_BINARY_DIR) + "/scene3d-shots/covered-skin-" +
+                       QString::fromLatin1(d.name).replace(QLatin1Char(' '), QLatin1Char('-')) + ".png");
       }
     }
   }
