@@ -349,13 +349,13 @@ void MainInterface::Timer9_Timer() {
       break;
     case 7:
       Text2->setPlainText(QStringLiteral("Saving Settings..."));
-      Tolerant(SaveSettings);
+      Tolerant([this] { SaveSettingsAtExit(); });
       chatInput()->setPlainText(QStringLiteral("Saving Settings..."));
-      Tolerant(SaveSettings);
+      Tolerant([this] { SaveSettingsAtExit(); });
       break;
     case 8:
       Text2->setPlainText(QStringLiteral("Goodbye..."));
-      Tolerant(SaveSettings);
+      Tolerant([this] { SaveSettingsAtExit(); });
       chatInput()->setPlainText(QStringLiteral("Goodbye..."));
       break;
     case 9:
@@ -366,6 +366,19 @@ void MainInterface::Timer9_Timer() {
       break;
     default:
       break;
+  }
+}
+
+// The ticks save the settings three times over. A save that fails tells the
+// user; the ones after it are not tried, so she is told once and not three
+// times in a row.
+void MainInterface::SaveSettingsAtExit() {
+  if (exitSettingsFailed_) return;
+  try {
+    SaveSettings();
+  } catch (...) {
+    exitSettingsFailed_ = true;
+    throw;
   }
 }
 

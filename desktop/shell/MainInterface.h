@@ -199,6 +199,9 @@ class MainInterface : public QWidget {
   short panelGrabX_ = 0;
   short panelGrabY_ = 0;
   vexa::qt::KeyUpFilter text2Keys_;
+  // A settings save of the exit ticks failed (and said so).
+  bool exitSettingsFailed_ = false;
+  void SaveSettingsAtExit();
 };
 
 // The title pictures until a skin supplies its own: a round button of

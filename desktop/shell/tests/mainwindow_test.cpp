@@ -277,6 +277,18 @@ TEST_F(MainWindow, ACloseRequestDuringTheExitTicksIsIgnoredSoNoSaveIsLost) {
   EXPECT_GE(programEnds, 1);
 }
 
+TEST_F(MainWindow, ASettingsFileThatCannotBeSavedAtExitIsToldOnceAndTheProgramStillEnds) {
+  // A folder in the file's place: no save can put a file there.
+  ASSERT_TRUE(QDir().mkpath(AppFile("Data\\Settings.dat")));
+  MainInterface& w = Form<MainInterface>();
+  w.ExitVexa();
+  clock.Advance(9 * 600);
+  int told = 0;
+  for (const auto& r : dialogs.Of("box")) told += r.text.startsWith("Settings.dat could not be saved");
+  EXPECT_EQ(told, 1);
+  EXPECT_GE(programEnds, 1);
+}
+
 TEST_F(MainWindow, TheAppointmentTimerAnnouncesEachDueAppointmentOnce) {
   MainInterface& w = Form<MainInterface>();
   const QDateTime now = QDateTime::currentDateTime();
