@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -641,9 +642,9 @@ constexpr std::size_t kMostRowSums = 24;
 
 // What a long row adds to each statement of one statement list, kept for
 // the list's version while the kept rows stay within a budget; the rows used
-// longest ago go first. A row is known by its cells (their words and
-// weights), so the same cells give the same sums whatever message word they
-// came from.
+// longest ago go first. A row is known by where its pass found its cells
+// when the pass can tell (a turn meets the same rows again), else by its
+// cells (their words and weights).
 class RowSumCache {
  public:
   struct Row {
@@ -1375,6 +1376,39 @@ class StatementScorer {
     into.swap(spare);
   }
 
+  // KeepBest for many more statements than `best`, when a sample of their
+  // scores tells a score that at least `best` of them reach (most of a
+  // memory's statements may reach a low minimum): the best are among those
+  // that reach it, and only those are gathered and selected from, with no
+  // cut for every few hundred that got in. False, `kept` left empty, when
+  // there are too few statements for a sample or fewer than `best` reach
+  // the score it tells.
+  static bool KeepAboveGuess(const std::vector<std::uint32_t>& ids, const std::vector<double>& scores, std::size_t best,
+                             std::vector<std::pair<double, std::uint32_t>>& kept) {
+    constexpr std::size_t kSampled = 512;
+    const std::size_t n = scores.size();
+    if (best == 0 || n < 8 * best || n < 2 * kSampled) return false;
+    // Every step-th score; the guess is the one that about one and a half
+    // times `best` of all would reach, by the sample.
+    const std::size_t step = n / kSampled;
+    thread_local std::vector<double> sample;
+    sample.clear();
+    for (std::size_t i = step / 2; i < n; i += step) sample.push_back(scores[i]);
+    const std::size_t rank = (3 * best + 2 * step - 1) / (2 * step);
+    if (rank >= sample.size()) return false;
+    std::nth_element(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(rank), sample.end(), std::greater<>());
+    const double guess = sample[rank];
+    std::size_t reach = 0;
+    for (const double score : scores) reach += score >= guess ? 1 : 0;
+    if (reach < best) return false;
+    kept.reserve(reach);
+    for (std::size_t i = 0; i < n; ++i)
+      if (scores[i] >= guess) kept.emplace_back(scores[i], ids[i]);
+    std::nth_element(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(best - 1), kept.end(), RanksBefore);
+    kept.resize(best);
+    return true;
+  }
+
   // The `best` of a range's statements (ids ascending) that rank first, in
   // no order. Those that may still be among them gather in `kept`, which is
   // cut back to the best when it has grown to twice their number: a heap
@@ -1383,6 +1417,7 @@ class StatementScorer {
   static void KeepBest(const std::vector<std::uint32_t>& ids, const std::vector<double>& scores, std::size_t best,
                        std::vector<std::pair<double, std::uint32_t>>& kept) {
     kept.clear();
+    if (KeepAboveGuess(ids, scores, best, kept)) return;
     kept.reserve(2 * best);
     const auto cut = [&] {
       std::nth_element(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(best - 1), kept.end(), RanksBefore);

@@ -47,7 +47,7 @@ class StatementSearch : public ::testing::Test {
 
   // Runs the search and the plain one for the message: the same candidates,
   // scores and order.
-  static void ExpectSameAsPlain(const Text& message, const std::string& step) {
+  static void ExpectSameAsPlain(const Text& message, const std::string& step, int ranks = 2) {
     zuq::g_recordCounter = 0;
     zuq::FindStatetment(message);
     const int n = zuq::g_recordCounter;
@@ -67,9 +67,9 @@ class StatementSearch : public ::testing::Test {
     // those ranks, then, once the rest is asked for, the same tables.
     for (int k = 0; k < n; ++k) zuq::g_candidates[k] = {};
     zuq::g_recordCounter = 0;
-    zuq::FindStatetment(message, 2);
+    zuq::FindStatetment(message, ranks);
     ASSERT_EQ(zuq::g_recordCounter, n) << step << " best ranked";
-    ASSERT_GE(zuq::RankedCandidates(), std::min(n, 2)) << step;
+    ASSERT_GE(zuq::RankedCandidates(), std::min(n, ranks)) << step;
     for (int r = 0; r < zuq::RankedCandidates(); ++r) {
       ASSERT_EQ(zuq::g_candidates[zuq::g_candidateOrder[r]], candidates[order[r]]) << step << " best rank " << r;
       ASSERT_EQ(zuq::g_candidateScores[r], scores[r]) << step << " best rank " << r;
@@ -441,6 +441,10 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnLongMemories) {
     EXPECT_GT(zuq::g_recordCounter, 20);
     EXPECT_LT(zuq::g_recordCounter, 15000);
   }
+  // A minimum every statement reaches, and a hundred ranked: many of the
+  // best share their score with statements that are not among them.
+  zuq::g_minimumRelevance = -1;
+  ExpectSameAsPlain("cat tea", "every statement, the best hundred", 100);
 
   // Forty words, each held by one statement in forty: every statement scores
   // through a short list, wherever the ranges part.
