@@ -1300,15 +1300,31 @@ class StatementScorer {
         // the best of the ranges done so far: the ranges end at different
         // times, so the caller, once the last has ended, has only that
         // range's merge to wait for rather than a merge of all of them.
+        // Once that holds `best`, only the statements that rank before its
+        // last can join it: a range that ends later gathers just those (a
+        // few, as a rule), with no selection and a short sort.
         std::vector<std::pair<double, std::uint32_t>>& mine = sums.rangeBest[task];
-        KeepBest(ids, scores, best, mine);
+        std::pair<double, std::uint32_t> last;
+        bool full;
+        {
+          const BestLock lock(sums.bestBusy);
+          full = sums.best.size() >= best;
+          if (full) last = sums.best.back();
+        }
+        if (full) {
+          mine.clear();
+          for (std::size_t i = 0; i < ids.size(); ++i)
+            if (scores[i] >= last.first && RanksBefore(std::pair(scores[i], ids[i]), last))
+              mine.emplace_back(scores[i], ids[i]);
+          if (mine.size() > best) {
+            std::nth_element(mine.begin(), mine.begin() + static_cast<std::ptrdiff_t>(best - 1), mine.end(), RanksBefore);
+            mine.resize(best);
+          }
+        } else {
+          KeepBest(ids, scores, best, mine);
+        }
         std::sort(mine.begin(), mine.end(), RanksBefore);
-        while (sums.bestBusy.test_and_set(std::memory_order_acquire))
-          while (sums.bestBusy.test(std::memory_order_relaxed)) SpinPause();
-        const struct Release {
-          std::atomic_flag& busy;
-          ~Release() { busy.clear(std::memory_order_release); }
-        } release{sums.bestBusy};
+        const BestLock lock(sums.bestBusy);
         MergeBest(sums.best, mine, best, sums.bestSpare);
       }
       sums.rangeIds[task] = std::move(ids);
@@ -1360,6 +1376,21 @@ class StatementScorer {
     }
   };
   static constexpr RanksBeforeOrder RanksBefore{};
+
+  // Holds the flag that keeps the ranges' merges of their best apart.
+  class BestLock {
+   public:
+    explicit BestLock(std::atomic_flag& busy) : busy_(busy) {
+      while (busy_.test_and_set(std::memory_order_acquire))
+        while (busy_.test(std::memory_order_relaxed)) SpinPause();
+    }
+    ~BestLock() { busy_.clear(std::memory_order_release); }
+    BestLock(const BestLock&) = delete;
+    BestLock& operator=(const BestLock&) = delete;
+
+   private:
+    std::atomic_flag& busy_;
+  };
 
   // Sets `into` (in rank order) to the first `most` of it and `more` (in
   // rank order too) together; `spare` is storage to work in.
