@@ -1188,15 +1188,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   // of what lies behind it: with its depths written, it shows the same
   // over and under the meshes that hide what lies behind them in either
   // order, as they do with each other.
-  bool BlendsOpaque(const Mesh& mesh) {
-    if (!mesh.Blending() || !mesh.DepthWrite() || g_generalOnly) return false;
-    const Material& m = Materials::Shared().Get(mesh.MaterialId());
-    const float alpha = m.diffuse.a * m.opacity;
-    if (!(alpha >= 1) || (mesh.AlphaTest() && !(1 > float(mesh.AlphaRef()) / 255.0f))) return false;
-    for (const MeshGroup& g : mesh.Shape())
-      if (g.VertexCount() && !OpaqueTexture(g.texture)) return false;
-    return true;
-  }
+  bool BlendsOpaque(const Mesh& mesh) { return mesh.Blending() && !g_generalOnly && HidesAll(mesh); }
 
   // Whether a mesh hides whatever lies behind every pixel it draws: it
   // writes its depths, and each of its fragments is drawn, wholly opaque
