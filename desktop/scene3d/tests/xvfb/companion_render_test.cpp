@@ -7,6 +7,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 #include <string>
@@ -382,6 +384,40 @@ TEST_F(CompanionRender, ALongReplyIsWrappedInsideTheWindow) {
   EXPECT_GT(ChangedIn(with, without, QRect(10, 25 + int(lineHeight), w / 3, int(lineHeight))), 20);
   CompanionReplyText = kept;
   CompanionReplyTextTop = keptTop;
+}
+
+// Left alone, the window's camera stands still while the figures idle, talk
+// and blink: after the first frames the sky and the ground come from the
+// viewport's kept background, and each frame draws only the figures over
+// them. A camera that crept by a hair in every frame would draw the whole
+// scene every time, at twice the cost.
+TEST_F(CompanionRender, LeftAloneTheFiguresAreDrawnOverTheKeptBackground) {
+  Vexa3D& w = vexa::qt::Form<Vexa3D>();
+  vexa::qt::Timer* const timers[] = {&w.MainTimer, &w.CharAActivityTimer, &w.CharABlinkTimer};
+  for (kit3d::Actor* a : {CharacterActor, UserCharMainActor}) a->Play(0.004f);
+  for (vexa::qt::Timer* t : timers) t->SetEnabled(true);
+  Frame();
+  Frame();
+  const kit3d::Camera& cam = CompanionCamera().TVCameraObject();
+  const EngineVector before = cam.Position();
+  const int presented = CompanionViewport->FramesPresented(), copied = CompanionViewport->FramesFromLayer();
+  // The window's own render loop, until it has shown enough frames.
+  QElapsedTimer clock;
+  clock.start();
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (CompanionViewport->FramesPresented() - presented >= 30 || clock.elapsed() > 30000) Render3DRunning = false;
+  });
+  watch.start(20);
+  Render3DRunning = true;
+  Start3DView();
+  watch.stop();
+  for (vexa::qt::Timer* t : timers) t->SetEnabled(false);
+  for (kit3d::Actor* a : {CharacterActor, UserCharMainActor}) a->Play(0);
+  const int frames = CompanionViewport->FramesPresented() - presented;
+  ASSERT_GE(frames, 30);
+  EXPECT_LT(kit3d::Length(cam.Position() - before), 1e-3f);
+  EXPECT_GE(CompanionViewport->FramesFromLayer() - copied, frames - 2);
 }
 
 }  // namespace
