@@ -52,13 +52,21 @@ bool Fail(std::string* error, const std::string& what) {
   return false;
 }
 
+// The work file of a save of `path`, in the same folder. Its name holds
+// nothing of the saved file's own name: the program lists its files by
+// patterns such as "*.mem*" and "*.skn*", and a work file left by a save that
+// was killed part-way must not turn up in such a list as a personality, a
+// skin or a playlist. The leading dot keeps it out of the folder listings
+// that leave hidden files out.
 std::string TempNameFor(const std::string& path) {
   static thread_local std::mt19937 gen{std::random_device{}()};
-  char suffix[32];
+  char name[48];
   // The process id keeps a forked copy, which shares the generator's state,
   // from drawing the same names.
-  std::snprintf(suffix, sizeof suffix, ".tmp%08x", static_cast<unsigned>(gen() ^ static_cast<unsigned>(::getpid())));
-  return path + suffix;
+  std::snprintf(name, sizeof name, ".vexa-save-%08x.tmp",
+                static_cast<unsigned>(gen() ^ static_cast<unsigned>(::getpid())));
+  const std::size_t slash = path.rfind('/');
+  return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #include "base/textfile.h"
 
+#include <fnmatch.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -60,6 +66,47 @@ TEST_F(TextFileTest, FailedSaveLeavesTheOldFileWholeAndNoTemporary) {
   int files = 0;
   for (auto& e : fs::directory_iterator(dir_)) files += e.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+TEST_F(TextFileTest, WorkFileOfAKilledSaveIsNotListedAsTheSavedKindOfFile) {
+  // A save killed between writing its work file and renaming it leaves the
+  // work file behind; the program lists personalities, skins and playlists
+  // by patterns such as these, so the leftover must match none of them.
+  const std::string big(8 << 20, 'x');
+  ASSERT_TRUE(vexa::AtomicSave(Path("Vexa.mem"), "old"));
+  std::vector<std::string> leftovers;
+  for (int round = 0; round < 50 && leftovers.empty(); ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) vexa::AtomicSave(Path("Vexa.mem"), big);
+    }
+    // Kill it while a work file is there.
+    for (int wait = 0; wait < 5000; ++wait) {
+      int entries = 0;
+      for (auto& e : fs::directory_iterator(dir_)) entries += e.path().filename() != "Vexa.mem";
+      if (entries > 0) break;
+      usleep(1000);
+    }
+    kill(child, SIGKILL);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    for (auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename() != "Vexa.mem") leftovers.push_back(e.path().filename().string());
+  }
+  ASSERT_FALSE(leftovers.empty()) << "no save was caught part-way";
+  const std::string whole = vexa::ReadWholeFileOr(Path("Vexa.mem"));
+  EXPECT_TRUE(whole == "old" || whole == big) << whole.size() << " bytes";
+  for (const std::string& name : leftovers) {
+    for (const char* pattern : {"*.mem*", "*.skn*", "*.mpd*", "*.scn*", "Vexa*"})
+      EXPECT_NE(fnmatch(pattern, name.c_str(), 0), 0) << name << " matches " << pattern;
+    EXPECT_EQ(name[0], '.') << name << " is not hidden";
+  }
+  // A later save still works beside the leftover and leaves no work file.
+  ASSERT_TRUE(vexa::AtomicSave(Path("Vexa.mem"), "new"));
+  EXPECT_EQ(vexa::ReadWholeFileOr(Path("Vexa.mem")), "new");
+  std::size_t files = 0;
+  for (auto& e : fs::directory_iterator(dir_)) files += e.is_regular_file();
+  EXPECT_EQ(files, leftovers.size() + 1);
 }
 
 }  // namespace

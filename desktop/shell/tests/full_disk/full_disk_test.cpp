@@ -41,7 +41,8 @@ TEST_F(FullDisk, EachSaverSaysSoOnceAndKeepsTheOldFile) {
       for (int k = 0; k < s.files.size(); ++k) {
         EXPECT_EQ(Bytes(s.files[k]), before[k]) << s.files[k].toStdString();
         const QFileInfo info(s.files[k]);
-        EXPECT_TRUE(info.dir().entryList({info.fileName() + ".tmp*"}, QDir::Files).isEmpty()) << "no work file left";
+        EXPECT_TRUE(info.dir().entryList({QStringLiteral(".vexa-save-*"), info.fileName() + ".tmp*"}, QDir::Files | QDir::Hidden).isEmpty())
+            << "no work file left";
       }
     }
   }
