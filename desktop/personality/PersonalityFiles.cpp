@@ -116,6 +116,7 @@ bool LoadPersonalityFiles(QString& memory) {
 
   memory.replace(QLatin1String("$MEMORY DISPATCH VERSION 3.07\r\n"), QString());
   MemoryText = memory;
+  UnreadMemoryFile.clear();
   if (engine) engine->LoadZUQMemory(BstrArg(memory));
   if (MemoryText.isEmpty()) return true;
   MemoryText.replace(kThreeLineEnds, kBlankLine);

@@ -4,13 +4,16 @@
 #include "personality/PersonalityState.h"
 #include "shell/ChatEngine.h"
 #include "shell/SettingsFile.h"
+#include "shell/shellhelpers.h"
 
 void SavePersonality() {
   RelatedWordsText = EngineMatchWords();
   MemoryText.replace(QLatin1String("\n\n"), QLatin1String("\r\n"));
   MemoryText.replace(QLatin1String("\r\r"), QLatin1String("\r\n"));
   MemoryText.replace(QLatin1String("\r\n\r\n\r\n"), QLatin1String("\r\n\r\n"));
-  SaveWholeTextOrSay(PersonalityFile(QStringLiteral(".mem")), MemoryText + QLatin1String("\r\n"));
+  const QString memoryFile = PersonalityFile(QStringLiteral(".mem"));
+  if (UnreadMemoryFile.isEmpty() || AppFile(memoryFile) != AppFile(UnreadMemoryFile))
+    SaveWholeTextOrSay(memoryFile, MemoryText + QLatin1String("\r\n"));
   if (!RelatedWordsText.isEmpty()) {
     RelatedWordsText.replace(QLatin1String("\r\n\r\n"), QLatin1String("\r\n"));
     SaveWholeTextOrSay(PersonalityFile(QStringLiteral(".dt2")), RelatedWordsText + QLatin1String("\r\n"));

@@ -353,13 +353,27 @@ void SetUpEngine() {
   engine->put_LearningEnabled(LearningOn == 1 ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
+// The memory file that is there but could not be read, as LoadPersonalityMemory
+// found it; the personality's load step hands it on to UnreadMemoryFile.
+QString MemoryFileNotRead;
+
 void LoadPersonalityMemory() {
   const QString inData = AppPathOrDefault() + "Personalities\\" + PersonalityName + ".mem";
   const QString atRoot = QStringLiteral("C:\\") + PersonalityName + ".mem";
-  if (DataFileExists(inData)) PersonalityFileText = ReadWholeText(inData);
-  else if (DataFileExists(atRoot)) PersonalityFileText = ReadWholeText(atRoot);
+  bool read = true;
+  QString file;
+  if (DataFileExists(inData)) PersonalityFileText = ReadWholeText(file = inData, &read);
+  else if (DataFileExists(atRoot)) PersonalityFileText = ReadWholeText(file = atRoot, &read);
   else vexa::qt::MsgBox(QStringLiteral("Personality file is missing!"));
   MemoryText = PersonalityFileText;
+  // Her memory saved at exit over a file that only failed to read would lose
+  // all she has learnt without a word: say so, and keep the file.
+  MemoryFileNotRead = read ? QString() : file;
+  if (!read)
+    vexa::qt::MsgBox("The personality file " + PersonalityName + ".mem could not be read: this run starts with an "
+                         "empty memory, and the file is kept as it is (what she learns in this run is not saved "
+                         "to it).",
+                     vexa::kMbOk | vexa::kMbIconError);
 }
 
 void LoadEmotionChip() {
@@ -480,6 +494,9 @@ void StartUp() {
   });
   Tolerant([] {
     if (!SceneAssociated) LoadPersonalityFiles(PersonalityFileText);
+  });
+  Tolerant([] {
+    if (!SceneAssociated) UnreadMemoryFile = MemoryFileNotRead;
   });
   Tolerant([] {
     ReadText(SettingsText, "Skin=", SkinSetting);

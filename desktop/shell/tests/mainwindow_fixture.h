@@ -58,6 +58,7 @@ class WindowTest : public ::testing::Test {
     SpeakUserOn = false;
     SpeechOff = true;  // tests that speak switch it on
     MemoryText.clear();
+    UnreadMemoryFile.clear();
     PersonalityName = QStringLiteral("Vexa");
     LearningOn = 0;
     Render3DRunning = View3DStarted = DesktopModeOn = DesktopSceneLoading = false;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "conversation/ChatWindow.h"
+#include "personality/SavePersonality.h"
 #include "scenes/SceneManager.h"
 #include "shell/ChatEngine.h"
 #include "shell/POptions.h"
@@ -128,6 +129,34 @@ TEST_F(StartUpSequence, ASettingsFileThatCannotBeReadIsSaidAndKeptAtExit) {
   // The exit does not put the defaults in place of the user's settings.
   SaveSettings();
   EXPECT_TRUE(QFileInfo(file).isSymLink());
+}
+
+TEST_F(StartUpSequence, AMemoryFileThatCannotBeReadIsSaidAndNotSavedOverUntilAPersonalityLoads) {
+  WriteData("Data\\Settings.dat", "Personality=Tess\r\n");
+  WritePersonality("Tess");
+  const QString memory = AppFile("Personalities\\Tess.mem");
+  ASSERT_TRUE(QFile::remove(memory));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), memory));  // there, but every read fails
+  StartUp();
+  int told = 0;
+  for (const auto& r : dialogs.Of("box"))
+    told += r.text ==
+            "The personality file Tess.mem could not be read: this run starts with an empty memory, and the file is "
+            "kept as it is (what she learns in this run is not saved to it).";
+  EXPECT_EQ(told, 1);
+  // What she learns in this run, saved by the auto-save or the exit, does
+  // not take the place of the memory that could not be read.
+  MemoryText = QStringLiteral("Learnt this run.\r\n\r\n");
+  SavePersonality();
+  EXPECT_TRUE(QFileInfo(memory).isSymLink());
+  // Once the personality is read whole again, its saves go on as before.
+  ASSERT_TRUE(QFile::remove(memory));
+  WriteData("Personalities\\Tess.mem", "I like tea.\r\n\r\n");
+  QString text = ReadData("Personalities\\Tess.mem");
+  ASSERT_TRUE(LoadPersonalityFiles(text));
+  MemoryText += QStringLiteral("I learnt more.\r\n\r\n");
+  SavePersonality();
+  EXPECT_EQ(ReadData("Personalities\\Tess.mem"), "I like tea.\r\n\r\nI learnt more.\r\n\r\n\r\n");
 }
 
 TEST_F(StartUpSequence, AMemoryFoundOnlyAtTheDriveRootIsLoaded) {
