@@ -2,7 +2,8 @@
 // software renderer under Xvfb here): the shipped figures of both the
 // companion and the user with every piece of clothing and hair on, the sky
 // backdrop and the default ground, with the scene's own materials, drawn
-// by the 3D kit into a 640 x 480 viewport in the order the scene queues
+// by the 3D kit into a 640 x 480 viewport (or one of the companion
+// window's own size, which its scene fills) in the order the scene queues
 // them, the clips running and the companion's mouth moving in every frame
 // (as while she speaks). Each iteration queues and presents the frame, as
 // the program does, and reads the drawn picture back, so the drawing is
@@ -41,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "qt/forms.h"
 #include "qt/kit3d.h"
 
 namespace k = vexa::qt::kit3d;
@@ -196,7 +198,8 @@ void PlaceCamera(Frame& f, bool moving, int step) {
 
 // Arguments: the kept background on (1) or off (0), the camera moving (1)
 // or still (0), the skin that the clothes worn cover left out (1) or drawn
-// all the same (0).
+// all the same (0), and the viewport 640 x 480 (0) or of the companion
+// window's size (1).
 void BM_CompanionFrame(benchmark::State& state) {
   static Frame* frame = nullptr;
   if (!frame) {
@@ -207,7 +210,10 @@ void BM_CompanionFrame(benchmark::State& state) {
     }
   }
   Frame& f = *frame;
-  QCoreApplication::processEvents();  // the window shown and exposed
+  const QSize size = state.range(3) ? QSize(vexa::qt::TwipsToPixelsX(14160), vexa::qt::TwipsToPixelsY(10965))
+                                    : QSize(640, 480);
+  f.host.resize(size);
+  QCoreApplication::processEvents();  // the window shown and exposed, at its size
   const bool layer = state.range(0) != 0, moving = state.range(1) != 0, skip = state.range(2) != 0;
   k::SetBackgroundLayer(layer);
   k::SetCoveredSkinSkip(skip);
@@ -228,7 +234,8 @@ void BM_CompanionFrame(benchmark::State& state) {
     cpu.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
     wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  state.SetLabel(std::string("both figures, all clothing, backdrop, ground; 640 x 480; ") +
+  state.SetLabel(std::string("both figures, all clothing, backdrop, ground; ") + std::to_string(size.width()) +
+                 " x " + std::to_string(size.height()) + (state.range(3) ? " (the window's own)" : "") + "; " +
                  (moving ? "camera moving" : "camera still") + (layer ? "" : "; drawn whole") +
                  (skip ? "" : "; covered skin drawn"));
   k::SetBackgroundLayer(true);
@@ -249,13 +256,15 @@ void BM_CompanionFrame(benchmark::State& state) {
   state.counters["all_cpu_mean_ms"] = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart) / double(wall.size()) * 1e3;
 }
 BENCHMARK(BM_CompanionFrame)
-    ->ArgNames({"layer", "moving", "skip"})
-    ->Args({1, 0, 1})
-    ->Args({1, 1, 1})
-    ->Args({0, 0, 1})
-    ->Args({0, 1, 1})
-    ->Args({1, 0, 0})
-    ->Args({1, 1, 0})
+    ->ArgNames({"layer", "moving", "skip", "window"})
+    ->Args({1, 0, 1, 0})
+    ->Args({1, 1, 1, 0})
+    ->Args({0, 0, 1, 0})
+    ->Args({0, 1, 1, 0})
+    ->Args({1, 0, 0, 0})
+    ->Args({1, 1, 0, 0})
+    ->Args({1, 0, 1, 1})
+    ->Args({1, 1, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 
