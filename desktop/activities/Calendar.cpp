@@ -371,7 +371,10 @@ void Calendar::Command1_Click() {
   // The text is that of the loaded personality's own file, never one read
   // for another personality or kept from a load that found no file.
   const QString path = AppointmentsFilePath();
-  AppointmentsText = DataFileExists(path) ? ReadWholeText(path) : QString();
+  // A file that cannot be read is not replaced by this record alone.
+  const std::optional<QString> saved = ReadForChange(path);
+  if (!saved) return;
+  AppointmentsText = *saved;
   AppointmentsText += record + QStringLiteral("\r\n");
   AppointmentsText.replace(QLatin1String("\r\n\r\n"), QLatin1String("\r\n"));
   // A booking that cannot be kept is told, not just missing from the list.
@@ -389,7 +392,9 @@ void Calendar::Command2_Click() {
     return;
   }
   const QString path = AppointmentsFilePath();
-  AppointmentsText = DataFileExists(path) ? ReadWholeText(path) : QString();
+  const std::optional<QString> saved = ReadForChange(path);
+  if (!saved) return;
+  AppointmentsText = *saved;
   AppointmentsText.remove(AppointmentRecord[row]);
   SaveWholeTextOrSay(path, AppointmentsText + QStringLiteral("\r\n"));
   Text2->clear();

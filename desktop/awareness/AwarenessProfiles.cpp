@@ -4,6 +4,7 @@
 #include "awareness/ProfileFile.h"
 #include "awareness/RecordText.h"
 #include "qt/forms.h"
+#include "shell/SettingsFile.h"
 
 using vexa::qt::Form;
 
@@ -35,7 +36,9 @@ void Awareness::Picture7_Click() {
 }
 
 void Awareness::Picture8_Click() {
-  QString text = ReadAwarenessProfiles();
+  std::optional<QString> saved = ReadForChange(kAwarenessProfileFile);
+  if (!saved) return;
+  QString& text = *saved;
   const QString name = SelectedProfile();
   const qsizetype head = name.isEmpty() ? -1 : FindRecord(text, name);
   if (head >= 0) {
@@ -55,7 +58,9 @@ void Awareness::Picture10_Click() {
   const QString name = SelectedProfile();
   if (name.isEmpty()) return;
   delete List1->takeItem(List1->currentRow());
-  QString text = ReadAwarenessProfiles();
+  std::optional<QString> saved = ReadForChange(kAwarenessProfileFile);
+  if (!saved) return;
+  QString& text = *saved;
   const qsizetype head = FindRecord(text, name);
   if (head < 0) return;
   text.replace(WholeRecordLine(text, head), QString());
@@ -63,7 +68,9 @@ void Awareness::Picture10_Click() {
 }
 
 void Awareness::SaveTempAwarenessProfile() {
-  QString text = ReadAwarenessProfiles();
+  std::optional<QString> saved = ReadForChange(kAwarenessProfileFile);
+  if (!saved) return;
+  QString& text = *saved;
   const QString record =
       kRecordHead + kTempProfileName + QLatin1Char(':') + AwarenessRecordBody(Switches());
   const qsizetype head = FindRecord(text, kTempProfileName);
@@ -78,7 +85,9 @@ void Awareness::SaveTempAwarenessProfile() {
 }
 
 void Awareness::RestoreTempAwarenessProfile() {
-  QString text = ReadAwarenessProfiles();
+  std::optional<QString> saved = ReadForChange(kAwarenessProfileFile);
+  if (!saved) return;
+  QString& text = *saved;
   const qsizetype head = FindRecord(text, kTempProfileName);
   if (head < 0) return;
   ApplyAwarenessRecord(ReadProfileRecord(text, head, kTempProfileName), false, this);

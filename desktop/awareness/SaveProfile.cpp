@@ -5,6 +5,7 @@
 #include "awareness/RecordText.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
+#include "shell/SettingsFile.h"
 
 SaveProfile::SaveProfile()
     : NameDialog("SaveProfile", QStringLiteral("Save Profile"), QStringLiteral("Name of the new profile:")) {}
@@ -14,8 +15,10 @@ void SaveProfile::Picture1_Click() {
   // record; RecordSafe and the record body write ";" in their place.
   const QString name = RecordSafe(Text1->text());
   Awareness& awareness = vexa::qt::Form<Awareness>();
-  const QString text = ReadAwarenessProfiles() + kRecordHead + name + QLatin1Char(':') +
-                       AwarenessRecordBody(awareness.Switches());
+  // A file that cannot be read is not replaced by the new record alone.
+  const std::optional<QString> saved = ReadForChange(kAwarenessProfileFile);
+  if (!saved) return;
+  const QString text = *saved + kRecordHead + name + QLatin1Char(':') + AwarenessRecordBody(awareness.Switches());
   if (!RewriteAwarenessProfiles(text)) {
     // The file stays as it was; the dialog stays open for another try.
     vexa::qt::MsgBox(QStringLiteral("The profile could not be saved."), vexa::kMbIconError);

@@ -215,7 +215,9 @@ void Sequence::Image1_Click() {
 }
 
 void Sequence::Image2_Click() {
-  QString text = ReadSequences();
+  std::optional<QString> saved = ReadForChange(kAwarenessSequenceFile);
+  if (!saved) return;
+  QString& text = *saved;
   const QListWidgetItem* item = List3->currentItem();
   const QString name = item && item->isSelected() ? item->text() : QString();
   const qsizetype head = name.isEmpty() ? -1 : FindRecord(text, name);
@@ -240,7 +242,9 @@ void Sequence::Image4_Click() {
   const QString name = item && item->isSelected() ? item->text() : QString();
   if (name.isEmpty()) return;
   delete List3->takeItem(List3->currentRow());
-  QString text = ReadSequences();
+  std::optional<QString> saved = ReadForChange(kAwarenessSequenceFile);
+  if (!saved) return;
+  QString& text = *saved;
   const qsizetype head = FindRecord(text, name);
   if (head < 0) return;
   QString line = RecordLine(text, head);

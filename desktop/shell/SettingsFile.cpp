@@ -137,6 +137,18 @@ QString SaveFailureText(const QString& path, int error) {
   return QStringLiteral("%1 could not be saved: %2. The file keeps what it held before.").arg(name, why);
 }
 
+std::optional<QString> ReadForChange(const QString& path) {
+  if (!DataFileExists(path)) return QString();
+  bool read = false;
+  QString text = ReadWholeText(path, &read);
+  if (read) return text;
+  const QString name = path.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+  vexa::qt::MsgBox(QStringLiteral("%1 could not be read, so it was not changed. The file keeps what it held before.")
+                       .arg(name),
+                   vexa::kMbOk | vexa::kMbIconError);
+  return std::nullopt;
+}
+
 bool SaveWholeTextOrSay(const QString& path, const QString& text) {
   int error = 0;
   if (SaveWholeText(path, text, &error)) return true;

@@ -59,3 +59,8 @@ QString SaveFailureText(const QString& path, int error);
 // SaveWholeText that tells the user in a message box when the file could
 // not be written.
 bool SaveWholeTextOrSay(const QString& path, const QString& text);
+// The whole text of a file that is about to be changed and written back:
+// the empty text when there is no such file; nullopt, after a message box
+// that says so, when the file is there but cannot be read, since the change
+// written back would take the place of everything the file holds.
+std::optional<QString> ReadForChange(const QString& path);

@@ -134,6 +134,28 @@ TEST_F(Appointments, ABookingThatCannotBeWrittenIsTold) {
   EXPECT_EQ(cal.List1->count(), 0);
 }
 
+TEST_F(Appointments, AFileThatCannotBeReadIsToldAndNotReplacedByABookingOrADelete) {
+  WriteFile("Vexa", "#1,1,2027,9,00,AM,keep,-1#\r\n");
+  Calendar& cal = Form<Calendar>();
+  ASSERT_EQ(cal.List1->count(), 1);
+  const QString path = appPath + "Data/Vexa.apt";
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path));  // there, but every read fails
+  for (const char* change : {"book", "delete"}) {
+    dialogs.requests.clear();
+    if (change == std::string("book")) {
+      Book(cal, QDate(2026, 12, 24), "7", "05", true, "Call mum");
+    } else {
+      cal.List1->setCurrentRow(0);
+      cal.Command2_Click();
+    }
+    EXPECT_TRUE(QFileInfo(path).isSymLink()) << change;
+    ASSERT_EQ(dialogs.Of("box").size(), 1u) << change;
+    EXPECT_EQ(dialogs.Of("box")[0].text,
+              "Vexa.apt could not be read, so it was not changed. The file keeps what it held before.");
+  }
+}
+
 TEST_F(Appointments, SeparatorsTypedIntoTheHourOrMinuteKeepEveryRecordWhole) {
   Calendar& cal = Form<Calendar>();
   Book(cal, QDate(2027, 1, 3), "7,5", "0#", true, "odd one");

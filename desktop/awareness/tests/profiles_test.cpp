@@ -6,6 +6,8 @@
 #include "awareness/ProfileFile.h"
 #include "awareness/RecordText.h"
 #include "awareness/SaveProfile.h"
+#include "awareness/SeqSaveProf.h"
+#include "awareness/Sequence.h"
 #include "awareness_fixture.h"
 
 using ::testing::ElementsAre;
@@ -216,6 +218,63 @@ TEST_F(Profiles, UpdateReplacesWholeRecordsOnlyAndDeleteRemovesTheFirstOfTwins) 
   w.Picture10_Click();
   EXPECT_EQ(w.List1->count(), 0);
   EXPECT_EQ(ReadData("Data\\Profile.dat"), "Profile=B:1\r\n");
+}
+
+TEST_F(Profiles, AProfileOrSequenceFileThatCannotBeReadIsToldAndNotReplacedByAChange) {
+  // Each change reads its file whole and writes it back: written over a file
+  // that is there but cannot be read, it would take the place of every
+  // profile or sequence the file holds.
+  struct Case {
+    const char* what;
+    QString file;
+    std::function<void()> change;
+  } cases[] = {
+      {"save dialog", kAwarenessProfileFile, [this] { SaveAs("Calm"); }},
+      {"update", kAwarenessProfileFile, [] { Form<Awareness>().Picture8_Click(); }},
+      {"delete", kAwarenessProfileFile,
+       [] {
+         Awareness& w = Form<Awareness>();
+         w.List1->addItem("Calm");
+         Select(w.List1, "Calm");
+         w.Picture10_Click();
+       }},
+      {"randomiser keeps", kAwarenessProfileFile, [] { Form<Awareness>().SaveTempAwarenessProfile(); }},
+      {"randomiser restores", kAwarenessProfileFile, [] { Form<Awareness>().RestoreTempAwarenessProfile(); }},
+      {"sequence save dialog", kAwarenessSequenceFile,
+       [] {
+         SeqSaveProf& d = Form<SeqSaveProf>();
+         d.Text1->setText("Evening");
+         d.Picture1_Click();
+       }},
+      {"sequence store", kAwarenessSequenceFile,
+       [] {
+         Sequence& w = Form<Sequence>();
+         w.List3->addItem("Evening");
+         Select(w.List3, "Evening");
+         w.Image2_Click();
+       }},
+      {"sequence delete", kAwarenessSequenceFile,
+       [] {
+         Sequence& w = Form<Sequence>();
+         w.List3->addItem("Evening");
+         Select(w.List3, "Evening");
+         w.Image4_Click();
+       }},
+  };
+  for (const Case& c : cases) {
+    const QString path = AppFile(c.file);
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path));  // there, but every read fails
+    dialogs.requests.clear();
+    c.change();
+    EXPECT_TRUE(QFileInfo(path).isSymLink()) << c.what;
+    const QString name = c.file.section('\\', -1);
+    int told = 0;
+    for (const auto& r : dialogs.Of("box"))
+      told += r.text == name + " could not be read, so it was not changed. The file keeps what it held before.";
+    EXPECT_EQ(told, 1) << c.what;
+    QFile::remove(path);
+  }
 }
 
 }  // namespace
