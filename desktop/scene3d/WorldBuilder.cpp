@@ -2,9 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "shell/SettingsFile.h"
 #include "shell/shellhelpers.h"
@@ -51,8 +50,9 @@ QString LevelsFolder() { return MyDocumentsPath + QStringLiteral("/Vexa4Pro/3DMe
 QString LevelNumber(float value) {
   if (value == 0 || !std::isfinite(value)) return value == 0 ? QStringLiteral("0") : QString::number(value);
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.6E", double(value));  // seven significant digits
-  const QString e = QString::fromLatin1(buffer);
+  // Seven significant digits, "d.ddddddE+xx" whatever the C library's locale.
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::scientific, 6).ptr;
+  const QString e = QString::fromLatin1(buffer, end - buffer).toUpper();
   const qsizetype ePos = e.indexOf(QLatin1Char('E'));
   const int exponent = e.mid(ePos + 1).toInt();
   QString digits = e.left(ePos);  // "-1.234560"
@@ -60,7 +60,9 @@ QString LevelNumber(float value) {
   if (negative) digits.remove(0, 1);
   digits.remove(1, 1);  // "1234560"
   while (digits.size() > 1 && digits.endsWith(QLatin1Char('0'))) digits.chop(1);
-  const QString point = QLocale().decimalPoint();
+  // Always ".": with the locale's "," a position written in a German or
+  // French locale, "[1,5,2,3]", could not be told from the triple 1, 5, 2.
+  const QChar point = QLatin1Char('.');
   QString text;
   if (exponent < -5 || exponent >= 7) {
     text = digits.left(1);

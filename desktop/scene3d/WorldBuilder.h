@@ -24,8 +24,8 @@ inline constexpr const char* kDefaultLevelFile = "Default.lvl";
 QString LevelsFolder();
 
 // A number in the level text: up to seven significant digits, exponent form
-// for very large or small values ("1E+07", "1.5E-05"), the decimal
-// separator of the user's locale.
+// for very large or small values ("1E+07", "1.5E-05"), "." as the decimal
+// separator in every locale (positions join three numbers with ",").
 QString LevelNumber(float value);
 
 // Replaces every CR LF CR LF by CR LF in one left-to-right pass (three line

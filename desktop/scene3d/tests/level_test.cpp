@@ -1,6 +1,8 @@
 // The level text and its file: key lines, object and particle lines.
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <QDir>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -42,8 +44,7 @@ class LevelTest : public ::testing::Test {
   QString saved_;
 };
 
-TEST(LevelNumber, WritesTheShortestFormOfASingle) {
-  QLocale::setDefault(QLocale::c());
+TEST(LevelNumber, WritesTheShortestFormOfASingleWithAPointInEveryLocale) {
   struct Case {
     float value;
     const char* text;
@@ -58,7 +59,17 @@ TEST(LevelNumber, WritesTheShortestFormOfASingle) {
                      {0.00001f, "0.00001"},
                      {0.000001f, "1E-06"},
                      {103.25f, "103.25"}};
-  for (const Case& c : cases) EXPECT_EQ(LevelNumber(c.value), QLatin1String(c.text)) << c.value;
+  // A German locale, in Qt and (where it is installed) in the C library,
+  // writes the same: its "," would run into the commas between a position's
+  // three numbers.
+  const QLocale before;
+  for (const bool german : {false, true}) {
+    QLocale::setDefault(german ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c());
+    if (german) std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    for (const Case& c : cases) EXPECT_EQ(LevelNumber(c.value), QLatin1String(c.text)) << c.value << " " << german;
+    std::setlocale(LC_NUMERIC, "C");
+  }
+  QLocale::setDefault(before);
 }
 
 TEST_F(LevelTest, AKeyLineIsReplacedInItsOwnSectionAndBlankLinesGo) {
