@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cstring>
 #include <string_view>
 
@@ -152,7 +153,13 @@ bool SaveVexaPersonality(const std::string& memoryPath, const std::string& relat
 
 void ReportSaveFailure(const char* what) {
   const int error = errno;
-  const Text why = error == ENOSPC || error == EDQUOT ? Text("the disk is full") : Text(std::strerror(error));
+  // The C library's own wording in the user's language comes in UTF-8, which
+  // the message box, a text of the system code page, would garble ("accordÃ©e"
+  // under French): the cause is said in English, as the rest of the message.
+  static const locale_t english = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  const Text why = error == ENOSPC || error == EDQUOT ? Text("the disk is full")
+                   : english                          ? Text(strerror_l(error, english))
+                                                      : Text(std::strerror(error));
   vexa::ShowMessageBox(Text(what) + " could not be saved: " + why + ". The file keeps what it held before.", kCaption,
                        vexa::kMbOk | vexa::kMbIconError);
 }

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <clocale>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -253,12 +254,20 @@ TEST_F(Loaders, FailedSaveStopsAndLeavesOldFilesWhole) {
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
   EXPECT_TRUE(boxes_.empty());
 
-  // The exports give their callers no result: the user is told instead.
+  // The exports give their callers no result: the user is told instead,
+  // in the same words under a French locale (where it is installed), whose
+  // own wording would not survive the message's code page.
   std::string m = Path("m.txt"), r = noDir, w = Path("w.txt");
-  ::SaveVexaPersonality(m.data(), r.data(), w.data());
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0],
-            "The personality could not be saved: No such file or directory. The file keeps what it held before.");
+  for (const char* locale : {"C", "fr_FR.UTF-8"}) {
+    boxes_.clear();
+    std::setlocale(LC_ALL, locale);
+    ::SaveVexaPersonality(m.data(), r.data(), w.data());
+    std::setlocale(LC_ALL, "C");
+    ASSERT_EQ(boxes_.size(), 1u) << locale;
+    EXPECT_EQ(boxes_[0],
+              "The personality could not be saved: No such file or directory. The file keeps what it held before.")
+        << locale;
+  }
 }
 
 TEST_F(Loaders, MemoryAndRelatedWordsTexts) {
