@@ -26,7 +26,7 @@ constexpr int kRowTop = 1560, kRowPitch = 300, kRowHeight = 270;
 constexpr int kPickerX = 1980, kProfileX = 2280, kLengthX = 4080, kSceneX = 4740, kScenePickerX = 6540;
 
 QString ReadSequences() { return ReadWholeText(kAwarenessSequenceFile); }
-void RewriteSequences(const QString& text) { SaveWholeText(kAwarenessSequenceFile, text + kCrLf); }
+void RewriteSequences(const QString& text) { SaveWholeTextOrSay(kAwarenessSequenceFile, text + kCrLf); }
 
 }  // namespace
 

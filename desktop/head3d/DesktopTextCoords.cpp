@@ -48,9 +48,15 @@ void SaveDesktopTextCoords() {
   } else {
     return;
   }
-  if (!target.isEmpty() && DataFileExists(target)) SceneText = ReadWholeText(target);
+  if (!target.isEmpty() && DataFileExists(target)) {
+    // A scene file that cannot be read is neither emptied in memory nor
+    // written over with the coordinates alone.
+    const std::optional<QString> saved = ReadForChange(target);
+    if (!saved) return;
+    SceneText = *saved;
+  }
   PutDesktopTextCoords(SceneText);
   // With no scene chosen, or a name with a path part, there is no file to write.
   if (target.isEmpty() || (desktopFile && DesktopSceneName.isEmpty())) return;
-  SaveWholeText(target, SceneText + kEol);
+  SaveWholeTextOrSay(target, SceneText + kEol);
 }

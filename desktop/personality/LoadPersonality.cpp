@@ -209,7 +209,7 @@ void LoadPersonality::Image2_Click() {
   if (vexa::qt::MsgBox("Do you want to save the note for " + PersonalityName + " Personality?", vexa::kMbYesNo,
                        QStringLiteral("Save Note?")) != vexa::kIdYes)
     return;
-  SaveWholeText(PersonalityNoteFile(PersonalityName), PersonalityNote + QStringLiteral("\r\n"));
+  SaveWholeTextOrSay(PersonalityNoteFile(PersonalityName), PersonalityNote + QStringLiteral("\r\n"));
 }
 
 void LoadPersonality::SavePersonalityTimer_Timer() {

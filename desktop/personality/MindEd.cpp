@@ -617,10 +617,14 @@ void SaveMindProf::Picture1_Click() {
   const QString name = Text1->text();
   if (name.isEmpty() || name == QLatin1String("Default")) return;
   MindEd& mind = Form<MindEd>();
+  // A profile that could not be written is told and not listed as saved;
+  // the dialog stays open for another try.
+  bool saved = false;
   Tolerant([&] {
-    SaveWholeText(MindProfileFile(name),
-                  MindProfileRecord(name) + NoteBlock(name, BoxText(mind.Text1)) + QStringLiteral("\r\n"));
+    saved = SaveWholeTextOrSay(MindProfileFile(name),
+                               MindProfileRecord(name) + NoteBlock(name, BoxText(mind.Text1)) + QStringLiteral("\r\n"));
   });
+  if (!saved) return;
   mind.List2->addItem(name);
   hide();
 }

@@ -122,10 +122,13 @@ void NewPers::Picture2_Click() {
   // What the personality in use learnt since its last save would be lost
   // with the switch: it is saved first, as the chooser's load does.
   Tolerant(SavePersonality);
-  MinRelevance = 5;
   QString seed = NewPersonalitySeedMemory();
-  SaveWholeText(mem, seed + QStringLiteral("\r\n"));
-  SaveWholeText(PersonalitiesFolder() + name + QStringLiteral(".dt2"), QStringLiteral("\r\n\r\n"));
+  // Without its files there is no new personality to train: the failure is
+  // told and the personality in use stays.
+  if (!SaveWholeTextOrSay(mem, seed + QStringLiteral("\r\n")) ||
+      !SaveWholeTextOrSay(PersonalitiesFolder() + name + QStringLiteral(".dt2"), QStringLiteral("\r\n\r\n")))
+    return;
+  MinRelevance = 5;
   const QString previousName = PersonalityName;
   PersonalityName = name;
   bool loaded = true;

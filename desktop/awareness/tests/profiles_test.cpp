@@ -275,6 +275,16 @@ TEST_F(Profiles, AProfileOrSequenceFileThatCannotBeReadIsToldAndNotReplacedByACh
     EXPECT_EQ(told, 1) << c.what;
     QFile::remove(path);
   }
+  // A sequence file that cannot be written is told too, not taken as stored.
+  QDir().mkpath(AppFile(kAwarenessSequenceFile));  // a folder in the file's place
+  dialogs.requests.clear();
+  Sequence& w = Form<Sequence>();
+  w.List3->addItem("Evening");
+  Select(w.List3, "Evening");
+  w.Image2_Click();
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_TRUE(dialogs.Of("box")[0].text.startsWith("Profile3.dat could not be saved"))
+      << dialogs.Of("box")[0].text.toStdString();
 }
 
 }  // namespace

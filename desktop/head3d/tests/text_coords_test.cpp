@@ -1,4 +1,8 @@
+#include <QFile>
+#include <QFileInfo>
+
 #include "desktop_fixture.h"
+#include "qt/dialogs.h"
 
 namespace {
 
@@ -44,6 +48,24 @@ TEST_F(TextCoordsTest, ABlockAnywhereIsReplacedAndTripleLineBreaksCollapse) {
   PutDesktopTextCoords(text);
   EXPECT_TRUE(text.startsWith("A=1;\r\n//StartFullCoords\r\nFullInTextCoordsX=9;\r\n//StartFullCoords"));
   EXPECT_TRUE(text.endsWith(Block("5", "6", "7", "8")));
+}
+
+TEST_F(TextCoordsTest, ASceneFileThatCannotBeReadIsToldAndNeitherEmptiedNorWrittenOver) {
+  vexa::qt::DialogRecorder dialogs;
+  DesktopSceneOn = true;
+  DesktopSceneName = "room";
+  Write("Scenes\\room.dsc", "BG=room;\r\n");
+  const QString path = AppFile(appPath + "Scenes\\room.dsc");
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path));  // there, but every read fails
+  SceneText = "BG=room;\r\n";
+  Place(10, 20, 30, 40);
+  SaveDesktopTextCoords();
+  EXPECT_TRUE(QFileInfo(path).isSymLink());
+  EXPECT_EQ(SceneText, "BG=room;\r\n");
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box")[0].text,
+            "room.dsc could not be read, so it was not changed. The file keeps what it held before.");
 }
 
 TEST_F(TextCoordsTest, TheTargetFollowsTheViewMode) {

@@ -247,6 +247,31 @@ TEST_F(NewPersonality, RefusesEmptyUnusableAndUnconfirmedNames) {
   EXPECT_FALSE(w.isVisible());
 }
 
+TEST_F(NewPersonality, FilesThatCannotBeWrittenAreToldAndNothingClaimsThemSaved) {
+  // A folder in the file's place: no file can be written there.
+  QDir().mkpath(AppFile("Personalities\\Ann.mem"));
+  MinRelevance = 20;
+  NewPers& w = Form<NewPers>();
+  w.show();
+  w.Text2->setText("Ann");
+  w.Picture2_Click();
+  ASSERT_FALSE(dialogs.Of("box").empty());
+  EXPECT_TRUE(dialogs.Of("box").back().text.startsWith("Ann.mem could not be saved"))
+      << dialogs.Of("box").back().text.toStdString();
+  EXPECT_EQ(PersonalityName, "Vexa");
+  EXPECT_EQ(MinRelevance, 20);
+  EXPECT_TRUE(w.isVisible());
+
+  // The chooser's note, saved on the user's Yes.
+  QDir().mkpath(AppFile("Personalities\\Vexa.not"));
+  dialogs.requests.clear();
+  dialogs.boxAnswers = {vexa::kIdYes};
+  Form<LoadPersonality>().Image2_Click();
+  ASSERT_EQ(dialogs.Of("box").size(), 2u);
+  EXPECT_TRUE(dialogs.Of("box")[1].text.startsWith("Vexa.not could not be saved"))
+      << dialogs.Of("box")[1].text.toStdString();
+}
+
 TEST_F(Chooser, StartUpSwitchesTheAutoSaveOnWithoutShowingTheChooser) {
   StartUp();
   ASSERT_TRUE(vexa::qt::FormRegistry::IsLoaded<LoadPersonality>());

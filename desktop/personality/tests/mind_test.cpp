@@ -164,6 +164,19 @@ TEST_F(Mind, ProfilesRoundTripThroughSaveAsSaveAndLoad) {
   EXPECT_EQ(w.List2->findItems("Calm", Qt::MatchExactly).size(), 2) << "listed once more";
 }
 
+TEST_F(Mind, AProfileThatCannotBeWrittenIsToldAndNotListed) {
+  QDir().mkpath(AppFile(MindProfileFile("Calm")));  // a folder in the file's place
+  MindEd& w = Form<MindEd>();
+  const int listed = w.List2->count();
+  SaveMindProf& dialog = Form<SaveMindProf>();
+  dialog.show();
+  SaveAs("Calm");
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_TRUE(dialogs.Of("box")[0].text.contains("could not be saved")) << dialogs.Of("box")[0].text.toStdString();
+  EXPECT_EQ(w.List2->count(), listed);
+  EXPECT_TRUE(dialog.isVisible());
+}
+
 TEST_F(Mind, ClickingAProfileShowsItsNote) {
   WriteData("Data\\Calm.mtd", "Profile=Calm:05,10,20,01,01,00,00,00,00,01,\r\nCalmNoteBegin--evening--CalmNoteEnd\r\n");
   WriteData("Data\\Wild.mtd", "Profile=Wild:05,10,20,01,01,00,00,00,00,01,\r\nWildNoteBegin--at night--WildNoteEnd\r\n");
