@@ -28,7 +28,16 @@ QList<RunAppsRow>& RunAppsRows() {
 void LoadRunApps() {
   const QString file = AppPathOrDefault() + "\\" + kFile;
   if (!DataFileExists(file)) return;
-  RunAppsFileText = ReadWholeText(file);
+  bool read = false;
+  const QString text = ReadWholeText(file, &read);
+  RunAppsFileReadable = read;
+  if (!read) {
+    vexa::qt::MsgBox(QStringLiteral("The program list RunApps.dat could not be read: its programs do not start from "
+                                    "chat in this run, and the file is kept as it is."),
+                     vexa::kMbOk | vexa::kMbIconError);
+    return;
+  }
+  RunAppsFileText = text;
   RunAppsTable.clear();
   RunAppsRows();
   RunAppsCount = 0;
@@ -47,6 +56,12 @@ void LoadRunApps() {
 }
 
 void SaveRunApps() {
+  if (!RunAppsFileReadable) {
+    vexa::qt::MsgBox(QStringLiteral("The program list could not be saved: RunApps.dat could not be read when the "
+                                    "program started, and is kept as it is."),
+                     vexa::kMbOk | vexa::kMbIconError);
+    return;
+  }
   QString text = QStringLiteral("#RunApplications") + kLineEnd;
   for (const RunAppsRow& row : RunAppsRows())
     if (!row.Path.isEmpty()) text += row.Path + "^" + row.Phrase + kLineEnd;

@@ -21,10 +21,15 @@ inline QList<RunAppsRow> RunAppsTable;
 inline int RunAppsCount = 0;
 // The row to start next; -1: none.
 inline int RunAppsIndex = -1;
+// False after LoadRunApps found the file there but could not read it: the
+// table then lacks its rows, and SaveRunApps keeps the file rather than
+// write the rows of this run alone over every binding in it.
+inline bool RunAppsFileReadable = true;
 
 // Reads the list when the file exists (a missing file leaves the table as it
 // was). Every line that holds a "^" is a row: the command up to its first
-// "^", the phrase after it; at most 201 rows are read.
+// "^", the phrase after it; at most 201 rows are read. A file that is there
+// but cannot be read is said and leaves the table as it was.
 void LoadRunApps();
 // Writes the rows that hold a command, in row order; a failure shows a box
 // and leaves the file as it was.

@@ -15,10 +15,12 @@ class RunAppsTest : public ConversationTest {
     RunAppsTable.clear();
     RunAppsCount = 0;
     RunAppsIndex = -1;
+    RunAppsFileReadable = true;
   }
   void TearDown() override {
     RunAppsTable.clear();
     RunAppsCount = 0;
+    RunAppsFileReadable = true;
     ConversationTest::TearDown();
   }
   void Rows(std::initializer_list<RunAppsRow> rows) {
@@ -58,6 +60,30 @@ TEST_F(RunAppsTest, TheFileReadsBackAsItWasWritten) {
   EXPECT_EQ(RunAppsCount, 201);
   EXPECT_EQ(RunAppsTable.size(), 201);
   EXPECT_EQ(RunAppsTable[200].Path, "/bin/p200");
+}
+
+TEST_F(RunAppsTest, AListThatCannotBeReadIsSaidAndNotWrittenOverByTheRowsOfTheRun) {
+  const QString file = AppFile("Data\\RunApps.dat");
+  QDir().mkpath(QFileInfo(file).path());
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), file));  // there, but every read fails
+  LoadRunApps();
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box")[0].text,
+            "The program list RunApps.dat could not be read: its programs do not start from chat in this run, and "
+            "the file is kept as it is.");
+  // A program added in this run does not take the place of the list.
+  Rows({{"/usr/bin/xterm", "terminal"}});
+  SaveRunApps();
+  EXPECT_TRUE(QFileInfo(file).isSymLink());
+  ASSERT_EQ(dialogs.Of("box").size(), 2u);
+  EXPECT_TRUE(dialogs.Of("box")[1].text.startsWith("The program list could not be saved"));
+  // A list read whole again is saved as before.
+  ASSERT_TRUE(QFile::remove(file));
+  WriteData("Data\\RunApps.dat", "#RunApplications\r\n/bin/a^alpha\r\n");
+  LoadRunApps();
+  SaveRunApps();
+  EXPECT_EQ(RunAppsTable[0].Phrase, "alpha");
+  EXPECT_TRUE(QFileInfo(file).isFile());
 }
 
 TEST_F(RunAppsTest, ThePhraseInTheMessagePicksTheFirstRowAndNamesItsProgram) {

@@ -73,6 +73,7 @@ class StartUpTest : public WindowTest {
       t->clear();
     RunAppsTable.clear();
     RunAppsCount = 0;
+    RunAppsFileReadable = true;
     PendingReply.clear();
     PreviousBotMessage.clear();
     GreetedFlag = false;
