@@ -36,8 +36,13 @@ QString SelectedText(const QListWidget* list) {
 
 // The file replaced by `text`; one that exists but could not be read is
 // kept. A failed write changes nothing: the reload shows the file as it is.
+// Either is told, so the change does not just vanish from the list.
 void SaveISayFile(const QString& text) {
-  if (ISayFileReadable) SaveWholeText(kISayFile, text);
+  if (!ISayFileReadable) {
+    vexa::qt::MsgBox(ChangeNotWrittenText(kISayFile), vexa::kMbOk | vexa::kMbIconError);
+    return;
+  }
+  SaveWholeTextOrSay(kISayFile, text);
 }
 
 // One entry line split into its row.

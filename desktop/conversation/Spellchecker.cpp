@@ -40,10 +40,14 @@ QString RowText(const QListWidget* list, int row) {
 }
 
 // The file as the windows write it: CR LF, the pairs, CR LF. A file that
-// exists but could not be read is not replaced.
+// exists but could not be read is not replaced; that, or a failed write, is
+// told, so the change does not just vanish from the lists.
 void SaveSpellFile() {
-  if (!SpellFileReadable) return;
-  SaveWholeText(kSpellFile, kCrLf + SpellFileText + kCrLf);
+  if (!SpellFileReadable) {
+    vexa::qt::MsgBox(ChangeNotWrittenText(kSpellFile), vexa::kMbOk | vexa::kMbIconError);
+    return;
+  }
+  SaveWholeTextOrSay(kSpellFile, kCrLf + SpellFileText + kCrLf);
 }
 
 constexpr int kWidth = 560, kHeight = 316;

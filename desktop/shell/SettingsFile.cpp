@@ -142,11 +142,13 @@ std::optional<QString> ReadForChange(const QString& path) {
   bool read = false;
   QString text = ReadWholeText(path, &read);
   if (read) return text;
-  const QString name = path.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
-  vexa::qt::MsgBox(QStringLiteral("%1 could not be read, so it was not changed. The file keeps what it held before.")
-                       .arg(name),
-                   vexa::kMbOk | vexa::kMbIconError);
+  vexa::qt::MsgBox(ChangeNotWrittenText(path), vexa::kMbOk | vexa::kMbIconError);
   return std::nullopt;
+}
+
+QString ChangeNotWrittenText(const QString& path) {
+  const QString name = path.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+  return QStringLiteral("%1 could not be read, so it was not changed. The file keeps what it held before.").arg(name);
 }
 
 bool SaveWholeTextOrSay(const QString& path, const QString& text) {

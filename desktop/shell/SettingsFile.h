@@ -59,6 +59,9 @@ QString SaveFailureText(const QString& path, int error);
 // SaveWholeText that tells the user in a message box when the file could
 // not be written.
 bool SaveWholeTextOrSay(const QString& path, const QString& text);
+// What the user is told when a change is not written because its file is
+// there but could not be read: the file and that it keeps its content.
+QString ChangeNotWrittenText(const QString& path);
 // The whole text of a file that is about to be changed and written back:
 // the empty text when there is no such file; nullopt, after a message box
 // that says so, when the file is there but cannot be read, since the change

@@ -306,6 +306,10 @@ TEST_F(ISayPairs, AFileThatCannotBeReadIsNeverReplaced) {
   Fill(w, {"hi"}, {"Hello"});
   w.Image1_Click();
   EXPECT_TRUE(QFileInfo(file).isSymLink());
+  // The user is told why the pair is not kept.
+  ASSERT_FALSE(dialogs.Of("box").empty());
+  EXPECT_EQ(dialogs.Of("box").back().text,
+            "ISayYouSay.dat could not be read, so it was not changed. The file keeps what it held before.");
   QFile::remove(file);
 }
 

@@ -184,6 +184,10 @@ TEST_F(Spelling, AListThatCannotBeReadIsNeverReplaced) {
   sc.Text2->setText(QStringLiteral("receive"));
   sc.Image3_Click();
   EXPECT_TRUE(QFileInfo(file).isSymLink());
+  // The user is told why the pair is not kept.
+  ASSERT_FALSE(dialogs.Of("box").empty());
+  EXPECT_EQ(dialogs.Of("box").back().text,
+            "Spellchecker.dat could not be read, so it was not changed. The file keeps what it held before.");
   QFile::remove(file);
 }
 
