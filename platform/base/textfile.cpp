@@ -1,5 +1,6 @@
 #include "textfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 namespace vexa {
@@ -69,6 +71,27 @@ std::string TempNameFor(const std::string& path) {
   return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
 }
 
+// Work files of saves in `folder` that were killed part-way: a save that
+// breaks off leaves its work file, and each further crash would add one more.
+// Only those untouched for an hour go; a save under way (of this or another
+// copy of the program) keeps writing to its own.
+void RemoveStaleWorkFiles(const std::string& folder) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return;
+  const std::time_t now = std::time(nullptr);
+  constexpr std::string_view kHead = ".vexa-save-", kTail = ".tmp";
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() <= kHead.size() + kTail.size() || name.substr(0, kHead.size()) != kHead ||
+        name.substr(name.size() - kTail.size()) != kTail)
+      continue;
+    const std::string path = folder + std::string(name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > 3600) ::unlink(path.c_str());
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 bool AtomicSave(const std::string& path, std::string_view bytes, std::string* error) {
@@ -118,6 +141,8 @@ bool AtomicSave(const std::string& path, std::string_view bytes, std::string* er
     errno = saved;
     return Fail(error, "cannot replace " + path);
   }
+  const std::size_t slash = path.rfind('/');
+  RemoveStaleWorkFiles(slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
   return true;
 }
 

@@ -20,7 +20,8 @@ std::string ToTextMode(std::string_view text);
 // Writes `bytes` as the new content of `path`: a temporary file in the same
 // folder is written, flushed and renamed over the old one, so a failure at any
 // point leaves the old file whole. Returns false on failure and, when `error`
-// is given, says why.
+// is given, says why. A save that succeeds removes the work files in its
+// folder that saves killed part-way left there over an hour ago.
 bool AtomicSave(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // AtomicSave of ToTextMode(text).

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -101,12 +102,23 @@ TEST_F(TextFileTest, WorkFileOfAKilledSaveIsNotListedAsTheSavedKindOfFile) {
       EXPECT_NE(fnmatch(pattern, name.c_str(), 0), 0) << name << " matches " << pattern;
     EXPECT_EQ(name[0], '.') << name << " is not hidden";
   }
-  // A later save still works beside the leftover and leaves no work file.
+  // A later save still works beside the leftover and leaves no work file;
+  // a leftover may be a save of another copy still under way, and stays.
   ASSERT_TRUE(vexa::AtomicSave(Path("Vexa.mem"), "new"));
   EXPECT_EQ(vexa::ReadWholeFileOr(Path("Vexa.mem")), "new");
   std::size_t files = 0;
   for (auto& e : fs::directory_iterator(dir_)) files += e.is_regular_file();
   EXPECT_EQ(files, leftovers.size() + 1);
+  // Once they are over an hour old, the next save in the folder removes
+  // them, and only them.
+  ASSERT_TRUE(vexa::AtomicSave(Path(".vexa-save-note.txt"), "not a work file"));
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  for (const std::string& name : leftovers) fs::last_write_time(dir_ / name, old);
+  fs::last_write_time(dir_ / ".vexa-save-note.txt", old);
+  ASSERT_TRUE(vexa::AtomicSave(Path("Other.dat"), "x"));
+  for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+  EXPECT_TRUE(fs::exists(dir_ / ".vexa-save-note.txt"));
+  EXPECT_EQ(vexa::ReadWholeFileOr(Path("Vexa.mem")), "new");
 }
 
 }  // namespace
