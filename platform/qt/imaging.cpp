@@ -143,11 +143,18 @@ QImage ImageList::Overlay(const ImageRef& first, const ImageRef& second) const {
   QImage out = Item(first).copy();
   const QImage& upper = Item(second);
   const QRgb mask = MaskColor.rgb() & 0xFFFFFF;
-  for (int y = 0; y < out.height(); ++y) {
+  // The scene's animations compose a frame on every tick, also while the
+  // companion only idles, and a main animation is as large as the scene:
+  // the size is read once, not per pixel through the picture, and each
+  // pixel is chosen without a branch, so the row runs as a tight loop.
+  const int width = out.width(), height = out.height();
+  for (int y = 0; y < height; ++y) {
     QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
     const QRgb* src = reinterpret_cast<const QRgb*>(upper.constScanLine(y));
-    for (int x = 0; x < out.width(); ++x)
-      if ((src[x] & 0xFFFFFF) != mask) dst[x] = src[x];
+    for (int x = 0; x < width; ++x) {
+      const QRgb s = src[x];
+      dst[x] = (s & 0xFFFFFF) != mask ? s : dst[x];
+    }
   }
   return out;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 
 using vexa::qt::ImageList;
@@ -60,6 +61,32 @@ TEST(ImageList, OverlayLetsOnlyTheExactMaskColourShowThrough) {
   EXPECT_EQ(out.pixel(2, 1), qRgb(192, 192, 193));
   // The entries themselves are untouched.
   EXPECT_EQ(list.Item(1).pixel(1, 1), QColor(Qt::red).rgb());
+}
+
+// The row loop against a pixel-by-pixel reference, on pictures wider than
+// tall and with a mask colour of the list's own, so swapped bounds or a
+// mask read from the wrong picture show.
+TEST(ImageList, OverlayMatchesAPixelByPixelReferenceOnRandomPictures) {
+  std::mt19937 rng(7);
+  const QColor mask(10, 200, 30);
+  for (const QSize size : {QSize(37, 5), QSize(3, 41), QSize(1, 1)}) {
+    QImage lower(size, QImage::Format_RGB32), upper(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x) {
+        lower.setPixel(x, y, rng() | 0xFF000000u);
+        upper.setPixel(x, y, rng() % 2 ? mask.rgb() : rng() | 0xFF000000u);
+      }
+    ImageList list;
+    list.MaskColor = mask;
+    list.Add(1, lower, "MSC");
+    list.Add(2, upper);
+    const QImage out = list.Overlay(QStringLiteral("MSC"), 2);
+    ASSERT_EQ(out.size(), size);
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x)
+        ASSERT_EQ(out.pixel(x, y), upper.pixel(x, y) == mask.rgb() ? lower.pixel(x, y) : upper.pixel(x, y))
+            << size.width() << "x" << size.height() << " at " << x << "," << y;
+  }
 }
 
 TEST(ImagingControl, AFailedLoadKeepsThePictureAndResizeNeedsOne) {
