@@ -471,8 +471,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     // The still background: its pixels and depths as kept, or drawn (and
     // kept, the second time running that it is drawn the same: a camera
     // that moves every frame costs no copies).
-    const size_t still = StillLead(ordered);
-    const LayerUse use = PlanLayer(ordered, still);
+    size_t still = StillLead(ordered);
+    const LayerUse use = still ? PlanLayer(ordered, still) : PlanFlatLayer(ordered, still);
     size_t from = 0;
     if (use == LayerUse::kCopy) {
       CopyIn(DepthReach(ordered, still));
@@ -528,7 +528,11 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
           LineItem(item);
           break;
       }
-      if (use == LayerUse::kKeep && at + 1 == still) KeepLayer();
+      if (use == LayerUse::kKeep && at + 1 == still) {
+        flatKeep_ = item.kind == DrawItem::Picture;
+        keepLead_ = still;
+        KeepLayer();
+      }
     }
     glBindVertexArray(0);
   }
@@ -1941,8 +1945,77 @@ void main() { colour = texture(uTexture, uUv); }
     return lead;
   }
 
+  // What a picture's draw reads: its texture (and whether it is loaded),
+  // place, part of the texture and colour.
+  static void PutPicture(const DrawItem& item, StillKey& key) {
+    key.Put(item.texture), key.Put(Textures::Shared().Image(item.texture) != nullptr), key.Put(item.x1),
+        key.Put(item.y1), key.Put(item.x2), key.Put(item.y2), key.Put(item.u1), key.Put(item.v1), key.Put(item.u2),
+        key.Put(item.v2), key.Put(item.colour);
+  }
+
+  // A frame that begins with pictures rather than pieces (the desktop
+  // view's screen and panel under its animated sprites, a head's
+  // backdrop): the number of its leading pictures, up to its last one that
+  // the frame painted before drew the same, at the same place in its queue.
+  // On software GL every pixel of a full-view picture is shaded again on
+  // every paint, where copying it in is a plain copy: a sprite that
+  // animates over a still screen then costs its own pixels only.
+  size_t FlatLead(const std::vector<const DrawItem*>& ordered) {
+    std::vector<StillKey> now;
+    size_t lead = 0;
+    bool same = true;
+    for (size_t i = 0; i < ordered.size(); ++i) {
+      const DrawItem& item = *ordered[i];
+      if (item.kind != DrawItem::Clear && item.kind != DrawItem::Picture) break;
+      StillKey key;
+      key.Put(item.kind);
+      if (item.kind == DrawItem::Picture) PutPicture(item, key);
+      same = same && i < lastFlat_.size() && lastFlat_[i] == key;
+      if (same && item.kind == DrawItem::Picture) lead = i + 1;
+      now.push_back(std::move(key));
+    }
+    lastFlat_ = std::move(now);
+    return lead;
+  }
+
+  // The key of the first `count` items as a leading run of pictures; false
+  // when they are not all clears and pictures.
+  bool FlatKeyOf(const std::vector<const DrawItem*>& ordered, size_t count, StillKey& key) {
+    key.Clear();
+    if (count == 0 || count > ordered.size()) return false;
+    key.Put(true);  // never the key of a run of pieces
+    PutFrameHead(key);
+    key.Put(PictureAndFontChanges());
+    for (size_t i = 0; i < count; ++i) {
+      const DrawItem& item = *ordered[i];
+      if (item.kind != DrawItem::Clear && item.kind != DrawItem::Picture) return false;
+      key.Put(item.kind);
+      if (item.kind == DrawItem::Picture) PutPicture(item, key);
+    }
+    return true;
+  }
+
+  // As PlanLayer, for a frame whose lead is pictures: the kept layer is
+  // copied in when this frame begins with the pictures it holds (`still`
+  // becomes their number); otherwise a lead the frame before drew the same
+  // is drawn and kept.
+  LayerUse PlanFlatLayer(const std::vector<const DrawItem*>& ordered, size_t& still) {
+    const size_t lead = FlatLead(ordered);
+    still = 0;
+    if (!g_backgroundLayer || layerBroken_) return LayerUse::kWhole;
+    if (layer_.fbo && layer_.flat && FlatKeyOf(ordered, layer_.lead, keyNow_) && keyNow_ == layer_.key) {
+      still = layer_.lead;
+      return LayerUse::kCopy;
+    }
+    if (!lead || !FlatKeyOf(ordered, lead, keyNow_)) return LayerUse::kWhole;
+    std::swap(lastKey_, keyNow_);
+    still = lead;
+    return LayerUse::kKeep;
+  }
+
   void StillKeyOf(const std::vector<const DrawItem*>& ordered, size_t still, StillKey& key) {
     key.Clear();
+    key.Put(false);  // never the key of a run of pictures
     PutFrameHead(key);
     for (size_t i = 0; i < still; ++i) {
       const DrawItem& item = *ordered[i];
@@ -2148,6 +2221,8 @@ void main() { colour = texture(uTexture, uUv); }
       return;
     }
     layer_.key = lastKey_;
+    layer_.flat = flatKeep_;
+    layer_.lead = keepLead_;
     ++owner_->layersKept_;
   }
 
@@ -2157,6 +2232,8 @@ void main() { colour = texture(uTexture, uUv); }
     bool stencil = false;    // the depth has a stencil too
     GLsizei w = 0, h = 0;
     StillKey key;
+    bool flat = false;  // its key is a run of pictures (FlatKeyOf), `lead` items long
+    size_t lead = 0;
   };
   Layer layer_;
   struct {
@@ -2169,6 +2246,9 @@ void main() { colour = texture(uTexture, uUv); }
   bool ready_ = false;
   QImage picture_;  // the frame drawn last, as read back
   StillKey lastKey_, keyNow_;  // the last frame's background, this frame's
+  std::vector<StillKey> lastFlat_;  // the leading pictures of the frame painted last, one key each
+  bool flatKeep_ = false;
+  size_t keepLead_ = 0;
   bool layerBroken_ = false;
 
   Viewport* owner_;

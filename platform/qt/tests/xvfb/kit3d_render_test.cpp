@@ -916,6 +916,55 @@ TEST_F(KitRender, AStillBackgroundIsCopiedInAndDrawnAgainWhenItChanges) {
   lights.Enable(lamp, false);
 }
 
+// The desktop view's frames: a screen-sized picture under small sprites
+// that change from frame to frame. The leading pictures drawn the same as
+// the frame before are kept and copied in, and each frame shows what it
+// shows drawn whole, also when the backdrop itself changes or moves.
+TEST_F(KitRender, LeadingPicturesDrawnAsBeforeAreCopiedInUnderChangingSprites) {
+  QImage blue(8, 8, QImage::Format_RGB32);
+  blue.fill(QColor(20, 40, 230));
+  ASSERT_TRUE(blue.save(dir.filePath(QStringLiteral("Blue.png"))));
+  k::Textures& textures = k::Textures::Shared();
+  const int red = textures.Load(QStringLiteral("Red.png")), white = textures.Load(QStringLiteral("White.png")),
+            blueId = textures.Load(QStringLiteral("Blue.png"));
+  int backdrop = white, sprite = red;
+  float backdropRight = 200, spriteX = 20;
+  auto frame = [&](bool layer) {
+    k::SetBackgroundLayer(layer);
+    engine.Select(viewport);
+    engine.Clear();
+    screen.DrawTexture(backdrop, 0, 0, backdropRight, 150);
+    screen.DrawTexture(blueId, 150, 100, 190, 140);  // still, over the backdrop
+    screen.DrawTexture(sprite, spriteX, 20, spriteX + 30, 50);
+    return Frame().convertToFormat(QImage::Format_RGB32);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool copied;  // the frame after the change is drawn over the kept pictures
+  } steps[] = {
+      {"the first frame", [] {}, false},
+      {"the sprite moves", [&] { spriteX = 40; }, false},  // kept now: drawn the same twice
+      {"the sprite moves on", [&] { spriteX = 60; }, true},
+      {"the sprite's picture", [&] { sprite = white; }, true},
+      {"the backdrop's picture", [&] { backdrop = red, sprite = blueId; }, false},
+      {"the sprite after it", [&] { spriteX = 80; }, false},
+      {"and again", [&] { spriteX = 90; }, true},
+      {"the backdrop narrows", [&] { backdropRight = 120, spriteX = 20; }, false},
+  };
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.what);
+    st.change();
+    const int copiedBefore = viewport->FramesFromLayer();
+    const QImage shown = frame(true);
+    EXPECT_EQ(viewport->FramesFromLayer() - copiedBefore, st.copied ? 1 : 0);
+    const QImage whole = frame(false);
+    ASSERT_FALSE(whole.isNull());
+    EXPECT_TRUE(shown == whole);
+  }
+  k::SetBackgroundLayer(true);
+}
+
 namespace {
 
 // Counts the paints a window is asked for: a presented frame asks its
