@@ -75,4 +75,6 @@ QString FullScreenSettingsText() {
   return out + eol;
 }
 
-bool SaveFullScreenSettings() { return SaveWholeText(AppPathOrDefault() + kFile, FullScreenSettingsText()); }
+// Saved on every change in the desktop view's options: a change that could
+// not be written is told, or the user would find it gone next time.
+bool SaveFullScreenSettings() { return SaveWholeTextOrSay(AppPathOrDefault() + kFile, FullScreenSettingsText()); }

@@ -12,6 +12,8 @@
 #include "activities/VexaEmail.h"
 #include "awareness/ProfileFile.h"
 #include "conversation/ChatLog.h"
+#include "head3d/DesktopOptions.h"
+#include "head3d/FullScreenSettings.h"
 #include "personality/PersonalityState.h"
 #include "personality/SavePersonality.h"
 #include "qt/dialogs.h"
@@ -94,6 +96,12 @@ inline std::vector<ProgramSaver> ProgramSavers(const QString& appPath, vexa::qt:
          SaveLevel();
        },
        {LevelsFolder() + "Park.lvl"}},
+      {"desktop view options",
+       [](int i) {
+         FullMenuSize = 10 + i % 2;
+         Form<DesktopOptions>().ucSlider1_MouseUp();  // a slider let go saves the options
+       },
+       {AppFile("Data\\FullScreenSettings.dat")}},
       {"mail settings",
        [](int i) {
          VexaEmail& mail = Form<VexaEmail>();
