@@ -336,9 +336,9 @@ void ImageEd::Picture1_Click() {
     return;
   }
   SaveWordImageLine(WordImagesCfgText, WordImageSelected, Text1->text());
-  // A file that cannot be written keeps the saved text in memory: the next
-  // reply and the next save use it.
-  SaveWholeText(CfgFile(), WordImagesCfgText + kCrLf);
+  // A file that cannot be written is told; the saved text stays in memory,
+  // and the next reply and the next save use it.
+  SaveWholeTextOrSay(CfgFile(), WordImagesCfgText + kCrLf);
 }
 
 void ImageEd::Picture1_MouseDown() { Picture1->setPixmap(Picture2->pixmap()); }

@@ -208,6 +208,26 @@ TEST_F(WordPictures, KeywordsOfAPictureAreKeptOrTheSaveSaysWhyNot) {
   EXPECT_EQ(WordImageKeywords(WordImagesCfgText, "my dog.jpg"), " dog");
 }
 
+TEST_F(WordPictures, KeywordsThatCannotBeWrittenAreSaidAndKeptForTheNextSave) {
+  Picture("a.jpg", 40, 30);
+  ImageEd& ed = Form<ImageEd>();
+  const QString cfg = appPath + "WordImages/WordImages.Cfg";
+  ASSERT_TRUE(QFile::remove(cfg));
+  ASSERT_TRUE(QDir().mkdir(cfg));  // a folder in its place: no file can be written there
+  const size_t boxes = dialogs.Of("box").size();
+  ed.Text1->setText("sun");
+  ed.Picture1_Click();
+  ASSERT_EQ(dialogs.Of("box").size(), boxes + 1);
+  EXPECT_THAT(dialogs.Of("box").back().text.toStdString(), ::testing::HasSubstr("WordImages.Cfg could not be saved"));
+  EXPECT_EQ(WordImageKeywords(WordImagesCfgText, "a.jpg"), " sun");
+  // Once the file can be written again, the next save writes what was kept.
+  ASSERT_TRUE(QDir().rmdir(cfg));
+  ed.Picture1_Click();
+  EXPECT_THAT(CfgOnDisk().toStdString(), ::testing::HasSubstr("a.jpg= sun"));
+  EXPECT_EQ(dialogs.Of("box").size(), boxes + 1);
+  delete &ed;
+}
+
 TEST_F(WordPictures, AnEmptyOrMissingFolderLeavesTheEditorEmpty) {
   ImageEd& ed = Form<ImageEd>();
   EXPECT_EQ(ed.List1->count(), 0);
