@@ -17,6 +17,7 @@
 #include <QOpenGLFunctions_3_3_Core>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 #include <glm/glm.hpp>
@@ -275,14 +276,40 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     return QWidget::eventFilter(o, e);
   }
 
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     const QImage& picture = Current();
-    if (picture.isNull())
+    if (picture.isNull()) {
       painter.fillRect(rect(), Qt::black);
-    else
+    } else if (picture.devicePixelRatio() == 1) {
+      for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), picture, r);
+    } else {
       painter.drawImage(QPoint(0, 0), picture);
+    }
+    // What the window now shows of the picture.
+    if ((QRegion(rect()) - event->region()).isEmpty() || picture.isNull()) {
+      unshownAll_ = false;
+      unshown_ = QRegion();
+    } else if (!unshownAll_) {
+      unshown_ -= event->region();
+    }
   }
+
+ public:
+  // Paints the frame presented last where the window does not show it
+  // yet: where it differs from the frame before, when that is known and the
+  // window showed that one; otherwise all of it. The figures of a still
+  // scene cover a small part of the window, and the rest of its pixels need
+  // neither reading back nor painting again.
+  void ShowPresented() {
+    Current();
+    if (unshownAll_ || devicePixelRatioF() != 1)
+      repaint();
+    else if (!unshown_.isEmpty())
+      repaint(unshown_);
+  }
+
+ protected:
 
   // The picture of the frame presented last at the widget's size, drawn
   // when it is not drawn yet (null without OpenGL).
@@ -303,20 +330,38 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
       return;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
+    changedAll_ = true;
     paintGL();
     if (!owner_) paintedFrame_ = -1;
     // Read in the layout of the window's own pictures (32 bits, 0xffRRGGBB):
     // painting the frame is then a plain copy, where a picture in the
     // framebuffer's byte order is converted pixel by pixel on every paint,
     // which costs more than the read.
-    QImage image(pixels, QImage::Format_RGB32);
     glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (!changedAll_ && picture_.size() == pixels && picture_.devicePixelRatio() == dpr) {
+      // The rest of the surface holds the frame before's pixels, as read.
+      std::vector<quint32>& rows = readRows_;
+      for (const QRect& r : changed_) {
+        rows.resize(size_t(r.width()) * size_t(r.height()));
+        glReadPixels(r.x(), pixels.height() - r.y() - r.height(), r.width(), r.height(), GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+        for (int y = 0; y < r.height(); ++y)
+          Opaque(reinterpret_cast<quint32*>(picture_.scanLine(r.y() + r.height() - 1 - y)) + r.x(),
+                 rows.data() + size_t(y) * size_t(r.width()), r.width());
+      }
+      doneCurrent();
+      unshown_ += changed_;
+      if (unshown_.rectCount() > 64) unshownAll_ = true;  // frames drawn while hidden, many times over
+      return;
+    }
+    QImage image(pixels, QImage::Format_RGB32);
     glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image.bits());
     doneCurrent();
     UprightOpaque(image);
     picture_ = std::move(image);
     picture_.setDevicePixelRatio(dpr);
+    unshownAll_ = true;
   }
 
   // The picture as read (bottom row first) turned upright, every pixel
@@ -460,6 +505,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     if (!owner_) {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       glBindVertexArray(0);
+      overLayerKnown_ = false;
       return;
     }
     paintedFrame_ = owner_->FramesPresented();
@@ -475,11 +521,24 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     const LayerUse use = still ? PlanLayer(ordered, still) : PlanFlatLayer(ordered, still);
     size_t from = 0;
     if (use == LayerUse::kCopy) {
-      CopyIn(DepthReach(ordered, still));
+      // Only where this frame draws over the background, and where the
+      // frame before did, does the surface differ from the kept layer.
+      QRegion over;
+      const bool known = DrawnReach(ordered, still, over);
+      changedAll_ = !known || !overLayerKnown_;
+      if (!changedAll_) {
+        changed_ = over | overLayer_;
+        // Each of its rectangles is a copy and a read of its own.
+        if (changed_.rectCount() > 16) changed_ = changed_.boundingRect();
+      }
+      CopyIn(DepthReach(ordered, still), changedAll_ ? nullptr : &changed_);
+      overLayer_ = std::move(over);
+      overLayerKnown_ = known;
       from = still;
       ++owner_->fromLayer_;
     } else {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      overLayerKnown_ = false;
     }
     // Software GL prepares every triangle of a frame on this thread and
     // only then rasterises them on its own threads. Handed over as soon as
@@ -535,6 +594,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
       }
     }
     glBindVertexArray(0);
+    if (use == LayerUse::kKeep && layer_.fbo && !layerBroken_)
+      overLayerKnown_ = DrawnReach(ordered, still, overLayer_);
   }
 
  private:
@@ -2136,6 +2197,7 @@ void main() { colour = texture(uTexture, uUv); }
   }
 
   void DropLayer() {
+    overLayerKnown_ = false;
     if (layer_.fbo) {
       glDeleteFramebuffers(1, &layer_.fbo);
       glDeleteRenderbuffers(2, layer_.buffers);
@@ -2185,18 +2247,67 @@ void main() { colour = texture(uTexture, uUv); }
             PixelAt(high.y, layer_.h, 3)};
   }
 
-  // The kept background into the surface: its colours everywhere, its
-  // depths where the rest of the frame may test them. Copied as they are
-  // (no filtering, no conversion), each one whole: the depths with their
-  // stencil.
-  void CopyIn(const PixelBox& depths) {
+  // The kept background into the surface: its colours everywhere, or only
+  // where `colours` says (the surface's pixels from the top left) when the
+  // surface holds them elsewhere; its depths where the rest of the frame
+  // may test them. Copied as they are (no filtering, no conversion), each
+  // one whole: the depths with their stencil.
+  void CopyIn(const PixelBox& depths, const QRegion* colours) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, layer_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
     if (!depths.Empty())
       glBlitFramebuffer(depths.x0, depths.y0, depths.x1, depths.y1, depths.x0, depths.y0, depths.x1, depths.y1,
                         GL_DEPTH_BUFFER_BIT | (layer_.stencil ? GL_STENCIL_BUFFER_BIT : 0), GL_NEAREST);
-    glBlitFramebuffer(0, 0, layer_.w, layer_.h, 0, 0, layer_.w, layer_.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (colours) {
+      for (const QRect& r : *colours) {
+        const GLint y0 = layer_.h - r.y() - r.height(), y1 = layer_.h - r.y();
+        glBlitFramebuffer(r.x(), y0, r.x() + r.width(), y1, r.x(), y0, r.x() + r.width(), y1, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+      }
+    } else {
+      glBlitFramebuffer(0, 0, layer_.w, layer_.h, 0, 0, layer_.w, layer_.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+  }
+
+  // Where on the surface (its pixels from the top left) the items from
+  // `from` on may draw: a box around the models and lines, the one whose
+  // depths they may test, and one around each picture and text. False when
+  // that cannot be told.
+  bool DrawnReach(const std::vector<const DrawItem*>& ordered, size_t from, QRegion& reach) {
+    reach = QRegion();
+    const QRect surface(0, 0, layer_.w, layer_.h);
+    const PixelBox models = DepthReach(ordered, from);
+    if (!models.Empty()) reach += QRect(models.x0, layer_.h - models.y1, models.x1 - models.x0, models.y1 - models.y0);
+    const float dpr = float(devicePixelRatioF());
+    // A rectangle in the widget's own units, with a pixel of room.
+    auto add = [&](float x1, float y1, float x2, float y2) {
+      const float l = std::min(x1, x2) * dpr, r = std::max(x1, x2) * dpr, t = std::min(y1, y2) * dpr,
+                  b = std::max(y1, y2) * dpr;
+      if (!(l < float(surface.width()) && t < float(surface.height()) && r > 0 && b > 0)) return;
+      const int x0 = int(std::floor(std::max(l, 0.0f))) - 1, y0 = int(std::floor(std::max(t, 0.0f))) - 1;
+      reach += QRect(QPoint(x0, y0), QPoint(int(std::ceil(std::min(r, float(surface.width())))) + 1,
+                                            int(std::ceil(std::min(b, float(surface.height())))) + 1))
+                   .intersected(surface);
+    };
+    for (size_t i = from; i < ordered.size(); ++i) {
+      const DrawItem& item = *ordered[i];
+      if (item.kind == DrawItem::Picture) {
+        add(item.x1, item.y1, item.x2, item.y2);
+      } else if (item.kind == DrawItem::Words) {
+        if (item.text.isEmpty() || !Text2D::Shared().Font(item.font)) continue;
+        float w = 0, h = 0;
+        Text2D::Shared().Measure(item.text, item.font, w, h);
+        if (w < 1 || h < 1) continue;
+        // As Words draws it: the text's picture, two pixels wider and taller
+        // than the text, at the item's own scale (which may mirror it).
+        add(item.x1, item.y1, item.x1 + (std::ceil(w) + 3) * item.scaleX, item.y1 + (std::ceil(h) + 3) * item.scaleY);
+      } else if (item.kind == DrawItem::Clear) {
+        return false;
+      }
+    }
+    reach &= surface;
+    return true;
   }
 
   // Keeps the background just drawn under this frame's key. A driver that
@@ -2245,6 +2356,18 @@ void main() { colour = texture(uTexture, uUv); }
   QOffscreenSurface* surface_ = nullptr;
   bool ready_ = false;
   QImage picture_;  // the frame drawn last, as read back
+  // Where the surface differs from the kept layer after the frame drawn
+  // last (that frame kept or copied the layer, and drew this over it);
+  // unknown after any other frame.
+  QRegion overLayer_;
+  bool overLayerKnown_ = false;
+  // Where the frame drawn last changed the surface, unless all of it.
+  QRegion changed_;
+  bool changedAll_ = true;
+  // Where the picture differs from what the window was last painted.
+  QRegion unshown_;
+  bool unshownAll_ = true;
+  std::vector<quint32> readRows_;
   StillKey lastKey_, keyNow_;  // the last frame's background, this frame's
   std::vector<StillKey> lastFlat_;  // the leading pictures of the frame painted last, one key each
   bool flatKeep_ = false;
@@ -2326,7 +2449,7 @@ void Viewport::Present() {
   ++presented_;
   if (!widget_ && host_ && OpenGLAvailable()) MakeWidget();
   if (widget_ && widget_->isVisible() && !same && !static_cast<ViewportWidget*>(widget_.data())->ShowsAlready())
-    widget_->repaint();
+    static_cast<ViewportWidget*>(widget_.data())->ShowPresented();
 }
 
 QImage Viewport::Grab() {

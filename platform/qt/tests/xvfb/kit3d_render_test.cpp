@@ -6,14 +6,19 @@
 #include <array>
 #include <functional>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPixmap>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -914,6 +919,103 @@ TEST_F(KitRender, AStillBackgroundIsCopiedInAndDrawnAgainWhenItChanges) {
   EXPECT_EQ(before.width(), 240);  // the layer made again at the new size
   k::SetBackgroundLayer(true);
   lights.Enable(lamp, false);
+}
+
+// A square that walks about over a kept background, a figure's arm that
+// turns, and a text and a picture drawn over them that move and change,
+// from one copied frame to the next: each frame, as grabbed and as the
+// window shows it on the screen, is the frame drawn whole, with nothing
+// left of where they were.
+TEST_F(KitRender, WhatMovesOverAKeptBackgroundLeavesNothingBehind) {
+  Write(dir.filePath(QStringLiteral("chain.gltf")), vexa::qt::testing::ChainFixture());
+  Write(dir.filePath(QStringLiteral("small.tvm")), Square(0, 0, 1, 0));
+  Write(dir.filePath(QStringLiteral("wide.tvm")), Square(0, 0, 2, 0));
+  QImage flat(16, 16, QImage::Format_RGB32);
+  flat.fill(QColor(100, 100, 100));
+  ASSERT_TRUE(flat.save(dir.filePath(QStringLiteral("height.png"))));
+  k::Textures& textures = k::Textures::Shared();
+  const int red = textures.Load(QStringLiteral("Red.png")), white = textures.Load(QStringLiteral("White.png"));
+  k::Scene scene;
+  k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
+  ASSERT_TRUE(ground->Generate(QStringLiteral("height.png"), 8, 400, 400, 4));
+  ground->SetPosition(-200, -6, -200);
+  ground->SetTexture(red);
+  k::Actor* figure = scene.CreateActor(QStringLiteral("chain"));
+  ASSERT_TRUE(figure->Load(QStringLiteral("chain.gltf")));
+  figure->SetClip(QStringLiteral("Still"));
+  figure->SetPosition(0, -2, 12);
+  figure->SetTexture(white);
+  k::Actor* walker = MorphingActor(scene, QStringLiteral("small.tvm"), QStringLiteral("wide.tvm"), QStringLiteral("Wide"));
+  ASSERT_NE(walker, nullptr);
+  walker->SetTexture(white);
+  k::Text2D& text = k::Text2D::Shared();
+  const int font = text.CreateFont(QStringLiteral("trail"), QStringLiteral("DejaVu Sans"), 14, false, false, false);
+  // The same frames drawn whole, in a window of their own beside.
+  QWidget otherHost;
+  otherHost.resize(host.size());
+  otherHost.move(host.x() + 300, host.y());
+  otherHost.show();
+  // The window is read from the screen: before it shows there, the read
+  // finds nothing of it.
+  QElapsedTimer waited;
+  waited.start();
+  while (!host.windowHandle()->isExposed() && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  k::Viewport* whole = engine.CreateViewport(&otherHost, QStringLiteral("whole"));
+  whole->GetCamera().SetFrustum(45, 1000, 1);
+  float walkerX = 0, walkerZ = 25, spriteX = 10;
+  QString line = QStringLiteral("a line of text");
+  auto draw = [&](k::Viewport* into) {
+    k::SetBackgroundLayer(into == viewport);
+    engine.Select(into);
+    engine.Clear();
+    ground->Draw();
+    figure->Draw();
+    walker->SetPosition(walkerX, 0, walkerZ);
+    walker->Draw();
+    text.Draw(line, 10, 10, 0xFFFFFF00, font);
+    screen.DrawTexture(white, spriteX, 120, spriteX + 20, 140);
+    engine.Present();
+    return into->Grab().convertToFormat(QImage::Format_RGB32);
+  };
+  auto Screen = [](QWidget& w) {
+    QCoreApplication::processEvents();
+    return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"the first frame", [] {}},
+      {"drawn the same again, kept now", [] {}},
+      {"the square steps left", [&] { walkerX = -6; }},
+      {"and far right", [&] { walkerX = 7; }},
+      {"and back, smaller", [&] { walkerZ = 40; }},
+      {"it widens", [&] { walker->SetMorphWeight(QStringLiteral("Wide"), 1); }},
+      {"the figure's arm turns", [&] { figure->SetBoneRotation(1, 0, 0, 50, true); }},
+      {"the text grows longer", [&] { line = QStringLiteral("a longer line of text, to the edge"); }},
+      {"the text goes", [&] { line.clear(); }},
+      {"the picture moves across", [&] { spriteX = 150; }},
+      {"the square leaves the view", [&] { walkerX = 200; }},
+      {"and comes back", [&] { walkerX = 1; }},
+  };
+  const int copiedBefore = viewport->FramesFromLayer();
+  QImage before;
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.what);
+    st.change();
+    const QImage shown = draw(viewport), expected = draw(whole);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_TRUE(shown == expected);
+    const QImage onScreen = Screen(host);
+    ASSERT_EQ(onScreen.size(), host.size());
+    EXPECT_TRUE(onScreen == shown);
+    if (&st != &steps[0] && &st != &steps[1]) EXPECT_FALSE(expected == before);  // every change shows
+    before = expected;
+  }
+  // All but the first two were drawn over the kept background.
+  EXPECT_EQ(viewport->FramesFromLayer() - copiedBefore, int(std::size(steps)) - 2);
+  k::SetBackgroundLayer(true);
 }
 
 // The desktop view's frames: a screen-sized picture under small sprites
