@@ -153,16 +153,27 @@ bool ExportGridToCsv(const QString& path, const QTableWidget& grid) {
     for (int c = 0; c < grid.columnCount(); ++c) cells << Cell(grid, r, c);
     out += cells.join(QLatin1Char(',')) + kCrLf;
   }
-  return SaveWholeText(path, out);
+  return SaveWholeTextOrSay(path, out);
 }
 
 void ImportCsvToMatchWords(const QString& path) {
-  QString text = ReadWholeText(path);
+  // A file that cannot be read would import as the empty table and take the
+  // place of every related word.
+  bool read = false;
+  QString text = ReadWholeText(path, &read);
+  if (!read) {
+    const QString name = path.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    vexa::qt::MsgBox(name + QStringLiteral(" could not be read, so nothing was imported."),
+                     vexa::kMbOk | vexa::kMbIconError);
+    return;
+  }
   text.replace(kCrLf, QLatin1String(",\r\n"));
   const QString backup = AppPathOrDefault() + QStringLiteral("\\Data\\lastcsv_bu.csv");
-  SaveWholeText(backup, text + kCrLf);
+  // The table is read from the text just put into the backup, not from the
+  // file: a backup that could not be written still holds an earlier import.
+  const QString kept = text + kCrLf;
+  SaveWholeTextOrSay(backup, kept);
   RelatedWordsText.clear();
-  const QString kept = ReadWholeText(backup);
   QString table;
   for (QString line : kept.split(QLatin1Char('\n'))) {
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);

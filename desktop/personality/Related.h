@@ -26,11 +26,14 @@ inline QString RelatedSelectedText;
 // when it does not exist); an empty text leaves the grid as it is.
 void ShowRelatedWords();
 // Writes every row of the grid, cells joined by "," and each row ended by
-// CR LF, to the file `path`.
+// CR LF, to the file `path`; a file that cannot be written is told in a
+// message box (false).
 bool ExportGridToCsv(const QString& path, const QTableWidget& grid);
 // Replaces RelatedWordsText by the table read from the CSV file `path` and
 // hands it to the engine; the file, with a "," put before every line break,
-// is kept as "Data\lastcsv_bu.csv".
+// is kept as "Data\lastcsv_bu.csv". A file that cannot be read imports
+// nothing and leaves the table as it is; a backup that cannot be written is
+// told, and the import goes on.
 void ImportCsvToMatchWords(const QString& path);
 // Shows the window without blocking the others.
 void ShowRelatedWindow();

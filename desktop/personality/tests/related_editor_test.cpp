@@ -1,6 +1,7 @@
 // The related-words editor: the grid built from the text, the cell changes
 // and deletions on the text and the engine, teaching through its entry box,
 // and the CSV export and import.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
@@ -180,4 +181,37 @@ TEST_F(RelatedEditor, ExportAndImportThroughCsv) {
   w.Image4_Click();
   w.Image3_Click();
   EXPECT_EQ(RelatedWordsText, "lost|words|\r\n%\"a{|b\"|c|\r\n%no comma here{|\r\n\r\n");
+}
+
+TEST_F(RelatedEditor, AnImportOrExportThatCannotWriteOrReadIsToldAndLosesNoWords) {
+  Related& w = Open("%cat{|dog|\r\n");
+  WriteData("words.csv", "sun,moon,\r\n");
+  // A folder where the backup belongs: it cannot be written, and what a
+  // backup of an earlier import holds must not become the table.
+  const QString backup = AppFile("Data\\lastcsv_bu.csv");
+  QFile::remove(backup);
+  ASSERT_TRUE(QDir().mkpath(backup));
+  dialogs.fileAnswers = {AppFile("words.csv")};
+  w.Image3_Click();
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_THAT(dialogs.Of("box").back().text.toStdString(), ::testing::HasSubstr("lastcsv_bu.csv could not be saved"));
+  EXPECT_EQ(RelatedWordsText, "%sun{|moon|\r\n") << "the chosen file is imported all the same";
+  EXPECT_EQ(engine.matchWords, RelatedWordsText);
+  EXPECT_EQ(At(w, 1, 0), "sun");
+  ASSERT_TRUE(QDir().rmdir(backup));
+
+  // A chosen file that cannot be read leaves the table as it was.
+  ImportCsvToMatchWords(AppFile("gone.csv"));
+  ASSERT_EQ(dialogs.Of("box").size(), 2u);
+  EXPECT_EQ(dialogs.Of("box").back().text, "gone.csv could not be read, so nothing was imported.");
+  EXPECT_EQ(RelatedWordsText, "%sun{|moon|\r\n");
+  EXPECT_FALSE(QFileInfo::exists(backup));
+
+  // An export into a file that cannot be written says so.
+  const QString csv = AppFile("out.csv");
+  ASSERT_TRUE(QDir().mkpath(csv));
+  dialogs.fileAnswers = {csv};
+  w.Image4_Click();
+  ASSERT_EQ(dialogs.Of("box").size(), 3u);
+  EXPECT_THAT(dialogs.Of("box").back().text.toStdString(), ::testing::HasSubstr("out.csv could not be saved"));
 }
