@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 
 #include "pictures/ImageShow.h"
@@ -294,8 +295,25 @@ void ImageEd::Form_Load() {
       return present.contains(name, Qt::CaseInsensitive);
     });
   });
-  // A missing folder leaves the file unwritten.
-  if (QDir(AppFile(QStringLiteral("WordImages"))).exists()) SaveWholeText(CfgFile(), WordImagesCfgText + kCrLf);
+  // A missing folder leaves the file unwritten. A list that cannot be
+  // written is told once the editor is on the screen: the start loads it
+  // hidden, and a box about a window nobody opened would puzzle.
+  unsavedAtLoad_.reset();
+  int error = 0;
+  if (QDir(AppFile(QStringLiteral("WordImages"))).exists() &&
+      !SaveWholeText(CfgFile(), WordImagesCfgText + kCrLf, &error))
+    unsavedAtLoad_ = error;
+}
+
+void ImageEd::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!unsavedAtLoad_) return;
+  const int error = *unsavedAtLoad_;
+  unsavedAtLoad_.reset();
+  // After the show, so the box stands over the editor rather than before it.
+  QTimer::singleShot(0, this, [error] {
+    vexa::qt::MsgBox(SaveFailureText(CfgFile(), error), vexa::kMbOk | vexa::kMbIconError);
+  });
 }
 
 void ImageEd::Preview(const QString& name) {

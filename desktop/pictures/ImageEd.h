@@ -1,7 +1,8 @@
 // ImageEd: the word-image editor. The user gives each picture of the folder
 // "WordImages" a line of keywords in "WordImages\WordImages.Cfg" and switches
 // word pictures and stock-photo mode. Every load reads the list into memory,
-// drops the lines of pictures that are gone and rewrites the file.
+// drops the lines of pictures that are gone and rewrites the file; a rewrite
+// that fails is told when the editor is shown.
 //
 // The window also carries the reply's picture step: three matchers that look
 // for the reply's word triples, pairs and single words among the keywords
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 #include "qt/forms.h"
 #include "shell/PictureBox.h"
@@ -59,10 +62,14 @@ class ImageEd : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void Preview(const QString& name);
   void ShowKeywords(const QString& name);
+
+  // The error of the load's rewrite of the keyword list, until it is told.
+  std::optional<int> unsavedAtLoad_;
 };
 
 // The matching of one matcher call over the keyword list: `words` as split

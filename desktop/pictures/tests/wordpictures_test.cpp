@@ -228,6 +228,38 @@ TEST_F(WordPictures, KeywordsThatCannotBeWrittenAreSaidAndKeptForTheNextSave) {
   delete &ed;
 }
 
+TEST_F(WordPictures, AKeywordListThatCannotBeTidiedAtOpeningIsToldWhenTheEditorShows) {
+  Picture("a.jpg", 40, 30);
+  const QString cfg = appPath + "WordImages/WordImages.Cfg";
+  ASSERT_TRUE(QDir().mkdir(cfg));  // a folder in its place: no file can be written there
+  // Loaded hidden, as the start does when word pictures are on: nobody sees
+  // a box about an editor that is not on the screen.
+  ImageEd& ed = Form<ImageEd>();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs.Of("box").size(), 0u);
+  // Opened, the editor tells it once, over itself.
+  ed.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_THAT(dialogs.Of("box").back().text.toStdString(), ::testing::HasSubstr("WordImages.Cfg could not be saved"));
+  ed.hide();
+  ed.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs.Of("box").size(), 1u);
+  // Each opening tries again; once the file can be written, nothing is said.
+  delete &ed;
+  Form<ImageEd>().show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs.Of("box").size(), 2u);
+  delete &Form<ImageEd>();
+  ASSERT_TRUE(QDir().rmdir(cfg));
+  Form<ImageEd>().show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs.Of("box").size(), 2u);
+  EXPECT_EQ(CfgOnDisk(), "\r\n\r\n");
+  delete &Form<ImageEd>();
+}
+
 TEST_F(WordPictures, AnEmptyOrMissingFolderLeavesTheEditorEmpty) {
   ImageEd& ed = Form<ImageEd>();
   EXPECT_EQ(ed.List1->count(), 0);
