@@ -324,6 +324,9 @@ void RADEzu::TestNLG() {
   SentCount1 = 0;
   StopProcessing1 = false;
   int tries = 0;
+  // The list is saved after each new sentence; a list that cannot be saved
+  // is told once a run, not once a sentence.
+  bool unsavedTold = false;
   QStringList followers(10001), seconds(10001);
   QList<int> weights(10001);
   const auto follow = [&](const QString& key, const QString& table) {
@@ -369,7 +372,12 @@ void RADEzu::TestNLG() {
         ++SentCount1;
         Label4->setText(QString::number(SentCount1) + " unique sentences have been processed.");
         SentFindCounter2 = SentFindCounter1;
-        SaveWholeText(ListFile(".lgs"), MasterListText + kCrLf);
+        if (unsavedTold) {
+          SaveWholeText(ListFile(".lgs"), MasterListText + kCrLf);
+        } else if (!SaveWholeTextOrSay(ListFile(".lgs"), MasterListText + kCrLf)) {
+          unsavedTold = true;
+          if (!self) break;
+        }
         vexa::qt::DoEvents();
         if (!self) break;
       }
@@ -430,13 +438,16 @@ void RADEzu::Command7_Click() {
   if (text.isEmpty()) return;
   List2->addItem(text);
   ChosenListText += text + kBlankLine;
-  SaveWholeText(ListFile(".lgq"), ChosenListText + kCrLf);
+  SaveWholeTextOrSay(ListFile(".lgq"), ChosenListText + kCrLf);
 }
 
 void RADEzu::Command15_Click() {
   const QString path = ListFile(".lgq");
   if (List2Selected.isEmpty() || !DataFileExists(path)) return;
-  ChosenListText = ReadWholeText(path);
+  // A list that cannot be read would be written back empty.
+  const std::optional<QString> kept = ReadForChange(path);
+  if (!kept) return;
+  ChosenListText = *kept;
   // Only whole entries go: the same words at the end of a longer sentence
   // are part of that sentence.
   const QString entry = List2Selected + kBlankLine;
@@ -446,7 +457,7 @@ void RADEzu::Command15_Click() {
     else
       ++at;
   }
-  SaveWholeText(path, ChosenListText + kCrLf);
+  SaveWholeTextOrSay(path, ChosenListText + kCrLf);
   List2->clear();
   ListNLGSentences2();
 }

@@ -186,14 +186,14 @@ void wordfreq::ExportPartsOfSpeech() {
     out += words_[i].word + QLatin1Char('^') + GetWordInfo(words_[i].word) + "\r\n";
     Label2->setText(QString::number(i + 1));
   }
-  SaveWholeText(AppPathOrDefault() + QStringLiteral("\\Data\\localPOS.txt"), out + "\r\n");
+  SaveWholeTextOrSay(AppPathOrDefault() + QStringLiteral("\\Data\\localPOS.txt"), out + "\r\n");
 }
 
 void wordfreq::SortByFreq() {
   parse(MemoryText);
   SortByCount();
   ShowWordList();
-  SaveWholeText(PersonalityFile(QStringLiteral(".wfq")), WordFreqText + "\r\n");
+  SaveWholeTextOrSay(PersonalityFile(QStringLiteral(".wfq")), WordFreqText + "\r\n");
 }
 
 void wordfreq::parsebutton_Click() {

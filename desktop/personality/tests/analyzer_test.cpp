@@ -1,6 +1,7 @@
 // The Personality Analyzer: what counts as a word and is counted, the list
 // and its sorts, the search, the part-of-speech export and the word
 // frequencies it writes for the interest remarks.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "personality/wordfreq.h"
@@ -106,4 +107,27 @@ TEST_F(Analyzer, SortByFreqWritesTheWordFrequencies) {
   Form<wordfreq>().SortByFreq();
   EXPECT_EQ(ReadData("Personalities\\Ann.wfq"), "#sun 3\r\n#moon 2\r\n#star 1\r\n\r\n");
   EXPECT_EQ(WordFreqText, "#sun 3\r\n#moon 2\r\n#star 1\r\n");
+}
+
+TEST_F(Analyzer, ListsThatCannotBeWrittenAreTold) {
+  PersonalityName = "Ann";
+  MemoryText = "sun moon sun\r\n\r\n";
+  wordfreq& w = Form<wordfreq>();
+  const struct {
+    const char* file;
+    std::function<void()> write;
+  } cases[] = {{"Personalities\\Ann.wfq", [&w] { w.SortByFreq(); }},
+               {"Data\\localPOS.txt", [&w] { w.Command1_Click(); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString path = AppFile(c.file);
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));  // a folder in its place: no file can be written there
+    const size_t boxes = dialogs.Of("box").size();
+    c.write();
+    ASSERT_EQ(dialogs.Of("box").size(), boxes + 1);
+    const QString name = QString::fromLatin1(c.file).section('\\', -1);
+    EXPECT_THAT(dialogs.Of("box").back().text.toStdString(), ::testing::HasSubstr((name + " could not be saved").toStdString()));
+  }
+  EXPECT_EQ(WordFreqText, "#sun 2\r\n#moon 1\r\n") << "the list is kept for the interest remarks";
 }

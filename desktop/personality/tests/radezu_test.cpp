@@ -214,6 +214,44 @@ TEST_F(RADEzuWindow, TheGeneratorKeepsEachLinkedSentenceOnce) {
   EXPECT_EQ(Boxes().last(), "Next Step: RAD Ezu needs to be processed.");
 }
 
+TEST_F(RADEzuWindow, ListsThatCannotBeWrittenAreToldAndKeptInMemory) {
+  RADEzu& w = Form<RADEzu>();
+  const QString chosen = AppFile("Personalities\\Ann.lgq");
+  ASSERT_TRUE(QDir().mkpath(chosen));  // a folder in its place: no file can be written there
+  w.Text3->setText("We love each other.");
+  w.Command7->click();
+  ASSERT_EQ(Boxes().size(), 1);
+  EXPECT_THAT(Boxes().last().toStdString(), ::testing::HasSubstr("Ann.lgq could not be saved"));
+  EXPECT_EQ(ChosenListText, "We love each other.\r\n\r\n");
+  // The next addition writes what was kept.
+  ASSERT_TRUE(QDir().rmdir(chosen));
+  w.Text3->setText("other.");
+  w.Command7->click();
+  EXPECT_EQ(ReadData("Personalities\\Ann.lgq"), "We love each other.\r\n\r\nother.\r\n\r\n\r\n");
+  EXPECT_EQ(Boxes().size(), 1);
+
+  // The generator saves its list after every sentence it finds: a list that
+  // cannot be saved is told once, and the run goes on.
+  NLGTable2Text = QStringLiteral("\r\nzz top x-1\r\nthe cat sat-1\r\nthe cat ran-1\r\n");
+  NLGTable1Text = QStringLiteral("\r\nthe cat^sat on-2\r\nsat on^the mat-1\r\nthe cat^ran to-2\r\nran to^the park-1\r\n");
+  NLGTable3Text = QStringLiteral("\r\n");
+  const QString master = AppFile("Personalities\\Ann.lgs");
+  ASSERT_TRUE(QDir().mkpath(master));
+  int rounds = 0;
+  QTimer stopper;
+  QObject::connect(&stopper, &QTimer::timeout, [&] {
+    if (++rounds > 60) RADEzu::StopProcessing1 = true;
+  });
+  stopper.start(0);
+  w.Command3->click();
+  ASSERT_GE(w.List1->count(), 2) << "two sentences found, two saves tried";
+  EXPECT_EQ(MasterListText.count("\r\n\r\n"), w.List1->count());
+  const QStringList boxes = Boxes().mid(1);
+  ASSERT_EQ(boxes.size(), 2);
+  EXPECT_THAT(boxes[0].toStdString(), ::testing::HasSubstr("Ann.lgs could not be saved"));
+  EXPECT_EQ(boxes[1], "Done!");
+}
+
 TEST(RADEzuFixes, QuestionsAndReciprocals) {
   EXPECT_EQ(RADEzu::NLGSentFixes(QStringLiteral("How are  you.")), "How are you?");
   EXPECT_EQ(RADEzu::NLGSentFixes(QStringLiteral("we love each.")), "we love each other.");
