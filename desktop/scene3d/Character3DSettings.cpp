@@ -74,5 +74,5 @@ bool SaveCharacter3DSettings() {
   // The file lives outside the program's own folder, which a first run
   // may not have made yet.
   QDir().mkpath(QFileInfo(AppFile(Character3DSettingsFile())).absolutePath());
-  return SaveWholeText(Character3DSettingsFile(), Character3DSettingsText() + QStringLiteral("\r\n"));
+  return SaveWholeTextOrSay(Character3DSettingsFile(), Character3DSettingsText() + QStringLiteral("\r\n"));
 }

@@ -12,5 +12,6 @@ QString Character3DSettingsFile();
 // adds). The girl's body must exist: its morph weights are read.
 QString Character3DSettingsText();
 // Replaces the file with the text and one more CR LF. False when the girl's
-// body is missing or the file cannot be written (the folder is not made).
+// body is missing or the file cannot be written (the folder is not made);
+// a file that cannot be written is told in a message box.
 bool SaveCharacter3DSettings();

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "base/textfile.h"
+#include "qt/dialogs.h"
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/Character3DSettings.h"
 #include "scene3d/Scene3DState.h"
@@ -108,6 +110,19 @@ TEST_F(CharacterSettings, TheProgramSettingsAreSavedEvenWhenTheFiguresCannotBe) 
   SaveSettings();
   Companion3DActive = false;
   EXPECT_TRUE(QFileInfo::exists(Character3DSettingsFile()));
+  // A character file that cannot be written is told; the program's own
+  // settings are saved all the same.
+  vexa::qt::DialogRecorder dialogs;
+  const QString character = AppFile(Character3DSettingsFile());
+  ASSERT_TRUE(QFile::remove(character));
+  ASSERT_TRUE(QDir().mkdir(character));  // a folder in its place: no file can be written there
+  ASSERT_TRUE(QFile::remove(AppPath + QStringLiteral("Data/Settings.dat")));
+  Companion3DActive = true;
+  SaveSettings();
+  Companion3DActive = false;
+  ASSERT_EQ(dialogs.Of(QStringLiteral("box")).size(), 1u);
+  EXPECT_TRUE(dialogs.Of(QStringLiteral("box")).back().text.startsWith(QStringLiteral("Character3D.dat could not be saved")));
+  EXPECT_TRUE(QFileInfo::exists(AppPath + QStringLiteral("Data/Settings.dat")));
   AppPath = savedApp;
 }
 
