@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "controls/ucSlider.h"
 #include "head3d/HeadAvatar.h"
 #include "head3d/Options3D.h"
+#include "qt/dialogs.h"
+#include "shell/SettingsFile.h"
 #include "shell/shellhelpers.h"
 
 namespace {
@@ -115,7 +118,10 @@ void Save3DProfileLastRun() {
   // empty names and sliders must not replace the stored look.
   if (!HeadModelLoaded) return;
   ProfileText = BuildProfileText();
-  WriteProfile(QStringLiteral("LastRun"), ProfileText);
+  if (!WriteProfile(QStringLiteral("LastRun"), ProfileText)) {
+    const int error = errno;
+    vexa::qt::MsgBox(SaveFailureText(ProfileFile(QStringLiteral("LastRun")), error), vexa::kMbOk | vexa::kMbIconError);
+  }
 }
 
 void Load3DProfile(const QString& name) {

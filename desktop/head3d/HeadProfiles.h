@@ -23,7 +23,8 @@ QString TextureSetFile(const QString& name);
 bool WriteProfile(const QString& name, const QString& text);
 
 // Saves the current look as the profile "LastRun" (not while the head has
-// never been loaded in this run, so the stored one is kept).
+// never been loaded in this run, so the stored one is kept); a file that
+// cannot be written is told in a message box.
 void Save3DProfileLastRun();
 // Applies the profile; an empty name or a missing file does nothing.
 void Load3DProfile(const QString& name);

@@ -217,6 +217,14 @@ TEST_F(HeadTest, AProfileSavesTheLookAndLoadsItBack) {
   EXPECT_EQ(Read("3DMedia/Data/Profiles/LastRun.3p1"), saved);
 }
 
+TEST_F(HeadTest, ALastRunLookThatCannotBeWrittenIsTold) {
+  vexa::qt::DialogRecorder dialogs;
+  ASSERT_TRUE(QDir().mkdir(AppPath + "3DMedia/Data/Profiles/LastRun.3p1"));  // no file can be written there
+  Save3DProfileLastRun();
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_THAT(dialogs.Of("box").back().text.toStdString(), ::testing::HasSubstr("LastRun.3p1 could not be saved"));
+}
+
 TEST_F(HeadTest, TheAvatarRoomSavesListsAndDeletesNamedProfiles) {
   Write("3DMedia/Data/Profiles/LastRun.3p1", "HairModel=natural\r\n\r\n");
   Write("3DMedia/TSets/x.tstold", "");
