@@ -270,10 +270,12 @@ ImageEd::ImageEd() {
 
 void ImageEd::Form_Load() {
   Tolerant([this] { vexa::qt::RescaleFixedToScreen(this); });
-  Tolerant([] {
+  bool unreadable = false;
+  Tolerant([&unreadable] {
     bool read = false;
     const QString text = ReadWholeText(CfgFile(), &read);
     if (read) WordImagesCfgText = text;
+    unreadable = !read && DataFileExists(CfgFile());
   });
   Tolerant([this] {
     List1->clear();
@@ -295,25 +297,27 @@ void ImageEd::Form_Load() {
       return present.contains(name, Qt::CaseInsensitive);
     });
   });
-  // A missing folder leaves the file unwritten. A list that cannot be
-  // written is told once the editor is on the screen: the start loads it
-  // hidden, and a box about a window nobody opened would puzzle.
+  // A missing folder leaves the file unwritten, and so does a file that is
+  // there but could not be read: the text in memory would take the place of
+  // the keywords it holds. A list that cannot be written (or read) is told
+  // once the editor is on the screen: the start loads it hidden, and a box
+  // about a window nobody opened would puzzle.
   unsavedAtLoad_.reset();
   int error = 0;
-  if (QDir(AppFile(QStringLiteral("WordImages"))).exists() &&
-      !SaveWholeText(CfgFile(), WordImagesCfgText + kCrLf, &error))
-    unsavedAtLoad_ = error;
+  if (unreadable)
+    unsavedAtLoad_ = ChangeNotWrittenText(CfgFile());
+  else if (QDir(AppFile(QStringLiteral("WordImages"))).exists() &&
+           !SaveWholeText(CfgFile(), WordImagesCfgText + kCrLf, &error))
+    unsavedAtLoad_ = SaveFailureText(CfgFile(), error);
 }
 
 void ImageEd::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (!unsavedAtLoad_) return;
-  const int error = *unsavedAtLoad_;
+  const QString message = *unsavedAtLoad_;
   unsavedAtLoad_.reset();
   // After the show, so the box stands over the editor rather than before it.
-  QTimer::singleShot(0, this, [error] {
-    vexa::qt::MsgBox(SaveFailureText(CfgFile(), error), vexa::kMbOk | vexa::kMbIconError);
-  });
+  QTimer::singleShot(0, this, [message] { vexa::qt::MsgBox(message, vexa::kMbOk | vexa::kMbIconError); });
 }
 
 void ImageEd::Preview(const QString& name) {
@@ -355,7 +359,14 @@ void ImageEd::Picture1_Click() {
   }
   SaveWordImageLine(WordImagesCfgText, WordImageSelected, Text1->text());
   // A file that cannot be written is told; the saved text stays in memory,
-  // and the next reply and the next save use it.
+  // and the next reply and the next save use it. A file that is there but
+  // cannot be read is not written over: its keywords never reached memory.
+  bool read = false;
+  ReadWholeText(CfgFile(), &read);
+  if (!read && DataFileExists(CfgFile())) {
+    vexa::qt::MsgBox(ChangeNotWrittenText(CfgFile()), vexa::kMbOk | vexa::kMbIconError);
+    return;
+  }
   SaveWholeTextOrSay(CfgFile(), WordImagesCfgText + kCrLf);
 }
 

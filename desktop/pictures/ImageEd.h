@@ -1,8 +1,9 @@
 // ImageEd: the word-image editor. The user gives each picture of the folder
 // "WordImages" a line of keywords in "WordImages\WordImages.Cfg" and switches
 // word pictures and stock-photo mode. Every load reads the list into memory,
-// drops the lines of pictures that are gone and rewrites the file; a rewrite
-// that fails is told when the editor is shown.
+// drops the lines of pictures that are gone and rewrites the file; a file
+// that cannot be read is not rewritten, and that, or a rewrite that fails,
+// is told when the editor is shown.
 //
 // The window also carries the reply's picture step: three matchers that look
 // for the reply's word triples, pairs and single words among the keywords
@@ -68,8 +69,8 @@ class ImageEd : public QWidget {
   void Preview(const QString& name);
   void ShowKeywords(const QString& name);
 
-  // The error of the load's rewrite of the keyword list, until it is told.
-  std::optional<int> unsavedAtLoad_;
+  // Why the load left the keyword list unwritten, until it is told.
+  std::optional<QString> unsavedAtLoad_;
 };
 
 // The matching of one matcher call over the keyword list: `words` as split

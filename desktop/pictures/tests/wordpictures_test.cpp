@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QImage>
 
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 
 #include "../../shell/tests/mainwindow_fixture.h"
@@ -258,6 +260,25 @@ TEST_F(WordPictures, AKeywordListThatCannotBeTidiedAtOpeningIsToldWhenTheEditorS
   EXPECT_EQ(dialogs.Of("box").size(), 2u);
   EXPECT_EQ(CfgOnDisk(), "\r\n\r\n");
   delete &Form<ImageEd>();
+}
+
+TEST_F(WordPictures, AKeywordListThatCannotBeReadIsNeverWrittenOver) {
+  if (geteuid() == 0) GTEST_SKIP() << "every file can be read by the superuser";
+  Picture("a.jpg", 40, 30);
+  Cfg("\r\na.jpg= sun\r\nold.jpg= gone\r\n");
+  const QString cfg = appPath + "WordImages/WordImages.Cfg";
+  ASSERT_TRUE(QFile::setPermissions(cfg, QFileDevice::WriteOwner));
+  ImageEd& ed = Form<ImageEd>();
+  ed.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box").back().text, "WordImages.Cfg could not be read, so it was not changed. The file keeps what it held before.");
+  ed.Text1->setText("moon");
+  ed.Picture1_Click();
+  EXPECT_EQ(dialogs.Of("box").size(), 2u);
+  ASSERT_TRUE(QFile::setPermissions(cfg, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  EXPECT_EQ(CfgOnDisk(), "\r\na.jpg= sun\r\nold.jpg= gone\r\n");
+  delete &ed;
 }
 
 TEST_F(WordPictures, AnEmptyOrMissingFolderLeavesTheEditorEmpty) {
