@@ -541,9 +541,12 @@ void VexaNews::ReadCnnArticle() {
     }
     if (!address.isEmpty() && address.size() <= 200) {
       Text1->setPlainText(address);
-      DownloadNewsImage(address);
-      if (!Xpress1.LoadFile(NewsFolder() + QStringLiteral("/tempnewsimage.jpg"))) throw BrokenText();
-      Image4->setPixmap(QPixmap::fromImage(Xpress1.Picture()));
+      // A picture that did not arrive in the work file leaves the default
+      // picture up: the file then holds an earlier article's.
+      if (DownloadNewsImage(address)) {
+        if (!Xpress1.LoadFile(NewsFolder() + QStringLiteral("/tempnewsimage.jpg"))) throw BrokenText();
+        Image4->setPixmap(QPixmap::fromImage(Xpress1.Picture()));
+      }
     }
     BotMessage = CleanTextForSpeech(lead);
   } catch (const std::exception&) {
@@ -576,13 +579,16 @@ void VexaNews::ReadBbcArticle() {
       const qsizetype i = InStr(a, raw, QStringLiteral("img src=")) + 9;
       if (i <= e2 || i <= e1) {
         const QString address = Mid(raw, i, InStr(i, raw, QStringLiteral(".jpg")) + 4 - i);
-        DownloadNewsImage(address);
-        if (!Xpress1.LoadFile(NewsFolder() + QStringLiteral("/tempnewsimage.jpg"))) throw BrokenText();
-        Image4->setPixmap(QPixmap::fromImage(Xpress1.Picture()));
-        Xpress1.Resize(2, 243, 171);
-        main.NewsImage->setPixmap(QPixmap::fromImage(Xpress1.Picture()));
-        main.NewsImage->show();
-        pictureShown = true;
+        // As an article without a picture when its picture did not arrive in
+        // the work file, which then holds an earlier article's.
+        if (DownloadNewsImage(address)) {
+          if (!Xpress1.LoadFile(NewsFolder() + QStringLiteral("/tempnewsimage.jpg"))) throw BrokenText();
+          Image4->setPixmap(QPixmap::fromImage(Xpress1.Picture()));
+          Xpress1.Resize(2, 243, 171);
+          main.NewsImage->setPixmap(QPixmap::fromImage(Xpress1.Picture()));
+          main.NewsImage->show();
+          pictureShown = true;
+        }
       }
     }
     if (!pictureShown) {
@@ -602,7 +608,7 @@ void VexaNews::ReadBbcArticle() {
   Publish();
 }
 
-void VexaNews::DownloadNewsImage(const QString& address) {
+bool VexaNews::DownloadNewsImage(const QString& address) {
   const QString folder = NewsFolder();
   Tolerant([&] {
     if (!FolderExists(folder)) QDir().mkpath(folder);
@@ -613,6 +619,7 @@ void VexaNews::DownloadNewsImage(const QString& address) {
   static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,3}$"));
   if (!plain.match(extension).hasMatch()) extension = QStringLiteral("img");
   const QString download = folder + QStringLiteral("/tempnewsimage.") + extension;
+  bool fetched = false;
   Tolerant([&] {
     // An address without a scheme is fetched over HTTP, also a
     // protocol-relative one ("//host/path").
@@ -620,17 +627,20 @@ void VexaNews::DownloadNewsImage(const QString& address) {
                         : address.startsWith(QLatin1String("//")) ? QStringLiteral("http:") + address
                                                                  : QStringLiteral("http://") + address;
     const QByteArray bytes = Inet1.Fetch(url);
-    vexa::AtomicSave(download.toStdString(), bytes.toStdString());
+    fetched = vexa::AtomicSave(download.toStdString(), bytes.toStdString());
   });
-  if (extension.contains(QLatin1String("jpg"), Qt::CaseInsensitive)) return;
+  if (!fetched) return false;
+  if (extension.contains(QLatin1String("jpg"), Qt::CaseInsensitive)) return true;
+  bool converted = false;
   Tolerant([&] {
     vexa::qt::ImagingControl convert;
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
-    if (convert.LoadFile(download) && convert.Picture().save(&buffer, "JPG"))
-      vexa::AtomicSave((folder + QStringLiteral("/tempnewsimage.jpg")).toStdString(), jpeg.toStdString());
+    converted = convert.LoadFile(download) && convert.Picture().save(&buffer, "JPG") &&
+                vexa::AtomicSave((folder + QStringLiteral("/tempnewsimage.jpg")).toStdString(), jpeg.toStdString());
   });
+  return converted;
 }
 
 void VexaNews::RestMouth() {

@@ -77,7 +77,10 @@ class VexaNews : public QWidget {
   void ReadCnnArticle();
   void ReadBbcArticle();
   QString CleanHTML(const QString& TheHTML) const { return HtmlToPlainText(TheHTML); }
-  void DownloadNewsImage(const QString& address);
+  // Leaves the picture at `address` in "tempnewsimage.jpg"; false when it
+  // could not be fetched or written there, and the file then still holds an
+  // earlier article's picture (or nothing).
+  bool DownloadNewsImage(const QString& address);
   void StopNewsReading();
   void TimeOutTimer_Timer();
   void Image1_Click();

@@ -7,7 +7,11 @@
 #include <QStringEncoder>
 #include <QTimer>
 
+#include <csignal>
+#include <optional>
 #include <random>
+
+#include <sys/resource.h>
 
 #include "activities/ActivitySettings.h"
 #include "activities/VexaNews.h"
@@ -443,6 +447,101 @@ TEST_F(NewsReader, TheOtherFamilysReaderTakesTheStoryBetweenItsMarkersWithItsPic
   ChooseArticle(news, 1);
   EXPECT_EQ(BotMessage, "Plain page\r\n\r\n");
   EXPECT_TRUE(main.NewsImage->isHidden());
+}
+
+// Files of this process may grow to `bytes` and no further while it lives:
+// a write past it fails as on a full disk, whoever runs the test.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old_;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldSignal_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldSignal_)(int) = SIG_DFL;
+};
+
+TEST_F(NewsReader, APictureThatCannotBeFetchedOrKeptShowsTheDefaultInsteadOfTheLastArticles) {
+  const QByteArray red = SmallPicture();
+  // Noise does not compress: far larger than the file size limit below.
+  QImage noise(300, 300, QImage::Format_RGB32);
+  std::mt19937 random(7);
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, random() | 0xff000000u);
+  QByteArray large;
+  QBuffer buffer(&large);
+  buffer.open(QIODevice::WriteOnly);
+  noise.save(&buffer, "PNG");
+  ASSERT_GT(large.size(), 128 * 1024);
+
+  std::string host;
+  HttpServer server([&](const HttpServer::Request& r) {
+    if (r.target == "/red.jpg") return HttpServer::Reply{"200 OK", red.toStdString()};
+    if (r.target == "/large.jpg") return HttpServer::Reply{"200 OK", large.toStdString()};
+    // "/cnn/<picture address>" and "/bbc/<picture address>"
+    const std::string picture = r.target.substr(5);
+    if (r.target.starts_with("/cnn/"))
+      return HttpServer::Reply{"200 OK", "xsmall=\"//" + picture + "\"<p>(CNN) The lead.</p><p>x</p>"};
+    if (r.target.starts_with("/bbc/"))
+      return HttpServer::Reply{"200 OK", "<div id=\"story-body\"><img src=\"//" + picture +
+                                             "\"><p>The story.</p>Bookmark with</div>"};
+    return HttpServer::Reply{"404 Not Found", ""};
+  });
+  host = server.HostPort();
+  const auto rgb = [](const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); };
+
+  VexaNews& news = Form<VexaNews>();
+  MainInterface& main = Form<MainInterface>();
+  news.List1->addItems({"05 Mar Red story", "06 Mar Next story"});
+  news.Image2_Click();
+  const QImage restLook = rgb(main.NewsImage->pixmap().toImage());
+  ASSERT_FALSE(restLook.isNull());
+
+  struct Case {
+    const char* family;
+    std::string secondPicture;  // the next article's picture address
+    bool writeFails;
+  } const cases[] = {
+      {"CNN", "127.0.0.1:1/gone.jpg", false},
+      {"CNN", host + "/large.jpg", true},
+      {"BBC", "127.0.0.1:1/gone.jpg", false},
+      {"BBC", host + "/large.jpg", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.family) + " " + c.secondPicture);
+    const bool cnn = std::string(c.family) == "CNN";
+    const std::string path = cnn ? "/cnn/" : "/bbc/";
+    news.RefferingNetwork = c.family;
+    NewsLinks[2] = Q(server.Url(path + host + "/red.jpg"));
+    NewsLinks[3] = Q(server.Url(path + c.secondPicture));
+    // What the window shows of an article's picture: the imaging control's
+    // picture goes to the article picture, the other family's also to the
+    // main window.
+    const auto shown = [&] { return rgb(cnn ? news.Xpress1.Picture() : main.NewsImage->pixmap().toImage()); };
+
+    ChooseArticle(news, 0);
+    ASSERT_EQ(QColor(shown().pixel(shown().width() / 2, shown().height() / 2)), QColor(Qt::red));
+
+    {
+      std::optional<FileSizeLimit> full;
+      if (c.writeFails) full.emplace(64 * 1024);
+      ChooseArticle(news, 1);
+    }
+    // The article is read, with the rest picture: the last article's picture
+    // left in the work file is not this one's.
+    EXPECT_TRUE(cnn ? BotMessage == " The lead." : BotMessage.startsWith("Next story") && BotMessage.endsWith("The story."))
+        << BotMessage.toStdString();
+    EXPECT_TRUE(shown() == restLook) << "the picture shown is not the rest picture";
+  }
 }
 
 TEST_F(NewsReader, AFeedThatCannotBeFetchedIsToldAndASilentOneLeavesTheWindowGoing) {
