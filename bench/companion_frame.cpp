@@ -5,7 +5,8 @@
 // by the 3D kit into a 640 x 480 viewport (or one of the companion
 // window's own size, which its scene fills) in the order the scene queues
 // them, the clips running and the companion's mouth moving in every frame
-// (as while she speaks). Each iteration queues and presents the frame, as
+// (as while she speaks), with her reply and the line the user typed drawn
+// over the scene in its fonts. Each iteration queues and presents the frame, as
 // the program does, and reads the drawn picture back, so the drawing is
 // finished inside the time (a frame that presenting did not paint is
 // painted by the read-back: every frame is drawn once).
@@ -57,6 +58,7 @@ struct Frame {
   std::vector<k::Mesh*> drawn;
   k::Actor* girl = nullptr;
   k::Actor* body = nullptr;
+  int replyFont = 0, typedFont = 0;
 };
 
 double CpuSeconds(clockid_t clock) {
@@ -174,6 +176,11 @@ bool Build(Frame& f) {
                          95, -35);
   if (!f.girl || !boy) return false;
   f.body = static_cast<k::Actor*>(f.scene.Find(QStringLiteral("GirlBody")));
+  // The scene's fonts of her reply and of the line the user typed.
+  f.replyFont =
+      k::Text2D::Shared().CreateFont(QStringLiteral("outmessage"), QStringLiteral("Liberation Sans"), 16, true, false, false);
+  f.typedFont =
+      k::Text2D::Shared().CreateFont(QStringLiteral("inmessage"), QStringLiteral("Liberation Sans"), 14, false, false, true);
   // Queued in the scene's own order: the main actors, the bodies and the
   // user's eyes, then her underwear, her clothing, his, and the hair.
   std::vector<k::Mesh*> queued = {sky, ground};
@@ -229,6 +236,10 @@ void BM_CompanionFrame(benchmark::State& state) {
     f.engine.Select(f.viewport);
     f.engine.Clear();
     for (k::Mesh* m : f.drawn) m->Draw();
+    k::Text2D& text = k::Text2D::Shared();
+    text.Draw(QStringLiteral("I am fine, thank you. What would you like to talk about today?"), 10, 25,
+              k::PackColour(1, 1, 1, 1), f.replyFont);
+    text.Draw(QStringLiteral("How are you?"), 10, 45, k::PackColour(1, 1, 1, 0.6f), f.typedFont);
     f.engine.Present();
     benchmark::DoNotOptimize(f.viewport->Grab());
     cpu.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart);

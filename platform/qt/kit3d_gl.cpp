@@ -691,7 +691,9 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     return p;
   }
 
-  GLuint Upload(const QImage& source) {
+  // A picture drawn no smaller than it is needs no smaller sizes of
+  // itself (`shrunk` false): it is then sampled from its own pixels alone.
+  GLuint Upload(const QImage& source, bool shrunk = true) {
     const QImage image = source.convertToFormat(QImage::Format_RGBA8888);
     GLuint tex = 0;
     glGenTextures(1, &tex);
@@ -699,7 +701,10 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.constBits());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (shrunk)
+      glGenerateMipmap(GL_TEXTURE_2D);
+    else
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -1679,7 +1684,14 @@ void main() { colour = texture(uTexture, uUv); }
         y += float(metrics.lineSpacing());
       }
     }
-    const GLuint tex = Upload(image.convertToFormat(QImage::Format_ARGB32));
+    // A text is made into a picture for every frame that shows it. Making
+    // its smaller sizes as well costs a draw for each, and on software GL
+    // each of those first finishes all that the frame has drawn so far (the
+    // rasteriser's threads woken and waited for every time), which costs
+    // more than the rest of the text; drawn at its own size or larger, the
+    // text never shows them.
+    const GLuint tex =
+        Upload(image.convertToFormat(QImage::Format_ARGB32), std::fabs(item.scaleX) < 1 || std::fabs(item.scaleY) < 1);
     DrawItem quad = item;
     quad.x1 = item.x1 + float(l) * item.scaleX;
     quad.y1 = item.y1 + float(t) * item.scaleY;
