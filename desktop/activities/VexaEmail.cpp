@@ -535,18 +535,31 @@ bool VexaEmail::AnswerMail(const QString& emlPath) {
   return sent;
 }
 
-void VexaEmail::ConvertMailToHtml(const QString& htmPath, const QString& emlPath) {
+std::optional<QString> VexaEmail::ConvertMailToHtml(const QString& htmPath, const QString& emlPath) {
   QFile eml(emlPath);
-  if (!eml.open(QIODevice::ReadOnly)) return;
+  if (!eml.open(QIODevice::ReadOnly)) return std::nullopt;
   const std::optional<MailSummary> mail = ReadMail(eml.readAll());
-  if (!mail) return;
+  if (!mail) return std::nullopt;
   const QString html = QStringLiteral("<hr>") + mail->htmlBody;
   vexa::AtomicSave(htmPath.toStdString(), html.toUtf8().toStdString());
+  return html;
 }
 
 void VexaEmail::ShowMail(const QString& emlPath) {
   const QString htm = HtmPathOf(emlPath);
-  if (!QFile::exists(htm)) ConvertMailToHtml(htm, emlPath);
+  std::optional<QString> made;
+  if (!QFile::exists(htm)) made = ConvertMailToHtml(htm, emlPath);
+  if (QFile view(htm); !view.open(QIODevice::ReadOnly)) {
+    // The view could not be written (a full disk, a folder in its place):
+    // the mail is shown as made from its saved copy, not as an empty page.
+    // The next showing tries to write the view again.
+    if (!made) made = ConvertMailToHtml(htm, emlPath);
+    if (made) {
+      WebMailLocation = htm;
+      webMail->setHtml(*made);
+      return;
+    }
+  }
   Navigate(htm);
 }
 

@@ -15,6 +15,8 @@
 #include <QTextBrowser>
 #include <QWidget>
 
+#include <optional>
+
 #include "qt/timer.h"
 #include "shell/PictureBox.h"
 
@@ -76,7 +78,9 @@ class VexaEmail : public QWidget {
   void RetrieveMail();
   // Answers the saved mail; false when its answer could not be sent.
   bool AnswerMail(const QString& emlPath);
-  void ConvertMailToHtml(const QString& htmPath, const QString& emlPath);
+  // Writes the mail's view; gives the view made (also when it could not be
+  // written), nullopt when the saved mail cannot be read.
+  std::optional<QString> ConvertMailToHtml(const QString& htmPath, const QString& emlPath);
   void ShowMail(const QString& emlPath);
   void ListInbox();
   void List1_Click();

@@ -5,17 +5,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 
 #include <map>
+#include <optional>
 
 #include "activities/MailSettings.h"
 #include "activities/MailText.h"
 #include "activities/MailTransport.h"
 #include "activities/VexaEmail.h"
+#include "activities/tests/file_size_limit.h"
 #include "activities/tests/loopback_servers.h"
 #include "activities/tests/tls_server.h"
 #include "conversation/ConversationState.h"
@@ -26,6 +29,7 @@
 
 namespace {
 
+using activities_testing::FileSizeLimit;
 using activities_testing::LineServer;
 using activities_testing::SilentServer;
 using activities_testing::UntrustedTlsServer;
@@ -551,6 +555,37 @@ TEST_F(Mailbox, DeletingAMailShowsTheOneInItsPlaceAndAMissingViewIsMadeAgain) {
   EXPECT_EQ(mail.lblStatus->text(), "Total 0 email(s)");
   EXPECT_EQ(mail.WebMailLocation, "about:blank");
   EXPECT_TRUE(InboxFiles("*.htm").isEmpty());
+}
+
+TEST_F(Mailbox, AMailWhoseViewCannotBeWrittenIsShownFromItsSavedCopy) {
+  const QString inbox = appPath + "Data/mail/inbox/";
+  QDir().mkpath(inbox);
+  {
+    QFile f(inbox + "a.eml");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(Mail("Mail a", "<p>Body a</p>")));
+  }
+  VexaEmail& mail = Form<VexaEmail>();
+  ASSERT_EQ(mail.List1->count(), 1);
+  for (const bool folderInItsPlace : {true, false}) {
+    SCOPED_TRACE(folderInItsPlace ? "a folder where the view should be" : "a full disk");
+    mail.List1->setCurrentRow(-1);
+    mail.Navigate("about:blank");
+    if (folderInItsPlace) ASSERT_TRUE(QDir().mkpath(inbox + "a.htm"));
+    {
+      std::optional<FileSizeLimit> full;
+      if (!folderInItsPlace) full.emplace(8);
+      mail.List1->setCurrentRow(0);
+    }
+    EXPECT_TRUE(mail.webMail->toPlainText().contains("Body a")) << mail.webMail->toPlainText().toStdString();
+    EXPECT_EQ(mail.WebMailLocation, inbox + "a.htm");
+    EXPECT_FALSE(QFileInfo(inbox + "a.htm").isFile());
+    QDir(inbox + "a.htm").removeRecursively();
+  }
+  // Once it can be written, the view is made as ever.
+  mail.List1->setCurrentRow(-1);
+  mail.List1->setCurrentRow(0);
+  EXPECT_TRUE(QFileInfo(inbox + "a.htm").isFile());
 }
 
 TEST_F(Mailbox, ARunThatBreaksOffAnswersNoMailTwiceAndOverwritesNoSavedMail) {

@@ -7,15 +7,13 @@
 #include <QStringEncoder>
 #include <QTimer>
 
-#include <csignal>
 #include <optional>
 #include <random>
-
-#include <sys/resource.h>
 
 #include "activities/ActivitySettings.h"
 #include "activities/VexaNews.h"
 #include "activities/clsXMLWeb.h"
+#include "activities/tests/file_size_limit.h"
 #include "activities/tests/loopback_servers.h"
 #include "activities/tests/tls_server.h"
 #include "conversation/ConversationState.h"
@@ -26,6 +24,7 @@
 
 namespace {
 
+using activities_testing::FileSizeLimit;
 using activities_testing::HttpServer;
 using activities_testing::SilentServer;
 using activities_testing::UntrustedTlsServer;
@@ -448,27 +447,6 @@ TEST_F(NewsReader, TheOtherFamilysReaderTakesTheStoryBetweenItsMarkersWithItsPic
   EXPECT_EQ(BotMessage, "Plain page\r\n\r\n");
   EXPECT_TRUE(main.NewsImage->isHidden());
 }
-
-// Files of this process may grow to `bytes` and no further while it lives:
-// a write past it fails as on a full disk, whoever runs the test.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old_;
-    small.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldSignal_);
-  }
-
- private:
-  rlimit old_{};
-  void (*oldSignal_)(int) = SIG_DFL;
-};
 
 TEST_F(NewsReader, APictureThatCannotBeFetchedOrKeptShowsTheDefaultInsteadOfTheLastArticles) {
   const QByteArray red = SmallPicture();
