@@ -120,6 +120,30 @@ class KitRender : public ::testing::Test {
     return a;
   }
 
+  // The kept-background tests' scene: a flat ground below the eye with the
+  // texture `texture`, and the chain figure at rest in front of the eye;
+  // null when a step fails.
+  k::Landscape* FlatGround(k::Scene& scene, int texture) {
+    QImage flat(16, 16, QImage::Format_RGB32);
+    flat.fill(QColor(100, 100, 100));
+    k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
+    if (!flat.save(dir.filePath(QStringLiteral("height.png"))) ||
+        !ground->Generate(QStringLiteral("height.png"), 8, 400, 400, 4))
+      return nullptr;
+    ground->SetPosition(-200, -6, -200);
+    ground->SetTexture(texture);
+    return ground;
+  }
+  k::Actor* ChainAtRest(k::Scene& scene, int texture) {
+    Write(dir.filePath(QStringLiteral("chain.gltf")), vexa::qt::testing::ChainFixture());
+    k::Actor* figure = scene.CreateActor(QStringLiteral("chain"));
+    if (!figure->Load(QStringLiteral("chain.gltf"))) return nullptr;
+    figure->SetClip(QStringLiteral("Still"));
+    figure->SetPosition(0, -2, 12);
+    figure->SetTexture(texture);
+    return figure;
+  }
+
   QTemporaryDir dir;
   QWidget host;
   k::Engine engine;
@@ -812,12 +836,8 @@ TEST_F(KitRender, AMeshQueuedAfterASeeThroughOneItOverlapsStaysBehindItsBlend) {
 }
 
 TEST_F(KitRender, AStillBackgroundIsCopiedInAndDrawnAgainWhenItChanges) {
-  Write(dir.filePath(QStringLiteral("chain.gltf")), vexa::qt::testing::ChainFixture());
   Write(dir.filePath(QStringLiteral("sky.tvm")), Square(0, 0, 400, 0));
   Write(dir.filePath(QStringLiteral("veil.tvm")), Square(0, 0, 4, 0));
-  QImage flat(16, 16, QImage::Format_RGB32);
-  flat.fill(QColor(100, 100, 100));
-  ASSERT_TRUE(flat.save(dir.filePath(QStringLiteral("height.png"))));
   QImage half(8, 8, QImage::Format_ARGB32);
   half.fill(qRgba(40, 200, 250, 128));
   ASSERT_TRUE(half.save(dir.filePath(QStringLiteral("Veil.png"))));
@@ -829,18 +849,13 @@ TEST_F(KitRender, AStillBackgroundIsCopiedInAndDrawnAgainWhenItChanges) {
   sky->SetPosition(0, 0, 900);
   sky->SetTexture(white);
   sky->SetAlphaMode(false, 0, false, false);
-  k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
-  ASSERT_TRUE(ground->Generate(QStringLiteral("height.png"), 8, 400, 400, 4));
-  ground->SetPosition(-200, -6, -200);
-  ground->SetTexture(red);
+  k::Landscape* ground = FlatGround(scene, red);
+  ASSERT_NE(ground, nullptr);
   k::Materials& materials = k::Materials::Shared();
   const int soil = materials.Create(QStringLiteral("soil"));
   ground->SetMaterial(soil);
-  k::Actor* figure = scene.CreateActor(QStringLiteral("chain"));
-  ASSERT_TRUE(figure->Load(QStringLiteral("chain.gltf")));
-  figure->SetClip(QStringLiteral("Still"));
-  figure->SetPosition(0, -2, 12);
-  figure->SetTexture(white);
+  k::Actor* figure = ChainAtRest(scene, white);
+  ASSERT_NE(figure, nullptr);
   Write(dir.filePath(QStringLiteral("wide.tvm")), Square(0, 0, 6, 0));
   k::Actor* veil = MorphingActor(scene, QStringLiteral("veil.tvm"), QStringLiteral("wide.tvm"), QStringLiteral("Wide"));
   ASSERT_NE(veil, nullptr);
@@ -927,24 +942,15 @@ TEST_F(KitRender, AStillBackgroundIsCopiedInAndDrawnAgainWhenItChanges) {
 // window shows it on the screen, is the frame drawn whole, with nothing
 // left of where they were.
 TEST_F(KitRender, WhatMovesOverAKeptBackgroundLeavesNothingBehind) {
-  Write(dir.filePath(QStringLiteral("chain.gltf")), vexa::qt::testing::ChainFixture());
   Write(dir.filePath(QStringLiteral("small.tvm")), Square(0, 0, 1, 0));
   Write(dir.filePath(QStringLiteral("wide.tvm")), Square(0, 0, 2, 0));
-  QImage flat(16, 16, QImage::Format_RGB32);
-  flat.fill(QColor(100, 100, 100));
-  ASSERT_TRUE(flat.save(dir.filePath(QStringLiteral("height.png"))));
   k::Textures& textures = k::Textures::Shared();
   const int red = textures.Load(QStringLiteral("Red.png")), white = textures.Load(QStringLiteral("White.png"));
   k::Scene scene;
-  k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
-  ASSERT_TRUE(ground->Generate(QStringLiteral("height.png"), 8, 400, 400, 4));
-  ground->SetPosition(-200, -6, -200);
-  ground->SetTexture(red);
-  k::Actor* figure = scene.CreateActor(QStringLiteral("chain"));
-  ASSERT_TRUE(figure->Load(QStringLiteral("chain.gltf")));
-  figure->SetClip(QStringLiteral("Still"));
-  figure->SetPosition(0, -2, 12);
-  figure->SetTexture(white);
+  k::Landscape* ground = FlatGround(scene, red);
+  ASSERT_NE(ground, nullptr);
+  k::Actor* figure = ChainAtRest(scene, white);
+  ASSERT_NE(figure, nullptr);
   k::Actor* walker = MorphingActor(scene, QStringLiteral("small.tvm"), QStringLiteral("wide.tvm"), QStringLiteral("Wide"));
   ASSERT_NE(walker, nullptr);
   walker->SetTexture(white);
