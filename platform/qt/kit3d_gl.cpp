@@ -286,12 +286,16 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     } else {
       painter.drawImage(QPoint(0, 0), picture);
     }
-    // What the window now shows of the picture.
-    if ((QRegion(rect()) - event->region()).isEmpty() || picture.isNull()) {
+    // What the window now shows of the picture. Where widgets lie over the
+    // view (the level editor's panel) it is never painted: once they move
+    // away, the window paints the part they leave from the picture as it
+    // is then.
+    const QRegion visible = visibleRegion();
+    if ((visible - event->region()).isEmpty() || picture.isNull()) {
       unshownAll_ = false;
       unshown_ = QRegion();
     } else if (!unshownAll_) {
-      unshown_ -= event->region();
+      unshown_ = (unshown_ - event->region()) & visible;
     }
   }
 

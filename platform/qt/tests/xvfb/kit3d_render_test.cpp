@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -984,16 +985,27 @@ TEST_F(KitRender, WhatMovesOverAKeptBackgroundLeavesNothingBehind) {
     engine.Present();
     return into->Grab().convertToFormat(QImage::Format_RGB32);
   };
+  // A panel that lies over the left of the view for some of the steps, as
+  // the level editor's does: the screen is compared beside it.
+  QWidget panel(&host);
+  panel.setGeometry(0, 0, 60, 150);
+  panel.setAutoFillBackground(true);
+  panel.hide();
   auto Screen = [](QWidget& w) {
     QCoreApplication::processEvents();
     return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
   };
+  auto Beside = [&](QImage image) {
+    if (panel.isVisible()) QPainter(&image).fillRect(panel.geometry(), Qt::black);
+    return image;
+  };
   const struct {
     const char* what;
     std::function<void()> change;
+    bool shows = true;  // the frame differs from the one before
   } steps[] = {
-      {"the first frame", [] {}},
-      {"drawn the same again, kept now", [] {}},
+      {"the first frame", [] {}, false},
+      {"drawn the same again, kept now", [] {}, false},
       {"the square steps left", [&] { walkerX = -6; }},
       {"and far right", [&] { walkerX = 7; }},
       {"and back, smaller", [&] { walkerZ = 40; }},
@@ -1001,6 +1013,15 @@ TEST_F(KitRender, WhatMovesOverAKeptBackgroundLeavesNothingBehind) {
       {"the figure's arm turns", [&] { figure->SetBoneRotation(1, 0, 0, 50, true); }},
       {"the text grows longer", [&] { line = QStringLiteral("a longer line of text, to the edge"); }},
       {"the text goes", [&] { line.clear(); }},
+      {"a panel opens over the view",
+       [&] {
+         panel.show();
+         panel.raise();
+       },
+       false},
+      {"the square steps under it", [&] { walkerX = 9; }},
+      {"the text changes under it", [&] { line = QStringLiteral("under the panel"); }},
+      {"the panel closes", [&] { panel.hide(); }, false},
       {"the picture moves across", [&] { spriteX = 150; }},
       {"the square leaves the view", [&] { walkerX = 200; }},
       {"and comes back", [&] { walkerX = 1; }},
@@ -1015,8 +1036,8 @@ TEST_F(KitRender, WhatMovesOverAKeptBackgroundLeavesNothingBehind) {
     EXPECT_TRUE(shown == expected);
     const QImage onScreen = Screen(host);
     ASSERT_EQ(onScreen.size(), host.size());
-    EXPECT_TRUE(onScreen == shown);
-    if (&st != &steps[0] && &st != &steps[1]) EXPECT_FALSE(expected == before);  // every change shows
+    EXPECT_TRUE(Beside(onScreen) == Beside(shown));
+    if (st.shows) EXPECT_FALSE(expected == before);
     before = expected;
   }
   // All but the first two were drawn over the kept background.
