@@ -83,7 +83,7 @@ bool Build(Frame& f) {
   f.host.resize(640, 480);
   f.host.show();
   f.viewport = f.engine.CreateViewport(&f.host, QStringLiteral("Vexa3DB"));
-  f.viewport->GetCamera().SetFrustum(12, 30000, 1);
+  f.viewport->GetCamera().SetFrustum(12, 30000, 5);
   f.viewport->GetCamera().SetPosition(40, 150, -1600);
   f.viewport->GetCamera().SetLookAt(40, 90, 0);
   k::SetSearchFolder(textures);

@@ -267,7 +267,11 @@ bool CreateCompanionScene() {
   // The view the scene opens with: both figures whole, a little from above.
   CompanionCamera().Initialize();
   kit3d::Camera& camera = CompanionCamera().TVCameraObject();
-  camera.SetFrustum(12, 30000, 1);
+  // The near plane sets how finely depths are told apart far off: at 1 a
+  // garment worn over another (a few tenths apart) flickers through it
+  // from where the view opens; at 5 they stay apart as far as the camera
+  // goes, and only what comes within 5 of the eye is cut away.
+  camera.SetFrustum(12, 30000, 5);
   camera.SetPosition(40, 330, -1600);
   camera.SetLookAt(40, 60, 0);
   CompanionInput().Initialize();

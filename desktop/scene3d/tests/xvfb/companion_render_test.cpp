@@ -421,3 +421,35 @@ TEST_F(CompanionRender, LeftAloneTheFiguresAreDrawnOverTheKeptBackground) {
 }
 
 }  // namespace
+
+// What she wears under her jeans stays under them as she idles, seen from
+// where the view opens and from as far as the camera goes: from her waist
+// down, each frame is the one drawn without her underwear. (Her head, whose
+// look follows the camera frame by frame, is left out of the comparison;
+// the idles end before their last keyframes, where they blend into each
+// other.)
+TEST_F(CompanionRender, UnderwearStaysUnderTheJeansSeenFromAfar) {
+  ASSERT_NE(GirlPantiesActor, nullptr);
+  ASSERT_TRUE(GirlJeansOn);
+  kit3d::Actor* const panties = GirlPantiesActor;
+  for (float distance : {1600.f, 3000.f})
+    for (const char* clip : {"TalkAnim1-Idle1", "TalkAnim1-Idle2"})
+      for (float keyframe = 0; keyframe < 48; keyframe += 3) {
+        SCOPED_TRACE(testing::Message() << clip << " at " << keyframe << ", from " << distance);
+        CharacterActor->SetClip(QLatin1String(clip));
+        CharacterActor->Play(1);
+        CharacterActor->Advance(keyframe);
+        CharacterActor->Play(0);
+        Aim(60, distance);
+        const QImage dressed = Frame();
+        GirlPantiesActor = nullptr;
+        const QImage without = Frame();
+        GirlPantiesActor = panties;
+        const kit3d::Camera& cam = CompanionCamera().TVCameraObject();
+        const int waist =
+            Project(cam, CharacterActor->BonePosition(CharacterActor->BoneIndex(QStringLiteral("Spine"))), dressed.size())
+                .y();
+        ASSERT_GT(waist, 0);
+        EXPECT_EQ(ChangedIn(dressed, without, QRect(0, waist, dressed.width(), dressed.height() - waist)), 0);
+      }
+}
