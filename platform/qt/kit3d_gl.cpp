@@ -239,6 +239,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     if (!context() || !ready_) return;
     makeCurrent();
     for (auto& [id, tex] : textures_) glDeleteTextures(1, &tex);
+    for (auto& [key, words] : words_) glDeleteTextures(1, &words.texture);
     for (auto& [mesh, cached] : shapes_) DropShape(cached);
     if (vao_) {
       glDeleteVertexArrays(1, &vao_);
@@ -490,6 +491,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     if (!vao_ || !model_ || !solid_ || !plain_ || !flat_) return;
     PurgeTextures();
     PurgeShapes();
+    PurgeWords();
     const float dpr = float(devicePixelRatioF());
     glViewport(0, 0, GLsizei(width() * dpr), GLsizei(height() * dpr));
     glBindVertexArray(vao_);
@@ -722,6 +724,19 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     const QImage* image = Textures::Shared().Image(id);
     if (!image || image->isNull()) return 0;
     return textures_[id] = Upload(*image);
+  }
+
+  // A new frame: the text pictures that the frame before did not use go.
+  void PurgeWords() {
+    ++wordsFrame_;
+    for (auto it = words_.begin(); it != words_.end();) {
+      if (it->second.usedIn + 1 >= wordsFrame_) {
+        ++it;
+        continue;
+      }
+      glDeleteTextures(1, &it->second.texture);
+      it = words_.erase(it);
+    }
   }
 
   // Texture ids are never reused: a deleted texture's GL copy goes.
@@ -1672,39 +1687,45 @@ void main() { colour = texture(uTexture, uUv); }
     const float bottom = std::min(fullH, (float(height()) - item.y1) / sy + 1);
     if (right - left < 1 || bottom - top < 1) return;
     const int l = int(std::floor(left)), t = int(std::floor(top));
-    QImage image(int(std::ceil(right)) - l, int(std::ceil(bottom)) - t, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) return;
-    image.fill(Qt::transparent);
-    {
-      QPainter p(&image);
-      p.translate(-l, -t);
-      p.setFont(*font);
-      const glm::vec4 c = Unpack(item.colour);
-      p.setPen(QColor::fromRgbF(c.r, c.g, c.b, c.a));
-      const QFontMetricsF metrics(*font);
-      float y = float(metrics.ascent());
-      for (const QString& line : item.text.split(QStringLiteral("\r\n"))) {
-        p.drawText(QPointF(0, y), line);
-        y += float(metrics.lineSpacing());
+    const int pictureW = int(std::ceil(right)) - l, pictureH = int(std::ceil(bottom)) - t;
+    // Smaller sizes of the picture are made only for a text drawn shrunk:
+    // making them costs a draw for each, and on software GL each of those
+    // first finishes all that the frame has drawn so far (the rasteriser's
+    // threads woken and waited for every time), which costs more than the
+    // rest of the text; drawn at its own size or larger, the text never
+    // shows them.
+    const bool shrunk = std::fabs(item.scaleX) < 1 || std::fabs(item.scaleY) < 1;
+    const WordsKey key{item.text, item.font, item.colour, l, t, pictureW, pictureH, shrunk};
+    auto found = words_.find(key);
+    if (found == words_.end()) {
+      QImage image(pictureW, pictureH, QImage::Format_ARGB32_Premultiplied);
+      if (image.isNull()) return;
+      image.fill(Qt::transparent);
+      {
+        QPainter p(&image);
+        p.translate(-l, -t);
+        p.setFont(*font);
+        const glm::vec4 c = Unpack(item.colour);
+        p.setPen(QColor::fromRgbF(c.r, c.g, c.b, c.a));
+        const QFontMetricsF metrics(*font);
+        float y = float(metrics.ascent());
+        for (const QString& line : item.text.split(QStringLiteral("\r\n"))) {
+          p.drawText(QPointF(0, y), line);
+          y += float(metrics.lineSpacing());
+        }
       }
+      const GLuint tex = Upload(image.convertToFormat(QImage::Format_ARGB32), shrunk);
+      found = words_.emplace(key, WordsPicture{tex, image.width(), image.height(), 0}).first;
     }
-    // A text is made into a picture for every frame that shows it. Making
-    // its smaller sizes as well costs a draw for each, and on software GL
-    // each of those first finishes all that the frame has drawn so far (the
-    // rasteriser's threads woken and waited for every time), which costs
-    // more than the rest of the text; drawn at its own size or larger, the
-    // text never shows them.
-    const GLuint tex =
-        Upload(image.convertToFormat(QImage::Format_ARGB32), std::fabs(item.scaleX) < 1 || std::fabs(item.scaleY) < 1);
+    found->second.usedIn = wordsFrame_;
     DrawItem quad = item;
     quad.x1 = item.x1 + float(l) * item.scaleX;
     quad.y1 = item.y1 + float(t) * item.scaleY;
-    quad.x2 = quad.x1 + float(image.width()) * item.scaleX;
-    quad.y2 = quad.y1 + float(image.height()) * item.scaleY;
+    quad.x2 = quad.x1 + float(found->second.width) * item.scaleX;
+    quad.y2 = quad.y1 + float(found->second.height) * item.scaleY;
     quad.u1 = quad.v1 = 0;
     quad.u2 = quad.v2 = 1;
-    Flat(tex, quad, glm::vec4(1));
-    glDeleteTextures(1, &tex);
+    Flat(found->second.texture, quad, glm::vec4(1));
   }
 
   static glm::mat4 ModelOf(const DrawItem& item) {
@@ -2403,6 +2424,21 @@ void main() { colour = texture(uTexture, uUv); }
   GLuint pictureSampler_ = 0;
   GLuint groundSampler_ = 0;  // see initializeGL
   std::map<int, GLuint> textures_;
+  // The pictures of the texts drawn in the frame before and in this one,
+  // by all that their pixels depend on (the text, its font, colour, the
+  // part of it inside the view, whether smaller sizes were made; a font id
+  // is never given to another font): a text that stays as it is, as her
+  // reply while it is shown, is laid out and sent to the driver once, not
+  // in every frame. Those the frame before used and this one did not go
+  // when the next frame begins.
+  using WordsKey = std::tuple<QString, int, quint32, int, int, int, int, bool>;
+  struct WordsPicture {
+    GLuint texture = 0;
+    int width = 0, height = 0;
+    quint64 usedIn = 0;
+  };
+  std::map<WordsKey, WordsPicture> words_;
+  quint64 wordsFrame_ = 0;
   std::map<int, bool> opaqueTextures_;  // see OpaqueTexture
   std::map<std::pair<int, quint64>, glm::vec4> texels_;  // see TexelOf
   Prog* texelProgram_ = nullptr;

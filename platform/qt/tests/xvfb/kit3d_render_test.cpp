@@ -1206,6 +1206,56 @@ TEST_F(KitRender, AStretchedPictureShowsNoSeamOfItsOppositeEdge) {
   }
 }
 
+// A text drawn as in the frame before is shown from the picture made
+// then: each frame still shows the words, colour and place it asks for,
+// also after a frame without any text.
+TEST_F(KitRender, ATextDrawnFrameAfterFrameShowsWhatEachFrameAsks) {
+  k::Text2D& text = k::Text2D::Shared();
+  // Of one width for every letter: "H  H" makes a picture of the size of
+  // "HHHH".
+  const int font = text.CreateFont(QStringLiteral("kept"), QStringLiteral("DejaVu Sans Mono"), 24, true, false, false);
+  const quint32 green = k::PackColour(0, 1, 0, 1), red = k::PackColour(1, 0, 0, 1);
+  const struct {
+    const char* words;
+    quint32 colour;
+    float y;
+  } frames[] = {{"HHHH", green, 10}, {"HHHH", green, 10}, {"HHHH", red, 10},  {"HHHH", red, 80},
+                {"H  H", red, 80},   {"", 0, 0},          {"HHHH", green, 10}};
+  // Green and red pixels in the upper and the lower band of the view.
+  auto inks = [](const QImage& img, int top) {
+    std::pair<int, int> n;
+    for (int y = top; y < top + 60; ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QColor c(img.pixel(x, y));
+        n.first += c.green() > 200 && c.red() < 60;
+        n.second += c.red() > 200 && c.green() < 60;
+      }
+    return n;
+  };
+  int whole = 0;  // red pixels of "HHHH"
+  for (const auto& f : frames) {
+    SCOPED_TRACE(testing::Message() << '"' << f.words << "\" at " << f.y);
+    engine.Select(viewport);
+    engine.Clear();
+    if (*f.words) text.Draw(QLatin1String(f.words), 10, f.y, f.colour, font);
+    const QImage img = Frame();
+    ASSERT_FALSE(img.isNull());
+    const auto upper = inks(img, 5), lower = inks(img, 75);
+    const auto asked = f.y < 50 ? upper : lower, other = f.y < 50 ? lower : upper;
+    if (!*f.words) {
+      EXPECT_EQ(upper, std::make_pair(0, 0));
+      EXPECT_EQ(lower, std::make_pair(0, 0));
+      continue;
+    }
+    EXPECT_EQ(other, std::make_pair(0, 0));
+    EXPECT_EQ(f.colour == green ? asked.second : asked.first, 0);
+    const int ink = f.colour == green ? asked.first : asked.second;
+    EXPECT_GT(ink, 100);
+    if (f.colour == red && std::string(f.words) == "HHHH") whole = ink;
+    if (std::string(f.words) == "H  H") EXPECT_LT(ink, whole * 3 / 4);
+  }
+}
+
 TEST_F(KitRender, ATextInAHugeFontShowsItsPartInTheView) {
   // Twelve lines of a 1000-point font: as one picture taller than any
   // texture may be, so none of it would show.
