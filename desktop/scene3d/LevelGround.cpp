@@ -167,6 +167,11 @@ void PrepareLevelsFolder() {
     QFile from(it.filePath());
     if (!from.open(QIODevice::ReadOnly)) continue;
     const QByteArray bytes = from.readAll();
+    // A copy cut short (a read that failed half-way, a file being replaced
+    // while it is read) would be taken for the user's own by every later
+    // run and never copied again: only a file read as whole as it was
+    // listed is copied; the next run tries the others again.
+    if (from.error() != QFileDevice::NoError || bytes.size() != it.fileInfo().size()) continue;
     vexa::AtomicSave(to.toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())));
   }
   if (!NeedsLevelFile()) return;

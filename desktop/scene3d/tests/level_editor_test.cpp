@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -360,6 +361,22 @@ TEST_F(LevelEditorTest, TheDefaultLevelIsNamedAndAFileFromAnEarlierRunIsKept) {
   LevelText.clear();
   PrepareLevelsFolder();
   EXPECT_EQ(LevelText + QStringLiteral("\r\n"), written);
+}
+
+// A shipped level is copied for the user only as whole as it was listed:
+// a copy that differs from it would never be replaced by a later run.
+TEST_F(LevelEditorTest, AShippedLevelIsCopiedOnlyAsWholeAsItWasListed) {
+  const QString shipped = AppPath + QStringLiteral("3DMedia/Data/Levels/");
+  ASSERT_TRUE(QDir().mkpath(shipped));
+  Write(shipped + QStringLiteral("Hills.lvl"), kLevel);
+  // Listed as empty, yet it reads as more: what is read is not the file
+  // that was listed.
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/status"), shipped + QStringLiteral("Moving.lvl")));
+  PrepareLevelsFolder();
+  bool ok = false;
+  EXPECT_EQ(ReadWholeText(Level(QStringLiteral("Hills.lvl")), &ok), QString::fromLatin1(kLevel));
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(QFileInfo::exists(Level(QStringLiteral("Moving.lvl"))));
 }
 
 TEST_F(LevelEditorTest, NumberBoxesKeepInfinityAndNaNFromTheKit) {
