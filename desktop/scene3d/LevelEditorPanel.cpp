@@ -129,6 +129,10 @@ LevelEditorPanel* CurrentLevelPanel() { return current; }
 LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window_(window) {
   setObjectName(QStringLiteral("SSTab1"));
   resize(vexa::qt::TwipsToPixelsX(5430), vexa::qt::TwipsToPixelsY(10170));
+  // Filled in the window's colour, the panel hides all that lies under it:
+  // the companion scene's frames, painted beside it, then need not paint
+  // it again, with its tabs, in every frame.
+  setAutoFillBackground(true);
   current = this;
 
   // Landscape

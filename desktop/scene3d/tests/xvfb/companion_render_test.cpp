@@ -422,6 +422,37 @@ TEST_F(CompanionRender, LeftAloneTheFiguresAreDrawnOverTheKeptBackground) {
 
 }  // namespace
 
+// The level editor's panel lies over the left of the view: frames that
+// change only the scene, drawn over the kept background or whole, leave
+// it alone (painted again with every frame, it took a good part of the
+// frame's time).
+TEST_F(CompanionRender, FramesLeaveThePanelOverTheViewAlone) {
+  Vexa3D& w = vexa::qt::Form<Vexa3D>();
+  ASSERT_NE(w.SSTab1, nullptr);
+  w.SSTab1->setVisible(true);
+  struct Paints : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      count += e->type() == QEvent::Paint;
+      return false;
+    }
+  } paints;
+  w.SSTab1->installEventFilter(&paints);
+  for (QWidget* child : w.SSTab1->findChildren<QWidget*>()) child->installEventFilter(&paints);
+  Aim(100, 600);
+  QCoreApplication::processEvents();
+  const int before = paints.count;
+  for (int i = 1; i <= 4; ++i) {
+    CompanionMouthHook(false, float(i % 2), 0);
+    Frame();
+    QCoreApplication::processEvents();
+  }
+  Aim(100, 650);  // the camera moves: the frame is drawn whole
+  QCoreApplication::processEvents();
+  CompanionMouthHook(false, 0, 0);
+  EXPECT_EQ(paints.count, before);
+}
+
 // What she wears under her jeans stays under them as she idles, seen from
 // where the view opens and from as far as the camera goes: from her waist
 // down, each frame is the one drawn without her underwear. (Her head, whose
