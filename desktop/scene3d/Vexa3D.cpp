@@ -34,6 +34,7 @@ Vexa3D::Vexa3D() {
   SSTab1 = new LevelEditorPanel(this);
   MenuBar = new QMenuBar(this);
   MenuBar->setNativeMenuBar(false);  // the menu stays in the window, over the scene
+  MenuBar->setAutoFillBackground(true);  // opaque: see LevelEditorPanel
   QMenu* menu = MenuBar->addMenu(QStringLiteral("Menu"));
   mnuDressingRoom = menu->addAction(QStringLiteral("Dressing Room Vexa"));
   mnuDressingRoomUser = menu->addAction(QStringLiteral("Dressing Room User"));

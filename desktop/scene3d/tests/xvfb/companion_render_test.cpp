@@ -422,13 +422,14 @@ TEST_F(CompanionRender, LeftAloneTheFiguresAreDrawnOverTheKeptBackground) {
 
 }  // namespace
 
-// The level editor's panel lies over the left of the view: frames that
+// The level editor's panel and the menu lie over the view: frames that
 // change only the scene, drawn over the kept background or whole, leave
-// it alone (painted again with every frame, it took a good part of the
-// frame's time).
-TEST_F(CompanionRender, FramesLeaveThePanelOverTheViewAlone) {
+// them alone (painted again with every frame, the panel took a good part
+// of the frame's time).
+TEST_F(CompanionRender, FramesLeaveThePanelAndTheMenuOverTheViewAlone) {
   Vexa3D& w = vexa::qt::Form<Vexa3D>();
   ASSERT_NE(w.SSTab1, nullptr);
+  ASSERT_NE(w.MenuBar, nullptr);
   w.SSTab1->setVisible(true);
   struct Paints : QObject {
     int count = 0;
@@ -437,8 +438,10 @@ TEST_F(CompanionRender, FramesLeaveThePanelOverTheViewAlone) {
       return false;
     }
   } paints;
-  w.SSTab1->installEventFilter(&paints);
-  for (QWidget* child : w.SSTab1->findChildren<QWidget*>()) child->installEventFilter(&paints);
+  for (QWidget* over : {static_cast<QWidget*>(w.SSTab1), static_cast<QWidget*>(w.MenuBar)}) {
+    over->installEventFilter(&paints);
+    for (QWidget* child : over->findChildren<QWidget*>()) child->installEventFilter(&paints);
+  }
   Aim(100, 600);
   QCoreApplication::processEvents();
   const int before = paints.count;
