@@ -84,8 +84,6 @@ bool Build(Frame& f) {
   f.host.show();
   f.viewport = f.engine.CreateViewport(&f.host, QStringLiteral("Vexa3DB"));
   f.viewport->GetCamera().SetFrustum(12, 30000, 5);
-  f.viewport->GetCamera().SetPosition(40, 150, -1600);
-  f.viewport->GetCamera().SetLookAt(40, 90, 0);
   k::SetSearchFolder(textures);
   const int light = k::Lights::Shared().CreatePointLight({0, 300, -300}, 1, 1, 1, 1000, QStringLiteral("light"));
   k::Lights::Shared().Enable(light, true);
@@ -146,10 +144,11 @@ bool Build(Frame& f) {
     else
       a->SetMaterial(plain);
   };
-  auto figure = [&](const char* main, std::vector<const char*> pieces, float x, float yaw) {
+  // Each figure stands on the ground, as the scene places them.
+  auto figure = [&](const char* main, std::vector<const char*> pieces, float x, float z, float lift, float yaw) {
     k::Actor* m = f.scene.CreateActor(QLatin1String(main));
     if (!m->Load(data + "Figures/" + main + ".glb")) return static_cast<k::Actor*>(nullptr);
-    m->SetPosition(x, 0, 0);
+    m->SetPosition(x, ground->HeightAt(x, z) + lift, z);
     m->SetRotation(0, yaw, 0);
     m->SetClip(QStringLiteral("TalkAnim1-1"));
     m->Play(0.004f);
@@ -169,11 +168,11 @@ bool Build(Frame& f) {
   f.girl = figure("GirlMain",
                   {"GirlBody", "GirlPanties", "GirlNecklace", "GirlJeans", "GirlSneaker1", "GirlSneaker2",
                    "GirlSweater", "GirlSkirt", "GirlRing", "GirlHorns", "GirlDress", "GirlBra", "GirlLongHair"},
-                  0, 0);
+                  0, 0, 0, 0);
   k::Actor* boy = figure("BoyMain",
                          {"BoyBody", "BoyEyes", "BoyJeans", "BoyJacket", "BoyTShirt", "BoySneaker1", "BoySneaker2",
                           "BoyShoe1", "BoyShoe2", "BoyShortHair"},
-                         95, -35);
+                         95, -40, 7, -35);
   if (!f.girl || !boy) return false;
   f.body = static_cast<k::Actor*>(f.scene.Find(QStringLiteral("GirlBody")));
   // The scene's fonts of her reply and of the line the user typed.
@@ -195,12 +194,15 @@ bool Build(Frame& f) {
   return true;
 }
 
-// The camera's place in a frame: still, or swinging a little from side to
-// side, a new place every frame.
+// The camera's place in a frame: where the companion window's view opens
+// (aimed at her feet, from a little above and far enough in front for both
+// figures to show whole), still, or swinging a little from side to side, a
+// new place every frame.
 void PlaceCamera(Frame& f, bool moving, int step) {
   const float swing = moving ? 30 * std::sin(float(step) * 0.02f) : 0;
-  f.viewport->GetCamera().SetPosition(40 + swing, 150, -1600);
-  f.viewport->GetCamera().SetLookAt(40, 90, 0);
+  const k::Vec3 at = f.girl->Position();
+  f.viewport->GetCamera().SetPosition(at.x + swing, at.y + 120, at.z - 2300);
+  f.viewport->GetCamera().SetLookAt(at.x, at.y, at.z);
 }
 
 // Arguments: the kept background on (1) or off (0), the camera moving (1)

@@ -264,7 +264,12 @@ bool CreateCompanionScene() {
   Text2D().CreateFont(QStringLiteral("outmessage"), QStringLiteral("Liberation Sans"), 16, true, false, false);
   Text2D().CreateFont(QStringLiteral("inmessage"), QStringLiteral("Liberation Sans"), 14, false, false, true);
 
-  // The view the scene opens with: both figures whole, a little from above.
+  // The view the scene opens with: both figures whole before the sky, a
+  // little from above. The camera update aims at the companion's feet (the
+  // wheel raises the aim), so her feet lie at the middle of the view: from
+  // this far, looking only slightly down, the upper half holds their heads
+  // with sky above them; from nearer, or more from above, the top of the
+  // view cuts their heads off and only ground shows.
   CompanionCamera().Initialize();
   kit3d::Camera& camera = CompanionCamera().TVCameraObject();
   // The near plane sets how finely depths are told apart far off: at 1 a
@@ -272,8 +277,13 @@ bool CreateCompanionScene() {
   // from where the view opens; at 5 they stay apart as far as the camera
   // goes, and only what comes within 5 of the eye is cut away.
   camera.SetFrustum(12, 30000, 5);
-  camera.SetPosition(40, 330, -1600);
-  camera.SetLookAt(40, 60, 0);
+  // Aimed as the camera update aims it, so that the first frame, drawn
+  // before the first update, shows the same view as the frames after it.
+  const EngineVector at = CharacterActor ? CharacterActor->Position() : EngineVector{0, 0, 0};
+  camera.SetPosition(at.x, at.y + SceneZoom + 120, at.z - 2300);
+  camera.SetLookAt(at.x, at.y + SceneZoom, at.z);
+  // Each frame hands the camera to the view after drawing, for the next.
+  if (CompanionViewport) CompanionViewport->SetCamera(camera);
   CompanionInput().Initialize();
   return true;
 }

@@ -466,7 +466,7 @@ TEST_F(CompanionRender, UnderwearStaysUnderTheJeansSeenFromAfar) {
   ASSERT_NE(GirlPantiesActor, nullptr);
   ASSERT_TRUE(GirlJeansOn);
   kit3d::Actor* const panties = GirlPantiesActor;
-  for (float distance : {1600.f, 3000.f})
+  for (float distance : {2300.f, 3000.f})
     for (const char* clip : {"TalkAnim1-Idle1", "TalkAnim1-Idle2"})
       for (float keyframe = 0; keyframe < 48; keyframe += 3) {
         SCOPED_TRACE(testing::Message() << clip << " at " << keyframe << ", from " << distance);
@@ -486,4 +486,63 @@ TEST_F(CompanionRender, UnderwearStaysUnderTheJeansSeenFromAfar) {
         ASSERT_GT(waist, 0);
         EXPECT_EQ(ChangedIn(dressed, without, QRect(0, waist, dressed.width(), dressed.height() - waist)), 0);
       }
+}
+
+// The first frame of the window as it opens, at its own size, before the
+// user turns or zooms the view: both figures whole, below her reply, with
+// sky above their heads, seen as every frame after it sees them.
+class CompanionOpening : public ::testing::Test {
+ protected:
+  static void Forget() {
+    if (Vexa3D* w = vexa::qt::FormRegistry::IfLoaded<Vexa3D>()) delete w;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ForgetCompanionScene();
+    CompanionCamera().TVCameraObject() = kit3d::Camera();
+    CameraTargetKind.clear();
+    SceneZoom = 0;
+    Companion3DActive = false;
+  }
+  static void SetUpTestSuite() {
+    if (!kit3d::OpenGLAvailable()) return;
+    Forget();  // a scene other tests made, and their camera
+    const QSize own = vexa::qt::Form<Vexa3D>().size();
+    companion_test::OpenCompanionWindow(QString(VEXA_BINARY_DIR) + "/scene3d-shots/opening/", own);
+  }
+  static void TearDownTestSuite() {
+    Forget();
+    companion_test::PinLoadedLibraries();
+  }
+  void SetUp() override {
+    if (!kit3d::OpenGLAvailable()) GTEST_SKIP() << "no OpenGL 3.3 on this display";
+    ASSERT_NE(CharacterActor, nullptr);
+    ASSERT_NE(UserCharMainActor, nullptr);
+  }
+};
+
+TEST_F(CompanionOpening, BothFiguresShowWholeBeforeTheSky) {
+  const QImage first = CompanionViewport->Grab();
+  ASSERT_FALSE(first.isNull());
+  QDir().mkpath(QString(VEXA_BINARY_DIR) + "/scene3d-shots");
+  first.save(QString(VEXA_BINARY_DIR) + "/scene3d-shots/companion-opening.png");
+  const kit3d::Camera cam = CompanionCamera().TVCameraObject();
+  const QSize size = first.size();
+  for (kit3d::Actor* main : {CharacterActor, UserCharMainActor}) {
+    SCOPED_TRACE(main == CharacterActor ? "companion" : "user");
+    const EngineVector head = main->BonePosition(kCompanionHeadBone);
+    const QPoint crown = Project(cam, head + EngineVector{0, 14, 0}, size);
+    const QPoint above = Project(cam, head + EngineVector{0, 40, 0}, size);
+    const QPoint foot = Project(cam, main->BonePosition(main->BoneIndex(QStringLiteral("L_Foot"))), size);
+    // Her reply runs along the top, to about 50 pixels down.
+    EXPECT_GT(crown.y(), 50);
+    EXPECT_LT(foot.y(), size.height() - 20);
+    EXPECT_GT(crown.x(), 0);
+    EXPECT_LT(crown.x(), size.width());
+    ASSERT_TRUE(first.valid(above));
+    const QColor sky(first.pixel(above));
+    EXPECT_GT(sky.blue(), sky.red() + 30) << "no sky above the head";
+    // And the head is drawn there: skin or hair, neither sky nor grass.
+    const QColor face(first.pixel(Project(cam, head + EngineVector{0, 6, 0}, size)));
+    EXPECT_GT(face.red(), face.green()) << "no head";
+    EXPECT_GT(face.red(), face.blue()) << "no head";
+  }
 }
