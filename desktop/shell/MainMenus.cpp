@@ -1,5 +1,7 @@
 #include "shell/MainMenus.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -87,7 +89,13 @@ MainMenus::MainMenus() {
     a->setObjectName(QLatin1String(name));
     a->setVisible(shown);
     a->setEnabled(shown);
-    if (handler) connect(a, &QAction::triggered, this, handler);
+    if (handler)
+      connect(a, &QAction::triggered, this, [this, handler] {
+        if (popping_)
+          chosen_ = handler;
+        else
+          (this->*handler)();
+      });
     return a;
   };
   mnuNewPersonality = item(Menu1, "mnuNewPersonality", "New Personality", &MainMenus::mnuNewPersonality_Click);
@@ -132,7 +140,15 @@ void MainMenus::PopupMenu(QMenu* menu) {
     PopupHook()(menu);
     return;
   }
+  // The item chosen runs after the menu's wait has returned, not inside it:
+  // an item that runs a 3D render loop (which returns only when the loop
+  // stops) would hold the wait, and the menu, popped up again from inside
+  // that loop, would not show.
+  const bool outer = std::exchange(popping_, true);
+  chosen_ = nullptr;
   menu->exec(QCursor::pos());
+  popping_ = outer;
+  if (void (MainMenus::*run)() = std::exchange(chosen_, nullptr)) (this->*run)();
 }
 
 std::function<void(QMenu*)> MainMenus::SetPopupHook(std::function<void(QMenu*)> hook) {

@@ -86,6 +86,12 @@ class MainMenus : public QWidget {
   void mnuScan_Click();
   void mnuMusicList_Click();
   void mnuExit_Click();
+
+ private:
+  // While a menu waits for the user, the item chosen in it, run once the
+  // menu's wait has returned.
+  bool popping_ = false;
+  void (MainMenus::*chosen_)() = nullptr;
 };
 
 // The folder of the last scan and the number of files it found; the music

@@ -1,3 +1,4 @@
+#include <QTimer>
 #include <QFile>
 
 #include <gmock/gmock.h>
@@ -160,6 +161,33 @@ TEST_F(MainWindow, TheMenuPicturePopsUpTheMainMenuAndRestartsAShown3DLoop) {
   w.Image3_MouseUp(Qt::LeftButton);
   EXPECT_TRUE(runningAfterMenu);
   EXPECT_GE(vexa::qt::NowMs() - before, 500);
+}
+
+// An item whose handler runs a 3D render loop of its own ("Heads 3D")
+// leaves the menu free: popped up again from inside that loop (the next
+// click on the menu picture), the menu shows.
+TEST_F(MainWindow, TheMainMenuShowsAgainWhileTheLoopAnItemStartedRuns) {
+  AppReady = true;
+  MainMenus& menus = Form<MainMenus>();
+  int shown = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!menus.Menu1->isVisible()) return;
+    ++shown;
+    // As a click on an item: the menu closes, then the item runs.
+    menus.Menu1->hide();
+    if (shown == 1) menus.Launch3D->trigger();
+    else Render3DRunning = false;
+  });
+  poll.start(10);
+  QTimer::singleShot(300, [&] { menus.PopupMenu(menus.Menu1); });
+  QTimer::singleShot(3000, [&] {
+    menus.Menu1->hide();
+    Render3DRunning = false;
+  });
+  menus.PopupMenu(menus.Menu1);
+  EXPECT_EQ(shown, 2);
+  Render3DRunning = false;
 }
 
 // Seeds the Basic generator so that the next farewell drawn is number n.
