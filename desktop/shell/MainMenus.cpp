@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QPointer>
 #include <QUrl>
 
 #include "activities/Calendar.h"
@@ -146,7 +147,9 @@ void MainMenus::PopupMenu(QMenu* menu) {
   // that loop, would not show.
   const bool outer = std::exchange(popping_, true);
   chosen_ = nullptr;
+  const QPointer<MainMenus> alive(this);
   menu->exec(QCursor::pos());
+  if (!alive) return;  // the program closed its windows while the menu was up
   popping_ = outer;
   if (void (MainMenus::*run)() = std::exchange(chosen_, nullptr)) (this->*run)();
 }
