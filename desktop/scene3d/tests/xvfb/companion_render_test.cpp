@@ -69,14 +69,7 @@ class CompanionRender : public ::testing::Test {
   // The window goes, and its drawing surface with the GL copies of the
   // figures (the program keeps them until it ends).
   static void TearDownTestSuite() {
-    if (Vexa3D* w = vexa::qt::FormRegistry::IfLoaded<Vexa3D>()) delete w;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // The next tests of this program build scenes of their own.
-    ForgetCompanionScene();
-    CompanionCamera().TVCameraObject() = kit3d::Camera();
-    CameraTargetKind.clear();
-    SceneZoom = 0;
-    Companion3DActive = false;
+    companion_test::ForgetCompanionWindow();
     companion_test::PinLoadedLibraries();
   }
   void SetUp() override {
@@ -493,23 +486,14 @@ TEST_F(CompanionRender, UnderwearStaysUnderTheJeansSeenFromAfar) {
 // sky above their heads, seen as every frame after it sees them.
 class CompanionOpening : public ::testing::Test {
  protected:
-  static void Forget() {
-    if (Vexa3D* w = vexa::qt::FormRegistry::IfLoaded<Vexa3D>()) delete w;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ForgetCompanionScene();
-    CompanionCamera().TVCameraObject() = kit3d::Camera();
-    CameraTargetKind.clear();
-    SceneZoom = 0;
-    Companion3DActive = false;
-  }
   static void SetUpTestSuite() {
     if (!kit3d::OpenGLAvailable()) return;
-    Forget();  // a scene other tests made, and their camera
+    companion_test::ForgetCompanionWindow();  // a scene other tests made, and their camera
     const QSize own = vexa::qt::Form<Vexa3D>().size();
     companion_test::OpenCompanionWindow(QString(VEXA_BINARY_DIR) + "/scene3d-shots/opening/", own);
   }
   static void TearDownTestSuite() {
-    Forget();
+    companion_test::ForgetCompanionWindow();
     companion_test::PinLoadedLibraries();
   }
   void SetUp() override {

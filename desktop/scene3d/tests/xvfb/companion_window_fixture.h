@@ -3,6 +3,7 @@
 // in its picture, and the loaded libraries pinned before the leak check.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPoint>
 #include <QSize>
@@ -20,6 +21,8 @@
 #include "head3d/View3DState.h"
 #include "qt/forms.h"
 #include "qt/testing/copy_tree.h"
+#include "scene3d/ClassCamera.h"
+#include "scene3d/CompanionScene.h"
 #include "scene3d/Scene3DState.h"
 #include "scene3d/Vexa3D.h"
 #include "shell/SettingsState.h"
@@ -57,6 +60,19 @@ inline void OpenCompanionWindow(const QString& appDir, QSize size) {
   Render3DRunning = true;
   QTimer::singleShot(0, [] { QTimer::singleShot(0, [] { Render3DRunning = false; }); });
   Start3DView();
+}
+
+// Closes the companion window and forgets its scene, its camera and the
+// scene's state the camera update keeps, so that the next tests build a
+// scene of their own.
+inline void ForgetCompanionWindow() {
+  if (Vexa3D* w = vexa::qt::FormRegistry::IfLoaded<Vexa3D>()) delete w;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ForgetCompanionScene();
+  CompanionCamera().TVCameraObject() = kit3d::Camera();
+  CameraTargetKind.clear();
+  SceneZoom = 0;
+  Companion3DActive = false;
 }
 
 // The plugins and drivers loaded on the way keep their caches until the
