@@ -484,22 +484,13 @@ TEST_F(CompanionRender, UnderwearStaysUnderTheJeansSeenFromAfar) {
 // The first frame of the window as it opens, at its own size, before the
 // user turns or zooms the view: both figures whole, below her reply, with
 // sky above their heads, seen as every frame after it sees them.
-class CompanionOpening : public ::testing::Test {
+class CompanionOpening : public CompanionRender {
  protected:
   static void SetUpTestSuite() {
     if (!kit3d::OpenGLAvailable()) return;
     companion_test::ForgetCompanionWindow();  // a scene other tests made, and their camera
     const QSize own = vexa::qt::Form<Vexa3D>().size();
     companion_test::OpenCompanionWindow(QString(VEXA_BINARY_DIR) + "/scene3d-shots/opening/", own);
-  }
-  static void TearDownTestSuite() {
-    companion_test::ForgetCompanionWindow();
-    companion_test::PinLoadedLibraries();
-  }
-  void SetUp() override {
-    if (!kit3d::OpenGLAvailable()) GTEST_SKIP() << "no OpenGL 3.3 on this display";
-    ASSERT_NE(CharacterActor, nullptr);
-    ASSERT_NE(UserCharMainActor, nullptr);
   }
 };
 
