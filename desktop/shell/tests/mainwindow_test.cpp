@@ -180,8 +180,9 @@ TEST_F(MainWindow, TheMainMenuShowsAgainWhileTheLoopAnItemStartedRuns) {
     else Render3DRunning = false;
   });
   poll.start(10);
-  QTimer::singleShot(300, [&] { menus.PopupMenu(menus.Menu1); });
-  QTimer::singleShot(3000, [&] {
+  // Timed by the poll's timer, so that neither fires after the test.
+  QTimer::singleShot(300, &poll, [&] { menus.PopupMenu(menus.Menu1); });
+  QTimer::singleShot(3000, &poll, [&] {
     menus.Menu1->hide();
     Render3DRunning = false;
   });
