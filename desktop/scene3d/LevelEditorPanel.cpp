@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QMouseEvent>
 #include <QGridLayout>
 #include <QScrollArea>
 #include <QSlider>
@@ -304,7 +305,21 @@ LevelEditorPanel::~LevelEditorPanel() {
 }
 
 bool LevelEditorPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_ && event->type() == QEvent::MouseButtonRelease) Form_MouseUp();
+  if (watched == window_ && event->type() == QEvent::MouseButtonPress) {
+    // A press that a control of the panel left unhandled reaches the window
+    // too: only one over the scene starts a drag of the selection.
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    dragInScene_ = !(isVisible() && geometry().contains(at));
+    // The drag starts where the button went down: the way the pointer came
+    // there is no part of it.
+    int dx = 0, dy = 0;
+    bool b1 = false, b2 = false, b3 = false;
+    if (dragInScene_) EditorMouse().GetMouseState(dx, dy, b1, b2, b3);
+  }
+  if (watched == window_ && event->type() == QEvent::MouseButtonRelease) {
+    Form_MouseUp();
+    if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) dragInScene_ = false;
+  }
   return QTabWidget::eventFilter(watched, event);
 }
 
@@ -489,12 +504,25 @@ void LevelEditorPanel::Form_MouseUp() {
   if (LevelEditorVisible && ObjectLoadDone) RecordLevelObject();
 }
 
+vexa::qt::kit3d::Input& LevelEditorPanel::EditorMouse() {
+  if (!mouse_) {
+    mouse_ = std::make_unique<vexa::qt::kit3d::Input>();
+    mouse_->Init(false, true);
+  }
+  return *mouse_;
+}
+
 void LevelEditorPanel::UpdateLevelEditor() {
   if (!LevelEditorVisible) return;
   HighlightSelection();
-  const MouseReading& mouse = LastMouseReading();
+  int dx = 0, dy = 0;
+  bool left = false, right = false, middle = false;
+  EditorMouse().GetMouseState(dx, dy, left, right, middle);
+  // Buttons held over the panel (its scroll bars, its boxes) or pressed
+  // outside the window leave the selection as it is.
+  if (!dragInScene_) left = right = false;
   const float yaw = CameraRotation(CompanionCamera().TVCameraObject()).y;
-  const QStringList labels = TransformSelection(yaw, mouse.dx, mouse.dy, mouse.button1, mouse.button2);
+  const QStringList labels = TransformSelection(yaw, dx, dy, left, right);
   if (labels.size() == 3) {
     SCLabel1->setText(labels[0]);
     SCLabel2->setText(labels[1]);

@@ -13,6 +13,10 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <memory>
+
+#include "qt/kit3d.h"
+
 class LevelEditorPanel : public QTabWidget {
   Q_OBJECT
  public:
@@ -76,8 +80,12 @@ class LevelEditorPanel : public QTabWidget {
   // Fills the object-file list with the model files of the levels folder.
   void FillObjectFiles();
   // The frame's editor step: the selection's box in 3D lines and the mouse
-  // transform.
+  // transform of the pointer's movement since the previous step.
   void UpdateLevelEditor();
+  // Where the editor step reads the pointer and its buttons (made at the
+  // first use): its own reader, as the scene's camera reads the same mouse
+  // more than once a frame and would leave it no movement.
+  vexa::qt::kit3d::Input& EditorMouse();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +93,10 @@ class LevelEditorPanel : public QTabWidget {
  private:
   QString ChooseFile(const QString& filter);
   QWidget* window_ = nullptr;
+  std::unique_ptr<vexa::qt::kit3d::Input> mouse_;
+  // A button went down over the scene (not over the panel or a control)
+  // and is still held: only such a drag moves, turns or resizes.
+  bool dragInScene_ = false;
 };
 
 // The panel of the companion window, while one exists.

@@ -117,22 +117,46 @@ TEST(LevelScreen, GroundGrassAndADraggedTree) {
   const QString before = ReadWholeText(LevelsFolder() + LevelFileName);
   ASSERT_TRUE(before.contains(QStringLiteral("#tree @ [0,0,0] ")));
 
-  // Dragged to the right with the first button in "Position" mode.
+  // Dragged to the right with the first button in "Position" mode, the
+  // frames reading the mouse for the camera twice each, as the scene's do.
   panel.Option1->setChecked(true);
   CompanionInput().Initialize();
   CompanionInput().SetMouseActive(false);  // the buttons leave the camera where it is
   QPoint cursor(300, 200);
   Qt::MouseButtons buttons = Qt::NoButton;
-  CompanionInput().InpEngineObject()->cursorPos = [&] { return cursor; };
-  CompanionInput().InpEngineObject()->buttons = [&] { return buttons; };
-  CompanionInput().FrameUpdate();
-  LevelEditorVisible = true;
-  buttons = Qt::LeftButton;
-  for (int step = 0; step < 10; ++step) {
-    cursor.rx() += 15;
-    CompanionInput().FrameUpdate();
-    panel.UpdateLevelEditor();
+  for (kit3d::Input* input : {CompanionInput().InpEngineObject(), &panel.EditorMouse()}) {
+    input->cursorPos = [&] { return cursor; };
+    input->buttons = [&] { return buttons; };
   }
+  LevelEditorVisible = true;
+  const auto press = [&](QPoint at) {
+    buttons = Qt::LeftButton;
+    QMouseEvent down(QEvent::MouseButtonPress, at, at, Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &down);
+  };
+  const auto drag = [&](int steps) {
+    for (int step = 0; step < steps; ++step) {
+      cursor.rx() += 15;
+      panel.UpdateLevelEditor();
+      CompanionInput().FrameUpdate();
+      CompanionInput().FrameUpdate();
+    }
+  };
+  // A press on the panel's own ground (not on a control) is no drag of the
+  // tree, whatever the pointer does while the button is held.
+  panel.UpdateLevelEditor();
+  press(QPoint(panel.width() / 2, panel.height() - 5));
+  drag(4);
+  EXPECT_FLOAT_EQ(LevelMesh(1)->Position().x, 0);
+  buttons = Qt::NoButton;
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::NoButton,
+                 Qt::NoModifier);
+  QCoreApplication::sendEvent(&window, &up);
+  // The way to the press is no part of the drag.
+  panel.UpdateLevelEditor();
+  cursor += QPoint(40, 30);
+  press(QPoint(450, 200));
+  drag(10);
   EXPECT_FLOAT_EQ(LevelMesh(1)->Position().x, 150);
   EXPECT_EQ(panel.SCLabel1->text(), QStringLiteral("PositionX: 150"));
   buttons = Qt::NoButton;
