@@ -123,6 +123,9 @@ frmColorPicker::frmColorPicker() {
   // off the taskbar.
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(TwipsToPixelsX(4365), TwipsToPixelsY(5415));
+  // A window manager may still offer a close button: closing there is a
+  // Cancel, so the next opening starts afresh as after OK or Cancel.
+  setAttribute(Qt::WA_DeleteOnClose);
 
   Picture1 = new PickSurface(this);
   Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -281,7 +284,8 @@ void frmColorPicker::ChannelEnter(int channel) {
   QLineEdit* boxes[3] = {Text1, Text2, Text3};
   bool ok = false;
   const double typed = boxes[channel]->text().trimmed().toDouble(&ok);
-  if (!ok || typed < 0 || typed > 255) {
+  // Written so that "nan", which the number parser takes, fails it too.
+  if (!ok || !(typed >= 0 && typed <= 255)) {
     vexa::qt::MsgBox(QStringLiteral("Number between 0 to 255 only!"), vexa::kMbOk | vexa::kMbIconInformation);
     boxes[channel]->setText(QStringLiteral("0"));
     return;

@@ -83,17 +83,27 @@ TEST_F(PickerTest, APaletteBoxIsTakenEverywhereAndApplied) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(vexa::qt::FormRegistry::IsLoaded<frmColorPicker>());
   EXPECT_EQ(GirlBraColor, QStringLiteral("33023"));
+
+  // Closed by the window manager's own button, it is unloaded as by Cancel:
+  // the next opening shows the design contents again.
+  Form<frmColorPicker>().show();
+  Press(Form<frmColorPicker>().Palette[5], Qt::LeftButton);  // #FF0000
+  Form<frmColorPicker>().close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(vexa::qt::FormRegistry::IsLoaded<frmColorPicker>());
+  EXPECT_EQ(Form<frmColorPicker>().Text2->text(), QStringLiteral("255"));
+  EXPECT_EQ(GirlBraColor, QStringLiteral("255"));
 }
 
 TEST_F(PickerTest, TypedChannelsPreviewOnlyAndOkAppliesThem) {
   frmColorPicker& picker = Form<frmColorPicker>();
   Press(picker.Palette[5], Qt::LeftButton);  // #FF0000
-  for (const char* wrong : {"300", "-5", "abc"}) {
+  for (const char* wrong : {"300", "-5", "abc", "nan", "inf", "1e38"}) {
     Enter(picker.Text2, QLatin1String(wrong));
     EXPECT_EQ(picker.Text2->text(), QStringLiteral("0")) << wrong;
     EXPECT_EQ(picker.PreviewColour(), 255) << wrong;
   }
-  ASSERT_EQ(dialogs_.Of(QStringLiteral("box")).size(), 3u);
+  ASSERT_EQ(dialogs_.Of(QStringLiteral("box")).size(), 6u);
   EXPECT_EQ(dialogs_.Of(QStringLiteral("box"))[0].text, QStringLiteral("Number between 0 to 255 only!"));
 
   picker.Text3->clear();
