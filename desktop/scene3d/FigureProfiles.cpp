@@ -19,6 +19,39 @@ void Release(int& texture) {
   if (texture > 0) Textures3D().Delete(texture);
 }
 
+// Pieces that the scene's set-up dressed in a figure's pictures beyond the
+// profile's own groups (the nails, the teeth, the user's main actor) follow
+// the new pictures, instead of keeping the ids of released ones.
+void Redress(std::initializer_list<kit3d::Mesh*> meshes, std::initializer_list<std::pair<int, int>> oldToNew) {
+  for (kit3d::Mesh* m : meshes) {
+    if (!m) continue;
+    for (int group = 0; group < int(m->Groups().size()); ++group)
+      for (const auto& [before, after] : oldToNew)
+        if (before > 0 && m->Texture(group) == before) {
+          m->SetTexture(after, group);
+          break;
+        }
+  }
+}
+
+// Loads both pictures of a profile, or neither: a profile whose picture
+// cannot be loaded leaves the figure dressed as it was.
+bool LoadBoth(int& first, const QString& firstFile, const QString& firstName, int& second,
+              const QString& secondFile, const QString& secondName) {
+  const int a = LoadPicture(firstFile, firstName);
+  const int b = LoadPicture(secondFile, secondName);
+  if (!a || !b) {
+    if (a) Textures3D().Delete(a);
+    if (b) Textures3D().Delete(b);
+    return false;
+  }
+  Release(first);
+  Release(second);
+  first = a;
+  second = b;
+  return true;
+}
+
 void DressHair(int texture, std::initializer_list<kit3d::Mesh*> meshes) {
   for (kit3d::Mesh* m : meshes)
     if (m) m->SetTexture(texture, -1);
@@ -41,11 +74,11 @@ bool LoadGirlProfile(const QString& name) {
   if (!ok || !GirlBodyActor) return false;
   const QString face = ProfileValue(text, QStringLiteral("FaceTexture="));
   const QString body = ProfileValue(text, QStringLiteral("BodyTexture="));
-  Release(GirlFaceTexture);
-  Release(GirlBodyTexture);
-  GirlFaceTexture = LoadPicture(QStringLiteral("Girls/") + face, QStringLiteral("girlface"));
-  GirlBodyTexture = LoadPicture(QStringLiteral("Girls/") + body, QStringLiteral("girlbody"));
-  if (!GirlFaceTexture || !GirlBodyTexture) return false;
+  const int oldFace = GirlFaceTexture, oldBody = GirlBodyTexture;
+  if (!LoadBoth(GirlFaceTexture, QStringLiteral("Girls/") + face, QStringLiteral("girlface"), GirlBodyTexture,
+                QStringLiteral("Girls/") + body, QStringLiteral("girlbody")))
+    return false;
+  Redress({GirlBodyActor, CharacterActor}, {{oldFace, GirlFaceTexture}, {oldBody, GirlBodyTexture}});
   GirlBodyActor->SetTexture(GirlFaceTexture, GirlFaceGroup1);
   GirlBodyActor->SetTexture(GirlBodyTexture, GirlBodyGroup);
   GirlBodyActor->SetTexture(GirlFaceTexture, GirlFaceGroup2);
@@ -59,12 +92,11 @@ bool LoadBoyProfile(const QString& name) {
   const QString text = ProfileText(QStringLiteral("Boys"), name, QStringLiteral(".boy"), &ok);
   if (!ok || !UserCharActor || !UserCharEyesActor) return false;
   const QString body = ProfileValue(text, QStringLiteral("BodyTexture="));
-  Release(BoyIrisTexture);
-  Release(BoyBodyTexture);
-  BoyBodyTexture = LoadPicture(QStringLiteral("Boys/") + body, QStringLiteral("boybody"));
-  BoyIrisTexture =
-      LoadPicture(QStringLiteral("Iris/") + BoyEyeTextureName + QStringLiteral(".jpg"), QStringLiteral("Iris"));
-  if (!BoyBodyTexture || !BoyIrisTexture) return false;
+  const int oldIris = BoyIrisTexture, oldBody = BoyBodyTexture;
+  if (!LoadBoth(BoyBodyTexture, QStringLiteral("Boys/") + body, QStringLiteral("boybody"), BoyIrisTexture,
+                QStringLiteral("Iris/") + BoyEyeTextureName + QStringLiteral(".jpg"), QStringLiteral("Iris")))
+    return false;
+  Redress({UserCharMainActor, UserCharActor, UserCharEyesActor}, {{oldBody, BoyBodyTexture}, {oldIris, BoyIrisTexture}});
   for (int group = 0; group < 4; ++group) UserCharActor->SetTexture(BoyBodyTexture, group);
   UserCharEyesActor->SetTexture(BoyIrisTexture, -1);
   return true;

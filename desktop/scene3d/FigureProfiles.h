@@ -17,7 +17,9 @@
 QString ProfileValue(const QString& text, const QString& key);
 
 // Each returns false when the profile file cannot be read, a picture cannot
-// be loaded or the figure is not in the scene; the name is taken first.
+// be loaded or the figure is not in the scene; the name is taken first, and
+// the figure then keeps the pictures it had. Pieces that wore the figure's
+// previous pictures wear the new ones.
 bool LoadGirlProfile(const QString& name);
 bool LoadBoyProfile(const QString& name);
 

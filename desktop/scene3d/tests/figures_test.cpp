@@ -85,12 +85,34 @@ TEST_F(FiguresTest, AGirlProfileDressesFaceAndBodyAndReplacesTheLastOne) {
   EXPECT_EQ(Colour(GirlBodyActor->Texture(0)), 0xFF00FF00u);
   for (int group : {1, 2, 3}) EXPECT_EQ(Colour(GirlBodyActor->Texture(group)), 0xFFFF0000u);
   const int oldFace = GirlFaceTexture;
-  ASSERT_TRUE(LoadGirlProfile(QStringLiteral("Anna")));
+  // The scene dresses the nails in the body picture and the main actor's
+  // teeth in the face picture: another profile dresses them anew.
+  GirlBodyActor->SetTexture(GirlBodyTexture, 4);
+  kit3d::Actor* main = scene_.CreateActor(QStringLiteral("main"));
+  main->SetTexture(GirlFaceTexture, -1);
+  CharacterActor = main;
+  Picture(QStringLiteral("Girls/sunface.png"), 0xFFFFFF00);
+  Picture(QStringLiteral("Girls/sunbody.png"), 0xFF0000FF);
+  Profile(QStringLiteral("Girls/Sun.grl"), "FaceTexture=sunface.png\r\nBodyTexture=sunbody.png\r\n");
+  ASSERT_TRUE(LoadGirlProfile(QStringLiteral("Sun")));
   EXPECT_EQ(Textures3D().Image(oldFace), nullptr);  // released
-  GirlFaceGroup1 = GirlFaceGroup2 = GirlFaceGroup3 = 0;
+  EXPECT_EQ(Colour(GirlBodyActor->Texture(4)), 0xFF0000FFu);
+  EXPECT_EQ(Colour(main->Texture(0)), 0xFFFFFF00u);
 
-  EXPECT_FALSE(LoadGirlProfile(QStringLiteral("Nobody")));
-  EXPECT_EQ(GirlTextureName, QStringLiteral("Nobody"));
+  // A profile whose picture is missing, or no profile at all, leaves her
+  // dressed as she was.
+  const int face = GirlFaceTexture, body = GirlBodyTexture;
+  Profile(QStringLiteral("Girls/Broken.grl"), "FaceTexture=face.png\r\nBodyTexture=missing.png\r\n");
+  for (const char* name : {"Broken", "Nobody"}) {
+    EXPECT_FALSE(LoadGirlProfile(QLatin1String(name)));
+    EXPECT_EQ(GirlTextureName, QLatin1String(name));
+    EXPECT_EQ(GirlFaceTexture, face) << name;
+    EXPECT_EQ(GirlBodyTexture, body) << name;
+    EXPECT_EQ(Colour(GirlBodyActor->Texture(0)), 0xFF0000FFu) << name;
+    EXPECT_EQ(Colour(GirlBodyActor->Texture(1)), 0xFFFFFF00u) << name;
+  }
+  GirlFaceGroup1 = GirlFaceGroup2 = GirlFaceGroup3 = 0;
+  CharacterActor = nullptr;
 }
 
 TEST_F(FiguresTest, ABoyProfileDressesBodyAndIris) {
@@ -101,9 +123,22 @@ TEST_F(FiguresTest, ABoyProfileDressesBodyAndIris) {
   ASSERT_TRUE(LoadBoyProfile(QStringLiteral("Tom")));
   for (int group = 0; group < 4; ++group) EXPECT_EQ(Colour(UserCharActor->Texture(group)), 0xFF0000FFu);
   EXPECT_EQ(Colour(UserCharEyesActor->Texture(0)), 0xFF00FF00u);
-  // Without an iris name the iris picture is "Iris/.jpg", which is missing.
+  // The user's main actor, dressed in the body picture by the scene,
+  // follows the next profile's picture.
+  kit3d::Actor* main = scene_.CreateActor(QStringLiteral("main"));
+  main->SetTexture(BoyBodyTexture, -1);
+  UserCharMainActor = main;
+  Picture(QStringLiteral("Boys/tan.png"), 0xFF804000);
+  Profile(QStringLiteral("Boys/Tan.boy"), "BodyTexture=tan.png\r\n");
+  ASSERT_TRUE(LoadBoyProfile(QStringLiteral("Tan")));
+  EXPECT_EQ(Colour(main->Texture(0)), 0xFF804000u);
+  // Without an iris name the iris picture is "Iris/.jpg", which is missing:
+  // the figure keeps its pictures.
   BoyEyeTextureName.clear();
   EXPECT_FALSE(LoadBoyProfile(QStringLiteral("Tom")));
+  EXPECT_EQ(Colour(UserCharActor->Texture(0)), 0xFF804000u);
+  EXPECT_EQ(Colour(UserCharEyesActor->Texture(0)), 0xFF00FF00u);
+  UserCharMainActor = nullptr;
 }
 
 TEST_F(FiguresTest, HairColourWordsInAnyCaseBuildTheSameHair) {
