@@ -4,7 +4,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 
+#include <QDir>
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "qt/basicrnd.h"
@@ -75,6 +80,66 @@ int AddLevelMesh(const QString& fileName) {
   RecordLevelObject();
   ++LevelObjectCount;
   return s;
+}
+
+int RestoreLevelObjects() {
+  // The model files by the name their lines give them; a file named
+  // exactly "<name>.x" wins over one that differs from it in case.
+  QHash<QString, QString> files;
+  for (const QString& f :
+       QDir(LevelsFolder()).entryList({QStringLiteral("*.x")}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+    const QString name = f.left(f.size() - 2);
+    if (!files.contains(name) || f.endsWith(QLatin1String(".x"))) files.insert(name, f);
+  }
+  QSet<int> listed;
+  for (int s : LevelObjectCollection) listed.insert(LevelObjects[size_t(s)].id);
+  // Each model file is read once: a level of a thousand trees opens in
+  // the time of one.
+  std::map<QString, std::unique_ptr<kit3d::Mesh>> loaded;
+  const QSet<int> used(LevelObjectCollection.begin(), LevelObjectCollection.end());
+  int placed = 0, s = 0;
+  const auto nextFree = [&] {
+    do ++s;
+    while (s <= kLevelSlots && used.contains(s));
+  };
+  nextFree();
+  for (const auto& [name, line] : LevelObjectLines()) {
+    if (s > kLevelSlots) break;
+    if (line.actor || listed.contains(line.id)) continue;
+    const QString file = files.value(name);
+    std::unique_ptr<kit3d::Mesh>& model = loaded[file];
+    if (!model && !file.isEmpty()) {
+      model = std::make_unique<kit3d::Mesh>(file);
+      if (!model->Load(LevelsFolder() + file)) model.reset();
+    }
+    if (!model) {
+      kit3d::DebugLine(QStringLiteral("level object not placed, its model is missing: ") + name);
+      continue;
+    }
+    auto mesh = std::make_unique<kit3d::Mesh>(*model);
+    mesh->SetPosition(line.position.x, line.position.y, line.position.z);
+    mesh->SetRotation(line.rotation.x, line.rotation.y, line.rotation.z);
+    mesh->SetScale(line.scale.x, line.scale.y, line.scale.z);
+    mesh->SetMaterial(0);
+    if (line.alpha) mesh->SetAlphaMode(true, 128, true, mesh->DepthWrite());
+    LevelSlot& slot = LevelObjects[size_t(s)];
+    if (slot.mesh) Retired().push_back(std::move(slot.mesh));
+    slot = LevelSlot{};
+    slot.mesh = std::move(mesh);
+    slot.id = line.id;
+    slot.alpha = line.alpha;
+    slot.invisible = line.invisible;
+    slot.water = line.water;
+    slot.waterAlphaMap = line.waterAlpha;
+    LevelObjectCollection.append(s);
+    listed.insert(line.id);
+    ++LevelObjectCount;
+    ++placed;
+    nextFree();
+  }
+  // Placed objects are loaded ones: releasing the mouse records them.
+  if (placed) ObjectLoadDone = true;
+  return placed;
 }
 
 bool RecordLevelObject() {

@@ -61,6 +61,15 @@ void QuarterMove(float yaw, int dx, int dy, float& changeX, float& changeZ);
 // slot, selects and records it; returns the slot, 0 when the table is full
 // or the file cannot be loaded (nothing is added then).
 int AddLevelMesh(const QString& fileName);
+// Places the objects of the level text's lines that no listed object
+// stands for (a level written by an earlier run): each line whose name is
+// that of a model file of LevelsFolder() without its last two characters
+// gets the file's mesh in a free slot, with the line's position, turn,
+// scale, flags and id, and is listed. The lines stay as they are. Lines of
+// actors, of models that are missing or do not load, with an id already
+// listed, or past the slot table stay unplaced. Returns how many were
+// placed.
+int RestoreLevelObjects();
 // Writes the selected object's line into the level text and saves.
 bool RecordLevelObject();
 // Removes the selected object's line and clears the selection (the caller

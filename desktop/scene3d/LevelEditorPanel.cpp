@@ -298,6 +298,11 @@ LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window
   if (window_) window_->installEventFilter(this);
   PrepareLevelsFolder();
   FillObjectFiles();
+  // The objects already placed (by an earlier window, or from the level's
+  // file) are listed as they were added.
+  for (int s : LevelObjectCollection)
+    if (kit3d::Mesh* mesh = LevelMesh(s))
+      List2->addItem(mesh->Name() + QStringLiteral(" id=") + QString::number(LevelObjects[size_t(s)].id));
 }
 
 LevelEditorPanel::~LevelEditorPanel() {

@@ -105,6 +105,8 @@ constexpr int kMaxGrassCopies = 1024 * 1024 + 4;
 
 bool NeedsLevelFile() { return LevelFileName.isEmpty(); }
 
+constexpr qint64 kMaxLevelFileBytes = 16 << 20;
+
 }  // namespace
 
 QString FileNameOnly(const QString& path) {
@@ -179,11 +181,16 @@ void PrepareLevelsFolder() {
   // run wrote to it is kept and edited on, never written over.
   LevelFileName = QString::fromLatin1(kDefaultLevelFile);
   bool ok = false;
-  QString text = ReadWholeText(LevelsFolder() + LevelFileName, &ok);
+  // A level is a text of some hundred lines: what is no plain file of a
+  // level's size (a device, a pipe, gigabytes) is not read at all.
+  const QFileInfo file(LevelsFolder() + LevelFileName);
+  QString text;
+  if (file.isFile() && file.size() <= kMaxLevelFileBytes) text = ReadWholeText(file.filePath(), &ok);
   if (ok && text.contains(kLandscape) && text.contains(kSky) && text.contains(kGrass) &&
       text.contains(QStringLiteral("//Particles"))) {
     if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
     LevelText = text;
+    RestoreLevelObjects();
   } else if (LevelText.isEmpty()) {
     LevelText = QString::fromLatin1(kDefaultLevelText);
     SaveLevel();

@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "shell/SettingsFile.h"
 #include "shell/shellhelpers.h"
@@ -126,6 +128,67 @@ QString LevelObjectText(const LevelObjectLine& o) {
   line += o.invisible ? QStringLiteral(" invisible=[true]") : QStringLiteral(" invisible=[false]");
   line += QStringLiteral(" id=") + QString::number(o.id);
   return line;
+}
+
+namespace {
+
+// "x,y,z" of three finite singles.
+bool ReadTriple(const QString& text, EngineVector& v) {
+  const QStringList parts = text.split(QLatin1Char(','));
+  if (parts.size() != 3) return false;
+  float f[3];
+  for (int i = 0; i < 3; ++i) {
+    bool ok = false;
+    const double d = parts[i].toDouble(&ok);  // "." in every locale, as written
+    if (!ok || !std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
+    f[i] = float(d);
+  }
+  v = {f[0], f[1], f[2]};
+  return true;
+}
+
+}  // namespace
+
+bool ReadLevelObjectLine(const QString& line, QString& name, LevelObjectLine& o) {
+  static const QRegularExpression form(QStringLiteral(
+      "^#(.*) @ \\[([^\\]]*)\\] , rot=\\[([^\\]]*)\\] , scl=\\[([^\\]]*)\\] "
+      "(actor=\\[true(?:,frames=(-?\\d{1,9})-(-?\\d{1,9}),speed=([^\\]]*))?\\] )?"
+      "(water=\\[true(?:,alpha=([^\\]]*))?\\])? alpha=\\[(true|false)\\] invisible=\\[(true|false)\\] "
+      "id=([1-9]\\d{0,5})$"));
+  const QRegularExpressionMatch m = form.match(line);
+  if (!m.hasMatch()) return false;
+  LevelObjectLine read;
+  if (!ReadTriple(m.captured(2), read.position) || !ReadTriple(m.captured(3), read.rotation) ||
+      !ReadTriple(m.captured(4), read.scale))
+    return false;
+  read.actor = m.capturedLength(5) > 0;
+  if (m.capturedLength(6) > 0) {
+    bool ok = false;
+    const double speed = m.captured(8).toDouble(&ok);
+    if (!ok || !std::isfinite(speed) || std::fabs(speed) > double(std::numeric_limits<float>::max())) return false;
+    read.animated = true;
+    read.firstFrame = m.captured(6).toInt();
+    read.lastFrame = m.captured(7).toInt();
+    read.speed = float(speed);
+  }
+  read.water = m.capturedLength(9) > 0;
+  read.waterAlpha = m.captured(10);
+  read.alpha = m.captured(11) == QLatin1String("true");
+  read.invisible = m.captured(12) == QLatin1String("true");
+  read.id = m.captured(13).toInt();
+  name = m.captured(1);
+  o = read;
+  return true;
+}
+
+QList<std::pair<QString, LevelObjectLine>> LevelObjectLines() {
+  QList<std::pair<QString, LevelObjectLine>> lines;
+  for (const QString& line : LevelText.split(kLineEnd)) {
+    QString name;
+    LevelObjectLine o;
+    if (line.startsWith(QLatin1Char('#')) && ReadLevelObjectLine(line, name, o)) lines.append({name, o});
+  }
+  return lines;
 }
 
 bool LevelHasObject(int id) { return FindLineEndingIn(QStringLiteral(" id=%1").arg(id)) >= 0; }

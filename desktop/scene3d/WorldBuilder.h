@@ -8,7 +8,10 @@
 // is the first one found after its marker. Every line ends in CR LF.
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 #include "scene3d/Scene3DState.h"
 
@@ -59,6 +62,14 @@ struct LevelObjectLine {
 };
 // The object's line, without its line end.
 QString LevelObjectText(const LevelObjectLine& object);
+// Reads an object line (without its line end) back: the name as the line
+// has it (the mesh's name without its last two characters) into `name`,
+// the rest into `object` (its meshName left empty). False for a line that
+// is not one, whose numbers are no finite singles or whose id is not 1 to
+// 999999 written plainly.
+bool ReadLevelObjectLine(const QString& line, QString& name, LevelObjectLine& object);
+// The object lines of the level text that read back, in the text's order.
+QList<std::pair<QString, LevelObjectLine>> LevelObjectLines();
 // True when the text holds the line of the object with that id.
 bool LevelHasObject(int id);
 // Rewrites the object's line in place, or appends it when the text has no

@@ -3,11 +3,14 @@
 // table and the panel's number boxes.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,6 +86,8 @@ class LevelEditorTest : public ::testing::Test {
   QTemporaryDir docs_;
   QString savedDocs_, savedApp_;
 };
+
+std::array<float, 3> Xyz(EngineVector v) { return {v.x, v.y, v.z}; }
 
 TEST(QuarterMove, TheDragFollowsTheMouseAsTheCameraSeesIt) {
   struct Case {
@@ -539,6 +544,115 @@ TEST_F(LevelEditorTest, DeleteTakesTheListedObjectItsLineAndNoOther) {
   EXPECT_TRUE(LevelText.contains(QStringLiteral("#rock @")));
   EXPECT_EQ(panel.List2->count(), 1);
   EXPECT_EQ(LevelObjectCollection, QList<int>({2}));
+}
+
+// A level from an earlier run comes back as it was left: the objects of
+// its lines stand where they stood and are listed; lines that cannot be
+// placed (damaged, hostile, of missing models) are left as they are, and
+// the rest still comes back.
+TEST_F(LevelEditorTest, ALevelFromAnEarlierRunPlacesTheObjectsOfItsLines) {
+  const QByteArray model = "o g0\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  Write(Level(QStringLiteral("tree.x")), model);
+  Write(Level(QStringLiteral("rock.x")), model);
+  const QString tail = QStringLiteral(" alpha=[false] invisible=[false] id=");
+  const QString unit = QStringLiteral(" , rot=[0,0,0] , scl=[1,1,1] ");
+  const QStringList unplaced = {
+      QStringLiteral("#rock @ [nan,0,0]") + unit + tail + QStringLiteral("11"),
+      QStringLiteral("#rock @ [1e39,0,0]") + unit + tail + QStringLiteral("12"),
+      QStringLiteral("#rock @ [1,2]") + unit + tail + QStringLiteral("13"),
+      QStringLiteral("#../rock @ [0,0,0]") + unit + tail + QStringLiteral("14"),
+      QStringLiteral("#/tmp/rock @ [0,0,0]") + unit + tail + QStringLiteral("15"),
+      QStringLiteral("#missing @ [0,0,0]") + unit + tail + QStringLiteral("16"),
+      QStringLiteral("#rock @ [0,0,0]") + unit + QStringLiteral("actor=[true] ") + tail + QStringLiteral("17"),
+      QStringLiteral("#rock @ [0,0,0]") + unit + tail + QStringLiteral("0"),
+      QStringLiteral("#rock @ [0,0,0]") + unit + tail + QStringLiteral("018"),
+      QStringLiteral("#rock @ [0,0,0]") + unit + tail + QStringLiteral("1000000"),
+      QStringLiteral("#rock @ [0,0,0]") + unit + tail + QStringLiteral("74278"),  // the tree's id again
+      QStringLiteral("#rock @ [0,0,0] , rot=[0,0,0] , scl=[1,1,1] pid=19"),
+      QStringLiteral("#rock @ [0,0,0] , rot=[0,0"),
+  };
+  QString text = QString::fromLatin1(kLevel) +
+                 QStringLiteral("#tree @ [300,0,-2.5] , rot=[0,45,0] , scl=[1,1,2.5]  alpha=[true] invisible=[false] "
+                                "id=74278\r\n");
+  for (const QString& line : unplaced) text += line + QStringLiteral("\r\n");
+  text += QStringLiteral("#rock @ [1E+38,0,-5] , rot=[0,0,0] , scl=[-1,-2,-3]  alpha=[false] invisible=[true] id=5\r\n");
+  LevelFileName = QStringLiteral("Default.lvl");
+  Write(Level(LevelFileName), (text + QStringLiteral("\r\n")).toLatin1());
+  const QDateTime written = QFileInfo(Level(LevelFileName)).lastModified();
+  LevelFileName.clear();
+  LevelText.clear();
+  PrepareLevelsFolder();
+  EXPECT_EQ(LevelText, text);  // read as it was, nothing rewritten
+  EXPECT_EQ(QFileInfo(Level(QStringLiteral("Default.lvl"))).lastModified(), written);
+
+  ASSERT_EQ(LevelObjectCollection, QList<int>({1, 2}));
+  kit3d::Mesh* tree = LevelMesh(1);
+  EXPECT_EQ(tree->Name(), QStringLiteral("tree.x"));
+  EXPECT_EQ(Xyz(tree->Position()), (std::array<float, 3>{300, 0, -2.5f}));
+  EXPECT_EQ(Xyz(tree->Rotation()), (std::array<float, 3>{0, 45, 0}));
+  EXPECT_EQ(Xyz(tree->Scale()), (std::array<float, 3>{1, 1, 2.5f}));
+  EXPECT_TRUE(LevelObjects[1].alpha);
+  EXPECT_EQ(LevelObjects[1].id, 74278);
+  EXPECT_EQ(Xyz(LevelMesh(2)->Position()), (std::array<float, 3>{1e38f, 0, -5}));
+  EXPECT_EQ(Xyz(LevelMesh(2)->Scale()), (std::array<float, 3>{-1, -2, -3}));
+  EXPECT_TRUE(LevelObjects[2].invisible);
+  EXPECT_EQ(SelectedObject, 0);
+
+  // Listed in the panel; moved and recorded, the tree's own line changes.
+  LevelEditorPanel panel;
+  ASSERT_EQ(panel.List2->count(), 2);
+  EXPECT_EQ(panel.List2->item(0)->text(), QStringLiteral("tree.x id=74278"));
+  panel.List2->setCurrentRow(0);
+  panel.List2_Click();
+  ASSERT_EQ(SelectedObject, 1);
+  tree->SetPosition(7, 0, 0);
+  LevelEditorVisible = true;
+  panel.Form_MouseUp();
+  LevelEditorVisible = false;
+  EXPECT_TRUE(LevelText.contains(QStringLiteral("#tree @ [7,0,0] , rot=[0,45,0] , scl=[1,1,2.5]  alpha=[true] "
+                                                "invisible=[false] id=74278\r\n")));
+  EXPECT_EQ(LevelText.count(QStringLiteral(" id=74278\r\n")), 2);  // its own and the hostile copy's
+  for (const QString& line : unplaced) EXPECT_TRUE(LevelText.contains(line + QStringLiteral("\r\n"))) << line.toStdString();
+
+  // A new window lists the same objects once.
+  LevelEditorPanel again;
+  EXPECT_EQ(again.List2->count(), 2);
+}
+
+// What is no level file of a level's size is not read: the default level
+// is started instead, and the program does not wait on it.
+TEST_F(LevelEditorTest, ALevelFileThatIsNoPlainTextOfALevelsSizeIsNotRead) {
+  const QString path = Level(QStringLiteral("Default.lvl"));
+  for (int kind = 0; kind < 2; ++kind) {
+    QFile::remove(path);
+    if (kind == 0) {
+      ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else {
+      QFile huge(path);
+      ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+      huge.write(kLevel);
+      ASSERT_TRUE(huge.resize(64 << 20));  // sparse: no disk is filled
+    }
+    LevelFileName.clear();
+    LevelText.clear();
+    PrepareLevelsFolder();
+    EXPECT_TRUE(LevelText.startsWith(QStringLiteral("//Landscape\r\n#landscapescale=1\r\n"))) << kind;
+    EXPECT_LT(LevelText.size(), 1000) << kind;
+  }
+}
+
+// No more objects than slots are placed, however many lines the file has.
+TEST_F(LevelEditorTest, ALevelOfMoreObjectsThanSlotsFillsTheSlotsOnly) {
+  Write(Level(QStringLiteral("rock.x")), "o g0\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  QString text = QString::fromLatin1(kLevel);
+  for (int id = 1; id <= kLevelSlots + 5; ++id)
+    text += QStringLiteral("#rock @ [%1,0,0] , rot=[0,0,0] , scl=[1,1,1]  alpha=[false] invisible=[false] id=%1\r\n")
+                .arg(id);
+  LevelText = text;
+  EXPECT_EQ(RestoreLevelObjects(), kLevelSlots);
+  EXPECT_EQ(LevelObjectCollection.size(), kLevelSlots);
+  EXPECT_EQ(LevelMesh(kLevelSlots)->Position().x, float(kLevelSlots));
+  EXPECT_EQ(RestoreLevelObjects(), 0);  // the table is full
 }
 
 }  // namespace

@@ -156,6 +156,42 @@ TEST_F(LevelTest, ObjectLinesAreAppendedRewrittenAndRemovedByTheirOwnId) {
   ExpectFileMatchesText();
 }
 
+// Every line the editor writes reads back as the object it was written
+// from, its name without the mesh name's last two characters.
+TEST(ReadLevelObjectLine, ReadsBackWhatWasWritten) {
+  LevelObjectLine plain, dancer;
+  plain.meshName = QStringLiteral("old tree.x");
+  plain.position = {1e7f, -1.5e-5f, 0.1f};
+  plain.rotation = {0, 359.5f, -45};
+  plain.scale = {-1, 0, 3e38f};
+  plain.invisible = true;
+  plain.id = 999999;
+  dancer.meshName = QStringLiteral("girl.x");
+  dancer.actor = dancer.animated = dancer.water = dancer.alpha = true;
+  dancer.firstFrame = -3;
+  dancer.lastFrame = 40;
+  dancer.speed = 0.001f;
+  dancer.waterAlpha = QStringLiteral("ripple.jpg");
+  dancer.id = 1;
+  LevelObjectLine still = dancer;
+  still.animated = still.water = false;
+  still.firstFrame = still.lastFrame = 0;
+  still.speed = 0;
+  still.waterAlpha.clear();
+  for (const LevelObjectLine& o : {plain, dancer, still}) {
+    QString name;
+    LevelObjectLine read;
+    ASSERT_TRUE(ReadLevelObjectLine(LevelObjectText(o), name, read)) << LevelObjectText(o).toStdString();
+    EXPECT_EQ(name, o.meshName.chopped(2));
+    EXPECT_TRUE(read.meshName.isEmpty());
+    read.meshName = o.meshName;
+    EXPECT_EQ(LevelObjectText(read), LevelObjectText(o));
+    EXPECT_EQ(read.position.x, o.position.x);
+    EXPECT_EQ(read.scale.z, o.scale.z);
+    EXPECT_EQ(read.speed, o.speed);
+  }
+}
+
 TEST_F(LevelTest, AParticleSystemIsInsertedAfterItsMarkerWithAUnitScaleFirst) {
   LevelObjectLine tree;
   tree.meshName = QStringLiteral("tree.x");

@@ -1,5 +1,6 @@
-// A level file's text edited as the world builder edits it: keys set,
-// objects and particle systems looked up, put and removed.
+// A level file's text read back and edited as the world builder edits it:
+// object lines read, keys set, objects and particle systems looked up, put
+// and removed.
 #include "scene3d/WorldBuilder.h"
 #include "shell/tests/fuzz_app.h"
 
@@ -7,6 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vexa::fuzzing::SetUpApp();
   LevelText = vexa::fuzzing::Text(data, size);
   LevelFileName.clear();
+  for (const auto& [name, object] : LevelObjectLines())
+    if (object.id < 1 || object.id > 999999 || name.contains(QLatin1String("\r\n"))) __builtin_trap();
   SqueezeBlankLines(LevelText);
   SetLevelKey(QStringLiteral("//SkyTexture"), QStringLiteral("#skybox="), QStringLiteral("sky1"));
   SetLevelKey(QStringLiteral("//Landscape"), QStringLiteral("#landscapescale="), QStringLiteral("2"));
