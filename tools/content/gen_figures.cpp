@@ -1427,9 +1427,11 @@ int main(int argc, char** argv) {
       pieces.push_back({"GirlBobbedHair", {cap(0.004), bob}, {}});
     }
     {
+      // Curls round the back and the sides down to the ears: the foremost
+      // stop beside the cheeks, clear of her eyes and mouth.
       std::vector<Part> curls = {cap(0.006)};
       for (int i = 0; i < 22; ++i) {
-        const double a = kPi * (0.15 + 0.7 * double(i % 11) / 10.0) * (i < 11 ? 1 : -1);
+        const double a = kPi * (0.15 + 0.45 * double(i % 11) / 10.0) * (i < 11 ? 1 : -1);
         const double y = i < 11 ? 0.01 : -0.04;
         Part c = Ellipsoid("hair", B("Head"), 0,
                            headC + V3{0.07 * h * std::sin(a), y * h + 0.02 * h * std::cos(3.0 * a), 0.07 * h * std::cos(a) + 0.01 * h},

@@ -2,6 +2,11 @@
 // figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -174,6 +179,46 @@ TEST_F(FiguresTest, HairColourWordsInAnyCaseBuildTheSameHair) {
   EXPECT_EQ(BoyHairTexture, boyHair);
   BoyHairColor.clear();
   GirlHairColor.clear();
+}
+
+// Each of the three hair types the dressing room offers leaves her face
+// free: below the fringe, no hair lies in front of her face.
+TEST(ShippedFigures, NoGirlHairTypeCoversHerFace) {
+  kit3d::Scene scene;
+  const auto points = [&scene](const char* figure) {
+    kit3d::Actor* a = scene.CreateActor(QLatin1String(figure));
+    EXPECT_TRUE(a->Load(QStringLiteral(VEXA_DATA_DIR "/3DMedia/Data/Figures/") + QLatin1String(figure) +
+                        QStringLiteral(".glb")))
+        << figure;
+    std::vector<std::array<float, 3>> out;
+    for (const kit3d::MeshGroup& g : a->Groups())
+      for (size_t i = 0; i + 2 < g.positions.size(); i += 3)
+        out.push_back({g.positions[i], g.positions[i + 1], g.positions[i + 2]});
+    return out;
+  };
+  const auto body = points("GirlBody");
+  ASSERT_FALSE(body.empty());
+  float top = body[0][1], bottom = body[0][1];
+  for (const auto& p : body) top = std::max(top, p[1]), bottom = std::min(bottom, p[1]);
+  const float height = top - bottom;
+  // Her head: its width and how far it reaches forward (the face looks
+  // towards -z).
+  float halfWidth = 0, front = 0, back = 0;
+  bool first = true;
+  for (const auto& p : body)
+    if (p[1] > top - 0.14f * height) {
+      halfWidth = std::max(halfWidth, std::abs(p[0]));
+      front = first ? p[2] : std::min(front, p[2]);
+      back = first ? p[2] : std::max(back, p[2]);
+      first = false;
+    }
+  const float fringe = top - 0.05f * height;
+  for (const char* hair : {"GirlLongHair", "GirlBobbedHair", "GirlCurlyHair"}) {
+    int covering = 0;
+    for (const auto& p : points(hair))
+      if (p[1] < fringe && std::abs(p[0]) < 0.7f * halfWidth && p[2] < front + 0.3f * (back - front)) ++covering;
+    EXPECT_EQ(covering, 0) << hair;
+  }
 }
 
 TEST_F(FiguresTest, TheCompanionStandsOnTheGroundAndTheUserFigureAboveIt) {
