@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "scene3d/ClothingRecolour.h"
 #include "scene3d/DressingRoomUser.h"
@@ -244,11 +245,18 @@ void DressingRoom::Slider6_MouseUp() {
 }
 
 void DressingRoom::List1_Click() {
-  if (QListWidgetItem* item = List1->currentItem()) LoadGirlProfile(item->text());
+  QListWidgetItem* item = List1->currentItem();
+  // She keeps her pictures then; the user is told why nothing changed.
+  if (item && !LoadGirlProfile(item->text())) SayProfileNotLoaded(item->text());
 }
 
 void DressingRoom::List2_Click() {
   if (QListWidgetItem* item = List2->currentItem()) SetGirlHairColor(item->text());
+}
+
+void SayProfileNotLoaded(const QString& name) {
+  vexa::qt::MsgBox(QStringLiteral("The profile \"%1\" could not be loaded.").arg(name),
+                   vexa::kMbOk | vexa::kMbIconWarning);
 }
 
 void ShowDressingRoom() {

@@ -95,7 +95,8 @@ void DressingRoomUser::Clothing_Click(QCheckBox* box) {
 void DressingRoomUser::HairStyle_Click(short style) { BoyHairStyle = style; }
 
 void DressingRoomUser::List1_Click() {
-  if (QListWidgetItem* item = List1->currentItem()) LoadBoyProfile(item->text());
+  QListWidgetItem* item = List1->currentItem();
+  if (item && !LoadBoyProfile(item->text())) SayProfileNotLoaded(item->text());
 }
 
 void DressingRoomUser::List2_Click() {

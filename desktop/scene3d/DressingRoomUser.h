@@ -30,3 +30,6 @@ class DressingRoomUser : public QWidget {
 // companion window's menu).
 void ShowDressingRoom();
 void ShowDressingRoomUser();
+// Tells the user that a profile chosen in a dressing room's list could not
+// be loaded (the figure keeps its pictures).
+void SayProfileNotLoaded(const QString& name);

@@ -63,8 +63,11 @@ QString ProfileValue(const QString& text, const QString& key) {
   const qsizetype at = text.indexOf(key, 0, Qt::CaseInsensitive);
   if (at < 0) return {};
   const qsizetype from = at + key.size();
-  const qsizetype end = text.indexOf(QStringLiteral("\r\n"), from);
-  return text.mid(from, end < 0 ? -1 : end - from);
+  // A profile saved with bare LF (or CR) line ends still ends its value at
+  // the line's end, not at the end of the next line that has a CR LF.
+  qsizetype end = from;
+  while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n')) ++end;
+  return text.mid(from, end - from);
 }
 
 bool LoadGirlProfile(const QString& name) {

@@ -12,8 +12,9 @@
 
 #include <QString>
 
-// The value after `key` (first occurrence, any case) up to the next CR LF
-// or the end of the text; empty when the key is absent.
+// The value after `key` (first occurrence, any case) up to the line's end
+// (CR LF, or a bare LF or CR) or the end of the text; empty when the key is
+// absent.
 QString ProfileValue(const QString& text, const QString& key);
 
 // Each returns false when the profile file cannot be read, a picture cannot

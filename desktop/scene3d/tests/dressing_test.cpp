@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/ClothingRecolour.h"
@@ -164,6 +165,17 @@ TEST_F(DressingTest, TheRoomsReopenWithTheirListsAndOnlyTheKeptSliderValues) {
   EXPECT_EQ(boy.List1->item(0)->text(), QStringLiteral("Tom"));
   EXPECT_EQ(boy.List2->count(), 4);
   EXPECT_EQ(boy.List3->count(), 0);
+
+  // A listed profile that cannot be loaded (these are empty) is told.
+  vexa::qt::DialogRecorder dialogs;
+  room.List1->setCurrentRow(0);
+  room.List1_Click();
+  boy.List1->setCurrentRow(0);
+  boy.List1_Click();
+  const auto said = dialogs.Of(QStringLiteral("box"));
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[0].text, QStringLiteral("The profile \"%1\" could not be loaded.").arg(room.List1->item(0)->text()));
+  EXPECT_EQ(said[1].text, QStringLiteral("The profile \"Tom\" could not be loaded."));
 }
 
 TEST_F(DressingTest, TheUserFiguresJeansHideWhatTheyCover) {

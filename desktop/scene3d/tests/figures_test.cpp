@@ -75,6 +75,12 @@ TEST(ProfileValue, FindsTheFirstKeyInAnyCaseUpToTheLineEnd) {
   EXPECT_EQ(ProfileValue(text, QStringLiteral("FaceTexture=")), QStringLiteral("a.jpg"));
   EXPECT_EQ(ProfileValue(text, QStringLiteral("BodyTexture=")), QStringLiteral("c.jpg"));  // last line
   EXPECT_EQ(ProfileValue(text, QStringLiteral("Missing=")), QString());
+  // Bare LF or CR line ends, as a profile edited elsewhere may have.
+  for (const char* end : {"\n", "\r"}) {
+    const QString bare = QStringLiteral("FaceTexture=a.jpg%1BodyTexture=c.jpg%1").arg(QLatin1String(end));
+    EXPECT_EQ(ProfileValue(bare, QStringLiteral("FaceTexture=")), QStringLiteral("a.jpg"));
+    EXPECT_EQ(ProfileValue(bare, QStringLiteral("BodyTexture=")), QStringLiteral("c.jpg"));
+  }
 }
 
 TEST_F(FiguresTest, AGirlProfileDressesFaceAndBodyAndReplacesTheLastOne) {
