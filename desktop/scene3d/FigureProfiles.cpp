@@ -1,15 +1,27 @@
 #include "scene3d/FigureProfiles.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include "head3d/Objects3D.h"
 #include "scene3d/Scene3DState.h"
 #include "shell/SettingsFile.h"
+#include "shell/shellhelpers.h"
 
 namespace {
 
+// A profile is a few short lines: a file far larger is no profile, and is
+// not read whole into memory.
+constexpr qint64 kLargestProfile = 1 << 20;
+
 QString ProfileText(const QString& folder, const QString& name, const QString& extension, bool* ok) {
-  return ReadWholeText(QStringLiteral("3DMedia\\Data\\") + folder + QLatin1Char('\\') + name + extension, ok);
+  const QString file = QStringLiteral("3DMedia\\Data\\") + folder + QLatin1Char('\\') + name + extension;
+  const QFileInfo info(AppFile(file));
+  if (!info.isFile() || info.size() > kLargestProfile) {
+    *ok = false;
+    return {};
+  }
+  return ReadWholeText(file, ok);
 }
 
 // Loads a figure picture the way the profiles and hair load them.

@@ -114,7 +114,10 @@ TEST_F(FiguresTest, AGirlProfileDressesFaceAndBodyAndReplacesTheLastOne) {
   // dressed as she was.
   const int face = GirlFaceTexture, body = GirlBodyTexture;
   Profile(QStringLiteral("Girls/Broken.grl"), "FaceTexture=face.png\r\nBodyTexture=missing.png\r\n");
-  for (const char* name : {"Broken", "Nobody"}) {
+  // Far too large for a profile: its good lines are not read.
+  Profile(QStringLiteral("Girls/Huge.grl"),
+          "FaceTexture=face.png\r\nBodyTexture=body.png\r\n" + std::string(size_t(2) << 20, 'x') + "\r\n");
+  for (const char* name : {"Broken", "Nobody", "Huge"}) {
     EXPECT_FALSE(LoadGirlProfile(QLatin1String(name)));
     EXPECT_EQ(GirlTextureName, QLatin1String(name));
     EXPECT_EQ(GirlFaceTexture, face) << name;
