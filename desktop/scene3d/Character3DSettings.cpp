@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "qt/dialogs.h"
 #include "scene3d/Scene3DState.h"
 #include "shell/SettingsFile.h"
 #include "shell/shellhelpers.h"
@@ -74,5 +75,15 @@ bool SaveCharacter3DSettings() {
   // The file lives outside the program's own folder, which a first run
   // may not have made yet.
   QDir().mkpath(QFileInfo(AppFile(Character3DSettingsFile())).absolutePath());
-  return SaveWholeTextOrSay(Character3DSettingsFile(), Character3DSettingsText() + QStringLiteral("\r\n"));
+  // The exit saves the settings three times over: a file that cannot be
+  // written is told once, not at every save, until a save succeeds again.
+  static bool failureTold = false;
+  int error = 0;
+  if (SaveWholeText(Character3DSettingsFile(), Character3DSettingsText() + QStringLiteral("\r\n"), &error)) {
+    failureTold = false;
+    return true;
+  }
+  if (!failureTold) vexa::qt::MsgBox(SaveFailureText(Character3DSettingsFile(), error), vexa::kMbOk | vexa::kMbIconError);
+  failureTold = true;
+  return false;
 }

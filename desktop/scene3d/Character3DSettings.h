@@ -13,5 +13,6 @@ QString Character3DSettingsFile();
 QString Character3DSettingsText();
 // Replaces the file with the text and one more CR LF. False when the girl's
 // body is missing or the file cannot be written (the folder is not made);
-// a file that cannot be written is told in a message box.
+// a file that cannot be written is told in a message box, once until a save
+// succeeds again.
 bool SaveCharacter3DSettings();

@@ -123,6 +123,21 @@ TEST_F(CharacterSettings, TheProgramSettingsAreSavedEvenWhenTheFiguresCannotBe) 
   ASSERT_EQ(dialogs.Of(QStringLiteral("box")).size(), 1u);
   EXPECT_TRUE(dialogs.Of(QStringLiteral("box")).back().text.startsWith(QStringLiteral("Character3D.dat could not be saved")));
   EXPECT_TRUE(QFileInfo::exists(AppPath + QStringLiteral("Data/Settings.dat")));
+  // The exit saves three times over: the same failure is told once, and
+  // again only after a save that succeeded.
+  Companion3DActive = true;
+  SaveSettings();
+  SaveSettings();
+  EXPECT_EQ(dialogs.Of(QStringLiteral("box")).size(), 1u);
+  ASSERT_TRUE(QDir().rmdir(character));
+  SaveSettings();
+  ASSERT_TRUE(QFile::remove(character));
+  ASSERT_TRUE(QDir().mkdir(character));
+  SaveSettings();
+  EXPECT_EQ(dialogs.Of(QStringLiteral("box")).size(), 2u);
+  ASSERT_TRUE(QDir().rmdir(character));
+  SaveSettings();  // a good save again, for whatever saves next
+  Companion3DActive = false;
   AppPath = savedApp;
 }
 
