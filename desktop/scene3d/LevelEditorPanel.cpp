@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <functional>
@@ -129,7 +130,8 @@ LevelEditorPanel* CurrentLevelPanel() { return current; }
 
 LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window_(window) {
   setObjectName(QStringLiteral("SSTab1"));
-  resize(vexa::qt::TwipsToPixelsX(5430), vexa::qt::TwipsToPixelsY(10170));
+  fullSize_ = QSize(vexa::qt::TwipsToPixelsX(5430), vexa::qt::TwipsToPixelsY(10170));
+  resize(fullSize_);
   // Filled in the window's colour, the panel hides all that lies under it:
   // the companion scene's frames, painted beside it, then need not paint
   // it again, with its tabs, in every frame.
@@ -310,6 +312,7 @@ LevelEditorPanel::~LevelEditorPanel() {
 }
 
 bool LevelEditorPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && event->type() == QEvent::Resize) FitInWindow();
   if (watched == window_ && event->type() == QEvent::MouseButtonPress) {
     // A press that a control of the panel left unhandled reaches the window
     // too: only one over the scene starts a drag of the selection.
@@ -326,6 +329,19 @@ bool LevelEditorPanel::eventFilter(QObject* watched, QEvent* event) {
     if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) dragInScene_ = false;
   }
   return QTabWidget::eventFilter(watched, event);
+}
+
+void LevelEditorPanel::moveEvent(QMoveEvent* event) {
+  QTabWidget::moveEvent(event);
+  FitInWindow();
+}
+
+void LevelEditorPanel::FitInWindow() {
+  if (!window_) return;
+  // Never less than the tabs and a few lines of a page.
+  const int least = 120;
+  resize(std::min(fullSize_.width(), std::max(least, window_->width() - x())),
+         std::min(fullSize_.height(), std::max(least, window_->height() - y())));
 }
 
 QString LevelEditorPanel::ChooseFile(const QString& filter) {

@@ -89,9 +89,15 @@ class LevelEditorPanel : public QTabWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   QString ChooseFile(const QString& filter);
+  // The panel keeps its own size in a window large enough for it; in a
+  // smaller one it ends at the window's edges and its pages scroll, so no
+  // control lies out of reach beyond them.
+  void FitInWindow();
+  QSize fullSize_;
   QWidget* window_ = nullptr;
   std::unique_ptr<vexa::qt::kit3d::Input> mouse_;
   // A button went down over the scene (not over the panel or a control)

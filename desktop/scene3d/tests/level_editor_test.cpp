@@ -480,6 +480,40 @@ TEST_F(LevelEditorTest, EveryPageFitsThePanelsWidth) {
   }
 }
 
+// In a window smaller than the panel, the panel ends at the window's
+// edges and every control of its pages can be scrolled into the window;
+// in a larger one it has its own size again.
+TEST_F(LevelEditorTest, InASmallWindowEveryControlCanBeScrolledIntoView) {
+  QWidget window;
+  window.resize(900, 800);
+  LevelEditorPanel panel(&window);
+  panel.move(0, 20);  // below a menu
+  window.show();
+  const QSize full = panel.size();
+  ASSERT_GT(full.height(), 400);
+  window.resize(500, 400);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(panel.geometry().bottom(), window.height() - 1);
+  for (int tab = 0; tab < panel.count(); ++tab) {
+    panel.setCurrentIndex(tab);
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(panel.tabText(tab).toStdString());
+    auto* scroll = qobject_cast<QScrollArea*>(panel.widget(tab));
+    ASSERT_NE(scroll, nullptr);
+    for (QWidget* w : scroll->widget()->findChildren<QWidget*>()) {
+      if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractButton*>(w)) continue;
+      // Scrolled as far as it takes to bring the control's bottom in.
+      const int top = w->mapTo(scroll->widget(), QPoint(0, 0)).y();
+      scroll->verticalScrollBar()->setValue(top + w->height() - scroll->viewport()->height());
+      const QRect in = QRect(w->mapTo(&window, QPoint(0, 0)), w->size());
+      EXPECT_TRUE(window.rect().contains(in)) << w->objectName().toStdString();
+    }
+  }
+  window.resize(900, 800);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(panel.size(), full);
+}
+
 TEST_F(LevelEditorTest, PopulatingGrassAutomaticallyFillsTheGrassSectionOnce) {
   Picture(Level(QStringLiteral("Heightmap1.bmp")), 16, 16, qRgb(0, 0, 0));
   ASSERT_TRUE(SetLandscapeSize(8));
