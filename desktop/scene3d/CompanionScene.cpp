@@ -376,19 +376,11 @@ void RenderCompanionScene() {
   UpdateCompanionBrow();
 }
 
-// The editor's work in a frame: the selected object's box in lines, and
-// the panel's mouse transform of the buttons read in the last camera step.
+// The editor's work in a frame: the panel outlines the selected object by
+// its box in the world and applies the mouse transform.
 void UpdateLevelEditor() {
   if (Vexa3D* window = FormRegistry::IfLoaded<Vexa3D>())
     if (auto* panel = dynamic_cast<LevelEditorPanel*>(window->SSTab1)) panel->UpdateLevelEditor();
-  kit3d::Mesh* selected = LevelMesh(SelectedObject);
-  if (!selected || !Screen2D) return;
-  EngineVector lo, hi;
-  selected->BoundingBox(lo, hi);
-  const EngineVector p = selected->Position(), k = selected->Scale();
-  const EngineVector a{p.x + lo.x * k.x, p.y + lo.y * k.y, p.z + lo.z * k.z};
-  const EngineVector b{p.x + hi.x * k.x, p.y + hi.y * k.y, p.z + hi.z * k.z};
-  for (const auto& [from, to] : BoxEdges(a, b)) Screen2D->DrawLine3D(from, to, kit3d::PackColour(1, 1, 0, 1));
 }
 
 // ---------------------------------------------------------------- camera

@@ -19,6 +19,7 @@
 #include "scene3d/CompanionScene.h"
 #include "scene3d/DressingRoom.h"
 #include "scene3d/FigureProfiles.h"
+#include "scene3d/LevelEditor.h"
 #include "scene3d/LevelEditorPanel.h"
 #include "scene3d/LevelGround.h"
 #include "scene3d/Vexa3D.h"
@@ -187,6 +188,36 @@ TEST_F(CompanionLevel, TheBraSliderTakesTheBraOffAndAPickedColourShowsOnIt) {
   EXPECT_GT(changed, 40);
   room.Slider[1]->setValue(100);
   room.close();
+}
+
+// A selected object turned about y has one outline: its box in the world,
+// around the turned object, and no second box that leaves the turn out.
+TEST_F(CompanionLevel, ASelectedTurnedObjectHasOneOutline) {
+  auto* panel = qobject_cast<LevelEditorPanel*>(vexa::qt::Form<Vexa3D>().SSTab1);
+  ASSERT_NE(panel, nullptr);
+  const int slot = AddLevelMesh(QStringLiteral("bench.x"));
+  ASSERT_GT(slot, 0);
+  const EngineVector at = CharacterActor->Position();
+  LevelMesh(slot)->SetPosition(at.x + 150, at.y, at.z - 100);
+  LevelMesh(slot)->SetRotation(0, 45, 0);
+  SelectLevelObject(slot);
+  Aim(60, 1400);
+  LevelEditorVisible = true;
+  const QImage shown = Frame();
+  shown.save(QString(VEXA_BINARY_DIR) + "/scene3d-level-shots/turned-bench.png");
+  int yellow = 0, white = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QColor c(shown.pixel(x, y));
+      yellow += c.red() > 200 && c.green() > 200 && c.blue() < 60;
+      white += c.red() > 250 && c.green() > 250 && c.blue() > 250;
+    }
+  EXPECT_EQ(yellow, 0);
+  EXPECT_GT(white, 100);
+  // Out of the scene's level again, for the tests after.
+  LevelObjectCollection.removeAll(slot);
+  EXPECT_TRUE(DeleteLevelObject());
+  LevelEditorVisible = false;
 }
 
 }  // namespace
