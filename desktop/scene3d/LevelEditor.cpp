@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "qt/basicrnd.h"
 #include "scene3d/ClassCamera.h"
 #include "scene3d/WorldBuilder.h"
@@ -84,12 +85,17 @@ int AddLevelMesh(const QString& fileName) {
 
 int RestoreLevelObjects() {
   // The model files by the name their lines give them; a file named
-  // exactly "<name>.x" wins over one that differs from it in case.
-  QHash<QString, QString> files;
+  // exactly "<name>.x" wins over one that differs from it in case. The
+  // level file holds its text in the program's single-byte code page, so a
+  // name with letters it lacks comes back as it was written ("??????" for
+  // a Cyrillic one): the files are found under that name too.
+  QHash<QString, QString> files, written;
   for (const QString& f :
        QDir(LevelsFolder()).entryList({QStringLiteral("*.x")}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
     const QString name = f.left(f.size() - 2);
     if (!files.contains(name) || f.endsWith(QLatin1String(".x"))) files.insert(name, f);
+    const QString stored = QString::fromStdU16String(vexa::Cp1252ToUtf16(vexa::Utf16ToCp1252(name.toStdU16String())));
+    if (stored != name && !written.contains(stored)) written.insert(stored, f);
   }
   QSet<int> listed;
   for (int s : LevelObjectCollection) listed.insert(LevelObjects[size_t(s)].id);
@@ -106,7 +112,7 @@ int RestoreLevelObjects() {
   for (const auto& [name, line] : LevelObjectLines()) {
     if (s > kLevelSlots) break;
     if (line.actor || listed.contains(line.id)) continue;
-    const QString file = files.value(name);
+    const QString file = files.value(name, written.value(name));
     std::unique_ptr<kit3d::Mesh>& model = loaded[file];
     if (!model && !file.isEmpty()) {
       model = std::make_unique<kit3d::Mesh>(file);

@@ -588,6 +588,9 @@ TEST_F(LevelEditorTest, ALevelFromAnEarlierRunPlacesTheObjectsOfItsLines) {
   const QByteArray model = "o g0\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
   Write(Level(QStringLiteral("tree.x")), model);
   Write(Level(QStringLiteral("rock.x")), model);
+  // Names with blanks and letters the level file's code page has or lacks.
+  Write(Level(QStringLiteral("old b\u00e4ume.x")), model);
+  Write(Level(QStringLiteral("\u0434\u0443\u0431.x")), model);
   const QString tail = QStringLiteral(" alpha=[false] invisible=[false] id=");
   const QString unit = QStringLiteral(" , rot=[0,0,0] , scl=[1,1,1] ");
   const QStringList unplaced = {
@@ -610,8 +613,17 @@ TEST_F(LevelEditorTest, ALevelFromAnEarlierRunPlacesTheObjectsOfItsLines) {
                                 "id=74278\r\n");
   for (const QString& line : unplaced) text += line + QStringLiteral("\r\n");
   text += QStringLiteral("#rock @ [1E+38,0,-5] , rot=[0,0,0] , scl=[-1,-2,-3]  alpha=[false] invisible=[true] id=5\r\n");
+  // Written by an earlier run through the file's code page.
+  int id = 201;
+  for (const QString& name : {QStringLiteral("old b\u00e4ume"), QStringLiteral("\u0434\u0443\u0431")}) {
+    LevelObjectLine o;
+    o.meshName = name + QStringLiteral(".x");
+    o.id = id++;
+    text += LevelObjectText(o) + QStringLiteral("\r\n");
+  }
   LevelFileName = QStringLiteral("Default.lvl");
-  Write(Level(LevelFileName), (text + QStringLiteral("\r\n")).toLatin1());
+  ASSERT_TRUE(SaveWholeText(Level(LevelFileName), text + QStringLiteral("\r\n")));
+  text.replace(QStringLiteral("\u0434\u0443\u0431"), QStringLiteral("???"));  // as the file holds it
   const QDateTime written = QFileInfo(Level(LevelFileName)).lastModified();
   LevelFileName.clear();
   LevelText.clear();
@@ -619,7 +631,9 @@ TEST_F(LevelEditorTest, ALevelFromAnEarlierRunPlacesTheObjectsOfItsLines) {
   EXPECT_EQ(LevelText, text);  // read as it was, nothing rewritten
   EXPECT_EQ(QFileInfo(Level(QStringLiteral("Default.lvl"))).lastModified(), written);
 
-  ASSERT_EQ(LevelObjectCollection, QList<int>({1, 2}));
+  ASSERT_EQ(LevelObjectCollection, QList<int>({1, 2, 3, 4}));
+  EXPECT_EQ(LevelMesh(3)->Name(), QStringLiteral("old b\u00e4ume.x"));
+  EXPECT_EQ(LevelMesh(4)->Name(), QStringLiteral("\u0434\u0443\u0431.x"));
   kit3d::Mesh* tree = LevelMesh(1);
   EXPECT_EQ(tree->Name(), QStringLiteral("tree.x"));
   EXPECT_EQ(Xyz(tree->Position()), (std::array<float, 3>{300, 0, -2.5f}));
@@ -634,7 +648,7 @@ TEST_F(LevelEditorTest, ALevelFromAnEarlierRunPlacesTheObjectsOfItsLines) {
 
   // Listed in the panel; moved and recorded, the tree's own line changes.
   LevelEditorPanel panel;
-  ASSERT_EQ(panel.List2->count(), 2);
+  ASSERT_EQ(panel.List2->count(), 4);
   EXPECT_EQ(panel.List2->item(0)->text(), QStringLiteral("tree.x id=74278"));
   panel.List2->setCurrentRow(0);
   panel.List2_Click();
@@ -650,7 +664,7 @@ TEST_F(LevelEditorTest, ALevelFromAnEarlierRunPlacesTheObjectsOfItsLines) {
 
   // A new window lists the same objects once.
   LevelEditorPanel again;
-  EXPECT_EQ(again.List2->count(), 2);
+  EXPECT_EQ(again.List2->count(), 4);
 }
 
 // What is no level file of a level's size is not read: the default level
