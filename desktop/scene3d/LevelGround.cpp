@@ -105,6 +105,16 @@ constexpr int kMaxGrassCopies = 1024 * 1024 + 4;
 
 bool NeedsLevelFile() { return LevelFileName.isEmpty(); }
 
+// The file of that name inside LevelsFolder(), or empty: a name that
+// climbs out of the folder ("..\x.bmp") names no file in it.
+QString FileInLevelsFolder(const QString& name) {
+  const QString root = QFileInfo(LevelsFolder()).canonicalFilePath();
+  const QString found = QFileInfo(vexa::qt::ResolvePath(name, LevelsFolder())).canonicalFilePath();
+  if (name.isEmpty() || root.isEmpty() || !found.startsWith(root + QLatin1Char('/')) || !QFileInfo(found).isFile())
+    return {};
+  return found;
+}
+
 constexpr qint64 kMaxLevelFileBytes = 16 << 20;
 
 }  // namespace
@@ -275,6 +285,16 @@ bool PopulateGrass(int placeTexture) {
   std::unique_ptr<kit3d::Mesh>& blade = BladeStore();
   if (!blade) blade = std::make_unique<kit3d::Mesh>(QStringLiteral("GrassMesh1"));
   if (!blade->Load(LevelsFolder() + QStringLiteral("grass1.x"))) return false;
+  // No blade picture loaded in this run (a level from an earlier one): the
+  // one the level names, as a picture of the levels folder, else the
+  // shipped flower; blades without a picture would stand as grey slabs.
+  if (!GrassBladeTexture) {
+    for (const QString& name : {FileNameOnly(LevelKeyValue(kGrass, QStringLiteral("#grasstexture="))),
+                                QStringLiteral("Flower1.dds")}) {
+      const QString path = FileInLevelsFolder(name);
+      if (!path.isEmpty() && (GrassBladeTexture = ReplaceTexture(path, QStringLiteral("grass")))) break;
+    }
+  }
   blade->SetTexture(GrassBladeTexture);
   blade->SetMaterial(0);
   blade->SetAlphaMode(true, 128, true, true);

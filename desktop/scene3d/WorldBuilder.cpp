@@ -107,6 +107,16 @@ bool SetLevelKey(const QString& marker, const QString& key, const QString& value
   return SqueezeAndSave();
 }
 
+QString LevelKeyValue(const QString& marker, const QString& key) {
+  const qsizetype section = LevelText.indexOf(marker);
+  if (section < 0) return {};
+  const qsizetype at = LevelText.indexOf(key, section + marker.size());
+  if (at < 0) return {};
+  const qsizetype from = at + key.size();
+  const qsizetype end = LevelText.indexOf(kLineEnd, from);
+  return LevelText.mid(from, end < 0 ? -1 : end - from);
+}
+
 QString LevelObjectText(const LevelObjectLine& o) {
   QString line = QLatin1Char('#') + o.meshName.left(std::max<qsizetype>(0, o.meshName.size() - 2)) +
                  QStringLiteral(" @ [") + Triple(o.position) + QStringLiteral("] , rot=[") + Triple(o.rotation) +

@@ -46,6 +46,10 @@ bool SaveLevel();
 // (false, nothing changed or written).
 bool SetLevelKey(const QString& marker, const QString& key, const QString& value);
 
+// The value of the key line `key` of the section `marker` (the first such
+// line after the marker), or empty when the text has none.
+QString LevelKeyValue(const QString& marker, const QString& key);
+
 // One placed object as its line describes it.
 struct LevelObjectLine {
   QString meshName;  // as the kit names it: "tree.x" is written "#tree"

@@ -214,6 +214,42 @@ TEST_F(LevelEditorTest, ObjectsTakeFreeSlotsAndUniqueIdsAndLeaveTheirLinesWhenDe
   EXPECT_EQ(LevelText.count(QStringLiteral(" id=%1\r\n").arg(next)), 1);
 }
 
+// Grass grown before any blade picture was loaded in this run (a level
+// from an earlier one) has the blade picture the level names, found in the
+// levels folder whatever folder the line gives; a name that leads out of
+// the folder gives no picture from outside it.
+TEST_F(LevelEditorTest, GrassOfALevelFromAnEarlierRunHasTheBladePictureTheLevelNames) {
+  Picture(Level(QStringLiteral("Heightmap1.bmp")), 16, 16, qRgb(0, 0, 0));
+  ASSERT_TRUE(SetLandscapeSize(8));
+  Write(Level(QStringLiteral("grass1.x")), "o g0\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  Picture(Level(QStringLiteral("p.bmp")), 1024, 1024, qRgb(255, 255, 255));
+  Picture(Level(QStringLiteral("blade.bmp")), 8, 16, qRgb(0, 200, 0));
+  Picture(docs_.path() + QStringLiteral("/outside.bmp"), 4, 4, qRgb(200, 0, 0));
+  auto& textures = kit3d::Textures::Shared();
+  const int place = textures.Load(Level(QStringLiteral("p.bmp")), QStringLiteral("grassplace"));
+  struct Case {
+    const char* line;
+    int width;  // of the blade picture taken, 0 for none
+  } const cases[] = {
+      {"C:\\Users\\me\\Documents\\blade.bmp", 8},
+      {"/home/me/blade.bmp", 8},
+      {"blade.bmp", 8},
+      {"C:/x\\..\\..\\..\\outside.bmp", 0},
+      {"missing.bmp", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    GrassBladeTexture = 0;
+    ASSERT_TRUE(SetLevelKey(QStringLiteral("//Grass"), QStringLiteral("#grasstexture="), QString::fromLatin1(c.line)));
+    ClearGrass();
+    ASSERT_TRUE(PopulateGrass(place));
+    const QImage* blade = textures.Image(GrassBladeTexture);
+    EXPECT_EQ(blade ? blade->width() : 0, c.width);
+    ASSERT_NE(GrassBladeMesh, nullptr);
+    EXPECT_EQ(GrassBladeMesh->Groups().front().texture, GrassBladeTexture);
+  }
+}
+
 TEST_F(LevelEditorTest, LevelPicturesAreCheckedForFolderTypeAndSize) {
   vexa::qt::DialogRecorder dialogs;
   Picture(Level(QStringLiteral("ok.bmp")), 256, 512, qRgb(1, 2, 3));
