@@ -160,35 +160,47 @@ bool ReadTriple(const QString& text, EngineVector& v) {
 }  // namespace
 
 bool ReadLevelObjectLine(const QString& line, QString& name, LevelObjectLine& o) {
+  // What follows the name. The name itself is taken up to one of the first
+  // few " @ [" of the line, not matched by the expression: a hostile line
+  // of a million " @ [" would make the matcher try every one against the
+  // rest of the line, which takes hours.
   static const QRegularExpression form(QStringLiteral(
-      "^#(.*) @ \\[([^\\]]*)\\] , rot=\\[([^\\]]*)\\] , scl=\\[([^\\]]*)\\] "
+      "\\[([^\\]]*)\\] , rot=\\[([^\\]]*)\\] , scl=\\[([^\\]]*)\\] "
       "(actor=\\[true(?:,frames=(-?\\d{1,9})-(-?\\d{1,9}),speed=([^\\]]*))?\\] )?"
       "(water=\\[true(?:,alpha=([^\\]]*))?\\])? alpha=\\[(true|false)\\] invisible=\\[(true|false)\\] "
       "id=([1-9]\\d{0,5})$"));
-  const QRegularExpressionMatch m = form.match(line);
-  if (!m.hasMatch()) return false;
-  LevelObjectLine read;
-  if (!ReadTriple(m.captured(2), read.position) || !ReadTriple(m.captured(3), read.rotation) ||
-      !ReadTriple(m.captured(4), read.scale))
-    return false;
-  read.actor = m.capturedLength(5) > 0;
-  if (m.capturedLength(6) > 0) {
-    bool ok = false;
-    const double speed = m.captured(8).toDouble(&ok);
-    if (!ok || !std::isfinite(speed) || std::fabs(speed) > double(std::numeric_limits<float>::max())) return false;
-    read.animated = true;
-    read.firstFrame = m.captured(6).toInt();
-    read.lastFrame = m.captured(7).toInt();
-    read.speed = float(speed);
+  if (!line.startsWith(QLatin1Char('#'))) return false;
+  const QString at = QStringLiteral(" @ [");
+  qsizetype split = 0;
+  for (int tries = 0; tries < 4; ++tries) {
+    split = line.indexOf(at, split + 1);
+    if (split < 0) return false;
+    const QRegularExpressionMatch m = form.match(line, split + at.size() - 1, QRegularExpression::NormalMatch,
+                                                 QRegularExpression::AnchorAtOffsetMatchOption);
+    LevelObjectLine read;
+    if (!m.hasMatch() || !ReadTriple(m.captured(1), read.position) || !ReadTriple(m.captured(2), read.rotation) ||
+        !ReadTriple(m.captured(3), read.scale))
+      continue;
+    read.actor = m.capturedLength(4) > 0;
+    if (m.capturedLength(5) > 0) {
+      bool ok = false;
+      const double speed = m.captured(7).toDouble(&ok);
+      if (!ok || !std::isfinite(speed) || std::fabs(speed) > double(std::numeric_limits<float>::max())) return false;
+      read.animated = true;
+      read.firstFrame = m.captured(5).toInt();
+      read.lastFrame = m.captured(6).toInt();
+      read.speed = float(speed);
+    }
+    read.water = m.capturedLength(8) > 0;
+    read.waterAlpha = m.captured(9);
+    read.alpha = m.captured(10) == QLatin1String("true");
+    read.invisible = m.captured(11) == QLatin1String("true");
+    read.id = m.captured(12).toInt();
+    name = line.mid(1, split - 1);
+    o = read;
+    return true;
   }
-  read.water = m.capturedLength(9) > 0;
-  read.waterAlpha = m.captured(10);
-  read.alpha = m.captured(11) == QLatin1String("true");
-  read.invisible = m.captured(12) == QLatin1String("true");
-  read.id = m.captured(13).toInt();
-  name = m.captured(1);
-  o = read;
-  return true;
+  return false;
 }
 
 QList<std::pair<QString, LevelObjectLine>> LevelObjectLines() {

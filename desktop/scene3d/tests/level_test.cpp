@@ -192,6 +192,26 @@ TEST(ReadLevelObjectLine, ReadsBackWhatWasWritten) {
   }
 }
 
+// Hostile lines are refused at once: a line of a million " @ [" (which a
+// matcher that tried each against the rest would take hours over) and a
+// name holding " @ [" itself, which reads back all the same.
+TEST(ReadLevelObjectLine, AHostileLineIsRefusedAtOnce) {
+  QString name;
+  LevelObjectLine read;
+  QString hostile = QStringLiteral("#");
+  for (int i = 0; i < 1000000; ++i) hostile += QStringLiteral(" @ [1");
+  EXPECT_FALSE(ReadLevelObjectLine(hostile, name, read));
+  LevelText = hostile + QStringLiteral("\r\n") + hostile;
+  EXPECT_TRUE(LevelObjectLines().isEmpty());
+  LevelText.clear();
+  LevelObjectLine odd;
+  odd.meshName = QStringLiteral("a @ [b.x");
+  odd.id = 3;
+  ASSERT_TRUE(ReadLevelObjectLine(LevelObjectText(odd), name, read));
+  EXPECT_EQ(name, QStringLiteral("a @ [b"));
+  EXPECT_EQ(read.id, 3);
+}
+
 TEST_F(LevelTest, AParticleSystemIsInsertedAfterItsMarkerWithAUnitScaleFirst) {
   LevelObjectLine tree;
   tree.meshName = QStringLiteral("tree.x");
