@@ -14,6 +14,7 @@
 #include "qt/basicrnd.h"
 #include "qt/forms.h"
 #include "scene3d/ClassCamera.h"
+#include "scene3d/Character3DSettings.h"
 #include "scene3d/ClassInput.h"
 #include "scene3d/FigureProfiles.h"
 #include "scene3d/LevelEditor.h"
@@ -247,6 +248,9 @@ bool CreateCompanionScene() {
   GirlSweaterOn = GirlJeansOn = GirlSneakersOn = true;
   BoyJeansOn = BoyTShirtOn = BoySneakersOn = true;
   CompanionMaterials3D().SetOpacity(BoyJeansHiddenMaterial, 0);
+  // Then the look the user gave them last time, kept in the character
+  // settings file.
+  RestoreCharacter3DSettings();
 
   if (BackdropMesh) {
     BackdropMesh->SetTexture(Texture(QStringLiteral("Backdrop/Sky1.jpg")));

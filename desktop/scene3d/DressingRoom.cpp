@@ -8,6 +8,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "scene3d/ClothingRecolour.h"
@@ -166,24 +168,17 @@ void DressingRoom::ColorButton_Click(int button) {
 
 void DressingRoom::Clothing_Click(QCheckBox* box) {
   if (DressingRoomUpdating) return;
-  const bool on = box->isChecked();
-  if (box == CheckJeans) GirlJeansOn = on;
-  else if (box == CheckSneakers) GirlSneakersOn = on;
-  else if (box == CheckSweater) {
-    GirlSweaterOn = on;
-    // The sweater fits the breast size it is put on over.
-    if (on) Morph(GirlSweaterActor, "GirlSweaterMorph1", float(GirlBreastSize) / 100);
-  } else if (box == CheckTShirt) GirlTShirtOn = on;
-  else if (box == CheckSkirt) GirlSkirtOn = on;
-  else if (box == CheckRing) GirlRingOn = on;
-  else if (box == CheckDress) GirlDressOn = on;
-  else if (box == CheckHorns) GirlHornsOn = on;
+  const std::pair<QCheckBox*, GirlSwitch> boxes[] = {
+      {CheckJeans, GirlSwitch::Jeans}, {CheckSneakers, GirlSwitch::Sneakers}, {CheckSweater, GirlSwitch::Sweater},
+      {CheckTShirt, GirlSwitch::TShirt}, {CheckSkirt, GirlSwitch::Skirt},      {CheckRing, GirlSwitch::Ring},
+      {CheckDress, GirlSwitch::Dress},   {CheckHorns, GirlSwitch::Horns}};
+  for (const auto& [b, piece] : boxes)
+    if (b == box) SetGirlSwitch(piece, box->isChecked());
 }
 
 void DressingRoom::Hair_Click(int type) {
   if (DressingRoomUpdating) return;
-  GirlHairType = short(type);
-  SetGirlHairColor(GirlHairColor);
+  ChooseGirlHairType(short(type));
   DressingRoomUpdating = true;
   int n = 1;
   for (QCheckBox* c : {CheckLongHair, CheckBobbed, CheckCurlyHair})
@@ -191,8 +186,45 @@ void DressingRoom::Hair_Click(int type) {
   DressingRoomUpdating = false;
 }
 
-void DressingRoom::Slider_Scroll(int slider) {
-  const int value = Slider[size_t(slider)]->value();
+void DressingRoom::Slider_Scroll(int slider) { SetGirlSlider(slider, Slider[size_t(slider)]->value()); }
+
+void SetGirlSwitch(GirlSwitch piece, bool on) {
+  switch (piece) {
+    case GirlSwitch::Jeans:
+      GirlJeansOn = on;
+      break;
+    case GirlSwitch::Sneakers:
+      GirlSneakersOn = on;
+      break;
+    case GirlSwitch::Sweater:
+      GirlSweaterOn = on;
+      // The sweater fits the breast size it is put on over.
+      if (on) Morph(GirlSweaterActor, "GirlSweaterMorph1", float(GirlBreastSize) / 100);
+      break;
+    case GirlSwitch::TShirt:
+      GirlTShirtOn = on;
+      break;
+    case GirlSwitch::Skirt:
+      GirlSkirtOn = on;
+      break;
+    case GirlSwitch::Ring:
+      GirlRingOn = on;
+      break;
+    case GirlSwitch::Dress:
+      GirlDressOn = on;
+      break;
+    case GirlSwitch::Horns:
+      GirlHornsOn = on;
+      break;
+  }
+}
+
+void ChooseGirlHairType(short type) {
+  GirlHairType = type;
+  SetGirlHairColor(GirlHairColor);
+}
+
+void SetGirlSlider(int slider, int value) {
   const float w = float(value) / 100;
   switch (slider) {
     case 1:

@@ -14,6 +14,19 @@
 
 #include <array>
 
+// What the room's controls do to her figure, as free procedures: the room
+// calls them from its handlers, and the character settings file puts a kept
+// look back through them when the scene makes the figures.
+// A slider's effect (1 to 10, as the room numbers them) at `value` (0 to
+// 100); the hue slider 6 is not one of them (RecolorSkirt).
+void SetGirlSlider(int slider, int value);
+// A clothing switch put on or off.
+enum class GirlSwitch { Jeans, Sneakers, Sweater, TShirt, Skirt, Ring, Dress, Horns };
+void SetGirlSwitch(GirlSwitch piece, bool on);
+// A hair type chosen (1 long, 2 bobbed, 3 curly): the current hair colour
+// is built again for it.
+void ChooseGirlHairType(short type);
+
 class DressingRoom : public QWidget {
   Q_OBJECT
  public:

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "qt/forms.h"
 #include "scene3d/FigureProfiles.h"
 #include "scene3d/Scene3DState.h"
@@ -13,7 +15,9 @@
 
 DressingRoomUser::DressingRoomUser() {
   setObjectName(QStringLiteral("DressingRoomUser"));
-  setWindowTitle(QString());
+  // No caption: an empty title would be shown by the desktop as the
+  // program's name, a blank one shows nothing (as the companion's room).
+  setWindowTitle(QStringLiteral(" "));
   setWindowFlags(Qt::Window);
   setAttribute(Qt::WA_DeleteOnClose);  // closing unloads it
   resize(vexa::qt::TwipsToPixelsX(7860), vexa::qt::TwipsToPixelsY(7785));
@@ -76,19 +80,34 @@ void DressingRoomUser::Form_Load() {
 }
 
 void DressingRoomUser::Clothing_Click(QCheckBox* box) {
-  const bool on = box->isChecked();
-  if (box == CheckJeans) {
-    BoyJeansOn = on;
-    // The part of the figure the jeans cover is hidden while they are worn.
-    if (BoyJeansHiddenMaterial > 0) kit3d::Materials::Shared().SetOpacity(BoyJeansHiddenMaterial, on ? 0.0f : 1.0f);
-  } else if (box == CheckJacket) {
-    BoyJacketOn = on;
-  } else if (box == CheckTShirt) {
-    BoyTShirtOn = on;
-  } else if (box == CheckSneakers) {
-    BoySneakersOn = on;
-  } else if (box == CheckShoes) {
-    BoyShoesOn = on;
+  const std::pair<QCheckBox*, BoySwitch> boxes[] = {{CheckJeans, BoySwitch::Jeans},
+                                                    {CheckJacket, BoySwitch::Jacket},
+                                                    {CheckTShirt, BoySwitch::TShirt},
+                                                    {CheckSneakers, BoySwitch::Sneakers},
+                                                    {CheckShoes, BoySwitch::Shoes}};
+  for (const auto& [b, piece] : boxes)
+    if (b == box) SetBoySwitch(piece, box->isChecked());
+}
+
+void SetBoySwitch(BoySwitch piece, bool on) {
+  switch (piece) {
+    case BoySwitch::Jeans:
+      BoyJeansOn = on;
+      // The part of the figure the jeans cover is hidden while they are worn.
+      if (BoyJeansHiddenMaterial > 0) kit3d::Materials::Shared().SetOpacity(BoyJeansHiddenMaterial, on ? 0.0f : 1.0f);
+      break;
+    case BoySwitch::Jacket:
+      BoyJacketOn = on;
+      break;
+    case BoySwitch::TShirt:
+      BoyTShirtOn = on;
+      break;
+    case BoySwitch::Sneakers:
+      BoySneakersOn = on;
+      break;
+    case BoySwitch::Shoes:
+      BoyShoesOn = on;
+      break;
   }
 }
 

@@ -8,6 +8,12 @@
 #include <QRadioButton>
 #include <QWidget>
 
+// What the room's switches do to the user figure, as a free procedure: the
+// room's handler calls it, and so does the character settings file when it
+// puts a kept look back.
+enum class BoySwitch { Jeans, Jacket, TShirt, Sneakers, Shoes };
+void SetBoySwitch(BoySwitch piece, bool on);
+
 class DressingRoomUser : public QWidget {
   Q_OBJECT
  public:

@@ -161,6 +161,10 @@ TEST_F(DressingTest, TheRoomsReopenWithTheirListsAndOnlyTheKeptSliderValues) {
 
   ShowDressingRoomUser();
   DressingRoomUser& boy = vexa::qt::Form<DressingRoomUser>();
+  // Neither room has a caption; an empty title would show the program's
+  // name in its place.
+  EXPECT_EQ(room.windowTitle(), QStringLiteral(" "));
+  EXPECT_EQ(boy.windowTitle(), QStringLiteral(" "));
   ASSERT_EQ(boy.List1->count(), 1);
   EXPECT_EQ(boy.List1->item(0)->text(), QStringLiteral("Tom"));
   EXPECT_EQ(boy.List2->count(), 4);

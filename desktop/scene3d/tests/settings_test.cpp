@@ -1,15 +1,27 @@
-// The character settings file as the settings save writes it.
+// The character settings file as the settings save writes it, and the look
+// it keeps put back on the figures of a fresh scene.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <memory>
+
+#include <sys/stat.h>
+
 #include "base/textfile.h"
+#include "head3d/Objects3D.h"
 #include "qt/dialogs.h"
+#include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/Character3DSettings.h"
+#include "scene3d/ClothingRecolour.h"
+#include "scene3d/CompanionScene.h"
+#include "scene3d/DressingRoom.h"
+#include "scene3d/DressingRoomUser.h"
 #include "scene3d/Scene3DState.h"
 #include "shell/SaveSettings.h"
 #include "shell/SettingsFile.h"
@@ -139,6 +151,305 @@ TEST_F(CharacterSettings, TheProgramSettingsAreSavedEvenWhenTheFiguresCannotBe) 
   SaveSettings();  // a good save again, for whatever saves next
   Companion3DActive = false;
   AppPath = savedApp;
+}
+
+// Everything a fresh program starts the figures' look from, and the
+// textures and materials that belonged to the scene that is gone.
+void ForgetTheLook() {
+  GirlHairType = BoyHairStyle = 0;
+  for (QString* t : {&GirlHairColor, &BoyHairColor, &BoyHairStyleName, &GirlTextureName, &BoyTextureName,
+                     &BoyEyeTextureName, &GirlBraColor, &GirlPantiesColor, &GirlToeColor, &GirlFingerColor,
+                     &GirlNecklaceColor, &GirlBeadsColor, &ClothingPartName})
+    t->clear();
+  GirlBraAlpha = GirlPantiesAlpha = GirlSkirtHue = GirlSkirtAlpha = GirlBreastSize = 0;
+  for (bool* b : {&GirlJeansOn, &GirlSneakersOn, &GirlSweaterOn, &GirlTShirtOn, &GirlSkirtOn, &GirlRingOn,
+                  &GirlHornsOn, &GirlDressOn, &BoyJeansOn, &BoyJacketOn, &BoyTShirtOn, &BoySneakersOn, &BoyShoesOn})
+    *b = false;
+  GirlBraOn = true;
+  for (int* id : {&GirlBraTexture, &GirlPantiesTexture, &GirlFingerNailsTexture, &GirlToeNailsTexture,
+                  &GirlStringTexture, &GirlBeadsTexture, &GirlSkirtTexture, &GirlFaceTexture, &GirlBodyTexture,
+                  &BoyBodyTexture, &BoyIrisTexture, &GirlHairTexture, &GirlHairColorTexture, &GirlHairAlphaTexture,
+                  &BoyHairTexture, &BoyHairColorTexture, &BoyHairAlphaTexture, &GirlBraMaterial, &GirlPantiesMaterial,
+                  &GirlSkirtMaterial, &BoyJeansHiddenMaterial})
+    *id = 0;
+}
+
+// The companion scene made from the shipped figures, as the program starts
+// it: the media are the shipped ones, the data folder (where the swatches
+// are written) and the documents folder are the test's own.
+class CharacterRestore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(app_.isValid() && docs_.isValid());
+    savedApp_ = AppPath;
+    savedDocs_ = MyDocumentsPath;
+    savedFolder_ = kit3d::SearchFolder();
+    AppPath = app_.path() + QStringLiteral("/");
+    MyDocumentsPath = docs_.path();
+    ASSERT_TRUE(QDir(docs_.path()).mkpath(QStringLiteral("Vexa4Pro/3DMedia/Data")));
+    // The shipped media by links, beside which the swatches are written.
+    const QString shipped = QStringLiteral(VEXA_DATA_DIR "/3DMedia");
+    ASSERT_TRUE(QDir(app_.path()).mkpath(QStringLiteral("3DMedia/Data")));
+    ASSERT_TRUE(QFile::link(shipped + QStringLiteral("/Textures"), app_.path() + QStringLiteral("/3DMedia/Textures")));
+    QDirIterator it(shipped + QStringLiteral("/Data"), QDir::AllEntries | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+      it.next();
+      ASSERT_TRUE(QFile::link(it.filePath(), app_.path() + QStringLiteral("/3DMedia/Data/") + it.fileName()));
+    }
+    kit3d::SetDebugFile(Debug());
+    MakeScene();
+  }
+  void TearDown() override {
+    for (QWidget* w : vexa::qt::FormRegistry::Loaded()) vexa::qt::FormRegistry::Unload(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    kit3d::SetDebugFile(QString());
+    ForgetCompanionScene();
+    Engine3D = nullptr;
+    Scene3D = nullptr;
+    CompanionViewport = nullptr;
+    ForgetTheLook();
+    AppPath = savedApp_;
+    MyDocumentsPath = savedDocs_;
+    kit3d::SetSearchFolder(savedFolder_);
+  }
+  // A fresh program's scene: what the last one left in memory is gone.
+  void MakeScene() {
+    ForgetCompanionScene();
+    ForgetTheLook();
+    engine_ = std::make_unique<kit3d::Engine>();
+    scene_ = std::make_unique<kit3d::Scene>();
+    Engine3D = engine_.get();
+    Scene3D = scene_.get();
+    CompanionViewport = Engine3D->CreateViewport(nullptr, QStringLiteral("Vexa3DB"));
+    ASSERT_TRUE(CreateCompanionScene());
+    ASSERT_NE(GirlBodyActor, nullptr);
+  }
+  QString Debug() const { return docs_.path() + QStringLiteral("/debug.txt"); }
+  // The lines of the debug output about the settings file.
+  QStringList DebugLines() const {
+    const QStringList lines = ReadWholeText(Debug()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.filter(QStringLiteral("Character3D.dat"));
+  }
+  void WriteSettings(const std::string& bytes) {
+    ASSERT_TRUE(vexa::AtomicSave(AppFile(Character3DSettingsFile()).toStdString(), bytes));
+  }
+
+  QTemporaryDir app_, docs_;
+  QString savedApp_, savedDocs_, savedFolder_;
+  std::unique_ptr<kit3d::Engine> engine_;
+  std::unique_ptr<kit3d::Scene> scene_;
+};
+
+quint32 PixelOf(const kit3d::Mesh* m, int group) { return m ? Textures3D().Pixel(m->Texture(group), 0, 0) : 0; }
+
+// What the figures show beyond the file's own text: opacities, what the
+// drawn pieces wear, and the shape of the clothing that follows the body.
+QStringList Look() {
+  const auto opacity = [](int material) { return QString::number(CompanionMaterials3D().Get(material).opacity); };
+  const auto morph = [](const kit3d::Actor* a, const char* target) {
+    return QString::number(a->MorphWeight(QLatin1String(target)));
+  };
+  return {QStringLiteral("bra on %1, breast size %2").arg(GirlBraOn).arg(GirlBreastSize),
+          QStringLiteral("opacities %1 %2 %3 %4")
+              .arg(opacity(GirlBraMaterial), opacity(GirlPantiesMaterial), opacity(GirlSkirtMaterial),
+                   opacity(BoyJeansHiddenMaterial)),
+          QStringLiteral("morphs %1 %2 %3 %4 %5")
+              .arg(morph(GirlBraActor, "CharABra1Big"), morph(GirlSweaterActor, "GirlSweaterMorph1"),
+                   morph(GirlJeansActor, "GirlJeansMorph1"), morph(GirlSkirtActor, "GirlskirtMorph1"),
+                   morph(GirlBodyActor, "CharAPellaro")),
+          QStringLiteral("girl %1 %2 %3 %4 %5 %6 %7")
+              .arg(PixelOf(GirlBodyActor, GirlFaceGroup1))
+              .arg(PixelOf(GirlBodyActor, GirlBodyGroup))
+              .arg(PixelOf(GirlBraActor, 0))
+              .arg(PixelOf(GirlBodyActor, GirlToeNailsGroup))
+              .arg(PixelOf(GirlNecklaceActor, 1))
+              .arg(PixelOf(GirlSkirtActor, 0))
+              .arg(PixelOf(GirlCurlyHairActor, 0)),
+          QStringLiteral("boy %1 %2 %3")
+              .arg(PixelOf(UserCharActor, 0))
+              .arg(PixelOf(UserCharEyesActor, 0))
+              .arg(PixelOf(BoyLongHairActor, 0))};
+}
+
+TEST_F(CharacterRestore, WhatTheDressingRoomsChoseComesBackInTheNextProgram) {
+  // Nothing kept yet: the figures wear the scene's own first outfit.
+  const QString firstOutfit = Character3DSettingsText();
+  EXPECT_TRUE(DebugLines().isEmpty());
+
+  DressingRoom& girl = vexa::qt::Form<DressingRoom>();
+  girl.CheckCurlyHair->setChecked(true);
+  girl.List2->setCurrentRow(6);  // "Jade"
+  girl.List2_Click();
+  const std::pair<const char*, int> colours[] = {{"bra", 0x3366CC}, {"panties", 0x00FF00}, {"toes", 0xFF0000},
+                                                 {"fingers", 0x0000FF}, {"string", 0xFFFFFF}, {"beads", 0x808000}};
+  for (const auto& [part, colour] : colours) {
+    ClothingPartName = QLatin1String(part);
+    ApplyColorToPart(colour);
+  }
+  // Among them values a single-precision weight holds a hair below.
+  const std::pair<int, int> sliders[] = {{1, 53}, {2, 40}, {3, 59}, {4, 53}, {8, 25}, {9, 100}, {7, 30}};
+  for (const auto& [slider, value] : sliders) girl.Slider[size_t(slider)]->setValue(value);
+  girl.Slider[6]->setValue(35);
+  girl.Slider6_MouseUp();
+  girl.CheckJeans->setChecked(true);
+  girl.CheckJeans->setChecked(false);
+  for (QCheckBox* on : {girl.CheckRing, girl.CheckHorns, girl.CheckTShirt}) on->setChecked(true);
+  const QList<QListWidgetItem*> sunny = girl.List1->findItems(QStringLiteral("Sunny"), Qt::MatchExactly);
+  ASSERT_EQ(sunny.size(), 1);
+  girl.List1->setCurrentItem(sunny[0]);
+  girl.List1_Click();
+
+  DressingRoomUser& boy = vexa::qt::Form<DressingRoomUser>();
+  boy.OptionLong->click();
+  boy.List2->setCurrentRow(3);  // "Black"
+  boy.List2_Click();
+  const QList<QListWidgetItem*> tanned = boy.List1->findItems(QStringLiteral("Tanned"), Qt::MatchExactly);
+  ASSERT_EQ(tanned.size(), 1);
+  boy.List1->setCurrentItem(tanned[0]);
+  boy.List1_Click();
+  boy.CheckJacket->setChecked(true);
+  boy.CheckTShirt->setChecked(true);
+  boy.CheckTShirt->setChecked(false);
+  boy.CheckShoes->setChecked(true);
+
+  const QString dressed = Character3DSettingsText();
+  ASSERT_NE(dressed, firstOutfit);
+  for (const char* line : {"GirlHairType=3\r\n", "GirlHairColor=jade\r\n", "GirlBraColor=3368652\r\n",
+                           "GirlBraAlpha=53\r\n", "GirlPellaroMorph=53\r\n", "GirlBigBreastsMorph=59\r\n",
+                           "GirlTextureName=Sunny\r\n", "GirlJeansOn=False\r\n", "GirlSkirtHue=35\r\n",
+                           "BoyHairType=1\r\n", "BoyHairColor=black\r\n", "BoyTextureName=Tanned\r\n"})
+    EXPECT_TRUE(dressed.contains(QLatin1String(line))) << line;
+  const QStringList look = Look();
+  ASSERT_TRUE(SaveCharacter3DSettings());
+  for (QWidget* w : vexa::qt::FormRegistry::Loaded()) vexa::qt::FormRegistry::Unload(w);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  // The next program: the same look, and the same text saved again.
+  MakeScene();
+  EXPECT_EQ(Character3DSettingsText().toStdString(), dressed.toStdString());
+  EXPECT_EQ(Look().join('\n').toStdString(), look.join('\n').toStdString());
+  EXPECT_TRUE(DebugLines().isEmpty()) << DebugLines().join('\n').toStdString();
+  // Her room shows the sliders it keeps; its boxes start unticked.
+  DressingRoom& again = vexa::qt::Form<DressingRoom>();
+  EXPECT_EQ(again.Slider[1]->value(), 53);
+  EXPECT_EQ(again.Slider[2]->value(), 40);
+  EXPECT_EQ(again.Slider[3]->value(), 59);
+  EXPECT_FALSE(again.CheckRing->isChecked() || again.CheckCurlyHair->isChecked());
+  EXPECT_EQ(Character3DSettingsText().toStdString(), dressed.toStdString());  // opening it changed nothing
+}
+
+TEST_F(CharacterRestore, EachRefusedValueKeepsItsDefaultAndTheRestApply) {
+  const QStringList firstLook = Look();
+  struct Row {
+    std::string line;
+    const char* refused;  // the setting refused, or null: the line applies (or is ignored)
+  } const rows[] = {
+      {"GirlBraAlpha=NaN", "GirlBraAlpha"},
+      {"GirlPantiesAlpha=1e38", "GirlPantiesAlpha"},
+      {"GirlPellaroMorph=-1", "GirlPellaroMorph"},
+      {"GirlBigButtMorph=101", "GirlBigButtMorph"},
+      {"GirlSkirtHue=12.5", "GirlSkirtHue"},
+      {"GirlSkirtAlpha= 40", "GirlSkirtAlpha"},
+      {"GirlHairType=4", "GirlHairType"},
+      {"GirlHairColor=purple", "GirlHairColor"},
+      {"GirlBraColor=-5", "GirlBraColor"},
+      {"GirlToeColor=16777216", "GirlToeColor"},
+      {"GirlFingerColor=99999999999999999999", "GirlFingerColor"},
+      {"GirlTextureName=../Girls/Sunny", "GirlTextureName"},
+      {"BoyTextureName=" + std::string(5000, 'T'), "BoyTextureName"},
+      {"BoyEyeTextureName=/etc/passwd", "BoyEyeTextureName"},
+      {"BoyHairColor=jade", "BoyHairColor"},
+      {"GirlJeansOn=yes", "GirlJeansOn"},
+      {"BoyShoesOn=1", "BoyShoesOn"},
+      {"Unknown=1", nullptr},
+      {"no equals sign at all", nullptr},
+      {"GirlBigBreastsMorph=70", nullptr},
+      {"girlelfearsmorph=30", nullptr},  // keys in any case
+      {"GirlBeadsColor=255", nullptr},
+      {"GirlHorns1On=True", nullptr},
+      {"GirlHorns1On=False", nullptr},  // the first of a key counts
+      {"GirlSweaterOn=True", nullptr},
+      {"BoyHairType=3", nullptr},
+      {"BoyJacketOn=True", nullptr},
+  };
+  std::string file;
+  QStringList refused;
+  for (const Row& row : rows) {
+    file += row.line + "\n";  // LF only, as an editor elsewhere may save it
+    if (row.refused) refused << QLatin1String(row.refused);
+  }
+  WriteSettings(file);
+  ASSERT_TRUE(RestoreCharacter3DSettings());
+
+  // One line of debug output names the refused values.
+  const QStringList debug = DebugLines();
+  ASSERT_EQ(debug.size(), 1);
+  for (const QString& key : refused) EXPECT_TRUE(debug[0].contains(key)) << key.toStdString();
+  EXPECT_TRUE(debug[0].contains(QStringLiteral("1 lines without")));
+  EXPECT_FALSE(debug[0].contains(QStringLiteral("Unknown")));
+  // The refused ones are as the scene made them.
+  EXPECT_EQ(GirlBraAlpha, 100);
+  EXPECT_EQ(GirlPantiesAlpha, 100);
+  EXPECT_EQ(GirlSkirtHue, 0);
+  EXPECT_EQ(GirlHairType, 1);
+  EXPECT_EQ(GirlHairColor, QStringLiteral("brown"));
+  EXPECT_TRUE(GirlBraColor.isEmpty() && GirlToeColor.isEmpty() && GirlFingerColor.isEmpty());
+  EXPECT_EQ(GirlTextureName, QStringLiteral("Vexa"));
+  EXPECT_EQ(BoyTextureName, QStringLiteral("User"));
+  EXPECT_EQ(BoyEyeTextureName, QStringLiteral("Brown"));
+  EXPECT_EQ(BoyHairColor, QStringLiteral("brown"));
+  EXPECT_TRUE(GirlJeansOn);
+  EXPECT_FLOAT_EQ(GirlBodyActor->MorphWeight(QStringLiteral("CharAPellaro")), 0);
+  EXPECT_FLOAT_EQ(GirlBodyActor->MorphWeight(QStringLiteral("CharABigButt")), 0);
+  EXPECT_EQ(Look()[3].section(' ', 1, 2), firstLook[3].section(' ', 1, 2));  // her profile's pictures
+  EXPECT_EQ(Look()[4].section(' ', 1, 2), firstLook[4].section(' ', 1, 2));  // his
+  // The good ones apply.
+  EXPECT_EQ(GirlBreastSize, 70);
+  EXPECT_FLOAT_EQ(GirlSweaterActor->MorphWeight(QStringLiteral("GirlSweaterMorph1")), 0.7f);
+  EXPECT_FLOAT_EQ(GirlBodyActor->MorphWeight(QStringLiteral("CharAElfEars")), 0.3f);
+  EXPECT_EQ(GirlBeadsColor, QStringLiteral("255"));
+  EXPECT_EQ(PixelOf(GirlNecklaceActor, 1), 0xFFFF0000u);
+  EXPECT_TRUE(GirlHornsOn && GirlSweaterOn);
+  EXPECT_EQ(BoyHairStyle, 3);
+  EXPECT_EQ(BoyHairStyleName, QStringLiteral("curly"));  // the hair was built for the style
+  // His switches have lines only while on, after his iris line: with that
+  // line there (its value refused or not), a switch without a line was off.
+  EXPECT_TRUE(BoyJacketOn);
+  EXPECT_FALSE(BoyJeansOn || BoyTShirtOn || BoySneakersOn);
+  EXPECT_FLOAT_EQ(CompanionMaterials3D().Get(BoyJeansHiddenMaterial).opacity, 1);  // his legs show again
+
+  // CR line ends; a file cut short above his iris line says nothing of
+  // the switches it has no line for.
+  ASSERT_TRUE(
+      ApplyCharacter3DSettingsText(QStringLiteral("GirlMarriageRing1On=True\rBoyShoesOn=True\r")).refused.isEmpty());
+  EXPECT_TRUE(GirlRingOn);
+  EXPECT_TRUE(BoyShoesOn && BoyJacketOn);
+  ASSERT_TRUE(ApplyCharacter3DSettingsText(QStringLiteral("BoyEyeTextureName=Blue\r\n")).refused.isEmpty());
+  EXPECT_EQ(BoyEyeTextureName, QStringLiteral("Blue"));
+  EXPECT_FALSE(BoyShoesOn || BoyJacketOn);
+}
+
+TEST_F(CharacterRestore, AFileThatIsNoSettingsFileIsNotRead) {
+  const QString firstOutfit = Character3DSettingsText();
+  const QString file = AppFile(Character3DSettingsFile());
+  // Good lines, but far too large for the file.
+  WriteSettings("GirlHorns1On=True\r\n" + std::string(size_t(70) << 10, 'x') + "\r\n");
+  EXPECT_FALSE(RestoreCharacter3DSettings());
+  ASSERT_TRUE(QFile::remove(file));
+  // A pipe would never end: refused at once, not waited on.
+  ASSERT_EQ(::mkfifo(file.toLocal8Bit().constData(), 0600), 0);
+  EXPECT_FALSE(RestoreCharacter3DSettings());
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QDir().mkdir(file));
+  EXPECT_FALSE(RestoreCharacter3DSettings());
+  ASSERT_TRUE(QDir().rmdir(file));
+  EXPECT_FALSE(RestoreCharacter3DSettings());  // no file: nothing to tell
+  EXPECT_EQ(Character3DSettingsText(), firstOutfit);
+  const QStringList debug = DebugLines();
+  ASSERT_EQ(debug.size(), 3) << debug.join('\n').toStdString();
+  EXPECT_TRUE(debug[0].endsWith(QStringLiteral("Character3D.dat not read: it is larger than 64 KiB")));
+  EXPECT_TRUE(debug[1].endsWith(QStringLiteral("not a plain file")));
+  EXPECT_TRUE(debug[2].endsWith(QStringLiteral("not a plain file")));
 }
 
 }  // namespace
