@@ -300,6 +300,11 @@ LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window
   if (window_) window_->installEventFilter(this);
   PrepareLevelsFolder();
   FillObjectFiles();
+  // The boxes show the level's numbers (a level from an earlier run has
+  // its own).
+  Text5->setText(LevelNumber(LandscapeScale));
+  Text6->setText(LevelNumber(LandscapeHeight));
+  Text11->setText(QString::number(GrassCount));
   // The objects already placed (by an earlier window, or from the level's
   // file) are listed as they were added.
   for (int s : LevelObjectCollection)

@@ -105,6 +105,26 @@ constexpr int kMaxGrassCopies = 1024 * 1024 + 4;
 
 bool NeedsLevelFile() { return LevelFileName.isEmpty(); }
 
+// The level's own ground and grass numbers, so that the next change of the
+// ground or the grass goes on from them and not from the program's
+// defaults (a size button would otherwise rebuild the ground of a level
+// scaled 4 at the scale 1 while its file still says 4). Only what the
+// panel could have set is taken.
+void TakeLevelNumbers() {
+  const auto number = [](const QString& text, double& v) {
+    bool ok = false;
+    v = text.toDouble(&ok);
+    return ok && std::isfinite(v) && std::fabs(v) < 2147483648.0;
+  };
+  double v = 0;
+  if (number(LevelKeyValue(kLandscape, QStringLiteral("#landscapescale=")), v)) LandscapeScale = float(v);
+  if (number(LevelKeyValue(kLandscape, QStringLiteral("#landscapeheight=")), v)) LandscapeHeight = float(v);
+  if (number(LevelKeyValue(kLandscape, QStringLiteral("#landscapesize=")), v) && (v == 8 || v == 16 || v == 32))
+    LandscapeSize = int(v);
+  if (number(LevelKeyValue(kGrass, QStringLiteral("#grasscount=")), v) && v >= 0 && v == std::floor(v))
+    GrassCount = int(v);
+}
+
 // The file of that name inside LevelsFolder(), or empty: a name that
 // climbs out of the folder ("..\x.bmp") names no file in it.
 QString FileInLevelsFolder(const QString& name) {
@@ -201,6 +221,7 @@ void PrepareLevelsFolder() {
     if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
     LevelText = text;
     RestoreLevelObjects();
+    TakeLevelNumbers();
   } else if (LevelText.isEmpty()) {
     LevelText = QString::fromLatin1(kDefaultLevelText);
     SaveLevel();

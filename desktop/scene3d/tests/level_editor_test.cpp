@@ -703,6 +703,42 @@ TEST_F(LevelEditorTest, ALevelFromAnEarlierRunPlacesTheObjectsOfItsLines) {
   EXPECT_EQ(again.List2->count(), 4);
 }
 
+// A level from an earlier run goes on from its own ground and grass
+// numbers, shown in the panel's boxes; numbers the panel could not have
+// set leave the program's own.
+TEST_F(LevelEditorTest, ALevelFromAnEarlierRunGoesOnFromItsOwnNumbers) {
+  struct Case {
+    const char *scale, *height, *size, *count;
+    float wantScale, wantHeight;
+    int wantSize, wantCount;
+  } const cases[] = {
+      {"4", "3", "16", "1234", 4, 3, 16, 1234},
+      {"nan", "1e39", "7", "-5", 1, 1, 0, 5000},
+      {"abc", "", "32.5", "2.5", 1, 1, 0, 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    LandscapeScale = LandscapeHeight = 1;
+    LandscapeSize = 0;
+    GrassCount = 5000;
+    LevelFileName = QStringLiteral("Default.lvl");
+    LevelText = QString::fromLatin1(kLevel);
+    ASSERT_TRUE(SetLevelKey(QStringLiteral("//Landscape"), QStringLiteral("#landscapescale="), QString::fromLatin1(c.scale)));
+    ASSERT_TRUE(SetLevelKey(QStringLiteral("//Landscape"), QStringLiteral("#landscapeheight="), QString::fromLatin1(c.height)));
+    ASSERT_TRUE(SetLevelKey(QStringLiteral("//Landscape"), QStringLiteral("#landscapesize="), QString::fromLatin1(c.size)));
+    ASSERT_TRUE(SetLevelKey(QStringLiteral("//Grass"), QStringLiteral("#grasscount="), QString::fromLatin1(c.count)));
+    LevelFileName.clear();
+    LevelText.clear();
+    LevelEditorPanel panel;
+    EXPECT_EQ(LandscapeScale, c.wantScale);
+    EXPECT_EQ(LandscapeHeight, c.wantHeight);
+    EXPECT_EQ(LandscapeSize, c.wantSize);
+    EXPECT_EQ(GrassCount, c.wantCount);
+    EXPECT_EQ(panel.Text5->text(), LevelNumber(c.wantScale));
+    EXPECT_EQ(panel.Text11->text(), QString::number(c.wantCount));
+  }
+}
+
 // What is no level file of a level's size is not read: the default level
 // is started instead, and the program does not wait on it.
 TEST_F(LevelEditorTest, ALevelFileThatIsNoPlainTextOfALevelsSizeIsNotRead) {
