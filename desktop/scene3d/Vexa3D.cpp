@@ -11,11 +11,13 @@
 #include "head3d/Objects3D.h"
 #include "qt/basicrnd.h"
 #include "qt/forms.h"
+#include "scene3d/Character3DSettings.h"
 #include "scene3d/CompanionScene.h"
 #include "scene3d/DressingRoomUser.h"
 #include "scene3d/LevelEditorPanel.h"
 #include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
+#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 using vexa::qt::TwipsToPixelsX;
@@ -88,6 +90,10 @@ void Vexa3D::childEvent(QChildEvent* event) {
 void Vexa3D::hideEvent(QHideEvent*) {
   MainTimer.SetEnabled(false);
   CharAActivityTimer.SetEnabled(false);
+  // The program's exit keeps the figures' look only while this window is
+  // open: a window closed before the exit keeps it now. (No documents
+  // folder known: there is no place of the user's to keep it.)
+  if (Companion3DActive && !MyDocumentsPath.isEmpty()) SaveCharacter3DSettings();
   Companion3DActive = false;
 }
 

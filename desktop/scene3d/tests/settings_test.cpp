@@ -23,6 +23,7 @@
 #include "scene3d/DressingRoom.h"
 #include "scene3d/DressingRoomUser.h"
 #include "scene3d/Scene3DState.h"
+#include "scene3d/Vexa3D.h"
 #include "shell/SaveSettings.h"
 #include "shell/SettingsFile.h"
 #include "shell/shellhelpers.h"
@@ -450,6 +451,21 @@ TEST_F(CharacterRestore, AFileThatIsNoSettingsFileIsNotRead) {
   EXPECT_TRUE(debug[0].endsWith(QStringLiteral("Character3D.dat not read: it is larger than 64 KiB")));
   EXPECT_TRUE(debug[1].endsWith(QStringLiteral("not a plain file")));
   EXPECT_TRUE(debug[2].endsWith(QStringLiteral("not a plain file")));
+}
+
+TEST_F(CharacterRestore, ALookKeptWhenTheCompanionWindowClosesBeforeTheExit) {
+  Vexa3D& window = vexa::qt::Form<Vexa3D>();
+  window.show();
+  ASSERT_TRUE(Companion3DActive);
+  SetGirlSwitch(GirlSwitch::Horns, true);
+  window.close();  // the exit that follows saves no character settings
+  EXPECT_FALSE(Companion3DActive);
+  bool ok = false;
+  EXPECT_EQ(ReadWholeText(Character3DSettingsFile(), &ok).toStdString(),
+            (Character3DSettingsText() + QStringLiteral("\r\n")).toStdString());
+  ASSERT_TRUE(ok);
+  MakeScene();
+  EXPECT_TRUE(GirlHornsOn);
 }
 
 }  // namespace
