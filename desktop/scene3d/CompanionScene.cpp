@@ -264,6 +264,7 @@ bool CreateCompanionScene() {
   }
   MakeDefaultGround();
   SnapActorsToLandscape();
+  RestoreLevelScene();  // the ground, sky and grass of the level left last time
 
   Text2D().CreateFont(QStringLiteral("outmessage"), QStringLiteral("Liberation Sans"), 16, true, false, false);
   Text2D().CreateFont(QStringLiteral("inmessage"), QStringLiteral("Liberation Sans"), 14, false, false, true);

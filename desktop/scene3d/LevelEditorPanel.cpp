@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QGridLayout>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -127,6 +128,17 @@ bool SingleOfText(const QString& text, float& value) {
 }
 
 LevelEditorPanel* CurrentLevelPanel() { return current; }
+
+void RestoreLevelScene() {
+  RestoreLevelGround();
+  if (current) current->ShowGrassShown();
+}
+
+void LevelEditorPanel::ShowGrassShown() {
+  // Only shown: ticking the box by hand would ask for a placement picture.
+  const QSignalBlocker quiet(Check9);
+  Check9->setChecked(GrassPopulateOn);
+}
 
 LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window_(window) {
   setObjectName(QStringLiteral("SSTab1"));
@@ -305,6 +317,7 @@ LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window
   Text5->setText(LevelNumber(LandscapeScale));
   Text6->setText(LevelNumber(LandscapeHeight));
   Text11->setText(QString::number(GrassCount));
+  ShowGrassShown();
   // The objects already placed (by an earlier window, or from the level's
   // file) are listed as they were added.
   for (int s : LevelObjectCollection)

@@ -77,6 +77,8 @@ class LevelEditorPanel : public QTabWidget {
   void Command11_Click();
   void Form_MouseUp();
 
+  // The grass box shows whether the scene draws the grass.
+  void ShowGrassShown();
   // Fills the object-file list with the model files of the levels folder.
   void FillObjectFiles();
   // The frame's editor step: the selection's box in 3D lines and the mouse
@@ -107,6 +109,9 @@ class LevelEditorPanel : public QTabWidget {
 
 // The panel of the companion window, while one exists.
 LevelEditorPanel* CurrentLevelPanel();
+// Where the companion scene is made: the ground, sky and grass of the
+// level from an earlier run (RestoreLevelGround), shown in the panel too.
+void RestoreLevelScene();
 // A number box's whole number (halves to the even neighbour). False for a
 // text that is no number or no 32-bit whole number (infinity, NaN, 1e999).
 bool WholeNumberOfText(const QString& text, int& value);

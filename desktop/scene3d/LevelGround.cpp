@@ -33,6 +33,12 @@ const char* const kDefaultLevelText =
     "//Grass\r\n"
     "//Particles\r\n";
 const char* const kDefaultHeightMap = "Heightmap1.bmp";
+// The pictures of the default level's text.
+const char* const kDefaultSky = "Sky1.jpg";
+const char* const kDefaultColorMap = "Colormap1.jpg";
+
+// The level was read from the file an earlier run wrote (not started anew).
+bool g_levelFromEarlierRun = false;
 
 kit3d::Textures& Tex() { return kit3d::Textures::Shared(); }
 
@@ -105,24 +111,26 @@ constexpr int kMaxGrassCopies = 1024 * 1024 + 4;
 
 bool NeedsLevelFile() { return LevelFileName.isEmpty(); }
 
+// The number of a key line of the level when it is one the panel could
+// have written: its boxes take whole numbers of 32 bits only.
+bool LevelWholeNumber(const QString& marker, const QString& key, double& v) {
+  bool ok = false;
+  v = LevelKeyValue(marker, key).toDouble(&ok);
+  return ok && std::isfinite(v) && std::fabs(v) < 2147483648.0 && v == std::floor(v);
+}
+
 // The level's own ground and grass numbers, so that the next change of the
 // ground or the grass goes on from them and not from the program's
 // defaults (a size button would otherwise rebuild the ground of a level
 // scaled 4 at the scale 1 while its file still says 4). Only what the
 // panel could have set is taken.
 void TakeLevelNumbers() {
-  const auto number = [](const QString& text, double& v) {
-    bool ok = false;
-    v = text.toDouble(&ok);
-    return ok && std::isfinite(v) && std::fabs(v) < 2147483648.0;
-  };
   double v = 0;
-  if (number(LevelKeyValue(kLandscape, QStringLiteral("#landscapescale=")), v)) LandscapeScale = float(v);
-  if (number(LevelKeyValue(kLandscape, QStringLiteral("#landscapeheight=")), v)) LandscapeHeight = float(v);
-  if (number(LevelKeyValue(kLandscape, QStringLiteral("#landscapesize=")), v) && (v == 8 || v == 16 || v == 32))
+  if (LevelWholeNumber(kLandscape, QStringLiteral("#landscapescale="), v)) LandscapeScale = float(v);
+  if (LevelWholeNumber(kLandscape, QStringLiteral("#landscapeheight="), v)) LandscapeHeight = float(v);
+  if (LevelWholeNumber(kLandscape, QStringLiteral("#landscapesize="), v) && (v == 8 || v == 16 || v == 32))
     LandscapeSize = int(v);
-  if (number(LevelKeyValue(kGrass, QStringLiteral("#grasscount=")), v) && v >= 0 && v == std::floor(v))
-    GrassCount = int(v);
+  if (LevelWholeNumber(kGrass, QStringLiteral("#grasscount="), v) && v >= 0) GrassCount = int(v);
 }
 
 // The file of that name inside LevelsFolder(), or empty: a name that
@@ -158,33 +166,69 @@ bool MakeLevelWorkingCopy(const QString& from, const QString& to, const char* fo
 
 QString LevelWorkFile(const char* name) { return LevelsFolder() + QString::fromLatin1(name); }
 
-bool ValidateLevelImage(const QString& path) {
+namespace {
+
+// Why the picture may not be used for the level (the message the panel
+// shows), or empty when it may.
+QString LevelImageProblem(const QString& path) {
   const QString name = FileNameOnly(path);
   // The name is looked up inside the folder only: one that climbs out of it
   // ("..\x.bmp") is not in it.
-  const QString inFolder = vexa::qt::ResolvePath(name, LevelsFolder());
-  const QString root = QFileInfo(LevelsFolder()).canonicalFilePath();
-  const QString found = QFileInfo(inFolder).canonicalFilePath();
-  if (name.isEmpty() || found.isEmpty() || root.isEmpty() || !found.startsWith(root + QLatin1Char('/')) ||
-      !QFileInfo(found).isFile()) {
-    vexa::qt::MsgBox(QStringLiteral("Image is not in Documents\\Vexa4Pro\\3DMedia\\Data\\Levels\\ folder."),
-                     vexa::kMbOk);
-    return false;
-  }
+  if (FileInLevelsFolder(name).isEmpty())
+    return QStringLiteral("Image is not in Documents\\Vexa4Pro\\3DMedia\\Data\\Levels\\ folder.");
   if (!path.contains(QLatin1String(".bmp")) && !path.contains(QLatin1String(".jpg")) &&
-      !path.contains(QLatin1String(".dds"))) {
-    vexa::qt::MsgBox(QStringLiteral("Image is not a JPG, BMP, or DDS file."));
-    return false;
-  }
+      !path.contains(QLatin1String(".dds")))
+    return QStringLiteral("Image is not a JPG, BMP, or DDS file.");
   const QSize size = kit3d::PictureSize(path);
   const auto powerOfTwo = [](int v) { return v >= 4 && v <= 65536 && (v & (v - 1)) == 0; };
-  if (!size.isValid() || !powerOfTwo(size.width()) || !powerOfTwo(size.height())) {
-    vexa::qt::MsgBox(
-        QStringLiteral("Image does not have a power of 2 resolution. ie: "
-                       "64x64,128x128,128x256,256x512,512x512,1024x1024"));
-    return false;
-  }
+  if (!size.isValid() || !powerOfTwo(size.width()) || !powerOfTwo(size.height()))
+    return QStringLiteral(
+        "Image does not have a power of 2 resolution. ie: "
+        "64x64,128x128,128x256,256x512,512x512,1024x1024");
+  return {};
+}
+
+// The picture a key line of the level names, when the panel could have
+// chosen it: a plain file name (no folder, so none that leads elsewhere)
+// of a file of the levels folder; `checked` also asks for the type and
+// size the panel's picture check asks for. Empty otherwise.
+QString LevelPicture(const QString& name, bool checked) {
+  if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+      name == QLatin1String(".") || name == QLatin1String(".."))
+    return {};
+  const QString path = FileInLevelsFolder(name);
+  if (path.isEmpty() || !checked) return path;
+  if (!name.contains(QLatin1String(".bmp")) && !name.contains(QLatin1String(".jpg")) &&
+      !name.contains(QLatin1String(".dds")))
+    return {};
+  return LevelImageProblem(path).isEmpty() ? path : QString();
+}
+
+// The grass of a placement picture, without writing the level (a level's
+// own key line already names it). False when the picture's working copy
+// cannot be made; `grown` says whether grass was placed.
+bool PlaceGrassFrom(const QString& path, bool* grown = nullptr) {
+  GrassPlaceTexturePath = path;
+  const QString work = LevelWorkFile("grassplacetemp.jpg");
+  if (!MakeLevelWorkingCopy(path, work, "JPG", 1024)) return false;
+  GrassPlaceTexture = ReplaceTexture(work, QStringLiteral("grassplace"));
+  ClearGrass();
+  const bool placed = PopulateGrass(GrassPlaceTexture);
+  if (grown) *grown = placed;
   return true;
+}
+
+void NotRestored(const char* what, const QString& value) {
+  kit3d::DebugLine(QStringLiteral("level ") + QLatin1String(what) + QStringLiteral(" not restored: ") + value);
+}
+
+}  // namespace
+
+bool ValidateLevelImage(const QString& path) {
+  const QString problem = LevelImageProblem(path);
+  if (problem.isEmpty()) return true;
+  vexa::qt::MsgBox(problem, vexa::kMbOk);
+  return false;
 }
 
 void PrepareLevelsFolder() {
@@ -220,9 +264,11 @@ void PrepareLevelsFolder() {
       text.contains(QStringLiteral("//Particles"))) {
     if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
     LevelText = text;
+    g_levelFromEarlierRun = true;
     RestoreLevelObjects();
     TakeLevelNumbers();
   } else if (LevelText.isEmpty()) {
+    g_levelFromEarlierRun = false;
     LevelText = QString::fromLatin1(kDefaultLevelText);
     SaveLevel();
   }
@@ -276,12 +322,7 @@ bool SetGrassTexture(const QString& path) {
 }
 
 bool SetGrassPlacementTexture(const QString& path) {
-  GrassPlaceTexturePath = path;
-  const QString work = LevelWorkFile("grassplacetemp.jpg");
-  if (!MakeLevelWorkingCopy(path, work, "JPG", 1024)) return false;
-  GrassPlaceTexture = ReplaceTexture(work, QStringLiteral("grassplace"));
-  ClearGrass();
-  PopulateGrass(GrassPlaceTexture);
+  if (!PlaceGrassFrom(path)) return false;
   return SetLevelKey(kGrass, QStringLiteral("#grassplacetexture="), path);
 }
 
@@ -369,4 +410,66 @@ bool PopulateGrass(int placeTexture) {
   CopiesStore() = std::move(copies);
   GrassMiniMesh = CopiesStore().get();
   return true;
+}
+
+void RestoreLevelGround() {
+  if (!g_levelFromEarlierRun || LevelText.isEmpty()) return;
+  // Each piece through the operation of the panel's control that made it,
+  // so the scene is the one the user left; a piece whose value the panel
+  // could not have written, or whose picture is gone, stays as a first run
+  // has it and the others still come back.
+  const QString sky = LevelKeyValue(kSky, QStringLiteral("#skytexture="));
+  if (!sky.isEmpty() && sky != QLatin1String(kDefaultSky)) {
+    const QString path = LevelPicture(sky, true);
+    if (path.isEmpty() || !LoadSkyTexture(path)) {
+      SkyTexturePath.clear();
+      NotRestored("sky", sky);
+    }
+  }
+  const QString colours = LevelKeyValue(kLandscape, QStringLiteral("#colormap="));
+  if (!colours.isEmpty() && colours != QLatin1String(kDefaultColorMap)) {
+    const QString path = LevelPicture(colours, true);
+    if (path.isEmpty() || !LoadLandscapeColorMap(path)) {
+      LandscapeColorMapPath.clear();
+      NotRestored("colour map", colours);
+    }
+  }
+
+  // The ground. A loaded height map is recorded only by its working copy;
+  // the numbers were taken from the level when it was read.
+  const QString heights = LevelPicture(FileNameOnly(LevelWorkFile("landscapeheighttemp.bmp")), true);
+  const bool scaled = LandscapeScale != 1 || LandscapeHeight != 1;
+  const bool sized = LandscapeSize != 0 && LandscapeSize != 8;
+  const auto build = [&] {
+    // The size is chosen before the ground is scaled: "Set" last.
+    if (scaled) return SetLandscapeScaleHeight(LandscapeScale, LandscapeHeight);
+    if (sized) return SetLandscapeSize(LandscapeSize);
+    return BuildGround({LandscapeScale, LandscapeHeight, LandscapeScale});
+  };
+  if (!heights.isEmpty()) {
+    LandscapeHeightMapPath = LevelWorkFile("landscapeheighttemp.bmp");
+    if (!build()) {
+      NotRestored("height map", LandscapeHeightMapPath);
+      LandscapeHeightMapPath.clear();
+      if ((scaled || sized) && !build()) NotRestored("landscape", QString::number(LandscapeSize));
+    }
+  } else if ((scaled || sized) && !build()) {
+    NotRestored("landscape", QString::number(LandscapeSize));
+  }
+
+  // The grass, where the level placed it: from its placement picture, at
+  // its amount, with the blade picture it names.
+  const QString place = LevelKeyValue(kGrass, QStringLiteral("#grassplacetexture="));
+  if (!place.isEmpty()) {
+    const QString path = LevelPicture(FileNameOnly(place), false);
+    bool grown = false;
+    if (path.isEmpty() || !PlaceGrassFrom(path, &grown) || !grown) {
+      ClearGrass();
+      GrassPlaceTexture = 0;
+      GrassPlaceTexturePath.clear();
+      NotRestored("grass", place);
+    } else {
+      GrassPopulateOn = true;
+    }
+  }
 }

@@ -54,6 +54,14 @@ bool ValidateLevelImage(const QString& path);
 // file, starts the default level. Safe to call again.
 void PrepareLevelsFolder();
 
+// Puts on the scene's ground what the level read from an earlier run's
+// file holds beyond the default level: its sky and colour-map pictures,
+// its landscape (size, scales, a height map loaded into its working copy)
+// and its grass (then shown). Values the panel could not have set and
+// pictures that are not plain names of files of LevelsFolder() leave their
+// piece as a first run has it. Nothing for a level started anew.
+void RestoreLevelGround();
+
 // The landscape, rebuilt from LandscapeHeightMapPath at its size, scale and
 // colour map; the figures are put back on it by the callers that say so.
 bool SetLandscapeScaleHeight(float scale, float height);

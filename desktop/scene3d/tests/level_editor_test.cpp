@@ -19,10 +19,12 @@
 #include <QTemporaryDir>
 
 #include "conversation/ConversationState.h"
+#include "head3d/Objects3D.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "qt/kit3d_landscape.h"
 #include "qt/testing/qt_test_app.h"
+#include "scene3d/CompanionScene.h"
 #include "scene3d/LevelEditor.h"
 #include "scene3d/LevelEditorPanel.h"
 #include "scene3d/LevelGround.h"
@@ -715,6 +717,7 @@ TEST_F(LevelEditorTest, ALevelFromAnEarlierRunGoesOnFromItsOwnNumbers) {
       {"4", "3", "16", "1234", 4, 3, 16, 1234},
       {"nan", "1e39", "7", "-5", 1, 1, 0, 5000},
       {"abc", "", "32.5", "2.5", 1, 1, 0, 5000},
+      {"2.5", "1e12", "16", "0", 1, 1, 16, 0},  // the boxes take whole numbers of 32 bits
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scale);
@@ -737,6 +740,203 @@ TEST_F(LevelEditorTest, ALevelFromAnEarlierRunGoesOnFromItsOwnNumbers) {
     EXPECT_EQ(panel.Text5->text(), LevelNumber(c.wantScale));
     EXPECT_EQ(panel.Text11->text(), QString::number(c.wantCount));
   }
+}
+
+// A program started again on the level the last one left: the shipped
+// figures and level media, the level file written by the last run.
+class LevelRestart : public LevelEditorTest {
+ protected:
+  void SetUp() override {
+    LevelEditorTest::SetUp();
+    savedFolder_ = kit3d::SearchFolder();
+    AppPath = QStringLiteral(VEXA_DATA_DIR "/");
+    LevelFileName.clear();
+    LevelText.clear();
+    PrepareLevelsFolder();  // the shipped media and a first run's level
+    ASSERT_TRUE(QFile::exists(Level(QStringLiteral("Sky2.jpg"))));
+    defaultText_ = FileText();
+  }
+  void TearDown() override {
+    Forget();
+    kit3d::SetSearchFolder(savedFolder_);
+    GirlJeansOn = GirlSneakersOn = GirlSweaterOn = BoyJeansOn = BoyTShirtOn = BoySneakersOn = false;
+    GirlBraAlpha = GirlPantiesAlpha = GirlSkirtAlpha = 0;
+    GirlHairType = BoyHairStyle = 0;
+    for (QString* s : {&GirlHairColor, &BoyHairColor, &BoyHairStyleName, &GirlTextureName, &BoyTextureName,
+                       &BoyEyeTextureName})
+      s->clear();
+    LevelEditorTest::TearDown();
+  }
+  // What a program that ends leaves behind is its files only.
+  void Forget() {
+    panel_.reset();
+    ForgetCompanionScene();
+    Engine3D = nullptr;
+    Scene3D = nullptr;
+    CompanionViewport = nullptr;
+    ClearGrass();
+    auto& textures = kit3d::Textures::Shared();
+    for (const char* name : {"skytexture", "landscapecolor1", "grass", "grassplace"})
+      while (const int id = textures.IdByName(QLatin1String(name))) textures.Delete(id);
+    SkyTexture = LandscapeColorMapTexture = GrassBladeTexture = GrassPlaceTexture = 0;
+    for (QString* s : {&SkyTexturePath, &LandscapeColorMapPath, &LandscapeHeightMapPath, &GrassPlaceTexturePath})
+      s->clear();
+    LandscapeSize = 0;
+    LandscapeScale = LandscapeHeight = 1;
+    GrassCount = 5000;
+    GrassPopulateOn = false;
+    LevelText.clear();
+    LevelFileName.clear();
+  }
+  // The next run: the companion window's panel reads the level, then the
+  // scene is made.
+  void Start() {
+    Forget();
+    engine_ = std::make_unique<kit3d::Engine>();
+    scene_ = std::make_unique<kit3d::Scene>();
+    Engine3D = engine_.get();
+    Scene3D = scene_.get();
+    CompanionViewport = Engine3D->CreateViewport(nullptr, QStringLiteral("Vexa3DB"));
+    panel_ = std::make_unique<LevelEditorPanel>();
+    ASSERT_TRUE(CreateCompanionScene());
+    ASSERT_NE(BackdropMesh, nullptr);
+    ASSERT_NE(LandscapeObject, nullptr);
+  }
+  void StartOn(const QString& text) {
+    ASSERT_TRUE(SaveWholeText(Level(QStringLiteral("Default.lvl")), text));
+    Start();
+  }
+  static QImage TextureImage(int id) {
+    const QImage* image = kit3d::Textures::Shared().Image(id);
+    return image ? image->convertToFormat(QImage::Format_ARGB32) : QImage();
+  }
+  // The texture holds the picture of that name of the levels folder.
+  bool HoldsPicture(int id, const char* name) {
+    const QImage picture = kit3d::LoadPicture(Level(QLatin1String(name)));
+    return !picture.isNull() && TextureImage(id) == picture.convertToFormat(QImage::Format_ARGB32);
+  }
+  float GroundWidth() {
+    kit3d::Vec3 a, b;
+    kit3d::LandscapeCorners(*LandscapeObject, a, b);
+    return b.x - a.x;
+  }
+  QString defaultText_, savedFolder_;
+  std::unique_ptr<kit3d::Engine> engine_;
+  std::unique_ptr<kit3d::Scene> scene_;
+  std::unique_ptr<LevelEditorPanel> panel_;
+};
+
+// The level as the user left it comes back whole: its sky, its colour map
+// on its own landscape of its height map, size and scales, and its grass;
+// the untouched level opens on the first run's scene and is not rewritten.
+TEST_F(LevelRestart, ALevelFromAnEarlierRunOpensOnItsOwnGroundSkyAndGrass) {
+  vexa::qt::DialogRecorder dialogs;
+  Start();
+  const QImage firstSky = TextureImage(BackdropMesh->Texture(0));
+  ASSERT_FALSE(firstSky.isNull());
+  const float firstWidth = GroundWidth();
+  EXPECT_EQ(SkyTexture, 0);
+  EXPECT_EQ(LandscapeColorMapTexture, 0);
+  EXPECT_TRUE(LandscapeHeightMapPath.isEmpty());
+  EXPECT_FALSE(GrassPopulateOn);
+  EXPECT_EQ(GrassMiniMesh, nullptr);
+  EXPECT_FALSE(panel_->Check9->isChecked());
+  EXPECT_EQ(FileText(), defaultText_);
+
+  // Edited as the panel's controls edit it.
+  ASSERT_TRUE(LoadSkyTexture(Level(QStringLiteral("Sky2.jpg"))));
+  ASSERT_TRUE(LoadLandscapeColorMap(Level(QStringLiteral("Colormap2.jpg"))));
+  ASSERT_TRUE(LoadLandscapeHeightMap(Level(QStringLiteral("Heightmap2.bmp"))));
+  ASSERT_TRUE(SetLandscapeSize(16));
+  LandscapeScale = 2;
+  LandscapeHeight = 3;
+  ASSERT_TRUE(SetLandscapeScaleHeight(2, 3));
+  ASSERT_TRUE(SetGrassTexture(Level(QStringLiteral("Grass1.dds"))));
+  GrassCount = 3000;
+  ASSERT_TRUE(SetGrassCount());
+  ASSERT_TRUE(SetGrassPlacementTexture(Level(QStringLiteral("GrassPlace1.bmp"))));
+  kit3d::Vec3 a, b;
+  kit3d::LandscapeCorners(*LandscapeObject, a, b);
+  const float height = LandscapeObject->HeightAt(100, 100);
+  const QString edited = FileText();
+
+  Start();
+  EXPECT_EQ(BackdropMesh->Texture(0), SkyTexture);
+  EXPECT_TRUE(HoldsPicture(SkyTexture, "Sky2.jpg"));
+  ASSERT_NE(LandscapeColorMapTexture, 0);
+  EXPECT_EQ(LandscapeObject->Groups()[0].texture, LandscapeColorMapTexture);
+  kit3d::Vec3 a2, b2;
+  kit3d::LandscapeCorners(*LandscapeObject, a2, b2);
+  EXPECT_EQ(Xyz(a2), Xyz(a));
+  EXPECT_EQ(Xyz(b2), Xyz(b));
+  EXPECT_FLOAT_EQ(LandscapeObject->HeightAt(100, 100), height);
+  EXPECT_TRUE(GrassPopulateOn);
+  EXPECT_TRUE(panel_->Check9->isChecked());
+  ASSERT_NE(GrassMiniMesh, nullptr);
+  const size_t placed = GrassMiniMesh->Placements()->size() / 16;
+  EXPECT_GT(placed, 0u);
+  EXPECT_LE(placed, 2999u);
+  EXPECT_TRUE(HoldsPicture(GrassBladeTexture, "Grass1.dds"));
+  EXPECT_EQ(FileText(), edited);  // put on, not changed
+  EXPECT_TRUE(dialogs.requests.empty());
+
+  // The same level once more, as a first run wrote it: the first scene.
+  QFile::remove(Level(QStringLiteral("landscapeheighttemp.bmp")));
+  StartOn(defaultText_);
+  EXPECT_EQ(TextureImage(BackdropMesh->Texture(0)), firstSky);
+  EXPECT_EQ(SkyTexture, 0);
+  EXPECT_EQ(LandscapeColorMapTexture, 0);
+  EXPECT_EQ(GroundWidth(), firstWidth);
+  EXPECT_EQ(GrassMiniMesh, nullptr);
+  EXPECT_FALSE(GrassPopulateOn);
+}
+
+// What the panel could not have written, or a picture that is gone, leaves
+// its own piece of the scene as a first run has it, silently, and the rest
+// still comes back.
+TEST_F(LevelRestart, ADamagedPieceOfALevelFallsBackAloneAndQuietly) {
+  vexa::qt::DialogRecorder dialogs;
+  Picture(Level(QStringLiteral("odd.bmp")), 256, 300, qRgb(9, 9, 9));
+  Start();
+  const QImage firstSky = TextureImage(BackdropMesh->Texture(0));
+  const float firstWidth = GroundWidth();
+  // A picture the names that lead out of the folder would find.
+  ASSERT_TRUE(QFile::copy(Level(QStringLiteral("Sky2.jpg")), docs_.path() + QStringLiteral("/Vexa4Pro/3DMedia/Data/Sky2.jpg")));
+  struct Case {
+    const char *sky, *colours, *scale, *size, *place;
+    const char* heights;  // bytes of a height-map working copy, or null for none
+    bool sky2, colours2, rebuilt, grass;
+  } const cases[] = {
+      {"..\\Sky2.jpg", "Colormap2.jpg", "1", "8", "", nullptr, false, true, false, false},
+      {"../Sky2.jpg", "", "1", "16", "", nullptr, false, false, true, false},
+      {"odd.bmp", "missing.jpg", "1", "8", "GrassPlace1.bmp", nullptr, false, false, false, true},
+      {"Sky2.jpg", "/tmp/Colormap2.jpg", "2.5", "12", "missing.bmp", nullptr, true, false, false, false},
+      {"Sky2.jpg", "Colormap2.jpg", "nan", "8", "C:/x\\..\\..\\Sky2.jpg", "no picture", true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sky);
+    QFile::remove(Level(QStringLiteral("landscapeheighttemp.bmp")));
+    if (c.heights) Write(Level(QStringLiteral("landscapeheighttemp.bmp")), c.heights);
+    LevelText = QString::fromLatin1(kLevel);
+    const std::pair<const char*, const char*> keys[] = {
+        {"//SkyTexture", "#skytexture="},  {"//Landscape", "#colormap="},
+        {"//Landscape", "#landscapescale="}, {"//Landscape", "#landscapesize="},
+        {"//Grass", "#grassplacetexture="}};
+    const char* values[] = {c.sky, c.colours, c.scale, c.size, c.place};
+    for (int k = 0; k < 5; ++k)
+      ASSERT_TRUE(SetLevelKey(QLatin1String(keys[k].first), QLatin1String(keys[k].second), QLatin1String(values[k])));
+    ASSERT_TRUE(SetLevelKey(QStringLiteral("//Grass"), QStringLiteral("#grasstexture="), QStringLiteral("Grass1.dds")));
+    const QString text = LevelText + QStringLiteral("\r\n");
+    StartOn(text);
+    EXPECT_EQ(SkyTexture != 0, c.sky2);
+    EXPECT_EQ(TextureImage(BackdropMesh->Texture(0)) == firstSky, !c.sky2);
+    EXPECT_EQ(LandscapeColorMapTexture != 0, c.colours2);
+    EXPECT_EQ(GroundWidth() != firstWidth, c.rebuilt);
+    EXPECT_EQ(GrassPopulateOn, c.grass);
+    EXPECT_EQ(GrassMiniMesh != nullptr, c.grass);
+    EXPECT_TRUE(LandscapeHeightMapPath.isEmpty());
+  }
+  EXPECT_TRUE(dialogs.requests.empty());
 }
 
 // What is no level file of a level's size is not read: the default level
