@@ -154,7 +154,7 @@ std::optional<std::string> ReadSettingsBytes(const QString& path, QString& why) 
 
 }  // namespace
 
-QString Character3DSettingsFile() { return MyDocumentsPath + QStringLiteral("/Vexa4Pro/3DMedia/Data/Character3D.dat"); }
+QString Character3DSettingsFile() { return MyDocumentsOrDefault() + QStringLiteral("/Vexa4Pro/3DMedia/Data/Character3D.dat"); }
 
 QString Character3DSettingsText() {
   QString t;

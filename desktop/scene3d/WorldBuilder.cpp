@@ -47,7 +47,7 @@ bool SqueezeAndSave() {
 
 }  // namespace
 
-QString LevelsFolder() { return MyDocumentsPath + QStringLiteral("/Vexa4Pro/3DMedia/Data/Levels/"); }
+QString LevelsFolder() { return MyDocumentsOrDefault() + QStringLiteral("/Vexa4Pro/3DMedia/Data/Levels/"); }
 
 QString LevelNumber(float value) {
   if (value == 0 || !std::isfinite(value)) return value == 0 ? QStringLiteral("0") : QString::number(value);

@@ -77,6 +77,8 @@ QRegularExpression WildcardPattern(const QString& pattern) {
 
 QString AppPathOrDefault() { return AppPath.isEmpty() ? vexa::qt::DefaultAppPath() : AppPath; }
 
+QString MyDocumentsOrDefault() { return MyDocumentsPath.isEmpty() ? GetSpecialFolderPath(5) : MyDocumentsPath; }
+
 QString AppFile(const QString& path) { return vexa::qt::ResolvePath(path, AppPathOrDefault()); }
 
 QStringList ProvisionAppPath() {

@@ -20,6 +20,10 @@ inline QString ScanListText;
 
 // AppPath, or its usual place while the start window has not set it.
 QString AppPathOrDefault();
+// MyDocumentsPath, or the user's documents folder while the start window
+// has not set it: a path built on an empty one would lie at the
+// filesystem's root.
+QString MyDocumentsOrDefault();
 // A path of the system as a real file: a name relative to AppPath
 // ("Data\Settings.dat"), a full path built on AppPath (AppPath +
 // "Sounds\rain.wav"), or a drive-root fallback ("C:\Vexa.mem", which

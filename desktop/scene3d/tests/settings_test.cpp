@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -24,6 +25,7 @@
 #include "scene3d/DressingRoomUser.h"
 #include "scene3d/Scene3DState.h"
 #include "scene3d/Vexa3D.h"
+#include "scene3d/WorldBuilder.h"
 #include "shell/SaveSettings.h"
 #include "shell/SettingsFile.h"
 #include "shell/shellhelpers.h"
@@ -61,6 +63,20 @@ class CharacterSettings : public ::testing::Test {
   QTemporaryDir docs_;
   QString saved_;
 };
+
+// Before the start window has named the documents folder, the companion's
+// files lie in the user's documents folder, as they will once it has: a
+// path built on the empty name would lie at the filesystem's root, shared
+// by every user and every run.
+TEST(CompanionFiles, WithNoDocumentsFolderSetTheyLieInTheUsersOwn) {
+  const QString saved = MyDocumentsPath;
+  MyDocumentsPath.clear();
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  ASSERT_FALSE(documents.isEmpty());
+  EXPECT_EQ(LevelsFolder(), documents + QStringLiteral("/Vexa4Pro/3DMedia/Data/Levels/"));
+  EXPECT_EQ(Character3DSettingsFile(), documents + QStringLiteral("/Vexa4Pro/3DMedia/Data/Character3D.dat"));
+  MyDocumentsPath = saved;
+}
 
 TEST_F(CharacterSettings, AFreshCompanionWritesEveryGirlLineAndNoBoySwitch) {
   GirlBody girl;
