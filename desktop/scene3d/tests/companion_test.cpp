@@ -15,6 +15,7 @@
 #include "scene3d/ClassCamera.h"
 #include "scene3d/CompanionScene.h"
 #include "scene3d/Vexa3D.h"
+#include "scene3d/tests/figure_look.h"
 #include "shell/MainInterface.h"
 #include "shell/shellhelpers.h"
 #include "speech/SpeechState.h"
@@ -58,12 +59,7 @@ class Companion : public ::testing::Test {
     CompanionPosture.clear();
     CompanionTalkPending = UserCharTalkPending = false;
     // The look the scene gave its figures goes too.
-    GirlJeansOn = GirlSneakersOn = GirlSweaterOn = BoyJeansOn = BoyTShirtOn = BoySneakersOn = false;
-    GirlBraAlpha = GirlPantiesAlpha = GirlSkirtAlpha = 0;
-    GirlHairType = BoyHairStyle = 0;
-    for (QString* s : {&GirlHairColor, &BoyHairColor, &BoyHairStyleName, &GirlTextureName, &BoyTextureName,
-                       &BoyEyeTextureName})
-      s->clear();
+    ForgetTheFiguresLook();
   }
   QString savedApp_;
   std::unique_ptr<kit3d::Engine> engine_;

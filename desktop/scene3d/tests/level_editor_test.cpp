@@ -29,6 +29,7 @@
 #include "scene3d/LevelEditorPanel.h"
 #include "scene3d/LevelGround.h"
 #include "scene3d/WorldBuilder.h"
+#include "scene3d/tests/figure_look.h"
 #include "shell/SettingsFile.h"
 #include "shell/shellhelpers.h"
 
@@ -759,12 +760,7 @@ class LevelRestart : public LevelEditorTest {
   void TearDown() override {
     Forget();
     kit3d::SetSearchFolder(savedFolder_);
-    GirlJeansOn = GirlSneakersOn = GirlSweaterOn = BoyJeansOn = BoyTShirtOn = BoySneakersOn = false;
-    GirlBraAlpha = GirlPantiesAlpha = GirlSkirtAlpha = 0;
-    GirlHairType = BoyHairStyle = 0;
-    for (QString* s : {&GirlHairColor, &BoyHairColor, &BoyHairStyleName, &GirlTextureName, &BoyTextureName,
-                       &BoyEyeTextureName})
-      s->clear();
+    ForgetTheFiguresLook();
     LevelEditorTest::TearDown();
   }
   // What a program that ends leaves behind is its files only.

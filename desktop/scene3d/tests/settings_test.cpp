@@ -26,6 +26,7 @@
 #include "scene3d/Scene3DState.h"
 #include "scene3d/Vexa3D.h"
 #include "scene3d/WorldBuilder.h"
+#include "scene3d/tests/figure_look.h"
 #include "shell/SaveSettings.h"
 #include "shell/SettingsFile.h"
 #include "shell/shellhelpers.h"
@@ -170,27 +171,6 @@ TEST_F(CharacterSettings, TheProgramSettingsAreSavedEvenWhenTheFiguresCannotBe) 
   AppPath = savedApp;
 }
 
-// Everything a fresh program starts the figures' look from, and the
-// textures and materials that belonged to the scene that is gone.
-void ForgetTheLook() {
-  GirlHairType = BoyHairStyle = 0;
-  for (QString* t : {&GirlHairColor, &BoyHairColor, &BoyHairStyleName, &GirlTextureName, &BoyTextureName,
-                     &BoyEyeTextureName, &GirlBraColor, &GirlPantiesColor, &GirlToeColor, &GirlFingerColor,
-                     &GirlNecklaceColor, &GirlBeadsColor, &ClothingPartName})
-    t->clear();
-  GirlBraAlpha = GirlPantiesAlpha = GirlSkirtHue = GirlSkirtAlpha = GirlBreastSize = 0;
-  for (bool* b : {&GirlJeansOn, &GirlSneakersOn, &GirlSweaterOn, &GirlTShirtOn, &GirlSkirtOn, &GirlRingOn,
-                  &GirlHornsOn, &GirlDressOn, &BoyJeansOn, &BoyJacketOn, &BoyTShirtOn, &BoySneakersOn, &BoyShoesOn})
-    *b = false;
-  GirlBraOn = true;
-  for (int* id : {&GirlBraTexture, &GirlPantiesTexture, &GirlFingerNailsTexture, &GirlToeNailsTexture,
-                  &GirlStringTexture, &GirlBeadsTexture, &GirlSkirtTexture, &GirlFaceTexture, &GirlBodyTexture,
-                  &BoyBodyTexture, &BoyIrisTexture, &GirlHairTexture, &GirlHairColorTexture, &GirlHairAlphaTexture,
-                  &BoyHairTexture, &BoyHairColorTexture, &BoyHairAlphaTexture, &GirlBraMaterial, &GirlPantiesMaterial,
-                  &GirlSkirtMaterial, &BoyJeansHiddenMaterial})
-    *id = 0;
-}
-
 // The companion scene made from the shipped figures, as the program starts
 // it: the media are the shipped ones, the data folder (where the swatches
 // are written) and the documents folder are the test's own.
@@ -224,7 +204,7 @@ class CharacterRestore : public ::testing::Test {
     Engine3D = nullptr;
     Scene3D = nullptr;
     CompanionViewport = nullptr;
-    ForgetTheLook();
+    ForgetTheFiguresLook();
     AppPath = savedApp_;
     MyDocumentsPath = savedDocs_;
     kit3d::SetSearchFolder(savedFolder_);
@@ -232,7 +212,7 @@ class CharacterRestore : public ::testing::Test {
   // A fresh program's scene: what the last one left in memory is gone.
   void MakeScene() {
     ForgetCompanionScene();
-    ForgetTheLook();
+    ForgetTheFiguresLook();
     engine_ = std::make_unique<kit3d::Engine>();
     scene_ = std::make_unique<kit3d::Scene>();
     Engine3D = engine_.get();
