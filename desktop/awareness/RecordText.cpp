@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/cp1252.h"
+
 QStringList ListRecordNames(const QString& text) {
   QStringList names;
   qsizetype at = 0;
@@ -42,7 +44,9 @@ QString NextField(const QString& text, qsizetype& from) {
 QString RecordSafe(QString text) {
   text.replace(QLatin1Char(':'), QLatin1Char(';'));
   text.replace(QLatin1Char(','), QLatin1Char(';'));
-  return text;
+  // The file writes what CP-1252 cannot hold as "?": a name is listed as it
+  // reads back, or the list would show a name no record bears.
+  return QString::fromStdU16String(vexa::Cp1252ToUtf16(vexa::Utf16ToCp1252(text.toStdU16String())));
 }
 
 std::optional<double> BasicNumber(const QString& text) {

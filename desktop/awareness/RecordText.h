@@ -27,7 +27,8 @@ QString RecordLine(const QString& text, qsizetype head);
 // of the text and `from` goes there.
 QString NextField(const QString& text, qsizetype& from);
 // A name or field as a record can hold it: ":" would end a name early and
-// "," a field, so both are written as ";".
+// "," a field, so both are written as ";"; a character CP-1252 has no byte
+// for becomes "?", as the file writes it.
 QString RecordSafe(QString text);
 
 // A number as the program's number reader takes it from a box or a field:

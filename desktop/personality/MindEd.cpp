@@ -616,6 +616,12 @@ void SaveMindProf::Form_Load() {
 void SaveMindProf::Picture1_Click() {
   const QString name = Text1->text();
   if (name.isEmpty() || name == QLatin1String("Default")) return;
+  // The record inside would name the profile otherwise than its file: the
+  // profile could be neither loaded nor saved over.
+  if (const QString outside = CharactersOutsideCp1252(name); !outside.isEmpty()) {
+    MsgBox(NameOutsideCp1252Text(outside), vexa::kMbIconWarning);
+    return;
+  }
   MindEd& mind = Form<MindEd>();
   // A profile that could not be written is told and not listed as saved;
   // the dialog stays open for another try.

@@ -111,6 +111,10 @@ void NewPers::Picture2_Click() {
                      vexa::kMbIconWarning);
     return;
   }
+  if (const QString outside = CharactersOutsideCp1252(name); !outside.isEmpty()) {
+    vexa::qt::MsgBox(NameOutsideCp1252Text(outside), vexa::kMbIconWarning);
+    return;
+  }
   // Writing the seed files over an existing personality would lose its
   // memory and related words: only on the user's word.
   const QString mem = PersonalitiesFolder() + name + QStringLiteral(".mem");

@@ -91,6 +91,10 @@ void TextToPersonality() {
     MsgBox(QStringLiteral("A personality name cannot hold \\ / : * ? \" < > | or be only dots."));
     return;
   }
+  if (const QString outside = CharactersOutsideCp1252(name); !outside.isEmpty()) {
+    MsgBox(NameOutsideCp1252Text(outside));
+    return;
+  }
   // The loaded personality's memory would be saved back over the new files
   // by the next auto-save; an existing one is replaced only on the user's
   // word.

@@ -112,6 +112,25 @@ bool SaveWholeText(const QString& path, const QString& text, int* error) {
   return saved;
 }
 
+QString CharactersOutsideCp1252(const QString& text) {
+  QString outside;
+  // Code points, so that a character beyond the 16-bit plane counts once (a
+  // broken pair reads as U+FFFD, which has no byte either).
+  for (const char32_t cp : text.toUcs4()) {
+    unsigned char byte = 0;
+    if (vexa::UnicodeToCp1252(cp, byte)) continue;
+    const QString character = QString::fromUcs4(&cp, 1);
+    if (!outside.contains(character)) outside += character;
+  }
+  return outside;
+}
+
+QString NameOutsideCp1252Text(const QString& characters) {
+  return "A name can hold only the letters and signs of the Western European character set (Windows-1252); it "
+         "cannot hold " +
+         characters + QStringLiteral(".");
+}
+
 QString SaveFailureText(const QString& path, int error) {
   QString why;
   switch (error) {

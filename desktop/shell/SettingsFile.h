@@ -59,6 +59,13 @@ QString SaveFailureText(const QString& path, int error);
 // SaveWholeText that tells the user in a message box when the file could
 // not be written.
 bool SaveWholeTextOrSay(const QString& path, const QString& text);
+// The characters of `text` that CP-1252 has no byte for, each once, in the
+// order they come; empty when there are none. The files write such a
+// character as "?": a name holding one is not found again under itself, in
+// the file that holds it or in the settings file that remembers it.
+QString CharactersOutsideCp1252(const QString& text);
+// The message that refuses a name holding such `characters`.
+QString NameOutsideCp1252Text(const QString& characters);
 // What the user is told when a change is not written because its file is
 // there but could not be read: the file and that it keeps its content.
 QString ChangeNotWrittenText(const QString& path);

@@ -69,6 +69,12 @@ TEST_F(Profiles, ValueFieldsAreTwoCharactersAndUnsafeCharactersAreReplaced) {
   EXPECT_TRUE(file.startsWith("Profile=a;b:00,")) << file.toStdString();
   EXPECT_TRUE(file.contains(",tea; coffee,,")) << file.toStdString();
   EXPECT_THAT(ListRecordNames(file), ElementsAre("a;b"));
+
+  // The file writes what CP-1252 cannot hold as "?": the list shows the name
+  // as it reads back, so that selecting it finds its record.
+  SaveAs(QStringLiteral("Ωmega é"));
+  EXPECT_EQ(Items(Form<Awareness>().List1).back(), QStringLiteral("?mega é"));
+  EXPECT_GE(FindRecord(ReadData("Data\\Profile.dat"), QStringLiteral("?mega é")), 0);
 }
 
 TEST_F(Profiles, TheReaderStepsThreeCharactersAndSplitsAtEveryComma) {

@@ -4,6 +4,7 @@
 
 #include "personality/LoadPersonality.h"
 #include "personality/NewPers.h"
+#include "shell/SettingsFile.h"
 #include "personality_fixture.h"
 #include "shell/AppFlags.h"
 #include "shell/MainInterface.h"
@@ -245,6 +246,30 @@ TEST_F(NewPersonality, RefusesEmptyUnusableAndUnconfirmedNames) {
   EXPECT_EQ(PersonalityName, "Vexa");
   w.Picture1_Click();
   EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(NewPersonality, ANameTheSettingsFileCannotKeepIsRefusedAndAWesternOneTaken) {
+  // The name in use is kept in the CP-1252 settings file: one it cannot hold
+  // would come back at the next start as another, missing, personality.
+  NewPers& w = Form<NewPers>();
+  const struct {
+    QString name, refused;
+  } cases[] = {{QStringLiteral("Zoë Ωmega"), QStringLiteral("Ω")},
+               {QStringLiteral("名前名"), QStringLiteral("名前")},
+               {QStringLiteral("a\U0001F600b\U0001F600"), QStringLiteral("\U0001F600")}};
+  for (const auto& c : cases) {
+    dialogs.requests.clear();
+    w.Text2->setText(c.name);
+    w.Picture2_Click();
+    ASSERT_EQ(dialogs.Of("box").size(), 1u) << c.name.toStdString();
+    EXPECT_EQ(dialogs.Of("box")[0].text, NameOutsideCp1252Text(c.refused)) << c.name.toStdString();
+    EXPECT_FALSE(DataExists("Personalities\\" + c.name + ".mem")) << c.name.toStdString();
+    EXPECT_EQ(PersonalityName, "Vexa");
+  }
+  w.Text2->setText(QStringLiteral("Zoë Müller-Ça"));
+  w.Picture2_Click();
+  EXPECT_EQ(PersonalityName, QStringLiteral("Zoë Müller-Ça"));
+  EXPECT_TRUE(DataExists(QStringLiteral("Personalities\\Zoë Müller-Ça.mem")));
 }
 
 TEST_F(NewPersonality, FilesThatCannotBeWrittenAreToldAndNothingClaimsThemSaved) {

@@ -10,6 +10,7 @@
 #include "conversation/ConversationState.h"
 #include "personality/MindEd.h"
 #include "personality_fixture.h"
+#include "shell/SettingsFile.h"
 #include "shell/AppFlags.h"
 
 using vexa::qt::Form;
@@ -175,6 +176,27 @@ TEST_F(Mind, AProfileThatCannotBeWrittenIsToldAndNotListed) {
   EXPECT_TRUE(dialogs.Of("box")[0].text.contains("could not be saved")) << dialogs.Of("box")[0].text.toStdString();
   EXPECT_EQ(w.List2->count(), listed);
   EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(Mind, AProfileNameTheFileCannotHoldIsRefusedAndAWesternOneLoadsBack) {
+  // The record inside the file is CP-1252: under "Calm Ωé" it would read
+  // "Calm ?é", and the profile would never load nor save over.
+  MindEd& w = Form<MindEd>();
+  const int listed = w.List2->count();
+  SaveMindProf& dialog = Form<SaveMindProf>();
+  dialog.show();
+  SaveAs(QStringLiteral("Calm Ωé"));
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box")[0].text, NameOutsideCp1252Text(QStringLiteral("Ω")));
+  EXPECT_EQ(w.List2->count(), listed);
+  EXPECT_FALSE(DataExists(MindProfileFile(QStringLiteral("Calm Ωé"))));
+  EXPECT_TRUE(dialog.isVisible());
+
+  MinRelevance = 42;
+  SaveAs(QStringLiteral("Calmé"));
+  MinRelevance = 7;
+  w.LoadMindProfile(QStringLiteral("Calmé"));
+  EXPECT_EQ(MinRelevance, 42);
 }
 
 TEST_F(Mind, ClickingAProfileShowsItsNote) {

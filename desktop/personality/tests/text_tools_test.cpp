@@ -18,6 +18,7 @@
 #include "markov_reference.h"
 #include "personality_fixture.h"
 #include "qt/basicrnd.h"
+#include "shell/SettingsFile.h"
 #include "window_reading.h"
 
 using ::testing::ElementsAre;
@@ -169,11 +170,15 @@ TEST_F(TextTools, ConversionStopsOnACancelledDialogABadNameOrAnEmptyNameBox) {
   r.Image8_Click();  // the dialog is cancelled
   r.Text4->setText(QStringLiteral("../Tale"));
   r.Image8_Click();
+  r.Text4->setText(QStringLiteral("Tale Ωmega"));
+  r.Image8_Click();
   EXPECT_THAT(Boxes(), ElementsAre("Please name your new personality in the Name text box.",
-                                   "A personality name cannot hold \\ / : * ? \" < > | or be only dots."));
+                                   "A personality name cannot hold \\ / : * ? \" < > | or be only dots.",
+                                   NameOutsideCp1252Text(QStringLiteral("Ω"))));
   EXPECT_EQ(dialogs.Of(QStringLiteral("open")).size(), 1u);
   EXPECT_FALSE(DataExists("Personalities\\Tale.mem"));
   EXPECT_FALSE(DataExists("Tale.mem"));
+  EXPECT_FALSE(DataExists(QStringLiteral("Personalities\\Tale Ωmega.mem")));
 }
 
 TEST_F(TextTools, ConversionAsksBeforeReplacingAPersonalityAndRefusesTheLoadedOne) {
