@@ -73,6 +73,15 @@ std::optional<int> SceneNumber(const QString& key) {
   return v ? SettingLong(*v) : std::nullopt;
 }
 
+// Writes the edited scene text. When the file cannot take it (the user has
+// been told why), the text goes back to what the file still holds, so no
+// box, caption, flag or message shows a change the scene does not have.
+bool StoreScene(const QString& asRead) {
+  if (WriteCurrentScene()) return true;
+  SceneText = asRead;
+  return false;
+}
+
 int OlderVoiceModes() {
   MainInterface& main = Form<MainInterface>();
   return main.DirectSS1 ? main.DirectSS1->CountEngines() : 0;
@@ -218,39 +227,47 @@ void SceneProps::Form_Load() {
 }
 
 void SceneProps::Check_Click(int n) {
-  // A scene file that cannot be read is left alone, and so is the flag.
-  if (!ReadCurrentScene()) return;
-  const QString key = SceneTriggerKey(n);
   const bool ticked = Check[n - 1]->isChecked();
+  // A scene file that cannot be read or written is left alone, and so is the
+  // flag; the box goes back to what the file says.
+  const auto putBack = [this, n, ticked] {
+    const QSignalBlocker quiet(Check[n - 1]);
+    Check[n - 1]->setChecked(!ticked);
+  };
+  if (!ReadCurrentScene()) return putBack();
+  const QString asRead = SceneText;
+  const QString key = SceneTriggerKey(n);
   const QString now = key + (ticked ? QStringLiteral("=1") : QStringLiteral("=0"));
   const QString before = key + (ticked ? QStringLiteral("=0") : QStringLiteral("=1"));
   if (SceneText.contains(now, Qt::CaseSensitive)) return;
   if (SceneText.contains(before, Qt::CaseSensitive)) RemoveSceneText(SceneText, before + QStringLiteral(";\r\n"));
   SceneText.prepend(now + QStringLiteral(";\r\n"));
+  if (!StoreScene(asRead)) return putBack();
   TriggerFlag(n) = ticked;
-  WriteCurrentScene();
 }
 
 void SceneProps::Combo1_Click() {
-  if (!ReadCurrentScene()) return;
+  // A choice the scene file cannot take changes no voice: the list shows no
+  // choice again.
+  const auto putBack = [this] {
+    const QSignalBlocker quiet(Combo1);
+    Combo1->setCurrentIndex(-1);
+  };
+  if (!ReadCurrentScene()) return putBack();
+  const QString asRead = SceneText;
   RemoveSceneEntry(SceneText, QStringLiteral("Voice="));
   RemoveSceneEntry(SceneText, QStringLiteral("VoiceVers="));
   const int i = Combo1->currentIndex();
   const int modes = OlderVoiceModes();
-  int number = 0;
-  if (i + 1 > modes) {
-    BotVoiceIndex5 = short(i - modes);
-    BotVoiceVersion = 5;
-    number = BotVoiceIndex5;
-  } else {
-    BotVoiceIndex = short(i + 1);
-    BotVoiceVersion = 4;
-    number = BotVoiceIndex;
-  }
-  PrependSceneEntry(SceneText, QStringLiteral("VoiceVers="), QString::number(BotVoiceVersion));
+  const bool newer = i + 1 > modes;
+  const short number = short(newer ? i - modes : i + 1);
+  const short version = newer ? 5 : 4;
+  PrependSceneEntry(SceneText, QStringLiteral("VoiceVers="), QString::number(version));
   PrependSceneEntry(SceneText, QStringLiteral("Voice="), QString::number(number));
+  if (!StoreScene(asRead)) return putBack();
+  (newer ? BotVoiceIndex5 : BotVoiceIndex) = number;
+  BotVoiceVersion = version;
   Label2->setText(Combo1->currentText());
-  WriteCurrentScene();
 }
 
 void SceneProps::Picture1_Click() {
@@ -260,10 +277,11 @@ void SceneProps::Picture1_Click() {
     return;
   }
   if (!ReadCurrentScene()) return;
+  const QString asRead = SceneText;
   const QString name = chosen->text();
   RemoveSceneEntry(SceneText, QStringLiteral("Associated="));
   PrependSceneEntry(SceneText, QStringLiteral("Associated="), name);
-  WriteCurrentScene();
+  if (!StoreScene(asRead)) return;
   Label1->setText(name);
   vexa::qt::MsgBox(QStringLiteral("Scene '") + SceneName + QStringLiteral("' is now associated with '") + name +
                    QStringLiteral("'.\r\nPlease reload the scene for changes to take effect."));
@@ -271,16 +289,18 @@ void SceneProps::Picture1_Click() {
 
 void SceneProps::Picture2_Click() {
   if (!ReadCurrentScene()) return;
+  const QString asRead = SceneText;
   RemoveSceneEntry(SceneText, QStringLiteral("Associated="));
-  WriteCurrentScene();
+  if (!StoreScene(asRead)) return;
   Label1->setText(kNotAssociated);
 }
 
 void SceneProps::Picture3_Click() {
   if (!ReadCurrentScene()) return;
+  const QString asRead = SceneText;
   RemoveSceneEntry(SceneText, QStringLiteral("Voice="));
   RemoveSceneEntry(SceneText, QStringLiteral("VoiceVers="));
-  WriteCurrentScene();
+  if (!StoreScene(asRead)) return;
   Label2->setText(kNotAssociated);
   vexa::qt::MsgBox(
       QStringLiteral("You have disassociated the voice. However, for safety, you must manually select a new voice or "
@@ -289,6 +309,7 @@ void SceneProps::Picture3_Click() {
 
 void SceneProps::Picture4_Click() {
   if (!ReadCurrentScene()) return;
+  const QString asRead = SceneText;
   if (SceneText.contains(QLatin1String("SkinAssoc="), Qt::CaseSensitive)) {
     const std::optional<QString> skin = SceneValue(SceneText, QStringLiteral("SkinAssoc="));
     if (skin && skin->contains(QLatin1Char(','))) {
@@ -298,19 +319,20 @@ void SceneProps::Picture4_Click() {
     RemoveSceneEntry(SceneText, QStringLiteral("SkinAssoc="));
   }
   RemoveSceneEntry(SceneText, QStringLiteral("SkinHue="));
-  WriteCurrentScene();
+  if (!StoreScene(asRead)) return;
   Label3->setText(kNotAssociated);
 }
 
 void SceneProps::Picture5_Click() {
   if (!ReadCurrentScene()) return;
+  const QString asRead = SceneText;
   // A locked association is replaced as well.
   RemoveSceneEntry(SceneText, QStringLiteral("SkinAssoc="));
   RemoveSceneEntry(SceneText, QStringLiteral("SkinHue="));
   PrependSceneEntry(SceneText, QStringLiteral("SkinAssoc="), CurrentSkinName);
   PrependSceneEntry(SceneText, QStringLiteral("SkinHue="), QString::number(Form<SceneManager>().ucSlider2->Value()));
+  if (!StoreScene(asRead)) return;
   Label3->setText(CurrentSkinName);
-  WriteCurrentScene();
 }
 
 void RefreshSceneProps() {

@@ -5,8 +5,11 @@
 
 #include <stdlib.h>
 
+#include "scenes/SceneProps.h"
+#include "scenes/SceneState.h"
 #include "shell/tests/mainwindow_fixture.h"
 #include "shell/tests/savers_fixture.h"
+#include "speech/SpeechState.h"
 
 namespace {
 
@@ -15,6 +18,12 @@ class FullDisk : public WindowTest {
   static QByteArray Bytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  static void Write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
   }
 };
 
@@ -45,6 +54,58 @@ TEST_F(FullDisk, EachSaverSaysSoOnceAndKeepsTheOldFile) {
             << "no work file left";
       }
     }
+  }
+}
+
+TEST_F(FullDisk, TheSceneEditorShowsNoChangeItsSceneFileCouldNotTake) {
+  vexa::qt::DialogRecorder dialogs;
+  const QByteArray scene =
+      "Associated=Old;\r\nVoice=0;\r\nVoiceVers=5;\r\nSkinAssoc=Venus;\r\nSkinHue=5;\r\nLoveTrig=0;\r\nBG=x;\r\n";
+  const QString file = appPath + "Scenes/Beach.scn";
+  Write(appPath + "Personalities/Anna.mem", "x");
+  Write(appPath + "Skins/Venus.skn", "Skin=Venus\r\n");
+  Write(file, scene);
+  SceneName = QStringLiteral("Beach");
+  CurrentSkinName = QStringLiteral("Venus");
+  LoveTrigOn = false;
+  SceneProps& p = vexa::qt::Form<SceneProps>();
+  p.List1->setCurrentRow(0);
+  const QStringList captions = {p.Label1->text(), p.Label2->text(), p.Label3->text()};
+  ASSERT_EQ(captions[0], "Old");
+
+  const struct {
+    const char* what;
+    std::function<void()> edit;
+  } edits[] = {
+      {"associate the personality", [&] { p.Picture1_Click(); }},
+      {"remove the personality", [&] { p.Picture2_Click(); }},
+      {"remove the voice", [&] { p.Picture3_Click(); }},
+      {"remove the skin", [&] { p.Picture4_Click(); }},
+      {"associate the skin", [&] { p.Picture5_Click(); }},
+      {"tick a trigger box", [&] { p.Check[10]->setChecked(true); }},
+      {"choose a voice", [&] { p.Combo1->setCurrentIndex(0); }},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.what);
+    if (QLatin1String(e.what) == QLatin1String("choose a voice") && p.Combo1->count() == 0) continue;
+    dialogs.requests.clear();
+    setenv("VEXA_FULL_DISK_UNDER", appPath.toLocal8Bit().constData(), 1);
+    setenv("VEXA_FULL_DISK", "write", 1);
+    e.edit();
+    unsetenv("VEXA_FULL_DISK");
+    unsetenv("VEXA_FULL_DISK_UNDER");
+
+    // Only the failure is told; nothing claims the change.
+    const auto boxes = dialogs.Of("box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains("could not be saved")) << boxes[0].text.toStdString();
+    EXPECT_EQ(Bytes(file), scene);
+    EXPECT_EQ(SceneText.toLatin1(), scene);
+    EXPECT_EQ(QStringList({p.Label1->text(), p.Label2->text(), p.Label3->text()}), captions);
+    EXPECT_FALSE(p.Check[10]->isChecked());
+    EXPECT_FALSE(LoveTrigOn);
+    EXPECT_EQ(p.Combo1->currentIndex(), -1);
+    EXPECT_EQ(BotVoiceVersion, 0);
   }
 }
 
