@@ -281,6 +281,59 @@ BENCHMARK(BM_CompanionFrame)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
 
+// The floor under a frame in which the camera moved: the window filled
+// once with a picture (the sky's, stretched over it) and nothing else,
+// presented and read back as above. Its texture coordinates shift a little
+// in every frame, so that no frame equals the one before and each is drawn
+// whole, as a moved camera's sky and ground are.
+void BM_WindowFilledOnce(benchmark::State& state) {
+  static Frame* frame = nullptr;
+  static int sky = 0;
+  if (!frame) {
+    frame = new Frame;
+    if (!k::OpenGLAvailable()) {
+      state.SkipWithError("no OpenGL 3.3");
+      return;
+    }
+    frame->host.show();
+    frame->viewport = frame->engine.CreateViewport(&frame->host, QStringLiteral("Floor"));
+    k::SetSearchFolder(Shipped() + "/3DMedia/Textures/");
+    sky = k::Textures::Shared().Load(QStringLiteral("Backdrop/Sky1.jpg"));
+  }
+  if (!sky) {
+    state.SkipWithError("no shipped sky picture (set VEXA_SHIPPED)");
+    return;
+  }
+  Frame& f = *frame;
+  const QSize size = state.range(0) ? QSize(vexa::qt::TwipsToPixelsX(14160), vexa::qt::TwipsToPixelsY(10965))
+                                    : QSize(640, 480);
+  f.host.resize(size);
+  QCoreApplication::processEvents();
+  k::Screen2D screen;
+  const int copiedBefore = f.viewport->FramesFromLayer(), presentedBefore = f.viewport->FramesPresented();
+  int step = 0;
+  std::vector<double> wall;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const float shift = float(step++ % 100000) * 1e-6f;  // never the same twice in a run
+    f.engine.Select(f.viewport);
+    f.engine.Clear();
+    screen.DrawTexture(sky, 0, 0, float(size.width()), float(size.height()), 0xFFFFFFFF, shift, 0, 0.5f + shift, 1);
+    f.engine.Present();
+    benchmark::DoNotOptimize(f.viewport->Grab());
+    wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.SetLabel(std::string("one picture over the window, nothing else; ") + std::to_string(size.width()) + " x " +
+                 std::to_string(size.height()));
+  if (wall.empty()) return;
+  state.counters["from_layer"] = double(f.viewport->FramesFromLayer() - copiedBefore) / double(wall.size());
+  state.counters["presented"] = double(f.viewport->FramesPresented() - presentedBefore) / double(wall.size());
+  std::sort(wall.begin(), wall.end());
+  state.counters["median_ms"] = Percentile(wall, 0.5) * 1e3;
+  state.counters["p90_ms"] = Percentile(wall, 0.9) * 1e3;
+}
+BENCHMARK(BM_WindowFilledOnce)->ArgNames({"window"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
