@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 
 #include "base/cp1252.h"
+#include "qt/events.h"
 
 namespace QVWinsock {
 namespace {
@@ -40,6 +42,27 @@ bool ReadPort(const QString& text, short& port) {
   if (!ok || n < -32768 || n > 32767) return false;
   port = short(n);
   return true;
+}
+
+// A peer that never takes the connection would hold the window for the
+// system's whole retry time (more than two minutes): the connection gets as
+// long as the window then waits for the answer.
+constexpr int kConnectMs = 20000;
+
+// Connects `s`, made non-blocking, handling the window's events until the
+// connection stands, fails or runs out of time.
+bool ConnectWithin(int s, const sockaddr_in& address) {
+  if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return true;
+  if (errno != EINPROGRESS) return false;
+  const bool settled = vexa::qt::WaitUntil(
+      [s] {
+        pollfd p{s, POLLOUT, 0};
+        return ::poll(&p, 1, 0) > 0;
+      },
+      kConnectMs);
+  int error = 0;
+  socklen_t size = sizeof error;
+  return settled && getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
 }
 
 bool StartsWithHttp(const QString& s) { return s.left(4).compare(QLatin1String("http"), Qt::CaseInsensitive) == 0; }
@@ -109,10 +132,10 @@ qint32 ConnectSocket(const QString& host, short port, NotifyWindow* window) {
   if (s < 0) return refuse();
   // Closing drops the connection at once.
   if (SetLinger(s, 1, 0) == -1) return refuse();
-  if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return refuse();
-  if (!window) return refuse();
   const int flags = fcntl(s, F_GETFL, 0);
   if (flags < 0 || fcntl(s, F_SETFL, flags | O_NONBLOCK) != 0) return refuse();
+  if (!ConnectWithin(s, address)) return refuse();
+  if (!window) return refuse();
   auto* notifier = new QSocketNotifier(s, QSocketNotifier::Read, window);
   QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
     if (window->Notify) window->Notify();

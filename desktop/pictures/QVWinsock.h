@@ -36,8 +36,9 @@ void WinsockCleanup();
 // The IPv4 address of a dotted address or host name, in network order;
 // -1 when it cannot be resolved.
 qint32 ResolveHost(const QString& host);
-// Connects (blocking) and then watches the socket for `window`, which makes
-// it non-blocking; the socket, or -1 (nothing left open).
+// Connects, handling events for at most 20 seconds while the connection is
+// being made, and then watches the socket for `window`; the socket
+// (non-blocking), or -1 (nothing left open).
 qint32 ConnectSocket(const QString& host, short port, NotifyWindow* window);
 // Linger on or off with a time in seconds; 0, or -1 on failure.
 qint32 SetLinger(qint32 socket, short on, short seconds);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <thread>
+#include <vector>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -18,6 +19,7 @@
 #include "pictures/AiPainting.h"
 #include "pictures/QVWinsock.h"
 #include "pictures/fotolia.h"
+#include "qt/clock.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
@@ -182,6 +184,68 @@ TEST_F(HttpWindow, GoShowsTheAnswerAsItArrives) {
   EXPECT_EQ(w.Socket, -1);
   EXPECT_EQ(w.lblStatus->text(), "Ready");
   EXPECT_TRUE(dialogs.requests.empty());
+}
+
+// A listener whose queue of connections is full, so that the system drops
+// every further connection attempt unanswered, as a host that never answers
+// does. The port is below 32768, since the window's ports are 16-bit numbers.
+class UnansweringListener {
+ public:
+  UnansweringListener() {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    for (int p = 24000 + getpid() % 8000; p < 32767; p += 11) {
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      a.sin_port = htons(quint16(p));
+      if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        port = p;
+        address = a;
+        break;
+      }
+    }
+    listen(listener_, 0);
+    for (int i = 0; i < 3; ++i) {
+      const int c = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      ::connect(c, reinterpret_cast<sockaddr*>(&address), sizeof address);
+      fillers_.push_back(c);
+    }
+  }
+  ~UnansweringListener() {
+    for (int c : fillers_) close(c);
+    close(listener_);
+  }
+  // True when one more connection attempt goes unanswered for a while.
+  bool Unanswering() const {
+    const int c = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ::connect(c, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    pollfd p{c, POLLOUT, 0};
+    const bool quiet = poll(&p, 1, 300) == 0;
+    close(c);
+    return quiet;
+  }
+  int port = 0;
+  sockaddr_in address{};
+
+ private:
+  int listener_ = -1;
+  std::vector<int> fillers_;
+};
+
+TEST_F(HttpWindow, AHostThatNeverTakesTheConnectionFailsWithinTheAnswerWait) {
+  UnansweringListener host;
+  ASSERT_GT(host.port, 0);
+  if (!host.Unanswering()) GTEST_SKIP() << "this system answers connections beyond a full queue";
+  fotolia& w = Form<fotolia>();
+  vexa::qt::VirtualClock clock;
+  w.txtURL->setText(QStringLiteral("127.0.0.1:%1/page").arg(host.port));
+  w.cmdGet_Click();
+  EXPECT_EQ(w.Socket, -1);
+  EXPECT_EQ(w.lblStatus->text(), "Ready");
+  // The system would have tried for minutes; the window gave up at 20 s.
+  EXPECT_GE(clock.Now(), 20000);
+  EXPECT_LT(clock.Now(), 21000);
+  EXPECT_FALSE(QVWinsock::WinsockStarted);
 }
 
 TEST_F(HttpWindow, Command1ShowsThreeWordTestsAndClosingEndsTheProgram) {
