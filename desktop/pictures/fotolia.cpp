@@ -100,11 +100,21 @@ QString fotolia::GetProxy() {
 
 void fotolia::cmdGet_Click() {
   if (txtURL->text().isEmpty()) return;
+  // A request still running is dropped: the window reads one socket, and one
+  // left behind would stay open unread.
+  DropSocket();
   DataArrival->clear();
+  received_ = 0;
+  cutOff_ = false;
   lblStatus->setText(QStringLiteral("Connection to host and sending request..."));
   lblStatus->adjustSize();
   vexa::qt::DoEvents();
-  Socket = QVWinsock::SendHttpRequest(txtURL->text(), QStringLiteral("GET"), notify_, GetProxy(), QString());
+  const qint32 socket =
+      QVWinsock::SendHttpRequest(txtURL->text(), QStringLiteral("GET"), notify_, GetProxy(), QString());
+  // A GO pressed while this one connected has made its own request: this
+  // later answer is the one to show.
+  DropSocket();
+  Socket = socket;
   const qint64 start = vexa::qt::NowMs();
   for (;;) {
     const qint64 left = 20 - (vexa::qt::NowMs() - start) / 1000;
@@ -113,8 +123,20 @@ void fotolia::cmdGet_Click() {
     lblStatus->adjustSize();
     vexa::qt::WaitWhileHandlingEvents(10);
   }
-  lblStatus->setText(QStringLiteral("Ready"));
+  ShowReady();
+}
+
+void fotolia::ShowReady() {
+  const QString bound = MaxAnswerBytes >= (1 << 20) ? QStringLiteral("%1 MB").arg(MaxAnswerBytes >> 20)
+                                                    : QStringLiteral("%1 KB").arg(MaxAnswerBytes >> 10);
+  lblStatus->setText(cutOff_ ? "Ready - the answer was cut off after " + bound : QStringLiteral("Ready"));
   lblStatus->adjustSize();
+}
+
+void fotolia::DropSocket() {
+  // Only this socket stops being watched: a clean-up would stop a newer one too.
+  QVWinsock::CloseSocket(Socket);
+  Socket = 0;
 }
 
 void fotolia::ReceiveSocketData() {
@@ -124,6 +146,15 @@ void fotolia::ReceiveSocketData() {
     if (n > 0) {
       DataArrival->moveCursor(QTextCursor::End);
       DataArrival->insertPlainText(QString::fromStdU16String(vexa::Cp1252ToUtf16(std::string(buffer, size_t(n)))));
+      // An answer without end would fill the memory: past the bound the
+      // connection is dropped, which ends the wait, and the status says so.
+      received_ += n;
+      if (received_ >= MaxAnswerBytes) {
+        cutOff_ = true;
+        DropSocket();
+        QVWinsock::WinsockCleanup();
+        ShowReady();
+      }
     } else if (!(n < 0 && (errno == EWOULDBLOCK || errno == EAGAIN))) {
       QVWinsock::CloseSocket(Socket);
       QVWinsock::WinsockCleanup();

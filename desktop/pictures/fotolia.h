@@ -47,6 +47,8 @@ class fotolia : public QWidget {
   // The last search page, and the socket of the test request (0: none).
   QString PageText;
   qint32 Socket = 0;
+  // The most of one answer the window takes in.
+  qint64 MaxAnswerBytes = qint64(8) << 20;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -55,6 +57,10 @@ class fotolia : public QWidget {
   bool PickSearchImage();
   void DownloadSearchImage(const QString& address);
   void ReceiveSocketData();
+  void DropSocket();
+  void ShowReady();
+  qint64 received_ = 0;  // bytes of the current answer
+  bool cutOff_ = false;  // the current answer reached MaxAnswerBytes
   QVWinsock::NotifyWindow* notify_;
   bool searching_ = false;
 };

@@ -1,6 +1,7 @@
 // The HTTP test window over a plain socket to 127.0.0.1, its request forms and
 // proxy settings, and the picture composite's merge stages.
 #include <QDir>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -184,6 +185,91 @@ TEST_F(HttpWindow, GoShowsTheAnswerAsItArrives) {
   EXPECT_EQ(w.Socket, -1);
   EXPECT_EQ(w.lblStatus->text(), "Ready");
   EXPECT_TRUE(dialogs.requests.empty());
+}
+
+// Answers the request with the start of an answer and then keeps the
+// connection open until the window closes it (or 10 s pass).
+class HoldingServer {
+ public:
+  HoldingServer() {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    int yes = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    for (int p = 21000 + getpid() % 9000; p < 32767; p += 13) {
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      a.sin_port = htons(quint16(p));
+      if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        port = p;
+        break;
+      }
+    }
+    listen(listener_, 1);
+    thread_ = std::thread([this] {
+      pollfd q{listener_, POLLIN, 0};
+      if (poll(&q, 1, 10000) <= 0) return;
+      const int c = accept(listener_, nullptr, nullptr);
+      char buf[4096];
+      recv(c, buf, sizeof buf, 0);
+      const std::string start = "HTTP/1.0 200 OK\r\n\r\nfirst answer";
+      send(c, start.data(), start.size(), MSG_NOSIGNAL);
+      pollfd r{c, POLLIN, 0};
+      closedByWindow = poll(&r, 1, 10000) > 0 && recv(c, buf, sizeof buf, 0) <= 0;
+      close(c);
+    });
+  }
+  ~HoldingServer() {
+    if (thread_.joinable()) thread_.join();
+    close(listener_);
+  }
+  void Wait() { thread_.join(); }
+  int port = 0;
+  bool closedByWindow = false;
+
+ private:
+  int listener_ = -1;
+  std::thread thread_;
+};
+
+TEST_F(HttpWindow, AnAnswerBeyondTheBoundIsCutOffAndSaysSo) {
+  fotolia& w = Form<fotolia>();
+  EXPECT_EQ(w.MaxAnswerBytes, 8 << 20);
+  w.MaxAnswerBytes = 64 << 10;
+  LowPortServer server("HTTP/1.0 200 OK\r\n\r\n" + std::string(1 << 20, 'x'));
+  ASSERT_GT(server.port, 0);
+  w.txtURL->setText(QStringLiteral("127.0.0.1:%1/huge").arg(server.port));
+  w.cmdGet_Click();
+  EXPECT_EQ(w.Socket, 0);
+  const qsizetype kept = w.DataArrival->toPlainText().size();
+  EXPECT_GE(kept, (64 << 10) - 2);  // the two line ends show as one character each
+  EXPECT_LT(kept, (64 << 10) + 8192);
+  EXPECT_EQ(w.lblStatus->text(), "Ready - the answer was cut off after 64 KB");
+  // The next answer starts afresh.
+  LowPortServer small("HTTP/1.0 200 OK\r\n\r\nsmall");
+  w.txtURL->setText(QStringLiteral("127.0.0.1:%1/").arg(small.port));
+  w.cmdGet_Click();
+  EXPECT_EQ(w.DataArrival->toPlainText(), "HTTP/1.0 200 OK\n\nsmall");
+  EXPECT_EQ(w.lblStatus->text(), "Ready");
+}
+
+TEST_F(HttpWindow, GoWhileAnAnswerArrivesDropsTheEarlierRequest) {
+  fotolia& w = Form<fotolia>();
+  HoldingServer first;
+  LowPortServer second("HTTP/1.0 200 OK\r\n\r\nsecond answer");
+  ASSERT_GT(first.port, 0);
+  ASSERT_GT(second.port, 0);
+  w.txtURL->setText(QStringLiteral("127.0.0.1:%1/").arg(first.port));
+  QTimer::singleShot(300, &w, [&] {
+    w.txtURL->setText(QStringLiteral("127.0.0.1:%1/").arg(second.port));
+    w.cmdGet_Click();
+  });
+  w.cmdGet_Click();
+  first.Wait();
+  EXPECT_TRUE(first.closedByWindow);
+  EXPECT_THAT(w.DataArrival->toPlainText().toStdString(), testing::HasSubstr("second answer"));
+  EXPECT_THAT(w.DataArrival->toPlainText().toStdString(), testing::Not(testing::HasSubstr("first")));
+  EXPECT_EQ(w.Socket, 0);
 }
 
 // A listener whose queue of connections is full, so that the system drops
