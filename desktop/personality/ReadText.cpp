@@ -150,7 +150,7 @@ void ReadText::Image2_Click() {
     return;
   }
   bool read = false;
-  const QString text = ReadWholeText(LibraryFolder() + "/" + name, &read);
+  const QString text = ReadUserText(LibraryFolder() + "/" + name, &read);
   if (!read) {
     MsgBox(QStringLiteral("The text file ") + name + QStringLiteral(" could not be read."));
     return;

@@ -160,7 +160,7 @@ void ImportCsvToMatchWords(const QString& path) {
   // A file that cannot be read would import as the empty table and take the
   // place of every related word.
   bool read = false;
-  QString text = ReadWholeText(path, &read);
+  QString text = ReadUserText(path, &read);
   if (!read) {
     const QString name = path.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
     vexa::qt::MsgBox(name + QStringLiteral(" could not be read, so nothing was imported."),

@@ -111,9 +111,15 @@ void TextToPersonality() {
                                                         vexa::qt::QtFilterFromCommonDialog(QStringLiteral("(*.*)|*.*")));
   if (file.isEmpty()) return;
   bool read = false;
-  QString working = ReadWholeText(file, &read);
+  QString working = ReadUserText(file, &read);
   if (!read) {
     MsgBox(QStringLiteral("The file ") + file + QStringLiteral(" could not be read."));
+    return;
+  }
+  // A program or picture chosen by mistake would become a memory of byte
+  // noise: no text holds a NUL character.
+  if (working.contains(QChar(0))) {
+    MsgBox(QStringLiteral("The file ") + file + QStringLiteral(" is not a text file."));
     return;
   }
   g_converting = true;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include "base/cp1252.h"
 #include "base/protect.h"
@@ -102,6 +103,27 @@ QString ReadWholeText(const QString& path, bool* ok) {
   const bool read = vexa::ReadWholeFile(AppFile(path).toStdString(), bytes);
   if (ok) *ok = read;
   return QString::fromStdU16String(vexa::Cp1252ToUtf16(bytes));
+}
+
+QString ReadUserText(const QString& path, bool* ok) {
+  std::string bytes;
+  const bool read = vexa::ReadWholeFile(AppFile(path).toStdString(), bytes);
+  if (ok) *ok = read;
+  const QByteArray raw = QByteArray::fromStdString(bytes);
+  QString text;
+  bool beyondAscii = false;
+  for (const char c : bytes) beyondAscii = beyondAscii || (static_cast<unsigned char>(c) & 0x80);
+  if (beyondAscii) {
+    QStringDecoder utf8(QStringConverter::Utf8);
+    text = utf8(raw);
+    if (utf8.hasError()) text = QString::fromStdU16String(vexa::Cp1252ToUtf16(bytes));
+  } else {
+    text = QString::fromLatin1(raw);
+  }
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+  return text;
 }
 
 bool DataFileExists(const QString& path) { return QFileInfo(AppFile(path)).isFile(); }

@@ -46,6 +46,13 @@ QString UnprotectSettingSecret(const QString& stored);
 // the data folder as AppFile does. A file that cannot be read gives the
 // empty text and, when `ok` is given, false there.
 QString ReadWholeText(const QString& path, bool* ok = nullptr);
+// A text of the user's own from outside the system's files (a text to read
+// aloud or to make a personality from, a table to import), read whole: as
+// UTF-8 when it is valid UTF-8 holding a character beyond ASCII, as the
+// editors of this system write, else as CP-1252; a UTF-8 byte-order mark is
+// left out, and every LF or CR that stands alone becomes the CR LF that the
+// system's own texts break their lines with.
+QString ReadUserText(const QString& path, bool* ok = nullptr);
 // True when the path names an existing file.
 bool DataFileExists(const QString& path);
 // Replaces the file with the text as CP-1252, through the atomic save, the

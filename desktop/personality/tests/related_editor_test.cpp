@@ -181,6 +181,16 @@ TEST_F(RelatedEditor, ExportAndImportThroughCsv) {
   w.Image4_Click();
   w.Image3_Click();
   EXPECT_EQ(RelatedWordsText, "lost|words|\r\n%\"a{|b\"|c|\r\n%no comma here{|\r\n\r\n");
+
+  // A table saved by a spreadsheet of this system: UTF-8 with LF line ends.
+  // Every line keeps its last cell and its accents.
+  {
+    QFile f(AppFile("sheet.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Word,Related 1,Related 2\ncaf\xC3\xA9,drink,hot\nsun,moon\n");
+  }
+  ImportCsvToMatchWords(AppFile("sheet.csv"));
+  EXPECT_EQ(RelatedWordsText, QStringLiteral("%café{|drink|hot|\r\n%sun{|moon|\r\n"));
 }
 
 TEST_F(RelatedEditor, AnImportOrExportThatCannotWriteOrReadIsToldAndLosesNoWords) {

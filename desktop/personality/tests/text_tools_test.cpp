@@ -163,6 +163,45 @@ TEST_F(TextTools, ATextFileBecomesANewPersonalityAndTheCurrentOneStays) {
   EXPECT_EQ(PersonalityName, "Ann");
 }
 
+TEST_F(TextTools, ATextOfThisSystemsEditorsOrOfWindowsGivesTheSameMemory) {
+  // This system's editors write UTF-8 with LF line breaks; older texts are
+  // CP-1252 with CR LF, or CR alone. Each line break joins its sentence.
+  WriteData("Data\\DT2Master.dt2", "cat=dog\r\n");
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"Utf", "\xEF\xBB\xBFLe caf\xC3\xA9 est\nbon. Ma m\xC3\xA8re! Did it?\n"},
+      {"Ansi", "Le caf\xE9 est\r\nbon. Ma m\xE8re! Did it?\r\n"},
+      {"Mac", "Le caf\xE9 est\rbon. Ma m\xE8re! Did it?\r"},
+  };
+  ReadText& r = Form<ReadText>();
+  for (const auto& c : cases) {
+    QFile f(AppFile(QStringLiteral("source.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.bytes);
+    f.close();
+    r.Text4->setText(QLatin1String(c.name));
+    dialogs.fileAnswers.push_back(AppFile(QStringLiteral("source.txt")));
+    r.Image8_Click();
+    EXPECT_EQ(ReadData("Personalities\\" + QLatin1String(c.name) + ".mem"),
+              QStringLiteral("Did it?\r\n\r\nMa mère!\r\n\r\nLe café est bon.\r\n\r\n\r\n"))
+        << c.name;
+  }
+
+  // A file chosen by mistake (a program, a picture) makes no personality.
+  QFile f(AppFile(QStringLiteral("source.txt")));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(QByteArray("MZ\x90\0\3\0\0\0. Text. ", 16));
+  f.close();
+  dialogs.requests.clear();
+  r.Text4->setText(QStringLiteral("Noise"));
+  dialogs.fileAnswers.push_back(AppFile(QStringLiteral("source.txt")));
+  r.Image8_Click();
+  EXPECT_THAT(Boxes(), ElementsAre("The file " + AppFile(QStringLiteral("source.txt")) + " is not a text file."));
+  EXPECT_FALSE(DataExists(QStringLiteral("Personalities\\Noise.mem")));
+}
+
 TEST_F(TextTools, ConversionStopsOnACancelledDialogABadNameOrAnEmptyNameBox) {
   ReadText& r = Form<ReadText>();
   r.Image8_Click();
