@@ -265,9 +265,15 @@ void SceneManager::Image2_Click() { hide(); }
 
 void SceneManager::Image3_Click() {
   SceneProps& props = Form<SceneProps>();
-  // It first opens below the scene window.
-  if (!props.isVisible()) props.move(x(), frameGeometry().bottom() + 8);
+  // It first opens below the scene window; where that place reaches past the
+  // screen (a scene window on the right of a small screen), it comes in far
+  // enough to be seen whole, its buttons and close box within reach.
+  if (!props.isVisible()) {
+    props.move(x(), frameGeometry().bottom() + 8);
+    vexa::qt::KeepWhollyOnScreen(&props);
+  }
   props.show();
+  vexa::qt::KeepWhollyOnScreen(&props);
   props.raise();
 }
 

@@ -193,6 +193,23 @@ TEST_F(SceneWindow, ChoosingASkinSizesTheMainWindowBySizeSliderBeforeLayingItOut
   EXPECT_EQ(Form<MainInterface>().size(), QSize(800, 604));  // 800 / 1.325 = 603.8
 }
 
+TEST_F(SceneWindow, ThePropertiesOpenBelowTheSceneWindowAndWhollyOnTheScreen) {
+  SceneManager& w = Form<SceneManager>();
+  w.show();
+  const QRect room = w.screen()->availableGeometry();
+  // Near the left edge, and at the right edge of the screen as on a
+  // 1024 x 768 screen beside a wide main window.
+  for (const QPoint at : {room.topLeft(), QPoint(room.right() - w.width() / 2, room.top() + 40)}) {
+    if (SceneProps* open = vexa::qt::FormRegistry::IfLoaded<SceneProps>()) open->hide();
+    w.move(at);
+    w.Image3_Click();
+    const SceneProps& p = Form<SceneProps>();
+    EXPECT_TRUE(p.isVisible());
+    EXPECT_TRUE(room.contains(p.frameGeometry())) << at.x() << "," << at.y();
+    if (at == room.topLeft()) EXPECT_EQ(p.x(), w.x());
+  }
+}
+
 TEST_F(SceneWindow, SizeSliderActsAfterTheGreetingAndItsReleasePlacesTheScenePicture) {
   SceneManager& w = Form<SceneManager>();
   MainInterface& main = Form<MainInterface>();
