@@ -59,12 +59,20 @@ std::function<void(QMenu*)>& PopupHook() {
   return hook;
 }
 
+// Shows a window that its own minimise button may have put away: a
+// minimised window counts as shown, and showing it again left it minimised,
+// out of reach on a desktop without a task bar.
+void ShowUnminimised(QWidget& w) {
+  w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
+  w.show();
+}
+
 // A window's normal modeless show: loaded first when it is not, brought to
 // the front when it is.
 template <class W>
 W& ShowForm() {
   W& w = Form<W>();
-  w.show();
+  ShowUnminimised(w);
   w.raise();
   w.activateWindow();
   return w;
@@ -239,7 +247,7 @@ void MainMenus::mnuChatWindow_Click() {
     chat.Text2->setFont(main.Text2->font());
     chat.Text2->setPalette(main.Text2->palette());
   }
-  chat.show();
+  ShowUnminimised(chat);
   chat.raise();
   for (QWidget* w : std::initializer_list<QWidget*>{main.Picture2, main.Image6, main.Image7, main.Image5,
                                                     main.Text1, main.Text2})

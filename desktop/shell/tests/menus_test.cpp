@@ -1,9 +1,12 @@
 #include <QFile>
 
+#include <functional>
+
 #include <gmock/gmock.h>
 
 #include "activities/MusicList.h"
 #include "activities/Player.h"
+#include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
 #include "head3d/SubMind.h"
 #include "scenes/SceneManager.h"
@@ -130,6 +133,28 @@ TEST_F(Menus, DetachMovesBothTextsIntoTheChatWindow) {
   EXPECT_FALSE(main.Picture2->isHidden());
   EXPECT_EQ(main.Text2->toPlainText(), "more");
   EXPECT_EQ(main.Text1->toPlainText(), "Hello, I am Vexa.");
+}
+
+TEST_F(Menus, AWindowMinimisedByItsOwnButtonComesBackFromItsMenuItem) {
+  MainMenus& m = Form<MainMenus>();
+  const struct {
+    const char* item;
+    QAction* action;
+    QWidget& window;
+    std::function<void()> minimise;
+  } cases[] = {
+      {"Scene Manager", m.mnuSceneManager, Form<SceneManager>(), [] { Form<SceneManager>().Image1_Click(); }},
+      {"Detach Chat Window", m.mnuChatWindow, Form<ChatWindow>(), [] { Form<ChatWindow>().Image1_Click(); }},
+      {"Chat Log", m.mnuChatLog, Form<ChatLog>(), [] { Form<ChatLog>().showMinimized(); }},
+  };
+  for (const auto& c : cases) {
+    c.action->trigger();
+    c.minimise();
+    ASSERT_TRUE(c.window.isMinimized()) << c.item;
+    c.action->trigger();
+    EXPECT_TRUE(c.window.isVisible()) << c.item;
+    EXPECT_FALSE(c.window.isMinimized()) << c.item;
+  }
 }
 
 TEST_F(Menus, ScanDirectoryWritesTheMusicListAndFillsThePlayer) {
