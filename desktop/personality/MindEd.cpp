@@ -543,7 +543,13 @@ void MindEd::Image4_Click() {
     return;
   }
   if (name.isEmpty()) return;
-  QFile::remove(AppFile(MindProfileFile(name)));
+  // A file that stays would bring the profile back at the next opening: the
+  // list keeps it and the user hears why.
+  const QString file = AppFile(MindProfileFile(name));
+  if (QFileInfo::exists(file) && !QFile::remove(file)) {
+    MsgBox("The profile " + name + " could not be deleted.", vexa::kMbIconWarning);
+    return;
+  }
   delete List2->takeItem(List2->row(item));
 }
 

@@ -257,6 +257,15 @@ TEST_F(Mind, DefaultIsNeitherSavedOverNorDeleted) {
   w.Image4_Click();
   EXPECT_FALSE(DataExists("Data\\Gone.mtd"));
   EXPECT_TRUE(w.List2->findItems("Gone", Qt::MatchExactly).isEmpty());
+
+  // A profile whose file cannot be removed (here a folder with a file in
+  // it) is said so and stays listed, as it will be at the next opening.
+  QDir().mkpath(AppFile("Data\\Stuck.mtd\\inside"));
+  w.List2->addItem("Stuck");
+  Select(w, "Stuck");
+  w.Image4_Click();
+  EXPECT_EQ(dialogs.Of("box").back().text, "The profile Stuck could not be deleted.");
+  EXPECT_EQ(w.List2->findItems("Stuck", Qt::MatchExactly).size(), 1);
 }
 
 TEST_F(Mind, TheChipSwitchLoadsOnlyACompleteChip) {
