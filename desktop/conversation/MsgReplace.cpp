@@ -59,7 +59,8 @@ QPlainTextEdit* NewRowBox(QWidget* parent, const char* name, int top, bool readO
   auto* t = new QPlainTextEdit(parent);
   t->setObjectName(QLatin1String(name));
   t->setReadOnly(readOnly);
-  DesignGeometry(t, 36, top, 400, 50);
+  // Two lines high: the caption of the next row stands in the gap below.
+  DesignGeometry(t, 36, top, 400, 44);
   return t;
 }
 

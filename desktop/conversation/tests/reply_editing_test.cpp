@@ -90,6 +90,29 @@ TEST_F(ReplyEditing, EngineRepliesShiftTheRowsAndOtherRepliesNeverEnter) {
   EXPECT_EQ(Rows(), QStringList({"Charlie.", "Second part.", "First part. Second part."}));
 }
 
+TEST_F(ReplyEditing, EachRowsCaptionStandsWhollyBetweenTheBoxes) {
+  // The captions are painted on the background under the boxes: no ink of
+  // the caption below a box may lie under that box, where it is hidden.
+  MsgReplace& w = Editor();
+  const QImage back = w.Picture1->pixmap().toImage();
+  const QWidget* boxes[] = {w.Text6, w.Text7, w.Text13, w.Text8};
+  for (const QWidget* box : boxes) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    const QRect under = box->geometry();
+    int ink = 0;
+    for (int y = std::max(0, under.top()); y <= under.bottom() && y < back.height(); ++y)
+      for (int x = under.left(); x <= under.right() && x < back.width(); ++x) ink += QColor(back.pixel(x, y)).lightness() < 150;
+    EXPECT_EQ(ink, 0);
+  }
+  // Each caption is there, between its box and the one above.
+  for (int i = 1; i < 4; ++i) {
+    int ink = 0;
+    for (int y = boxes[i - 1]->geometry().bottom() + 1; y < boxes[i]->geometry().top(); ++y)
+      for (int x = boxes[i]->x(); x < boxes[i]->x() + 60; ++x) ink += QColor(back.pixel(x, y)).lightness() < 150;
+    EXPECT_GT(ink, 0) << i;
+  }
+}
+
 TEST_F(ReplyEditing, PickingARowTicksOnlyItAndCopiesItsText) {
   FillRows();
   ChatWindow& chat = Chat();
