@@ -1,5 +1,6 @@
 #include "pictures/ImageEd.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <QTimer>
@@ -428,7 +429,23 @@ QString ImageEd::GetFotoliaWords(const QString& statement) {
 void ImageEd::GoFotoliaShow(const QString& message) {
   ImageShow& show = Form<ImageShow>();
   show.setWindowTitle(QStringLiteral("FotoliaShow"));
-  if (Form<fotolia>().GetFotoliaImage(GetFotoliaWords(message))) {
+  bool found = false;
+  try {
+    found = Form<fotolia>().GetFotoliaImage(GetFotoliaWords(message));
+    StockSiteLossTold = false;
+  } catch (const StockTransferError&) {
+    // Without a word the window goes on showing the last picture under the
+    // stock caption, as if it were this reply's. Once, not after every reply;
+    // after the reply's own steps, so it holds none of them up.
+    if (!StockSiteLossTold) {
+      StockSiteLossTold = true;
+      const QString text = QStringLiteral("No stock photo can be shown: the stock-photo site ") + FotoliaHost +
+                           QStringLiteral(" cannot be reached.");
+      QTimer::singleShot(0, qApp, [text] { vexa::qt::MsgBox(text, vexa::kMbOk | vexa::kMbIconWarning); });
+    }
+    throw;
+  }
+  if (found) {
     show.show();
     show.Image1->hide();
     if (!show.Xpress1.LoadFile(AppFile(QStringLiteral("Data\\Fotolia\\") + FotoliaImageFile)))

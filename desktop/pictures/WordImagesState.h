@@ -28,6 +28,10 @@ inline QString FotoliaImageFile;
 inline QString FotoliaHost = QStringLiteral("https://www.fotolia.com");
 inline QString FotoliaPartner = QStringLiteral("201404");
 
+// The user has been told that the stock-photo site cannot be reached; a
+// search that reaches it again clears it, so the next loss is told again.
+inline bool StockSiteLossTold = false;
+
 // The pause after the partner page opens, in milliseconds; blocks the
 // thread. Tests replace it.
 inline std::function<void(int)> BlockingSleep;

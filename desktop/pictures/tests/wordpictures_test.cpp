@@ -416,6 +416,26 @@ TEST_F(StockPhotos, PagesWithoutPicturesOrOnlyLogosShowNothing) {
   EXPECT_FALSE(Form<ImageShow>().isVisible());
 }
 
+TEST_F(StockPhotos, ASiteThatCannotBeReachedIsToldOnceUntilItAnswersAgain) {
+  StockSiteLossTold = false;
+  const QString site = FotoliaHost;
+  FotoliaHost = QStringLiteral("http://127.0.0.1:1");  // nothing listens there
+  QString reply = "I like red balloons";
+  const auto boxesAfter = [&](int replies) {
+    for (int i = 0; i < replies; ++i) EXPECT_THROW(ImageEd::WordImageShow(reply), StockTransferError);
+    QCoreApplication::processEvents();  // the box follows the reply's steps
+    return dialogs.Of("box").size();
+  };
+  ASSERT_EQ(boxesAfter(3), 1u);
+  EXPECT_THAT(dialogs.Of("box")[0].text.toStdString(), testing::HasSubstr("http://127.0.0.1:1 cannot be reached"));
+  // The site answers again (with no picture): the next loss is told anew.
+  FotoliaHost = site;
+  page = "<html>nothing here</html>";
+  ImageEd::WordImageShow(reply);
+  FotoliaHost = QStringLiteral("http://127.0.0.1:1");
+  EXPECT_EQ(boxesAfter(2), 2u);
+}
+
 TEST_F(StockPhotos, AddressesFromThePageStayInsideTheWorkFolderAndOnTheWeb) {
   fotolia& f = Form<fotolia>();
   page = Entry(server.Url("/pics/..\\..\\evil.jpg"));
