@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <stdexcept>
 #include <utility>
@@ -443,8 +444,15 @@ void VexaNews::List2_Click() {
   // its way is not taken, and the list goes on marking the feed whose
   // articles are coming.
   if (feedBusy_) {
-    const QSignalBlocker quiet(List2);
-    List2->setCurrentRow(fetchingRow_);
+    const auto markFetched = [this] {
+      const QSignalBlocker quiet(List2);
+      List2->setCurrentRow(fetchingRow_);
+    };
+    markFetched();
+    // A mouse press moves the current row first and selects the clicked row
+    // only after this handler: mark the fetched feed again once the press
+    // is through, or the list would highlight a feed that was never fetched.
+    QTimer::singleShot(0, List2, markFetched);
     return;
   }
   List1->clear();

@@ -1,9 +1,11 @@
 // The news reader: the request class, the feed list and its parse, reading
 // an article aloud with its picture, the time-out and the buttons.
+#include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QStringEncoder>
 #include <QTimer>
 
@@ -529,10 +531,22 @@ TEST_F(NewsReader, AFeedThatCannotBeFetchedIsToldAndASilentOneLeavesTheWindowGoi
   VexaNews& news = Form<VexaNews>();
   // While the feed is on its way the window keeps handling its events, and
   // a click on another feed is not taken.
+  news.show();
   int ticks = 0;
   QTimer beat;
   QObject::connect(&beat, &QTimer::timeout, [&] {
-    if (++ticks == 3) news.List2->setCurrentRow(5);
+    ++ticks;
+    if (ticks == 3) news.List2->setCurrentRow(5);
+    if (ticks == 5) {
+      // A click of the mouse selects the clicked row after the row change.
+      QWidget* area = news.List2->viewport();
+      const QPointF at = news.List2->visualItemRect(news.List2->item(4)).center();
+      for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, area->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &click);
+      }
+    }
   });
   beat.start(20);
   QElapsedTimer took;
@@ -543,6 +557,8 @@ TEST_F(NewsReader, AFeedThatCannotBeFetchedIsToldAndASilentOneLeavesTheWindowGoi
   EXPECT_GT(ticks, 10);
   EXPECT_EQ(silent.Connections(), 1);
   EXPECT_EQ(news.List2->currentRow(), 2);  // the feed that was fetched stays marked
+  ASSERT_EQ(news.List2->selectedItems().size(), 1);
+  EXPECT_EQ(news.List2->row(news.List2->selectedItems()[0]), 2);
   ASSERT_EQ(dialogs.Of("box").size(), 1u);
   EXPECT_TRUE(dialogs.Of("box")[0].text.startsWith("The news feed could not be fetched"));
 
