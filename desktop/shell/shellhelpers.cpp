@@ -111,12 +111,19 @@ void FindFilesRecursive(QString& folder, const QString& pattern, short& counter)
   const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
   if (!QFileInfo(real).isDir() || !QFileInfo(real).isReadable()) return;  // cannot be listed: no lines
 
+  // The music list cannot carry every name a Linux folder may hold: a
+  // backslash reads as a folder separator (the track would play another file or
+  // none), and a CR LF ends the track's line, so the list would show two
+  // tracks where there is one and lose the last track from its count.
+  const auto listable = [](const QString& name) {
+    return !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String("\r\n"));
+  };
   QStringList subFolders;
   {
     QDirIterator it(real, all);
     while (it.hasNext()) {
       it.next();
-      if (it.fileInfo().isDir() && !it.fileInfo().isSymLink()) subFolders << it.fileName();
+      if (it.fileInfo().isDir() && !it.fileInfo().isSymLink() && listable(it.fileName())) subFolders << it.fileName();
     }
   }
   const QRegularExpression match = WildcardPattern(pattern);
@@ -125,7 +132,7 @@ void FindFilesRecursive(QString& folder, const QString& pattern, short& counter)
     it.next();
     QString name = it.fileName();
     TrimAtNull(name);
-    if (!match.match(name).hasMatch()) continue;
+    if (!match.match(name).hasMatch() || !listable(name)) continue;
     if (counter == 32767) break;  // the counter is 16 bits: the scan lists no more
     ++counter;
     ScanListText += QString::number(counter) + QStringLiteral("* ") + folder + name + QStringLiteral("\r\n");

@@ -2,11 +2,13 @@
 
 #include "qt/dialogs.h"
 #include "qt/forms.h"
+#include "qt/paths.h"
 #include "qt/shell.h"
 #include "qt/testing/qt_test_app.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -128,6 +130,30 @@ TEST_F(FolderScan, ListsAFoldersMatchesBeforeItsSubFoldersDepthFirst) {
   QString again = root + "\\Sub2\\";
   FindFilesRecursive(again, "*.*", counter);
   EXPECT_THAT(ScanListText.toStdString(), testing::EndsWith("5* " + (root + "\\Sub2\\d.Mp3\r\n").toStdString()));
+  ScanListText.clear();
+}
+
+TEST_F(FolderScan, NamesTheMusicListCannotCarryAreLeftOutAndEveryLineNamesAFileFound) {
+  const QString root = tmp.path() + "/Music";
+  for (const char* name : {"ok.mp3", "new\nline.mp3", "back\\slash.mp3", "cr\r\nlf.mp3", "a\\b/inside.mp3",
+                           "cr\r\nfolder/inside.mp3", "last.mp3"})
+    Touch(root + "/" + QString::fromUtf8(name));
+  Touch(root + "/a/b/other.mp3");  // what the backslashed name would be read as
+  ScanListText.clear();
+  QString folder = root;
+  short counter = 0;
+  FindFilesRecursive(folder, "*.mp3", counter);
+  EXPECT_EQ(counter, 4);
+  QStringList lines = ScanListText.split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 4) << ScanListText.toStdString();
+  QStringList names;
+  for (const QString& line : lines) {
+    const QString path = line.mid(line.indexOf("* ") + 2);
+    EXPECT_TRUE(QFileInfo::exists(vexa::qt::ResolvePath(path, AppPath))) << path.toStdString();
+    names << path.mid(path.lastIndexOf('\\') + 1);
+  }
+  names.sort();
+  EXPECT_EQ(names, QStringList({"last.mp3", "new\nline.mp3", "ok.mp3", "other.mp3"}));
   ScanListText.clear();
 }
 
