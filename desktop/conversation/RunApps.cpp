@@ -105,6 +105,8 @@ void RunApps::Image2_Click() {
   if (row < 0) return;
   RunAppsRows()[row] = RunAppsRow{};
   RefreshList();
+  // No item is chosen now: the caption no longer names the deleted phrase.
+  Label1->setText(QStringLiteral("Command:"));
   SaveRunApps();
 }
 

@@ -154,6 +154,7 @@ TEST_F(RunAppsTest, TheWindowsAddDeleteAndEditRowsOfTheTable) {
   list.List1->setCurrentRow(1);
   emit list.Image2->Click();
   ASSERT_EQ(list.List1->count(), 2);
+  EXPECT_EQ(list.Label1->text(), "Command:");  // no phrase of the deleted program stays shown
   list.List1->setCurrentRow(1);
   EXPECT_EQ(list.Label1->text(), "third one");
   emit list.Image3->Click();
