@@ -55,7 +55,13 @@ std::optional<MailSummary> ReadMail(const QByteArray& raw) {
     MailSummary mail;
     const vmime::mailbox& from = parser.getExpeditor();
     mail.senderName = Utf8(from.getName().getConvertedText(vmime::charsets::UTF_8));
-    mail.senderAddress = Utf8(from.getEmail().toString());
+    // A mail without a sender has no address: the parser's stand-in for an
+    // empty one ("invalid@invalid"), which the mail itself never names, is
+    // no sender's.
+    if (!from.getEmail().isEmpty()) {
+      const std::string address = from.getEmail().toString();
+      if (raw.contains(QByteArray::fromStdString(address))) mail.senderAddress = Utf8(address);
+    }
     mail.subject = Utf8(parser.getSubject().getConvertedText(vmime::charsets::UTF_8));
     mail.oleDate = OleDate(parser.getDate());
     QString plain;

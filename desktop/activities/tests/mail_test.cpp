@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 
+#include "activities/MailMessage.h"
 #include "activities/MailSettings.h"
 #include "activities/MailText.h"
 #include "activities/MailTransport.h"
@@ -65,6 +66,22 @@ class MailEngine : public RecordingEngineBase {
   }
   QString out_ = QStringLiteral("A0");
 };
+
+TEST(MailText, TheInboxLineNamesTheSenderAsTheMailGivesIt) {
+  const struct {
+    const char *head, *line;
+  } cases[] = {
+      {"From: Ann Smith <ann@example.com>\r\n", "Ann Smith<ann@example.com> , Hi"},
+      {"From: ann@example.com\r\n", "<ann@example.com> , Hi"},
+      {"From: \r\n", "<> , Hi"},
+      {"", "<> , Hi"},
+  };
+  for (const auto& c : cases) {
+    const std::optional<MailSummary> mail = ReadMail(QByteArray(c.head) + "Subject: Hi\r\n\r\nBody.\r\n");
+    ASSERT_TRUE(mail) << c.head;
+    EXPECT_EQ(InboxLine(*mail).toStdString(), c.line) << c.head;
+  }
+}
 
 TEST(MailText, TagsQuotingAndTheSentenceToAnswer) {
   const struct {
