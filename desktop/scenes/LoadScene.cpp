@@ -220,7 +220,7 @@ void Skin(MainInterface& main, SceneManager& scenes) {
   Tolerant([&] { ChooseSkin(*name); });
   // Before the first greeting the window takes its start-up width.
   const double width = AppReady ? scenes.ucSlider3->Value() : 700;
-  main.resize(int(std::nearbyint(width)), int(std::nearbyint(width / 1.325)));
+  main.resize(MainWindowSizeFor(width));
   Tolerant(ResetSkinForResize);
 }
 

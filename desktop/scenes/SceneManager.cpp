@@ -253,8 +253,7 @@ void SceneManager::Combo1_Click() {
   CurrentSkinName = Combo1->currentText();
   Tolerant([] { ChooseSkin(CurrentSkinName); });
   Tolerant([this] {
-    const int width = ucSlider3->Value();
-    Form<MainInterface>().resize(width, int(std::nearbyint(width / 1.325)));
+    Form<MainInterface>().resize(MainWindowSizeFor(ucSlider3->Value()));
   });
   Tolerant(ResetSkinForResize);
 }

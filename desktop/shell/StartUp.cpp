@@ -389,9 +389,9 @@ void LoadEmotionChip() {
 
 void SizeMainWindow() {
   MainInterface& main = Form<MainInterface>();
-  const int width = MainWindowWidthPx;
-  const int height = qRound(MainWindowWidthPx / 1.325);
-  main.resize(width, height);
+  // A size saved on a larger screen is brought down to fit this one.
+  main.resize(MainWindowSizeFor(MainWindowWidthPx));
+  const int width = main.width(), height = main.height();
   const double inner = main.contentsRect().width();
   const double picWidth = inner - 2 * (inner / 15);
   main.MainPic->setGeometry(qRound(width / 15.0), qRound(height / 12.0), qRound(picWidth), qRound(picWidth / 1.4));

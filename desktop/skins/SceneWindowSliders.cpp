@@ -104,10 +104,9 @@ void SceneManager::ucSlider3_Change() {
     main.resize(main.width(), screenHeight - 1 - (main.frameGeometry().height() - main.height()));
     return;
   }
-  const int width = ucSlider3->Value();
-  main.resize(width, int(std::nearbyint(width / 1.325)));
-  // The width the settings keep as "SceneSize=".
-  MainWindowWidthPx = width;
+  main.resize(MainWindowSizeFor(ucSlider3->Value()));
+  // The width the settings keep as "SceneSize=": the one on show.
+  MainWindowWidthPx = main.width();
   // A skin that cannot be laid out leaves the window at its new size.
   Tolerant(ResetSkinForResize);
 }

@@ -217,13 +217,23 @@ TEST_F(SceneWindow, SizeSliderActsAfterTheGreetingAndItsReleasePlacesTheScenePic
   w.ucSlider3->setValue(1000);
   EXPECT_EQ(main.size(), QSize(700, 528));
   AppReady = true;
+  w.ucSlider3->setValue(780);
+  EXPECT_EQ(main.size(), QSize(780, 589));
+  EXPECT_EQ(MainWindowWidthPx, 780);  // saved as the scene size
+  // A width the screen cannot hold (1325 by 1000 on this 800 by 800 one)
+  // gives the largest window of the same proportions that it holds, so the
+  // menu and title buttons stay on the screen; that is the size saved.
+  const QRect room = main.screen()->availableGeometry();
+  ASSERT_LT(room.width(), 1325);
   w.ucSlider3->setValue(1325);
-  EXPECT_EQ(main.size(), QSize(1325, 1000));
-  EXPECT_EQ(MainWindowWidthPx, 1325);  // saved as the scene size
-  // Taller than the screen now: the next change only fits the height to the
-  // screen, less one pixel.
+  EXPECT_EQ(main.size(), QSize(room.width(), qRound(room.width() / 1.325)));
+  EXPECT_TRUE(room.contains(main.frameGeometry()));
+  EXPECT_EQ(MainWindowWidthPx, room.width());
+  // Made taller than the screen some other way: the next change only fits
+  // the height to the screen, less one pixel.
   const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
   ASSERT_LT(screenHeight, 1000);
+  main.resize(1325, 1000);
   w.ucSlider3->setValue(1000);
   EXPECT_EQ(main.size(), QSize(1325, screenHeight - 1));
   w.ucSlider3->setValue(700);
