@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+#include <system_error>
+
 #include "conversation/ConversationState.h"
 #include "conversation/PaintedWindow.h"
 #include "personality/MarkovMod.h"
@@ -139,8 +142,17 @@ void ReadText::Image1_Click() {
   List1->addItem(name);
   const QString target = LibraryFolder() + "/" + name;
   if (QFileInfo(chosen).absoluteFilePath() == QFileInfo(target).absoluteFilePath()) return;
-  QFile::remove(target);
-  QFile::copy(chosen, target);
+  // The library's text of that name is replaced only by a whole copy: one
+  // that fails (a file gone or unreadable, a full disk) leaves it as it was.
+  const QString part = target + QStringLiteral(".part");
+  QFile::remove(part);
+  bool whole = QFile::copy(chosen, part);
+  if (whole) {
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target).toStdString(), error);
+    whole = !error;
+  }
+  if (!whole) QFile::remove(part);
 }
 
 void ReadText::Image2_Click() {

@@ -436,6 +436,21 @@ TEST_F(TextTools, TheLibraryListsAddsReadsAndDeletesTexts) {
   EXPECT_EQ(Form<ReadText>().List1->count(), 1);
 }
 
+TEST_F(TextTools, AnAddWhoseCopyFailsKeepsTheLibrarysTextOfThatName) {
+  ReadText& r = Form<ReadText>();
+  WriteData("TextFiles\\story.txt", "Once upon a time;\r\nthe end.");
+  dialogs.fileAnswers.push_back(AppFile(QStringLiteral("gone/story.txt")));
+  r.Image1_Click();
+  EXPECT_EQ(ReadData("TextFiles\\story.txt"), "Once upon a time;\r\nthe end.");
+  EXPECT_THAT(QDir(appPath + "TextFiles").entryList(QDir::Files), ElementsAre("story.txt"));
+
+  WriteData("story.txt", "A new story.");
+  dialogs.fileAnswers.push_back(AppFile(QStringLiteral("story.txt")));
+  r.Image1_Click();
+  EXPECT_EQ(ReadData("TextFiles\\story.txt"), "A new story.");
+  EXPECT_THAT(QDir(appPath + "TextFiles").entryList(QDir::Files), ElementsAre("story.txt"));
+}
+
 TEST_F(TextTools, TheMarkovButtonWritesIntoTheSecondBox) {
   ReadText& r = Form<ReadText>();
   r.Text2->setPlainText(QStringLiteral("old"));
