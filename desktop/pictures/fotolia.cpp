@@ -3,6 +3,9 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <sys/socket.h>
 
@@ -73,6 +76,9 @@ fotolia::fotolia() {
 
   notify_ = new QVWinsock::NotifyWindow(this);
   notify_->Notify = [this] { ReceiveSocketData(); };
+  flushing_.setSingleShot(true);
+  flushing_.setInterval(200);
+  connect(&flushing_, &QTimer::timeout, this, &fotolia::ShowArrived);
   connect(cmdGet, &QPushButton::clicked, this, &fotolia::cmdGet_Click);
   connect(Command1, &QPushButton::clicked, this, &fotolia::Command1_Click);
   connect(txtURL, &QLineEdit::textChanged, this, &fotolia::txtURL_Change);
@@ -103,6 +109,8 @@ void fotolia::cmdGet_Click() {
   // A request still running is dropped: the window reads one socket, and one
   // left behind would stay open unread.
   DropSocket();
+  flushing_.stop();
+  arrived_.clear();
   DataArrival->clear();
   received_ = 0;
   cutOff_ = false;
@@ -123,6 +131,7 @@ void fotolia::cmdGet_Click() {
     lblStatus->adjustSize();
     vexa::qt::WaitWhileHandlingEvents(10);
   }
+  ShowArrived();
   ShowReady();
 }
 
@@ -144,8 +153,10 @@ void fotolia::ReceiveSocketData() {
     char buffer[8192];
     const ssize_t n = ::recv(Socket, buffer, sizeof buffer, 0);
     if (n > 0) {
-      DataArrival->moveCursor(QTextCursor::End);
-      DataArrival->insertPlainText(QString::fromStdU16String(vexa::Cp1252ToUtf16(std::string(buffer, size_t(n)))));
+      // The pieces go into the box together, a few times a second, not each
+      // on its own: every insertion costs a layout.
+      arrived_.append(buffer, size_t(n));
+      if (!flushing_.isActive()) flushing_.start();
       // An answer without end would fill the memory: past the bound the
       // connection is dropped, which ends the wait, and the status says so.
       received_ += n;
@@ -153,15 +164,47 @@ void fotolia::ReceiveSocketData() {
         cutOff_ = true;
         DropSocket();
         QVWinsock::WinsockCleanup();
+        ShowArrived();
         ShowReady();
       }
     } else if (!(n < 0 && (errno == EWOULDBLOCK || errno == EAGAIN))) {
       QVWinsock::CloseSocket(Socket);
       QVWinsock::WinsockCleanup();
       Socket = 0;
+      ShowArrived();
     }
   }
   update();
+}
+
+void fotolia::ShowArrived() {
+  flushing_.stop();
+  if (arrived_.empty()) return;
+  const QString text = QString::fromStdU16String(vexa::Cp1252ToUtf16(arrived_));
+  arrived_.clear();
+  // The box lays out a whole line again at each insertion into it, which on
+  // one line of a megabyte took minutes: a line longer than kLongestRow goes
+  // on in a row of its own.
+  QTextCursor end(DataArrival->document());
+  end.movePosition(QTextCursor::End);
+  qsizetype row = end.block().length() - 1;
+  for (qsizetype from = 0; from < text.size();) {
+    const qsizetype feed = text.indexOf('\n', from);
+    const qsizetype rowEnd = from + (kLongestRow - row);
+    if (feed >= 0 && feed < rowEnd) {
+      end.insertText(text.mid(from, feed + 1 - from));
+      from = feed + 1;
+      row = 0;
+    } else if (rowEnd < text.size()) {
+      end.insertText(text.mid(from, rowEnd - from) + '\n');
+      from = rowEnd;
+      row = 0;
+    } else {
+      end.insertText(text.mid(from));
+      break;
+    }
+  }
+  DataArrival->moveCursor(QTextCursor::End);
 }
 
 void fotolia::Command1_Click() {

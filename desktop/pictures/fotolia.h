@@ -9,7 +9,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
+
+#include <string>
 
 #include "pictures/QVWinsock.h"
 #include "shell/InternetTransfer.h"
@@ -49,6 +52,8 @@ class fotolia : public QWidget {
   qint32 Socket = 0;
   // The most of one answer the window takes in.
   qint64 MaxAnswerBytes = qint64(8) << 20;
+  // The longest row the answer's box holds: a longer line goes on in a new row.
+  static constexpr qsizetype kLongestRow = 4096;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -59,6 +64,9 @@ class fotolia : public QWidget {
   void ReceiveSocketData();
   void DropSocket();
   void ShowReady();
+  void ShowArrived();           // what arrived since the last showing, into DataArrival
+  std::string arrived_;         // received, not yet in DataArrival
+  QTimer flushing_;             // shows what arrived a moment after it began to
   qint64 received_ = 0;  // bytes of the current answer
   bool cutOff_ = false;  // the current answer reached MaxAnswerBytes
   QVWinsock::NotifyWindow* notify_;

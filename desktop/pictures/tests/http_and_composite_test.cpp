@@ -1,6 +1,7 @@
 // The HTTP test window over a plain socket to 127.0.0.1, its request forms and
 // proxy settings, and the picture composite's merge stages.
 #include <QDir>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -245,6 +246,11 @@ TEST_F(HttpWindow, AnAnswerBeyondTheBoundIsCutOffAndSaysSo) {
   EXPECT_GE(kept, (64 << 10) - 2);  // the two line ends show as one character each
   EXPECT_LT(kept, (64 << 10) + 8192);
   EXPECT_EQ(w.lblStatus->text(), "Ready - the answer was cut off after 64 KB");
+  // One line of 64 KB: the box holds it in rows of at most kLongestRow, each
+  // laid out on its own (one row of it all was laid out anew at every piece).
+  EXPECT_GE(w.DataArrival->document()->blockCount(), (64 << 10) / fotolia::kLongestRow);
+  for (QTextBlock b = w.DataArrival->document()->begin(); b.isValid(); b = b.next())
+    EXPECT_LE(b.length() - 1, fotolia::kLongestRow);
   // The next answer starts afresh.
   LowPortServer small("HTTP/1.0 200 OK\r\n\r\nsmall");
   w.txtURL->setText(QStringLiteral("127.0.0.1:%1/").arg(small.port));
