@@ -764,6 +764,9 @@ VexaNews::Waiting::~Waiting() {
 }
 
 void VexaNews::closeEvent(QCloseEvent* e) {
+  // The pause belongs to this window: closed, nothing could resume the
+  // voice, and the reading and every later line would wait for it for good.
+  if (NewsPaused) Image1_Click();
   // A handler of this window still waits for a transfer or the voice: the
   // window only hides now and closes once that handler is done, so nothing
   // it comes back to is gone.

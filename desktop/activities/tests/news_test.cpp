@@ -416,6 +416,13 @@ TEST_F(NewsReader, PauseHoldsTheVoiceAndStopCutsItOff) {
   news.Image1_Click();
   news.Image2_Click();
   EXPECT_TRUE(main.Voice->WaitUntilDone(1000));  // only the blank was left
+
+  // Closing the window while it holds the voice paused lets the voice go
+  // on: nothing else could resume it, and every later line would wait.
+  main.Voice->Speak(QString(10, QLatin1Char('a')), vexa::qt::SpeechVoice::kAsync);
+  news.Image1_Click();
+  news.close();
+  EXPECT_TRUE(main.Voice->WaitUntilDone(10000));
 }
 
 TEST_F(NewsReader, TheOtherFamilysReaderTakesTheStoryBetweenItsMarkersWithItsPicture) {
