@@ -268,7 +268,7 @@ void VexaEmail::Form_Load() {
 
 QString VexaEmail::InboxFolder() const { return AppFile(QStringLiteral("Data\\mail\\inbox")); }
 
-void VexaEmail::SaveMailSettings() {
+bool VexaEmail::SaveMailSettings() {
   QString t;
   auto line = [&t](const char* key, const QString& value) { t += QLatin1String(key) + value + kCrLf; };
   line("UserEmail=", Text7->text());
@@ -294,7 +294,7 @@ void VexaEmail::SaveMailSettings() {
   LeaveMailOnServer = chkLeaveCopy->isChecked();
   if (LeaveMailOnServer) t += QStringLiteral("LeaveEmailOnServer=True") + kCrLf;
   line("CheckEmailMinutes=", QString::number(CheckMinutes));
-  SaveWholeTextOrSay(kSettingsFile, t + kCrLf);
+  const bool written = SaveWholeTextOrSay(kSettingsFile, t + kCrLf);
   // A password is never written in clear: when it cannot be protected it is
   // left out, and the user is told so.
   if (!secretsKept)
@@ -312,6 +312,7 @@ void VexaEmail::SaveMailSettings() {
   WholeNumber(Text5->text(), SmtpPort);
   SmtpUser = Text2->text();
   SmtpPassword = Text3->text();
+  return written;
 }
 
 void VexaEmail::LoadMailSettings() {
@@ -364,8 +365,9 @@ void VexaEmail::LoadMailSettings() {
 }
 
 void VexaEmail::Image1_Click() {
-  SaveMailSettings();
-  vexa::qt::MsgBox(QStringLiteral("Your settings have been saved."));
+  // A file that could not be written has been told already: no success
+  // message follows it.
+  if (SaveMailSettings()) vexa::qt::MsgBox(QStringLiteral("Your settings have been saved."));
 }
 
 void VexaEmail::closeEvent(QCloseEvent* e) {

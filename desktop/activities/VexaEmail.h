@@ -64,7 +64,8 @@ class VexaEmail : public QWidget {
   QString WebMailLocation;
 
   void Form_Load();
-  void SaveMailSettings();
+  // False when the settings file could not be written (the user was told).
+  bool SaveMailSettings();
   void LoadMailSettings();
   void Image1_Click();
   void Check1_Click();

@@ -775,6 +775,17 @@ TEST_F(Mailbox, AnUntrustedCertificateIsRefusedWithAMessageAndNoPasswordLeavesIn
   }
 }
 
+TEST_F(Mailbox, SettingsThatCannotBeWrittenAreNotReportedSaved) {
+  ASSERT_TRUE(QDir().mkpath(appPath + "Data/MailSettings.dat"));  // a folder in the file's place
+  VexaEmail& mail = Form<VexaEmail>();
+  mail.Text7->setText("ann@example.org");
+  mail.Image1_Click();
+  const auto boxes = dialogs.Of("box");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].text.contains("could not be saved")) << boxes[0].text.toStdString();
+  EXPECT_EQ(MailUserAddress, "ann@example.org");  // the run goes on with what was typed
+}
+
 TEST_F(Mailbox, APasswordThatCannotBeProtectedIsNotSavedAndTheUserIsTold) {
   // A key file under a plain file can never be made.
   QFile blocker(appPath + "Data/blocker");
