@@ -113,25 +113,34 @@ TEST_F(HttpWindow, TheProxyComesFromTheInternetSettings) {
   EXPECT_EQ(w.GetProxy(), "");
 }
 
+// A listener on 127.0.0.1 at the first free port from about `first` on, in
+// steps of `step`, below 32768 (the window's ports are 16-bit numbers),
+// taking `backlog` connections before the system answers none; `port`
+// stays 0 when none is free.
+int ListenBelow32768(int first, int step, int& port, int backlog = 1) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  int yes = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  for (int p = first + getpid() % 9000; p < 32767; p += step) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(quint16(p));
+    if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+      port = p;
+      break;
+    }
+  }
+  listen(listener, backlog);
+  return listener;
+}
+
 // One answer on 127.0.0.1 at a port below 32768 (the window's ports are
 // 16-bit numbers): reads the request, answers and closes.
 class LowPortServer {
  public:
   explicit LowPortServer(std::string answer) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    int yes = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    for (int p = 20000 + getpid() % 9000; p < 32767; p += 7) {
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = htons(quint16(p));
-      if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-        port = p;
-        break;
-      }
-    }
-    listen(listener_, 1);
+    listener_ = ListenBelow32768(20000, 7, port);
     thread_ = std::thread([this, answer] {
       pollfd q{listener_, POLLIN, 0};
       if (poll(&q, 1, 10000) <= 0) return;
@@ -193,20 +202,7 @@ TEST_F(HttpWindow, GoShowsTheAnswerAsItArrives) {
 class HoldingServer {
  public:
   HoldingServer() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    int yes = 1;
-    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    for (int p = 21000 + getpid() % 9000; p < 32767; p += 13) {
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = htons(quint16(p));
-      if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-        port = p;
-        break;
-      }
-    }
-    listen(listener_, 1);
+    listener_ = ListenBelow32768(21000, 13, port);
     thread_ = std::thread([this] {
       pollfd q{listener_, POLLIN, 0};
       if (poll(&q, 1, 10000) <= 0) return;
@@ -284,19 +280,10 @@ TEST_F(HttpWindow, GoWhileAnAnswerArrivesDropsTheEarlierRequest) {
 class UnansweringListener {
  public:
   UnansweringListener() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    for (int p = 24000 + getpid() % 8000; p < 32767; p += 11) {
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = htons(quint16(p));
-      if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-        port = p;
-        address = a;
-        break;
-      }
-    }
-    listen(listener_, 0);
+    listener_ = ListenBelow32768(24000, 11, port, 0);
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(quint16(port));
     for (int i = 0; i < 3; ++i) {
       const int c = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
       ::connect(c, reinterpret_cast<sockaddr*>(&address), sizeof address);
