@@ -164,6 +164,10 @@ Calendar::Calendar() {
   setObjectName(QStringLiteral("Calendar"));
   setWindowTitle(QStringLiteral("Appointments"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  // Closing unloads the window: opened again, it starts afresh and reads
+  // the file anew. The table of appointments lives outside it, so their
+  // announcing goes on.
+  setAttribute(Qt::WA_DeleteOnClose);
   resize(560, 434);
 
   auto named = [](QWidget* w, const char* name) {

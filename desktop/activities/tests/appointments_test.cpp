@@ -212,6 +212,24 @@ TEST_F(Appointments, TheListSaysHowManyMinutesRemain) {
   EXPECT_EQ(cal.Text2->text(), "now");
 }
 
+TEST_F(Appointments, ClosingUnloadsTheWindowAndOpeningAgainReadsTheFileAfresh) {
+  WriteFile("Vexa", "#18,12,2026,2,40,PM,tea,-1#\r\n");
+  Calendar* cal = &Form<Calendar>();
+  cal->show();
+  cal->Text1->setText("half typed");
+  cal->Combo1->setEditText("3");
+  cal->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(vexa::qt::FormRegistry::IsLoaded<Calendar>());
+  EXPECT_EQ(AppointmentCount, 1);  // the table stays, and announcing goes on
+
+  WriteFile("Vexa", "#18,12,2026,2,40,PM,tea,-1#\r\n#18,12,2026,2,50,PM,cake,-1#\r\n");
+  cal = &Form<Calendar>();
+  EXPECT_EQ(cal->List1->count(), 2);
+  EXPECT_EQ(cal->Text1->text(), "");
+  EXPECT_EQ(cal->Combo1->currentText(), "Hour");
+}
+
 TEST_F(Appointments, TheDueMinuteIsAnnouncedOnceAndItsProgramStartedAfterTheSpeech) {
   vexa::qt::ShellRecorder shell;
   RunAppsRows()[0] = {QStringLiteral("/usr/bin/true"), QStringLiteral("run true")};
