@@ -40,8 +40,10 @@ function(vexa_test_env name out)
   # intercept_tls_get_addr=0: libraries opened at run time with thread-local
   # data of their own (libjpeg, behind Qt's JPEG plugin) make this leak
   # checker's exit scan read a garbage thread-local block and die now and then.
+  # verify_asan_link_order=0: a library preloaded in front of a test (a fake
+  # clock, a full disk) need not come after the sanitizer's runtime.
   set(env
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:intercept_tls_get_addr=0"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:intercept_tls_get_addr=0:verify_asan_link_order=0"
     "LSAN_OPTIONS=suppressions=${VEXA_LSAN_SUPPRESSIONS}:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "VEXA_REGISTRY_DIR=${CMAKE_BINARY_DIR}/testhome/${name}/registry"

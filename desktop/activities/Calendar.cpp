@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QSignalBlocker>
-#include <QTableView>
+#include <QLineEdit>
 
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
@@ -215,10 +215,6 @@ Calendar::Calendar() {
   Command2 = new QPushButton(QStringLiteral("Delete"), Frame2);
   named(Command2, "Command2")->setGeometry(10, 374, 216, 30);
 
-  // The calendar always shows a selected day; until the user picks one it
-  // counts as none, so a booking cannot land on a day nobody chose.
-  connect(Calendar1, &QCalendarWidget::selectionChanged, this, &Calendar::ChooseDay);
-  connect(Calendar1, &QCalendarWidget::clicked, this, &Calendar::ChooseDay);
   connect(Command1, &QPushButton::clicked, this, &Calendar::Command1_Click);
   connect(Command2, &QPushButton::clicked, this, &Calendar::Command2_Click);
   connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -232,43 +228,32 @@ void Calendar::Form_Load() {
     vexa::qt::RescaleFixedToScreen(this);
     vexa::qt::CentreOnScreen(this);
   });
-  ShowDayChosen(false);
+  // The day shown selected is the day a booking lands on: today, by the
+  // appointments' own clock, so today can be booked without a click.
+  Calendar1->setSelectedDate(AppointmentNow().date());
   for (int h = 1; h <= 12; ++h) Combo1->addItem(QString::number(h));
   for (int m = 0; m < 60; ++m) Combo2->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
-  Combo1->setCurrentIndex(-1);
-  Combo1->setEditText(QStringLiteral("Hour"));
-  Combo2->setCurrentIndex(-1);
-  Combo2->setEditText(QStringLiteral("Minute"));
+  // The boxes' captions are hints, not text: typing into them must not run
+  // on from "Hour" or "Minute".
+  ShowHint(Combo1, QStringLiteral("Hour"));
+  ShowHint(Combo2, QStringLiteral("Minute"));
   // The window is not registered while it loads: its own list is filled here.
   LoadAppoints();
   FillList();
   const QList<RunAppsRow>& rows = RunAppsRows();
   for (int i = 0; i < RunAppsCount && i < kRunAppsRows; ++i) Combo3->addItem(rows[i].Phrase);
-  Combo3->setCurrentIndex(-1);
-  Combo3->setEditText(QStringLiteral("Run Command"));
+  ShowHint(Combo3, QStringLiteral("Run Command"));
+}
+
+void Calendar::ShowHint(QComboBox* box, const QString& hint) {
+  box->setCurrentIndex(-1);
+  box->clearEditText();
+  box->lineEdit()->setPlaceholderText(hint);
 }
 
 int Calendar::CalendarDay() const {
   const QDate d = Calendar1->selectedDate();
-  return dayChosen_ && d.isValid() ? d.day() : 0;
-}
-
-void Calendar::ChooseDay() {
-  if (!dayChosen_) ShowDayChosen(true);
-}
-
-void Calendar::ShowDayChosen(bool chosen) {
-  dayChosen_ = chosen;
-  // No day chosen: the calendar's own selection is drawn like any other day
-  // (only in its grid of days; its title bar keeps its colours).
-  QWidget* days = Calendar1->findChild<QTableView*>();
-  if (!days) return;
-  QPalette look = Calendar1->palette();
-  if (!chosen) {
-    look.setColor(QPalette::Highlight, look.color(QPalette::Base));
-    look.setColor(QPalette::HighlightedText, look.color(QPalette::Text));
-  }
-  days->setPalette(look);
+  return d.isValid() ? d.day() : 0;
 }
 
 void Calendar::LoadAppoints() {
@@ -354,14 +339,30 @@ void Calendar::CheckTimes() {
   }
 }
 
+namespace {
+
+bool NumberIn(const QString& text, int low, int high) {
+  int value = 0;
+  return WholeNumber(text, value) && value >= low && value <= high;
+}
+
+}  // namespace
+
 void Calendar::Command1_Click() {
-  if (!Option1->isChecked() && !Option2->isChecked()) {
-    vexa::qt::MsgBox(QStringLiteral("Please choose AM or PM."));
-    return;
-  }
+  // The first field missing in the order the form shows them is named: a
+  // time that is no time would be kept, listed as expired and never said.
   const int day = CalendarDay();
-  if (day == 0) {
-    vexa::qt::MsgBox(QStringLiteral("Please choose a day."));
+  const char* missing = nullptr;
+  if (day == 0)
+    missing = "Please choose a day.";
+  else if (!NumberIn(Combo1->currentText(), 1, 12))
+    missing = "Please choose an hour.";
+  else if (!NumberIn(Combo2->currentText(), 0, 59))
+    missing = "Please choose a minute.";
+  else if (!Option1->isChecked() && !Option2->isChecked())
+    missing = "Please choose AM or PM.";
+  if (missing) {
+    vexa::qt::MsgBox(QString::fromLatin1(missing));
     return;
   }
   const QDate date = Calendar1->selectedDate();
@@ -399,7 +400,24 @@ void Calendar::Command2_Click() {
   const std::optional<QString> saved = ReadForChange(path);
   if (!saved) return;
   AppointmentsText = *saved;
-  AppointmentsText.remove(AppointmentRecord[row]);
+  // Only the chosen line goes: identical records are told apart by their
+  // order, so the n-th copy in the list is the n-th copy in the file.
+  int copy = 0;
+  for (int i = 0; i < row; ++i) copy += AppointmentRecord[i] == AppointmentRecord[row];
+  qsizetype at = -1;
+  for (int i = 0; i <= copy; ++i) {
+    at = AppointmentsText.indexOf(AppointmentRecord[row], at + 1);
+    if (at < 0) break;
+  }
+  if (at >= 0) {
+    // The record's line break goes with it, and the file keeps the shape a
+    // booking gives it, so deleting leaves no blank lines behind.
+    qsizetype length = AppointmentRecord[row].size();
+    if (QStringView(AppointmentsText).mid(at + length, 2) == QLatin1String("\r\n")) length += 2;
+    AppointmentsText.remove(at, length);
+    AppointmentsText.replace(QLatin1String("\r\n\r\n"), QLatin1String("\r\n"));
+    if (AppointmentsText.trimmed().isEmpty()) AppointmentsText.clear();
+  }
   SaveWholeTextOrSay(path, AppointmentsText + QStringLiteral("\r\n"));
   Text2->clear();
   LoadAppoints();

@@ -95,15 +95,13 @@ class Calendar : public QWidget {
   void Command1_Click();
   void Command2_Click();
   void List1_Click();
-  // The calendar's selected day, 0 until the user has picked one.
+  // The calendar's selected day (today when the window opens).
   int CalendarDay() const;
-  // The user picked a day.
-  void ChooseDay();
   // True while the table holds the loaded personality's appointments.
   static bool TableIsCurrent();
 
  private:
   void FillList();
-  void ShowDayChosen(bool chosen);
-  bool dayChosen_ = false;
+  // An empty editable box with its caption shown as a placeholder.
+  static void ShowHint(QComboBox* box, const QString& hint);
 };

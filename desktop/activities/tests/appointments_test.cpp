@@ -1,6 +1,11 @@
 // The appointments: the file the window writes and reads, due times on the
 // 12-hour clock, the list's wording and the announcement at the due minute.
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <ctime>
+#include <vector>
 
 #include "activities/Calendar.h"
 #include "conversation/ChatWindow.h"
@@ -38,6 +43,16 @@ class Appointments : public WindowTest {
     (pm ? cal.Option2 : cal.Option1)->setChecked(true);
     cal.Text1->setText(text);
     cal.Command1_Click();
+  }
+  // Keys as the keyboard gives them, pressed and released.
+  static void Press(QWidget* w, int key, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &release);
+  }
+  static void Type(QWidget* w, const QString& text) {
+    for (QChar c : text) Press(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A'), c);
   }
   void WriteFile(const QString& personality, const QByteArray& bytes) {
     QFile f(appPath + "Data/" + personality + ".apt");
@@ -86,43 +101,74 @@ TEST_F(Appointments, TheTextBoxesShowASentenceOnSeveralRowsInsideTheirFrames) {
     EXPECT_TRUE(cal.rect().contains(frame->geometry()));
 }
 
-TEST_F(Appointments, MakingWritesOneRecordALineAndCheckedChoicesComeFirst) {
+TEST_F(Appointments, MakingWritesOneRecordALineAndNamesTheFirstMissingField) {
   Calendar& cal = Form<Calendar>();
   EXPECT_EQ(cal.List1->count(), 0);
-  EXPECT_EQ(cal.Combo1->currentText(), "Hour");
+  // The boxes show their captions as hints: nothing typed, nothing to run on from.
+  EXPECT_EQ(cal.Combo1->currentText(), "");
+  EXPECT_EQ(cal.Combo1->lineEdit()->placeholderText(), "Hour");
+  EXPECT_EQ(cal.Combo2->lineEdit()->placeholderText(), "Minute");
+  EXPECT_EQ(cal.Combo3->lineEdit()->placeholderText(), "Run Command");
   EXPECT_EQ(cal.Combo2->count(), 60);
   EXPECT_EQ(cal.Combo2->itemText(5), "05");
+  // Today, by the injected clock, is the chosen day from the start.
+  EXPECT_EQ(cal.Calendar1->selectedDate(), now.date());
 
+  // Filled in form order, each try names the first field still missing.
   cal.Text1->setText("Call mum");
-  cal.Command1_Click();  // neither AM nor PM
-  ASSERT_EQ(dialogs.Of("box").size(), 1u);
-  EXPECT_EQ(dialogs.Of("box")[0].text, "Please choose AM or PM.");
-  EXPECT_FALSE(DataExists("Data\\Vexa.apt"));
-  // The calendar shows a day from the start, but none counts until picked.
-  cal.Option1->setChecked(true);
+  const struct {
+    std::function<void()> fill;
+    const char* said;
+  } steps[] = {
+      {[] {}, "Please choose an hour."},
+      {[&] { cal.Combo1->setEditText("13"); }, "Please choose an hour."},
+      {[&] { cal.Combo1->setEditText("7"); }, "Please choose a minute."},
+      {[&] { cal.Combo2->setEditText("60"); }, "Please choose a minute."},
+      {[&] { cal.Combo2->setEditText("05"); }, "Please choose AM or PM."},
+  };
+  for (const auto& step : steps) {
+    dialogs.requests.clear();
+    step.fill();
+    cal.Command1_Click();
+    ASSERT_EQ(dialogs.Of("box").size(), 1u) << step.said;
+    EXPECT_EQ(dialogs.Of("box")[0].text, step.said);
+    EXPECT_FALSE(DataExists("Data\\Vexa.apt"));
+  }
+  // Nobody touched the calendar: the booking lands on today.
+  dialogs.requests.clear();
+  cal.Option2->setChecked(true);
   cal.Command1_Click();
-  ASSERT_EQ(dialogs.Of("box").size(), 2u);
-  EXPECT_EQ(dialogs.Of("box")[1].text, "Please choose a day.");
-  EXPECT_FALSE(DataExists("Data\\Vexa.apt"));
+  EXPECT_TRUE(dialogs.Of("box").empty());
+  EXPECT_EQ(ReadData("Data\\Vexa.apt"), "#18,12,2026,7,05,PM,Call mum,-1#\r\n\r\n");
 
-  Book(cal, QDate(2026, 12, 24), "7", "05", true, "Call mum");
-  EXPECT_EQ(ReadData("Data\\Vexa.apt"), "#24,12,2026,7,05,PM,Call mum,-1#\r\n\r\n");
   Book(cal, QDate(2027, 1, 2), "12", "00", false, "New year, new plans #2 at 100%");
   EXPECT_EQ(ReadData("Data\\Vexa.apt"),
-            "#24,12,2026,7,05,PM,Call mum,-1#\r\n#2,1,2027,12,00,AM,New year%2C new plans %232 at 100%25,-1#\r\n\r\n");
+            "#18,12,2026,7,05,PM,Call mum,-1#\r\n#2,1,2027,12,00,AM,New year%2C new plans %232 at 100%25,-1#\r\n\r\n");
   ASSERT_EQ(cal.List1->count(), 2);
   EXPECT_EQ(AppointmentMessage[1], "New year, new plans #2 at 100%");
   EXPECT_EQ(AppointmentDue[1], QDateTime(QDate(2027, 1, 2), QTime(0, 0)));
+}
 
-  // The untouched hour box is stored as it reads; the record is odd.
-  cal.Combo1->setCurrentIndex(-1);
-  cal.Combo1->setEditText("Hour");
-  cal.Command1_Click();
-  ASSERT_EQ(AppointmentCount, 3);
-  EXPECT_EQ(AppointmentDue[2], ZeroDateTime());
-  EXPECT_TRUE(AppointmentAnnounced[2]);
-  cal.List1->setCurrentRow(2);
-  EXPECT_EQ(cal.Label2->text(), "This appointment has expired.");
+TEST_F(Appointments, TodayIsBookedWithTheKeyboardAloneOnAnyDayOfTheYear) {
+  // Days where the calendar's own start and the clock's day collide or turn.
+  for (const QDateTime& at : {QDateTime(QDate(2026, 12, 24), QTime(12, 0)), QDateTime(QDate(2027, 1, 1), QTime(0, 0, 30)),
+                              QDateTime(QDate(2028, 2, 29), QTime(23, 59, 30))}) {
+    now = at;
+    QFile::remove(appPath + "Data/Vexa.apt");
+    Calendar* cal = &Form<Calendar>();
+    cal->show();
+    Type(cal->Text1, "Taxi");
+    Type(cal->Combo1->lineEdit(), "11");
+    Type(cal->Combo2->lineEdit(), "59");
+    Press(cal->Option2, Qt::Key_Space);
+    Press(cal->Command1, Qt::Key_Space);
+    const QDate d = at.date();
+    EXPECT_EQ(ReadData("Data\\Vexa.apt"),
+              QStringLiteral("#%1,%2,%3,11,59,PM,Taxi,-1#\r\n\r\n").arg(d.day()).arg(d.month()).arg(d.year()))
+        << at.toString(Qt::ISODate).toStdString();
+    cal->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST_F(Appointments, ABookingThatCannotBeWrittenIsTold) {
@@ -156,19 +202,20 @@ TEST_F(Appointments, AFileThatCannotBeReadIsToldAndNotReplacedByABookingOrADelet
   }
 }
 
-TEST_F(Appointments, SeparatorsTypedIntoTheHourOrMinuteKeepEveryRecordWhole) {
+TEST_F(Appointments, AnOddRecordIsListedAsExpiredAndDeletingItLeavesTheOthersWhole) {
+  // Written by hand or by an older booking: separators kept escaped in the
+  // hour and minute, no time they form.
+  WriteFile("Vexa", "#3,1,2027,7%2C5,0%23,PM,odd one,-1#\r\n#4,1,2027,8,15,AM,plain,-1#\r\n\r\n");
   Calendar& cal = Form<Calendar>();
-  Book(cal, QDate(2027, 1, 3), "7,5", "0#", true, "odd one");
-  Book(cal, QDate(2027, 1, 4), "8", "15", false, "plain");
-  EXPECT_EQ(ReadData("Data\\Vexa.apt"),
-            "#3,1,2027,7%2C5,0%23,PM,odd one,-1#\r\n#4,1,2027,8,15,AM,plain,-1#\r\n\r\n");
   ASSERT_EQ(AppointmentCount, 2);
   EXPECT_EQ(AppointmentMessage[0], "odd one");
   EXPECT_EQ(AppointmentDue[0], ZeroDateTime());
+  EXPECT_TRUE(AppointmentAnnounced[0]);
   EXPECT_EQ(AppointmentDue[1], QDateTime(QDate(2027, 1, 4), QTime(8, 15)));
   cal.List1->setCurrentRow(0);
+  EXPECT_EQ(cal.Label2->text(), "This appointment has expired.");
   cal.Command2_Click();
-  EXPECT_EQ(ReadData("Data\\Vexa.apt"), "\r\n#4,1,2027,8,15,AM,plain,-1#\r\n\r\n\r\n");
+  EXPECT_EQ(ReadData("Data\\Vexa.apt"), "#4,1,2027,8,15,AM,plain,-1#\r\n\r\n");
   ASSERT_EQ(AppointmentCount, 1);
   EXPECT_EQ(AppointmentMessage[0], "plain");
 }
@@ -227,7 +274,7 @@ TEST_F(Appointments, ClosingUnloadsTheWindowAndOpeningAgainReadsTheFileAfresh) {
   cal = &Form<Calendar>();
   EXPECT_EQ(cal->List1->count(), 2);
   EXPECT_EQ(cal->Text1->text(), "");
-  EXPECT_EQ(cal->Combo1->currentText(), "Hour");
+  EXPECT_EQ(cal->Combo1->currentText(), "");
 }
 
 TEST_F(Appointments, TheDueMinuteIsAnnouncedOnceAndItsProgramStartedAfterTheSpeech) {
@@ -266,6 +313,59 @@ TEST_F(Appointments, TheDueMinuteIsAnnouncedOnceAndItsProgramStartedAfterTheSpee
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(AppointmentAnnounced[i]);
 }
 
+TEST_F(Appointments, ATimeAcrossMidnightOnALeapDayOrAtAClockChangeIsSaidOnceAtItsWallClockMinute) {
+  // The wall clock of Paris, whatever zone the machine is in: spring forward
+  // skips 02:00-02:59 on 28 March 2027, falling back repeats 02:00-02:59 on
+  // 31 October 2027.
+  const QByteArray zoneBefore = qgetenv("TZ");
+  qputenv("TZ", "Europe/Paris");
+  tzset();
+  const struct {
+    const char* name;
+    QByteArray record;
+    std::vector<QDateTime> ticks;  // the wall clock at each second's check
+    int saidAt;                    // the tick that says it; none before or after
+  } cases[] = {
+      {"midnight", "#1,1,2027,12,00,AM,midnight,-1#",
+       {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0)),
+        QDateTime(QDate(2027, 1, 1), QTime(0, 0, 30)), QDateTime(QDate(2027, 1, 1), QTime(0, 1, 0))},
+       1},
+      {"leap day", "#29,2,2028,11,59,PM,leap,-1#",
+       {QDateTime(QDate(2028, 2, 29), QTime(23, 58, 59)), QDateTime(QDate(2028, 2, 29), QTime(23, 59, 0)),
+        QDateTime(QDate(2028, 3, 1), QTime(0, 0, 0)), QDateTime(QDate(2028, 3, 1), QTime(0, 0, 1))},
+       1},
+      {"skipped hour", "#28,3,2027,2,30,AM,gap,-1#",
+       {QDateTime(QDate(2027, 3, 28), QTime(1, 59, 59)), QDateTime(QDate(2027, 3, 28), QTime(3, 0, 0)),
+        QDateTime(QDate(2027, 3, 28), QTime(3, 30, 0))},
+       1},
+      {"repeated hour", "#31,10,2027,2,30,AM,twice over,-1#",
+       {QDateTime(QDate(2027, 10, 31), QTime(2, 29, 59)), QDateTime(QDate(2027, 10, 31), QTime(2, 30, 0)),
+        QDateTime(QDate(2027, 10, 31), QTime(2, 59, 59)), QDateTime(QDate(2027, 10, 31), QTime(2, 30, 0)),
+        QDateTime(QDate(2027, 10, 31), QTime(2, 31, 0))},
+       1},
+  };
+  MainInterface& main = Form<MainInterface>();
+  main.AppointmentTimer.SetEnabled(true);
+  for (const auto& c : cases) {
+    now = c.ticks.front().addSecs(-60);
+    WriteFile("Vexa", c.record + "\r\n");
+    Calendar::LoadAppoints();
+    ASSERT_EQ(AppointmentCount, 1) << c.name;
+    EXPECT_FALSE(AppointmentAnnounced[0]) << c.name;
+    for (size_t t = 0; t < c.ticks.size(); ++t) {
+      main.Text1->setPlainText(QString());
+      now = c.ticks[t];
+      clock.Advance(1000);
+      EXPECT_EQ(!main.Text1->toPlainText().isEmpty(), int(t) == c.saidAt) << c.name << " tick " << t;
+    }
+  }
+  if (zoneBefore.isNull())
+    qunsetenv("TZ");
+  else
+    qputenv("TZ", zoneBefore);
+  tzset();
+}
+
 TEST_F(Appointments, AChangeOfPersonalityReloadsTheTableFromItsOwnFile) {
   WriteFile("Vexa", "#18,12,2026,2,31,PM,Vexa's,-1#\r\n");
   WriteFile("Other", "#18,12,2026,2,31,PM,Other's,-1#\r\n");
@@ -291,14 +391,19 @@ TEST_F(Appointments, AChangeOfPersonalityReloadsTheTableFromItsOwnFile) {
   EXPECT_EQ(cal.List1->count(), 0);
 }
 
-TEST_F(Appointments, DeleteRemovesEveryCopyOfTheRecordAndOnlyTheCurrentPersonalitysFileChanges) {
-  WriteFile("Vexa", "#1,1,2027,9,00,AM,twice,-1#\r\n#1,1,2027,9,00,AM,twice,-1#\r\n#2,1,2027,9,00,AM,keep,-1#\r\n");
+TEST_F(Appointments, DeleteRemovesTheChosenLineAloneAndOnlyTheCurrentPersonalitysFileChanges) {
+  WriteFile("Vexa", "#1,1,2027,9,00,AM,twice,-1#\r\n#2,1,2027,9,00,AM,keep,-1#\r\n#1,1,2027,9,00,AM,twice,-1#\r\n\r\n");
   WriteFile("Other", "#3,1,2027,9,00,AM,other's,-1#\r\n");
   Calendar& cal = Form<Calendar>();
   ASSERT_EQ(cal.List1->count(), 3);
+  // The second of two identical lines goes, the first stays where it was.
+  cal.List1->setCurrentRow(2);
+  cal.Command2_Click();
+  EXPECT_EQ(ReadData("Data\\Vexa.apt"), "#1,1,2027,9,00,AM,twice,-1#\r\n#2,1,2027,9,00,AM,keep,-1#\r\n\r\n");
   cal.List1->setCurrentRow(0);
   cal.Command2_Click();
-  EXPECT_EQ(ReadData("Data\\Vexa.apt"), "\r\n\r\n#2,1,2027,9,00,AM,keep,-1#\r\n\r\n");
+  // Deleting again and again leaves no blank lines behind.
+  EXPECT_EQ(ReadData("Data\\Vexa.apt"), "#2,1,2027,9,00,AM,keep,-1#\r\n\r\n");
   ASSERT_EQ(cal.List1->count(), 1);
   EXPECT_EQ(AppointmentMessage[0], "keep");
   EXPECT_EQ(cal.Text2->text(), "");
@@ -308,7 +413,14 @@ TEST_F(Appointments, DeleteRemovesEveryCopyOfTheRecordAndOnlyTheCurrentPersonali
   PersonalityName = QStringLiteral("Other");
   Book(cal, QDate(2027, 1, 4), "9", "00", false, "mine");
   EXPECT_EQ(ReadData("Data\\Other.apt"), "#3,1,2027,9,00,AM,other's,-1#\r\n#4,1,2027,9,00,AM,mine,-1#\r\n\r\n");
-  EXPECT_EQ(ReadData("Data\\Vexa.apt"), "\r\n\r\n#2,1,2027,9,00,AM,keep,-1#\r\n\r\n");
+  EXPECT_EQ(ReadData("Data\\Vexa.apt"), "#2,1,2027,9,00,AM,keep,-1#\r\n\r\n");
+
+  PersonalityName = QStringLiteral("Vexa");
+  Calendar::LoadAppoints();
+  cal.List1->setCurrentRow(0);
+  cal.Command2_Click();
+  EXPECT_EQ(ReadData("Data\\Vexa.apt"), "\r\n");
+  EXPECT_EQ(AppointmentCount, 0);
 }
 
 TEST_F(Appointments, LoadingStopsAtABrokenRecordAndAtTheTableLimit) {
