@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "awareness/SequenceState.h"
+#include "conversation/AddedSentence.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
@@ -217,10 +218,18 @@ void GetEngineReply(QString statement) {
       BotMessage = FirstEngineReply + " " + SecondEngineReply;
     }
     if (BotMessage.isEmpty()) {
-      // The companion answers the user, then answers its own first sentence.
+      // The companion answers the user, then answers its own first sentence;
+      // that answer stays only while it keeps to the user's topic and says
+      // something new.
       Deliver(FirstEngineReply, SecondEngineReply, SecondReplyStatement);
+      if (!vexa::conversation::AddedSentenceFits(statement.toStdString(), FirstEngineReply.toStdString(),
+                                                 SecondEngineReply.toStdString(),
+                                                 (TrivialWordsText1 + TrivialWordsText2 + TrivialWordsText3).toStdString())) {
+        SecondEngineReply.clear();
+        SecondReplyStatement.clear();
+      }
       ElaborationReply = SecondEngineReply;
-      BotMessage = FirstEngineReply + " " + SecondEngineReply;
+      BotMessage = SecondEngineReply.isEmpty() ? FirstEngineReply : FirstEngineReply + " " + SecondEngineReply;
     }
     main.ResponseTimeTimer.SetEnabled(false);
     ReplyReady = true;

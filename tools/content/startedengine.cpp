@@ -118,6 +118,45 @@ StartedEngine::StartedEngine(const std::string& tree) : tree_(tree) {
   ReplaceAll(memory, "\r\n\r\n\r\n", "\r\n\r\n");
   ReplaceAll(memory, std::string(kMemoryTrailer) + "\r\n", "");
   PutText(engine_, &IZUQAiEngine::LoadZUQMemory, memory);
+
+  // The I-say/you-say pairs: one entry a line, each trigger followed by "#",
+  // then the answers, split by "$" when the line holds one, else by "%".
+  if (SettingOn(settings, "ISayYouSayOn")) {
+    const std::string pairs = Read("Data/ISayYouSay.dat");
+    size_t p = 0;
+    while (p < pairs.size()) {
+      size_t e = pairs.find('\n', p);
+      if (e == std::string::npos) e = pairs.size();
+      std::string row = pairs.substr(p, e - p);
+      p = e + 1;
+      if (!row.empty() && row.back() == '\r') row.pop_back();
+      if (row.empty() || row[0] == '#') continue;
+      ISayEntry entry;
+      size_t from = 0;
+      for (size_t h = row.find('#'); h != std::string::npos && entry.triggers.size() < 3; h = row.find('#', from)) {
+        entry.triggers.push_back(Lower(row.substr(from, h - from)));
+        from = h + 1;
+      }
+      const std::string answers = row.substr(from);
+      const char split = answers.find('$') != std::string::npos ? '$' : '%';
+      for (size_t a = 0; a <= answers.size();) {
+        size_t b = answers.find(split, a);
+        if (b == std::string::npos) b = answers.size();
+        if (b > a) entry.answers.push_back(answers.substr(a, b - a));
+        a = b + 1;
+      }
+      if (!entry.triggers.empty() && !entry.answers.empty()) isay_.push_back(std::move(entry));
+    }
+  }
+}
+
+std::string StartedEngine::ISayReply(const std::string& line, int turn) const {
+  const std::string lower = Lower(line);
+  for (const ISayEntry& entry : isay_)
+    for (const std::string& trigger : entry.triggers)
+      if (trigger.size() >= 2 && lower.find(trigger) != std::string::npos)
+        return entry.answers[size_t(turn) % entry.answers.size()];
+  return {};
 }
 
 StartedEngine::~StartedEngine() {
@@ -163,6 +202,11 @@ std::string StartedEngine::Say(const std::string& line) {
   engine_->ForceReturn();
   HandHardMatchWords(message);
   engine_->put_LearningEnabled(learning_ ? VARIANT_TRUE : VARIANT_FALSE);  // a typed line
+  return Answer(message);
+}
+
+std::string StartedEngine::Answer(const std::string& message) {
+  if (!engine_) return {};
   Bstr b = Bstr::FromCp1252(message);
   BSTR raw = b.get();
   engine_->DeliverMessage(&raw);

@@ -26,6 +26,16 @@ class StartedEngine {
 
   // One typed line (without its line end) and the engine's reply.
   std::string Say(const std::string& line);
+  // The engine's reply to a statement delivered as it stands, without new
+  // hard-match words: the second sentence of the two-sentence reply mode
+  // answers the first this way.
+  std::string Answer(const std::string& statement);
+  // The answer of the first shipped I-say/you-say entry with a trigger in
+  // the line (letter case ignored), as the program's turn looks them up
+  // before the engine while the pairs are switched on; "" with none. Of an
+  // entry's answers the turn-th one (counting from 0, round) stands for the
+  // program's draw.
+  std::string ISayReply(const std::string& line, int turn) const;
 
   const std::vector<std::string>& Missing() const { return missing_; }
   // The shipped memory's statements, without use counters.
@@ -39,6 +49,11 @@ class StartedEngine {
   void HandHardMatchWords(const std::string& message);
 
   std::string tree_;
+  struct ISayEntry {
+    std::vector<std::string> triggers;  // lower case
+    std::vector<std::string> answers;
+  };
+  std::vector<ISayEntry> isay_;  // empty while the pairs are switched off
   std::string trivial_;  // the three trivial lists joined, lower case
   IZUQAiEngine* engine_ = nullptr;
   bool learning_ = false;

@@ -70,15 +70,42 @@ TEST_F(ReplyPipeline, TheEngineAndTheMemoryLearnOnlyFromTypedTurnsWhenLearningIs
 
 TEST_F(ReplyPipeline, TheTwoSentenceWayAnswersTheFirstAnswerToo) {
   ElaborateMode = QStringLiteral("2");
-  engine.replies = {QStringLiteral("I like tea."), QStringLiteral("Really?.")};
+  engine.replies = {QStringLiteral("I like tea."), QStringLiteral("Green tea?.")};
   Say(QStringLiteral("tea"));
   EXPECT_THAT(engine.delivered, ElementsAre("tea.", "I like tea."));
   EXPECT_EQ(LastElaborateChoice, 2);
-  EXPECT_EQ(ElaborationReply, "Really?.");
+  EXPECT_EQ(ElaborationReply, "Green tea?.");
   // Shown with "?." repaired; kept unrepaired for the empty Enter.
-  EXPECT_EQ(Main().Text1->toPlainText(), "I like tea. Really?");
-  EXPECT_EQ(PreviousBotMessage, "I like tea. Really?.");
-  EXPECT_TRUE(Log().endsWith("Vexa: I like tea. Really?\r\n"));
+  EXPECT_EQ(Main().Text1->toPlainText(), "I like tea. Green tea?");
+  EXPECT_EQ(PreviousBotMessage, "I like tea. Green tea?.");
+  EXPECT_TRUE(Log().endsWith("Vexa: I like tea. Green tea?\r\n"));
+}
+
+TEST_F(ReplyPipeline, TheAddedSentenceStaysOnlyOnTheLinesTopicAndWhenItSaysSomethingNew) {
+  ElaborateMode = QStringLiteral("2");
+  TrivialWordsText1 = QStringLiteral("i\r\ntoo\r\nme\r\nabout\r\nyour\r\ntell\r\nthe\r\nis\r\nof\r\nwhy\r\nare\r\nat\r\n");
+  const struct {
+    const char *line, *first, *added, *shown;
+  } cases[] = {
+      // Drifted away through a word that goes with any topic.
+      {"Tell me about your favourite city", "My favourite city is Paris.", "Cats choose their favourite people.",
+       "My favourite city is Paris."},
+      // The first sentence again, nearly or whole.
+      {"I love dogs", "I love dogs. Their wagging tails are pure joy.", "I love dogs too. Their wagging tails are pure joy.",
+       "I love dogs. Their wagging tails are pure joy."},
+      {"I love dogs", "Dogs are loyal.", "Dogs are loyal.", "Dogs are loyal."},
+      // On the topic and new.
+      {"I love dogs", "Dogs are loyal.", "A dog walk a day keeps me fit.", "Dogs are loyal. A dog walk a day keeps me fit."},
+      // A line without a topic word of its own keeps to the first sentence's.
+      {"why", "The Seine is lovely at night.", "At night the Seine shines with lights.",
+       "The Seine is lovely at night. At night the Seine shines with lights."},
+  };
+  for (const auto& c : cases) {
+    engine.replies = {QString::fromLatin1(c.first), QString::fromLatin1(c.added)};
+    Say(QString::fromLatin1(c.line));
+    EXPECT_EQ(Main().Text1->toPlainText(), c.shown) << c.line << " / " << c.added;
+    EXPECT_EQ(ElaborationReply.isEmpty(), std::string(c.shown) == c.first) << c.added;
+  }
 }
 
 TEST_F(ReplyPipeline, AnUnknownElaborateModeGivesAnEmptyReply) {

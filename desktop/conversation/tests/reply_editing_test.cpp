@@ -85,9 +85,9 @@ TEST_F(ReplyEditing, EngineRepliesShiftTheRowsAndOtherRepliesNeverEnter) {
   // The two-sentence way: the second sentence in the middle, the whole
   // reply newest.
   ElaborateMode = "2";
-  editing.replies = {"First part.", "Second part."};
+  editing.replies = {"Five is a number.", "Five comes after four."};
   Turn("five");
-  EXPECT_EQ(Rows(), QStringList({"Charlie.", "Second part.", "First part. Second part."}));
+  EXPECT_EQ(Rows(), QStringList({"Charlie.", "Five comes after four.", "Five is a number. Five comes after four."}));
 }
 
 TEST_F(ReplyEditing, EachRowsCaptionStandsWhollyBetweenTheBoxes) {

@@ -44,10 +44,10 @@ TEST_F(Talkative, TheSecondSentenceOfATwoSentenceReplyIsCommentedOn) {
   AutoChatOn = true;
   SecsBtwnComments = 0;
   ElaborateMode = QStringLiteral("2");
-  engine.replies = {QStringLiteral("One."), QStringLiteral("Two.")};
+  engine.replies = {QStringLiteral("The rain is cold."), QStringLiteral("Rain makes puddles.")};
   Say(QStringLiteral("rain"));
   clock.Advance(1000);
-  EXPECT_EQ(AutoInput, "~Two.          ");
+  EXPECT_EQ(AutoInput, "~Rain makes puddles.          ");
 }
 
 TEST_F(Talkative, KeepsSilentWhileAnythingWaitsForTheUser) {

@@ -1,0 +1,141 @@
+// The two-sentence reply mode adds the engine's answer to its own first
+// sentence. That answer is found only by the words of the first sentence, so
+// it can drift to another topic through a word such as "favourite", or come
+// back as the first sentence again. This decides whether the added sentence
+// stays: it must share a topic word with the user's line (with the first
+// sentence when the line has none, as "yes" or "why?") and must not repeat a
+// sentence of the first, whole or nearly, nor bring in a person of the
+// user's family or work that neither sentence before it named.
+//
+// Plain text in, plain text out, so the reply benchmark judges the very same
+// choice the program makes.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vexa::conversation {
+
+namespace added_sentence_detail {
+
+// Lower-case runs of letters; an apostrophe ends a word.
+inline std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> out;
+  std::string word;
+  for (const char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (std::isalpha(u) && u < 128) {
+      word += char(std::tolower(u));
+    } else if (!word.empty()) {
+      out.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) out.push_back(word);
+  return out;
+}
+
+// The lines of the trivial lists, lower case.
+inline std::set<std::string> TrivialSet(const std::string& trivial) {
+  std::set<std::string> out;
+  for (const std::string& w : Words(trivial)) out.insert(w);
+  return out;
+}
+
+// Words that go with any topic and so say nothing about one.
+inline bool Generic(const std::string& w) {
+  static const std::set<std::string> generic = {
+      "favourite", "favorite", "love",  "loves",   "loved", "lovely", "nice",   "good",   "great",
+      "best",      "little",   "feel",  "feels",   "think", "thought", "people", "always", "sometimes",
+      "everyone",  "everything", "someone", "well", "sure", "true",   "yes",    "sounds"};
+  return generic.count(w) > 0;
+}
+
+// "dogs" and "dog", "cooking" and "cook" stand for one topic.
+inline std::string Stem(std::string w) {
+  for (const char* end : {"ing", "ed", "s"}) {
+    const std::string e = end;
+    if (w.size() >= e.size() + 3 && w.compare(w.size() - e.size(), e.size(), e) == 0) {
+      w.resize(w.size() - e.size());
+      break;
+    }
+  }
+  return w;
+}
+
+inline std::set<std::string> TopicWords(const std::string& text, const std::set<std::string>& trivial) {
+  std::set<std::string> out;
+  for (const std::string& w : Words(text))
+    if (w.size() >= 3 && !trivial.count(w) && !Generic(w)) out.insert(Stem(w));
+  return out;
+}
+
+inline bool Shares(const std::set<std::string>& a, const std::set<std::string>& b) {
+  return std::any_of(a.begin(), a.end(), [&](const std::string& w) { return b.count(w) > 0; });
+}
+
+// The sentences of a text, each as its words.
+inline std::vector<std::vector<std::string>> Sentences(const std::string& text) {
+  std::vector<std::vector<std::string>> out;
+  std::string current;
+  for (const char c : text) {
+    current += c;
+    if (c == '.' || c == '?' || c == '!') {
+      if (auto w = Words(current); !w.empty()) out.push_back(std::move(w));
+      current.clear();
+    }
+  }
+  if (auto w = Words(current); !w.empty()) out.push_back(std::move(w));
+  return out;
+}
+
+// Two sentences of which the shorter's words (three or more) nearly all
+// stand in the longer: "I love dogs too." against "I love dogs.".
+inline bool NearlySame(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  const std::set<std::string> sa(a.begin(), a.end()), sb(b.begin(), b.end());
+  const size_t shorter = std::min(sa.size(), sb.size());
+  if (shorter == 0) return false;
+  size_t common = 0;
+  for (const std::string& w : sa) common += sb.count(w);
+  if (shorter < 3) return sa == sb;
+  return common * 5 >= shorter * 4;
+}
+
+// The people of a family, work or school the user may speak of; an added
+// sentence must not bring one in that neither the line nor the first
+// sentence named ("parents love to hear from their children" after a
+// hello), for it would tell of people the user never spoke of.
+inline bool Person(const std::string& w) {
+  static const std::set<std::string> people = {
+      "mother", "mum", "mom", "father", "dad", "parent", "sister", "brother", "girlfriend", "boyfriend",
+      "wife", "husband", "son", "daughter", "grandma", "grandmother", "grandpa", "grandfather", "aunt",
+      "uncle", "cousin", "niece", "nephew", "baby", "babie", "kid", "child", "children", "boss",
+      "colleague", "neighbour", "neighbor", "teacher", "classmate", "roommate", "partner", "friend"};
+  return people.count(w) > 0;
+}
+
+}  // namespace added_sentence_detail
+
+// `line` the user's line, `first` the reply to it, `added` the engine's
+// answer to `first`, `trivial` the three trivial-word lists joined.
+inline bool AddedSentenceFits(const std::string& line, const std::string& first, const std::string& added,
+                              const std::string& trivial) {
+  namespace d = added_sentence_detail;
+  const auto addedSentences = d::Sentences(added);
+  if (addedSentences.empty()) return false;
+  for (const auto& a : addedSentences)
+    for (const auto& f : d::Sentences(first))
+      if (d::NearlySame(a, f)) return false;
+  const std::set<std::string> trivialWords = d::TrivialSet(trivial);
+  const std::set<std::string> topic = d::TopicWords(added, trivialWords);
+  const std::set<std::string> lineTopic = d::TopicWords(line, trivialWords);
+  const std::set<std::string> firstTopic = d::TopicWords(first, trivialWords);
+  for (const std::string& w : topic)
+    if (d::Person(w) && !lineTopic.count(w) && !firstTopic.count(w)) return false;
+  return d::Shares(topic, lineTopic.empty() ? d::TopicWords(first, trivialWords) : lineTopic);
+}
+
+}  // namespace vexa::conversation
