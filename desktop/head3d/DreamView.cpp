@@ -1,5 +1,8 @@
 #include "head3d/DreamView.h"
 
+#include "personality/LinkGrammar.h"
+#include "personality/WholeSentence.h"
+
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -85,12 +88,19 @@ void MainInterface::DreamlandTimer_Timer() {
     SubMind& dream = Form<SubMind>();
     dream.Text1->setText(EngineNiallOutMessage());
     if (dream.Text1->text().size() > 2) {
-      DreamText = NameInsteadOfYou(dream.Text1->text());
-      DreamText = FixQuestionMarks(DreamText);
-      CapitalizeSentence(DreamText);
-      QTextCursor end(Text11->document());
-      end.movePosition(QTextCursor::End);
-      end.insertText(DreamText + QStringLiteral("\r\n"));
+      QString line = NameInsteadOfYou(dream.Text1->text());
+      line = FixQuestionMarks(line);
+      CapitalizeSentence(line);
+      // The chatter runs on from word to word; only a whole sentence that
+      // the grammar links from end to end is shown, else the last one stays.
+      line = WholeSentence(line);
+      QByteArray diagram(400, ' ');
+      if (!line.isEmpty() && GetLinkDiagram(line.toLatin1(), diagram) > 0) {
+        DreamText = line;
+        QTextCursor end(Text11->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(DreamText + QStringLiteral("\r\n"));
+      }
     }
     DreamTickCount = 0;
     if (dream.isVisible()) DreamFrame();

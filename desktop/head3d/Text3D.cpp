@@ -44,6 +44,28 @@ QString WrapTextToWidth(const QString& text, const QString& fontName, short widt
   return result + line;
 }
 
+QString FitTextToBox(const QString& text, const QString& fontName, short wrapWidth, float boxWidth, float boxHeight) {
+  const int font = Text2D::Shared().FontId(fontName);
+  const short width = short(std::max<long>(1, std::min<long>(wrapWidth > 0 ? wrapWidth : long(boxWidth), std::lrint(boxWidth))));
+  const auto fitted = [&](const QString& t, QString& out) {
+    out = WrapTextToWidth(t, fontName, width, nullptr);
+    float w = 0, h = 0;
+    Text2D::Shared().Measure(out, font, w, h);
+    return w <= boxWidth && h <= boxHeight;
+  };
+  QString out;
+  if (text.isEmpty() || fitted(text, out)) return out;
+  QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const QString first = words.value(0);
+  while (words.size() > 1) {
+    words.removeLast();
+    if (fitted(words.join(QLatin1Char(' ')) + QStringLiteral("..."), out)) return out;
+  }
+  for (qsizetype n = first.size() - 1; n > 0; --n)
+    if (fitted(first.left(n) + QStringLiteral("..."), out)) return out;
+  return QString();
+}
+
 void ColorToUnitRGB(int colour, float& red, float& green, float& blue) {
   red = float(colour % 256) / 255.0f;
   green = float((colour / 256) % 256) / 255.0f;

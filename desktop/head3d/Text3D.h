@@ -14,6 +14,12 @@ class QWidget;
 // takes a line of its own. `box`, the caller's text box, is left as it is.
 QString WrapTextToWidth(const QString& text, const QString& fontName, short width, QWidget* box);
 
+// The text wrapped as WrapTextToWidth does at `wrapWidth` (at most
+// `boxWidth`), and when the lines still do not fit a box of `boxWidth` x
+// `boxHeight` pixels, shortened: words dropped from its end and "..." put
+// in their place, a lone word too wide cut the same way, until they fit.
+QString FitTextToBox(const QString& text, const QString& fontName, short wrapWidth, float boxWidth, float boxHeight);
+
 // A packed colour (red + 256 x green + 65536 x blue) as three values 0 to 1.
 void ColorToUnitRGB(int colour, float& red, float& green, float& blue);
 // Three values 0 to 1 as the colour they were made from: what a font dialog

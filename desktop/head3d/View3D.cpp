@@ -193,8 +193,7 @@ void DreamFrame() {
   Engine3D->Clear();
   Screen2D->DrawTexture(DreamBackgroundTexture, 1, 1, w, h);
   Text2D().Begin();
-  DreamTextWrapped = WrapTextToWidth(DreamText, QStringLiteral("dreamoutmessage"), short(std::lrint(w - 200)),
-                                     dream ? dream->Text1 : nullptr);
+  DreamTextWrapped = FitTextToBox(DreamText, QStringLiteral("dreamoutmessage"), short(std::lrint(w - 200)), w - 8, h - 8);
   DreamFontId = Text2D().FontId(QStringLiteral("dreamoutmessage"));
   float tw = 0, th = 0;
   Text2D().Measure(DreamTextWrapped, DreamFontId, tw, th);

@@ -1,6 +1,9 @@
 #include "personality/NLGModule.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "personality/WholeSentence.h"
 
 #include "qt/basicrnd.h"
 #include "qt/events.h"
@@ -220,22 +223,38 @@ QString BuildNLGReply(const QString& statement) {
   }
   if (item.isEmpty()) return {};
 
-  // One set of lists for the four lookups: a lookup that finds nothing
-  // leaves the previous one's first follower at position 0.
-  QStringList followers(10001), seconds(10001);
-  QList<int> weights(10001);
-  QString chain[4];
-  QString word = item;
-  for (QString& next : chain) {
-    const int count = FindNLGFollowers(word, NLGTable1Text, followers, weights, seconds);
-    const int at = RandomInRange(count - 1, 0);
-    next = at >= 0 && at < followers.size() ? followers[at] : QString();
-    word = next;
+  // The chain follows the first table from the item, four followers at
+  // most, each drawn at random. A follower that would say a word of the
+  // chain again is passed over for another of its lookup, and a lookup with
+  // none left ends the chain: a table's loops ("today: serendipity today:")
+  // never come out as the reply. A chain that does not make a whole
+  // sentence is drawn again a few times; then the engine answers instead.
+  constexpr int kTries = 8;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    QStringList followers(10001), seconds(10001);
+    QList<int> weights(10001);
+    QStringList keys = {SentenceWordKey(item)};
+    QString reply = item;
+    QString word = item;
+    for (int step = 0; step < 4; ++step) {
+      const int count = std::min(FindNLGFollowers(word, NLGTable1Text, followers, weights, seconds), 10001);
+      if (count <= 0) break;
+      const int first = RandomInRange(count - 1, 0);
+      QString next;
+      for (int k = 0; k < count && next.isEmpty(); ++k) {
+        const QString& candidate = followers[(first + k) % count];
+        if (!candidate.trimmed().isEmpty() && !RepeatsAWord(keys, candidate)) next = candidate;
+      }
+      if (next.isEmpty()) break;
+      for (const QString& w : next.split(QLatin1Char(' '), Qt::SkipEmptyParts)) keys << SentenceWordKey(w);
+      reply += " " + next;
+      word = next;
+    }
+    if (reply == item) return {};  // the table knows nothing after it
+    const QString whole = WholeSentence(reply);
+    if (whole.isEmpty()) continue;
+    LastNLGReply = whole;
+    return whole;
   }
-  const QString reply = item + " " + chain[0] + " " + chain[1] + " " + chain[2] + " " + chain[3] + ".";
-  QString bare = reply;
-  bare.remove(QLatin1Char(' ')).remove(QLatin1Char('.'));
-  if (bare == item) return {};
-  LastNLGReply = reply;
-  return reply;
+  return {};
 }

@@ -58,8 +58,9 @@ QString FinishNLGSentence(QString text);
 // and "your".
 bool PassNLGFilter(const QString& text);
 // The chat reply: the message's first word that is neither trivial nor in
-// the last reply, and four followers, closed by "."; "" when the tables
-// know nothing after that word.
+// the last reply, and up to four followers that repeat no word of it, made
+// a whole sentence (WholeSentence); "" when the tables know nothing after
+// that word or no draw makes a whole sentence.
 QString BuildNLGReply(const QString& statement);
 
 // The Master List's filter: PassNLGFilter without its crude phrases.

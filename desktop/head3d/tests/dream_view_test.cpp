@@ -94,19 +94,26 @@ TEST_F(DreamViewTest, EveryTwentyFifthTickTakesALineOutCleanedIntoASentence) {
   MemoryText = "P1.\r\n\r\nP2.\r\n\r\nP3.\r\n\r\nP4.\r\n\r\nP5.";
   MemoryCursor = 2;
   DreamTickCount = 0;
-  engine.lines = {"what do you like. yourself", "ok", "tell your dream"};
+  engine.lines = {"the cat sat down. the cat", "ok", "okay, bye see Tom are happy surprise", "tell your dream",
+                  "the the stars"};
   Form<SubMind>().hide();
   Ticks(25);
   EXPECT_TRUE(DreamText.isEmpty());
   Ticks(1);  // the 26th tick
-  EXPECT_EQ(DreamText, "What do Ann like? Ann");
+  // One sentence of the chatter, the words after its end left out.
+  EXPECT_EQ(DreamText, "The cat sat down.");
   QPlainTextEdit* scratch = Form<MainInterface>().Text11;
-  EXPECT_TRUE(scratch->toPlainText().endsWith("What do Ann like? Ann\n"));
+  EXPECT_TRUE(scratch->toPlainText().endsWith("The cat sat down.\n"));
   Ticks(25);  // a line of two characters leaves the dream text as it was
   EXPECT_EQ(Form<SubMind>().Text1->text(), "ok");
-  EXPECT_EQ(DreamText, "What do Ann like? Ann");
+  EXPECT_EQ(DreamText, "The cat sat down.");
+  Ticks(25);  // words the grammar cannot link make no sentence: the last one stays
+  EXPECT_EQ(DreamText, "The cat sat down.");
   Ticks(25);
   EXPECT_EQ(DreamText, "Tell Ann's dream.");
+  Ticks(25);  // cut before the repeated word, nothing whole is left
+  EXPECT_EQ(DreamText, "Tell Ann's dream.");
+  EXPECT_FALSE(scratch->toPlainText().contains("Tom"));
   EXPECT_FALSE(DreamDrawing);
 }
 

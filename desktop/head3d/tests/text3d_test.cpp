@@ -1,5 +1,6 @@
 // Texts wrapped to a pixel width in the kit's fonts, and the colour helpers.
 #include <QLineEdit>
+#include <QSizeF>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,33 @@ TEST(WrapTextToWidth, BreaksBeforeTheWordThatWouldOverflow) {
   // what the user is typing in the box stays.
   EXPECT_EQ(WrapTextToWidth(QStringLiteral("unbreakable"), QStringLiteral("wrap"), 10, &box), "unbreakable");
   EXPECT_EQ(box.text(), "typed");
+}
+
+TEST(FitTextToBox, WrapsAndShortensWhatDoesNotFitInsteadOfCuttingItOff) {
+  Text2D::Shared().CreateFont(QStringLiteral("wrap"), QStringLiteral("DejaVu Sans"), 20, false, false, false);
+  const auto size = [](const QString& t) {
+    float w = 0, h = 0;
+    Text2D::Shared().Measure(t, Text2D::Shared().FontId(QStringLiteral("wrap")), w, h);
+    return QSizeF(w, h);
+  };
+  const QString phrase = QStringLiteral("the stars over the river shine all night long");
+  const QSizeF one = size(QStringLiteral("the stars over"));
+  // Room enough: wrapped as it stands.
+  EXPECT_EQ(FitTextToBox(phrase, QStringLiteral("wrap"), short(one.width()), 1000, 1000),
+            WrapTextToWidth(phrase, QStringLiteral("wrap"), short(one.width()), nullptr));
+  // Two lines' height only: the end gives way to "...", and what is left fits.
+  const QString two = FitTextToBox(phrase, QStringLiteral("wrap"), short(one.width()), float(one.width()) + 40,
+                                   float(one.height()) * 2.5f);
+  EXPECT_TRUE(two.endsWith(QLatin1String("..."))) << two.toStdString();
+  EXPECT_TRUE(phrase.startsWith(QString(two).remove(QStringLiteral("\r\n")).chopped(3).trimmed())) << two.toStdString();
+  EXPECT_LE(size(two).height(), one.height() * 2.5);
+  EXPECT_LE(size(two).width(), one.width() + 40);
+  // One word wider than the window is cut the same way.
+  const QString word = FitTextToBox(QStringLiteral("extraordinarily"), QStringLiteral("wrap"), 50, 60, 100);
+  EXPECT_TRUE(word.endsWith(QLatin1String("..."))) << word.toStdString();
+  EXPECT_LE(size(word).width(), 60);
+  // A window too narrow for even "..." shows nothing rather than a part.
+  EXPECT_EQ(FitTextToBox(QStringLiteral("stars"), QStringLiteral("wrap"), 1, 2, 100), "");
 }
 
 TEST(ColourHelpers, SplitAPackedColour) {

@@ -39,7 +39,7 @@ class Remarks : public ConversationTest {
     pos.events = &events;
     pos.codes = {{"dogs", "Np"}, {"dog", "N"}, {"cats", "Np"}, {"cat", "N"}, {"car", "N"},   {"road", "N"},
                  {"music", "N"}, {"dance", "Vt"}, {"sing", "V"}, {"wheel", "N"}, {"sat", "V"}, {"mat", "N"},
-                 {"ran", "V"},   {"glas", "N"},  {"toes", "N"}, {"walked", "V"}, {"fast", "v"}};
+                 {"ran", "V"},   {"glas", "N"},  {"toes", "N"}, {"walked", "V"}, {"fast", "v"}, {"purrs", "V"}, {"pet", "N"}};
     InterestRemarksSaid.clear();
     ZNetRemarksSaid.clear();
     WordWeightsText.clear();
@@ -255,12 +255,32 @@ TEST_F(Remarks, ChatRepliesFollowTheFirstTable) {
   EXPECT_EQ(LastNLGReply, "");
 
   const QString r = BuildNLGReply(QStringLiteral("my cat"));
-  // A word without followers takes the first follower of the lookup before
-  // it: "down" repeats, and after "ran" comes "sat" (the first of "cat").
-  EXPECT_TRUE(r == "cat sat down down down." || r == "cat ran sat down down.") << r.toStdString();
+  // A word without followers ends the chain: no word comes twice.
+  EXPECT_TRUE(r == "cat sat down." || r == "cat ran.") << r.toStdString();
   EXPECT_EQ(LastNLGReply, r);
   // The next reply cannot start from a word of this one.
   EXPECT_EQ(BuildNLGReply(QStringLiteral("cat sat")), "");
+}
+
+TEST_F(Remarks, ChatRepliesAreWholeSentencesWithoutARepeatedWord) {
+  TrivialWordsText1 = QStringLiteral("the\r\nmy\r\n");
+  const struct {
+    const char *table, *message, *reply;
+  } cases[] = {
+      // A loop in the table ends the chain before it comes round again, and
+      // the "so" it would end on is dropped.
+      {"\r\npet^is-1\r\nis^worrying-1\r\nworrying^so-1\r\nso^worrying-1\r\n", "my pet", "pet is worrying."},
+      // Marks the table's words carry at the end give way to one stop.
+      {"\r\ncat^sat-1\r\nsat^down:-1\r\n", "cat", "cat sat down."},
+      // No verb in any draw: nothing to say, the engine answers.
+      {"\r\nglas^toes-1\r\ntoes^glas-1\r\n", "glas", ""},
+  };
+  for (const auto& c : cases) {
+    LastNLGReply.clear();
+    // The last line's blank keeps the one-word keys from being widened.
+    NLGTable1Text = QString::fromLatin1(c.table) + QStringLiteral("the end^x-1\r\n");
+    EXPECT_EQ(BuildNLGReply(QString::fromLatin1(c.message)), c.reply) << c.table;
+  }
 }
 
 TEST_F(Remarks, TheGeneratorAnswersWhenSwitchedOnAndTheEngineOtherwise) {
