@@ -152,9 +152,12 @@ void CompanionOlderControl(MainInterface& m) {
   TalkRestore(m);
 }
 
-// Returns false when the user interrupted the line: the procedure then ends
-// at once.
-bool UserNewerVoice(MainInterface& m, bool& tolerant) {
+// The user taking over (typing, a click on the main window) ends the line
+// at once: the voice stops and the line ends as a finished one does, so no
+// flag is left saying a line is still being spoken. The interruption is
+// used up with it; a click once went on cutting every later line of the
+// user avatar short.
+void UserNewerVoice(MainInterface& m, bool& tolerant) {
   SpeechVoice& voice = VoiceOf(m);
   TalkSync(m, true);
   QString text = BotMessage;
@@ -166,8 +169,11 @@ bool UserNewerVoice(MainInterface& m, bool& tolerant) {
   for (;;) {
     Tolerant(HandlePendingMessages);
     VoiceWaitActive = true;
-    // The user is busy again: the line goes on in the background.
-    if (UserBusy) return false;
+    if (UserBusy) {
+      UserBusy = false;
+      Tolerant([&] { voice.Speak(QString(), SpeechVoice::kPurgeBeforeSpeak); });
+      break;
+    }
     bool done = true;
     Tolerant([&] { done = voice.WaitUntilDone(10); });
     if (done) break;
@@ -175,7 +181,6 @@ bool UserNewerVoice(MainInterface& m, bool& tolerant) {
   Tolerant([&] { UserRestMouth(m); });
   VoiceWaitActive = false;
   Tolerant([&] { TalkRestore(m); });
-  return true;
 }
 
 void UserOlderControl(MainInterface& m) {
@@ -245,7 +250,7 @@ class LineEnd {
     BotSpeaking = false;
   }
   void OnRoad() { onRoad_ = true; }
-  // The tail ran, or the user took the line over and it goes on by itself.
+  // The tail ran.
   void Done() { done_ = true; }
 
  private:
@@ -273,10 +278,7 @@ void SpeakOutSteps(MainInterface& m) {
   } else if (BotVoiceVersion == 4 && vexa) {
     CompanionOlderControl(m);
   } else if (UserVoiceVersion == 5 && user) {
-    if (!UserNewerVoice(m, tolerant)) {
-      end.Done();
-      return;
-    }
+    UserNewerVoice(m, tolerant);
   } else if (UserVoiceVersion == 4 && user) {
     UserOlderControl(m);
   }

@@ -203,10 +203,13 @@ TEST_F(Speaking, TheLoopingSceneSoundRestsWhileTheCompanionSpeaks) {
   SceneSound1PauseForTalk = SceneSound1Loop = false;
 }
 
-TEST_F(Speaking, AnInterruptedUserAvatarLineReturnsAndKeepsItsAudioFormat) {
+TEST_F(Speaking, AUserAvatarLineTheUserInterruptsEndsCleanly) {
+  // Such a line once returned half-way, leaving BotSpeaking and
+  // VoiceWaitActive set for good, and the one click that interrupted it cut
+  // every later line of the user avatar short.
   BotVoiceVersion = UserVoiceVersion = 5;
+  AlternateSpeakers = true;
   CurrentSpeaker = QStringLiteral("User");
-  AutoChatOn = true;
   NewsReading = true;
   VexaNews& news = vexa::qt::Form<VexaNews>();
   QImage standard(4, 4, QImage::Format_RGB32);
@@ -215,27 +218,29 @@ TEST_F(Speaking, AnInterruptedUserAvatarLineReturnsAndKeepsItsAudioFormat) {
   news.Image4->clear();
   MainInterface& m = Main();
   BotMessage = QStringLiteral("I like long walks by the river.");
-  speech.onSpeak = [&](const QString&, const QByteArray&) { UserBusy = true; };
-  const qint64 start = clock.Now();
+  // One click on the main window while the line is said.
+  speech.onSpeak = [&](const QString&, const QByteArray&) { m.Form_MouseDown(Qt::LeftButton, 5, 5); };
+  qint64 start = clock.Now();
   m.SpeakOutMessage();
   EXPECT_LT(clock.Now() - start, 100);
-  EXPECT_TRUE(BotSpeaking);
-  EXPECT_TRUE(VoiceWaitActive);
-  EXPECT_TRUE(NewsReading);
-  EXPECT_EQ(CurrentSpeaker, "User");
+  EXPECT_TRUE(m.Voice->WaitUntilDone(0)) << "the voice has stopped";
+  EXPECT_FALSE(BotSpeaking);
+  EXPECT_FALSE(VoiceWaitActive);
+  EXPECT_FALSE(UserBusy);
+  EXPECT_EQ(FrameShown(m.UserMouth), 22) << "the user avatar's rest mouth";
+  EXPECT_FALSE(NewsReading);
+  EXPECT_EQ(FrameShown(news.Image4), 7) << "the news window's standard picture";
   EXPECT_EQ(m.Voice->OutputFormat().rate, 48000);
 
-  // The companion's next line leaves the format alone, and its tail ends the
-  // news reading.
-  UserBusy = false;
+  // The next line of the user avatar is said whole, and the companion's
+  // sets its own format again.
   speech.onSpeak = nullptr;
-  CurrentSpeaker = QStringLiteral("Vexa");
+  CurrentSpeaker = QStringLiteral("User");
   BotMessage = QStringLiteral("Me too.");
+  start = clock.Now();
   m.SpeakOutMessage();
-  EXPECT_EQ(m.Voice->OutputFormat().rate, 48000);
-  EXPECT_FALSE(VoiceWaitActive);
-  EXPECT_FALSE(NewsReading);
-  EXPECT_EQ(FrameShown(vexa::qt::Form<VexaNews>().Image4), 7) << "the news window's standard picture";
+  EXPECT_GE(clock.Now() - start, 300);
+  EXPECT_FALSE(BotSpeaking);
   CurrentSpeaker = QStringLiteral("Vexa");
   m.SpeakOutMessage();
   EXPECT_EQ(m.Voice->OutputFormat().rate, 16000);
