@@ -17,9 +17,6 @@ namespace {
 
 const QString kSpellFile = QStringLiteral("Data\\Spellchecker.dat");
 const QString kCrLf = QStringLiteral("\r\n");
-// The loader counts text positions in 16 bits: pairs past this character
-// of the normalised text are not loaded (they stay in the file).
-constexpr qsizetype kLastLoadedPosition = 32767;
 
 QString TrimBlanks(const QString& s) {
   qsizetype from = 0, to = s.size();
@@ -163,10 +160,10 @@ void Spellchecker::ListSpellCheker() {
   qsizetype start = 0;
   for (int index = 0; index < kSpellPairs; ++index) {
     const qsizetype hash = text.indexOf(QLatin1Char('#'), start);
-    if (hash < 0 || hash >= kLastLoadedPosition) break;
+    if (hash < 0) break;
     // A last pair without its line end is not loaded.
     const qsizetype end = text.indexOf(kCrLf, hash);
-    if (end < 0 || end >= kLastLoadedPosition) break;
+    if (end < 0) break;
     // The misspelling starts at its own line: a line without "#" before it
     // is not a pair and is left out rather than glued to this one.
     const qsizetype lineStart = std::max(start, text.lastIndexOf(QLatin1Char('\n'), hash) + 1);
@@ -181,7 +178,6 @@ void Spellchecker::ListSpellCheker() {
     List1->addItem(misspelling);
     List2->addItem(correction);
     start = end + 2;
-    if (start >= kLastLoadedPosition) break;
   }
 }
 
@@ -213,6 +209,13 @@ void Spellchecker::Image3_Click() {
   if (Text1->text().isEmpty() || Text2->text().isEmpty()) {
     vexa::qt::MsgBox(QStringLiteral(
         "Both textboxes must be filled. One with the incorrect spelling and one with the correct spelling."));
+    return;
+  }
+  // A pair past the tables would be saved but never loaded: the list says
+  // it is full instead.
+  if (List1->count() >= kSpellPairs) {
+    vexa::qt::MsgBox(QStringLiteral("The spelling list is full: it holds %1 pairs. Delete a pair before you add another.")
+                         .arg(kSpellPairs));
     return;
   }
   SpellFileText += Text1->text() + "#" + Text2->text() + kCrLf;

@@ -14,7 +14,8 @@
 #include "shell/PictureBox.h"
 
 // The active pairs: index i holds pair i in file order; a pair with an
-// empty misspelling is never applied, and the pairs after it still are. At most kSpellPairs are loaded.
+// empty misspelling is never applied, and the pairs after it still are. The
+// file loads whole up to kSpellPairs pairs; the window adds none beyond.
 inline constexpr int kSpellPairs = 5001;
 inline QString MisspelledWords[kSpellPairs];
 inline QString SpellCorrections[kSpellPairs];

@@ -91,13 +91,39 @@ TEST_F(Spelling, TheListLoadsPairsUpToTheLastLineEndWithinItsLimits) {
   EXPECT_EQ(sc.List1->count(), 5001);
   EXPECT_EQ(MisspelledWords[5000], "a");
 
-  // Pairs past character 32767 of the text are not loaded.
+  // A long list loads whole: pairs past character 32767 of the text once
+  // stayed in the file and never applied.
   big.clear();
   for (int i = 0; i < 3000; ++i) big += QByteArray::number(1000000 + i) + "#x\r\n";  // 11 characters each
   WriteList(big);
   sc.ListSpellCheker();
-  EXPECT_EQ(sc.List1->count(), 32767 / 11);
-  EXPECT_TRUE(SpellFileText.endsWith("1002999#x\r\n"));
+  EXPECT_EQ(sc.List1->count(), 3000);
+  EXPECT_EQ(Corrected(QStringLiteral("1002999")), "x");
+}
+
+TEST_F(Spelling, AFullListSaysSoAndAddsNoPairItWouldNeverLoad) {
+  QByteArray full;
+  for (int i = 0; i < 5001; ++i) full += "w" + QByteArray::number(i) + "#b\r\n";
+  WriteList(full);
+  Spellchecker& sc = Form();
+  sc.ListSpellCheker();
+  const QString before = ReadData(QStringLiteral("Data\\Spellchecker.dat"));
+  sc.Text1->setText(QStringLiteral("teh"));
+  sc.Text2->setText(QStringLiteral("the"));
+  sc.Image3_Click();
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box")[0].text,
+            "The spelling list is full: it holds 5001 pairs. Delete a pair before you add another.");
+  EXPECT_EQ(ReadData(QStringLiteral("Data\\Spellchecker.dat")), before);
+  EXPECT_EQ(sc.List1->count(), 5001);
+  // After a delete there is room again.
+  sc.List1->setCurrentRow(0);
+  sc.Image2_Click();
+  sc.Text1->setText(QStringLiteral("teh"));
+  sc.Text2->setText(QStringLiteral("the"));
+  sc.Image3_Click();
+  EXPECT_EQ(sc.List1->count(), 5001);
+  EXPECT_EQ(Corrected(QStringLiteral("teh")), "the");
 }
 
 TEST_F(Spelling, SaveAddsAPairAndWritesTheListWhole) {
