@@ -1,9 +1,11 @@
 #include "conversation/Responders.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <initializer_list>
 
+#include "conversation/ChatLog.h"
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
 #include "qt/basicrnd.h"
@@ -16,9 +18,37 @@ using vexa::qt::Like;
 
 namespace {
 
+bool IsWordChar(QChar c) { return c.isLetterOrNumber(); }
+
+// A wildcard pattern ("*" any run of characters, "[?]" a question mark)
+// whose words match only whole words of the text, without regard to case:
+// "hi*" is no match for "history is boring.", nor "*care*" for "scared".
+QRegularExpression WholeWordPattern(const QString& pattern) {
+  static const QString notBefore = QStringLiteral("(?<![\\p{L}\\p{N}])");
+  static const QString notAfter = QStringLiteral("(?![\\p{L}\\p{N}])");
+  QString rx = QStringLiteral("^");
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const QChar c = pattern[i];
+    if (c == QLatin1Char('*')) {
+      if (i > 0 && IsWordChar(pattern[i - 1])) rx += notAfter;
+      rx += QStringLiteral(".*");
+      if (i + 1 < pattern.size() && IsWordChar(pattern[i + 1])) rx += notBefore;
+    } else if (pattern.mid(i, 3) == QLatin1String("[?]")) {
+      rx += QStringLiteral("\\?");
+      i += 2;
+    } else {
+      rx += QRegularExpression::escape(QString(c));
+    }
+  }
+  rx += QStringLiteral("$");
+  return QRegularExpression(rx, QRegularExpression::CaseInsensitiveOption |
+                                    QRegularExpression::DotMatchesEverythingOption |
+                                    QRegularExpression::UseUnicodePropertiesOption);
+}
+
 bool LikeAny(const QString& text, std::initializer_list<const char*> patterns) {
   for (const char* p : patterns)
-    if (Like(text, QLatin1String(p))) return true;
+    if (WholeWordPattern(QLatin1String(p)).match(text).hasMatch()) return true;
   return false;
 }
 
@@ -35,7 +65,7 @@ std::function<QTime()>& TimeOfDayClock() {
 }
 
 void ReplyToHello() {
-  if (!LikeAny(UserMessage.toLower(), {"hello*", "hi*", "greets*", "hey*"})) return;
+  if (!LikeAny(UserMessage, {"hello*", "hi*", "greets*", "hey*"})) return;
   static const char* const lines[] = {
       "Hi babe.",
       "Hello baby.",
@@ -72,9 +102,8 @@ void ReplyToGoodbye() {
 }
 
 void ReplyToHowAreYou() {
-  if (LikeAny(UserMessage, {"*ow are you*", "ow are you*[?]*", "*ow *you *today[?]*", "*ow * doing[?]*",
-                            "*ow are you feeling[?]*", "*ow are you this * morning[?]*", "*re you ok[?]*",
-                            "*ou ok[?]*", "*ow* it going[?]*", "*ow* it hanging[?]*", "*ow goes it[?]*"})) {
+  if (LikeAny(UserMessage, {"*how are you*", "*how *you *today[?]*", "*how * doing[?]*", "*are you ok[?]*",
+                            "*you ok[?]*", "*how* it going[?]*", "*how* it hanging[?]*", "*how goes it[?]*"})) {
     static const char* const lines[] = {
         "I am doing ok.",
         "I am doing pretty good",
@@ -96,7 +125,7 @@ void ReplyToHowAreYou() {
     PendingReply = QString::fromLatin1(lines[Pick(16)]);
     return;
   }
-  if (!LikeAny(UserMessage, {"*hanks*", "*hank you*"})) return;
+  if (!LikeAny(UserMessage, {"*thanks*", "*thank you*"})) return;
   const QString lines[] = {
       QStringLiteral("Grin."),
       "You are so welcomed " + UserName + ".",
@@ -108,10 +137,10 @@ void ReplyToHowAreYou() {
 }
 
 void ReplyToNameQuestion() {
-  if (Like(UserMessage, QStringLiteral("*your name*[?]*")))
+  if (LikeAny(UserMessage, {"*your name*[?]*"}))
     PendingReply = "My name is " + BotsName + " and you are " + UserName + ".";
   // Asked together, the user's own name wins.
-  if (Like(UserMessage, QStringLiteral("*my name*[?]*")))
+  if (LikeAny(UserMessage, {"*my name*[?]*"}))
     PendingReply = "You are called " + UserName + " and I am " + BotsName + ".";
 }
 

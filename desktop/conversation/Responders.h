@@ -1,7 +1,7 @@
 // The built-in responders: fixed phrases for the social moves of a chat
 // (hello, goodbye, how-are-you and thanks, the user's name, questions about
 // names) and the first greeting by time of day. Each tests UserMessage
-// against its wildcard patterns and, on a match, puts a canned reply into
+// against its wildcard patterns (whole words, any case) and, on a match, puts a canned reply into
 // PendingReply; one that does not match changes nothing. Replies are drawn
 // with the program's Rnd, never reseeded here.
 #pragma once
@@ -15,7 +15,7 @@
 // answer to the first-time question): learns the name (UserName, the options
 // window's name box and the engine's copy) and greets; sets GreetedFlag.
 void ReplyToIntroduction();
-// "hello", "hi", "greets", "hey" at the start of the message, any case;
+// "hello", "hi", "greets", "hey" as the first word of the message, any case;
 // sets GreetedFlag.
 void ReplyToHello();
 void ReplyToGoodbye();

@@ -1,5 +1,7 @@
 #include "scenes/SceneTriggers.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <stdexcept>
 
@@ -14,27 +16,43 @@ using vexa::qt::Form;
 
 const QStringList& LoveTriggerWords() {
   static const QStringList words = {"cuddl", "love", "care",    "together", "baby",     "rose",     "kiss",
-                                    "hand",  "massage", "neck", "romantic", "romance", "give you", " hug"};
+                                    "hand",  "massage", "neck", "romantic", "romance", "give you", "hug"};
   return words;
 }
 
 const QStringList& EgoTriggerWords() {
-  static const QStringList words = {"I ", " I ", " I.", "Me ", " me ", " me.", "My ", " my ", " me,"};
+  static const QStringList words = {"I", "me", "my"};
   return words;
 }
 
 const QStringList& LibidoTriggerWords() {
   static const QStringList words = {"cock", "pussy", "penis", "vagina", "cum",    "fuck",    "sex",
-                                    "pump", "horny", "tits",  "naughty", "dick",  " anal",   "orgasm",
-                                    "nipple", "breast", " ass", "dildo",  "clit"};
+                                    "pump", "horny", "tits",  "naughty", "dick",  "anal",   "orgasm",
+                                    "nipple", "breast", "ass", "dildo",  "clit"};
   return words;
 }
 
 namespace {
 
+// A word (or a phrase of words) stands in the reply on its own: "care" is
+// not found in "scared", nor "hand" in "handle". A word of three letters or
+// more may carry a plain ending ("kisses", "cuddling", "loved"), so a stem
+// such as "cuddl" still finds its words.
+QRegularExpression WordPattern(const QString& word) {
+  const QString body = QRegularExpression::escape(word.trimmed());
+  const QString endings = word.trimmed().size() >= 3 ? QStringLiteral("(?:s|es|d|ed|ing|y|ly|e|er|ers)?") : QString();
+  return QRegularExpression(QStringLiteral("(?<![\\p{L}\\p{N}])") + body + endings +
+                                QStringLiteral("(?![\\p{L}\\p{N}])"),
+                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+}
+
+bool HoldsWord(const QString& reply, const QString& word) {
+  return !word.trimmed().isEmpty() && WordPattern(word).match(reply).hasMatch();
+}
+
 bool HoldsAny(const QString& reply, const QStringList& words) {
   for (const QString& w : words)
-    if (reply.contains(w, Qt::CaseInsensitive)) return true;
+    if (HoldsWord(reply, w)) return true;
   return false;
 }
 
@@ -61,7 +79,7 @@ bool ReplyHitsSceneTriggers(const QString& reply) {
   // An idea without a text has nothing to find (an empty word would be
   // "found" in every reply).
   for (int i = 0; i < 10; ++i)
-    if (IdeaTrigOn[i] && !IdeaText[i].isEmpty() && reply.contains(IdeaText[i], Qt::CaseInsensitive)) return true;
+    if (IdeaTrigOn[i] && HoldsWord(reply, IdeaText[i])) return true;
   return false;
 }
 

@@ -8,8 +8,9 @@
 #include <QString>
 #include <QStringList>
 
-// The word groups, each word sought as written (spaces included) anywhere in
-// the reply, without regard to case.
+// The word groups, each word sought as a whole word of the reply (a word of
+// three letters or more also with a plain ending such as "s", "ed" or
+// "ing"), without regard to case.
 const QStringList& LoveTriggerWords();
 const QStringList& EgoTriggerWords();
 const QStringList& LibidoTriggerWords();

@@ -36,14 +36,20 @@ TEST_F(Responders, EachAnswersItsOwnPatternsOnly) {
     const char* message;
     Who who;
   } cases[] = {
-      {"history is boring.", Hello},  // "hi*" on the lower-cased message
+      // Whole words in any case: "history" once got a hello line and "Bye."
+      // no goodbye.
+      {"history is boring.", None},
       {"Hello there.", Hello},
       {"HELLO.", Hello},
+      {"Hey!", Hello},
       {"oh hi.", None},
       {"Goodbye.", Goodbye},
       {"bye now.", Goodbye},
-      {"Bye.", None},  // the goodbye test keeps the case
-      {"GOODBYE.", None},
+      {"Bye.", Goodbye},
+      {"GOODBYE.", Goodbye},
+      {"Good bye.", Goodbye},
+      {"A maybe yes.", None},
+      {"Thanksgiving dinner.", None},
       {"I will talk to you later.", Goodbye},
       {"How are you?", HowAreYou},
       {"Thanks , how are you?", HowAreYou},  // never the thanks line

@@ -457,16 +457,23 @@ TEST_F(ScenePropsEdit, ASceneNameWithAPathPartReadsAndWritesNoFileOutsideTheScen
 
 // --- The triggers on replies --------------------------------------------------------------
 
-TEST(SceneTriggerWords, AreFoundAnywhereWithoutRegardToCase) {
+TEST(SceneTriggerWords, AreFoundAsWholeWordsWithoutRegardToCase) {
   struct Case {
     int group;  // 0 love, 1 ego, 2 libido, 3 idea 3 ("music")
     const char* reply;
     bool hit;
   };
+  // A trigger word inside another word once opened the trigger ("I was
+  // scared." for the love group, "Hi there." for the ego group).
   const Case cases[] = {
-      {1, "Hi there.", true},       {0, "I was scared.", true}, {0, "Shall we hug?", true},
-      {0, "Hugs to you.", false},   {2, "We assume so.", true}, {2, "A class act.", false},
-      {3, "We both like Music", true}, {3, "Silence.", false},  {1, "", false},
+      {1, "Hi there.", false},        {1, "I think so.", true},      {1, "Tell me.", true},
+      {1, "It is MY turn", true},     {1, "Is it?", false},          {0, "I was scared.", false},
+      {0, "Shall we hug?", true},     {0, "Hugs to you.", true},     {0, "I care.", true},
+      {0, "We cuddled all night.", true}, {0, "Kisses!", true},      {0, "Handle it.", false},
+      {0, "I give you this.", true},  {0, "Forgive your friend.", false},
+      {2, "We assume so.", false},    {2, "A class act.", false},    {2, "A pumpkin pie.", false},
+      {2, "Sexy.", true},             {3, "We both like Music", true}, {3, "Musical notes.", false},
+      {3, "Silence.", false},         {1, "", false},
   };
   for (const Case& c : cases) {
     LoveTrigOn = c.group == 0;
@@ -532,7 +539,7 @@ TEST_F(SceneWindow, BeforeTheGreetingOrWithoutFramesAHitShowsTheAlternatePicture
   TriggerFrameCount = 3;
   AppReady = false;
   main.Timer13.SetEnabled(false);
-  BotMessage = QStringLiteral("Hi there.");
+  BotMessage = QStringLiteral("I think so.");
   CheckSceneTriggers();
   EXPECT_FALSE(main.Timer13.Enabled());
   EXPECT_EQ(main.MainPic->pixmap().size(), QSize(300, 150));
@@ -545,7 +552,7 @@ TEST_F(SceneWindow, BeforeTheGreetingOrWithoutFramesAHitShowsTheAlternatePicture
   CheckSceneTriggers();
   EXPECT_EQ(Centre(main.MainPic->pixmap()), 0xC80000u);
   main.NudyMap->setPixmap(QPixmap());
-  BotMessage = QStringLiteral("Hi there.");
+  BotMessage = QStringLiteral("I think so.");
   CheckSceneTriggers();
   EXPECT_EQ(main.MainPic->pixmap().size(), QSize(300, 150));
 }
