@@ -14,6 +14,7 @@
 #include "shell/ChatEngine.h"
 #include "shell/Done.h"
 #include "shell/MainInterface.h"
+#include "shell/SettingsState.h"
 #include "shell/Windows.h"
 
 using vexa::qt::Form;
@@ -231,11 +232,14 @@ void ShiftReplaceHistory() {
     st[1] = st[2];
     st[2] = FirstReplyStatement;
   } else if (twoSentences) {
+    // Each sentence has a row of its own and edits only the statement it
+    // came from: the first sentence the newest row, the second the middle
+    // one. (The newest row once held the whole reply, and applying it wrote
+    // both sentences over the first one's statement, storing the second
+    // twice.)
     editor.Text6->setPlainText(editor.Text7->toPlainText());
-    editor.Text7->setPlainText(ElaborationReply);
-    editor.Text13->setPlainText(BotMessage);
-    // The whole reply stands for the statement it starts with; its second
-    // sentence has the middle row.
+    editor.Text7->setPlainText(SecondEngineReply);
+    editor.Text13->setPlainText(FirstEngineReply);
     st[0] = st[1];
     st[1] = SecondReplyStatement;
     st[2] = FirstReplyStatement;

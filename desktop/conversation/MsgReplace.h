@@ -62,8 +62,8 @@ class MsgReplace : public QWidget {
 
 // Files the current reply (BotMessage) into the editor's rows, by the way
 // the reply was made: one sentence shifts every row up by one; two sentences
-// put the second (ElaborationReply) in the middle row and the whole reply in
-// the newest. Each row keeps the statement it came from with it.
+// put the second sentence in the middle row and the first in the newest.
+// Each row keeps the statement it came from with it.
 void ShiftReplaceHistory();
 // Every line of `text` that is `statement` (letter case, blanks at its ends
 // and its use counter " #[n]#" aside) becomes `replacement`, its counter

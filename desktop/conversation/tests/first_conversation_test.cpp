@@ -7,7 +7,9 @@
 
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
+#include "conversation/ConversationState.h"
 #include "conversation/MsgReplace.h"
+#include "conversation/ReplyPipeline.h"
 #include "qt/events.h"
 #include "qt/paths.h"
 #include "shell/StartUp.h"
@@ -99,4 +101,61 @@ TEST_F(FirstConversation, AQuestionTypedAfterTheGreetingIsAnsweredWithinTheTimeL
   emit editor.Picture19->Click();
   EXPECT_FALSE(holds(MemoryText)) << statement.toStdString();
   EXPECT_FALSE(holds(EngineMemoryDirect())) << statement.toStdString();
+}
+
+TEST_F(FirstConversation, EachSentenceOfATwoSentenceReplyEditsOnlyItsOwnStatement) {
+  StartUp();
+  MainInterface& main = vexa::qt::Form<MainInterface>();
+  clock.Advance(600);
+  ASSERT_TRUE(AppReady);
+  ElaborateMode = QStringLiteral("2");
+  ISayOn = false;  // the engine answers, not the user's own pairs
+  const auto say = [&](const QString& line) {
+    const qsizetype before = spoken.size();
+    UserMessage = line;
+    UserTyped = true;
+    ProcessUserMessage(line);
+    ASSERT_GT(spoken.size(), before) << line.toStdString();
+  };
+  say(QStringLiteral("Ann"));
+  // A second sentence that strays from the topic is left out; the first of
+  // these lines that gets one is edited.
+  MsgReplace& editor = vexa::qt::Form<MsgReplace>();
+  for (const char* line : {"Do you like music?", "Tell me about Paris.", "What do you like to do?"}) {
+    say(QString::fromLatin1(line));
+    if (!editor.RowStatements[1].isEmpty() && !SecondEngineReply.isEmpty()) break;
+  }
+  const QString first = editor.RowStatements[2], second = editor.RowStatements[1];
+  ASSERT_FALSE(first.isEmpty()) << BotMessage.toStdString();
+  ASSERT_FALSE(second.isEmpty()) << "no line got a second sentence: " << BotMessage.toStdString();
+  const QString tag = QStringLiteral(" #\\[[^\\]]*\\]#$");
+  const auto bare = [&](QString s) { return s.remove(QRegularExpression(tag)).trimmed(); };
+  // The rows show one sentence each.
+  EXPECT_EQ(editor.Text13->toPlainText(), FirstEngineReply);
+  EXPECT_EQ(editor.Text7->toPlainText(), SecondEngineReply);
+  // She still says the whole reply.
+  EXPECT_EQ(vexa::qt::Form<ChatWindow>().Text1->toPlainText(), FirstEngineReply + " " + SecondEngineReply);
+  if (bare(first).compare(bare(second), Qt::CaseInsensitive) == 0) GTEST_SKIP() << "both sentences share a statement";
+
+  const auto count = [&](const QString& memory, const QString& statement) {
+    int n = 0;
+    for (const QString& line : memory.split(QStringLiteral("\r\n")))
+      n += bare(line).compare(bare(statement), Qt::CaseInsensitive) == 0;
+    return n;
+  };
+  const int secondInEngine = count(EngineMemoryDirect(), second);
+  const int secondInHost = count(MemoryText, second);
+  ASSERT_GT(count(EngineMemoryDirect(), first), 0);
+
+  emit main.Image5->Click();
+  editor.Check6->setChecked(true);
+  EXPECT_EQ(editor.Text8->toPlainText(), FirstEngineReply);
+  editor.Text8->setPlainText(QStringLiteral("I listen to the radio every morning."));
+  emit editor.Image2->Click();
+  // The first statement changed; the second is stored as often as before.
+  EXPECT_EQ(count(EngineMemoryDirect(), first), 0);
+  EXPECT_GT(count(EngineMemoryDirect(), QStringLiteral("I listen to the radio every morning.")), 0);
+  EXPECT_EQ(count(EngineMemoryDirect(), second), secondInEngine);
+  EXPECT_EQ(count(MemoryText, second), secondInHost);
+  EXPECT_FALSE(EngineMemoryDirect().contains(QStringLiteral("every morning. ") + bare(SecondEngineReply)));
 }

@@ -82,12 +82,17 @@ TEST_F(ReplyEditing, EngineRepliesShiftTheRowsAndOtherRepliesNeverEnter) {
   EXPECT_EQ(BotMessage, "Executing gedit.");
   EXPECT_EQ(Rows(), QStringList({"Bravo.", "Charlie.", "Delta."}));
 
-  // The two-sentence way: the second sentence in the middle, the whole
-  // reply newest.
+  // The two-sentence way: the second sentence in the middle, the first
+  // newest, each with its own statement (the newest row once held the whole
+  // reply, so editing it merged both sentences into the first statement).
   ElaborateMode = "2";
   editing.replies = {"Five is a number.", "Five comes after four."};
+  editing.chosen = {"I am first.", "You are second."};
   Turn("five");
-  EXPECT_EQ(Rows(), QStringList({"Charlie.", "Five comes after four.", "Five is a number. Five comes after four."}));
+  EXPECT_EQ(BotMessage, "Five is a number. Five comes after four.");
+  EXPECT_EQ(Rows(), QStringList({"Charlie.", "Five comes after four.", "Five is a number."}));
+  EXPECT_EQ(Editor().RowStatements[1], "You are second.");
+  EXPECT_EQ(Editor().RowStatements[2], "I am first.");
 }
 
 TEST_F(ReplyEditing, EachRowsCaptionStandsWhollyBetweenTheBoxes) {
