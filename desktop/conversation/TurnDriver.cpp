@@ -40,12 +40,13 @@ bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
 
-QString CleanTypedLine(QString text, const QString& previous) {
+QString CleanTypedLine(QString text) {
   text.remove(QLatin1Char('\n'));
   text.remove(QLatin1Char('\r'));
-  if (text.size() <= 1) text = previous;
   return text;
 }
+
+bool IsNoTurnLine(const QString& cleaned) { return cleaned.trimmed().size() <= 1; }
 
 namespace {
 
@@ -82,7 +83,21 @@ void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks, Ty
       vexa::qt::WaitUntil([&] { return !main.Timer2.Enabled(); }, -1);
   });
   QString text;
-  Tolerant([&] { text = CleanTypedLine(input->toPlainText(), PreviousBotMessage); });
+  Tolerant([&] { text = CleanTypedLine(input->toPlainText()); });
+  // Enter on an empty box, or after a single key, says nothing: no message
+  // goes out and nothing joins the memory. Sending her own last reply in
+  // the user's place would teach her that line, person-switched, as if the
+  // user had said it.
+  if (IsNoTurnLine(text)) {
+    Tolerant([&] {
+      input->clear();
+      main.ResponseTimeTimer.SetEnabled(false);
+      ResponseSeconds = 0;
+      ShowThinkingPictures(false);
+      UserTurnPending = false;
+    });
+    return;
+  }
   Tolerant([&] { UserMessage = text; });
   if (kind == TypedLine::Main) {
     Tolerant(SpellCorrectInput);

@@ -14,10 +14,10 @@ namespace vexa::qt {
 class Timer;
 }
 
-// The cleaning of a typed line: line ends removed, a line of at most one
-// character replaced by `previous`, end punctuation completed, ",." and ".,"
-// and "./" and "/." folded to "." and one leading blank dropped.
-QString CleanTypedLine(QString text, const QString& previous);
+// The typed line with its line ends removed.
+QString CleanTypedLine(QString text);
+// True for a line that is no turn: blank, or a single key.
+bool IsNoTurnLine(const QString& cleaned);
 
 // One tick of a typed-turn timer (MainInterface.Timer25, ChatWindow.Timer25),
 // reading and emptying `input`. `ticks` is the handler's own tick counter.

@@ -42,13 +42,13 @@ TEST_F(ReplyDisplay, TheSpeakerDecidesWhatTheChatBoxShows) {
 TEST_F(ReplyDisplay, TwoRepliesReplaceEachOtherWhileTheLogKeepsBoth) {
   Chat().show();
   engine.replies = {QStringLiteral("One."), QStringLiteral("Two.")};
-  Type(Chat().Text2, QStringLiteral("a"));
+  Type(Chat().Text2, QStringLiteral("aa"));
   clock.Advance(100);
   Type(Chat().Text2, QStringLiteral("bb"));
   clock.Advance(100);
   EXPECT_EQ(Chat().Text1->toPlainText(), "Two.");
   EXPECT_EQ(Main().Text1->toPlainText(), "");
-  EXPECT_EQ(Log(), "User: .\r\nVexa: One.\r\nUser: bb.\r\nVexa: Two.\r\n");
+  EXPECT_EQ(Log(), "User: aa.\r\nVexa: One.\r\nUser: bb.\r\nVexa: Two.\r\n");
 }
 
 TEST_F(ReplyDisplay, ALogPastItsCapIsEmptiedBeforeTheNextReplyLine) {

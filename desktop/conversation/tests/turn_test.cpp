@@ -27,7 +27,6 @@ TEST_F(TypedTurn, CleansTheLineBeforeAnySourceSeesIt) {
       {"  two", "two."},
       {"a.,b", "a. , b."},
       {"Well,   world!", "Well , world!"},
-      {"", "."},  // before the first greeting there is nothing to repeat
   };
   for (const auto& c : cases) {
     engine.delivered.clear();
@@ -69,12 +68,30 @@ TEST_F(TypedTurn, EnterArmsTheTimerWhoseSecondTickRunsTheTurn) {
   EXPECT_THAT(events, ElementsAre("force return", "deliver tea.", "say Hi Ann."));
 }
 
-TEST_F(TypedTurn, AnEmptyEnterRepeatsTheLastEngineReply) {
-  engine.replies = {QStringLiteral("I like tea."), QStringLiteral("Tea is fine.")};
+TEST_F(TypedTurn, AnEmptyOrOneKeyEnterIsNoTurn) {
+  // Such an Enter once sent her last reply as the user's line, and the
+  // memory then learned it person-switched, as if the user had said it.
+  MainInterface& main = Main();
+  engine.replies = {QStringLiteral("I like tea.")};
   Say(QStringLiteral("tea"));
-  Say(QString());   // empty
-  Say(QStringLiteral("x"));  // one character
-  EXPECT_THAT(engine.delivered, ElementsAre("tea.", "I like tea.", "Tea is fine."));
+  ASSERT_EQ(MemoryText, "~tea.\r\n\r\n");
+  const QString log = Log();
+  for (const char* typed : {"", "x", "  ", " ?"}) {
+    Say(QString::fromUtf8(typed));
+    EXPECT_EQ(main.Text2->toPlainText(), "") << typed;
+    EXPECT_FALSE(UserTurnPending) << typed;
+    EXPECT_TRUE(main.Image6->pixmap().isNull()) << typed;
+    EXPECT_FALSE(main.ResponseTimeTimer.Enabled()) << typed;
+  }
+  EXPECT_THAT(engine.delivered, ElementsAre("tea."));
+  EXPECT_EQ(MemoryText, "~tea.\r\n\r\n");
+  EXPECT_EQ(Log(), log);
+  EXPECT_EQ(main.Text1->toPlainText(), "I like tea.");
+  // The chat window's box is no different, and a real line still gets its turn.
+  Type(Chat().Text2, QString());
+  clock.Advance(250);
+  Say(QStringLiteral("ok"));
+  EXPECT_THAT(engine.delivered, ElementsAre("tea.", "ok."));
 }
 
 TEST_F(TypedTurn, TwoLinesTypedQuicklyGiveTwoWholeTurnsInOrder) {
