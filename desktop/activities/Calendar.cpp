@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QLineEdit>
 
+#include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "conversation/LoadRunApps.h"
@@ -328,6 +329,7 @@ void Calendar::CheckTimes() {
     AppointmentAnnounced[i] = true;
     BotMessage = AppointmentMessage[i];
     CurrentSpeaker = QStringLiteral("Vexa");
+    AppendChatLog();
     MainInterface& main = Form<MainInterface>();
     main.SpeakOutMessage();
     main.Text1->setPlainText(BotMessage);

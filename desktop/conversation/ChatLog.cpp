@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBlock>
 
 #include "base/cp1252.h"
 #include "base/textfile.h"
@@ -65,13 +66,28 @@ QString ChatLog::LogText() const {
 }
 
 void ChatLog::AppendLine(const QString& name, const QString& text) {
+  // The spelling step leaves a blank before each comma; the log reads as
+  // written text.
+  QString line = text;
+  line.replace(QLatin1String(" ,"), QLatin1String(","));
   Text1->moveCursor(QTextCursor::End);
-  Text1->insertPlainText(name + ": " + text + "\n");
+  Text1->insertPlainText(name + ": " + line + "\n");
   Text1->moveCursor(QTextCursor::End);
   Text1->ensureCursorVisible();
 }
 
 void ChatLog::Clear() { Text1->clear(); }
+
+void ChatLog::RenameSpeaker(const QString& from, const QString& to) {
+  const QString prefix = from + ": ";
+  for (QTextBlock block = Text1->document()->begin(); block.isValid(); block = block.next()) {
+    if (!block.text().startsWith(prefix)) continue;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, int(from.size()));
+    cursor.insertText(to);
+  }
+  Text1->moveCursor(QTextCursor::End);
+}
 
 void ChatLog::Picture1_Click() {
   const QString file = vexa::qt::Dialogs().SaveFileName(

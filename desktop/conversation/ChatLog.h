@@ -25,6 +25,9 @@ class ChatLog : public QWidget {
   void AppendLine(const QString& name, const QString& text);
   // Empties the log.
   void Clear();
+  // Puts `to` in place of the name `from` at the head of every line
+  // `from` wrote (the user's lines written before the name was known).
+  void RenameSpeaker(const QString& from, const QString& to);
 
   void Form_Load();
   void Picture1_Click();
@@ -35,6 +38,8 @@ class ChatLog : public QWidget {
 
 // Writes the reply line (BotMessage) under the name of the previous
 // publication's speaker, emptying a log that has outgrown its cap first.
+// Every line she says to the user goes in: the replies of every source, the
+// first greeting and the appointment lines.
 void AppendChatLog();
 
 // The log is emptied before a reply line once it holds more characters

@@ -1,5 +1,6 @@
 #include "conversation/FirstGreeting.h"
 
+#include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "conversation/Responders.h"
@@ -34,6 +35,7 @@ void FirstGreetingTick() {
     }
     BotMessage = PendingReply;
     PreviousBotMessage = PendingReply;
+    AppendChatLog();
     main.PublishOutMessage();
     main.SpeakOutMessage();
     PendingReply.clear();

@@ -127,12 +127,13 @@ void ProcessUserMessage(QString message) {
       if (InterestOn) BotMessage = BotMessage + " " + MakeInterestRemark(BotMessage);
       if (ZNetOn) BotMessage = BotMessage + " " + MakeZNetRemark(BotMessage);
       CheckSceneTriggers();
-      AppendChatLog();
       ShiftReplaceHistory();
     } else {
       BotMessage = PendingReply;
       PendingReply.clear();
     }
+    // Whatever source answered, the log keeps the line.
+    AppendChatLog();
     ReplyReady = true;
     Form<MainInterface>().PublishOutMessage();
     FinishResponse();

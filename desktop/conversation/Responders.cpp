@@ -56,6 +56,31 @@ bool LikeAny(const QString& text, std::initializer_list<const char*> patterns) {
 int Pick(int count) { return vexa::qt::RndInt(0, count); }
 
 const char* const kFirstTimeQuestion = "This is our first time talking. I am so excited. What is your name?";
+const char* const kNameAskedAgain = "I would love to know what to call you. What is your name?";
+
+// The name an answer to the name question gives: "call me Ann", "I am
+// Ann", "I'm Ann", or a short line of one to three words that is all name
+// ("ann", "John Smith."). A question or a sentence gives none.
+QString NameGivenIn(const QString& line) {
+  QString text = line.trimmed();
+  while (text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char('!'))) text = text.chopped(1).trimmed();
+  if (text.contains(QLatin1Char('?'))) return {};
+  static const QRegularExpression introduced(QStringLiteral("^(?:call me|i am|i'm|im|it's|it is)\\s+(.+)$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = introduced.match(text);
+  if (m.hasMatch()) text = m.captured(1);
+  const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  if (words.isEmpty() || words.size() > 3) return {};
+  static const QRegularExpression nameWord(QStringLiteral("^\\p{L}[\\p{L}'-]*$"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+  for (const QString& w : words)
+    if (!nameWord.match(w).hasMatch()) return {};
+  // A bare greeting or answer word is no name.
+  static const QStringList notNames = {"hi", "hello", "hey", "yes", "no", "ok", "okay", "what", "why", "who",
+                                       "how", "sure", "thanks", "nothing", "fine", "good", "i", "you"};
+  if (!m.hasMatch() && notNames.contains(words[0].toLower())) return {};
+  return words.join(QLatin1Char(' '));
+}
 
 }  // namespace
 
@@ -156,9 +181,19 @@ void ReplyToIntroduction() {
   // unclosed "[") matches nothing, and the message goes on to the others.
   else if (Like(UserMessage, "*t is " + UserName + "[!a-z]*"))
     name = UserName;
-  else if (PreviousBotMessage == QLatin1String(kFirstTimeQuestion))
-    name = UserMessage;
-  else
+  else if (PreviousBotMessage == QLatin1String(kFirstTimeQuestion)) {
+    name = NameGivenIn(UserMessage);
+    if (name.isEmpty()) {
+      // No name in the answer: she asks again, and the next line is read
+      // as the answer once more.
+      PendingReply = QString::fromLatin1(kNameAskedAgain);
+      FinalBotMessage = QString::fromLatin1(kFirstTimeQuestion);
+      GreetedFlag = true;
+      return;
+    }
+    // Answered: the question is not asked again.
+    if (FinalBotMessage == QLatin1String(kFirstTimeQuestion)) FinalBotMessage.clear();
+  } else
     return;
 
   GreetedFlag = true;
@@ -166,9 +201,12 @@ void ReplyToIntroduction() {
     PendingReply = "And my name is " + BotsName + ".";
     return;
   }
+  const QString before = UserName;
   UserName = name;
   CapitalizeFirst(UserName);
   UserName.remove(QLatin1Char('.'));
+  // The user's lines so far were logged before the name was known.
+  if (before == QLatin1String("User")) vexa::qt::Form<ChatLog>().RenameSpeaker(before, UserName);
   // The name box hands the name on to the engine.
   vexa::qt::Form<POptions>().Text2->setText(UserName);
 

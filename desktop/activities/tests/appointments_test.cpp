@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "activities/Calendar.h"
+#include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/LoadRunApps.h"
 #include "conversation/ReplyPipeline.h"
@@ -291,6 +292,8 @@ TEST_F(Appointments, TheDueMinuteIsAnnouncedOnceAndItsProgramStartedAfterTheSpee
   clock.Advance(1000);
   EXPECT_EQ(main.Text1->toPlainText(), "Time for tea");
   EXPECT_EQ(Form<ChatWindow>().Text1->toPlainText(), "Time for tea");
+  // The chat log keeps it with the conversation.
+  EXPECT_TRUE(Form<ChatLog>().LogText().endsWith("Vexa: Time for tea\r\n"));
   ASSERT_EQ(shell.launched.size(), 1u);
   EXPECT_EQ(shell.launched[0].program, "/usr/bin/true");
   clock.Advance(1000);

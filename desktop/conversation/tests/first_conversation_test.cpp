@@ -77,10 +77,10 @@ TEST_F(FirstConversation, AQuestionTypedAfterTheGreetingIsAnsweredWithinTheTimeL
   std::cout << "Vexa answered: " << reply.toStdString() << "\n";
   EXPECT_FALSE(reply.trimmed().isEmpty());
   EXPECT_EQ(spoken[2], reply);
-  // The greeting is no engine reply, so only the question and its answer
-  // follow the name in the log.
-  EXPECT_TRUE(vexa::qt::Form<ChatLog>().LogText().endsWith("User: ann.\r\nAnn: Do you like music?\r\nVexa: " + reply +
-                                                           "\r\n"));
+  // The log holds the whole conversation, greeting and name answer too, and
+  // the user's first line under the name it gave.
+  EXPECT_EQ(vexa::qt::Form<ChatLog>().LogText(), "Vexa: " + spoken[0] + "\r\nAnn: ann.\r\nVexa: " + spoken[1] +
+                                                     "\r\nAnn: Do you like music?\r\nVexa: " + reply + "\r\n");
   EXPECT_EQ(main.Text2->toPlainText(), "");
   EXPECT_FALSE(UserTurnPending);
   EXPECT_TRUE(MemoryText.endsWith("\r\n\r\n"));

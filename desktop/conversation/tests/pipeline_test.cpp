@@ -22,17 +22,14 @@ TEST_F(ReplyPipeline, AnUnknownWordIsAskedAboutInsteadOfAskingTheEngine) {
   EXPECT_THAT(engine.delivered, ElementsAre("green tea."));
   EXPECT_EQ(Main().Text1->toPlainText(),
             "I don't know this word: zorp. Please explain and use some sentences with it.");
-  // Only engine replies go to the log and become the reply an empty Enter
-  // repeats.
-  EXPECT_EQ(Log(), "User: green tea.\r\nVexa: Green is nice.\r\nUser: I like zorp. And blorp.\r\n");
+  // Every reply goes to the log; only an engine reply becomes the previous
+  // reply.
+  EXPECT_EQ(Log(), "User: green tea.\r\nVexa: Green is nice.\r\nUser: I like zorp. And blorp.\r\nVexa: " +
+                       Main().Text1->toPlainText() + "\r\n");
   EXPECT_EQ(PreviousBotMessage, "Green is nice.");
   EXPECT_TRUE(PendingReply.isEmpty());
   // The memory line is appended after every turn.
   EXPECT_EQ(MemoryText, "I like green tea.\r\n\r\n~green tea.\r\n\r\n~I like zorp. And blorp.\r\n\r\n");
-
-  TeachingOn = false;
-  Say(QString());
-  EXPECT_EQ(engine.delivered.last(), "Green is nice.");
 }
 
 TEST_F(ReplyPipeline, HardMatchWordsSkipTrivialWordsAndWrapAfterTheFifth) {

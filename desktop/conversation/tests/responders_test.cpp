@@ -120,6 +120,13 @@ TEST_F(Responders, TheIntroductionLearnsTheNameOrRecognisesIt) {
       {"User", false, "You are speaking to Eve. Hello.", "Eve", "Hi Eve. "},
       {"User", false, "It is me Max.", "Max", "Hi Max. "},
       {"User", true, "john smith.", "John smith", "Hi John smith. "},
+      {"User", true, "Call me Ann.", "Ann", "Hi Ann. "},
+      {"User", true, "I am Amy", "Amy", "Hi Amy. "},
+      {"User", true, "i'm tom.", "Tom", "Hi Tom. "},
+      // A line that gives no name is no name: she asks again.
+      {"User", true, "do you like soup", "User", "I would love to know what to call you. What is your name?"},
+      {"User", true, "What is it?", "User", "I would love to know"},
+      {"User", true, "hello.", "User", "I would love to know"},
       {"User", false, "john smith.", "User", ""},
       {"Bob", false, "It is Bob.", "Bob", "And my name is Vexa."},
       {"Bob", false, "It is Bobby.", "Bob", ""},
@@ -151,7 +158,25 @@ TEST_F(Responders, TheIntroductionLearnsTheNameOrRecognisesIt) {
   }
 }
 
-TEST_F(Responders, AnswerBeforeTheEngineButLeaveItsReplyToBeRepeated) {
+TEST_F(Responders, TheNameQuestionIsAskedUntilALineGivesAName) {
+  UserName = QStringLiteral("User");
+  PreviousBotMessage = QStringLiteral("This is our first time talking. I am so excited. What is your name?");
+  Say(QStringLiteral("do you like soup"));
+  EXPECT_EQ(Main().Text1->toPlainText(), "I would love to know what to call you. What is your name?");
+  EXPECT_EQ(UserName, "User");
+  EXPECT_TRUE(engine.delivered.isEmpty());
+  EXPECT_TRUE(GreetedFlag);
+  Say(QStringLiteral("ann"));
+  EXPECT_EQ(UserName, "Ann");
+  EXPECT_TRUE(Main().Text1->toPlainText().startsWith("Hi Ann. "));
+  // The user's lines of before go under the name the user gave.
+  EXPECT_TRUE(Log().startsWith("Ann: do you like soup.\r\nVexa: I would love")) << Log().toStdString();
+  EXPECT_FALSE(Log().contains("User:"));
+  Say(QStringLiteral("tea"));
+  EXPECT_EQ(engine.delivered, QStringList{"tea."});
+}
+
+TEST_F(Responders, AnswerBeforeTheEngineAndGoIntoTheLog) {
   engine.replies = {QStringLiteral("Tea is nice.")};
   Say(QStringLiteral("tea"));
   Say(QStringLiteral("Hello there"));
@@ -160,12 +185,9 @@ TEST_F(Responders, AnswerBeforeTheEngineButLeaveItsReplyToBeRepeated) {
   const QString greeting = Main().Text1->toPlainText();
   EXPECT_FALSE(greeting.isEmpty());
   EXPECT_TRUE(PendingReply.isEmpty());
-  // A responder's reply is not logged, and an empty Enter repeats the last
-  // engine reply, not the greeting.
-  EXPECT_EQ(Log(), "User: tea.\r\nVexa: Tea is nice.\r\nUser: Hello there.\r\n");
+  // A responder's reply is logged like the engine's.
+  EXPECT_EQ(Log(), "User: tea.\r\nVexa: Tea is nice.\r\nUser: Hello there.\r\nVexa: " + greeting + "\r\n");
   EXPECT_TRUE(events.contains("say " + greeting));
-  Say(QString());
-  EXPECT_EQ(engine.delivered.last(), "Tea is nice.");
   // The introduction comes first: it answers a greeting that gives a name.
   Say(QStringLiteral("Hi, my name is Ann."));
   EXPECT_EQ(UserName, "Ann");

@@ -103,8 +103,9 @@ TEST_F(ZezadedorTest, TheSwitchAndTheShareDecideWhichTurnsGoToTheService) {
   EXPECT_EQ(Query(1)[1].second, "third line.");
   EXPECT_EQ(Main().Text1->toPlainText(), "From outside.");
   EXPECT_EQ(engine.delivered.size(), 1u);
-  // The service's replies get no chat-log line and no place in the editor.
-  EXPECT_FALSE(Log().contains("From outside."));
+  // The service's replies go into the chat log, but get no place in the
+  // editor.
+  EXPECT_TRUE(Log().endsWith("User: third line.\r\nVexa: From outside.\r\n")) << Log().toStdString();
   EXPECT_NE(vexa::qt::Form<MsgReplace>().Text13->toPlainText(), "From outside.");
   EXPECT_FALSE(UserTurnPending);
 }
