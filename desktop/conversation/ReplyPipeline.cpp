@@ -68,6 +68,18 @@ void EndAbandonedTurn() {
   IdleSecondsSinceReply = 0;
 }
 
+// Said in place of a reply that could not be made. It is not put into
+// BotMessage, so talkative mode does not take it up as her last sentence.
+void SayCouldNotAnswer() {
+  const QString line = QStringLiteral("Sorry, I could not answer that.");
+  ChatWindow* chat = vexa::qt::FormRegistry::IfLoaded<ChatWindow>();
+  if (chat && chat->isVisible())
+    chat->Text1->setPlainText(line);
+  else
+    Form<MainInterface>().Text1->setPlainText(line);
+  Form<ChatLog>().AppendLine(BotsName, line);
+}
+
 }  // namespace
 
 std::function<QString(const QString&)>& SentenceGenerator() {
@@ -95,6 +107,7 @@ void ShowThinkingPictures(bool show) {
 
 void ProcessUserMessage(QString message) {
   TurnGuard turn;
+  bool published = false;
   bool finished = false;
   // The user speaking lowers the companion figure's raised brow.
   if (Companion3DActive && CompanionBrowRaised) CompanionBrowLowering = true;
@@ -135,14 +148,19 @@ void ProcessUserMessage(QString message) {
     // Whatever source answered, the log keeps the line.
     AppendChatLog();
     ReplyReady = true;
+    published = true;
     Form<MainInterface>().PublishOutMessage();
     FinishResponse();
     finished = true;
     UpdateDreamCursor();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // The rest of the turn is abandoned; the program goes on.
+    qCWarning(SubsystemLog(__FILE__)).nospace() << "a turn was abandoned, she could not answer: " << e.what();
   }
-  if (!finished) EndAbandonedTurn();
+  if (finished) return;
+  EndAbandonedTurn();
+  // A user who gets no reply at all would wait for one.
+  if (!published) Tolerant(SayCouldNotAnswer);
 }
 
 void SetHardRelevanceWords(const QString& message) {

@@ -194,18 +194,31 @@ TEST_F(TypedTurn, ReturnImmediatelyEndsTheTimeLimitTwoSecondsInWhenNoSearchRuns)
   EXPECT_FALSE(ReplyReady);
 }
 
-TEST_F(TypedTurn, AFailingSourceAbandonsTheReplyButTheTurnStillEnds) {
+namespace {
+QStringList g_warnings;
+void RecordWarning(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg) g_warnings << QString::fromLatin1(context.category) + ": " + text;
+}
+}  // namespace
+
+TEST_F(TypedTurn, AFailingSourceAbandonsTheReplyButSaysSoAndTheTurnStillEnds) {
   MainInterface& main = Main();
   QPixmap thinking(8, 8);
   thinking.fill(Qt::red);
   main.Picture7->setPixmap(thinking);
   main.Text1->setPlainText(QStringLiteral("Earlier reply."));
   engine.failDeliver = true;
+  g_warnings.clear();
+  const QtMessageHandler before = qInstallMessageHandler(RecordWarning);
   Say(QStringLiteral("tea"));
+  qInstallMessageHandler(before);
 
-  // Nothing was published, spoken or recorded ...
-  EXPECT_EQ(main.Text1->toPlainText(), "Earlier reply.");
-  EXPECT_EQ(Log(), "User: tea.\r\n");
+  // The user is told in one line, where the turn once ended in silence; the
+  // failure is logged. Nothing is spoken or learned ...
+  EXPECT_EQ(main.Text1->toPlainText(), "Sorry, I could not answer that.");
+  EXPECT_EQ(Log(), "User: tea.\r\nVexa: Sorry, I could not answer that.\r\n");
+  EXPECT_THAT(g_warnings, ElementsAre("vexa.conversation: a turn was abandoned, she could not answer: "
+                                      "the engine could not answer"));
   EXPECT_TRUE(MemoryText.isEmpty());
   EXPECT_FALSE(events.join(' ').contains("say"));
   // ... but the thinking picture is gone and the turn is over, so talkative
