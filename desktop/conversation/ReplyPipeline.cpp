@@ -1,5 +1,6 @@
 #include "conversation/ReplyPipeline.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include "awareness/SequenceState.h"
@@ -166,11 +167,15 @@ void ProcessUserMessage(QString message) {
 void SetHardRelevanceWords(const QString& message) {
   QStringList words(101);
   SplitWords(message, words);
-  const QString trivial = TrivialWordsText1 + TrivialWordsText2 + TrivialWordsText3;
+  // A word is trivial when a list holds it as a whole line: "eat" is not
+  // trivial for a list that holds "great".
+  QSet<QString> trivial;
+  for (const QString* list : {&TrivialWordsText1, &TrivialWordsText2, &TrivialWordsText3})
+    for (const QString& line : list->split(QStringLiteral("\r\n"))) trivial.insert(line.toLower());
   int slot = 0;
   for (const QString& token : words) {
     if (token.isEmpty()) break;
-    if (token == QLatin1String(".") || trivial.contains(token + "\r\n", Qt::CaseInsensitive)) continue;
+    if (token == QLatin1String(".") || trivial.contains(token.toLower())) continue;
     HardRelevanceWords[slot] = token.toLower();
     EngineSetHRWord(slot, HardRelevanceWords[slot]);
     slot = slot == 4 ? 0 : slot + 1;

@@ -36,12 +36,13 @@ TEST_F(ReplyPipeline, HardMatchWordsSkipTrivialWordsAndWrapAfterTheFifth) {
   TrivialWordsText1 = QStringLiteral("the\r\na\r\n");
   TrivialWordsText2 = QStringLiteral("that\r\n");
   Say(QStringLiteral("The one two a three at four five six seven"));
-  // "at" counts as trivial: it ends the listed "that".
-  EXPECT_THAT(HardRelevanceWords, ElementsAre("six", "seven", "three", "four", "five"));
-  EXPECT_THAT(engine.hr, ElementsAre("six", "seven", "three", "four", "five"));
+  // A trivial word is a whole listed word: "at" once counted as trivial for
+  // ending the listed "that".
+  EXPECT_THAT(HardRelevanceWords, ElementsAre("five", "six", "seven", "at", "four"));
+  EXPECT_THAT(engine.hr, ElementsAre("five", "six", "seven", "at", "four"));
   // Slots a shorter message does not reach keep their words; "?" is a word.
   Say(QStringLiteral("Tea?"));
-  EXPECT_THAT(engine.hr, ElementsAre("tea", "?", "three", "four", "five"));
+  EXPECT_THAT(engine.hr, ElementsAre("tea", "?", "seven", "at", "four"));
 }
 
 TEST_F(ReplyPipeline, TheEngineAndTheMemoryLearnOnlyFromTypedTurnsWhenLearningIsOn) {
