@@ -164,6 +164,9 @@ void UserNewerVoice(MainInterface& m, bool& tolerant) {
   text.remove(QStringLiteral("you guess"), Qt::CaseInsensitive);
   text = EngineSwitchYouMe(text);
   UseVoice(voice, UserVoiceIndex5, 39, true);
+  // Only what the user does while the line is said interrupts it: a click
+  // from before would cut it short before it began.
+  UserBusy = false;
   voice.Speak(text, SpeechVoice::kAsync | SpeechVoice::kPurgeBeforeSpeak);
   tolerant = true;
   for (;;) {

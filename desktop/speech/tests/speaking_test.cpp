@@ -232,9 +232,10 @@ TEST_F(Speaking, AUserAvatarLineTheUserInterruptsEndsCleanly) {
   EXPECT_EQ(FrameShown(news.Image4), 7) << "the news window's standard picture";
   EXPECT_EQ(m.Voice->OutputFormat().rate, 48000);
 
-  // The next line of the user avatar is said whole, and the companion's
-  // sets its own format again.
+  // The next line of the user avatar is said whole, also after a click
+  // that came before it, and the companion's sets its own format again.
   speech.onSpeak = nullptr;
+  m.Form_MouseDown(Qt::LeftButton, 5, 5);
   CurrentSpeaker = QStringLiteral("User");
   BotMessage = QStringLiteral("Me too.");
   start = clock.Now();
