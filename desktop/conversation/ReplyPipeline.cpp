@@ -157,6 +157,8 @@ void ProcessUserMessage(QString message) {
   } catch (const std::exception& e) {
     // The rest of the turn is abandoned; the program goes on.
     qCWarning(SubsystemLog(__FILE__)).nospace() << "a turn was abandoned, she could not answer: " << e.what();
+  } catch (...) {
+    qCWarning(SubsystemLog(__FILE__)) << "a turn was abandoned, she could not answer: an unknown failure";
   }
   if (finished) return;
   EndAbandonedTurn();

@@ -170,3 +170,19 @@ TEST_F(ReplyPipeline, TheShownDreamViewRestartsFiftyCharactersBeforeTheLatestRep
   }
   DreamDrawing = false;
 }
+
+TEST_F(ReplyPipeline, AFailureOfAnyKindInsideTheTurnIsToldAndTheTurnEnds) {
+  // A failure that is no standard exception once left the pipeline and the
+  // turn with it.
+  NLGChatEnabled = NLGChatAlways = true;
+  SentenceGenerator() = [](const QString&) -> QString { throw 7; };
+  Say(QStringLiteral("tea"));
+  EXPECT_EQ(Main().Text1->toPlainText(), "Sorry, I could not answer that.");
+  EXPECT_FALSE(UserTurnPending);
+  EXPECT_FALSE(TurnInProgress());
+  EXPECT_TRUE(MemoryText.isEmpty());
+  SentenceGenerator() = nullptr;
+  NLGChatEnabled = NLGChatAlways = false;
+  Say(QStringLiteral("tea"));
+  EXPECT_EQ(Main().Text1->toPlainText(), "Reply to tea.");
+}
