@@ -42,13 +42,16 @@ TEST_F(ReplyDisplay, TheSpeakerDecidesWhatTheChatBoxShows) {
 TEST_F(ReplyDisplay, TwoRepliesReplaceEachOtherWhileTheLogKeepsBoth) {
   Chat().show();
   engine.replies = {QStringLiteral("One."), QStringLiteral("Two.")};
-  Type(Chat().Text2, QStringLiteral("aa"));
+  Type(Chat().Text2, QStringLiteral("aa, and"));
   clock.Advance(100);
   Type(Chat().Text2, QStringLiteral("bb"));
   clock.Advance(100);
   EXPECT_EQ(Chat().Text1->toPlainText(), "Two.");
   EXPECT_EQ(Main().Text1->toPlainText(), "");
-  EXPECT_EQ(Log(), "User: aa.\r\nVexa: One.\r\nUser: bb.\r\nVexa: Two.\r\n");
+  // The log reads as written text: no blank before a comma, though the
+  // message itself has one from the spelling step.
+  EXPECT_EQ(engine.delivered.value(0), "aa , and.");
+  EXPECT_EQ(Log(), "User: aa, and.\r\nVexa: One.\r\nUser: bb.\r\nVexa: Two.\r\n");
 }
 
 TEST_F(ReplyDisplay, ALogPastItsCapIsEmptiedBeforeTheNextReplyLine) {
