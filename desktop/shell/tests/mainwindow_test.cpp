@@ -320,7 +320,7 @@ TEST_F(MainWindow, ASettingsFileThatCannotBeSavedAtExitIsToldOnceAndTheProgramSt
 
 TEST_F(MainWindow, TheAppointmentTimerAnnouncesEachDueAppointmentOnce) {
   MainInterface& w = Form<MainInterface>();
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now(QDate(2026, 12, 18), QTime(14, 30, 20));
   AppointmentCount = 2;
   AppointmentsPersonality = PersonalityName;
   AppointmentDue[0] = now.addSecs(-30);
