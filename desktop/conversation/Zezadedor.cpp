@@ -3,10 +3,11 @@
 #include <QUrl>
 
 #include "qt/basicrnd.h"
-#include "shell/InternetTransfer.h"
 #include "qt/forms.h"
+#include "shell/InternetTransfer.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsState.h"
+#include "shell/SubsystemLog.h"
 
 namespace {
 
@@ -79,8 +80,9 @@ QString ZezadedorTurnReply(const QString& text) {
   try {
     const QString reply = GetZezadedorReply(text);
     if (reply != QLatin1String("Error")) return reply.trimmed().isEmpty() ? QString() : reply;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // No connection, a time-out, an answer too large: the engine answers.
+    qCWarning(SubsystemLog(__FILE__)) << "the outside chatbot gave no reply:" << e.what();
   }
   return {};
 }

@@ -13,10 +13,11 @@
 #include "personality/MarkovMod.h"
 #include "personality/Text2Memory.h"
 #include "qt/dialogs.h"
-#include "shell/AppFlags.h"
 #include "qt/speech.h"
+#include "shell/AppFlags.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsFile.h"
+#include "shell/Tolerant.h"
 #include "shell/Windows.h"
 #include "shell/helpers.h"
 #include "shell/shellhelpers.h"
@@ -176,15 +177,13 @@ void ReadText::Image3_Click() {
   // control stops.
   UserBusy = true;
   MainInterface& main = Form<MainInterface>();
-  try {
+  Tolerant([&] {
     if (main.Voice) main.Voice->Speak(QStringLiteral(" "), vexa::qt::SpeechVoice::kAsync |
                                                                vexa::qt::SpeechVoice::kPurgeBeforeSpeak);
-  } catch (const std::exception&) {
-  }
-  try {
+  });
+  Tolerant([&] {
     if (main.DirectSS1) main.DirectSS1->AudioReset();
-  } catch (const std::exception&) {
-  }
+  });
 }
 
 void ReadText::Image4_Click() {

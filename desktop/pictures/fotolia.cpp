@@ -235,7 +235,8 @@ void fotolia::CopyURLToFile(const QString& url, const QString& file, const QStri
   QByteArray body;
   try {
     body = transfer.Fetch(url);
-  } catch (const TransferFailed&) {
+  } catch (const TransferFailed& e) {
+    qCWarning(SubsystemLog(__FILE__)) << "the stock-photo page" << url << "was not fetched:" << e.what();
     throw StockTransferError(kInternetError, "An error occurred calling InternetOpenUrl function");
   }
   // The page replaces the old one whole. One that cannot be written fails

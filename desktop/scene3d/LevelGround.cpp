@@ -18,6 +18,7 @@
 #include "scene3d/LevelEditor.h"
 #include "scene3d/WorldBuilder.h"
 #include "shell/SettingsFile.h"
+#include "shell/SubsystemLog.h"
 #include "shell/shellhelpers.h"
 
 namespace {
@@ -234,6 +235,7 @@ bool ValidateLevelImage(const QString& path) {
 void PrepareLevelsFolder() {
   const QString target = LevelsFolder();
   QDir().mkpath(target);
+  int notCopied = 0;
   const QString shipped = AppFile(QStringLiteral("3DMedia/Data/Levels"));
   QDirIterator it(shipped, QDir::Files);
   while (it.hasNext()) {
@@ -248,8 +250,20 @@ void PrepareLevelsFolder() {
     // run and never copied again: only a file read as whole as it was
     // listed is copied; the next run tries the others again.
     if (from.error() != QFileDevice::NoError || bytes.size() != it.fileInfo().size()) continue;
-    vexa::AtomicSave(to.toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())));
+    std::string error;
+    if (!vexa::AtomicSave(to.toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())), &error)) {
+      qCWarning(SubsystemLog(__FILE__)) << it.fileName() << "was not copied to" << target << ":" << error.c_str();
+      ++notCopied;
+    }
   }
+  // A file that did not arrive is missing, not half there: the next start
+  // copies it again.
+  if (notCopied)
+    vexa::qt::MsgBox(QStringLiteral("%1 of the 3D scene's files could not be copied to %2 (is the disk full?). They "
+                                    "are copied again at the next start.")
+                         .arg(notCopied)
+                         .arg(QDir::toNativeSeparators(target)),
+                     vexa::kMbOk | vexa::kMbIconError);
   if (!NeedsLevelFile()) return;
   // The level is the default one until another is chosen; what a previous
   // run wrote to it is kept and edited on, never written over.

@@ -12,6 +12,7 @@
 #include "shell/MainInterface.h"
 #include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
+#include "shell/SubsystemLog.h"
 #include "shell/Tolerant.h"
 #include "shell/shellhelpers.h"
 #include "speech/AnimationState.h"
@@ -213,7 +214,8 @@ bool ShowFrame(PictureBox* box, const ImageList& list, const QString& key, int e
   try {
     box->setPixmap(QPixmap::fromImage(list.Overlay(key, entry)));
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    qCWarning(SubsystemLog(__FILE__)) << "frame" << entry << "of" << key << "could not be shown:" << e.what();
     return false;
   }
 }

@@ -24,6 +24,8 @@
 #include "shell/MainInterface.h"
 #include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
+#include "shell/SubsystemLog.h"
+#include "shell/Tolerant.h"
 #include "shell/shellhelpers.h"
 #include "skins/SkinFile.h"
 #include "skins/SkinState.h"
@@ -83,7 +85,8 @@ class SkinPass {
     if (failed && stopAtFirst_) return;
     try {
       f();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      qCWarning(SubsystemLog(__FILE__)) << "a step of the skin failed:" << e.what();
       failed = true;
     }
   }
@@ -202,10 +205,7 @@ bool RunPass(const QString& path, bool secondPass) {
   if (secondPass) {
     pass.Step(hueStep);
   } else {
-    try {
-      hueStep();
-    } catch (const std::exception&) {
-    }
+    Tolerant(hueStep);
   }
   CurrentSkinHue = short(hue);
 

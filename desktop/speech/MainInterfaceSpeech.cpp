@@ -324,9 +324,10 @@ void SpeakUserSteps(MainInterface& m) {
         m.VexaMouth->setVisible(false);
         m.UserMouth->setVisible(false);
       }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // The newer voice cannot speak for the user avatar: the older
       // control's first mode does, from now on.
+      qCWarning(SubsystemLog(__FILE__)) << "the user's voice failed, the older voice speaks from now on:" << e.what();
       UserVoiceVersion = 4;
       UserVoiceIndex = 1;
       SpeakUserSteps(m);

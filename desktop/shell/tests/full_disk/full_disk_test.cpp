@@ -7,6 +7,8 @@
 
 #include "scenes/SceneProps.h"
 #include "scenes/SceneState.h"
+#include "scene3d/LevelGround.h"
+#include "scene3d/WorldBuilder.h"
 #include "shell/tests/mainwindow_fixture.h"
 #include "shell/tests/savers_fixture.h"
 #include "speech/SpeechState.h"
@@ -107,6 +109,28 @@ TEST_F(FullDisk, TheSceneEditorShowsNoChangeItsSceneFileCouldNotTake) {
     EXPECT_EQ(p.Combo1->currentIndex(), -1);
     EXPECT_EQ(BotVoiceVersion, 0);
   }
+}
+
+TEST_F(FullDisk, ThreeDMediaThatCannotBeCopiedIsToldAndCopiedAtTheNextStart) {
+  vexa::qt::DialogRecorder dialogs;
+  Write(AppFile(QStringLiteral("3DMedia/Data/Levels/hills.bmp")), QByteArray(4096, 'x'));
+  LevelFileName = QStringLiteral("kept.txt");  // no level file is made here
+  const QString copy = LevelsFolder() + QStringLiteral("hills.bmp");
+  setenv("VEXA_FULL_DISK_UNDER", LevelsFolder().toLocal8Bit().constData(), 1);
+  setenv("VEXA_FULL_DISK", "write", 1);
+  PrepareLevelsFolder();
+  unsetenv("VEXA_FULL_DISK");
+  unsetenv("VEXA_FULL_DISK_UNDER");
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_TRUE(dialogs.Of("box")[0].text.startsWith("1 of the 3D scene's files could not be copied"))
+      << dialogs.Of("box")[0].text.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(copy));
+
+  dialogs.requests.clear();
+  PrepareLevelsFolder();
+  EXPECT_TRUE(dialogs.Of("box").empty());
+  EXPECT_EQ(Bytes(copy), QByteArray(4096, 'x'));
+  LevelFileName.clear();
 }
 
 }  // namespace
