@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "core/helpers.h"
@@ -128,14 +129,69 @@ HRESULT StoreText(BSTR b, Target& target) {
   return S_OK;
 }
 
+// The end of a use counter (" #[" + count + "]#") that starts at `at`, or
+// npos when none starts there.
+std::size_t CounterTagEnd(std::string_view text, std::size_t at) {
+  if (text.compare(at, 3, " #[") != 0) return Text::npos;
+  const std::size_t close = text.find("]#", at + 3);
+  if (close == Text::npos || text.find_first_of("\r\n]", at + 3) < close) return Text::npos;
+  return close + 2;
+}
+
+// Where a use counter that ends `text` begins, or npos.
+std::size_t CounterTagAt(std::string_view text) {
+  const std::size_t at = text.rfind(" #[");
+  if (at == Text::npos || CounterTagEnd(text, at) != text.size()) return Text::npos;
+  return at;
+}
+
 // The memory form of a statement replacement: the remembered statement
 // between two line ends becomes the new text, or goes with one of its line
-// ends when the new text is empty. Letter case counts.
-void ReplaceRememberedStatement(const Text& remembered, BSTR replacement) {
+// ends when the new text is empty. Letter case counts. The reply choice
+// raises a statement's use counter (" #[n]#" at its end) in the memory once
+// it is chosen, so the remembered copy holds the count of that moment: the
+// statement is matched with whatever count its line holds now, and a new text
+// keeps that count. False when no line of the memory holds the statement.
+bool ReplaceRememberedStatement(const Text& remembered, const Text& replacement) {
+  if (remembered.empty()) return false;
+  std::string_view statement = remembered;
+  if (const std::size_t tag = CounterTagAt(statement); tag != Text::npos) statement = statement.substr(0, tag);
+  const Text lead = "\r\n" + Text(statement);
+  const Text& memory = g_memory;
+  Text out;
+  std::size_t copied = 0;
+  bool found = false;
+  for (std::size_t at = memory.find(lead); at != Text::npos; at = memory.find(lead, at + 1)) {
+    std::size_t end = at + lead.size();
+    std::string_view tag;
+    const std::size_t tagEnd = CounterTagEnd(memory, end);
+    if (tagEnd != Text::npos) {
+      tag = std::string_view(memory).substr(end, tagEnd - end);
+      end = tagEnd;
+    }
+    if (memory.compare(end, 2, "\r\n") != 0) continue;
+    out.append(memory, copied, at - copied);
+    if (!replacement.empty()) {
+      out += "\r\n";
+      out += replacement;
+      if (CounterTagAt(replacement) == Text::npos) out += tag;
+    }
+    // The line end after the statement stays, and may begin the next line
+    // that holds it.
+    copied = end;
+    at = end - 1;
+    found = true;
+  }
+  if (!found) return false;
+  out.append(memory, copied);
+  g_memory = std::move(out);
+  return true;
+}
+
+HRESULT ReplaceRemembered(const Text& remembered, BSTR replacement) {
   auto text = TextIn(replacement);
-  if (!text || remembered.empty()) return;
-  const Text pattern = "\r\n" + remembered + "\r\n";
-  g_memory = ReplaceAll(g_memory, pattern, text->empty() ? Text("\r\n") : "\r\n" + *text + "\r\n");
+  if (!text) return S_OK;
+  return ReplaceRememberedStatement(remembered, *text) ? S_OK : E_FAIL;
 }
 
 // Accepted by LoadLastOutMessages and read by nothing.
@@ -433,18 +489,11 @@ HRESULT get_GetWordInfoMOBY(BSTR* sWord, BSTR* pVal) {
 HRESULT get_ZUQMemoryDirect(BSTR* pVal) { return TextOut(g_memory, pVal); }
 HRESULT put_ZUQMemoryDirect(BSTR newVal) { return StoreText(newVal, g_memory); }
 
-HRESULT ReplacePreviousMessage(BSTR sMessage) {
-  ReplaceRememberedStatement(g_prevOutMessage, sMessage);
-  return S_OK;
-}
-HRESULT ReplacePrevPrevMessage(BSTR sMessage) {
-  ReplaceRememberedStatement(g_prevPrevOutMessage, sMessage);
-  return S_OK;
-}
-HRESULT ReplacePrevPrevPrevMessage(BSTR sMessage) {
-  ReplaceRememberedStatement(g_prevPrevPrevOutMessage, sMessage);
-  return S_OK;
-}
+// E_FAIL when there is no remembered statement or the memory no longer holds
+// it: nothing was replaced.
+HRESULT ReplacePreviousMessage(BSTR sMessage) { return ReplaceRemembered(g_prevOutMessage, sMessage); }
+HRESULT ReplacePrevPrevMessage(BSTR sMessage) { return ReplaceRemembered(g_prevPrevOutMessage, sMessage); }
+HRESULT ReplacePrevPrevPrevMessage(BSTR sMessage) { return ReplaceRemembered(g_prevPrevPrevOutMessage, sMessage); }
 
 // A path names a file of this system, so it keeps every character the host
 // gave it (UTF-8) rather than the engine's code page.
