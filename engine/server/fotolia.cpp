@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/cp1252.h"
+#include "base/hooks.h"
 #include "base/textfile.h"
 #include "core/helpers.h"
 #include "server/loaders.h"
@@ -145,11 +146,19 @@ void FotoliaFetchThread() {
   const std::string pageFile = WorkFile(folder, "fotoliatemp.htm");
   const std::string pictureFile = WorkFile(folder, "fotoliatemp.jpg");
 
-  // A page that cannot be fetched leaves the page file as it was, and the
-  // fetch goes on with what that holds.
+  // Only this fetch's page may name the picture: when the page cannot be
+  // fetched or its work file not written, the page file still holds an
+  // earlier fetch's page, and the fetch ends without a picture.
   std::string body;
-  if (Download(vexa::Cp1252ToUtf8(url), kPageLimit, body)) vexa::AtomicSave(pageFile, body);
-  const TextList candidates = CollectPictureCandidates(ReadFileLines(pageFile), url);
+  TextList candidates;
+  std::string error;
+  if (!Download(vexa::Cp1252ToUtf8(url), kPageLimit, body)) {
+    vexa::LogWarning("zuqai.fotolia", "the picture page could not be fetched");
+  } else if (!vexa::AtomicSave(pageFile, body, &error)) {
+    vexa::LogWarning("zuqai.fotolia", "the picture page could not be saved: " + error);
+  } else {
+    candidates = CollectPictureCandidates(ReadFileLines(pageFile), url);
+  }
 
   // Every fetch ends with the flag raised; the address is empty when no
   // picture was found or the chosen one is not a JPEG that could be saved.

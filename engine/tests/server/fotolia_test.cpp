@@ -113,6 +113,15 @@ TEST_F(FotoliaTest, AFetchWithoutAUsablePictureEndsWithAnEmptyAddress) {
   EXPECT_EQ(Picture(), "old");
 }
 
+TEST_F(FotoliaTest, APageThatCannotBeFetchedGivesNoPictureOfTheLastPage) {
+  LoopbackServer server(LoopbackServer::Files({{"/page.htm", "<img src=\"a.jpg\">"}, {"/a.jpg", kJpegA}}));
+  ASSERT_EQ(Fetch(server.Url("/page.htm")), server.Url("/a.jpg"));
+  // The page file still holds that page; neither a missing page nor a host
+  // that is not there may answer with its picture again.
+  EXPECT_EQ(Fetch(server.Url("/gone.htm")), "");
+  EXPECT_EQ(Fetch("http://127.0.0.1:1/page.htm"), "");
+}
+
 TEST_F(FotoliaTest, AStartedFetchReadsAsRunningUntilItEnds) {
   LoopbackServer server(LoopbackServer::Files({{"/page.htm", "<img src=\"a.jpg\">"}, {"/a.jpg", kJpegA}}));
   ASSERT_EQ(Fetch(server.Url("/page.htm")), server.Url("/a.jpg"));
