@@ -1,7 +1,6 @@
 #include "core/pos.h"
 
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -14,65 +13,16 @@ namespace {
 
 constexpr char kMark = '\xD7';
 
-// What the index knows of the dictionary text it was built from. Telling a
-// replaced text from the indexed one must not cost a scan of ~200k lines per
-// lookup, so the check compares the buffer, the length and a hash of the whole
-// text when it is small, else of its head, its tail and evenly spread samples.
-struct Fingerprint {
-  const char* data = nullptr;
-  std::size_t size = 0;
-  std::size_t capacity = 0;
-  std::uint64_t hash = 0;
-  bool operator==(const Fingerprint&) const = default;
-};
-
-std::uint64_t MixWord(std::uint64_t h, std::uint64_t w) {
-  h ^= w;
-  h *= 0x9E3779B97F4A7C15ULL;
-  return h ^ (h >> 29);
-}
-
-// Mixes n bytes, eight at a time.
-std::uint64_t Mix(std::uint64_t h, const char* p, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    h = MixWord(h, w);
-  }
-  std::uint64_t rest = 0;
-  std::memcpy(&rest, p + i, n - i);
-  return MixWord(h, rest ^ (static_cast<std::uint64_t>(n - i) << 56));
-}
-
-Fingerprint FingerprintOf(const Text& text) {
-  Fingerprint f{text.data(), text.size(), text.capacity(), 0xcbf29ce484222325ULL};
-  constexpr std::size_t kWhole = 64 * 1024;
-  constexpr std::size_t kEdge = 2048;
-  constexpr std::size_t kSamples = 1024;
-  const char* p = text.data();
-  const std::size_t n = text.size();
-  if (n <= kWhole) {
-    f.hash = Mix(f.hash, p, n);
-    return f;
-  }
-  f.hash = Mix(f.hash, p, kEdge);
-  f.hash = Mix(f.hash, p + n - kEdge, kEdge);
-  const std::size_t step = (n - 8) / kSamples;
-  for (std::size_t i = 0; i < kSamples; ++i) f.hash = Mix(f.hash, p + i * step, 8);
-  return f;
-}
-
 // word -> offset of the 0xD7 on the word's last line. The keys view `text`,
 // the index's own copy of the dictionary.
 struct PosIndex {
   bool built = false;
-  Fingerprint fingerprint;
+  std::uint64_t version = 0;  // of the dictionary text the index was built from
   Text text;
   std::unordered_map<std::string_view, std::size_t> marks;
 
-  void Rebuild(const Text& source) {
-    text = source;
+  void Rebuild(const VersionedText& source) {
+    text = source.str();
     marks.clear();
     marks.reserve(text.size() / 16 + 16);
     const std::string_view all(text);
@@ -87,7 +37,7 @@ struct PosIndex {
       if (end >= all.size() || all[end] != kMark) continue;
       marks.insert_or_assign(all.substr(wordStart, end - wordStart), end);
     }
-    fingerprint = FingerprintOf(source);
+    version = source.Version();
     built = true;
   }
 
@@ -110,8 +60,9 @@ std::mutex g_indexMutex;
 
 PosIndex& CurrentIndex() {
   static PosIndex index;
-  const Fingerprint now = FingerprintOf(g_mobyDictionary);
-  if (!index.built || !(index.fingerprint == now)) index.Rebuild(g_mobyDictionary);
+  // Every change of the dictionary text gives it a new version, so a text
+  // replaced by another of the same length is told apart without reading it.
+  if (!index.built || index.version != g_mobyDictionary.Version()) index.Rebuild(g_mobyDictionary);
   return index;
 }
 

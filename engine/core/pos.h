@@ -5,7 +5,7 @@
 // without CR LF yields no codes.
 //
 // Lookups go through an index of the current text, built on first use and
-// rebuilt whenever g_mobyDictionary is replaced.
+// rebuilt whenever g_mobyDictionary has a new version.
 #pragma once
 
 #include "core/state.h"

@@ -268,7 +268,7 @@ VersionedText g_relatedWordsText;
 VersionedText g_ww3Words;
 Text g_wordWeights;
 VersionedText g_emotionChip;
-Text g_mobyDictionary;
+VersionedText g_mobyDictionary;
 Text g_trivString;
 Text g_trivString2;
 Text g_trivString3;
@@ -321,14 +321,14 @@ void ClearAll(std::vector<Text>& v) {
 void ResetEngineState() {
   MemoryJoin::Forget();  // the joined text is cleared below
   for (VersionedText* t : {&g_memory, &g_additionalMemory, &g_combinedMemory, &g_matchWords, &g_relatedWordsText,
-                           &g_ww3Words, &g_emotionChip})
+                           &g_ww3Words, &g_emotionChip, &g_mobyDictionary})
     t->clear();
   for (Text* t : {&g_memoryType, &g_inMessage,
                   &g_response, &g_finalOutMessage, &g_rawOutMessage, &g_rawOutMessage2,
                   &g_lastResponse, &g_prevOutMessage, &g_prevPrevOutMessage,
                   &g_prevPrevPrevOutMessage, &g_lastRawInMessages, &g_lastRawOutMessages,
                   &g_wordWeights,
-                  &g_mobyDictionary, &g_trivString, &g_trivString2, &g_trivString3, &g_usersName,
+                  &g_trivString, &g_trivString2, &g_trivString3, &g_usersName,
                   &g_botName, &g_niallInput, &g_niallOutMessage, &g_nlgOutput1, &g_nlgOutput2,
                   &g_nlgOutput3, &g_nlgLabel, &g_dt3ParseText, &g_dt3PairLines, &g_dt3ParseResult,
                   &g_applicationPath, &g_fotoliaUrl, &g_fotoliaPicId})

@@ -339,7 +339,7 @@ extern VersionedText g_relatedWordsText;
 extern VersionedText g_ww3Words;
 extern Text g_wordWeights;
 extern VersionedText g_emotionChip;
-extern Text g_mobyDictionary;
+extern VersionedText g_mobyDictionary;
 extern Text g_trivString;
 extern Text g_trivString2;
 extern Text g_trivString3;

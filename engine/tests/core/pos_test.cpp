@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/textfile.h"
+
 namespace {
 
 using zuq::Text;
@@ -63,7 +65,7 @@ TEST_F(PosDictionary, FollowsAReplacedDictionary) {
   zuq::g_mobyDictionary = "x\r\n" + Line("cat", "V");
   EXPECT_EQ(zuq::LookupWordFlags("cat"), "V");
   // Same length, same buffer, other bytes.
-  zuq::g_mobyDictionary[zuq::g_mobyDictionary.size() - 3] = 'A';
+  zuq::g_mobyDictionary.Edit([](Text& t) { t[t.size() - 3] = 'A'; });
   EXPECT_EQ(zuq::LookupWordFlags("cat"), "A");
   zuq::g_mobyDictionary.clear();
   EXPECT_EQ(zuq::LookupWordFlags("cat"), "");
@@ -91,6 +93,34 @@ TEST(PosLargeDictionary, IndexAgreesWithAScanOfTheText) {
   zuq::g_mobyDictionary = dict;
   EXPECT_EQ(zuq::LookupWordFlags("w30000"), "Q");
   zuq::g_mobyDictionary.clear();
+}
+
+TEST(PosShippedDictionary, FollowsEveryReplacementOfTheShippedList) {
+  Text a;
+  ASSERT_TRUE(vexa::ReadWholeFile(VEXA_SHIPPED_DIR "/Data/Mobypos.txt", a));
+  ASSERT_GT(a.size(), 1u << 20);
+  // A word from the middle of the list, where a check that samples the text
+  // would not look.
+  const std::size_t line = a.find("\r\n", a.size() / 2 + 12345) + 2;
+  const std::size_t mark = a.find('\xD7', line);
+  const Text word = a.substr(line, mark - line);
+  zuq::g_mobyDictionary = a;
+  const Text flags = zuq::ExactWordFlags(word);
+  ASSERT_FALSE(flags.empty()) << word;
+
+  zuq::g_mobyDictionary = a + Line("zzqqxy", "N");
+  EXPECT_EQ(zuq::ExactWordFlags("zzqqxy"), "N");
+  // The list again with the word's first code letter changed: the same length.
+  Text c = a;
+  c[mark + 1] = c[mark + 1] == 'Q' ? 'R' : 'Q';
+  const Text changed = c.substr(mark + 1, flags.size());
+  zuq::g_mobyDictionary = c;
+  EXPECT_EQ(zuq::ExactWordFlags(word), changed) << word;
+  // Changed in place, in the same buffer.
+  zuq::g_mobyDictionary.Edit([&](Text& t) { t[mark + 1] = 'W'; });
+  EXPECT_EQ(zuq::ExactWordFlags(word)[0], 'W') << word;
+  zuq::g_mobyDictionary.clear();
+  EXPECT_EQ(zuq::ExactWordFlags(word), "");
 }
 
 }  // namespace
