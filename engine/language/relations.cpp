@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "core/helpers.h"
 
 namespace zuq {
@@ -345,6 +346,11 @@ void AddSentenceToMemoryCore(Text sentence) {
   const bool front = g_memoryType == "Long";
   const bool back = g_memoryType == "Short";
   if ((!front && !back) || sentence.size() <= 3) return;
+  // A line of blanks and marks alone ("....", "--") holds nothing to answer
+  // with later.
+  if (std::none_of(sentence.begin(), sentence.end(),
+                   [](char c) { return vexa::Cp1252IsAlpha(c) || (c >= '0' && c <= '9'); }))
+    return;
 
   MemoryLines& lines = TheMemoryLines();
   if (!lines.Current(MemoryTextVersion())) {

@@ -37,8 +37,8 @@ void AddRelationTo(Text& matchWords, Text word, Text related);
 Text CleanRelationWord(Text text);
 
 // Adds a sentence to g_memory by g_memoryType: "Long" puts it in front, "Short"
-// at the end; any other priority, or a sentence of 3 characters or fewer, adds
-// nothing. Every earlier copy standing between two line ends is removed first.
+// at the end; any other priority, a sentence of 3 characters or fewer, or one
+// without a letter or digit, adds nothing. Every earlier copy standing between two line ends is removed first.
 // The search's statement list is not rebuilt.
 void AddSentenceToMemoryCore(Text sentence);
 

@@ -213,6 +213,12 @@ TEST_F(EngineTurn, LearnsStatementsAndQuestionsAboutPersons) {
       {"what time is it?", false},
       {"Is it late?", true},  // the capital I counts as "I"
       {"it is late.", true},
+      // A line without a word is never learned, whatever its blanks and marks.
+      {"      ", false},
+      {"\t \t \t", false},
+      {" .  . ", false},
+      {"....!!", false},
+      {" -- ,, ", false},
   };
   for (const Case& c : cases) {
     SetUp();

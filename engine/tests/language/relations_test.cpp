@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "core/state.h"
 
 namespace {
@@ -79,10 +81,14 @@ TEST_F(Learning, SentencesMoveToTheEndOrTheFrontByPriority) {
 
 // Learning as a plain model has it: each "\r\n<sentence>\r\n" found by a
 // left-to-right find loop taken out, then the sentence put at the front
-// ("Long") or at the end ("Short") with its blank line.
+// ("Long") or at the end ("Short") with its blank line; a sentence without a
+// letter or digit is not learned.
 Text ReferenceLearn(Text memory, const Text& type, const Text& sentence) {
   const bool front = type == "Long";
   if ((!front && type != "Short") || sentence.size() <= 3) return memory;
+  if (std::none_of(sentence.begin(), sentence.end(),
+                   [](char c) { return vexa::Cp1252IsAlpha(c) || (c >= '0' && c <= '9'); }))
+    return memory;
   const Text sought = "\r\n" + sentence + "\r\n";
   Text out;
   std::size_t from = 0;
