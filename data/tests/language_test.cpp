@@ -56,9 +56,9 @@ TEST_F(ShippedLanguage, PersonSwitchingTurnsTheUsersSentences) {
       {"I like you", "you like me"},
       {"I want you", "you want me"},
       {"I need you", "you need me"},
-      {"I think you are right", "you think I are right"},
+      {"I think you are right", "you think I am right"},
       {"You and I", "you and I"},
-      {"Do you like me?", "do I like you?"},
+      {"Do you like me?", "do you like me?"},  // a question asks the same from either side
       {"I missed you", "you missed me"},
       {"I told you about my day", "you told me about your day"},
   };

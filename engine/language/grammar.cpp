@@ -1,6 +1,7 @@
 #include "language/grammar.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "base/cp1252.h"
@@ -26,22 +27,60 @@ bool EndsWith(std::string_view text, std::size_t end, std::string_view tail) {
   return !tail.empty() && end >= tail.size() && text.substr(end - tail.size(), tail.size()) == tail;
 }
 
+// Conditions on what stands around an occurrence: none of `notAfter` right
+// before it; one of `onlyAfter` right before it (or the start of the text or
+// of a sentence, when `onlyAfter` holds "^"); one of `onlyBefore` right after
+// it. An empty list asks nothing.
+struct Around {
+  std::span<const std::string_view> notAfter = {};
+  std::span<const std::string_view> onlyAfter = {};
+  std::span<const std::string_view> onlyBefore = {};
+};
+
+bool StartsWith(std::string_view text, std::size_t pos, std::string_view head) {
+  return text.substr(pos).starts_with(head);
+}
+
+bool Fits(std::string_view text, std::size_t pos, std::size_t end, const Around& around) {
+  for (std::string_view before : around.notAfter)
+    if (EndsWith(text, pos, before)) return false;
+  if (!around.onlyAfter.empty()) {
+    bool any = false;
+    for (std::string_view before : around.onlyAfter)
+      any = any || (before == "^" ? pos == 0 || EndsWith(text, pos, ". ") || EndsWith(text, pos, "? ") ||
+                                        EndsWith(text, pos, "! ")
+                                  : EndsWith(text, pos, before));
+    if (!any) return false;
+  }
+  if (!around.onlyBefore.empty()) {
+    bool any = false;
+    for (std::string_view after : around.onlyBefore) {
+      // The word after must end there: "want" is no "wanted".
+      const std::size_t stop = end + after.size();
+      any = any || (StartsWith(text, end, after) && (stop >= text.size() || !IsLetter(text[stop])));
+    }
+    if (!any) return false;
+  }
+  return true;
+}
+
 // First occurrence of `sought` at or after `from` that stands at word bounds
-// and does not directly follow `notAfter`.
+// and fits what must and must not stand around it.
 std::size_t FindAtBounds(std::string_view text, std::string_view sought, std::size_t from,
-                         std::string_view notAfter = {}) {
+                         const Around& around = {}) {
   for (std::size_t pos = text.find(sought, from); pos != std::string_view::npos;
        pos = text.find(sought, pos + 1)) {
-    if (AtWordBounds(text, pos, sought) && !EndsWith(text, pos, notAfter)) return pos;
+    if (AtWordBounds(text, pos, sought) && Fits(text, pos, pos + sought.size(), around)) return pos;
   }
   return std::string_view::npos;
 }
 
 // Case-sensitive replace of every bounded occurrence, left to right; the
 // inserted text is not searched again.
-void ReplaceWordsExact(Text& text, std::string_view sought, std::string_view replacement) {
+void ReplaceWordsExact(Text& text, std::string_view sought, std::string_view replacement,
+                       const Around& around = {}) {
   std::size_t pos = 0;
-  while ((pos = FindAtBounds(text, sought, pos)) != Text::npos) {
+  while ((pos = FindAtBounds(text, sought, pos, around)) != Text::npos) {
     text.replace(pos, sought.size(), replacement);
     pos += replacement.size();
   }
@@ -50,17 +89,16 @@ void ReplaceWordsExact(Text& text, std::string_view sought, std::string_view rep
 // The case-insensitive replace of the engine's ReplaceNoCase, restricted to
 // occurrences at word bounds: the search runs on a lower-case working copy
 // that receives the replacement as passed, and resumes at the start of each
-// inserted replacement unless the replacement holds the key itself.
-// `notAfter` (lower case) names a text that must not stand right before an
-// occurrence.
+// inserted replacement unless the replacement holds the key itself. The
+// texts of `around` are in lower case.
 void ReplaceWordsNoCase(Text& text, std::string_view sought, std::string_view replacement,
-                        std::string_view notAfter = {}) {
+                        const Around& around = {}) {
   if (sought.empty()) return;
   Text work = LowerCopy(text);
   const Text key = LowerCopy(sought);
   const bool keyInReplacement = Text(replacement).find(key) != Text::npos;
   std::size_t pos = 0;
-  while ((pos = FindAtBounds(work, key, pos, notAfter)) != Text::npos) {
+  while ((pos = FindAtBounds(work, key, pos, around)) != Text::npos) {
     text.replace(pos, sought.size(), replacement);
     work.replace(pos, sought.size(), replacement);
     if (keyInReplacement) pos += replacement.size();
@@ -71,40 +109,51 @@ bool ContainsWord(std::string_view text, std::string_view sought) {
   return FindAtBounds(text, sought, 0) != std::string_view::npos;
 }
 
+// Words a person is the object of: an "I" right after one is "me".
+constexpr std::string_view kObjectWords[] = {"to ",    "with ", "for ",  "at ",   "about ", "from ",
+                                             "of ",    "like ", "love ", "miss ", "tell ",  "give ",
+                                             "help ",  "trust ", "need ", "want ", "than ", "between "};
+// Verbs that follow a subject "I" ("Me want cake" is "I want cake").
+constexpr std::string_view kSubjectVerbs[] = {" am",   " want", " like", " love",  " think", " have",
+                                              " will", " can",  " know", " need",  " was",   " do",
+                                              " don't", " feel", " would", " hope", " really"};
+constexpr std::string_view kPlural[] = {"and ", "or "};
+constexpr std::string_view kSubjunctive[] = {"if ", "If ", "wish ", "wished ", "though "};
+constexpr std::string_view kSentenceStart[] = {"^"};
+constexpr std::string_view kYouAnd[] = {"you and "};
+
 struct Pair {
   std::string_view from;
   std::string_view to;
+  Around around = {};
 };
 
-// Applied in this order; later pairs see what earlier ones made.
-constexpr std::array<Pair, 26> kGrammarPairs{{
-    {"I really are", "I really am"},
-    {"I are", "I am"},
+// Applied in this order; later pairs see what earlier ones made. Each mends
+// a form that is wrong wherever it stands as written here: "Am I?", "so am
+// I.", "they were a team", "you like me very much" and "makes me want" are
+// English and stay.
+const Pair kGrammarPairs[] = {
+    {"I really are", "I really am", {kPlural}},
+    {"I are", "I am", {kPlural}},
     {"Am you", "Are you"},
-    {"I?", "me?"},
+    {"I?", "me?", {{}, kObjectWords}},
     {"don't me", "don't I"},
     {"dont me", "dont I"},
-    {" I.", " me."},
-    {"for I am", "for me are"},
+    {"I.", "me.", {{}, kObjectWords}},
     {"with I", "with me"},
     {"with me am", "with me is"},
-    {"I were", "I was"},
-    {"me want", "I want"},
+    {"I were", "I was", {kSubjunctive}},
     {"give I", "give me"},
     {"lets I", "lets me"},
     {"i'm", "I'm"},
-    {". Me", ". I"},
-    {"me like", "I like"},
-    {"were a", "was a"},
+    {". Me", ". I", {{}, {}, kSubjectVerbs}},
     {"you was", "you were"},
     {"You was", "You were"},
     {"get I", "get me"},
-    {"me are", "I am"},
     {". you ", ". You "},
-    {" like me ", " like I "},
     {" fuck I ", " fuck me "},
-    {"Me ", "I "},
-}};
+    {"Me", "I", {{}, kSentenceStart, kSubjectVerbs}},
+};
 
 constexpr std::array<std::string_view, 3> kSentenceMarks{". ", "? ", "! "};
 
@@ -113,7 +162,7 @@ bool IsBlank(char c) { return c == ' '; }
 }  // namespace
 
 Text FixGrammar(Text& text) {
-  for (const Pair& pair : kGrammarPairs) ReplaceWordsExact(text, pair.from, pair.to);
+  for (const Pair& pair : kGrammarPairs) ReplaceWordsExact(text, pair.from, pair.to, pair.around);
 
   // Only the character after the first mark decides which occurrences are
   // raised; a mark at the very start of the text raises nothing.
@@ -136,12 +185,15 @@ Text FixGrammar(Text& text) {
 }
 
 void FixYouAndI(Text& text) {
-  if (ContainsWord(text, "me and you")) ReplaceWordsNoCase(text, "me and you", "you and I");
+  // Not after a word that takes an object: "with me and you" stays.
+  const Around notAfterObjectWord{kObjectWords};
+  if (ContainsWord(text, "me and you")) ReplaceWordsNoCase(text, "me and you", "you and I", notAfterObjectWord);
   // The "I" that closes a "you and I" (as the first step leaves "me and you
   // and me and you") does not open an "I and you".
   if (ContainsWord(text, "I and you"))
-    ReplaceWordsNoCase(text, "I and you", "you and I", "you and ");
-  if (ContainsWord(text, "I.")) ReplaceWordsNoCase(text, "I.", "me.");
+    ReplaceWordsNoCase(text, "I and you", "you and I", Around{kYouAnd});
+  // Only an "I." that is the object of the word before it: "so am I." stays.
+  if (ContainsWord(text, "I.")) ReplaceWordsNoCase(text, "I.", "me.", Around{{}, kObjectWords});
   if (ContainsWord(text, "you and I am")) ReplaceWordsNoCase(text, "you and I am", "you and I are");
 }
 

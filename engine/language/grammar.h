@@ -9,16 +9,20 @@ namespace zuq {
 
 // The fixed table of word-pair corrections ("I are" -> "I am", "you was" ->
 // "you were", ...), in order, case-sensitive. A pair's text that begins or ends
-// with a letter only matches where that end stands at a word boundary, so
-// "Some want" is not taken for "me want". Afterwards, for each of ". ", "? ",
+// with a letter only matches where that end stands at a word boundary, and
+// only where it is wrong as it stands: "with I" -> "with me", but "Am I?",
+// "so am I.", "if I were you" and "they were a team" stay. Afterwards, for
+// each of ". ", "? ",
 // "! ": the character after the first such mark (unless the mark starts the
 // text) is raised to a capital wherever mark + that character occurs.
 // Returns the fixed text as well.
 Text FixGrammar(Text& text);
 
-// "me and you" and "I and you" become "you and I", "I." becomes "me.", "you and
-// I am" becomes "you and I are". Each step runs only when its form occurs as
-// written, and then replaces it in any letter case, at word boundaries only.
+// "me and you" and "I and you" become "you and I" (not after a word that takes
+// an object: "with me and you" stays), "I." after such a word becomes "me.",
+// "you and I am" becomes "you and I are". Each step runs only when its form
+// occurs as written, and then replaces it in any letter case, at word
+// boundaries only.
 void FixYouAndI(Text& text);
 
 // Upper-cases the first character (no trimming first).

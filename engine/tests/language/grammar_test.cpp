@@ -48,9 +48,20 @@ TEST(FixGrammar, LeavesWordsThatOnlyContainAPairAlone) {
       {"forget I said it", "forget I said it"},        // not "get I"
       {"ok. Meanwhile", "ok. Meanwhile"},              // not ". Me"
       // The same pairs still apply where they stand as words.
-      {"they were a team", "they was a team"},
       {"come get I now", "come get me now"},
-      {"so I.", "so me."},
+      {"thanks to I.", "thanks to me."},
+      // English that a pair would make wrong stays as it is.
+      {"they were a team", "they were a team"},
+      {"so am I.", "so am I."},
+      {"Am I? Can I?", "Am I? Can I?"},
+      {"if I were you", "if I were you"},
+      {"you like me very much", "you like me very much"},
+      {"it makes me want to sing", "it makes me want to sing"},
+      {"they treat me like a child", "they treat me like a child"},
+      {"you and me are friends", "you and me are friends"},
+      {"You and I are friends", "You and I are friends"},
+      {"Me too.", "Me too."},
+      {"I was there for I am your friend", "I was there for I am your friend"},
   };
   for (const Case& c : cases) {
     Text text = c.in;
@@ -66,7 +77,10 @@ TEST(FixYouAndI, FixesTheFormsAtWordBoundsInAnyCase) {
       {"I and you went", "you and I went"},
       {"you and I and you", "you and I and you"},
       {"you and I am here", "you and I are here"},
-      {"Hi. I.", "Hi. me."},        // "Hi." is no "I."
+      {"Hi. I.", "Hi. I."},          // "Hi." is no "I.", and this "I." no object
+      {"so am I.", "so am I."},
+      {"you gave it to I.", "you gave it to me."},
+      {"he talks with me and you", "he talks with me and you"},
       {"AI and you", "AI and you"},  // "AI" is no "I"
       {"HI. i.", "HI. i."},          // no "I." as a word, so no step at all
       {"", ""},

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "base/textfile.h"
 #include "core/state.h"
+#include "language/grammar.h"
 
 namespace {
 
@@ -17,29 +19,203 @@ struct Case {
 
 class PersonSwitch : public ::testing::Test {
  protected:
-  void SetUp() override { zuq::g_mobyDictionary.clear(); }
-  void TearDown() override { zuq::g_mobyDictionary.clear(); }
+  void SetUp() override { zuq::ResetEngineState(); }
+  void TearDown() override { zuq::ResetEngineState(); }
   // Part-of-speech lines: CR LF, word, 0xD7, codes.
   static void UseDictionary(std::initializer_list<std::pair<const char*, const char*>> lines) {
     Text text = "header\r\n";
     for (const auto& [word, codes] : lines) text += Text(word) + "\xD7" + codes + "\r\n";
     zuq::g_mobyDictionary = text;
   }
+  static void UseShippedDictionary() {
+    static const Text list = [] {
+      Text text;
+      EXPECT_TRUE(vexa::ReadWholeFile(VEXA_SHIPPED_DIR "/Data/Mobypos.txt", text));
+      return text;
+    }();
+    zuq::g_mobyDictionary = list;
+  }
+  // What the turn learns of a user's line, and what the companion says when
+  // the learned line is her reply.
+  static Text Learned(Text line) {
+    zuq::SwitchPersons(line);
+    zuq::FinishSentence(line);
+    return line;
+  }
+  static Text SaidAsReply(Text statement) {
+    zuq::SwapPronounWords(statement);
+    zuq::SwitchPersons(statement);
+    zuq::FinishSentence(statement);
+    zuq::FixGrammar(statement);
+    return statement;
+  }
 };
 
-TEST_F(PersonSwitch, CoreSwitchesPersonsByItsOwnRules) {
+// A user's line and the same line from the companion's side: a statement
+// keeps its facts and changes its persons, with the verbs agreeing; a
+// question keeps its persons; the name of the one spoken to changes over.
+// Switched again, each line gives the other, and a learned line said as a
+// reply is the line as learned.
+TEST_F(PersonSwitch, RealLinesSwitchBothWaysAsEnglish) {
+  UseShippedDictionary();
+  zuq::g_botName = "Vexa";
+  zuq::g_usersName = "Tom";
+  const Case lines[] = {
+      {"How are you today?", "How are you today?"},
+      {"Thank you, you are very kind.", "Thank you, I am very kind."},
+      {"Haha, that was funny.", "Haha, that was funny."},
+      {"Hi Vexa, my name is Tom.", "Hi Tom, your name is Tom."},
+      {"Do you love me?", "Do you love me?"},
+      {"I love you.", "You love me."},
+      {"You are beautiful.", "I am beautiful."},
+      {"I am tired.", "You are tired."},
+      {"I think you are right.", "You think I am right."},
+      {"You make me happy.", "I make you happy."},
+      {"I was at work all day.", "You were at work all day."},
+      {"You were great yesterday.", "I was great yesterday."},
+      {"Are you happy?", "Are you happy?"},
+      {"I miss you.", "You miss me."},
+      {"Can you help me?", "Can you help me?"},
+      {"I'm going to bed.", "You're going to bed."},
+      {"You're my best friend.", "I'm your best friend."},
+      {"I've never been to Paris.", "You've never been to Paris."},
+      {"My dog is sick.", "Your dog is sick."},
+      {"Is that your cat?", "Is that your cat?"},
+      {"I want you to be happy.", "You want me to be happy."},
+      {"You know me too well.", "I know you too well."},
+      {"I told you about my day.", "You told me about your day."},
+      {"I like talking to you.", "You like talking to me."},
+      {"You and I are friends.", "You and I are friends."},
+      {"Me too.", "You too."},
+      {"I don't know.", "You don't know."},
+      {"I really am sorry.", "You really are sorry."},
+      {"Were you asleep?", "Were you asleep?"},
+      {"If I were you, I would go.", "If you were me, you would go."},
+      {"I wish you were here.", "You wish I were here."},
+      {"Tell me a joke.", "Tell you a joke."},
+      {"I will call you tomorrow.", "You will call me tomorrow."},
+      {"You should listen to me.", "I should listen to you."},
+      {"Why are you sad?", "Why are you sad?"},
+      {"I can't stop thinking about you.", "You can't stop thinking about me."},
+      {"My name is Tom.", "Your name is Tom."},
+      {"What is your name?", "What is your name?"},
+      {"You have a nice voice.", "I have a nice voice."},
+      {"I have a question for you.", "You have a question for me."},
+      {"I am proud of you.", "You are proud of me."},
+      {"Nobody understands me like you.", "Nobody understands you like me."},
+      {"I gave you a present.", "You gave me a present."},
+      {"Thank you so much.", "Thank you so much."},
+      {"Nice to meet you.", "Nice to meet you."},
+      {"I hope you like it.", "You hope I like it."},
+      {"I know you can do it.", "You know I can do it."},
+      {"You never listen to me.", "I never listen to you."},
+      {"I am not sure.", "You are not sure."},
+      {"You are not alone.", "I am not alone."},
+      {"I feel good today.", "You feel good today."},
+      {"It was a long day.", "It was a long day."},
+      {"They were very happy.", "They were very happy."},
+      {"We are going to the park.", "We are going to the park."},
+      {"I am talking to you.", "You are talking to me."},
+      {"That is mine.", "That is yours."},
+      {"Is this yours?", "Is this yours?"},
+      {"You hurt my feelings.", "I hurt your feelings."},
+      {"I made it myself.", "You made it yourself."},
+      {"You did it yourself.", "I did it myself."},
+      {"Good morning Vexa.", "Good morning Tom."},
+      {"Vexa, you are smart.", "Tom, I am smart."},
+      {"How old are you?", "How old are you?"},
+      {"Where do you live?", "Where do you live?"},
+      {"I live in Berlin.", "You live in Berlin."},
+      {"You remind me of my sister.", "I remind you of your sister."},
+      {"I believe in you.", "You believe in me."},
+      {"Do you remember me?", "Do you remember me?"},
+      {"Sometimes I feel lonely.", "Sometimes you feel lonely."},
+      {"When I was young, I played football.", "When you were young, you played football."},
+      {"I wanted to see you.", "You wanted to see me."},
+      {"You can trust me.", "I can trust you."},
+      {"I trust you.", "You trust me."},
+      {"I am sure you will like it.", "You are sure I will like it."},
+      {"Goodnight, see you tomorrow.", "Goodnight, see you tomorrow."},
+      {"Hi Vexa, my name is Tom.", "Hi Tom, your name is Tom."},
+      {"How are you, Vexa?", "How are you, Tom?"},
+      {"Vexa, I love you.", "Tom, you love me."},
+      {"I love Vexa.", "You love Vexa."},
+      {"Vexa is my friend.", "Vexa is your friend."},
+      {"I am Tom. Who are you?", "You are Tom. Who are you?"},
+      {"You are funny. Do you know any jokes?", "I am funny. Do you know any jokes?"},
+      {"I said \"I love you\" to her.", "You said \"I love you\" to her."},
+      {"You're so sweet, I like you.", "I'm so sweet, you like me."},
+      {"I like you more than him.", "You like me more than him."},
+      {"Between you and me, I am scared.", "Between me and you, you are scared."},
+      {"I hate it when you do that.", "You hate it when I do that."},
+      {"The thing you said was nice.", "The thing I said was nice."},
+      {"I think about you all the time.", "You think about me all the time."},
+      {"I need you to listen.", "You need me to listen."},
+      {"Let me tell you a story.", "Let you tell me a story."},
+      {"I can help you with that.", "You can help me with that."},
+      {"You told me that you were sad.", "I told you that I was sad."},
+      {"I was wrong and you were right.", "You were wrong and I was right."},
+      {"So am I.", "So are you."},
+      {"Am I boring you?", "Am I boring you?"},
+      {"I'm happy for you.", "You're happy for me."},
+      {"You look tired today.", "I look tired today."},
+      {"I saw you yesterday.", "You saw me yesterday."},
+      {"My mother loves you.", "Your mother loves me."},
+      {"Your voice is lovely.", "My voice is lovely."},
+      {"Is it me or is it hot in here?", "Is it me or is it hot in here?"},
+      {"I'm not your slave.", "You're not my slave."},
+      {"You are my sunshine.", "I am your sunshine."},
+      {"Thanks Vexa.", "Thanks Tom."},
+      {"Thank you Vexa, you are the best.", "Thank you Tom, I am the best."},
+      {"You really are smart.", "I really am smart."},
+  };
+  for (const Case& c : lines) {
+    EXPECT_EQ(zuq::SwitchYouMeForInterface(c.in), c.out) << c.in;
+    EXPECT_EQ(zuq::SwitchYouMeForInterface(c.out), c.in) << c.out;
+    EXPECT_EQ(zuq::SwitchYouMeForExport(c.in), c.out) << c.in;
+    const Text learned = Learned(c.in);
+    EXPECT_EQ(learned, c.out) << c.in;
+    EXPECT_EQ(SaidAsReply(learned), learned) << c.in;
+  }
+  // Lines of loose English come back as English, not as they were typed.
+  const Case loose[] = {
+      {"i am bored", "You are bored."},
+      {"i love u", "You love me."},
+      {"You and me are a team.", "You and I are a team."},
+      {"He likes me and you.", "He likes you and me."},
+      {"are you real", "Are you real."},  // a question without its mark
+  };
+  for (const Case& c : loose) EXPECT_EQ(Learned(c.in), c.out) << c.in;
+}
+
+TEST_F(PersonSwitch, TheCompanionsNameGoesWhileTheUsersIsNotKnown) {
+  UseShippedDictionary();
+  zuq::g_botName = "Vexa";
   const Case cases[] = {
-      {"I think you are right", "you think I are right"},
-      {"are you happy?", "am I happy?"},
+      {"Hi Vexa, my name is Tom.", "Hi, your name is Tom."},
+      {"How are you, Vexa?", "How are you?"},
+      {"Vexa, I love you.", "You love me."},
+      {"Good morning Vexa.", "Good morning."},
+      {"I love Vexa.", "You love Vexa."},  // named, not spoken to
+      {"Vexa is my friend.", "Vexa is your friend."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zuq::SwitchYouMeForInterface(c.in), c.out) << c.in;
+}
+
+TEST_F(PersonSwitch, CoreKeepsQuotesAndTidiesTheText) {
+  const Case cases[] = {
+      {"I think you are right", "you think I am right"},
+      {"are you happy?", "are you happy?"},
       {"I am sure", "you are sure"},
       {"I've done it", "you've done it"},
       {"and My dog", "and your dog"},
       {"I was there.", "you were there."},
+      {"that was funny.", "that was funny."},
       {"that is mine", "that is yours"},
-      {"tell you", "tell me"},         // a word that wants "me" before "you"
+      {"tell you", "tell me"},
       {"you would know", "I would know"},
-      {"stop bugging you", "stop bugging me"},  // "-ing" before "you"
-      {"something you said", "something I said"},  // ... unless it is "some-"
+      {"stop bugging you", "stop bugging me"},      // "-ing" before "you"
+      {"something you said", "something I said"},  // ... unless it is a noun
       // Words between quote marks stay as they are; the blanks inside close.
       {"he said \" I love you \"", "he said \"I love you\""},
       {"", ""},
@@ -52,65 +228,45 @@ TEST_F(PersonSwitch, CoreSwitchesPersonsByItsOwnRules) {
   }
 }
 
-TEST_F(PersonSwitch, PartOfSpeechDecidesBetweenIAndMe) {
-  Text text = "I trust you";
-  zuq::SwitchYouMeCore(text);
-  EXPECT_EQ(text, "you trust I");  // "trust" unknown
+TEST_F(PersonSwitch, PartOfSpeechDecidesWhatTheWordListsDoNot) {
+  Text text = "I blick you gently";
+  zuq::SwitchPersons(text);
+  EXPECT_EQ(text, "you blick I gently");  // "blick" unknown
 
-  UseDictionary({{"trust", "t"}, {"and", "C"}, {"run", "V"}});
-  text = "I trust you";
-  zuq::SwitchYouMeCore(text);
-  EXPECT_EQ(text, "you trust me");  // after a transitive verb
-  text = "He trusts you";
-  zuq::SwitchYouMeCore(text);
-  EXPECT_EQ(text, "he trusts me");  // the "s" comes off before the lookup
-  text = "me trust you run";
-  zuq::SwitchYouMeCore(text);
-  EXPECT_EQ(text, "you trust I run");  // a verb after "you" wins
-  // "me and you" first, then the final fix makes it "you and I".
-  text = "You and I";
-  zuq::SwitchYouMeCore(text);
-  EXPECT_EQ(text, "you and I");
+  UseDictionary({{"blick", "t"}, {"zorp", "N"}, {"flurn", "V"}});
+  for (const Case& c : {Case{"I blick you gently", "you blick me gently"},  // after a transitive verb
+                        Case{"He blicks you gently", "he blicks me gently"},  // the "s" comes off first
+                        Case{"the zorp you flurn", "the zorp I flurn"}}) {  // a verb after "you"
+    text = c.in;
+    zuq::SwitchPersons(text);
+    EXPECT_EQ(text, c.out) << c.in;
+  }
 }
 
-TEST_F(PersonSwitch, SwitchPersonsAndSwapPronounWords) {
+TEST_F(PersonSwitch, EveryRoutineSwitchesOnceAndTheChainsFollow) {
+  UseShippedDictionary();
   const Case persons[] = {
       {"i am here", "you are here"},
-      {"You are nice", "I are nice"},
-      {"I'm sure", "you are sure"},
+      {"You are nice", "I am nice"},
+      {"I'm sure", "you're sure"},
       {"you like me", "I like you"},
-      {"I was there", "you was there"},  // no "was" rule here
-      {"is it Mine or Your dog", "is it Mine or Your dog"},  // only the lower-case forms
+      {"I was there", "you were there"},
   };
   for (const Case& c : persons) {
     Text text = c.in;
     zuq::SwitchPersons(text);
     EXPECT_EQ(text, c.out) << c.in;
-  }
-  const Case swaps[] = {
-      {"I like you", "you like me"},
-      {"Your house is mine", "my house is yours"},
-      {"I'm sure you're right", "i'm sure I am right"},
-      {"give it to Me .", "give it to you."},
-      {"", ""},
-  };
-  for (const Case& c : swaps) {
-    Text text = c.in;
+    text = c.in;
     zuq::SwapPronounWords(text);
     EXPECT_EQ(text, c.out) << c.in;
   }
-}
-
-TEST_F(PersonSwitch, InterfaceAndExportChains) {
   const Case full[] = {
       {"I think you are right", "You think I am right."},
-      {"are you happy?", "Am I happy?"},
       {"?", "?"},
       {"", ""},
       {"Wow!", "Wow."},
   };
   for (const Case& c : full) EXPECT_EQ(zuq::SwitchYouMeForInterface(c.in), c.out) << c.in;
-  EXPECT_EQ(zuq::SwitchYouMeForExport("I think you are right"), "You think I are right.");
 }
 
 TEST_F(PersonSwitch, KeepsOnlyTheTokensTheWordListHolds) {

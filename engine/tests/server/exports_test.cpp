@@ -250,10 +250,11 @@ TEST_F(Exports, TextServicesWriteTheirResultBackIntoTheBuffer) {
   ::FixPronouns(fixed.data());
   EXPECT_EQ(fixed.text(), "I am here");
 
-  // The export's chain is shorter than the interface's: no grammar fixes.
+  // The export's chain is shorter than the interface's (no grammar fixes),
+  // and its one switch gives the verbs their new persons all the same.
   Buffer switched(64, "I think you are right");
   ::SwitchYouMe(switched.data());
-  EXPECT_EQ(switched.text(), "You think I are right.");
+  EXPECT_EQ(switched.text(), "You think I am right.");
   EXPECT_EQ(switched.touchedAfterResult(), 0u);
 
   g_mobyDictionary = "first\xD7N\r\nlike\xD7Vt\r\nrun\xD7V\r\n";
