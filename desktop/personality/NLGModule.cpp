@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "personality/LinkGrammar.h"
 #include "personality/WholeSentence.h"
 
 #include "qt/basicrnd.h"
@@ -228,8 +229,9 @@ QString BuildNLGReply(const QString& statement) {
   // chain again is passed over for another of its lookup, and a lookup with
   // none left ends the chain: a table's loops ("today: serendipity today:")
   // never come out as the reply. A chain that does not make a whole
-  // sentence is drawn again a few times; then the engine answers instead.
-  constexpr int kTries = 8;
+  // sentence the grammar links is drawn again a few times; then the engine
+  // answers instead.
+  constexpr int kTries = 12;
   for (int attempt = 0; attempt < kTries; ++attempt) {
     QStringList followers(10001), seconds(10001);
     QList<int> weights(10001);
@@ -253,6 +255,9 @@ QString BuildNLGReply(const QString& statement) {
     if (reply == item) return {};  // the table knows nothing after it
     const QString whole = WholeSentence(reply);
     if (whole.isEmpty()) continue;
+    // The grammar must link it from its first word to its last.
+    QByteArray diagram(400, ' ');
+    if (GetLinkDiagram(whole.toLatin1(), diagram) <= 0) continue;
     LastNLGReply = whole;
     return whole;
   }

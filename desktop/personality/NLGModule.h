@@ -59,8 +59,8 @@ QString FinishNLGSentence(QString text);
 bool PassNLGFilter(const QString& text);
 // The chat reply: the message's first word that is neither trivial nor in
 // the last reply, and up to four followers that repeat no word of it, made
-// a whole sentence (WholeSentence); "" when the tables know nothing after
-// that word or no draw makes a whole sentence.
+// a whole sentence (WholeSentence) that the grammar links; "" when the
+// tables know nothing after that word or no draw makes such a sentence.
 QString BuildNLGReply(const QString& statement);
 
 // The Master List's filter: PassNLGFilter without its crude phrases.

@@ -91,8 +91,14 @@ QString WholeSentence(const QString& text) {
   if (!known) subject = -1;
   if (subject >= 0) {
     if (subject >= kept.size() || !IsSubjectWord(kept[subject])) return {};
+    // The verb follows its subject closely: right after it, or after one
+    // word more ("the cat", "cats often"); far off it belongs to no subject.
+    qsizetype noun = subject;
+    if (OneOf(SentenceWordKey(kept[subject]), {"the", "a", "an", "my", "your", "his", "her", "our", "their", "some",
+                                                "every"}))
+      ++noun;
     bool verb = false;
-    for (qsizetype i = subject + 1; i < kept.size() && !verb; ++i) verb = IsVerbWord(kept[i]);
+    for (qsizetype i = noun + 1; i < kept.size() && i <= noun + 2 && !verb; ++i) verb = IsVerbWord(kept[i]);
     // "I'm" and "It's" hold their verb, but make no sentence alone.
     if (!verb && (!IsVerbWord(kept[subject]) || subject + 1 >= kept.size())) return {};
   }

@@ -247,19 +247,19 @@ TEST_F(Remarks, ChatRepliesFollowTheFirstTable) {
   TrivialWordsText1 = QStringLiteral("the\r\nmy\r\n");
   // Real tables hold two-word keys; the blank of the last line lies after
   // every caret, so no key is widened here.
-  NLGTable1Text = QStringLiteral("\r\ncat^sat-3\r\ncat^ran-1\r\nsat^down-2\r\nthe end^x-1\r\n");
+  NLGTable1Text = QStringLiteral("\r\ncats^sat-3\r\ncats^ran-1\r\nsat^down-2\r\nthe end^x-1\r\n");
   // Only trivial words (and "he", inside "the"): nothing to say.
   EXPECT_EQ(BuildNLGReply(QStringLiteral("the he my")), "");
   // A word the table does not know.
-  EXPECT_EQ(BuildNLGReply(QStringLiteral("zebra cat")), "");
+  EXPECT_EQ(BuildNLGReply(QStringLiteral("zebra cats")), "");
   EXPECT_EQ(LastNLGReply, "");
 
-  const QString r = BuildNLGReply(QStringLiteral("my cat"));
+  const QString r = BuildNLGReply(QStringLiteral("my cats"));
   // A word without followers ends the chain: no word comes twice.
-  EXPECT_TRUE(r == "cat sat down." || r == "cat ran.") << r.toStdString();
+  EXPECT_TRUE(r == "cats sat down." || r == "cats ran.") << r.toStdString();
   EXPECT_EQ(LastNLGReply, r);
   // The next reply cannot start from a word of this one.
-  EXPECT_EQ(BuildNLGReply(QStringLiteral("cat sat")), "");
+  EXPECT_EQ(BuildNLGReply(QStringLiteral("cats sat")), "");
 }
 
 TEST_F(Remarks, ChatRepliesAreWholeSentencesWithoutARepeatedWord) {
@@ -269,11 +269,13 @@ TEST_F(Remarks, ChatRepliesAreWholeSentencesWithoutARepeatedWord) {
   } cases[] = {
       // A loop in the table ends the chain before it comes round again, and
       // the "so" it would end on is dropped.
-      {"\r\npet^is-1\r\nis^worrying-1\r\nworrying^so-1\r\nso^worrying-1\r\n", "my pet", "pet is worrying."},
+      {"\r\ndogs^are-1\r\nare^happy-1\r\nhappy^so-1\r\nso^happy-1\r\n", "my dogs", "dogs are happy."},
       // Marks the table's words carry at the end give way to one stop.
-      {"\r\ncat^sat-1\r\nsat^down:-1\r\n", "cat", "cat sat down."},
+      {"\r\ncats^sat-1\r\nsat^down:-1\r\n", "cats", "cats sat down."},
       // No verb in any draw: nothing to say, the engine answers.
       {"\r\nglas^toes-1\r\ntoes^glas-1\r\n", "glas", ""},
+      // A subject and a verb, but words the grammar does not link.
+      {"\r\ndogs^sing-1\r\nsing^fast-1\r\nfast^music-1\r\nmusic^wheel-1\r\n", "dogs", ""},
   };
   for (const auto& c : cases) {
     LastNLGReply.clear();
