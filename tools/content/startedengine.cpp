@@ -1,5 +1,6 @@
 #include "startedengine.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -61,7 +62,12 @@ StartedEngine::StartedEngine(const std::string& tree) : tree_(tree) {
   const std::string dictionary = Read("Data/Mobypos.txt");
   const std::string trivial[3] = {Read("Data/TrivialWords.dat"), Read("Data/TrivialWords2.dat"),
                                   Read("Data/TrivialWords3.dat")};
-  trivial_ = Lower(trivial[0] + trivial[1] + trivial[2]);
+  // Each list's lines, a line end after the last of each.
+  for (const std::string& list : trivial) {
+    trivial_ += Lower(list);
+    if (!trivial_.empty() && trivial_.compare(trivial_.size() - std::min<size_t>(2, trivial_.size()), 2, "\r\n") != 0)
+      trivial_ += "\r\n";
+  }
 
   // While the settings keys are read: the relevance values that are present
   // and the scoring switches that are on.
@@ -171,9 +177,9 @@ std::string StartedEngine::Read(const std::string& name) {
 }
 
 // As the program's turn does: every token that is not "." and that no
-// trivial line ends with goes, lower-cased, into the next hard-match slot,
-// the sixth into the first again; slots not reached keep the words of
-// earlier lines.
+// trivial list holds as a whole line goes, lower-cased, into the next
+// hard-match slot, the sixth into the first again; slots not reached keep
+// the words of earlier lines.
 void StartedEngine::HandHardMatchWords(const std::string& message) {
   std::array<std::string, 101> tokens;
   zuq::TokenizeSentence2(message, tokens);
@@ -181,7 +187,7 @@ void StartedEngine::HandHardMatchWords(const std::string& message) {
   for (const std::string& token : tokens) {
     if (token.empty()) break;
     const std::string word = Lower(token);
-    if (token == "." || trivial_.find(word + "\r\n") != std::string::npos) continue;
+    if (token == "." || ("\r\n" + trivial_).find("\r\n" + word + "\r\n") != std::string::npos) continue;
     const Bstr b = Bstr::FromCp1252(word);
     switch (slot) {
       case 0: engine_->put_HRWord0(b.get()); break;
