@@ -1,6 +1,7 @@
 #include "personality/LoadPersonality.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QDir>
 
 #include "conversation/PaintedWindow.h"
@@ -102,11 +103,9 @@ LoadPersonality::LoadPersonality() {
   DesignGeometry(Text2, kInterval.x(), kInterval.y(), kInterval.width(), kInterval.height());
   Image1 = NewHotSpot(Picture1, "Image1", kLoad.x(), kLoad.y(), kLoad.width(), kLoad.height());
   Image2 = NewHotSpot(Picture1, "Image2", kSaveNote.x(), kSaveNote.y(), kSaveNote.width(), kSaveNote.height());
-  // Closing the window unloads it: the next opening creates it, and its
-  // timer, anew.
-  setAttribute(Qt::WA_DeleteOnClose);
-
-  connect(List1, &QListWidget::currentRowChanged, this, [this] { List1_Click(); });
+  // Only a row the user picks shows its note: the list making a row current
+  // by itself (as it does when it takes the focus) changes nothing.
+  connect(List1, &QListWidget::itemSelectionChanged, this, &LoadPersonality::List1_Click);
   connect(Text1, &QPlainTextEdit::textChanged, this, &LoadPersonality::Text1_Change);
   connect(Text2, &QLineEdit::textChanged, this, &LoadPersonality::Text2_Change);
   connect(Image1, &PictureBox::Click, this, &LoadPersonality::Image1_Click);
@@ -121,10 +120,11 @@ void LoadPersonality::Form_Load() {
     vexa::qt::RescaleFixedToScreen(this);
     Picture1->setPixmap(Background(Picture1->size()));
   });
+  ShowContents();
+}
+
+void LoadPersonality::ShowContents() {
   Tolerant([this] { FillList(); });
-  // The window is registered only once its load has run, so the note goes
-  // into this window's box directly.
-  Tolerant([this] { ShowNote(Text1, PersonalityName); });
   Label1->setText(PersonalityName);
   Text2->setText(QString::number(AutosaveMinutes));
 }
@@ -132,11 +132,42 @@ void LoadPersonality::Form_Load() {
 void LoadPersonality::FillList() {
   List1->clear();
   List1->addItems(ListPersonalities());
+  Tolerant([this] { ShowLoadedNote(); });
+}
+
+void LoadPersonality::ShowLoadedNote() {
+  List1->clearSelection();
+  noteOf_ = PersonalityName;
+  Text1->setPlainText(QString());
+  // The window is registered only once its load has run, so the note goes
+  // into this window's box directly.
+  ShowNote(Text1, noteOf_);
 }
 
 void LoadPersonality::closeEvent(QCloseEvent* e) {
-  Form_Unload();
-  e->accept();
+  if (AppExiting) {
+    Form_Unload();
+    e->accept();
+    return;
+  }
+  // The user's close hides the window: its timer goes on saving.
+  UserBusy = false;
+  closed_ = true;
+  e->ignore();
+  hide();
+}
+
+void LoadPersonality::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (closed_) {
+    // Opened again after a close: as fresh as a new window.
+    closed_ = false;
+    UserBusy = true;
+    ShowContents();
+  } else if (SelectedName(List1).isEmpty() && noteOf_ != PersonalityName) {
+    // Another personality was loaded meanwhile (a scene's own, a new one).
+    Tolerant([this] { ShowLoadedNote(); });
+  }
 }
 
 void LoadPersonality::Form_Unload() {
@@ -145,10 +176,11 @@ void LoadPersonality::Form_Unload() {
 }
 
 void LoadPersonality::List1_Click() {
-  // A mouse press makes the row current before it selects it: the note is
-  // the current row's, the one clicked.
-  const QListWidgetItem* item = List1->currentItem();
-  const QString name = item ? item->text() : QString();
+  // A mouse press makes the row current before it selects it: the selected
+  // row is the one clicked. With none picked the note shown stays.
+  const QString name = SelectedName(List1);
+  if (name.isEmpty()) return;
+  noteOf_ = name;
   Text1->setPlainText(QString());
   LoadPersonalityNotes(name);
 }
@@ -199,6 +231,7 @@ void LoadPersonality::Image1_Click() {
     return;
   }
   Label1->setText(PersonalityName);
+  noteOf_ = PersonalityName;
   Text1->setPlainText(QString());
   Tolerant([] { LoadPersonalityNotes(PersonalityName); });
   SavePersonalityTimer.SetEnabled(true);
@@ -206,10 +239,13 @@ void LoadPersonality::Image1_Click() {
 }
 
 void LoadPersonality::Image2_Click() {
-  if (vexa::qt::MsgBox("Do you want to save the note for " + PersonalityName + " Personality?", vexa::kMbYesNo,
+  // The note goes back to the personality it is the note of: a note picked
+  // in the list never replaces the loaded personality's.
+  const QString owner = noteOf_.isEmpty() ? PersonalityName : noteOf_;
+  if (vexa::qt::MsgBox("Do you want to save the note for " + owner + " Personality?", vexa::kMbYesNo,
                        QStringLiteral("Save Note?")) != vexa::kIdYes)
     return;
-  SaveWholeTextOrSay(PersonalityNoteFile(PersonalityName), PersonalityNote + QStringLiteral("\r\n"));
+  SaveWholeTextOrSay(PersonalityNoteFile(owner), PersonalityNote + QStringLiteral("\r\n"));
 }
 
 void LoadPersonality::SavePersonalityTimer_Timer() {

@@ -4,7 +4,8 @@
 // interval. It carries the auto-save timer, which saves the loaded
 // personality every (AutosaveMinutes + 1) minutes for as long as the window
 // exists, shown or hidden; start-up creates it without showing it. Closing
-// the window unloads it, and its timer with it.
+// the window hides it, so the auto-save goes on whatever windows are open;
+// only the end of the program unloads it.
 #pragma once
 
 #include <QLabel>
@@ -56,9 +57,25 @@ class LoadPersonality : public QWidget {
   void Image1_Click();
   void Image2_Click();
   void SavePersonalityTimer_Timer();
-  // Refills List1 from the folder.
+  // Refills List1 from the folder; the note box shows the loaded
+  // personality's note again.
   void FillList();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  // The boxes as an opening shows them: the list, the loaded personality
+  // with its note, the interval.
+  void ShowContents();
+  // The note box: the note of the loaded personality, no row picked.
+  void ShowLoadedNote();
+
+  // Whose note the box shows, so that Save Note writes it back to that
+  // personality's file: the loaded one until the user picks a row.
+  QString noteOf_;
+  // Closed by the user since it was last shown: showing it again is an
+  // opening.
+  bool closed_ = false;
 };

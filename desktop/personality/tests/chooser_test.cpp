@@ -42,15 +42,28 @@ TEST_F(Chooser, AutoSavesEveryIntervalPlusOneMinutes) {
   }
   EXPECT_EQ(savedAt, QList<int>({3, 6, 9}));
 
-  // Hidden it goes on; closed it stops, and opened again it starts anew.
+  // Shown, closed by the user, opened again: the saving goes on throughout.
+  WriteData("Personalities\\Ann.mem", "Hello.\r\n\r\n");
   w.show();
   w.close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(UserBusy);
+  EXPECT_FALSE(w.isVisible());
+  ASSERT_EQ(vexa::qt::FormRegistry::IfLoaded<LoadPersonality>(), &w);
+  clock.Advance(3 * 60000);
+  EXPECT_TRUE(DataExists("Personalities\\Vexa.mem")) << "saved with the window closed";
+  QFile::remove(AppFile("Personalities\\Vexa.mem"));
+  w.show();
+  EXPECT_TRUE(UserBusy);
+  EXPECT_EQ(w.List1->findItems("Ann", Qt::MatchExactly).size(), 1) << "opened again, the list is read anew";
+  clock.Advance(3 * 60000);
+  EXPECT_TRUE(DataExists("Personalities\\Vexa.mem"));
+
+  // Only the end of the program unloads the window, and its timer with it.
+  AppExiting = true;
+  EXPECT_TRUE(vexa::qt::FormRegistry::Unload(&w));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(vexa::qt::FormRegistry::IsLoaded<LoadPersonality>());
-  clock.Advance(10 * 60000);
-  EXPECT_FALSE(DataExists("Personalities\\Vexa.mem"));
-  EXPECT_TRUE(Form<LoadPersonality>().SavePersonalityTimer.Enabled());
 }
 
 TEST_F(Chooser, IntervalBoxReadsA16BitWholeNumberElseTwo) {
@@ -89,17 +102,52 @@ TEST_F(Chooser, ListsEveryMemoryFileAndShowsNotesAsOneLine) {
   Select(w, "Old.mem");
   EXPECT_EQ(w.Text1->toPlainText(), "") << "no note file: the box stays emptied";
 
-  // The note shown is saved as the loaded personality's.
+  // The note shown is saved as the note of the personality it belongs to,
+  // never over the loaded one's.
   Select(w, "Ann");
+  w.Text1->setPlainText("likes cats and dogs");
   dialogs.boxAnswers = {vexa::kIdYes};
   w.Image2_Click();
-  EXPECT_EQ(dialogs.Of("box").back().text, "Do you want to save the note for Vexa Personality?");
+  EXPECT_EQ(dialogs.Of("box").back().text, "Do you want to save the note for Ann Personality?");
   EXPECT_EQ(dialogs.Of("box").back().caption, "Save Note?");
-  EXPECT_EQ(ReadData("Personalities\\Vexa.not"), "likescats\r\n");
+  EXPECT_EQ(ReadData("Personalities\\Ann.not"), "likes cats and dogs\r\n");
+  EXPECT_EQ(ReadData("Personalities\\Vexa.not"), "the first one\r\n");
   dialogs.boxAnswers = {vexa::kIdNo};
   w.Text1->setPlainText("changed");
   w.Image2_Click();
-  EXPECT_EQ(ReadData("Personalities\\Vexa.not"), "likescats\r\n");
+  EXPECT_EQ(ReadData("Personalities\\Ann.not"), "likes cats and dogs\r\n");
+}
+
+TEST_F(Chooser, OpeningOrRefillingTheListKeepsTheLoadedPersonalitysNote) {
+  // Ann is listed first and Bea (no note) second; Vexa is loaded.
+  WriteData("Personalities\\Vexa.mem", "Hi.\r\n\r\n");
+  WriteData("Personalities\\Ann.mem", "Hello.\r\n\r\n");
+  WriteData("Personalities\\Bea.mem", "Hey.\r\n\r\n");
+  WriteData("Personalities\\Ann.not", "likes cats\r\n");
+  WriteData("Personalities\\Vexa.not", "the first one\r\n");
+  LoadPersonality& w = Form<LoadPersonality>();
+  w.show();
+  // Taking the focus, the list makes its first row current by itself.
+  QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(w.List1, &focus);
+  ASSERT_EQ(w.List1->currentRow(), 0);
+  EXPECT_EQ(w.Text1->toPlainText(), "the first one");
+  dialogs.boxAnswers = {vexa::kIdYes};
+  w.Image2_Click();
+  EXPECT_EQ(dialogs.Of("box").back().text, "Do you want to save the note for Vexa Personality?");
+  EXPECT_EQ(ReadData("Personalities\\Vexa.not"), "the first one\r\n");
+
+  // A refill (a personality made from a text, a new one) shows the loaded
+  // personality's note again, whichever row was picked before.
+  for (const char* picked : {"Ann", "Bea"}) {
+    ClickListRow(w.List1, picked);
+    w.FillList();
+    EXPECT_EQ(w.Text1->toPlainText(), "the first one") << picked;
+    EXPECT_TRUE(w.List1->selectedItems().isEmpty()) << picked;
+    dialogs.boxAnswers = {vexa::kIdYes};
+    w.Image2_Click();
+    EXPECT_EQ(ReadData("Personalities\\Vexa.not"), "the first one\r\n") << picked;
+  }
 }
 
 TEST_F(Chooser, ClickingAPersonalityShowsItsNote) {
@@ -201,6 +249,8 @@ TEST_F(NewPersonality, WritesTheSeedFilesLoadsThemAndResetsTheConversation) {
   CurrentSpeaker = "User";
   ElaborateMode = "2";
   MinRelevance = 20;
+  WriteData("Personalities\\Vexa.not", "Vexa's note\r\n");
+  ASSERT_EQ(Form<LoadPersonality>().Text1->toPlainText(), "Vexa's note");
   NewPers& w = Form<NewPers>();
   w.show();
   w.Text2->setText("Ann");
@@ -222,8 +272,13 @@ TEST_F(NewPersonality, WritesTheSeedFilesLoadsThemAndResetsTheConversation) {
   LoadPersonality& chooser = Form<LoadPersonality>();
   EXPECT_EQ(chooser.List1->findItems("Ann", Qt::MatchExactly).size(), 1);
   EXPECT_EQ(chooser.Label1->text(), "Ann");
+  EXPECT_EQ(chooser.Text1->toPlainText(), "") << "Ann has no note yet";
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(dialogs.Of("box").back().text, "You may now begin to train your personality.");
+  dialogs.boxAnswers = {vexa::kIdYes};
+  chooser.Image2_Click();
+  EXPECT_EQ(dialogs.Of("box").back().text, "Do you want to save the note for Ann Personality?");
+  EXPECT_EQ(ReadData("Personalities\\Vexa.not"), "Vexa's note\r\n");
 }
 
 TEST_F(NewPersonality, RefusesEmptyUnusableAndUnconfirmedNames) {
