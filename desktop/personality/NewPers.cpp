@@ -104,7 +104,10 @@ void NewPers::Picture1_Click() { hide(); }
 
 void NewPers::Picture2_Click() {
   const QString name = Text2->text();
-  if (name.isEmpty()) return;
+  if (name.isEmpty()) {
+    vexa::qt::MsgBox(QStringLiteral("Please name your new personality in the Name box."));
+    return;
+  }
   if (!UsableFileName(name)) {
     vexa::qt::MsgBox(QStringLiteral("A personality's name cannot hold any of the characters \\ / : * ? \" < > | "
                                     "and cannot be only blanks or points."),

@@ -284,9 +284,12 @@ TEST_F(NewPersonality, WritesTheSeedFilesLoadsThemAndResetsTheConversation) {
 TEST_F(NewPersonality, RefusesEmptyUnusableAndUnconfirmedNames) {
   WriteData("Personalities\\Ann.mem", "Ann's own memory.\r\n\r\n");
   NewPers& w = Form<NewPers>();
+  w.show();
   w.Text2->setText("");
   w.Picture2_Click();
-  EXPECT_TRUE(dialogs.requests.empty());
+  ASSERT_EQ(dialogs.Of("box").size(), 1u) << "an empty name is told, not ignored";
+  EXPECT_EQ(dialogs.Of("box")[0].text, "Please name your new personality in the Name box.");
+  EXPECT_TRUE(w.isVisible());
 
   for (const char* bad : {"a/b", "what?", "..", "  "}) {
     w.Text2->setText(bad);
