@@ -262,7 +262,18 @@ void Related::Text3_KeyUp(int keyCode) {
     vexa::qt::MsgBox(QStringLiteral("You need to use the = to relate one concept with another"));
     return;
   }
-  LearnRelation(Text3->text());
+  // What the user types here is taught as typed: the conversation's last
+  // line, a question or not, has no say in it.
+  const QString typed = Text3->text();
+  if (typed.contains(QLatin1Char('?'))) {
+    vexa::qt::MsgBox(QStringLiteral("A question teaches nothing: please type the relation without the ?, like cat=animal"));
+    return;
+  }
+  if (!TeachRelation(typed)) {
+    vexa::qt::MsgBox(
+        QStringLiteral("Please put the = directly between the two words, with no blank on either side, like cat=animal"));
+    return;
+  }
   SendToEngine();
   RefillGrid();
   Text3->clear();

@@ -52,11 +52,15 @@ void AddRelatedWord(QString word, QString related) {
 
 void LearnRelation(const QString& message) {
   if (UserMessage.contains(QLatin1Char('?'))) return;
+  TeachRelation(message);
+}
+
+bool TeachRelation(const QString& message) {
   const QString lower = message.toLower();
   QString separator;
   if (lower.contains(QLatin1String(" relates to "))) separator = QStringLiteral("relates to");
   else if (HasLetterEqualsLetter(lower)) separator = QStringLiteral("=");
-  else return;
+  else return false;
 
   const qsizetype at = message.indexOf(separator, 0, Qt::CaseInsensitive);
   const qsizetype after = at + separator.size();
@@ -67,4 +71,5 @@ void LearnRelation(const QString& message) {
   AddRelatedWord(first, second);
   AddRelatedWord(second, first);
   RelatedWordsText += kCrLf;
+  return true;
 }

@@ -12,6 +12,10 @@
 // a CR LF; the second word ends at the next ".". Nothing is learned while
 // the conversation's current message (UserMessage) is a question.
 void LearnRelation(const QString& message);
+// The same learning for a statement the user types to teach, whatever the
+// conversation's message: false, with nothing learned, when it is no
+// relation statement.
+bool TeachRelation(const QString& statement);
 // Adds `related` to the line of `word` (a new line when the word has none,
 // its head word found without regard to case), unless the line already
 // holds it. Both words are first stripped of one enclosing non-letter at

@@ -128,6 +128,23 @@ TEST_F(RelatedEditor, TheEntryBoxTeachesARelation) {
   w.Text3->setText("cat animal");
   w.Text3_KeyUp(13);
   EXPECT_EQ(dialogs.Of("box").back().text, "You need to use the = to relate one concept with another");
+  // Typed statements that teach nothing say why, and change nothing.
+  const struct {
+    const char* typed;
+    const char* told;
+  } refused[] = {
+      {"cat = animal", "Please put the = directly between the two words, with no blank on either side, like cat=animal"},
+      {"cat=animal?", "A question teaches nothing: please type the relation without the ?, like cat=animal"},
+  };
+  for (const auto& r : refused) {
+    w.Text3->setText(r.typed);
+    w.Text3_KeyUp(13);
+    EXPECT_EQ(dialogs.Of("box").back().text, r.told) << r.typed;
+    EXPECT_EQ(RelatedWordsText, "%cat{|dog|\r\n") << r.typed;
+    EXPECT_EQ(w.Text3->text(), r.typed);
+  }
+  // The last chat line was a question: the typed relation is taught all the same.
+  UserMessage = "do you like cats?";
   w.Text3->setText("cat=animal");
   w.Text3_KeyUp(13);
   EXPECT_EQ(RelatedWordsText, "%cat{|dog|animal|\r\n%animal{|cat|\r\n\r\n");
