@@ -1,6 +1,7 @@
 #include "personality/Related.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStringList>
@@ -342,8 +343,19 @@ void Related::Image3_Click() {
 }
 
 void Related::Image4_Click() {
-  const QString file =
+  QString file =
       vexa::qt::Dialogs().SaveFileName(this, QStringLiteral("Export"), AppPathOrDefault(),
                                        vexa::qt::QtFilterFromCommonDialog(kCsvFilter));
-  if (!file.isEmpty()) ExportGridToCsv(file, *Flex2);
+  if (file.isEmpty()) return;
+  // A name typed without an extension is a CSV file, as the dialog's filter
+  // says. The dialog asked about replacing only the name as typed.
+  if (QFileInfo(file).suffix().isEmpty()) {
+    if (file.endsWith(QLatin1Char('.'))) file.chop(1);
+    file += QStringLiteral(".csv");
+    if (QFileInfo::exists(file) &&
+        vexa::qt::MsgBox(QFileInfo(file).fileName() + QStringLiteral(" already exists. Do you want to replace it?"),
+                         vexa::kMbYesNo | vexa::kMbIconQuestion, QStringLiteral("Export")) != vexa::kIdYes)
+      return;
+  }
+  ExportGridToCsv(file, *Flex2);
 }

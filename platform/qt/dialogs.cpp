@@ -124,11 +124,19 @@ int MsgBox(const QString& prompt, int flags, const QString& caption) {
 QString QtFilterFromCommonDialog(const QString& filter) {
   const QStringList parts = filter.split(QLatin1Char('|'));
   QStringList out;
+  const auto listed = [](QString patterns) { return patterns.replace(QLatin1Char(';'), QLatin1Char(' ')).simplified(); };
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QString patterns = parts[i + 1];
-    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    if (patterns.trimmed() == QLatin1String("*.*")) patterns = QStringLiteral("*");
-    out << parts[i] + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')');
+    const QString patterns = listed(parts[i + 1]);
+    const QString group =
+        QLatin1Char('(') + (patterns == QLatin1String("*.*") ? QStringLiteral("*") : patterns) + QLatin1Char(')');
+    // A description that already shows its patterns ("CSV Files (*.csv)")
+    // gets them once, in the form the dialog reads.
+    QString description = parts[i].trimmed();
+    const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+    if (open >= 0 && description.endsWith(QLatin1Char(')')) &&
+        listed(description.mid(open + 1, description.size() - open - 2)) == patterns)
+      description = description.left(open).trimmed();
+    out << (description.isEmpty() ? group : description + QLatin1Char(' ') + group);
   }
   return out.join(QStringLiteral(";;"));
 }

@@ -178,6 +178,18 @@ TEST_F(RelatedEditor, ExportAndImportThroughCsv) {
   w.Image4_Click();
   EXPECT_EQ(ReadData(csv), "Word,Related 1,Related 2,Empty\r\ncat,dog,mouse,\r\nsun,moon,,\r\n");
   EXPECT_EQ(dialogs.Of("save").size(), 1u);
+  // A name typed without ".csv" gets it; an existing file of that name is
+  // replaced only on the user's Yes.
+  dialogs.fileAnswers = {appPath + "typed"};
+  w.Image4_Click();
+  EXPECT_EQ(ReadData("typed.csv"), ReadData(csv));
+  EXPECT_FALSE(DataExists("typed"));
+  WriteData("typed.csv", "kept\r\n");
+  dialogs.fileAnswers = {appPath + "typed"};
+  dialogs.boxAnswers = {vexa::kIdNo};
+  w.Image4_Click();
+  EXPECT_EQ(dialogs.Of("box").back().text, "typed.csv already exists. Do you want to replace it?");
+  EXPECT_EQ(ReadData("typed.csv"), "kept\r\n");
 
   RelatedWordsText = "%other{|x|\r\n";
   dialogs.fileAnswers = {csv};

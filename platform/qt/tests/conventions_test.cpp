@@ -349,6 +349,10 @@ TEST(Dialogs, TheProgramDialogListsTheFilesThatCanRunWhateverTheirNames) {
 TEST(Dialogs, CommonDialogFiltersBecomeQtFilters) {
   EXPECT_EQ(QtFilterFromCommonDialog("Music|*.mp3;*.wav|All Files|*.*"), "Music (*.mp3 *.wav);;All Files (*)");
   EXPECT_EQ(QtFilterFromCommonDialog(""), "");
+  EXPECT_EQ(QtFilterFromCommonDialog("CSV Files (*.csv)|*.csv"), "CSV Files (*.csv)");
+  EXPECT_EQ(QtFilterFromCommonDialog("Images Files (*.bmp;*.jpg)|*.bmp;*.jpg"), "Images Files (*.bmp *.jpg)");
+  EXPECT_EQ(QtFilterFromCommonDialog("(*.*)|*.*"), "(*)");
+  EXPECT_EQ(QtFilterFromCommonDialog("Texts (*.txt)|*.txt;*.log"), "Texts (*.txt) (*.txt *.log)");
 }
 
 TEST(Dialogs, EscapeAnswersCancelWhereThereIsOne) {
