@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <filesystem>
 #include <system_error>
@@ -62,6 +63,22 @@ QPixmap Background(QSize size) {
                              for (const Button& b : kButtons)
                                PaintButtonFace(p, b.face, QColor(40, 110, 70), QLatin1String(b.caption));
                            });
+}
+
+// What the companion says and shows of a text: a pause (", ") at every line
+// end that has no stop of its own, and none after the last line, so the
+// chat shows no stray comma ("best friends.,").
+QString SpeakableText(QString text) {
+  qsizetype end = text.size();
+  while (end > 0 && (text[end - 1] == QLatin1Char('\r') || text[end - 1] == QLatin1Char('\n') ||
+                     text[end - 1] == QLatin1Char(' ')))
+    --end;
+  text.truncate(end);
+  CleanTextForSpeech(text);
+  // After a stop, and on an empty line, the pause is already there.
+  static const QRegularExpression pauseAfterStop(QStringLiteral("(?:(?<=[.!?,\n])|^) *, \r\n"));
+  text.replace(pauseAfterStop, QStringLiteral(" \r\n"));
+  return text;
 }
 
 }  // namespace
@@ -129,7 +146,7 @@ QString ReadText::Selected() const {
 }
 
 void ReadText::ReadAloud(QString text) {
-  BotMessage = CleanTextForSpeech(text);
+  BotMessage = SpeakableText(std::move(text));
   MainInterface& main = Form<MainInterface>();
   main.PublishOutMessage();
   main.SpeakOutMessage();

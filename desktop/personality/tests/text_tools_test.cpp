@@ -429,6 +429,22 @@ TEST_F(TextTools, TheLibraryListsAddsReadsAndDeletesTexts) {
   EXPECT_THAT(Items(r.List1), ElementsAre("story.txt"));
   EXPECT_FALSE(DataExists("TextFiles\\story.txt"));
 
+  // A line that ends in a stop, and the last line, get no pause of their own.
+  const struct {
+    const char* file;
+    const char* read;
+  } texts[] = {{"We are best friends.\r\n", "We are best friends."},
+               {"Hi!\r\nBye? \r\n\r\nSee you,\r\nsoon\r\n", "Hi! \r\nBye? \r\n \r\nSee you, \r\nsoon"},
+               {"one\r\n\r\ntwo", "one, \r\n \r\ntwo"}};
+  for (const auto& t : texts) {
+    WriteData("TextFiles\\read.txt", t.file);
+    r.List1->addItem("read.txt");
+    r.List1->setCurrentRow(r.List1->count() - 1);
+    r.Image2_Click();
+    EXPECT_EQ(BotMessage, t.read) << t.file;
+    delete r.List1->takeItem(r.List1->count() - 1);
+  }
+
   // Closing only hides; the list stays.
   r.show();
   r.close();
