@@ -82,9 +82,18 @@ QString CleanTextForMemory(QString t) {
   return t;
 }
 
+const QString kBuildRunning = QStringLiteral(
+    "Word weights are being built right now. Please make the new personality when they are done.");
+
 void TextToPersonality() {
   // One conversion at a time: the build and the walk assume they are alone.
   if (g_converting) return;
+  // A conversion started from within a running build (whose events it runs
+  // in) could build no word weights of its own.
+  if (WordWeightsBuilding()) {
+    MsgBox(kBuildRunning);
+    return;
+  }
   ReadText& window = Form<ReadText>();
   const QString name = window.Text4->text();
   if (!ValidPersonalityName(name)) {
@@ -137,7 +146,7 @@ void TextToPersonality() {
     if (entry.isEmpty()) break;
     memory += entry + kBlankLine;
   }
-  BuildWordWeights(working, name, self ? self->Label3 : nullptr);
+  const bool weighted = BuildWordWeights(working, name, self ? self->Label3 : nullptr);
 
   const QString base = PersonalitiesFolder() + name;
   bool saved = SaveWholeText(base + ".mem", memory + kCrLf);
@@ -148,8 +157,13 @@ void TextToPersonality() {
     MsgBox(QStringLiteral("The personality ") + name + QStringLiteral(" could not be saved."));
     return;
   }
-  MsgBox("A new personality with the name " + name +
-         " has been created. You can load it by going to Menu>Choose Personality.");
+  if (weighted)
+    MsgBox("A new personality with the name " + name +
+           " has been created. You can load it by going to Menu>Choose Personality.");
+  else
+    MsgBox("A new personality with the name " + name +
+           " has been created without word weights, as they could not be built. You can load it by going to "
+           "Menu>Choose Personality.");
   if (self) self->Text4->clear();
   Form<LoadPersonality>().FillList();
 }

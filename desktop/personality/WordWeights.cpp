@@ -61,6 +61,8 @@ QPixmap Background(QSize size) {
 
 }  // namespace
 
+bool WordWeightsBuilding() { return g_building; }
+
 bool BuildWordWeights(const QString& text, const QString& name, QLabel* statusLabel) {
   if (g_building) return false;
   g_building = true;

@@ -18,6 +18,8 @@
 // be made whole or written says so and leaves the word weights as they are
 // (both return false).
 bool BuildWordWeights(const QString& text, const QString& name, QLabel* status);
+// True while a build runs (it lets events run, so others may ask).
+bool WordWeightsBuilding();
 
 class WordWeights : public QWidget {
   Q_OBJECT

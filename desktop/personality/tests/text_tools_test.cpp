@@ -220,6 +220,30 @@ TEST_F(TextTools, ConversionStopsOnACancelledDialogABadNameOrAnEmptyNameBox) {
   EXPECT_FALSE(DataExists(QStringLiteral("Personalities\\Tale Ωmega.mem")));
 }
 
+TEST_F(TextTools, AConversionWhileWordWeightsAreBuiltMakesNothingAndSaysWhy) {
+  WriteData("source.txt", "The cat sat.\r\n");
+  ReadText& r = Form<ReadText>();
+  r.Text4->setText(QStringLiteral("Tale"));
+  dialogs.fileAnswers.push_back(AppFile(QStringLiteral("source.txt")));
+  // The user starts a conversion while the word-weights window builds.
+  QTimer::singleShot(0, &r, [&r] { r.Image8_Click(); });
+  EXPECT_TRUE(BuildWordWeights(QStringLiteral("A dog ran.\r\n\r\nThe end came.\r\n\r\n"), "Ann", nullptr));
+  EXPECT_THAT(Boxes(), ElementsAre("Word weights are being built right now. Please make the new personality when they "
+                                   "are done."));
+  EXPECT_FALSE(DataExists("Personalities\\Tale.mem"));
+  EXPECT_EQ(maps.parsed.size(), 1) << "only the running build's word weights";
+  EXPECT_EQ(r.Text4->text(), "Tale");
+
+  // A build that fails: the personality is made, and said to lack them.
+  QDir().mkpath(AppFile("Data\\Tale.w3tmp"));  // no map can be written there
+  dialogs.fileAnswers.push_back(AppFile(QStringLiteral("source.txt")));
+  r.Image8_Click();
+  EXPECT_EQ(Boxes().last(), "A new personality with the name Tale has been created without word weights, as they "
+                            "could not be built. You can load it by going to Menu>Choose Personality.");
+  EXPECT_TRUE(DataExists("Personalities\\Tale.mem"));
+  EXPECT_EQ(maps.parsed.size(), 1);
+}
+
 TEST_F(TextTools, ConversionAsksBeforeReplacingAPersonalityAndRefusesTheLoadedOne) {
   WriteData("Data\\DT2Master.dt2", "cat=dog\r\n");
   WriteData("source.txt", "The cat sat.\r\n");
