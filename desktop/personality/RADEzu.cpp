@@ -1,5 +1,7 @@
 #include "personality/RADEzu.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFile>
@@ -324,6 +326,8 @@ void RADEzu::TestNLG() {
   SentCount1 = 0;
   StopProcessing1 = false;
   int tries = 0;
+  // The seconds counter runs on from earlier runs: the rate is this run's.
+  const int runStart = SentFindCounter1;
   // The list is saved after each new sentence; a list that cannot be saved
   // is told once a run, not once a sentence.
   bool unsavedTold = false;
@@ -382,9 +386,14 @@ void RADEzu::TestNLG() {
         if (!self) break;
       }
     }
-    if (SentCount1 > 0)
-      Label5->setText("Finding a sentence about every " + QString::number(SentFindCounter2 / SentCount1) +
-                      " seconds out of " + QString::number(tries) + " tried possibilities.");
+    if (SentCount1 > 0) {
+      const int every = std::max(0, SentFindCounter2 - runStart) / SentCount1;
+      const QString tried = " out of " + QString::number(tries) + " tried possibilities.";
+      // Sentences found faster than the seconds are counted are not found
+      // "every 0 seconds".
+      Label5->setText(every > 0 ? "Finding a sentence about every " + QString::number(every) + " seconds" + tried
+                                : "Finding a sentence in less than a second" + tried);
+    }
     vexa::qt::DoEvents();
     if (!self) break;
   }

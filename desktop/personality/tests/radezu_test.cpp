@@ -191,6 +191,7 @@ TEST_F(RADEzuWindow, TheGeneratorKeepsEachLinkedSentenceOnce) {
   NLGTable1Text = QStringLiteral("\r\nthe cat^sat on-2\r\nsat on^the mat-1\r\n");
   NLGTable3Text = QStringLiteral("\r\n");
   RADEzu& w = Form<RADEzu>();
+  RADEzu::SentFindCounter1 = 500;  // seconds of earlier runs
   int rounds = 0;
   QTimer stopper;
   QObject::connect(&stopper, &QTimer::timeout, [&] {
@@ -201,6 +202,9 @@ TEST_F(RADEzuWindow, TheGeneratorKeepsEachLinkedSentenceOnce) {
   EXPECT_THAT(Items(w.List1), ElementsAre("The cat sat on the mat."));
   EXPECT_EQ(ReadData("Personalities\\Ann.lgs"), "The cat sat on the mat.\r\n\r\n\r\n");
   EXPECT_EQ(w.Label4->text(), "1 unique sentences have been processed.");
+  // Found within this run's first second: neither "every 0 seconds" nor the
+  // earlier runs' 500.
+  EXPECT_EQ(w.Label5->text().section(" out of ", 0, 0), "Finding a sentence in less than a second");
   EXPECT_TRUE(w.Text5->toPlainText().contains("-"));
   EXPECT_THAT(Boxes(), ElementsAre("Done!"));
   EXPECT_TRUE(w.Timer2.Enabled());
