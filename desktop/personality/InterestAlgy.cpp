@@ -4,6 +4,7 @@
 #include "conversation/FirstGreeting.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/PersonalityState.h"
+#include "personality/WholeWords.h"
 #include "qt/basicrnd.h"
 #include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
@@ -15,7 +16,21 @@ namespace {
 constexpr int kInterestSlots = 51;
 
 bool IsTrivial(const QString& word) {
-  return (TrivialWordsText1 + TrivialWordsText2 + TrivialWordsText3).contains(word, Qt::CaseInsensitive);
+  return ContainsWord(TrivialWordsText1 + TrivialWordsText2 + TrivialWordsText3, word, Qt::CaseInsensitive);
+}
+
+// The position of the first (or last) line of the word weights whose first
+// word is `word`: "dog-" at a line's start, never inside "hotdog-".
+qsizetype WeightLineOf(const QString& word, bool last) {
+  const QString key = word + QLatin1Char('-');
+  qsizetype found = -1;
+  for (qsizetype at = IndexOfWord(WordWeightsText, key, 0, Qt::CaseInsensitive, false); at >= 0;
+       at = IndexOfWord(WordWeightsText, key, at + 1, Qt::CaseInsensitive, false)) {
+    if (at > 0 && WordWeightsText[at - 1] != QLatin1Char('\n')) continue;
+    found = at;
+    if (!last) break;
+  }
+  return found;
 }
 
 bool IsTopicWord(const QString& word) {
@@ -60,14 +75,17 @@ void LoadInterests() {
 }
 
 void FindWeightedRelatedWord(const QString& word, QString& related, int& count) {
-  const QString key = word + QLatin1Char('-');
-  const qsizetype p = WordWeightsText.indexOf(key, 0, Qt::CaseInsensitive);
+  const qsizetype p = WeightLineOf(word, false);
   if (p < 0) return;
-  const qsizetype q = WordWeightsText.lastIndexOf(key, -1, Qt::CaseInsensitive);
+  const qsizetype q = WeightLineOf(word, true);
   const QString span = WordWeightsText.mid(p, q - p);
   qsizetype i = 0;
   for (;; ++i) {
-    i = span.indexOf(word, i, Qt::CaseInsensitive);
+    // The pairs of the word: lines that begin with it.
+    for (i = IndexOfWord(span, word + QLatin1Char('-'), i, Qt::CaseInsensitive, false);
+         i > 0 && span[i - 1] != QLatin1Char('\n');
+         i = IndexOfWord(span, word + QLatin1Char('-'), i + 1, Qt::CaseInsensitive, false)) {
+    }
     if (i < 0) return;
     const qsizetype d = span.indexOf(QLatin1Char('-'), i);
     const qsizetype b = span.indexOf(QLatin1Char(' '), i);
@@ -163,8 +181,10 @@ QString MakeTalkAboutLine() {
 }
 
 void ReplyToTalkAbout() {
-  if (!UserMessage.contains(QLatin1String("about"), Qt::CaseInsensitive) ||
-      !UserMessage.contains(QLatin1String("talk"), Qt::CaseInsensitive))
+  // "about" as a word, and a word that begins with "talk" (talk, talking):
+  // "roundabout" and "stalk" propose no topic.
+  if (!ContainsWord(UserMessage, QStringLiteral("about"), Qt::CaseInsensitive) ||
+      IndexOfWord(UserMessage, QStringLiteral("talk"), 0, Qt::CaseInsensitive, false) < 0)
     return;
   const QString line = MakeTalkAboutLine();
   if (!line.isEmpty()) PendingReply = line;

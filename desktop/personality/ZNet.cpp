@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "personality/WholeWords.h"
 #include "qt/basicrnd.h"
 #include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
@@ -76,7 +77,7 @@ std::vector<ZNetCandidate> ListZNetCandidates(const QString& text) {
     if (t.isEmpty()) break;
     if (t.size() < 3) continue;
     const QString s = ZNetSingular(t);
-    const bool trivial = s.isEmpty() ? !AllTrivialWords.isEmpty() : AllTrivialWords.contains(s.toLower());
+    const bool trivial = s.isEmpty() ? !AllTrivialWords.isEmpty() : ContainsWord(AllTrivialWords, s.toLower());
     if (trivial) continue;
     const QString codes = GetWordInfo(t);
     if (t.contains(QLatin1String("ing"))) continue;
@@ -96,7 +97,9 @@ std::vector<ZNetRelation> FindZNetRelations(const QString& word) {
   std::vector<ZNetRelation> records;
   if (word.isEmpty() || !ZNetText.contains(kQuote + word.toLower() + kQuote)) return records;
   for (qsizetype start = 0;;) {
-    const qsizetype a = ZNetText.indexOf(word, start);
+    // The noun as a word, also inside a concept ("dog" in "hot dog"), never
+    // inside a longer word ("dogma").
+    const qsizetype a = IndexOfWord(ZNetText, word, start);
     if (a < 0) break;
     start = a + 1;
     const qsizetype open = ZNetText.lastIndexOf(QLatin1Char('('), a);

@@ -89,6 +89,35 @@ TEST_F(Remarks, TheRelatedWordIsTheTopicPairWithTheHighestCountBeforeTheWordsLas
   EXPECT_EQ(FindOtherTopicWord(QStringLiteral("cat"), QStringLiteral("cat music dance and road. mat")), "road");
 }
 
+TEST_F(Remarks, WordsAreFoundAsWholeWords) {
+  QString related;
+  int count = 0;
+  // "dog" is not the first word of "hotdog-mat"; "mat" is not the trivial
+  // "format".
+  WordWeightsText = QStringLiteral("hotdog-wheel 9\r\ndog-road 3\r\nhotdog-car 8\r\ndog-x 1\r\n");
+  FindWeightedRelatedWord(QStringLiteral("dog"), related, count);
+  EXPECT_EQ(related, "road");
+  related.clear();
+  count = 0;
+  WordWeightsText = QStringLiteral("dog-mat 5\r\ndog-road 3\r\ndog-x 1\r\n");
+  TrivialWordsText1 = QStringLiteral("format\r\n");
+  FindWeightedRelatedWord(QStringLiteral("dog"), related, count);
+  EXPECT_EQ(related, "mat");
+
+  // A concept-relation noun: "dog" in "hot dog", never in "dogma"; and
+  // "cat" is not the trivial "catalog".
+  ZNetText = QStringLiteral(
+      "(UsedFor \"dog\" \"fun\" \"f=1\")\r\n(PartOf \"dogma\" \"creed\" \"f=1\")\r\n"
+      "(PartOf \"hot dog\" \"bun\" \"f=1\")\r\n");
+  const std::vector<ZNetRelation> rel = FindZNetRelations(QStringLiteral("dog"));
+  ASSERT_EQ(rel.size(), 2u);
+  EXPECT_EQ(rel[1].first, "hot dog");
+  AllTrivialWords = QStringLiteral("the\r\ncatalog\r\n");
+  const std::vector<ZNetCandidate> c = ListZNetCandidates(QStringLiteral("cats"));
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0].word, "cat");
+}
+
 TEST_F(Remarks, ARemarkIsMadeOncePerRunAndUsesBaseForms) {
   PosDictionaryText = QStringLiteral("\r\nwalk\xD7V\r\ndog\xD7N\r\n");
   const QString reply = QStringLiteral("walked dogs");
@@ -112,11 +141,17 @@ TEST_F(Remarks, ARemarkIsMadeOncePerRunAndUsesBaseForms) {
 
 TEST_F(Remarks, TalkAboutLinesProposeAFrequentWord) {
   WordFreqText = QStringLiteral("#music 40\r\n#dance 12\r\n");
-  for (const char* message : {"Stop talking about that", "Let's talk about dogs", "Tell me about dogs"}) {
+  const struct {
+    const char* message;
+    bool answered;
+  } messages[] = {{"Stop talking about that", true},       {"Let's talk about dogs", true},
+                  {"Tell me about dogs", false},           {"Take the roundabout and talk", false},
+                  {"They stalk about the town", false}};
+  for (const auto& [message, answered] : messages) {
     PendingReply.clear();
     UserMessage = QLatin1String(message);
     ReplyToTalkAbout();
-    if (QLatin1String(message).startsWith(QLatin1String("Tell"))) {
+    if (!answered) {
       EXPECT_EQ(PendingReply, "") << message;
       continue;
     }
