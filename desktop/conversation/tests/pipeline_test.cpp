@@ -92,6 +92,9 @@ TEST_F(ReplyPipeline, TheAddedSentenceStaysOnlyOnTheLinesTopicAndWhenItSaysSomet
       {"I love dogs", "I love dogs. Their wagging tails are pure joy.", "I love dogs too. Their wagging tails are pure joy.",
        "I love dogs. Their wagging tails are pure joy."},
       {"I love dogs", "Dogs are loyal.", "Dogs are loyal.", "Dogs are loyal."},
+      // On the topic, but telling of people the user never spoke of.
+      {"say hello from me", "Oh, hello. It is lovely to hear from you.",
+       "Oh, parents love to hear from their children, even just to say hello.", "Oh, hello. It is lovely to hear from you."},
       // On the topic and new.
       {"I love dogs", "Dogs are loyal.", "A dog walk a day keeps me fit.", "Dogs are loyal. A dog walk a day keeps me fit."},
       // A line without a topic word of its own keeps to the first sentence's.
