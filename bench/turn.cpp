@@ -49,6 +49,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/msrand.h"
 #include "base/textfile.h"
 #include "core/state.h"
 #include "core/turn.h"
@@ -234,6 +235,66 @@ void ResetPeakResident() {
 
 std::vector<std::string> g_messages;
 const char* g_processors = "all cores";
+bool g_oneCore = false;
+bool g_repliesDiffer = false;
+
+// A reply on one line of the reference file.
+std::string EscapedLine(const std::string& reply) {
+  std::string line;
+  for (char c : reply) {
+    if (c == '\\')
+      line += "\\\\";
+    else if (c == '\r')
+      line += "\\r";
+    else if (c == '\n')
+      line += "\\n";
+    else
+      line += c;
+  }
+  return line;
+}
+
+// Holds the replies to the stored reference run of `name` (or writes it,
+// with TURN_RECORD_REPLIES); false when some reply differs or the reference
+// cannot be read. The run on all cores records; the one on one core is then
+// held to what it recorded.
+bool CheckReplies(const std::string& name, const std::vector<std::string>& replies) {
+  const std::string path = VEXA_SOURCE_DIR "/bench/turn_replies/" + name + ".txt";
+  if (std::getenv("TURN_RECORD_REPLIES") && !g_oneCore) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& reply : replies) out << EscapedLine(reply) << '\n';
+    out.close();
+    if (!out) {
+      std::printf("%-9s %s: the reference replies could not be written to %s\n", g_processors, name.c_str(), path.c_str());
+      return false;
+    }
+    std::printf("%-9s %s: %zu replies written to %s\n", g_processors, name.c_str(), replies.size(), path.c_str());
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::printf("%-9s %s: no reference replies at %s\n", g_processors, name.c_str(), path.c_str());
+    return false;
+  }
+  std::vector<std::string> reference;
+  for (std::string line; std::getline(in, line);) reference.push_back(line);
+  std::size_t differ = 0, first = replies.size();
+  for (std::size_t i = 0; i < replies.size(); ++i)
+    if (i >= reference.size() || reference[i] != EscapedLine(replies[i])) {
+      if (differ++ == 0) first = i;
+    }
+  if (reference.size() != replies.size() || differ != 0) {
+    std::printf("%-9s %s: %zu of %zu replies differ from the reference (%zu stored)", g_processors, name.c_str(), differ,
+                replies.size(), reference.size());
+    if (first < replies.size())
+      std::printf("; message %zu \"%s\" got \"%s\", the reference \"%s\"", first, g_messages[first].c_str(),
+                  EscapedLine(replies[first]).c_str(), first < reference.size() ? reference[first].c_str() : "");
+    std::printf("\n");
+    return false;
+  }
+  std::printf("%-9s %s: the %zu replies are those of the reference run\n", g_processors, name.c_str(), replies.size());
+  return true;
+}
 
 struct LoadFigures {
   double ms = 0;
@@ -303,6 +364,9 @@ void RunTurns(benchmark::State& state, bool learning) {
     return;
   }
   zuq::g_learningEnabled = learning;
+  // The fallback's random place comes from this thread's generator: each
+  // run starts it afresh, so that its replies do not hang on the runs before.
+  vexa::MsSrand(1);
   const std::size_t memoryAtLoad = zuq::g_memory.size();
   ResetPeakResident();
   // Warm up: the word-weight passes index their texts on first use, and the
@@ -314,7 +378,9 @@ void RunTurns(benchmark::State& state, bool learning) {
 
   const bool readMemory = std::getenv("TURN_READ_MEMORY") != nullptr;
   std::vector<double> times, cpuTimes, wallTimes;  // wallTimes by message, times sorted below
+  std::vector<std::string> replies;
   for (auto _ : state) {
+    replies.clear();
     times.clear();
     cpuTimes.clear();
     wallTimes.clear();
@@ -329,8 +395,14 @@ void RunTurns(benchmark::State& state, bool learning) {
       times.push_back(took.count());
       wallTimes.push_back(took.count());
       total += took.count();
+      replies.push_back(zuq::g_finalOutMessage);
     }
     state.SetIterationTime(total);
+  }
+  const std::string name = std::string(learning ? "learning_" : "turn_") + std::to_string(statements);
+  if (!CheckReplies(name, replies)) {
+    g_repliesDiffer = true;
+    state.SkipWithError("the replies differ from the reference run");
   }
   std::sort(times.begin(), times.end());
   const double median = times[times.size() / 2];
@@ -421,11 +493,13 @@ int main(int argc, char** argv) {
   if (oneCore) {
     --argc;
     g_processors = "one core";
+    g_oneCore = true;
   }
   const std::vector<char*> args(argv, argv + argc);  // before the library takes its own out
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return oneCore ? 0 : RunOnOneCore(args);
+  const int status = oneCore ? 0 : RunOnOneCore(args);
+  return g_repliesDiffer ? 1 : status;
 }
