@@ -1,0 +1,90 @@
+#include "core/best_candidates.h"
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+namespace zuq::search_parts {
+namespace {
+
+// KeepBest for many more statements than `best`, when a sample of their
+// scores tells a score that at least `best` of them reach (most of a
+// memory's statements may reach a low minimum): the best are among those
+// that reach it, and only those are gathered and selected from, with no
+// cut for every few hundred that got in. False, `kept` left empty, when
+// there are too few statements for a sample or fewer than `best` reach
+// the score it tells.
+bool KeepAboveGuess(const std::vector<std::uint32_t>& ids, const std::vector<double>& scores, std::size_t best,
+                    std::vector<std::pair<double, std::uint32_t>>& kept) {
+  constexpr std::size_t kSampled = 512;
+  const std::size_t n = scores.size();
+  if (best == 0 || n < 8 * best || n < 2 * kSampled) return false;
+  // Every step-th score; the guess is the one that about one and a half
+  // times `best` of all would reach, by the sample.
+  const std::size_t step = n / kSampled;
+  thread_local std::vector<double> sample;
+  sample.clear();
+  for (std::size_t i = step / 2; i < n; i += step) sample.push_back(scores[i]);
+  const std::size_t rank = (3 * best + 2 * step - 1) / (2 * step);
+  if (rank >= sample.size()) return false;
+  std::nth_element(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(rank), sample.end(), std::greater<>());
+  const double guess = sample[rank];
+  std::size_t reach = 0;
+  for (const double score : scores) reach += score >= guess ? 1 : 0;
+  if (reach < best) return false;
+  kept.reserve(reach);
+  for (std::size_t i = 0; i < n; ++i)
+    if (scores[i] >= guess) kept.emplace_back(scores[i], ids[i]);
+  std::nth_element(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(best - 1), kept.end(), RanksBefore);
+  kept.resize(best);
+  return true;
+}
+
+}  // namespace
+
+// Sets `into` (in rank order) to the first `most` of it and `more` (in
+// rank order too) together; `spare` is storage to work in.
+void MergeBest(std::vector<std::pair<double, std::uint32_t>>& into,
+               const std::vector<std::pair<double, std::uint32_t>>& more, std::size_t most,
+               std::vector<std::pair<double, std::uint32_t>>& spare) {
+  spare.clear();
+  auto a = into.cbegin();
+  auto b = more.cbegin();
+  while (spare.size() < most && a != into.cend() && b != more.cend())
+    spare.push_back(RanksBefore(*b, *a) ? *b++ : *a++);
+  for (; spare.size() < most && a != into.cend(); ++a) spare.push_back(*a);
+  for (; spare.size() < most && b != more.cend(); ++b) spare.push_back(*b);
+  into.swap(spare);
+}
+
+// The `best` of a range's statements (ids ascending) that rank first, in
+// no order. Those that may still be among them gather in `kept`, which is
+// cut back to the best when it has grown to twice their number: a heap
+// kept in order costs a climb through it for every statement that gets
+// in, and early in a range almost every one does.
+void KeepBest(const std::vector<std::uint32_t>& ids, const std::vector<double>& scores, std::size_t best,
+              std::vector<std::pair<double, std::uint32_t>>& kept) {
+  kept.clear();
+  if (KeepAboveGuess(ids, scores, best, kept)) return;
+  kept.reserve(2 * best);
+  const auto cut = [&] {
+    std::nth_element(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(best - 1), kept.end(), RanksBefore);
+    kept.resize(best);
+  };
+  // A later statement of the same score ranks after the worst kept (the
+  // ids ascend), so only a higher score gets in once the best are known.
+  double worst = -std::numeric_limits<double>::infinity();
+  bool known = false;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (known && !(scores[i] > worst)) continue;
+    kept.emplace_back(scores[i], ids[i]);
+    if (kept.size() == 2 * best) {
+      cut();
+      worst = kept[best - 1].first;
+      known = true;
+    }
+  }
+  if (kept.size() > best) cut();
+}
+
+}  // namespace zuq::search_parts

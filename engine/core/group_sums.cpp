@@ -1,0 +1,516 @@
+// ScoreHolders: the statements scored group by group, each group added to
+// the statements that hold one of its texts, block by block of the memory
+// and range by range among the pool's threads; then the statements of each
+// range are judged against the minimum.
+#include <algorithm>
+#include <limits>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/best_candidates.h"
+#include "core/statement_scorer.h"
+#include "core/workerpool.h"
+
+namespace zuq::search_parts {
+namespace {
+
+using List = StatementScorer::List;
+
+constexpr std::uint32_t kSumsAhead = 16;
+constexpr std::size_t kStartsAhead = 8;
+
+// Statements for each one the lists name, below which marking the touched
+// ones pays.
+constexpr std::size_t kUntrackedFrom = 4;
+constexpr std::size_t kListsAhead = 4;
+// By byte: a lane of all ones for each of its bits that is set.
+struct alignas(16) Lanes : std::array<std::int32_t, 8> {};
+constexpr std::array<Lanes, 256> kByteLanes = [] {
+  std::array<Lanes, 256> lanes{};
+  for (std::size_t b = 0; b < 256; ++b)
+    for (std::size_t l = 0; l < 8; ++l) lanes[b][l] = (b >> l & 1) != 0 ? -1 : 0;
+  return lanes;
+}();
+
+// Adds `value` to column[k] for every statement k of a dense list in bit
+// words [w0, w1) (the column has `size` entries), and marks them touched.
+// 32-bit sums take a mask per eight statements, with no branch per
+// statement to mispredict: even for the lists that hold a statement or
+// two a word, that costs less than finding the statements bit by bit.
+template <class T, bool kTrack = true>
+void AddDense(const List& list, std::size_t w0, std::size_t w1, std::size_t size, std::uint64_t* touched, T* column,
+              T value) {
+  const std::size_t stop = std::min<std::size_t>(w1, list.count);
+  for (std::size_t w = w0; w < stop; ++w) {
+    std::uint64_t bits = list.bits[w];
+    if (bits == 0) continue;
+    if constexpr (kTrack) touched[w] |= bits;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+      if (w * 64 + 64 <= size) {
+        const __m128i v = _mm_set1_epi32(value);
+        auto* at = reinterpret_cast<__m128i*>(column + w * 64);
+        for (int eight = 0; eight < 8; ++eight, at += 2, bits >>= 8) {
+          const auto* lanes = reinterpret_cast<const __m128i*>(kByteLanes[bits & 0xFF].data());
+          _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), _mm_and_si128(v, _mm_load_si128(lanes))));
+          _mm_storeu_si128(at + 1, _mm_add_epi32(_mm_loadu_si128(at + 1), _mm_and_si128(v, _mm_load_si128(lanes + 1))));
+        }
+        continue;
+      }
+    }
+#endif
+    for (; bits != 0; bits &= bits - 1) column[w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))] += value;
+  }
+}
+
+// Adds `value` to column[k] for every statement k of a list of numbers
+// below bit word w1, from its number `at` on (left at the first beyond).
+// The sums it adds to lie all over the block: each is asked for some
+// numbers ahead.
+template <class T>
+void AddIds(const List& list, std::size_t w1, std::uint32_t& at, T* column, T value) {
+  const std::uint32_t* const ids = list.ids;
+  const auto stop =
+      static_cast<std::uint32_t>(std::min<std::size_t>(w1 * 64, std::numeric_limits<std::uint32_t>::max()));
+  const std::uint32_t end = ids[list.count - 1] < stop
+                                ? list.count
+                                : static_cast<std::uint32_t>(std::lower_bound(ids + at, ids + list.count, stop) - ids);
+  std::uint32_t i = at;
+  for (; i + kSumsAhead < end; ++i) {
+    __builtin_prefetch(column + ids[i + kSumsAhead], 1);
+    column[ids[i]] += value;
+  }
+  for (; i < end; ++i) column[ids[i]] += value;
+  at = end;
+}
+
+// Calls add(k) for every statement k of the list in bit words [w0, w1),
+// and marks it touched; a list of numbers goes on from `at`, its first
+// number not below the range, and leaves it at its first beyond.
+template <class F>
+void AddOver(const List& list, std::size_t w0, std::size_t w1, std::uint32_t& at,
+             std::vector<std::uint64_t>& touchedBits, F&& add) {
+  std::uint64_t* const touched = touchedBits.data();
+  if (list.bits) {
+    const std::uint64_t* const words = list.bits;
+    for (std::size_t w = w0; w < std::min<std::size_t>(w1, list.count); ++w) {
+      std::uint64_t bits = words[w];
+      touched[w] |= bits;
+      for (; bits != 0; bits &= bits - 1)
+        add(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))));
+    }
+    return;
+  }
+  const std::uint32_t* const ids = list.ids;
+  const std::uint32_t count = list.count, stop = static_cast<std::uint32_t>(w1 * 64);
+  std::uint32_t i = at;
+  for (; i < count && ids[i] < stop; ++i) {
+    const std::uint32_t k = ids[i];
+    touched[k >> 6] |= std::uint64_t{1} << (k & 63);
+    add(k);
+  }
+  at = i;
+}
+
+}  // namespace
+
+void StatementScorer::Join(Sums& sums, std::vector<std::uint32_t>& ids, std::vector<double>& scores) {
+  if (sums.unjoined == 0) return;
+  ids.clear();
+  scores.clear();
+  for (std::size_t task = 0; task < sums.unjoined; ++task) {
+    ids.insert(ids.end(), sums.rangeIds[task].begin(), sums.rangeIds[task].end());
+    scores.insert(scores.end(), sums.rangeScores[task].begin(), sums.rangeScores[task].end());
+  }
+  sums.unjoined = 0;
+}
+
+void StatementScorer::ScoreHolders(HolderCache& cache, RowSumCache& rowSums, std::size_t statements, std::size_t end,
+                                   double minimum, const TraitFilter& filter, std::size_t best, Sums& sums,
+                                   std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
+  try {
+    FindRowSums(cache, rowSums, statements, sums);
+    if (magnitude_ + rowsMagnitude_ < 0x1p31)
+      AddAndJudge(cache, statements, end, minimum, filter, best, sums, sums.narrow, ids, scores);
+    else
+      AddAndJudge(cache, statements, end, minimum, filter, best, sums, sums.wide, ids, scores);
+  } catch (...) {
+    // Sums left part way would count in the next turn: start them afresh.
+    sums.narrow.other.clear();
+    sums.wide.other.clear();
+    sums.touched.clear();
+    throw;
+  }
+}
+
+// One ScoreHolders over sums of type T: what its ranges read, and the work
+// of one range.
+template <class T>
+struct StatementScorer::RangeJob {
+  const StatementScorer& scorer;
+  Sums& sums;
+  Sums::Columns<T>& columns;
+  const TraitFilter& filter;
+  std::size_t statements = 0, end = 0, best = 0;
+  double minimum = 0;
+  std::size_t words = 0, wordsPerTask = 0;
+  // The always-found groups' part of every statement's score.
+  double baseOther = 0, baseWeight = 0, baseBound = 0;
+  bool baseNegative = false;
+  bool tracked = false, everyStatement = false;
+
+  // Takes in the always-found groups.
+  void FindBase() {
+    for (int g : scorer.alwaysGroups_) {
+      const Group& group = scorer.groups_[static_cast<std::size_t>(g)];
+      if (group.part != kWeightPart) {
+        baseOther += group.value;
+        continue;
+      }
+      baseWeight += group.value;
+      baseBound += group.bound;
+      baseNegative = baseNegative || group.negative;
+    }
+  }
+
+  // Looks up every group's statements together and sets sums.lists to what
+  // the adding reads of each group, side by side; returns the statements of
+  // all the lists, counted once for each.
+  std::size_t GatherLists(HolderCache& cache) const {
+    const auto& groups = scorer.groups_;
+    sums.texts.clear();
+    sums.textsBegin.assign(1, 0);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      if (!groups[g].always)
+        for (int k = scorer.textsBegin_[g]; k < scorer.textsBegin_[g + 1]; ++k)
+          sums.texts.push_back(scorer.automaton_.Pattern(scorer.textsOf_[static_cast<std::size_t>(k)]));
+      sums.textsBegin.push_back(static_cast<std::uint32_t>(sums.texts.size()));
+    }
+    cache.FindMany(sums.texts, sums.textsBegin, sums.holders);
+    sums.lists.clear();
+    std::size_t postings = 0;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      const Group& group = groups[g];
+      if (group.always) continue;
+      const HolderCache::Holders& h = *sums.holders[g];
+      if (h.count == 0 || (group.value == 0 && group.bound == 0 && !group.negative)) continue;
+      postings += h.count;
+      List list;
+      list.part = group.part;
+      list.negative = group.negative;
+      list.value = group.value;
+      list.bound = group.bound;
+      if (h.Dense()) {
+        list.bits = h.bits.data();
+        list.count = static_cast<std::uint32_t>(h.bits.size());
+      } else {
+        list.ids = h.ids.data();
+        list.count = static_cast<std::uint32_t>(h.ids.size());
+      }
+      sums.lists.push_back(list);
+    }
+    return postings;
+  }
+
+  double ScoreOf(std::uint32_t k) const {
+    double weight = std::min(kWeightCap, baseWeight + static_cast<double>(columns.weight[k]));
+    // Only a negative weight after the cap was passed can make the order
+    // of the weights matter: then they are added in table order.
+    if (scorer.weightsInOrder_ && (baseNegative || (sums.negative[k >> 6] >> (k & 63) & 1)) &&
+        baseBound + static_cast<double>(columns.bound[k]) > kWeightCap) {
+      weight = 0;
+      for (const auto& [g, value] : scorer.weightCells_) {
+        const HolderCache::Holders* holders = sums.holders[static_cast<std::size_t>(g)];
+        if (!holders || holders->Has(k)) weight = std::min(kWeightCap, weight + value);
+      }
+    }
+    return baseOther + static_cast<double>(columns.other[k]) + weight;
+  }
+
+  void Judge(std::uint32_t k, std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
+    const double score = ScoreOf(k);
+    if (minimum <= score && !filter.Drops(k)) {
+      ids.push_back(k);
+      scores.push_back(score);
+    }
+  }
+
+  // Where each short list enters the range that starts at bit word w0; the
+  // blocks move it on.
+  void StartCursors(std::size_t w0, std::vector<std::uint32_t>& cursor) const {
+    cursor.assign(sums.lists.size(), 0);
+    if (w0 == 0) return;
+    for (std::size_t i = 0; i < sums.lists.size(); ++i) {
+      // The lists lie apart in memory: the part where the search for
+      // the range's start ends is asked for some lists ahead, found by
+      // guessing from where the range lies in the memory.
+      if (i + kStartsAhead < sums.lists.size()) {
+        const List& ahead = sums.lists[i + kStartsAhead];
+        if (!ahead.bits) {
+          const std::size_t guess = ahead.count * (w0 * 64) / statements;
+          __builtin_prefetch(ahead.ids + std::min<std::size_t>(guess, ahead.count - 1));
+        }
+      }
+      const List& list = sums.lists[i];
+      if (!list.bits)
+        cursor[i] = static_cast<std::uint32_t>(
+            std::lower_bound(list.ids, list.ids + list.count, static_cast<std::uint32_t>(w0 * 64)) - list.ids);
+    }
+  }
+
+  // The block of bit words [b0, b1) when the statements touched are not
+  // marked: every group added, every statement judged, the sums cleared.
+  void AddBlockWhole(std::size_t b0, std::size_t b1, std::vector<std::uint32_t>& cursor,
+                     std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
+    T* const other = columns.other.data();
+    T* const weight = columns.weight.data();
+    for (std::size_t i = 0; i < sums.lists.size(); ++i) {
+      const List& list = sums.lists[i];
+      // Each list lies apart in memory: its first lines are asked
+      // for a few lists ahead.
+      if (i + kListsAhead < sums.lists.size()) {
+        const List& ahead = sums.lists[i + kListsAhead];
+        const char* at = ahead.bits ? reinterpret_cast<const char*>(ahead.bits + std::min<std::size_t>(b0, ahead.count))
+                                    : reinterpret_cast<const char*>(ahead.ids + cursor[i + kListsAhead]);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 64);
+      }
+      T* const column = list.part != kWeightPart ? other : weight;
+      const T value = static_cast<T>(list.value);
+      if (list.bits)
+        AddDense<T, false>(list, b0, b1, statements, nullptr, column, value);
+      else
+        AddIds(list, b1, cursor[i], column, value);
+    }
+    const std::size_t k0 = b0 * 64, k1 = std::min(b1 * 64, statements), stop = std::min(k1, end);
+    for (const std::uint8_t* row : sums.cappedRows) AddRowSums(row, k0, k1, weight);
+    for (const std::int16_t* row : sums.exactRows) AddRowSums(row, k0, k1, other);
+    if (k0 < stop) {
+      // Each statement is written, and kept by moving on past it.
+      std::size_t m = ids.size();
+      ids.resize(m + (stop - k0));
+      scores.resize(m + (stop - k0));
+      std::uint32_t* const toId = ids.data();
+      double* const toScore = scores.data();
+      for (std::size_t k = k0; k < stop; ++k) {
+        const double score = baseOther + static_cast<double>(other[k]) +
+                             std::min(kWeightCap, baseWeight + static_cast<double>(weight[k]));
+        toId[m] = static_cast<std::uint32_t>(k);
+        toScore[m] = score;
+        m += minimum <= score && !filter.Drops(static_cast<std::uint32_t>(k)) ? 1 : 0;
+      }
+      ids.resize(m);
+      scores.resize(m);
+    }
+    std::fill(other + k0, other + k1, T{0});
+    std::fill(weight + k0, weight + k1, T{0});
+  }
+
+  // The block of bit words [b0, b1) with the statements touched marked:
+  // the marked ones (or, with long rows or a base that reaches the minimum,
+  // every one) judged, and their sums cleared.
+  void AddBlockTracked(std::size_t b0, std::size_t b1, std::vector<std::uint32_t>& cursor,
+                       std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
+    T* const other = columns.other.data();
+    T* const weight = columns.weight.data();
+    const bool inOrder = scorer.weightsInOrder_;
+    for (std::size_t i = 0; i < sums.lists.size(); ++i) {
+      const List& list = sums.lists[i];
+      std::uint32_t& at = cursor[i];
+      const T value = static_cast<T>(list.value), bound = static_cast<T>(list.bound);
+      if (list.bits && (list.part != kWeightPart || !inOrder))
+        AddDense(list, b0, b1, statements, sums.touched.data(), list.part != kWeightPart ? other : weight, value);
+      else if (list.part != kWeightPart)
+        AddOver(list, b0, b1, at, sums.touched, [other, value](std::uint32_t k) { other[k] += value; });
+      else if (!inOrder)
+        AddOver(list, b0, b1, at, sums.touched, [weight, value](std::uint32_t k) { weight[k] += value; });
+      else
+        AddOver(list, b0, b1, at, sums.touched, [&](std::uint32_t k) {
+          weight[k] += value;
+          columns.bound[k] += bound;
+          if (list.negative) sums.negative[k >> 6] |= std::uint64_t{1} << (k & 63);
+        });
+    }
+    // The long rows' sums name every statement of the block: then every
+    // one is judged, and the block's sums cleared whole.
+    const std::size_t k0 = b0 * 64, k1 = std::min(b1 * 64, statements);
+    for (const std::uint8_t* row : sums.cappedRows) AddRowSums(row, k0, k1, weight);
+    for (const std::int16_t* row : sums.exactRows) AddRowSums(row, k0, k1, other);
+    const bool judgeAll = everyStatement || !scorer.rows_.empty();
+    if (judgeAll)
+      for (auto k = static_cast<std::uint32_t>(k0); k < std::min(k1, end); ++k) Judge(k, ids, scores);
+    for (std::size_t w = b0; w < b1; ++w) {
+      for (std::uint64_t bits = std::exchange(sums.touched[w], 0); bits != 0; bits &= bits - 1) {
+        const auto k = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+        if (!judgeAll && k < end) Judge(k, ids, scores);
+        columns.other[k] = columns.weight[k] = 0;
+        if (inOrder) columns.bound[k] = 0;
+      }
+      sums.negative[w] = 0;
+    }
+    if (!scorer.rows_.empty()) {
+      std::fill(other + k0, other + k1, T{0});
+      std::fill(weight + k0, weight + k1, T{0});
+    }
+  }
+
+  // Sorted here, side by side with the other ranges, and merged into the
+  // best of the ranges done so far: the ranges end at different times, so
+  // the caller, once the last has ended, has only that range's merge to
+  // wait for rather than a merge of all of them. Once that holds `best`,
+  // only the statements that rank before its last can join it: a range
+  // that ends later gathers just those (a few, as a rule), with no
+  // selection and a short sort.
+  void KeepRangeBest(std::size_t task, const std::vector<std::uint32_t>& ids, const std::vector<double>& scores) const {
+    std::vector<ScoredStatement>& mine = sums.rangeBest[task];
+    ScoredStatement last;
+    bool full;
+    {
+      const BestLock lock(sums.bestBusy);
+      full = sums.best.size() >= best;
+      if (full) last = sums.best.back();
+    }
+    if (full) {
+      mine.clear();
+      for (std::size_t i = 0; i < ids.size(); ++i)
+        if (scores[i] >= last.first && RanksBefore(std::pair(scores[i], ids[i]), last))
+          mine.emplace_back(scores[i], ids[i]);
+      if (mine.size() > best) {
+        std::nth_element(mine.begin(), mine.begin() + static_cast<std::ptrdiff_t>(best - 1), mine.end(), RanksBefore);
+        mine.resize(best);
+      }
+    } else {
+      KeepBest(ids, scores, best, mine);
+    }
+    std::sort(mine.begin(), mine.end(), RanksBefore);
+    const BestLock lock(sums.bestBusy);
+    MergeBest(sums.best, mine, best, sums.bestSpare);
+  }
+
+  // The range of task `task`: block by block, every group, so that the
+  // block's sums stay in the cache while the groups are added; then its
+  // statements are judged. A block is large (131072 statements, their
+  // 32-bit sums within the second-level cache): every block visits every
+  // list.
+  void Run(std::size_t task) const {
+    const std::size_t w0 = std::min(words, task * wordsPerTask), w1 = std::min(words, w0 + wordsPerTask);
+    std::vector<std::uint32_t>& cursor = sums.cursors[task];
+    StartCursors(w0, cursor);
+    // Grown here as the task's own: the tasks' lists lie side by side, and
+    // one grown in place would share its cache line with the next task's
+    // at every statement. They go back with the caller's storage.
+    std::vector<std::uint32_t> ids = std::move(sums.rangeIds[task]);
+    std::vector<double> scores = std::move(sums.rangeScores[task]);
+    ids.clear();
+    scores.clear();
+    constexpr std::size_t kBlockWords = 2048;
+    for (std::size_t b0 = w0; b0 < w1; b0 += kBlockWords) {
+      const std::size_t b1 = std::min(w1, b0 + kBlockWords);
+      if (tracked)
+        AddBlockTracked(b0, b1, cursor, ids, scores);
+      else
+        AddBlockWhole(b0, b1, cursor, ids, scores);
+    }
+    if (best != 0) KeepRangeBest(task, ids, scores);
+    sums.rangeIds[task] = std::move(ids);
+    sums.rangeScores[task] = std::move(scores);
+  }
+};
+
+template <class T>
+void StatementScorer::AddAndJudge(HolderCache& cache, std::size_t statements, std::size_t end, double minimum,
+                                  const TraitFilter& filter, std::size_t best, Sums& sums, Sums::Columns<T>& columns,
+                                  std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
+  const std::size_t words = statements / 64 + 1;
+  if (columns.other.size() != statements) {
+    for (auto* v : {&columns.other, &columns.weight}) v->assign(statements, 0);
+    columns.bound.clear();
+  }
+  if (sums.touched.size() != words) {
+    sums.touched.assign(words, 0);
+    sums.negative.assign(words, 0);
+  }
+  if (weightsInOrder_ && columns.bound.size() != statements) columns.bound.assign(statements, 0);
+  RangeJob<T> job{*this, sums, columns, filter};
+  job.statements = statements;
+  job.end = end;
+  job.best = best;
+  job.minimum = minimum;
+  job.words = words;
+  job.FindBase();
+  const std::size_t postings = job.GatherLists(cache);
+
+  // The statements in ranges of whole bit words, one task each: a task
+  // adds every group over its own range and judges its statements. Each
+  // task takes a range of some thousands of statements or more, so that
+  // the statements rather than the groups make up its work, and the pool
+  // takes lists of two shares or more: for fewer, waking the threads costs
+  // more than they save.
+  WorkerPool& pool = WorkerPool::Shared();
+  const std::size_t tasks = RangeTasks(statements, pool);
+  const std::size_t wordsPerTask = (words + tasks - 1) / tasks;
+  job.wordsPerTask = wordsPerTask;
+  job.everyStatement = !(job.baseOther + std::min(kWeightCap, job.baseWeight) < minimum);
+  // When the lists name most statements, marking each one touched costs
+  // more than it saves (consecutive statements of a list mark the same bit
+  // word, one after the other): then every statement of a block is judged
+  // and the block's sums are cleared whole. The weights added in table
+  // order need to know which statements hold a negative weight, so they
+  // keep the marks.
+  // The long rows' sums name every statement.
+  job.tracked = weightsInOrder_ || (rows_.empty() && postings * kUntrackedFrom < statements);
+  // The tasks' storage is made here: grown on the workers, it would stay
+  // with their own heaps.
+  sums.rangeIds.resize(tasks);
+  sums.rangeScores.resize(tasks);
+  sums.rangeBest.resize(tasks);
+  sums.cursors.resize(tasks);
+  for (std::size_t task = 0; task < tasks; ++task) {
+    const std::size_t most =
+        std::min(words, (task + 1) * wordsPerTask) * 64 - std::min(words, task * wordsPerTask) * 64;
+    sums.rangeIds[task].reserve(most);
+    sums.rangeScores[task].reserve(most);
+    sums.cursors[task].reserve(sums.lists.size());
+  }
+  sums.best.clear();
+  pool.Run(tasks, [&job](std::size_t task, int) { job.Run(task); });
+  pool.EndWakeAhead();
+  sums.unjoined = 0;
+  if (tasks == 1) {
+    // One range: hand its lists over (theirs take the caller's storage).
+    std::swap(ids, sums.rangeIds[0]);
+    std::swap(scores, sums.rangeScores[0]);
+    sums.reached = ids.size();
+    return;
+  }
+  sums.reached = 0;
+  for (std::size_t task = 0; task < tasks; ++task) sums.reached += sums.rangeIds[task].size();
+  if (best != 0) {
+    // Only the best are read as a rule: the ranges' lists are joined
+    // when the rest is asked for (Join).
+    sums.unjoined = tasks;
+    ids.clear();
+    scores.clear();
+    return;
+  }
+  // The ranges' lists one after another, each copied by a thread of its
+  // own: one thread copying them all takes a good part of what the
+  // threads took to add them. The lists keep their storage from the last
+  // turn, so growing them to about the same size writes little.
+  std::vector<std::size_t>& at = sums.rangeAt;
+  at.resize(tasks + 1);
+  at[0] = 0;
+  for (std::size_t task = 0; task < tasks; ++task) at[task + 1] = at[task] + sums.rangeIds[task].size();
+  ids.resize(at[tasks]);
+  scores.resize(at[tasks]);
+  pool.Run(tasks, [&](std::size_t task, int) {
+    const auto to = static_cast<std::ptrdiff_t>(at[task]);
+    std::copy(sums.rangeIds[task].begin(), sums.rangeIds[task].end(), ids.begin() + to);
+    std::copy(sums.rangeScores[task].begin(), sums.rangeScores[task].end(), scores.begin() + to);
+  });
+}
+
+}  // namespace zuq::search_parts

@@ -1,0 +1,132 @@
+// What a statement search keeps from one search to the next: its scratch,
+// lent to one search at a time, and the index of the statement list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/candidate_rank.h"
+#include "core/state.h"
+#include "core/statement_index.h"
+#include "core/statement_scorer.h"
+#include "core/statement_traits.h"
+#include "core/wordweights_pass.h"
+
+namespace zuq::search_parts {
+
+constexpr int kMessageTokens = 101;
+
+// The index of the statement list, brought up to the list as it is now.
+const StatementIndex& CurrentStatementIndex();
+
+// One share of a walk over the statements that reached the minimum, when
+// the walk is shared out: a line of its own, as each thread writes it.
+struct alignas(64) WalkShare {
+  std::size_t take = 0;   // of its candidates, those the table takes
+  std::size_t after = 0;  // the statement after the last one taken
+  bool stopped = false;   // it found the stop flag set, and took none
+  ScoreSpan span;         // of those taken
+};
+
+// Scratch of the search, kept between searches so that a search reuses the
+// storage and the statement traits of the last one.
+struct SearchScratch {
+  WeightTableSet weights;
+  WeightTableSet chip;
+  StatementScorer scorer;
+  std::vector<Text> tokens = std::vector<Text>(kMessageTokens);
+  std::vector<StatementTraits> traits;  // by statement index
+  // By statement index: its traits (kTraitsKnown set) once checked for the
+  // list of traitsVersion, else 0; the walk reads only these.
+  std::vector<std::uint8_t> checked;
+  RankScratch rank;
+  // The statements between two pumps, shared out among the pool's threads.
+  std::vector<StatementScorer::Tally> tallies;  // one per thread
+  std::vector<std::string_view> batch;
+  std::vector<std::size_t> batchIds;  // the statement numbers of the batch
+  std::vector<double> batchScores;
+  std::vector<std::uint64_t> reach;  // a bit per statement: it may reach the minimum
+  std::vector<std::uint8_t> verdicts;  // a Verdict per statement of the batch
+  // Scoring group by group: the statements of each set of texts, the sums,
+  // and the statements that reach the minimum with their scores.
+  HolderCache holders;
+  RowSumCache rowSums;
+  StatementScorer::Sums sums;
+  std::vector<std::uint32_t> reachedIds;
+  std::vector<double> reachedScores;
+  std::vector<WalkShare> walkShares;
+  std::vector<std::size_t> walkAt;  // by share: where its candidates go in the table
+  // The candidates of each share of kWalkShare statements of the reached
+  // list from walkFrom on, counted for the shared walk (walkFrom is npos
+  // until they are, for the list as it is now).
+  std::vector<std::uint32_t> walkKept;
+  std::size_t walkFrom = std::string_view::npos;
+  // A search that ranked only its best candidates (FindStatetment's
+  // `ranks`): reachedIds[0, leanWalked) of the list of leanVersion (its
+  // texts at leanTexts) are its candidates.
+  bool leanPending = false;
+  std::size_t leanWalked = 0;
+  std::uint64_t leanVersion = 0;
+  const Text* leanTexts = nullptr;
+  std::vector<std::pair<std::uint32_t, int>> bestByPlace;  // (statement, rank) of the best, in memory order
+  std::uint64_t traitsVersion = 0;  // the list whose statements the traits were last checked against
+  std::uint64_t walkEndVersion = 0;  // the list walkEnd was found for
+  std::size_t walkEnd = 0;
+
+  // The first empty statement of the list of `version` (the list's size
+  // when none is): the walk ends there.
+  std::size_t WalkEnd(std::uint64_t version) {
+    if (version != walkEndVersion || version == 0) {
+      walkEnd = 0;
+      while (walkEnd < g_memoryStatements.size() && !g_memoryStatements[walkEnd].empty()) ++walkEnd;
+      walkEndVersion = version;
+    }
+    return walkEnd;
+  }
+
+  // Statements [0, count) get a traits entry each; done before the threads
+  // read and write their own entries.
+  void CoverTraits(std::size_t count) {
+    if (traits.size() < count) traits.resize(count);
+    if (checked.size() < count) checked.resize(count, 0);
+  }
+
+  // From now on the traits are checked against the list of `version`: each
+  // entry once, by its hash, while the list stays.
+  void CheckTraitsFor(std::uint64_t version) {
+    if (version == traitsVersion) return;
+    traitsVersion = version;
+    std::fill(checked.begin(), checked.end(), 0);
+  }
+
+  // Whether the traits of statement `index` need no work of their own.
+  bool TraitsChecked(std::size_t index) const { return index < checked.size() && checked[index] != 0; }
+
+  std::uint8_t Traits(std::size_t index, std::string_view s) { return TraitsAt(checked.data(), traits.data(), index, s); }
+};
+
+enum Verdict : std::uint8_t { kUnscored, kDropped, kCandidate };
+// The shared scratch for one search. Turns never overlap, so it is free but
+// for a search started from inside another (through the host's event
+// handling); that one gets a fresh scratch of its own.
+class ScratchLease {
+ public:
+  ScratchLease();
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  SearchScratch& operator*() { return *scratch_; }
+  // Whether it is the scratch kept between searches.
+  bool Kept() const { return lock_.owns_lock(); }
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+  std::unique_ptr<SearchScratch> own_;
+  SearchScratch* scratch_ = nullptr;
+};
+
+}  // namespace zuq::search_parts
