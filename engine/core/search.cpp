@@ -67,6 +67,8 @@ void ClassifyInputPersons(std::string_view text) {
 
 void IndexMemoryStatements() { CurrentStatementIndex(); }
 
+void IndexMemoryStatementsAhead() { IndexStatementsAhead(); }
+
 void FindStatetment(Text message, int ranks) {
   ScratchLease lease;
   SearchScratch& scratch = *lease;

@@ -61,9 +61,13 @@ int RankedCandidates();
 void RankEveryCandidate();
 
 // Brings the search's index of g_memoryStatements up to the list (a search
-// does so itself when the list changed; a loader calls it so that the first
-// turn after a load does not wait for it).
+// does so itself when the list changed).
 void IndexMemoryStatements();
+// The same on a thread of its own, for a loader: the load returns at once,
+// and the first search waits for what is left of it. Held to one
+// processor, the process has no processor to spare for it: the index is
+// then made by the first search.
+void IndexMemoryStatementsAhead();
 
 // The person tests, case-sensitive substring tests on the whole text ("I" also
 // matches inside "It", "my" inside "army", "you" inside "your").

@@ -23,6 +23,10 @@ constexpr int kMessageTokens = 101;
 
 // The index of the statement list, brought up to the list as it is now.
 const StatementIndex& CurrentStatementIndex();
+// Starts bringing it up to the list on a thread of its own (none when the
+// process may use one processor only); CurrentStatementIndex and every
+// change of the list wait for it.
+void IndexStatementsAhead();
 
 // One share of a walk over the statements that reached the minimum, when
 // the walk is shared out: a line of its own, as each thread writes it.

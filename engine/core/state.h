@@ -170,6 +170,11 @@ class VersionedText {
   Hook beforeRead_ = nullptr;
 };
 
+// Waits until no thread reads the memory statements in the background (the
+// search's index of them is built so after a load): every change of a
+// statement list waits for it first.
+void WaitForStatementReaders();
+
 // The statements the search scores. The list is read like a vector of
 // texts; every change of it goes through the members below, each of which
 // gives it a new version number, so that what the search keeps about the
@@ -181,16 +186,19 @@ class StatementList {
   StatementList& operator=(const StatementList&) = delete;
 
   StatementList& operator=(TextList statements) {
+    WaitForStatementReaders();
     list_ = std::move(statements);
     Changed();
     return *this;
   }
   void clear() {
+    WaitForStatementReaders();
     list_.clear();
     Changed();
   }
   // Hands the statements over, leaving the list empty.
   TextList Release() {
+    WaitForStatementReaders();
     TextList out = std::move(list_);
     list_.clear();
     Changed();

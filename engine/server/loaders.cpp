@@ -95,9 +95,9 @@ void LoadMemory(const Text& text) {
     start = stop + 1;
   }
   g_memoryStatements = std::move(statements);
-  // The search's index follows the list now, while the host loads, rather
-  // than in the first turn.
-  IndexMemoryStatements();
+  // The search's index follows the list now, beside the rest of the host's
+  // load, rather than in the first turn.
+  IndexMemoryStatementsAhead();
 }
 
 void LoadDT2(const Text& text) { g_matchWords = TidyRelatedWords(text); }

@@ -13,6 +13,7 @@
 #include "base/hooks.h"
 #include "base/testing/kill_while_saving.h"
 #include "base/textfile.h"
+#include "core/search.h"
 #include "core/state.h"
 #include "server/exports.h"
 
@@ -287,6 +288,36 @@ TEST_F(Loaders, MemoryAndRelatedWordsTexts) {
   EXPECT_EQ(g_memory, "");
   SplitPersonalityText("A\r\n\r\nB\r\n" + kTrailer + "ignored");
   EXPECT_EQ(g_memory, "A\r\n\r\nB\r\n\r\n");
+}
+
+// The search's index of a loaded memory is made beside the rest of the
+// load: a search right after the load, or after a second load that comes
+// while the first memory is still being indexed, scores the statements of
+// the memory loaded last.
+TEST_F(Loaders, ASearchRightAfterALoadScoresTheMemoryLoadedLast) {
+  g_onTopicEnabled = true;
+  g_sameWordScore = 20;
+  g_minimumRelevance = 15;
+  auto memory = [](const std::string& word) {
+    Text text;
+    for (int k = 0; k < 20000; ++k) text += "statement " + std::to_string(k) + " of the " + word + " memory\r\n\r\n";
+    return text;
+  };
+  auto found = [](const std::string& message) {
+    g_recordCounter = 0;
+    FindStatetment(message);
+    return g_recordCounter;
+  };
+  LoadMemory(memory("zebra"));
+  EXPECT_EQ(found("zebra"), 20000);
+  LoadMemory(memory("zebra"));
+  LoadMemory(memory("yak"));
+  EXPECT_EQ(found("zebra"), 0);
+  EXPECT_EQ(found("yak"), 20000);
+  EXPECT_EQ(g_candidates[0], "statement 0 of the yak memory");
+  LoadMemory(memory("gnu"));
+  g_memoryStatements = TextList{"a gnu alone"};  // replaced while it is indexed
+  EXPECT_EQ(found("gnu"), 1);
 }
 
 TEST_F(Loaders, TrivialListsTakeCrLfLines) {
