@@ -288,25 +288,48 @@ struct StatementScorer::RangeJob {
     const std::size_t k0 = b0 * 64, k1 = std::min(b1 * 64, statements), stop = std::min(k1, end);
     for (const std::uint8_t* row : sums.cappedRows) AddRowSums(row, k0, k1, weight);
     for (const std::int16_t* row : sums.exactRows) AddRowSums(row, k0, k1, other);
-    if (k0 < stop) {
-      // Each statement is written, and kept by moving on past it.
-      std::size_t m = ids.size();
-      ids.resize(m + (stop - k0));
-      scores.resize(m + (stop - k0));
-      std::uint32_t* const toId = ids.data();
-      double* const toScore = scores.data();
-      for (std::size_t k = k0; k < stop; ++k) {
-        const double score = baseOther + static_cast<double>(other[k]) +
-                             std::min(kWeightCap, baseWeight + static_cast<double>(weight[k]));
-        toId[m] = static_cast<std::uint32_t>(k);
-        toScore[m] = score;
-        m += minimum <= score && !filter.Drops(static_cast<std::uint32_t>(k)) ? 1 : 0;
-      }
-      ids.resize(m);
-      scores.resize(m);
-    }
+    if (k0 < stop) JudgeWhole(other, weight, k0, stop, ids, scores);
     std::fill(other + k0, other + k1, T{0});
     std::fill(weight + k0, weight + k1, T{0});
+  }
+
+  // Judges statements [k0, stop) by their sums: those that reach the
+  // minimum, then of those the ones the filter keeps (asked in the same
+  // order as one statement after the other would ask it). Each statement
+  // is written, and kept by moving on past it. The values the loops read
+  // are in locals: the stores into the lists could otherwise change them,
+  // as far as the compiler knows, and each would be read again for every
+  // statement.
+  void JudgeWhole(const T* other, const T* weight, std::size_t k0, std::size_t stop, std::vector<std::uint32_t>& ids,
+                  std::vector<double>& scores) const {
+    const std::size_t first = ids.size();
+    ids.resize(first + (stop - k0));
+    scores.resize(first + (stop - k0));
+    std::uint32_t* const toId = ids.data();
+    double* const toScore = scores.data();
+    const double base = baseOther, weightBase = baseWeight, least = minimum;
+    std::size_t m = first;
+    for (std::size_t k = k0; k < stop; ++k) {
+      const double score =
+          base + static_cast<double>(other[k]) + std::min(kWeightCap, weightBase + static_cast<double>(weight[k]));
+      toId[m] = static_cast<std::uint32_t>(k);
+      toScore[m] = score;
+      m += least <= score ? 1 : 0;
+    }
+    if (filter.skipped != 0) {
+      const TraitFilter drop = filter;
+      std::size_t kept = first;
+      for (std::size_t i = first; i < m; ++i) {
+        const std::uint32_t k = toId[i];
+        const double score = toScore[i];
+        toId[kept] = k;
+        toScore[kept] = score;
+        kept += drop.Drops(k) ? 0 : 1;
+      }
+      m = kept;
+    }
+    ids.resize(m);
+    scores.resize(m);
   }
 
   // The block of bit words [b0, b1) with the statements touched marked:

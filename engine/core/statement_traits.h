@@ -53,7 +53,13 @@ struct TraitFilter {
   StatementTraits* traits = nullptr;
   const Text* texts = nullptr;
 
-  bool Drops(std::uint32_t k) const { return skipped != 0 && (TraitsAt(checked, traits, k, texts[k]) & skipped) != 0; }
+  bool Drops(std::uint32_t k) const {
+    if (skipped == 0) return false;
+    // The statement's text only when its traits are still to be checked:
+    // the texts lie in a long table, and most are checked already.
+    const std::uint8_t known = checked[k];
+    return ((known != 0 ? known : TraitsAt(checked, traits, k, texts[k])) & skipped) != 0;
+  }
 };
 
 // The skip rules of one search: which kinds of statement this turn excludes.
