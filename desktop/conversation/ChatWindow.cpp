@@ -122,8 +122,8 @@ void ChatWindow::Image2_Click() {
 void ChatWindow::Image5_Click() { TogglePauseImage(Image5); }
 
 void ChatWindow::Text2_KeyUp(int keyCode, Qt::KeyboardModifiers) {
-  if (RefuseTurnWhileOptionsShown()) return;
   if (keyCode != Qt::Key_Return && keyCode != Qt::Key_Enter) return;
+  if (RefuseTurnWhileOptionsShown(Text2)) return;
   EngineForceReturn();
   UserTurnPending = true;
   AutoTurnCount = 0;

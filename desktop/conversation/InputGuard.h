@@ -1,5 +1,10 @@
 // The input boxes start no turn while the options window is shown.
 #pragma once
 
-// While POptions is shown: tells the user to close it and answers true.
-bool RefuseTurnWhileOptionsShown();
+class QPlainTextEdit;
+
+// Called for an Enter released in `box`: while POptions is shown, tells the
+// user once to close it, takes back the line break that Enter typed so the
+// line stays as typed, and answers true. The other keys type on freely: a
+// message box at every key took the next keys away from the line.
+bool RefuseTurnWhileOptionsShown(QPlainTextEdit* box);

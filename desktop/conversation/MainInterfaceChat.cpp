@@ -1,6 +1,9 @@
 // The main window's part of the conversation: publishing a reply, and the
 // options-window guard of the input boxes.
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
@@ -13,8 +16,13 @@
 #include "shell/Windows.h"
 #include "shell/helpers.h"
 
-bool RefuseTurnWhileOptionsShown() {
+bool RefuseTurnWhileOptionsShown(QPlainTextEdit* box) {
   if (!IsShown<POptions>()) return false;
+  QTextCursor c = box->textCursor();
+  if (c.position() > 0 && box->document()->characterAt(c.position() - 1) == QChar::ParagraphSeparator) {
+    c.deletePreviousChar();
+    box->setTextCursor(c);
+  }
   vexa::qt::MsgBox(QStringLiteral("Please close the Options Windows to continue."));
   return true;
 }

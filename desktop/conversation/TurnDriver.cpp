@@ -158,8 +158,8 @@ void ConnectConversation(MainInterface& main) {
 }
 
 void MainInterface::Text2_KeyUp(int keyCode, Qt::KeyboardModifiers) {
-  if (RefuseTurnWhileOptionsShown()) return;
   if (!IsEnter(keyCode)) return;
+  if (RefuseTurnWhileOptionsShown(Text2)) return;
   UserTurnPending = true;
   EngineForceReturn();
   AutoTurnCount = 0;

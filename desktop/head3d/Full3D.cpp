@@ -140,8 +140,8 @@ void Full3D::TextCursorTimer_Timer() {
 }
 
 void Full3D::Text1_KeyUp(int keyCode) {
-  if (RefuseTurnWhileOptionsShown()) return;
   if (keyCode != Qt::Key_Return && keyCode != Qt::Key_Enter) return;
+  if (RefuseTurnWhileOptionsShown(Text1)) return;
   EngineForceReturn();
   UserTurnPending = true;
   AutoTurnCount = 0;

@@ -286,29 +286,57 @@ TEST_F(Options, ClosingHidesAndRestartsTalkativeModeUntilTheProgramExits) {
   EXPECT_FALSE(FormRegistry::IsLoaded<POptions>());
 }
 
-TEST_F(Options, WhileShownAKeyInEitherInputBoxAsksToCloseIt) {
+TEST_F(Options, WhileShownEnterInEitherInputBoxAsksOnceToCloseItAndKeepsTheLine) {
   MainInterface& main = Form<MainInterface>();
   ChatWindow& chat = Form<ChatWindow>();
-  main.Text2_KeyUp(Qt::Key_A, {});
+  auto noTurn = [&] {
+    UserTurnPending = false;
+    main.Timer25.SetEnabled(false);
+    main.ResponseTimeTimer.SetEnabled(false);
+  };
+  main.Text2_KeyUp(Qt::Key_Return, {});
   EXPECT_TRUE(dialogs.Of("box").empty());  // not even loaded yet
   Form<POptions>();
-  main.Text2_KeyUp(Qt::Key_A, {});
+  main.Text2_KeyUp(Qt::Key_Return, {});
   EXPECT_TRUE(dialogs.Of("box").empty());  // loaded but hidden
+  EXPECT_TRUE(UserTurnPending);
+  noTurn();
 
   Form<POptions>().show();
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-  for (QPlainTextEdit* box : {main.Text2, chat.Text2}) {
+  auto key = [](QWidget* box, int code, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
     QCoreApplication::sendEvent(box, &press);
     QCoreApplication::sendEvent(box, &release);
+  };
+  const QString line = QStringLiteral("Do you like music?");
+  for (QPlainTextEdit* box : {main.Text2, chat.Text2}) {
+    box->setFocus();
+    // Typing goes on undisturbed: a box at every key took the keys after it
+    // and left "Dylm" of the line.
+    for (QChar ch : line) key(box, ch == ' ' ? Qt::Key_Space : Qt::Key_A, QString(ch));
+    EXPECT_TRUE(dialogs.Of("box").empty());
+    key(box, Qt::Key_Return, QStringLiteral("\r"));
+    // The Enter that dismisses the box comes up in the input box again: it
+    // went down in the box, so it raises no second one.
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(box, &release);
+    EXPECT_EQ(box->toPlainText(), line);  // kept as typed, without the Enter's line break
+    EXPECT_EQ(dialogs.Of("box").size(), 1u);
+    EXPECT_FALSE(UserTurnPending);
+    EXPECT_FALSE(main.Timer25.Enabled());
+    EXPECT_FALSE(chat.Timer25.Enabled());
+    dialogs.requests.clear();
   }
-  // The Enter that dismisses the box comes up in the input box again: it
-  // went down in the box, so it raises no second one.
-  QCoreApplication::sendEvent(main.Text2, &release);
-  QCoreApplication::sendEvent(chat.Text2, &release);
-  const auto boxes = dialogs.Of("box");
-  ASSERT_EQ(boxes.size(), 2u);
-  for (const auto& b : boxes) EXPECT_EQ(b.text, "Please close the Options Windows to continue.");
+  EXPECT_TRUE(dialogs.Of("box").empty());
+
+  // Closed, the kept line goes with the next Enter.
+  Form<POptions>().hide();
+  key(main.Text2, Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_TRUE(UserTurnPending);
+  EXPECT_TRUE(main.Timer25.Enabled());
+  EXPECT_TRUE(dialogs.Of("box").empty());
+  noTurn();
 }
 
 TEST_F(Options, FontButtonsRestyleBothBoxesOfTheirKindAndCancelChangesNothing) {
