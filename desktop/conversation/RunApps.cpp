@@ -28,6 +28,10 @@ QPixmap Background(QSize size) {
                            });
 }
 
+void HidePhraseWindow() {
+  if (RunCommand* phrase = vexa::qt::FormRegistry::IfLoaded<RunCommand>()) phrase->hide();
+}
+
 void ShowPhraseWindow() {
   RunCommand& phrase = Form<RunCommand>();
   phrase.show();
@@ -53,6 +57,14 @@ RunApps::RunApps() {
   connect(Image2, &PictureBox::Click, this, &RunApps::Image2_Click);
   connect(Image3, &PictureBox::Click, this, &RunApps::Image3_Click);
   Form_Load();
+}
+
+RunApps::~RunApps() { HidePhraseWindow(); }
+
+void RunApps::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Minimised, the list comes back with its phrase window still open.
+  if (!isMinimized()) HidePhraseWindow();
 }
 
 void RunApps::Form_Load() {

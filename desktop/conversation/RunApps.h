@@ -3,6 +3,7 @@
 // Delete frees the selected row, Edit changes its phrase.
 #pragma once
 
+#include <QHideEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QWidget>
@@ -13,6 +14,7 @@ class RunApps : public QWidget {
   Q_OBJECT
  public:
   RunApps();
+  ~RunApps() override;
 
   QListWidget* List1;
   QLabel* Label1;       // "Command:", then the selected row's phrase
@@ -31,6 +33,10 @@ class RunApps : public QWidget {
   void RefreshList();
   // The table row of a list item; -1 for none.
   int RowOfItem(int item) const;
+
+ protected:
+  // The phrase window belongs to this list: it goes away with it.
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QList<int> itemRows_;

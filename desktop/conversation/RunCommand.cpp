@@ -35,6 +35,8 @@ RunCommand::RunCommand() {
   Command1->setObjectName(QStringLiteral("Command1"));
   DesignGeometry(Command1, 228, 114, 80, 26);
   connect(Command1, &QPushButton::clicked, this, &RunCommand::Command1_Click);
+  // Enter in the phrase box is the OK its window offers.
+  connect(Text1, &QLineEdit::returnPressed, this, &RunCommand::Command1_Click);
   Form_Load();
 }
 

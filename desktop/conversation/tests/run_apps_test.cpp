@@ -196,4 +196,39 @@ TEST_F(RunAppsTest, TheWindowsAddDeleteAndEditRowsOfTheTable) {
   EXPECT_EQ(list.List1->count(), 3);
 }
 
+TEST_F(RunAppsTest, EnterInThePhraseBoxIsOkAndThePhraseWindowGoesWithTheList) {
+  Rows({{"/usr/bin/one", "first one"}});
+  RunApps& list = vexa::qt::Form<RunApps>();
+  list.show();
+  dialogs.fileAnswers.push_back("/usr/bin/two");
+  emit list.Image1->Click();
+  RunCommand& phrase = vexa::qt::Form<RunCommand>();
+  ASSERT_TRUE(phrase.isVisible());
+  auto enter = [&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(phrase.Text1, &press);
+  };
+  phrase.Text1->setText("go");
+  enter();
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);  // too short: OK's own answer, the window stays
+  EXPECT_TRUE(phrase.isVisible());
+  phrase.Text1->setText("go two");
+  enter();
+  EXPECT_FALSE(phrase.isVisible());
+  EXPECT_EQ(RunAppsCount, 2);
+  EXPECT_EQ(RunAppsTable[1].Phrase, "go two");
+
+  // Closing the list closes an open phrase window too, as does unloading it.
+  list.List1->setCurrentRow(0);
+  emit list.Image3->Click();
+  ASSERT_TRUE(phrase.isVisible());
+  list.close();
+  EXPECT_FALSE(phrase.isVisible());
+  list.show();
+  emit list.Image3->Click();
+  ASSERT_TRUE(phrase.isVisible());
+  delete &list;
+  EXPECT_FALSE(phrase.isVisible());
+}
+
 }  // namespace
