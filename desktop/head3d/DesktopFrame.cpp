@@ -11,6 +11,7 @@
 #include "activities/VexaNews.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
+#include "head3d/DesktopOptions.h"
 #include "head3d/DesktopScene.h"
 #include "head3d/DesktopStart.h"
 #include "head3d/Full3D.h"
@@ -22,6 +23,7 @@
 #include "head3d/View3DState.h"
 #include "qt/forms.h"
 #include "scenes/SceneState.h"
+#include "shell/MainInterface.h"
 #include "shell/Windows.h"
 #include "speech/AnimationState.h"
 #include "speech/SpeechState.h"
@@ -60,8 +62,8 @@ int32_t At(const std::array<int32_t, N>& table, long i) {
 struct Box {
   float x1, y1, x2, y2;
 };
-Box Scaled(const DesktopSpriteRect& r, double f) {
-  return {float(f * r.X), float(f * r.Y), float(f * (r.X + r.Width)), float(f * (r.Y + r.Height))};
+Box Scaled(const DesktopSpriteRect& r, double f, float ox = 0) {
+  return {ox + float(f * r.X), float(f * r.Y), ox + float(f * (r.X + r.Width)), float(f * (r.Y + r.Height))};
 }
 void Draw(int32_t texture, const Box& b) {
   if (texture) Screen2D->DrawTexture(texture, b.x1, b.y1, b.x2, b.y2);
@@ -130,10 +132,23 @@ void Input(Full3D& view) {
     DesktopOutTextX += float(DesktopMouseMoveX);
     DesktopOutTextY += float(DesktopMouseMoveY);
   }
+  // Escape leaves either mode: the desktop scene mode as the options'
+  // "Hide" does, since a scene that fills the screen hides that window.
   const bool escape = view.TakeEscape() | Input3D->IsKeyPressed(kEscape);
   if (escape && DesktopModeOn) LeaveFullScreen(view);
+  else if (escape) Form<DesktopOptions>().Image3_Click();
   if (Input3D->IsKeyPressed(kF2)) DesktopHasBlink = true;
   if (Input3D->IsKeyPressed(kF3)) DesktopHasBlink = false;
+}
+
+// Her last reply where it was published: the chat window's reply box while
+// that window is shown, else the main window's. Read from the chat window
+// alone, the view showed no reply while the chat sat in the main window.
+QString ShownReply() {
+  ChatWindow* chat = vexa::qt::FormRegistry::IfLoaded<ChatWindow>();
+  if (chat && chat->isVisible()) return chat->Text1->toPlainText();
+  if (MainInterface* main = vexa::qt::FormRegistry::IfLoaded<MainInterface>()) return main->Text1->toPlainText();
+  return chat ? chat->Text1->toPlainText() : QString();
 }
 
 // Keeps a text inside the area (0, 0)-(right, bottom) of the view.
@@ -180,40 +195,41 @@ void RenderDesktopFrame() {
   const short wrap = DesktopSceneOn ? short(std::min(DesktopPanelWidth, view.width()))
                                     : short(std::lrint(s - s / 1.6));
   DesktopInTextWrapped = WrapTextToWidth(TypedTextWithCursor, QStringLiteral("fullinmessage1"), wrap, view.Text1);
-  ChatWindow* chat = vexa::qt::FormRegistry::IfLoaded<ChatWindow>();
-  DesktopOutTextWrapped = WrapTextToWidth(chat ? chat->Text1->toPlainText() : QString(),
-                                          QStringLiteral("fulloutmessage1"), wrap, view.Text1);
+  DesktopOutTextWrapped = WrapTextToWidth(ShownReply(), QStringLiteral("fulloutmessage1"), wrap, view.Text1);
 
   // A scene with no background picture has no height to fit: nothing of
-  // it is drawn but the texts and the menu.
+  // it is drawn but the texts and the menu. A scene on the whole screen
+  // covers it at the picture's own proportions, centred across, its top on
+  // the screen's top: fitted to the height or to the width alone it left a
+  // black band beside or below it.
   const int bw = DesktopBackgroundWidth, bh = DesktopBackgroundHeight;
   double f = bh > 0 ? double(sh) / bh : 0;
+  float ox = 0;
   float ph = 0;
   const float ww = float(view.width()), wh = float(view.height());
-  if (bh > 0) {
-    if (bw * f > sw) {
-      f = double(sw) / bw;
-      ph = float(f * bh);
-      Screen2D->DrawTexture(DesktopCaptureTexture, 1, 1, float(sw), ph);
-      Screen2D->DrawTexture(DesktopBackgroundTexture, 1, 1, float(sw), ph);
-    } else if (DesktopSceneOn) {
+  float mainRight = pw;
+  if (bh > 0 && bw > 0) {
+    if (DesktopSceneOn && bw * f <= sw) {
       Screen2D->DrawTexture(DesktopCaptureTexture, 0, 0, ww, wh - 5);
       Screen2D->DrawTexture(DesktopBackgroundTexture, 0, 0, DesktopPanelScale * float(DesktopPanelWidth), wh);
     } else {
-      ph = float(sh);
-      Screen2D->DrawTexture(DesktopBackgroundTexture, 1, 1, pw, float(sh));
+      f = std::max(double(sw) / bw, double(sh) / bh);
+      ox = float((sw - bw * f) / 2);
+      ph = float(f * bh);
+      mainRight = ox + float(f * bw);
+      Screen2D->DrawTexture(DesktopBackgroundTexture, ox, 0, mainRight, ph);
     }
   }
 
   if (DesktopHasMiscAnim && DesktopMiscShownFrame > 0) {
-    const Box b = Scaled(DesktopMiscRect, f);
+    const Box b = Scaled(DesktopMiscRect, f, ox);
     const int32_t t = At(DesktopMiscSprites, DesktopMiscShownFrame - 1);
     if (t && DesktopModeOn) Screen2D->DrawTexture(t, b.x1, b.y1, b.x2, b.y2);
     if (t && !DesktopModeOn) Screen2D->DrawTexture(t, b.x1, b.y1, b.x2, b.y2, 0xFFFFFFFF, 0.01f, 0.01f, 0.99f, 0.99f);
   }
-  if (SceneHasTriggerPic && TriggerFrame > 0) Draw(At(DesktopTriggerSprites, TriggerFrame - 1), Scaled(DesktopTriggerRect, f));
+  if (SceneHasTriggerPic && TriggerFrame > 0) Draw(At(DesktopTriggerSprites, TriggerFrame - 1), Scaled(DesktopTriggerRect, f, ox));
 
-  Box mouth = Scaled(DesktopMouthRect, f);
+  Box mouth = Scaled(DesktopMouthRect, f, ox);
   mouth.y1 = float(f * DesktopMouthRect.Y + 2);
   const bool smiling = DesktopHasSmile && DesktopSmiling;
   if (DesktopHasMouth) {
@@ -233,7 +249,7 @@ void RenderDesktopFrame() {
   if (smiling && !BotSpeaking) Draw(At(DesktopSmileFrames, DesktopSmileFrame - 44), mouth);
 
   if (DesktopHasUserMouth) {
-    const Box b = Scaled(DesktopUserMouthRect, f);
+    const Box b = Scaled(DesktopUserMouthRect, f, ox);
     Draw(DesktopUserMouthSprites[0], b);
     if (CurrentSpeaker == QLatin1String("User")) {
       if (UserVoiceVersion == 5) {
@@ -246,11 +262,11 @@ void RenderDesktopFrame() {
   }
   if (DesktopHasUserBlink) {
     const int k = DesktopUserBlinkFrame;
-    if (k >= 0 && k <= 4) Draw(DesktopUserBlinkSprites[size_t(k <= 1 ? 0 : k - 1)], Scaled(DesktopUserBlinkRect, f));
+    if (k >= 0 && k <= 4) Draw(DesktopUserBlinkSprites[size_t(k <= 1 ? 0 : k - 1)], Scaled(DesktopUserBlinkRect, f, ox));
   }
   if (DesktopHasBlink) {
     const int k = DesktopBlinkFrame;
-    if (k >= 0) Draw(DesktopBlinkSprites[size_t(k == 0 ? 0 : k >= 13 ? 12 : k - 1)], Scaled(DesktopBlinkRect, f));
+    if (k >= 0) Draw(DesktopBlinkSprites[size_t(k == 0 ? 0 : k >= 13 ? 12 : k - 1)], Scaled(DesktopBlinkRect, f, ox));
   }
 
   // The texts stay on the screen, and in a panel on the panel: the view's
@@ -259,10 +275,12 @@ void RenderDesktopFrame() {
   const float right = DesktopSceneOn ? std::min(ww, float(sw)) : float(sw);
   KeepOnScreen(DesktopInTextWrapped, "fullinmessage1", DesktopInTextX, DesktopInTextY, right, float(sh));
   KeepOnScreen(DesktopOutTextWrapped, "fulloutmessage1", DesktopOutTextX, DesktopOutTextY, right, float(sh));
-  if (DesktopTextOn && DesktopSceneOn) DrawTexts();
+  // "On Screen Text" shows the two lines over every desktop scene, not only
+  // over a panel; the full-screen scene mode shows them over its scene.
+  if (DesktopTextOn && (DesktopSceneOn || !DesktopModeOn)) DrawTexts();
   if (DesktopModeOn) {
     if (SceneHasMainAnim && MainAnimFrame != 0)
-      Draw(At(DesktopMainAnimSprites, MainAnimFrame - 1), Box{1, 1, pw, ph});
+      Draw(At(DesktopMainAnimSprites, MainAnimFrame - 1), Box{ox, 0, mainRight, ph});
     if (!DesktopSceneOn) DrawTexts();
   }
   if (FullMenuOn && !DesktopModeOn) {

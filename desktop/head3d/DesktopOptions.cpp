@@ -159,10 +159,9 @@ void DesktopOptions::Image3_Click() {
   DesktopSceneOn = false;
 }
 
-// This window is the only way out of the desktop scene mode (Escape leaves
-// the full-screen scene mode alone): closed while the view shows, it takes
-// the view with it, as its "Hide" does, instead of leaving a picture over
-// the desktop that nothing can take away.
+// Closed while the view shows, this window takes the view with it, as its
+// "Hide" does, instead of leaving a picture over the desktop that only
+// Escape could take away.
 void DesktopOptions::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) keysBackFromView = false;

@@ -29,7 +29,7 @@ class Full3D::EscapeWatcher : public QObject {
   explicit EscapeWatcher(Full3D* view) : QObject(view), view_(view) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        DesktopModeOn && view_->isVisible())
+        view_->isVisible())
       view_->escapePressed_ = true;
     return QObject::eventFilter(watched, event);
   }

@@ -40,8 +40,8 @@ class Full3D : public QWidget {
   bool MenuLabelDown = false;
 
   // True once when Escape went down anywhere in the program since the last
-  // call while the full-screen scene mode was shown: a tap that begins and
-  // ends between two frames still leaves the mode.
+  // call while the view was shown: a tap that begins and ends between two
+  // frames still leaves the view.
   bool TakeEscape();
 
   void Form_MouseUp();

@@ -209,7 +209,7 @@ TEST_F(DesktopViewTest, APanelKeepsItsTextsInsideItOnALowScreen) {
   BotFontFull = UserFontFull = {"DejaVu Sans", 36, false, false, false, 1, 1, 1};
   CreateDesktopFonts();
   DesktopTextOn = true;
-  Form<ChatWindow>().Text1->setPlainText(
+  Form<MainInterface>().Text1->setPlainText(  // the chat sits in the main window
       "This is our first time talking. I am so excited. What is your name? Tell me about the sea and the sky.");
   TypedTextWithCursor = QStringLiteral("a line the user typed that is much longer than the panel is wide");
   for (const float x : {0.0f, 5000.0f}) {
@@ -244,10 +244,11 @@ TEST_F(DesktopViewTest, TheFrameDrawsTheMouthBlinkAndMenuByTheirCounters) {
   EXPECT_EQ(Drawn(DesktopMouthSprites[0]).size(), 1u);
   EXPECT_EQ(Drawn(DesktopMouthSprites[5]).size(), 1u);
   ASSERT_EQ(Drawn(DesktopSmileFrames[12]).size(), 1u);
-  // Scaled from the background to the screen height; the mouth's top 2 lower.
-  const double f = double(Screen().height()) / 100.0;
+  // Scaled from the background as it covers the screen; the mouth's top 2 lower.
+  const double f = double(std::max(Screen().width(), Screen().height())) / 100.0;
+  const float ox = float((Screen().width() - 100 * f) / 2);
   const kit3d::DrawItem m = Drawn(DesktopMouthSprites[0])[0];
-  EXPECT_FLOAT_EQ(m.x1, float(f * 40));
+  EXPECT_FLOAT_EQ(m.x1, ox + float(f * 40));
   EXPECT_FLOAT_EQ(m.y1, float(f * 50 + 2));
   EXPECT_FLOAT_EQ(m.y2, float(f * 58));
   EXPECT_TRUE(Drawn(DesktopSmileFrames[2]).empty());  // no idle smile while she speaks
@@ -386,19 +387,92 @@ TEST_F(DesktopViewTest, EscapeLeavesTheFullScreenSceneModeWhicheverWidgetHasTheK
   EXPECT_FALSE(DesktopModeOn);
   EXPECT_FALSE(view.Timer1.Enabled());
 
-  // In desktop scene mode Escape does nothing, and no tap is kept for later.
+  // A desktop scene that fills the screen is left the same way, as the
+  // options' "Hide" leaves it; a tap is not kept for the next view.
   Load("room");
+  ASSERT_TRUE(view.isVisible());
   QCoreApplication::sendEvent(&elsewhere, &press);
   QCoreApplication::sendEvent(&elsewhere, &release);
   Frame();
-  EXPECT_TRUE(view.isVisible());
-  DesktopModeOn = true;
+  EXPECT_FALSE(view.isVisible());
+  EXPECT_FALSE(view.Timer1.Enabled());
+  EXPECT_FALSE(DesktopSceneOn);
+  Load("room");
   Frame();
   EXPECT_TRUE(view.isVisible());
+}
+
+// Whatever the proportions of her picture and of the screen, the scene
+// covers the whole screen (no band of black beside or below it), keeps its
+// proportions and keeps the sets on their places in it.
+TEST_F(DesktopViewTest, AWholeScreenSceneCoversTheScreenWithItsSetsInPlace) {
+  Frames("m", 7, 12, 8);
+  const QSize screen = Screen();
+  struct Case {
+    int w, h;
+  };
+  for (const Case c : {Case{200, 100}, Case{100, 100}, Case{100, 300}, Case{1400, 1000}}) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    // Each its own picture and scene: a picture is read once per name.
+    const QString name = QStringLiteral("bg%1x%2").arg(c.w).arg(c.h);
+    const QString scene = "BG=" + name + ".jpg;\r\nVM=m01.bmp;\r\nVMx=40;\r\nVMy=50;\r\n";
+    Picture("Images\\" + name + ".jpg", c.w, c.h);
+    Write("Scenes\\" + name + ".dsc", scene);
+    Write("Scenes\\" + name + ".scn", scene);
+    SceneName = name;  // what the full-screen scene mode shows
+    for (const bool fullScreenMode : {false, true}) {
+      DesktopModeOn = fullScreenMode;
+      Load(name);
+      ASSERT_EQ(Frame(), 1);
+      ASSERT_EQ(Drawn(DesktopBackgroundTexture).size(), 1u);
+      const kit3d::DrawItem bg = Drawn(DesktopBackgroundTexture)[0];
+      EXPECT_LE(bg.x1, 0);
+      EXPECT_LE(bg.y1, 0);
+      EXPECT_GE(bg.x2, float(screen.width()));
+      EXPECT_GE(bg.y2, float(screen.height()));
+      const float f = (bg.x2 - bg.x1) / float(c.w);
+      EXPECT_NEAR((bg.y2 - bg.y1) / float(c.h), f, 1e-3);
+      EXPECT_NEAR(bg.x1 + bg.x2, float(screen.width()), 1e-2);  // centred across
+      ASSERT_EQ(Drawn(DesktopMouthSprites[0]).size(), 1u);
+      const kit3d::DrawItem m = Drawn(DesktopMouthSprites[0])[0];
+      EXPECT_NEAR(m.x1, bg.x1 + f * 40, 1e-2);
+      EXPECT_NEAR(m.x2 - m.x1, f * 12, 1e-2);
+    }
+  }
   DesktopModeOn = false;
 }
 
-// A desktop scene that fills the screen leaves Escape alone: the options
+// "On Screen Text" shows her reply and the typed line over a desktop scene
+// that fills the screen, and her reply is the one published: in the main
+// window while the chat sits there, in the chat window while it is shown.
+TEST_F(DesktopViewTest, OnScreenTextShowsTheReplyWhereverItWasPublishedAndTheTypedLine) {
+  FullScene("room");
+  Load("room");
+  ASSERT_FALSE(DesktopSceneOn);
+  MainInterface& main = Form<MainInterface>();
+  ChatWindow& chat = Form<ChatWindow>();
+  main.Text1->setPlainText(QStringLiteral("Hello from the main window."));
+  chat.Text1->setPlainText(QStringLiteral("Hello from the chat window."));
+  TypedTextWithCursor = QStringLiteral("Hi Vexa|");
+  auto words = [&] {
+    QStringList out;
+    for (const auto& i : DesktopViewport->Shown())
+      if (i.kind == kit3d::DrawItem::Words) out << QString(i.text).remove(QStringLiteral("\r\n"));
+    return out;
+  };
+  Frame();
+  EXPECT_TRUE(words().isEmpty());  // the switch is off
+  DesktopTextOn = true;
+  Frame();
+  EXPECT_EQ(words(), QStringList({"Hi Vexa|", "Hello from the main window."}));
+  chat.show();
+  Frame();
+  EXPECT_EQ(words(), QStringList({"Hi Vexa|", "Hello from the chat window."}));
+  TypedTextWithCursor.clear();
+  DesktopTextOn = false;
+}
+
+// A desktop scene that fills the screen keeps its other ways out: the options
 // window that closes it must not be kept under it, and a click in the top
 // right corner, where the menu picture shows, opens the main menu whether
 // the picture is switched on or not.

@@ -24,6 +24,7 @@
 #include "qt/forms.h"
 #include "qt/testing/copy_tree.h"
 #include "scenes/SceneState.h"
+#include "shell/MainInterface.h"
 #include "shell/SettingsState.h"
 #include "shell/shellhelpers.h"
 #include "speech/SpeechState.h"
@@ -67,15 +68,24 @@ TEST(ShippedDesktopScenes, FillTheScreenOrSitAsAPanelWithTheirSetsInPlace) {
   open.save(shots + "full-open.png");
 
   // The rest frames lie seamlessly on the background; the open mouth differs.
-  // Fitted to the screen's height, or to its width when that is too wide.
-  double f = double(DesktopScreenHeight) / DesktopBackgroundHeight;
-  if (DesktopBackgroundWidth * f > DesktopScreenWidth) f = double(DesktopScreenWidth) / DesktopBackgroundWidth;
-  const QPoint mouth(int(f * (DesktopMouthRect.X + DesktopMouthRect.Width / 2)),
+  // The picture covers the screen, centred across.
+  const double f = std::max(double(DesktopScreenWidth) / DesktopBackgroundWidth,
+                            double(DesktopScreenHeight) / DesktopBackgroundHeight);
+  const double ox = (DesktopScreenWidth - f * DesktopBackgroundWidth) / 2;
+  const QPoint mouth(int(ox + f * (DesktopMouthRect.X + DesktopMouthRect.Width / 2)),
                      int(f * (DesktopMouthRect.Y + DesktopMouthRect.Height / 2)));
+  // No band of black along any edge.
+  for (const QPoint edge : {QPoint(rest.width() / 2, rest.height() - 2), QPoint(rest.width() - 2, rest.height() / 2),
+                            QPoint(1, rest.height() - 2), QPoint(rest.width() - 2, rest.height() - 2)})
+    EXPECT_GT(Distance(rest.pixelColor(edge), Qt::black), 30) << edge.x() << "," << edge.y();
   const QImage bg(AppFile(SceneBackgroundPath));
   const QColor expected = bg.pixelColor(DesktopMouthRect.X + DesktopMouthRect.Width / 2,
                                         DesktopMouthRect.Y + DesktopMouthRect.Height / 2);
-  EXPECT_LT(Distance(rest.pixelColor(mouth), expected), 60);
+  // Scaled up, the lips' edge may fall a pixel either way.
+  int nearest = 1000;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) nearest = std::min(nearest, Distance(rest.pixelColor(mouth + QPoint(dx, dy)), expected));
+  EXPECT_LT(nearest, 60);
   int changed = 0;
   for (int dy = -8; dy <= 8; ++dy)
     for (int dx = -20; dx <= 20; ++dx)
@@ -94,7 +104,8 @@ TEST(ShippedDesktopScenes, FillTheScreenOrSitAsAPanelWithTheirSetsInPlace) {
   RenderDesktopFrame();
   QImage panel = DesktopViewport->Grab();
   // The two lines over the panel, in the settings' white.
-  vexa::qt::Form<ChatWindow>().Text1->setPlainText(QStringLiteral("Hello! I am sitting on your desktop today."));
+  // The reply as published while the chat sits in the main window.
+  vexa::qt::Form<MainInterface>().Text1->setPlainText(QStringLiteral("Hello! I am sitting on your desktop today."));
   TypedTextWithCursor = QStringLiteral("Hi Vexa|");
   RenderDesktopFrame();
   QImage texts = DesktopViewport->Grab();
@@ -104,7 +115,7 @@ TEST(ShippedDesktopScenes, FillTheScreenOrSitAsAPanelWithTheirSetsInPlace) {
     for (int x = int(DesktopOutTextX); x < int(DesktopOutTextX) + 200 && x < texts.width(); ++x)
       white += Distance(texts.pixelColor(x, y), Qt::white) < 60;
   EXPECT_GT(white, 50);
-  vexa::qt::Form<ChatWindow>().Text1->clear();
+  vexa::qt::Form<MainInterface>().Text1->clear();
   TypedTextWithCursor.clear();
   ASSERT_FALSE(panel.isNull());
   panel.save(shots + "panel.png");
