@@ -56,6 +56,7 @@ void Reset(MainInterface& main, SceneManager& scenes) {
   SceneSound1Loop = false;
   SceneSound1Looping = false;
   main.Timer13.SetEnabled(false);
+  TriggerRunIsEffect = false;
   ExtraAnimFrame = 0;
   MainAnimFrame = 0;
   TriggerFrame = 0;

@@ -235,6 +235,7 @@ void SceneManager::Check2_Click() {
   const bool ticked = Check2->isChecked();
   if (TriggerFrameCount > -1) {
     AltPictureState = ticked ? QStringLiteral("Open") : QStringLiteral("Closed");
+    TriggerRunIsEffect = false;  // the switch's picture stays until it is cleared
     main.Timer13.SetEnabled(true);
   } else {
     main.MainPic->setPixmap(ticked ? main.NudyMap->pixmap() : main.MainMap->pixmap());

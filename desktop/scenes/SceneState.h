@@ -23,6 +23,10 @@ inline QString SceneBackgroundPath;
 inline bool SceneHasAltPicture = false;
 // "Open" or "Closed": the way the trigger animation runs next.
 inline QString AltPictureState;
+// True while the trigger animation runs as a reply's effect (a word of love
+// sets off the heart firework): it ends by itself once shown. The Alt
+// switch's own run holds its last frame until the switch is cleared.
+inline bool TriggerRunIsEffect = false;
 // Pixel width of the background (or alternate) picture of the last load,
 // 0 when that load had neither: the frame sets scale by the scene picture's
 // width divided by it.

@@ -92,6 +92,7 @@ void CheckSceneTriggers() {
   if (hit) {
     if (AppReady && animated) {
       AltPictureState = QStringLiteral("Open");
+      TriggerRunIsEffect = true;
       main.Timer13.SetEnabled(true);
     } else {
       ShowAlternatePicture(main);

@@ -176,15 +176,32 @@ void MainPauseTick(MainInterface& main) {
 void TriggerAnimationTick(MainInterface& main) {
   const int last = TriggerFrameCount + 1;
   if (AltPictureState == QLatin1String("Open")) {
-    if (TriggerFrame == last) return;  // open already: runs on until a close
+    if (TriggerFrame >= last) {
+      if (TriggerRunIsEffect) {
+        // A reply's effect has shown its last frame: it ends, and the first
+        // frame, which shows nothing, is back. Held there, the heart stayed
+        // in the sky until the next reply without a word of love.
+        TriggerRunIsEffect = false;
+        TriggerFrame = 1;
+        ShowFrame(main.TriggerPic, main.ImageList1, kTriggerKey, TriggerFrame);
+      }
+      main.Timer13.SetEnabled(false);
+      return;
+    }
     ++TriggerFrame;
     ShowFrame(main.TriggerPic, main.ImageList1, kTriggerKey, TriggerFrame);
-    if (TriggerFrame == last) {
+    if (TriggerFrame == last && !TriggerRunIsEffect) {
       AltPictureState = QStringLiteral("Closed");
       main.Timer13.SetEnabled(false);
     }
   } else if (AltPictureState == QLatin1String("Closed")) {
-    if (TriggerFrame == 0 || TriggerFrame == 1) return;
+    TriggerRunIsEffect = false;
+    if (TriggerFrame <= 1) {
+      // Nothing to close: the timer does not go on ticking for nothing.
+      AltPictureState = QStringLiteral("Open");
+      main.Timer13.SetEnabled(false);
+      return;
+    }
     --TriggerFrame;
     ShowFrame(main.TriggerPic, main.ImageList1, kTriggerKey, TriggerFrame);
     if (TriggerFrame == 1) {

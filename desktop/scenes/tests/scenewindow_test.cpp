@@ -507,6 +507,7 @@ TEST_F(SceneWindow, ARepliesHitOpensTheTriggerFramesAndAMissClosesThem) {
   CheckSceneTriggers();
   EXPECT_EQ(AltPictureState, "Open");
   EXPECT_TRUE(main.Timer13.Enabled());
+  EXPECT_TRUE(TriggerRunIsEffect);  // the heart ends with its run
 
   main.Timer13.SetEnabled(false);
   BotMessage = QStringLiteral("The sky is blue.");
@@ -525,6 +526,7 @@ TEST_F(SceneWindow, ARepliesHitOpensTheTriggerFramesAndAMissClosesThem) {
   main.Timer13.SetEnabled(false);
   CheckSceneTriggers();
   EXPECT_EQ(AltPictureState, "Open");  // the Alt switch's own run
+  EXPECT_FALSE(TriggerRunIsEffect);    // which holds its picture
   AltPictureState = QStringLiteral("Closed");
   CheckSceneTriggers();
   EXPECT_EQ(AltPictureState, "Closed");

@@ -162,23 +162,55 @@ TEST_F(SceneAnimation, MainPongRunsUpAndDownOnceWhenRandomAndLoopNeverStops) {
 TEST_F(SceneAnimation, TheTriggerOpensToItsLastFrameAndClosesBackToTheFirst) {
   FillList(main().ImageList1, kTriggerKey, 4);  // three frames
   TriggerFrameCount = 3;
+  TriggerRunIsEffect = false;  // the Alt switch's run
   main().Timer13.SetEnabled(true);
   EXPECT_EQ(Run(TriggerAnimationTick, main().TriggerPic, 4), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(AltPictureState, "Closed");
   EXPECT_FALSE(main().Timer13.Enabled());
 
-  // Opening what is open shows nothing new and keeps the timer running.
+  // Opening what is open shows nothing new, and the timer does not go on
+  // ticking there for nothing.
   AltPictureState = QStringLiteral("Open");
   main().Timer13.SetEnabled(true);
   EXPECT_EQ(Run(TriggerAnimationTick, main().TriggerPic, 2), (std::vector<int>{4, 4}));
-  EXPECT_TRUE(main().Timer13.Enabled());
+  EXPECT_FALSE(main().Timer13.Enabled());
 
   AltPictureState = QStringLiteral("Closed");
+  main().Timer13.SetEnabled(true);
   EXPECT_EQ(Run(TriggerAnimationTick, main().TriggerPic, 3), (std::vector<int>{3, 2, 1}));
   EXPECT_EQ(AltPictureState, "Open");
   EXPECT_FALSE(main().Timer13.Enabled());
   AltPictureState = QStringLiteral("Closed");
+  main().Timer13.SetEnabled(true);
   EXPECT_EQ(Run(TriggerAnimationTick, main().TriggerPic, 1), (std::vector<int>{1}));
+  EXPECT_FALSE(main().Timer13.Enabled());
+}
+
+TEST_F(SceneAnimation, AReplysEffectPlaysOnceAndEndsOnItsFirstFrame) {
+  FillList(main().ImageList1, kTriggerKey, 4);
+  TriggerFrameCount = 3;
+  // Up to its last frame, then back to the first (which shows nothing) and
+  // the timer stops: the heart does not hang in the sky until the next reply.
+  TriggerRunIsEffect = true;
+  main().Timer13.SetEnabled(true);
+  EXPECT_EQ(Run(TriggerAnimationTick, main().TriggerPic, 5), (std::vector<int>{1, 2, 3, 4, 1}));
+  EXPECT_FALSE(main().Timer13.Enabled());
+  // The reply after it, without a trigger word, finds nothing to close.
+  AltPictureState = QStringLiteral("Closed");
+  main().Timer13.SetEnabled(true);
+  EXPECT_EQ(Run(TriggerAnimationTick, main().TriggerPic, 1), (std::vector<int>{1}));
+  EXPECT_FALSE(main().Timer13.Enabled());
+  EXPECT_EQ(AltPictureState, "Open");
+
+  // Such a reply while it still opens closes it from where it stands.
+  TriggerRunIsEffect = true;
+  main().Timer13.SetEnabled(true);
+  EXPECT_EQ(Run(TriggerAnimationTick, main().TriggerPic, 2), (std::vector<int>{2, 3}));
+  AltPictureState = QStringLiteral("Closed");
+  EXPECT_EQ(Run(TriggerAnimationTick, main().TriggerPic, 2), (std::vector<int>{2, 1}));
+  EXPECT_EQ(AltPictureState, "Open");
+  EXPECT_FALSE(main().Timer13.Enabled());
+  EXPECT_FALSE(TriggerRunIsEffect);
 }
 
 TEST_F(SceneAnimation, SoundOneRepeatsAfterItsDelayInSeconds) {
