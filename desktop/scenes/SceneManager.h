@@ -71,6 +71,9 @@ class SceneManager : public QWidget {
   void ucSlider3_Change();
   void ucSlider3_MouseUp();
   void ucSlider4_Change();
+  // Moves the chat window, and this window too when `includingThis`, off the
+  // main window after it grew.
+  void KeepClearOfMainWindow(bool includingThis);
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -1,5 +1,7 @@
 #include "shell/MainInterface.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -434,6 +436,7 @@ void MainInterface::Picture2_MouseDown(Qt::MouseButton button, int x, int y) {
 void MainInterface::Picture2_MouseMove(Qt::MouseButtons held, int x, int y) {
   if (!(held & Qt::LeftButton)) return;
   Picture2->move(Picture2->x() + (x - panelGrabX_), Picture2->y() + (y - panelGrabY_));
+  KeepChatPanelInside();  // dragged, it stays within reach too
 }
 
 void MainInterface::AppointmentTimer_Timer() { Calendar::CheckTimes(); }
@@ -457,6 +460,47 @@ bool MainInterface::eventFilter(QObject* watched, QEvent* event) {
     Text2_KeyUp(k->key(), k->modifiers());
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void MainInterface::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  KeepChatPanelInside();
+}
+
+void MainInterface::KeepChatPanelInside() {
+  QWidget* panel = Picture2;
+  if (!panel) return;
+  if (panel->size() != panelFitted_ || panelOwn_.isEmpty()) {
+    panelOwn_ = panel->size();
+    panelParts_.clear();
+    for (QWidget* part : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      panelParts_.append({part, part->geometry()});
+  }
+  if (panelOwn_.isEmpty()) return;
+  constexpr int kMargin = 2;
+  const double sx = std::min(1.0, double(std::max(1, width() - 2 * kMargin)) / panelOwn_.width());
+  const double sy = std::min(1.0, double(std::max(1, height() - 2 * kMargin)) / panelOwn_.height());
+  const QSize fitted(std::max(1, int(std::lround(panelOwn_.width() * sx))),
+                     std::max(1, int(std::lround(panelOwn_.height() * sy))));
+  if (fitted != panel->size() || fitted != panelFitted_) {
+    for (const auto& [part, own] : panelParts_) {
+      if (!part) continue;
+      // The small buttons keep their size about their scaled centre; the
+      // boxes take the scaled room.
+      const bool button = own.width() <= 32 && own.height() <= 32;
+      const int w = button ? own.width() : std::max(1, int(std::lround(own.width() * sx)));
+      const int h = button ? own.height() : std::max(1, int(std::lround(own.height() * sy)));
+      const int cx = int(std::lround((own.x() + own.width() / 2.0) * sx)), cy = int(std::lround((own.y() + own.height() / 2.0) * sy));
+      const int x = button ? std::clamp(cx - w / 2, 0, std::max(0, fitted.width() - w)) : int(std::lround(own.x() * sx));
+      const int y = button ? std::clamp(cy - h / 2, 0, std::max(0, fitted.height() - h)) : int(std::lround(own.y() * sy));
+      part->setGeometry(x, y, w, h);
+    }
+    panel->resize(fitted);
+    panelFitted_ = fitted;
+  }
+  const int x = std::clamp(panel->x(), kMargin, std::max(kMargin, width() - kMargin - fitted.width()));
+  const int y = std::clamp(panel->y(), kMargin, std::max(kMargin, height() - kMargin - fitted.height()));
+  if (QPoint(x, y) != panel->pos()) panel->move(x, y);
 }
 
 void MainInterface::paintEvent(QPaintEvent*) {

@@ -9,6 +9,9 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QRect>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -188,8 +191,16 @@ class MainInterface : public QWidget {
   bool lef = false, lef2 = false, lef3 = false, lef4 = false, lef5 = false;
   bool up = false, up2 = false, up3 = false, up4 = false, up5 = false;
 
+  // The attached chat panel stays inside the window at every size: at the
+  // skin's own size while the window has room for it, narrower (or lower)
+  // and with its boxes in the same proportions where it has not, and moved
+  // in where it would stand past the window's edge. The window's resize and
+  // the skin's layout call it.
+  void KeepChatPanelInside();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
@@ -198,6 +209,11 @@ class MainInterface : public QWidget {
   // Grab point of the chat panel, pixels inside the panel.
   short panelGrabX_ = 0;
   short panelGrabY_ = 0;
+  // The panel's own size and its parts' places, taken whenever something
+  // else (the skin, the design) laid it out, and the size it was fitted to.
+  QSize panelOwn_;
+  QSize panelFitted_;
+  QList<QPair<QPointer<QWidget>, QRect>> panelParts_;
   vexa::qt::KeyUpFilter text2Keys_;
   // A settings save of the exit ticks failed (and said so).
   bool exitSettingsFailed_ = false;

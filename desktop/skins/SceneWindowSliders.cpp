@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
@@ -23,6 +25,64 @@
 #include "skins/SkinState.h"
 
 using vexa::qt::Form;
+
+namespace {
+
+// Moves a shown window of the program off the main window's frame: to the
+// first of the places beside it, in the order given, that lies wholly in the
+// screen's work area; where none does (a main window as large as the
+// screen), to the one the main window covers least. A window the main
+// window does not touch stays where it is.
+enum class Beside { Right, Below, Left, Above };
+void StepAside(QWidget* w, const QRect& main, std::initializer_list<Beside> order) {
+  if (!w || !w->isVisible() || w->isMinimized()) return;
+  const QRect frame = w->frameGeometry();
+  if (!frame.intersects(main)) return;
+  const QScreen* screen = w->screen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  const QSize size = frame.size();
+  auto clampX = [&](int x) { return std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - size.width())); };
+  auto clampY = [&](int y) { return std::clamp(y, room.top(), std::max(room.top(), room.bottom() + 1 - size.height())); };
+  QPoint best = frame.topLeft();
+  qint64 bestCover = -1;
+  for (const Beside b : order) {
+    QPoint at;
+    switch (b) {
+      case Beside::Right: at = {main.right() + 1, clampY(frame.y())}; break;
+      case Beside::Below: at = {clampX(frame.x()), main.bottom() + 1}; break;
+      case Beside::Left: at = {main.left() - size.width(), clampY(frame.y())}; break;
+      case Beside::Above: at = {clampX(frame.x()), main.top() - size.height()}; break;
+    }
+    const QRect place(at, size);
+    if (room.contains(place)) {
+      best = at;
+      break;
+    }
+    const QRect inRoom(QPoint(clampX(at.x()), clampY(at.y())), size);
+    const QRect covered = inRoom.intersected(main);
+    const qint64 cover = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+    if (bestCover < 0 || cover < bestCover) {
+      bestCover = cover;
+      best = inRoom.topLeft();
+    }
+  }
+  if (best != frame.topLeft()) w->move(w->pos() + (best - frame.topLeft()));
+}
+
+}  // namespace
+
+// The main window grows from its top left corner: the chat window and this
+// window, which usually stand below it and beside it, move out of its way
+// rather than vanish under it with their input box and sliders. This window
+// moves only once its slider is let go, not under the pointer that drags it.
+void SceneManager::KeepClearOfMainWindow(bool includingThis) {
+  MainInterface* main = vexa::qt::FormRegistry::IfLoaded<MainInterface>();
+  if (!main || !main->isVisible()) return;
+  const QRect m = main->frameGeometry();
+  StepAside(vexa::qt::FormRegistry::IfLoaded<ChatWindow>(), m, {Beside::Below, Beside::Right, Beside::Left, Beside::Above});
+  if (includingThis) StepAside(this, m, {Beside::Right, Beside::Left, Beside::Below, Beside::Above});
+}
 
 void SceneManager::ucSlider1_MouseUp() {
   const int i = ucSlider1->Value() - 1;
@@ -109,6 +169,7 @@ void SceneManager::ucSlider3_Change() {
   MainWindowWidthPx = main.width();
   // A skin that cannot be laid out leaves the window at its new size.
   Tolerant(ResetSkinForResize);
+  KeepClearOfMainWindow(QGuiApplication::mouseButtons() == Qt::NoButton);
 }
 
 void SceneManager::ucSlider3_MouseUp() {
@@ -119,6 +180,7 @@ void SceneManager::ucSlider3_MouseUp() {
   main.MainPic->setGeometry(int(std::nearbyint(w / 15)), int(std::nearbyint(h / 12)), int(std::nearbyint(picWidth)),
                             int(std::nearbyint(picWidth / 1.4)));
   LoadScene();
+  KeepClearOfMainWindow(true);
 }
 
 quint32 VolumeWord(int percent) {

@@ -386,6 +386,8 @@ bool RunPass(const QString& path, bool secondPass) {
   for (QWidget* w : std::initializer_list<QWidget*>{main.Text1, main.Text2, chat.Text1, chat.Text2,
                                                     Child<QWidget>(scenes, "List1")})
     if (w) w->update();
+  // The console's places are the skin's, for a window of its design size.
+  main.KeepChatPanelInside();
   return !pass.failed;
 }
 

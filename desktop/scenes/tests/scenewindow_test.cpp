@@ -245,6 +245,44 @@ TEST_F(SceneWindow, SizeSliderActsAfterTheGreetingAndItsReleasePlacesTheScenePic
   EXPECT_EQ(main.MainPic->geometry(), QRect(53, 50, 693, 495));
 }
 
+// At every size of the slider the attached chat panel, its input box with
+// it, stays inside the main window; grown, the main window covers neither
+// the detached chat window nor this window's sliders.
+TEST_F(SceneWindow, TheSizeSliderKeepsTheChatPanelInsideAndTheOtherWindowsClear) {
+  SceneManager& w = Form<SceneManager>();
+  MainInterface& main = Form<MainInterface>();
+  AppReady = true;
+  main.move(0, 0);
+  main.show();
+  const QSize own = main.Picture2->size();
+  for (const int width : {700, 200, 260, 420, 560, 700}) {
+    SCOPED_TRACE(width);
+    w.ucSlider3->setValue(width);
+    const QRect inside(QPoint(0, 0), main.size());
+    EXPECT_TRUE(inside.contains(main.Picture2->geometry()));
+    const QRect panel(QPoint(0, 0), main.Picture2->size());
+    for (QWidget* part : std::initializer_list<QWidget*>{main.Text1, main.Text2, main.Image5, main.Image6, main.Image7})
+      EXPECT_TRUE(panel.contains(part->geometry())) << part->objectName().toStdString();
+    EXPECT_GE(main.Text2->height(), main.Text2->fontMetrics().height() + 8);  // a line can be typed
+    if (width == 700) EXPECT_EQ(main.Picture2->size(), own);  // where it fits, the skin's size
+  }
+
+  // Grown from 300 to 600 pixels, the main window pushes the others aside.
+  w.ucSlider3->setValue(300);
+  ChatWindow& chat = Form<ChatWindow>();
+  chat.show();
+  chat.move(0, main.frameGeometry().bottom() + 1);
+  w.show();
+  w.move(main.frameGeometry().right() + 1, 0);
+  w.ucSlider3->setValue(600);
+  w.ucSlider3_MouseUp();
+  const QRect room = main.screen()->availableGeometry();
+  for (QWidget* other : std::initializer_list<QWidget*>{&chat, &w}) {
+    EXPECT_FALSE(other->frameGeometry().intersects(main.frameGeometry())) << other->objectName().toStdString();
+    EXPECT_TRUE(room.contains(other->frameGeometry())) << other->objectName().toStdString();
+  }
+}
+
 TEST(VolumeSlider, PutsItsShareOfFullVolumeInBothHalves) {
   const std::pair<int, quint32> cases[] = {
       {100, 0xFFFFFFFFu}, {0, 0u}, {50, 0x80008000u}, {5, 0x0CCD0CCDu}, {30, 19660u * 65537u}};

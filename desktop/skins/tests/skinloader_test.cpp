@@ -89,7 +89,10 @@ TEST_F(SkinLoad, AnUntintedSkinCutsThreeWindowsWithMagentaAndPlacesTheirControls
     EXPECT_TRUE(Inside(*w, {20, 20})) << w->objectName().toStdString();
   }
   EXPECT_EQ(main.Image1->pos(), QPoint(380, 10));  // scaled from 800 x 630
-  EXPECT_EQ(main.Picture2->geometry(), QRect(10, 300, 200, 80));
+  // The console's place (10, 300) is for the skin's own window size: in this
+  // window, 315 pixels high, it would reach past the bottom edge, so it
+  // comes up to stand inside it, at its own size.
+  EXPECT_EQ(main.Picture2->geometry(), QRect(10, 315 - 2 - 80, 200, 80));
   EXPECT_EQ(main.Picture2->pixmap().toImage().pixelColor(40, 40), QColor(90, 90, 90));
   EXPECT_EQ(chat.size(), QSize(300, 150));
   EXPECT_EQ(chat.Text1->pos(), QPoint(9, 11));
