@@ -14,6 +14,7 @@
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
+#include "qt/onscreen.h"
 #include "shell/ChatEngine.h"
 #include "shell/EngineText.h"
 #include "shell/SettingsState.h"
@@ -255,6 +256,8 @@ Awareness::Awareness() {
 
 void Awareness::Form_Load() {
   Tolerant([&] { vexa::qt::RescaleFixedToScreen(this); });
+  // Wherever the window manager or a former place puts it, it shows whole.
+  vexa::qt::KeepWhollyOnScreenWhenShown(this);
   List1->clear();
   List1->addItems(ListRecordNames(ReadAwarenessProfiles()));
   for (int n = 1; n <= 10; ++n) ideaBoxes_[n]->setText(IdeaText[n - 1]);

@@ -10,6 +10,7 @@
 #include "head3d/OptionButton.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
+#include "qt/onscreen.h"
 #include "shell/SettingsState.h"
 #include "shell/Tolerant.h"
 #include "shell/Windows.h"
@@ -28,6 +29,8 @@ DreamOptions::DreamOptions() {
 
 void DreamOptions::Form_Load() {
   Tolerant([this] { vexa::qt::RescaleToScreen(this); });
+  // Wherever the window manager or a former place puts it, it shows whole.
+  vexa::qt::KeepWhollyOnScreenWhenShown(this);
 }
 
 void DreamOptions::Image1_Click() {

@@ -10,6 +10,7 @@
 #include "conversation/ChatWindow.h"
 #include "pictures/WordImagesState.h"
 #include "qt/forms.h"
+#include "qt/onscreen.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsState.h"
 #include "shell/Windows.h"
@@ -113,7 +114,12 @@ ImageShow::ImageShow() {
   Form_Load();
 }
 
-void ImageShow::Form_Load() { vexa::qt::RescaleToScreen(this); }
+void ImageShow::Form_Load() {
+  vexa::qt::RescaleToScreen(this);
+  // Its place suits a screen wider than many; framed, it reached a pixel past
+  // the edge of one it was moved in for.
+  vexa::qt::KeepWhollyOnScreenWhenShown(this);
+}
 
 void ImageShow::ShowOverlay(bool on) {
   for (QWidget* w : std::initializer_list<QWidget*>{Shape1, Label1, Picture1, Label2}) {

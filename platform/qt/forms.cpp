@@ -1,9 +1,13 @@
 #include "qt/forms.h"
+#include "qt/onscreen.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -85,17 +89,61 @@ void CentreOnScreen(QWidget* window) {
     window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
+namespace {
+
+// The frame a window manager puts round a window is known only once the
+// window is shown: before that, the margins of another shown window of the
+// program with a frame stand in for it (a window placed by its inner size
+// alone came out by the width of its border past the edge).
+QMargins FrameMargins(const QWidget* window) {
+  const QRect frame = window->frameGeometry(), inner = window->geometry();
+  if (window->isVisible() && frame != inner)
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+  if (window->windowFlags() & Qt::FramelessWindowHint) return {};
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == window || !other->isVisible() || (other->windowFlags() & Qt::FramelessWindowHint)) continue;
+    const QRect f = other->frameGeometry(), g = other->geometry();
+    if (f != g) return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+  }
+  return {};
+}
+
+class PlaceOnScreenWhenShown : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      QPointer<QWidget> w = static_cast<QWidget*>(watched);
+      KeepWhollyOnScreen(w);
+      // Once more when the window manager has framed it.
+      for (const int ms : {0, 150})
+        QTimer::singleShot(ms, w, [w] { KeepWhollyOnScreen(w); });
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 void KeepWhollyOnScreen(QWidget* window) {
   const QScreen* s = window ? window->screen() : nullptr;
   if (!s) return;
   const QRect room = s->availableGeometry();
-  const QRect frame = window->frameGeometry();
-  QPoint to = window->pos();
-  if (frame.right() > room.right())
-    to.rx() -= std::min(frame.right() - room.right(), frame.left() - room.left());
-  if (frame.bottom() > room.bottom())
-    to.ry() -= std::min(frame.bottom() - room.bottom(), frame.top() - room.top());
-  if (to != window->pos()) window->move(to);
+  const QRect frame = window->geometry().marginsAdded(FrameMargins(window));
+  // The frame's top left corner is what a move places.
+  QPoint at = frame.topLeft();
+  if (frame.right() > room.right()) at.rx() -= frame.right() - room.right();
+  if (frame.bottom() > room.bottom()) at.ry() -= frame.bottom() - room.bottom();
+  // Never past the left or upper edge: there are the title bar and its
+  // close box, also of a window larger than the screen.
+  at.rx() = std::max(at.x(), room.left());
+  at.ry() = std::max(at.y(), room.top());
+  if (at != frame.topLeft()) window->move(window->pos() + (at - frame.topLeft()));
+}
+
+void KeepWhollyOnScreenWhenShown(QWidget* window) {
+  if (window) window->installEventFilter(new PlaceOnScreenWhenShown(window));
 }
 
 QList<QWidget*> FormRegistry::Loaded() {

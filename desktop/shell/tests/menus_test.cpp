@@ -1,4 +1,6 @@
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <functional>
 
@@ -8,7 +10,10 @@
 #include "activities/Player.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
+#include "awareness/Awareness.h"
+#include "head3d/DreamOptions.h"
 #include "head3d/SubMind.h"
+#include "pictures/ImageShow.h"
 #include "scenes/SceneManager.h"
 #include "shell/Done.h"
 #include "qt/shell.h"
@@ -265,6 +270,39 @@ TEST_F(Menus, LoadMediaPlaysTheChosenFileInThePlayer) {
   EXPECT_EQ(CurrentMusicFile, "");
   m.mnuExit->trigger();
   EXPECT_FALSE(Form<Player>().isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// Windows that the menus and the options open show whole on the screen,
+// wherever a former place or the window manager would have put them: past
+// any edge they come in just far enough, a window at ease stays put.
+TEST_F(Menus, TheAwarenessDreamAndPictureWindowsOpenWhollyOnTheScreen) {
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  const std::vector<std::pair<const char*, std::function<QWidget*()>>> windows = {
+      {"Awareness", [] { return static_cast<QWidget*>(&Form<Awareness>()); }},
+      {"DreamOptions", [] { return static_cast<QWidget*>(&Form<DreamOptions>()); }},
+      {"ImageShow", [] { return static_cast<QWidget*>(&Form<ImageShow>()); }}};
+  for (const auto& [name, open] : windows) {
+    QWidget* w = open();
+    const QSize size = w->frameGeometry().size();
+    const QPoint ease(room.left() + 10, room.top() + 10);
+    for (const QPoint at : {QPoint(room.right() - size.width() / 2, room.top() + 20),
+                            QPoint(room.left() + 20, room.bottom() - size.height() / 3),
+                            QPoint(room.left() - size.width() / 2, room.top() - 30), QPoint(room.right() + 1, room.bottom() + 1),
+                            ease}) {
+      SCOPED_TRACE(testing::Message() << name << " at " << at.x() << "," << at.y());
+      w->hide();
+      w->move(at);
+      w->show();
+      QCoreApplication::processEvents();  // the place once the window is up
+      EXPECT_TRUE(room.contains(w->frameGeometry()));
+      if (at == ease) EXPECT_EQ(w->pos(), ease);
+    }
+    w->hide();
+  }
 }
 
 }  // namespace

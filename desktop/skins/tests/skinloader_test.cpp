@@ -103,7 +103,9 @@ TEST_F(SkinLoad, AnUntintedSkinCutsThreeWindowsWithMagentaAndPlacesTheirControls
   EXPECT_EQ(scenes.property("skinPicture").value<QImage>().size(), scenes.size());
   EXPECT_FALSE(Inside(scenes, {0, scenes.height() - 1}));
   EXPECT_TRUE(Inside(scenes, {20, scenes.height() - 20}));
-  EXPECT_EQ(scenes.x(), main.x() - 150);
+  // 150 pixels left of the main window, but never past the screen's left
+  // edge, where its title buttons would be out of reach.
+  EXPECT_EQ(scenes.x(), std::max(main.x() - 150, scenes.screen()->availableGeometry().left()));
   EXPECT_EQ(scenes.Check1->x(), 33);
   EXPECT_FALSE(chat.isVisible());
 }
