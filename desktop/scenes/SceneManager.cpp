@@ -1,6 +1,7 @@
 #include "scenes/SceneManager.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -88,6 +89,44 @@ PictureBox* NewButton(QWidget* parent, const char* name, QChar glyph, int x) {
   return b;
 }
 
+// A slider's caption stands over the right end of its rail, clear of the
+// check boxes at the left, and moves, shows and hides with the slider.
+class CaptionFollower : public QObject {
+ public:
+  CaptionFollower(QWidget* slider, QLabel* caption) : QObject(caption), slider_(slider), caption_(caption) {
+    slider->installEventFilter(this);
+    Place();
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show || t == QEvent::Hide) Place();
+    return false;
+  }
+
+ private:
+  void Place() {
+    caption_->adjustSize();
+    caption_->move(slider_->x() + slider_->width() - caption_->width(), slider_->y() - caption_->height() + 1);
+    caption_->setVisible(slider_->isVisibleTo(slider_->parentWidget()));
+    caption_->raise();
+  }
+  QWidget* slider_;
+  QLabel* caption_;
+};
+
+QLabel* NewCaption(QWidget* parent, const char* name, const QString& text, QWidget* slider) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(QLatin1String(name));
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setPixelSize(10);
+  f.setBold(true);
+  l->setFont(f);
+  // Light on a dark patch: readable on any skin picture and hue.
+  l->setStyleSheet(QStringLiteral("color: white; background: rgba(0, 0, 0, 140); padding: 0px 3px; border-radius: 3px;"));
+  new CaptionFollower(slider, l);
+  return l;
+}
+
 bool HoldsAltOrTrigger(const QString& text) {
   return text.contains(QLatin1String("NI="), Qt::CaseSensitive) || text.contains(QLatin1String("TP="), Qt::CaseSensitive);
 }
@@ -135,6 +174,9 @@ SceneManager::SceneManager() {
   ucSlider2->setToolTip(QStringLiteral("Skin Hue"));
   ucSlider3->setToolTip(QStringLiteral("Size"));
   ucSlider4->setToolTip(QStringLiteral("Volume"));
+  SizeCaption = NewCaption(this, "SizeCaption", QStringLiteral("Size"), ucSlider3);
+  HueCaption = NewCaption(this, "HueCaption", QStringLiteral("Hue"), ucSlider2);
+  VolumeCaption = NewCaption(this, "VolumeCaption", QStringLiteral("Volume"), ucSlider4);
 
   connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0) List1_Click();

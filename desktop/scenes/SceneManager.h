@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QLabel>
 #include <QWidget>
 
 #include "controls/ucSlider.h"
@@ -41,6 +42,11 @@ class SceneManager : public QWidget {
   ucSlider* ucSlider2;  // skin hue, 0 to 100
   ucSlider* ucSlider3;  // main window width in pixels, 200 to 1920
   ucSlider* ucSlider4;  // wave-out volume, 0 to 100
+  // The captions over the right end of the three sliders on show: "Size",
+  // "Hue" and "Volume"; each follows its slider wherever the skin puts it.
+  QLabel* SizeCaption;
+  QLabel* HueCaption;
+  QLabel* VolumeCaption;
   vexa::qt::Timer Timer2{500, false, this};  // delay and lock of the hue
 
   // --- Scenes (desktop/scenes) ----------------------------------------------------

@@ -283,6 +283,35 @@ TEST_F(SceneWindow, TheSizeSliderKeepsTheChatPanelInsideAndTheOtherWindowsClear)
   }
 }
 
+// The three sliders on show say what they set, over the right end of each,
+// wherever the skin places the slider, without covering a switch.
+TEST_F(SceneWindow, EachSliderOnShowHasItsCaptionOverItsRightEnd) {
+  SceneManager& w = Form<SceneManager>();
+  w.show();
+  struct Case {
+    QWidget* slider;
+    QLabel* caption;
+    const char* text;
+  };
+  for (const Case c : {Case{w.ucSlider3, w.SizeCaption, "Size"}, Case{w.ucSlider2, w.HueCaption, "Hue"},
+                       Case{w.ucSlider4, w.VolumeCaption, "Volume"}}) {
+    SCOPED_TRACE(c.text);
+    for (const QPoint at : {c.slider->pos(), QPoint(30, 200)}) {
+      c.slider->move(at);
+      EXPECT_EQ(c.caption->text(), c.text);
+      EXPECT_TRUE(c.caption->isVisible());
+      EXPECT_EQ(c.caption->geometry().right(), c.slider->geometry().right());
+      EXPECT_EQ(c.caption->geometry().bottom(), c.slider->geometry().top());
+      EXPECT_TRUE(QRect(QPoint(0, 0), w.size()).contains(c.caption->geometry()));
+      for (QWidget* check : std::initializer_list<QWidget*>{w.Check1, w.Check2, w.Check3})
+        if (at != QPoint(30, 200)) EXPECT_FALSE(c.caption->geometry().intersects(check->geometry()));
+    }
+  }
+  // The hidden skin slider has none; a hidden slider hides its caption.
+  w.ucSlider4->hide();
+  EXPECT_FALSE(w.VolumeCaption->isVisible());
+}
+
 TEST(VolumeSlider, PutsItsShareOfFullVolumeInBothHalves) {
   const std::pair<int, quint32> cases[] = {
       {100, 0xFFFFFFFFu}, {0, 0u}, {50, 0x80008000u}, {5, 0x0CCD0CCDu}, {30, 19660u * 65537u}};
