@@ -84,6 +84,7 @@ void LeaveFullScreen(Full3D& view) {
   view.Text1->clear();
   view.hide();
   DesktopModeOn = false;
+  ReleaseDesktopView();
   if (IsShown<Main3d>() || News3DOpen) {
     Render3DRunning = true;
     Run3DRenderLoop();
@@ -181,6 +182,8 @@ void RenderDesktopFrame() {
   BindDesktopViewport();
   Engine3D->Select(DesktopViewport);
   Input(view);
+  // Left by Escape: nothing is left to draw, and no surface to draw on.
+  if (!view.isVisible() && !view.Timer1.Enabled()) return;
   Engine3D->Clear();
 
   const int sw = DesktopScreenWidth, sh = DesktopScreenHeight;

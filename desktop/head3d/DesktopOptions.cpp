@@ -157,6 +157,7 @@ void DesktopOptions::Image3_Click() {
   view.hide();
   view.Timer1.SetEnabled(false);
   DesktopSceneOn = false;
+  ReleaseDesktopView();
 }
 
 // Closed while the view shows, this window takes the view with it, as its

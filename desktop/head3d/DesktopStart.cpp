@@ -35,6 +35,35 @@ void BindDesktopViewport() {
   if (DesktopViewport && DesktopViewport->Host() != &view) DesktopViewport->SetHost(&view);
 }
 
+void ReleaseDesktopView() {
+  auto drop = [](int32_t& id) {
+    if (id != 0) Textures3D().Delete(id);
+    id = 0;
+  };
+  for (int32_t* id : {&DesktopSpriteAlphaTexture, &DesktopMenuAlphaTexture, &DesktopMenuTexture,
+                      &DesktopPanelAlphaTexture, &DesktopCaptureTexture, &DesktopBackgroundTexture})
+    drop(*id);
+  auto dropAll = [&](auto& table) {
+    for (int32_t& id : table) drop(id);
+  };
+  dropAll(DesktopMouthFrames);
+  dropAll(DesktopMouthSprites);
+  dropAll(DesktopSmileFrames);
+  dropAll(DesktopBlinkFrames);
+  dropAll(DesktopBlinkSprites);
+  dropAll(DesktopUserMouthFrames);
+  dropAll(DesktopUserMouthSprites);
+  dropAll(DesktopUserBlinkFrames);
+  dropAll(DesktopUserBlinkSprites);
+  dropAll(DesktopMiscFrames);
+  dropAll(DesktopMiscAlphaFrames);
+  dropAll(DesktopMiscSprites);
+  dropAll(DesktopTriggerFrames);
+  dropAll(DesktopTriggerSprites);
+  if (DesktopViewport) DesktopViewport->SetHost(nullptr);
+  ReturnFreedMemory();
+}
+
 void CreateDesktopFonts() {
   MakeFont(QStringLiteral("fulloutmessage1"), DesktopBotFontCreated, BotFontFull);
   MakeFont(QStringLiteral("fullinmessage1"), DesktopUserFontCreated, UserFontFull);

@@ -17,6 +17,10 @@ void CreateDesktopFonts();
 void CaptureDesktopImage();
 // DesktopViewport draws on the Full3D window (made now if need be).
 void BindDesktopViewport();
+// Closed, the desktop view lets go of what it loaded: the scene's pictures
+// and sprites, the desktop's picture and the menu's, and its drawing surface
+// with its OpenGL context and buffers. The next load makes them again.
+void ReleaseDesktopView();
 
 inline bool DesktopBotFontCreated = false;
 inline bool DesktopUserFontCreated = false;

@@ -15,6 +15,7 @@
 #include "head3d/Objects3D.h"
 #include "head3d/Options3D.h"
 #include "head3d/SubMind.h"
+#include "head3d/View3D.h"
 #include "head3d/View3DState.h"
 #include "personality/LoadPersonality.h"
 #include "personality/MindEd.h"
@@ -131,6 +132,9 @@ void Main3d::Form_QueryUnload() {
   RestoreIfMinimized(main);
   RestoreIfMinimized(FormRegistry::IfLoaded<SceneManager>());
   Save3DProfileLastRun();
+  // Nothing else shows the head: its pictures and drawing surface go, and
+  // the next opening loads them again with the look just saved.
+  if (!News3DOpen) ReleaseHead();
 }
 
 void Main3d::closeEvent(QCloseEvent* e) {

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <malloc.h>
+
 #include <cmath>
 
 #include "activities/VexaNews.h"
@@ -147,8 +149,31 @@ void Start3DView() {
   if (View3DMode != QLatin1String("vexaland") && !HeadModelLoaded) LoadHead(base);
   View3DStarted = true;
   if (View3DMode == QLatin1String("news")) Form<VexaNews>().setFixedWidth(vexa::qt::TwipsToPixelsX(13590));
+  // Loaded at every start: the picture of the start before goes, or every
+  // opening of a 3D view kept one more copy of it.
+  if (DreamBackgroundTexture != 0) Textures3D().Delete(DreamBackgroundTexture);
   DreamBackgroundTexture = Textures3D().Load(AppFile(DreamBackgroundPath));
   if (View3DMode != QLatin1String("vexaland")) Run3DRenderLoop();
+}
+
+void ReleaseHead() {
+  if (!HeadModelLoaded) return;
+  for (int* id : {&HeadSkinTexture, &HeadRightEyeTexture, &HeadLeftEyeTexture, &HeadMouthTexture, &HeadTongueTexture,
+                  &HeadUpperTeethTexture, &HeadLowerTeethTexture, &HeadBackgroundTexture, &HairColorTexture,
+                  &HairAlphaTexture, &HairTexture}) {
+    if (*id != 0) Textures3D().Delete(*id);
+    *id = 0;
+  }
+  HeadModelLoaded = false;
+  if (HeadViewport) HeadViewport->SetHost(nullptr);
+  ReturnFreedMemory();
+}
+
+void ReturnFreedMemory() {
+  // The pictures and buffers of a closed view are large blocks freed among
+  // small ones: without a trim the allocator keeps their pages, and a
+  // companion that stays running holds the memory of every view it showed.
+  malloc_trim(0);
 }
 
 void TurnHead(int dx, int dy) {

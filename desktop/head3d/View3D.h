@@ -15,6 +15,11 @@ void Init3DEngine();
 // and, for any mode but "vexaland", loads the head once and runs the render
 // loop, returning when it has stopped.
 void Start3DView();
+// The head's pictures let go once no window shows the head: the next
+// Start3DView loads them again (with the look saved at the close).
+void ReleaseHead();
+// Gives the memory that closed views freed back to the system.
+void ReturnFreedMemory();
 // Renders the 3D windows, handling events on every pass, while
 // Render3DRunning is set; returns when it is cleared. Passes are paced to
 // the display's refresh, at most kMaxFramesPerSecond.

@@ -382,10 +382,17 @@ TEST_F(DesktopViewTest, EscapeLeavesTheFullScreenSceneModeWhicheverWidgetHasTheK
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(&elsewhere, &press);
   QCoreApplication::sendEvent(&elsewhere, &release);
+  const int background = DesktopBackgroundTexture;
+  ASSERT_NE(background, 0);
   Frame();
   EXPECT_FALSE(view.isVisible());
   EXPECT_FALSE(DesktopModeOn);
   EXPECT_FALSE(view.Timer1.Enabled());
+  // Left, the view lets go of its pictures and its drawing surface.
+  EXPECT_EQ(DesktopBackgroundTexture, 0);
+  EXPECT_EQ(Textures3D().Image(background), nullptr);
+  EXPECT_EQ(DesktopMouthSprites[0], 0);
+  EXPECT_EQ(DesktopViewport->Host(), nullptr);
 
   // A desktop scene that fills the screen is left the same way, as the
   // options' "Hide" leaves it; a tap is not kept for the next view.
@@ -397,9 +404,15 @@ TEST_F(DesktopViewTest, EscapeLeavesTheFullScreenSceneModeWhicheverWidgetHasTheK
   EXPECT_FALSE(view.isVisible());
   EXPECT_FALSE(view.Timer1.Enabled());
   EXPECT_FALSE(DesktopSceneOn);
+  EXPECT_EQ(DesktopBackgroundTexture, 0);
+  EXPECT_EQ(DesktopViewport->Host(), nullptr);
+  // The next load makes them again.
   Load("room");
   Frame();
   EXPECT_TRUE(view.isVisible());
+  EXPECT_NE(DesktopBackgroundTexture, 0);
+  EXPECT_EQ(DesktopViewport->Host(), &view);
+  EXPECT_EQ(Drawn(DesktopBackgroundTexture).size(), 1u);
 }
 
 // Whatever the proportions of her picture and of the screen, the scene
@@ -648,19 +661,19 @@ TEST_F(DesktopViewTest, TheOptionsListTheScenesStartTheViewAndKeepTheSwitches) {
   EXPECT_FALSE(FullMenuOn);
   EXPECT_TRUE(Read("Data\\FullScreenSettings.dat").contains("FullMenuOn=False\r\nFullMenuSize=70\r\n"));
 
+  const int textures = Textures3D().Count();
   options.Image3_Click();
   EXPECT_FALSE(Form<Full3D>().isVisible());
   EXPECT_FALSE(Form<Full3D>().Timer1.Enabled());
-  // Clicking a scene again shows the view through the loader alone, and
-  // the textures it replaces are released.
-  const int textures = Textures3D().Count();
+  EXPECT_LT(Textures3D().Count(), textures);  // hidden, the view let go of its pictures
+  // Clicking a scene again shows the view through the loader alone, with
+  // as many textures as before, not more.
   options.List1_Click(options.List1->item(0));
   EXPECT_EQ(Textures3D().Count(), textures);
   EXPECT_TRUE(Form<Full3D>().isVisible());
   EXPECT_TRUE(Form<Full3D>().Timer1.Enabled());
 
-  // Closing the options while the view shows closes the view too: Escape
-  // does not leave this mode, so nothing else could.
+  // Closing the options while the view shows closes the view too.
   options.close();
   EXPECT_FALSE(Form<Full3D>().isVisible());
   EXPECT_FALSE(Form<Full3D>().Timer1.Enabled());

@@ -290,10 +290,16 @@ TEST_F(HeadTest, ClosingTheHeadWindowStopsTheLoopUnlessTheDreamIsShownAndKeepsTh
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(vexa::qt::FormRegistry::IsLoaded<Main3d>());  // made anew when next shown
 
+  // Nothing shows the head any more: its pictures and drawing surface are
+  // let go (kept, they held their memory for the rest of the run), and a
+  // window made anew says it is loading until the head is loaded again.
+  EXPECT_FALSE(HeadModelLoaded);
+  EXPECT_EQ(HeadSkinTexture, 0);
+  EXPECT_EQ(HeadBackgroundTexture, 0);
+  EXPECT_EQ(HeadViewport->Host(), nullptr);
   Form<SubMind>().hide();
   Form<Main3d>().show();
-  // The head is loaded already: the new window does not claim to be loading.
-  EXPECT_EQ(Form<Main3d>().windowTitle(), "Vexa 3D");
+  EXPECT_EQ(Form<Main3d>().windowTitle(), "LOADING...");
   Form<Main3d>().close();
   EXPECT_FALSE(Render3DRunning);
 }
