@@ -152,10 +152,35 @@ QString ShownReply() {
   return chat ? chat->Text1->toPlainText() : QString();
 }
 
-// Keeps a text inside the area (0, 0)-(right, bottom) of the view.
-void KeepOnScreen(const QString& text, const char* font, float& x, float& y, float right, float bottom) {
+// A text wrapped and measured for the view, made again only when the text,
+// the width or the kit's fonts changed: at sixty frames a second, wrapping
+// and measuring both texts anew was most of what the view cost while she
+// only idled.
+struct WrappedText {
+  QString text;
+  short width = -1;
+  quint64 changes = 0;
+  QString wrapped;
   float w = 0, h = 0;
-  Text2D().Measure(text, Text2D().FontId(QString::fromLatin1(font)), w, h);
+};
+
+const QString& Wrap(WrappedText& c, const QString& text, const QString& font, short width, QWidget* box) {
+  const quint64 changes = kit3d::PictureAndFontChanges();
+  if (c.width != width || c.changes != changes || c.text != text) {
+    c.wrapped = WrapTextToWidth(text, font, width, box);
+    c.w = c.h = 0;
+    Text2D().Measure(c.wrapped, Text2D().FontId(font), c.w, c.h);
+    c.text = text;
+    c.width = width;
+    c.changes = kit3d::PictureAndFontChanges();
+  }
+  return c.wrapped;
+}
+
+WrappedText g_inText, g_outText;
+
+// Keeps a text of size w x h inside the area (0, 0)-(right, bottom) of the view.
+void KeepOnScreen(float w, float h, float& x, float& y, float right, float bottom) {
   if (right - w < x) x = right - w;
   if (bottom - h < y) y = bottom - h;
   if (x < 0) x = 0;
@@ -197,8 +222,8 @@ void RenderDesktopFrame() {
   // off its right edge.
   const short wrap = DesktopSceneOn ? short(std::min(DesktopPanelWidth, view.width()))
                                     : short(std::lrint(s - s / 1.6));
-  DesktopInTextWrapped = WrapTextToWidth(TypedTextWithCursor, QStringLiteral("fullinmessage1"), wrap, view.Text1);
-  DesktopOutTextWrapped = WrapTextToWidth(ShownReply(), QStringLiteral("fulloutmessage1"), wrap, view.Text1);
+  DesktopInTextWrapped = Wrap(g_inText, TypedTextWithCursor, QStringLiteral("fullinmessage1"), wrap, view.Text1);
+  DesktopOutTextWrapped = Wrap(g_outText, ShownReply(), QStringLiteral("fulloutmessage1"), wrap, view.Text1);
 
   // A scene with no background picture has no height to fit: nothing of
   // it is drawn but the texts and the menu. A scene on the whole screen
@@ -276,8 +301,8 @@ void RenderDesktopFrame() {
   // coordinates start at the panel's left edge, so the screen's width would
   // let them sit beyond the panel, where nothing shows them.
   const float right = DesktopSceneOn ? std::min(ww, float(sw)) : float(sw);
-  KeepOnScreen(DesktopInTextWrapped, "fullinmessage1", DesktopInTextX, DesktopInTextY, right, float(sh));
-  KeepOnScreen(DesktopOutTextWrapped, "fulloutmessage1", DesktopOutTextX, DesktopOutTextY, right, float(sh));
+  KeepOnScreen(g_inText.w, g_inText.h, DesktopInTextX, DesktopInTextY, right, float(sh));
+  KeepOnScreen(g_outText.w, g_outText.h, DesktopOutTextX, DesktopOutTextY, right, float(sh));
   // "On Screen Text" shows the two lines over every desktop scene, not only
   // over a panel; the full-screen scene mode shows them over its scene.
   if (DesktopTextOn && (DesktopSceneOn || !DesktopModeOn)) DrawTexts();
