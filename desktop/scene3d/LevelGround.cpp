@@ -83,7 +83,9 @@ void LayColorMap(kit3d::Landscape& land) {
 // offset by the whole horizontal scale, and puts the figures back on it.
 bool BuildGround(kit3d::Vec3 scale) {
   const int s = LandscapeSize > 0 ? LandscapeSize : 8;
-  const float offset = -128.0f * float(s) * LandscapeScale;
+  // Centred under the figures, whatever the scale it is built at (an
+  // offset of another scale left them at its corner, over nothing).
+  const float offset = -128.0f * float(s) * scale.x;
   kit3d::Landscape& land = Ground();
   if (!kit3d::BuildChunkedLandscape(land, HeightPicture(), s, scale, {offset, 0, offset})) return false;
   if (LandscapeColorMapTexture) LayColorMap(land);
@@ -288,23 +290,37 @@ void PrepareLevelsFolder() {
   }
 }
 
+namespace {
+
+// The ground as the level's three numbers give it, and the numbers written
+// to the level: each change of the panel leaves a level that a restart
+// builds into the same ground.
+bool BuildAndRecordGround() {
+  if (!BuildGround({LandscapeScale, LandscapeHeight, LandscapeScale})) return false;
+  const int size = LandscapeSize > 0 ? LandscapeSize : 8;
+  const bool scale = SetLevelKey(kLandscape, QStringLiteral("#landscapescale="), LevelNumber(LandscapeScale));
+  const bool height = SetLevelKey(kLandscape, QStringLiteral("#landscapeheight="), LevelNumber(LandscapeHeight));
+  return SetLevelKey(kLandscape, QStringLiteral("#landscapesize="), QString::number(size)) && scale && height;
+}
+
+}  // namespace
+
 bool SetLandscapeScaleHeight(float scale, float height) {
-  if (!BuildGround({scale / 2, height, scale / 2})) return false;
-  SetLevelKey(kLandscape, QStringLiteral("#landscapescale="), LevelNumber(scale));
-  return SetLevelKey(kLandscape, QStringLiteral("#landscapeheight="), LevelNumber(height));
+  LandscapeScale = scale;
+  LandscapeHeight = height;
+  return BuildAndRecordGround();
 }
 
 bool SetLandscapeSize(int size) {
   LandscapeSize = size;
-  if (!BuildGround({LandscapeScale, LandscapeHeight, LandscapeScale})) return false;
-  return SetLevelKey(kLandscape, QStringLiteral("#landscapesize="), QString::number(size));
+  return BuildAndRecordGround();
 }
 
 bool LoadLandscapeHeightMap(const QString& path) {
   const QString work = LevelWorkFile("landscapeheighttemp.bmp");
   if (!MakeLevelWorkingCopy(path, work, "BMP")) return false;
   LandscapeHeightMapPath = work;
-  return BuildGround({LandscapeScale, LandscapeHeight, LandscapeScale});
+  return BuildAndRecordGround();
 }
 
 bool LoadLandscapeColorMap(const QString& path) {
@@ -454,12 +470,8 @@ void RestoreLevelGround() {
   const QString heights = LevelPicture(FileNameOnly(LevelWorkFile("landscapeheighttemp.bmp")), true);
   const bool scaled = LandscapeScale != 1 || LandscapeHeight != 1;
   const bool sized = LandscapeSize != 0 && LandscapeSize != 8;
-  const auto build = [&] {
-    // The size is chosen before the ground is scaled: "Set" last.
-    if (scaled) return SetLandscapeScaleHeight(LandscapeScale, LandscapeHeight);
-    if (sized) return SetLandscapeSize(LandscapeSize);
-    return BuildGround({LandscapeScale, LandscapeHeight, LandscapeScale});
-  };
+  // Built as every change of the panel builds it; the level already says so.
+  const auto build = [] { return BuildGround({LandscapeScale, LandscapeHeight, LandscapeScale}); };
   if (!heights.isEmpty()) {
     LandscapeHeightMapPath = LevelWorkFile("landscapeheighttemp.bmp");
     if (!build()) {

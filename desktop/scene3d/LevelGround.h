@@ -63,7 +63,8 @@ void PrepareLevelsFolder();
 void RestoreLevelGround();
 
 // The landscape, rebuilt from LandscapeHeightMapPath at its size, scale and
-// colour map; the figures are put back on it by the callers that say so.
+// colour map, centred under the figures, which are set on it; each writes
+// the level's scale, height and size, so that a restart builds the same.
 bool SetLandscapeScaleHeight(float scale, float height);
 bool SetLandscapeSize(int size);
 bool LoadLandscapeHeightMap(const QString& path);

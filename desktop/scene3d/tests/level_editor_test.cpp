@@ -1,6 +1,9 @@
 // The level editor: the mouse transform by the camera's quarter, the
 // level pictures' checks, the landscape and grass operations, the object
 // table and the panel's number boxes.
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -316,18 +319,24 @@ TEST_F(LevelEditorTest, TheGroundFollowsScaleAndSizeAndItsKeyLinesFollowTheGroun
   ASSERT_TRUE(SetLandscapeScaleHeight(4, 2));
   kit3d::Vec3 a, b;
   kit3d::LandscapeCorners(*LandscapeObject, a, b);
-  // "Set" halves the horizontal scale; the offset takes the whole scale.
+  // "Set" and the size buttons build the same ground of the three numbers,
+  // centred under the figures at the origin.
   EXPECT_FLOAT_EQ(a.x, -128 * 8 * 4);
-  EXPECT_FLOAT_EQ(b.x - a.x, 256 * 8 * 2);
+  EXPECT_FLOAT_EQ(b.x, 128 * 8 * 4);
+  EXPECT_FLOAT_EQ(a.z, -128 * 8 * 4);
+  EXPECT_FLOAT_EQ(b.z, 128 * 8 * 4);
   EXPECT_NEAR(LandscapeObject->HeightAt(0, 0), 100 * 2, 0.01);
-  EXPECT_TRUE(LevelText.contains(QStringLiteral("#landscapescale=4\r\n#landscapeheight=2\r\n")));
+  EXPECT_TRUE(LevelText.contains(QStringLiteral("#landscapescale=4\r\n#landscapeheight=2\r\n#landscapesize=8\r\n")));
 
-  LandscapeHeight = 2;
+  LandscapeHeight = 3;  // typed, then a size button
   ASSERT_TRUE(SetLandscapeSize(16));
   kit3d::LandscapeCorners(*LandscapeObject, a, b);
   EXPECT_FLOAT_EQ(a.x, -128 * 16 * 4);
-  EXPECT_FLOAT_EQ(b.x - a.x, 256 * 16 * 4);
-  EXPECT_TRUE(LevelText.contains(QStringLiteral("#landscapesize=16\r\n")));
+  EXPECT_FLOAT_EQ(b.x, 128 * 16 * 4);
+  EXPECT_NEAR(LandscapeObject->HeightAt(0, 0), 100 * 3, 0.01);
+  EXPECT_TRUE(LevelText.contains(QStringLiteral("#landscapescale=4\r\n#landscapeheight=3\r\n#landscapesize=16\r\n")));
+  LandscapeHeight = 2;
+  ASSERT_TRUE(SetLandscapeScaleHeight(4, 2));
   EXPECT_EQ(FileText(), LevelText + QStringLiteral("\r\n"));
 
   // A loaded height map is rebuilt from its working copy.
@@ -885,6 +894,61 @@ TEST_F(LevelRestart, ALevelFromAnEarlierRunOpensOnItsOwnGroundSkyAndGrass) {
   EXPECT_EQ(GroundWidth(), firstWidth);
   EXPECT_EQ(GrassMiniMesh, nullptr);
   EXPECT_FALSE(GrassPopulateOn);
+}
+
+// Every change of the ground is kept, in any order of the size buttons, a
+// typed height and Set: the restart builds the very ground left, centred
+// under both figures, who stand on it.
+TEST_F(LevelRestart, EachOrderOfSizeHeightAndSetComesBackAsTheGroundLeft) {
+  using Op = std::function<void()>;
+  const Op size16 = [] { ASSERT_TRUE(SetLandscapeSize(16)); };
+  const Op size32 = [] { ASSERT_TRUE(SetLandscapeSize(32)); };
+  const Op set3x2 = [] { ASSERT_TRUE(SetLandscapeScaleHeight(3, 2)); };
+  const Op typeHeight4 = [] { LandscapeHeight = 4; };
+  const struct {
+    const char* name;
+    std::vector<Op> ops;
+  } orders[] = {{"size then Set", {size16, set3x2}},
+                {"Set then size", {set3x2, size32}},
+                {"height then size", {typeHeight4, size16}},
+                {"height map, Set, size", {[this] {
+                                             ASSERT_TRUE(LoadLandscapeHeightMap(Level(QStringLiteral("Heightmap2.bmp"))));
+                                           },
+                                           set3x2, size16}}};
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order.name);
+    QFile::remove(Level(QStringLiteral("landscapeheighttemp.bmp")));
+    StartOn(defaultText_);
+    for (const Op& op : order.ops) {
+      op();
+      kit3d::Vec3 a, b;
+      kit3d::LandscapeCorners(*LandscapeObject, a, b);
+      EXPECT_NEAR(a.x + b.x, 0, 0.01);
+      EXPECT_NEAR(a.z + b.z, 0, 0.01);
+      for (kit3d::Actor* figure : {CharacterActor, UserCharMainActor}) {
+        const EngineVector p = figure->Position();
+        EXPECT_GT(p.x, a.x);
+        EXPECT_LT(p.x, b.x);
+        EXPECT_GT(p.z, a.z);
+        EXPECT_LT(p.z, b.z);
+        EXPECT_GE(p.y, LandscapeObject->HeightAt(p.x, p.z) - 0.01);
+      }
+    }
+    kit3d::Vec3 a, b;
+    kit3d::LandscapeCorners(*LandscapeObject, a, b);
+    const float height = LandscapeObject->HeightAt(150, -90);
+    const EngineVector her = CharacterActor->Position(), him = UserCharMainActor->Position();
+    const QString left = FileText();
+    Start();
+    kit3d::Vec3 a2, b2;
+    kit3d::LandscapeCorners(*LandscapeObject, a2, b2);
+    EXPECT_EQ(Xyz(a2), Xyz(a));
+    EXPECT_EQ(Xyz(b2), Xyz(b));
+    EXPECT_FLOAT_EQ(LandscapeObject->HeightAt(150, -90), height);
+    EXPECT_EQ(Xyz(CharacterActor->Position()), Xyz(her));
+    EXPECT_EQ(Xyz(UserCharMainActor->Position()), Xyz(him));
+    EXPECT_EQ(FileText(), left);
+  }
 }
 
 // What the panel could not have written, or a picture that is gone, leaves
