@@ -279,16 +279,18 @@ void DressingRoom::Slider6_MouseUp() {
 void DressingRoom::List1_Click() {
   QListWidgetItem* item = List1->currentItem();
   // She keeps her pictures then; the user is told why nothing changed.
-  if (item && !LoadGirlProfile(item->text())) SayProfileNotLoaded(item->text());
+  QString problem;
+  if (item && !LoadGirlProfile(item->text(), &problem)) SayProfileNotLoaded(item->text(), problem);
 }
 
 void DressingRoom::List2_Click() {
   if (QListWidgetItem* item = List2->currentItem()) SetGirlHairColor(item->text());
 }
 
-void SayProfileNotLoaded(const QString& name) {
-  vexa::qt::MsgBox(QStringLiteral("The profile \"%1\" could not be loaded.").arg(name),
-                   vexa::kMbOk | vexa::kMbIconWarning);
+void SayProfileNotLoaded(const QString& name, const QString& problem) {
+  QString text = QStringLiteral("The profile \"%1\" could not be loaded.").arg(name);
+  if (!problem.isEmpty()) text += QLatin1Char(' ') + problem;
+  vexa::qt::MsgBox(text, vexa::kMbOk | vexa::kMbIconWarning);
 }
 
 void ShowDressingRoom() {

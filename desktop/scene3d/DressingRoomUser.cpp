@@ -115,7 +115,8 @@ void DressingRoomUser::HairStyle_Click(short style) { BoyHairStyle = style; }
 
 void DressingRoomUser::List1_Click() {
   QListWidgetItem* item = List1->currentItem();
-  if (item && !LoadBoyProfile(item->text())) SayProfileNotLoaded(item->text());
+  QString problem;
+  if (item && !LoadBoyProfile(item->text(), &problem)) SayProfileNotLoaded(item->text(), problem);
 }
 
 void DressingRoomUser::List2_Click() {

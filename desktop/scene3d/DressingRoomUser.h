@@ -38,4 +38,4 @@ void ShowDressingRoom();
 void ShowDressingRoomUser();
 // Tells the user that a profile chosen in a dressing room's list could not
 // be loaded (the figure keeps its pictures).
-void SayProfileNotLoaded(const QString& name);
+void SayProfileNotLoaded(const QString& name, const QString& problem = {});

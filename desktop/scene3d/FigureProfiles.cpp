@@ -49,12 +49,13 @@ void Redress(std::initializer_list<kit3d::Mesh*> meshes, std::initializer_list<s
 // Loads both pictures of a profile, or neither: a profile whose picture
 // cannot be loaded leaves the figure dressed as it was.
 bool LoadBoth(int& first, const QString& firstFile, const QString& firstName, int& second,
-              const QString& secondFile, const QString& secondName) {
+              const QString& secondFile, const QString& secondName, QString* problem) {
   const int a = LoadPicture(firstFile, firstName);
   const int b = LoadPicture(secondFile, secondName);
   if (!a || !b) {
     if (a) Textures3D().Delete(a);
     if (b) Textures3D().Delete(b);
+    if (problem) *problem = QStringLiteral("The picture \"%1\" is missing.").arg(!a ? firstFile : secondFile);
     return false;
   }
   Release(first);
@@ -82,17 +83,20 @@ QString ProfileValue(const QString& text, const QString& key) {
   return text.mid(from, end - from);
 }
 
-bool LoadGirlProfile(const QString& name) {
-  GirlTextureName = name;
+bool LoadGirlProfile(const QString& name, QString* problem) {
   bool ok = false;
   const QString text = ProfileText(QStringLiteral("Girls"), name, QStringLiteral(".grl"), &ok);
+  if (!ok && problem) *problem = QStringLiteral("Its file cannot be read.");
   if (!ok || !GirlBodyActor) return false;
   const QString face = ProfileValue(text, QStringLiteral("FaceTexture="));
   const QString body = ProfileValue(text, QStringLiteral("BodyTexture="));
   const int oldFace = GirlFaceTexture, oldBody = GirlBodyTexture;
   if (!LoadBoth(GirlFaceTexture, QStringLiteral("Girls/") + face, QStringLiteral("girlface"), GirlBodyTexture,
-                QStringLiteral("Girls/") + body, QStringLiteral("girlbody")))
+                QStringLiteral("Girls/") + body, QStringLiteral("girlbody"), problem))
     return false;
+  // Kept (and written to the settings) only once she wears it: a profile
+  // that fails stays out of the file, which the next start would refuse.
+  GirlTextureName = name;
   Redress({GirlBodyActor, CharacterActor}, {{oldFace, GirlFaceTexture}, {oldBody, GirlBodyTexture}});
   GirlBodyActor->SetTexture(GirlFaceTexture, GirlFaceGroup1);
   GirlBodyActor->SetTexture(GirlBodyTexture, GirlBodyGroup);
@@ -101,16 +105,17 @@ bool LoadGirlProfile(const QString& name) {
   return true;
 }
 
-bool LoadBoyProfile(const QString& name) {
-  BoyTextureName = name;
+bool LoadBoyProfile(const QString& name, QString* problem) {
   bool ok = false;
   const QString text = ProfileText(QStringLiteral("Boys"), name, QStringLiteral(".boy"), &ok);
+  if (!ok && problem) *problem = QStringLiteral("Its file cannot be read.");
   if (!ok || !UserCharActor || !UserCharEyesActor) return false;
   const QString body = ProfileValue(text, QStringLiteral("BodyTexture="));
   const int oldIris = BoyIrisTexture, oldBody = BoyBodyTexture;
   if (!LoadBoth(BoyBodyTexture, QStringLiteral("Boys/") + body, QStringLiteral("boybody"), BoyIrisTexture,
-                QStringLiteral("Iris/") + BoyEyeTextureName + QStringLiteral(".jpg"), QStringLiteral("Iris")))
+                QStringLiteral("Iris/") + BoyEyeTextureName + QStringLiteral(".jpg"), QStringLiteral("Iris"), problem))
     return false;
+  BoyTextureName = name;
   Redress({UserCharMainActor, UserCharActor, UserCharEyesActor}, {{oldBody, BoyBodyTexture}, {oldIris, BoyIrisTexture}});
   for (int group = 0; group < 4; ++group) UserCharActor->SetTexture(BoyBodyTexture, group);
   UserCharEyesActor->SetTexture(BoyIrisTexture, -1);

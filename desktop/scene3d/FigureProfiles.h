@@ -18,11 +18,12 @@
 QString ProfileValue(const QString& text, const QString& key);
 
 // Each returns false when the profile file cannot be read, a picture cannot
-// be loaded or the figure is not in the scene; the name is taken first, and
-// the figure then keeps the pictures it had. Pieces that wore the figure's
-// previous pictures wear the new ones.
-bool LoadGirlProfile(const QString& name);
-bool LoadBoyProfile(const QString& name);
+// be loaded or the figure is not in the scene, and says why in `problem`
+// (which picture is missing); the figure then keeps the pictures and the
+// profile name it had. The name is taken only once the profile is worn.
+// Pieces that wore the figure's previous pictures wear the new ones.
+bool LoadGirlProfile(const QString& name, QString* problem = nullptr);
+bool LoadBoyProfile(const QString& name, QString* problem = nullptr);
 
 // "black", "brown", "blond", "red", "blue", "pink" or "jade" in any case;
 // another word is kept as the colour but builds nothing.

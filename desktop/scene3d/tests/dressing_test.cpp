@@ -170,16 +170,22 @@ TEST_F(DressingTest, TheRoomsReopenWithTheirListsAndOnlyTheKeptSliderValues) {
   EXPECT_EQ(boy.List2->count(), 4);
   EXPECT_EQ(boy.List3->count(), 0);
 
-  // A listed profile that cannot be loaded (these are empty) is told.
+  // A listed profile that cannot be loaded is told, with why, and is not
+  // taken as the figure's: the settings go on naming the profile worn.
   vexa::qt::DialogRecorder dialogs;
+  const QString girlBefore = GirlTextureName, boyBefore = BoyTextureName;
   room.List1->setCurrentRow(0);
   room.List1_Click();
   boy.List1->setCurrentRow(0);
   boy.List1_Click();
+  EXPECT_EQ(GirlTextureName, girlBefore);
+  EXPECT_EQ(BoyTextureName, boyBefore);
   const auto said = dialogs.Of(QStringLiteral("box"));
   ASSERT_EQ(said.size(), 2u);
-  EXPECT_EQ(said[0].text, QStringLiteral("The profile \"%1\" could not be loaded.").arg(room.List1->item(0)->text()));
-  EXPECT_EQ(said[1].text, QStringLiteral("The profile \"Tom\" could not be loaded."));
+  EXPECT_EQ(said[0].text.toStdString(),
+            QStringLiteral("The profile \"%1\" could not be loaded.").arg(room.List1->item(0)->text()).toStdString() +
+                (room.List1->item(0)->text() == QLatin1String("Bea.") ? " Its file cannot be read." : ""));
+  EXPECT_EQ(said[1].text.toStdString(), "The profile \"Tom\" could not be loaded.");  // no figure to dress
 }
 
 TEST_F(DressingTest, TheUserFiguresJeansHideWhatTheyCover) {

@@ -117,9 +117,18 @@ TEST_F(FiguresTest, AGirlProfileDressesFaceAndBodyAndReplacesTheLastOne) {
   // Far too large for a profile: its good lines are not read.
   Profile(QStringLiteral("Girls/Huge.grl"),
           "FaceTexture=face.png\r\nBodyTexture=body.png\r\n" + std::string(size_t(2) << 20, 'x') + "\r\n");
-  for (const char* name : {"Broken", "Nobody", "Huge"}) {
-    EXPECT_FALSE(LoadGirlProfile(QLatin1String(name)));
-    EXPECT_EQ(GirlTextureName, QLatin1String(name));
+  const struct {
+    const char* name;
+    const char* problem;
+  } failing[] = {{"Broken", "The picture \"Girls/missing.png\" is missing."},
+                 {"Nobody", "Its file cannot be read."},
+                 {"Huge", "Its file cannot be read."}};
+  for (const auto& [name, said] : failing) {
+    QString problem;
+    EXPECT_FALSE(LoadGirlProfile(QLatin1String(name), &problem));
+    EXPECT_EQ(problem.toStdString(), said);
+    // Still the profile she wears: the settings never name one that fails.
+    EXPECT_EQ(GirlTextureName, QStringLiteral("Sun"));
     EXPECT_EQ(GirlFaceTexture, face) << name;
     EXPECT_EQ(GirlBodyTexture, body) << name;
     EXPECT_EQ(Colour(GirlBodyActor->Texture(0)), 0xFF0000FFu) << name;
