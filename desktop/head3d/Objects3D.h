@@ -44,6 +44,6 @@ inline int DreamFontId = 0;
 inline int HairMaterial = 0;
 inline int Light3D = 0;
 
-// One frame of the 3D companion scene, drawn by the render loop while its
-// window is shown; the companion scene puts its frame here.
+// Called on each pass of the render loop while the companion window is
+// shown (the companion window itself draws on its own frame timer).
 inline std::function<void()> CompanionSceneFrame;

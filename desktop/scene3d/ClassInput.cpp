@@ -18,7 +18,10 @@ void ClassInput::Initialize() {
   turnX_ = -0.5f;
   turnY_ = 0.5f;
   input_ = std::make_unique<vexa::qt::kit3d::Input>();
-  input_->Init(false, true);
+  // The keys and the wheel are this input's own, read over the 3D view
+  // alone (the kit's shared input sees the whole program).
+  input_->Init(true, true);
+  input_->KeepTaps(true);
   mouseActive = true;
   FrameUpdate();
   isInit_ = true;
@@ -52,6 +55,12 @@ void ClassInput::FrameUpdate() {
   mouseX_ = at.x();
   mouseY_ = at.y();
 }
+
+void ClassInput::SetArea(QWidget* area) {
+  if (input_) input_->SetArea(area);
+}
+
+int ClassInput::TakeWheel() { return input_ ? input_->TakeWheel() : 0; }
 
 const MouseReading& LastMouseReading() { return reading; }
 

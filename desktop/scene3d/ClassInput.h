@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <QWidget>
+
 #include "qt/kit3d.h"
 
 class ClassInput {
@@ -24,6 +26,10 @@ class ClassInput {
   int MouseY() const { return isInit_ ? mouseY_ : 0; }
   void SetMouseX(int x);
   void SetMouseY(int y);
+  // Only input over this widget (the 3D view) moves the camera.
+  void SetArea(QWidget* area);
+  // The wheel's turn since the last read, over the area.
+  int TakeWheel();
   // One frame's input step. Without an input object (before Initialize)
   // there is no mouse state to read: only the cursor position is taken.
   void FrameUpdate();

@@ -98,7 +98,51 @@ void Draw(kit3d::Mesh* m, bool on = true) {
   if (m && on) m->Draw();
 }
 
+// Text over the scene with a dark rim, so that it reads on a pale sky as
+// well as on dark ground.
+void DrawRimmed(const QString& text, float x, float y, float alpha, int font) {
+  const quint32 rim = kit3d::PackColour(0.05f, 0.05f, 0.1f, std::clamp(alpha * 0.85f, 0.0f, 1.0f));
+  for (const auto& [ox, oy] : {std::pair{-1.5f, 0.f}, {1.5f, 0.f}, {0.f, -1.5f}, {0.f, 1.5f}, {1.5f, 1.5f}})
+    Text2D().Draw(text, x + ox, y + oy, rim, font);
+  Text2D().Draw(text, x, y, kit3d::PackColour(1, 1, 1, alpha), font);
+}
+
 }  // namespace
+
+EngineVector CompanionLightPlace(EngineVector feet) { return {feet.x, feet.y + 300, feet.z - 300}; }
+
+QPoint CompanionTextOrigin(const Vexa3D* window) {
+  QPoint at(10, 0);
+  if (!window) return at;
+  // Right of the editor panel while it is shown, below the menu bar: both
+  // stand over the scene, and text drawn under them would be hidden.
+  if (window->SSTab1 && window->SSTab1->isVisible()) at.setX(window->SSTab1->geometry().right() + 1 + 10);
+  if (window->MenuBar && window->MenuBar->isVisible()) at.setY(window->MenuBar->geometry().bottom() + 1);
+  return at;
+}
+
+void DrawCompanionLines(const Vexa3D* window) {
+  const QPoint at = CompanionTextOrigin(window);
+  // The wrap takes pixels: the lines, rim and all, end 5 pixels before the
+  // window's right edge (a width in twips would let every line run past it).
+  const short width = short(std::clamp((window ? window->width() : 0) - at.x() - 7, 0, 32767));
+  QWidget* box = window ? window->Text1 : nullptr;
+  const QString reply = WrapTextToWidth(CompanionReplyText, QStringLiteral("outmessage"), width, box);
+  const float h = CompanionReplyTextHeight;
+  const int outFont = Text2D().FontId(QStringLiteral("outmessage"));
+  DrawRimmed(reply, float(at.x()), float(at.y() + CompanionReplyTextTop), (CompanionReplyTextTop + h) / (h + 25),
+             outFont);
+  float measuredWidth = 0, measured = 0;
+  Text2D().Measure(reply, outFont, measuredWidth, measured);
+  CompanionReplyTextHeight = measured;
+  const QString typed = WrapTextToWidth(TypedLine3D, QStringLiteral("inmessage"), width, box);
+  // Below the reply, however many lines the reply has; a sent line rises
+  // as it fades.
+  const float below = float(CompanionReplyTextTop) + measured + 4;
+  const float y = std::max(measured - measured / 4 + TypedLineFade, below - float(50 - TypedLineFade));
+  DrawRimmed(typed, float(at.x()), float(at.y()) + y, 2.0f * float(TypedLineFade) / 100,
+             Text2D().FontId(QStringLiteral("inmessage")));
+}
 
 // Every figure pointer of the scene, for letting go of them at once.
 std::array<kit3d::Actor**, 28> FigureSlots() {
@@ -287,6 +331,9 @@ bool CreateCompanionScene() {
   const EngineVector at = CharacterActor ? CharacterActor->Position() : EngineVector{0, 0, 0};
   camera.SetPosition(at.x, at.y + SceneZoom + 120, at.z - 2300);
   camera.SetLookAt(at.x, at.y + SceneZoom, at.z);
+  // The level's ground may rise where the view opens: the camera stands on
+  // it, not inside a hill.
+  LiftCameraOutOfGround(camera);
   // Each frame hands the camera to the view after drawing, for the next.
   if (CompanionViewport) CompanionViewport->SetCamera(camera);
   CompanionInput().Initialize();
@@ -298,20 +345,34 @@ bool CreateCompanionScene() {
 void RenderCompanionScene() {
   if (!CreateCompanionScene() || !CompanionViewport) return;
   Vexa3D* window = FormRegistry::IfLoaded<Vexa3D>();
-  if (Input3D) {
-    if (Input3D->IsKeyPressed(63) && Input3D->IsKeyPressed(88)) {
+  if (window && CompanionViewport->Host() != window) CompanionViewport->SetHost(window);
+  // The camera is moved only by the mouse over the view itself: the
+  // window's inside, where the editor panel and the menu do not lie over
+  // it (the drawing surface lets the mouse through to the window).
+  CompanionInput().SetArea(window);
+  if (kit3d::Input* keys = CompanionInput().InpEngineObject()) {
+    // A key tapped between two frames counts as pressed in the next.
+    if (keys->IsKeyPressed(63) && keys->IsKeyPressed(88)) {
       if (window) window->SSTab1->setVisible(true);
       LevelEditorVisible = true;
     }
-    if (Input3D->IsKeyPressed(64)) {
+    if (keys->IsKeyPressed(64)) {
       if (window) window->SSTab1->setVisible(false);
       LevelEditorVisible = false;
       CameraTargetKind = QStringLiteral("CharA");
     }
+    keys->ForgetTaps();
   }
-  if (window && CompanionViewport->Host() != window) CompanionViewport->SetHost(window);
   Engine3D->Select(CompanionViewport);
   Engine3D->Clear();
+  // The light stands above and before the figures wherever the ground
+  // has raised them (far from where it stands for the heads, it would not
+  // reach them, and they were drawn nearly black); the head views get it
+  // back after this frame is painted.
+  const kit3d::PointLight* light = Lights3D().Active();
+  const EngineVector lightWas = light ? light->position : EngineVector{};
+  const EngineVector feet = CharacterActor ? CharacterActor->Position() : EngineVector{};
+  if (light && Light3D) Lights3D().Move(Light3D, CompanionLightPlace(feet));
   Draw(BackdropMesh);
   Draw(LandscapeObject);
   if (GrassPopulateOn && GrassMiniMesh) GrassMiniMesh->Draw();
@@ -350,24 +411,10 @@ void RenderCompanionScene() {
 
   // The reply, fading in from above, and the typed line below it.
   Text2D().Begin();
-  // The wrap takes pixels: the lines, drawn from x = 10, end 5 pixels
-  // before the window's right edge (a width in twips would let every line
-  // run past it).
-  const short width = short(std::clamp((window ? window->width() : 0) - 15, 0, 32767));
-  QWidget* box = window ? window->Text1 : nullptr;
-  const QString reply = WrapTextToWidth(CompanionReplyText, QStringLiteral("outmessage"), width, box);
-  const float h = CompanionReplyTextHeight;
-  const int outFont = Text2D().FontId(QStringLiteral("outmessage"));
-  Text2D().Draw(reply, 10, CompanionReplyTextTop, kit3d::PackColour(1, 1, 1, (CompanionReplyTextTop + h) / (h + 25)),
-                outFont);
-  float measuredWidth = 0, measured = 0;
-  Text2D().Measure(reply, outFont, measuredWidth, measured);
-  CompanionReplyTextHeight = measured;
-  const QString typed = WrapTextToWidth(TypedLine3D, QStringLiteral("inmessage"), width, box);
-  Text2D().Draw(typed, 10, measured - measured / 4 + TypedLineFade,
-                kit3d::PackColour(1, 1, 1, 2.0f * float(TypedLineFade) / 100), Text2D().FontId(QStringLiteral("inmessage")));
+  DrawCompanionLines(window);
   Text2D().End();
   Engine3D->Present();
+  if (light && Light3D) Lights3D().Move(Light3D, lightWas);
 
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 
@@ -390,37 +437,75 @@ void UpdateLevelEditor() {
 
 // ---------------------------------------------------------------- camera
 
+float CompanionFaceHeight() {
+  if (!CharacterActor) return kFaceHeightAboveFeet;
+  return CharacterActor->BonePosition(kCompanionHeadBone).y - CharacterActor->Position().y + 8;
+}
+
+float ZoomOfDistance(float distance, float faceHeight) {
+  const float t = std::clamp((kZoomFarthest - distance) / (kZoomFarthest - kZoomNearest), 0.0f, 1.0f);
+  return std::clamp(t * faceHeight, 0.0f, 200.0f);
+}
+
+void ZoomCompanionCamera(kit3d::Camera& camera, int wheel) {
+  if (!wheel || !CharacterActor) return;
+  const EngineVector feet = CharacterActor->Position();
+  const EngineVector aim{feet.x, feet.y + SceneZoom, feet.z};
+  EngineVector from = camera.Position() - aim;
+  float distance = std::sqrt(from.x * from.x + from.y * from.y + from.z * from.z);
+  if (distance < 0.001f) from = {0, 0, -1}, distance = 1;
+  const EngineVector away = from * (1 / distance);
+  // Each notch takes an eighth of the way off (or puts it back): far off a
+  // notch covers ground, near her face it moves a little.
+  const float next = std::clamp(distance * std::pow(kZoomStep, float(wheel) / 120), kZoomNearest,
+                                std::max(kZoomFarthest, distance));
+  SceneZoom = ZoomOfDistance(next, CompanionFaceHeight());
+  const EngineVector to{feet.x, feet.y + SceneZoom, feet.z};
+  const EngineVector eye = to + away * next;
+  camera.SetPosition(eye.x, eye.y, eye.z);
+  camera.SetLookAt(to.x, to.y, to.z);
+}
+
+bool KeepCameraAboveGround(ClassCamera& orbit) {
+  if (!LandscapeObject) return false;
+  auto below = [&orbit] {
+    const EngineVector p = orbit.Position();
+    return p.y < LandscapeObject->HeightAt(p.x, p.z) + kCameraAboveGround;
+  };
+  if (!below()) return false;
+  // More from above until the ground is under the camera; straight above
+  // the target is as far as the pitch goes.
+  for (int i = 0; i < 360 && below() && orbit.Phi() > -89.5f; ++i) orbit.SetPhi(orbit.Phi() - 0.5f);
+  return true;
+}
+
+void LiftCameraOutOfGround(kit3d::Camera& camera) {
+  if (!LandscapeObject) return;
+  const EngineVector p = camera.Position();
+  const float lowest = LandscapeObject->HeightAt(p.x, p.z) + kCameraAboveGround;
+  if (p.y >= lowest) return;
+  const EngineVector at = camera.LookAt();
+  camera.SetPosition(p.x, lowest, p.z);
+  camera.SetLookAt(at.x, at.y, at.z);
+}
+
 void UpdateSceneCamera() {
-  static int wheelLast = 0;
   kit3d::Camera& camera = CompanionCamera().TVCameraObject();
-  int dx = 0, dy = 0, wheel = 0;
-  bool b1 = false, b2 = false, b3 = false;
-  if (Input3D) {
-    Input3D->GetMouseState(dx, dy, b1, b2, b3, wheel);
-    static int wheelTotal = 0;
-    wheelTotal += wheel;
-    wheel = wheelTotal;
-  }
+  const int wheel = CompanionInput().TakeWheel();
   const EngineVector r = CameraRotation(camera);
   if (r.x < -45) camera.SetRotation(-44, r.y, r.z);
   if (CameraRotation(camera).x > 45) camera.SetRotation(44, r.y, r.z);
-  const int delta = wheel - wheelLast;
-  SceneZoom = std::clamp(float(std::nearbyint(float(delta) / 20 + SceneZoom)), 0.0f, 200.0f);
-  wheelLast = wheel;
-  auto orbit = [] {
-    // Without the figure it aims at the orbit camera has no target; the
-    // view then stays where it is.
-    try {
-      CompanionCamera().Init2();
-    } catch (const std::runtime_error&) {
-      return;
-    }
-    CompanionInput().FrameUpdate();
-    CompanionCamera().FrameUpdate();
-  };
-  orbit();
-  camera.MoveRelative(float(delta) / 3, 0, 0);
-  orbit();
+  ZoomCompanionCamera(camera, wheel);
+  // Without the figure it aims at the orbit camera has no target; the view
+  // then stays where it is.
+  try {
+    CompanionCamera().Init2();
+  } catch (const std::runtime_error&) {
+    return;
+  }
+  CompanionInput().FrameUpdate();
+  KeepCameraAboveGround(CompanionCamera());
+  CompanionCamera().FrameUpdate();
 }
 
 // ---------------------------------------------------------------- figures

@@ -75,6 +75,14 @@ void ForgetCompanionScene();
 
 // One frame of the scene, drawn in the companion viewport.
 void RenderCompanionScene();
+// The reply and the typed line over the window's scene, and where they
+// start: clear of the editor panel and the menu bar.
+class Vexa3D;
+class QPoint;
+void DrawCompanionLines(const Vexa3D* window);
+QPoint CompanionTextOrigin(const Vexa3D* window);
+// Where the scene's light stands for figures whose companion stands there.
+EngineVector CompanionLightPlace(EngineVector feet);
 // The mouth morphs of the companion's figure or the user's.
 void SetFigureMouth(bool user, float ahh, float ooh);
 
@@ -86,6 +94,29 @@ void UpdateCompanionLook();
 void UpdateCompanionSmile();
 void UpdateCompanionBrow();
 void UpdateSceneCamera();
+
+// The wheel zooms along the line from the camera to her: nearer, the aim
+// rises from her feet to her face, and it stops where her face fills the
+// view.
+constexpr float kZoomFarthest = 2300;
+constexpr float kZoomNearest = 140;
+constexpr float kZoomStep = 0.875f;
+constexpr float kFaceHeightAboveFeet = 160;
+// The camera stays this far above the ground under it.
+constexpr float kCameraAboveGround = 15;
+class ClassCamera;
+// How far above her feet her face is (the aim of the nearest zoom).
+float CompanionFaceHeight();
+// The aim's height above her feet at a distance from it.
+float ZoomOfDistance(float distance, float faceHeight);
+// The wheel's turn (in steps of 120, forward zooms in) applied to the
+// camera: nearer or farther along the same line, aimed at the new height.
+void ZoomCompanionCamera(kit3d::Camera& camera, int wheel);
+// Turns the orbit camera upward until it stands above the ground under it;
+// false when it did already.
+bool KeepCameraAboveGround(ClassCamera& orbit);
+// Lifts a kit camera that stands in the ground out of it.
+void LiftCameraOutOfGround(kit3d::Camera& camera);
 void UpdateLevelEditor();
 
 // The camera's bearing around the companion, counted from the companion's

@@ -9,6 +9,8 @@
 #include "conversation/TurnDriver.h"
 #include "head3d/Full3D.h"
 #include "head3d/Objects3D.h"
+#include "head3d/View3D.h"
+#include "head3d/View3DState.h"
 #include "qt/basicrnd.h"
 #include "qt/forms.h"
 #include "scene3d/Character3DSettings.h"
@@ -54,8 +56,9 @@ Vexa3D::Vexa3D() {
   connect(&Timer25, &vexa::qt::Timer::Tick, this, &Vexa3D::Timer25_Timer);
   connect(&Text2DTickerTimer1, &vexa::qt::Timer::Tick, this, &Vexa3D::Text2DTickerTimer1_Timer);
   connect(&TextCursorTimer, &vexa::qt::Timer::Tick, this, &Vexa3D::TextCursorTimer_Timer);
+  connect(&FrameTimer, &vexa::qt::Timer::Tick, this, &Vexa3D::FrameTimer_Timer);
+  FrameTimer.SetInterval(kDesktopFrameMs);
   Form_Load();
-  if (!CompanionSceneFrame) CompanionSceneFrame = RenderCompanionScene;
 }
 
 void Vexa3D::Form_Load() { BlinkClosing = true; }
@@ -73,6 +76,9 @@ void Vexa3D::showEvent(QShowEvent*) {
   Companion3DActive = true;
   MainTimer.SetEnabled(true);
   CharAActivityTimer.SetEnabled(true);
+  // The scene has a loop of its own: the head and dream views start and
+  // stop theirs, and one of them run or closed before leaves this one be.
+  FrameTimer.SetEnabled(true);
   Form_GotFocus();
 }
 
@@ -88,6 +94,7 @@ void Vexa3D::childEvent(QChildEvent* event) {
 }
 
 void Vexa3D::hideEvent(QHideEvent*) {
+  FrameTimer.SetEnabled(false);
   MainTimer.SetEnabled(false);
   CharAActivityTimer.SetEnabled(false);
   // The program's exit keeps the figures' look only while this window is
@@ -208,6 +215,11 @@ void Vexa3D::CharAActivityTimer_Timer() {
   if (CompanionBrowWaitSeconds != 15) return;
   CompanionBrowRaising = true;
   if (++CompanionBrowWaitRounds == 5) CompanionBrowLowering = true;
+}
+
+void Vexa3D::FrameTimer_Timer() {
+  // The engine is set up by whichever 3D view comes first.
+  if (Engine3DReady && isVisible()) RenderCompanionScene();
 }
 
 void Vexa3D::mnuDressingRoom_Click() { ShowDressingRoom(); }

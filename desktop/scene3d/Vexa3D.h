@@ -29,6 +29,9 @@ class Vexa3D : public QWidget {
   vexa::qt::Timer Timer25{1, false, this};
   vexa::qt::Timer Text2DTickerTimer1{75, false, this};
   vexa::qt::Timer TextCursorTimer{500, false, this};
+  // Draws the scene while the window is shown, whatever other 3D view runs
+  // or ran before.
+  vexa::qt::Timer FrameTimer{17, false, this};
 
   short BlinkStep = 0;
   bool BlinkClosing = false;
@@ -44,6 +47,7 @@ class Vexa3D : public QWidget {
   void MainTimer_Timer();
   void CharABlinkTimer_Timer();
   void CharAActivityTimer_Timer();
+  void FrameTimer_Timer();
   void mnuDressingRoom_Click();
   void mnuDressingRoomUser_Click();
 

@@ -216,8 +216,9 @@ void MainMenus::mnuVexa3D_Click() {
   if (!AppReady) return;
   ShowForm<Vexa3D>();
   View3DMode = QStringLiteral("vexa3d");
-  Render3DRunning = true;
-  if (!View3DStarted) Start3DView();
+  // The window draws on a timer of its own while it is shown; it needs only
+  // the engine, which a head or dream view may have set up before.
+  if (!Engine3DReady) Init3DEngine();
 }
 
 void MainMenus::mnuFullscreen_Click() {

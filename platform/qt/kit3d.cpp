@@ -1,5 +1,6 @@
 #include "qt/kit3d.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QCursor>
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <QSet>
 #include <QTextStream>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -710,21 +712,41 @@ int ScanCodeOfKey(int qtKey) {
 
 class Input::Filter : public QObject {
  public:
-  QSet<int> down;
+  QSet<int> down, tapped;
+  bool keepTaps = false;
   int wheel = 0;
   quint64 lastWheel = ~quint64(0);
+  QPointer<QWidget> area;
+  // The event went to the area itself, not to a widget lying over it (a
+  // drawing surface inside it that lets the mouse through is the area's),
+  // or no area is set.
+  bool ForArea(QObject* o) const {
+    if (!area) return true;
+    auto* w = qobject_cast<QWidget*>(o);
+    return w && (w == area || (area->isAncestorOf(w) && w->testAttribute(Qt::WA_TransparentForMouseEvents)));
+  }
+  bool ForAreasWindow(QObject* o) const {
+    if (!area) return true;
+    if (auto* w = qobject_cast<QWidget*>(o)) return w->window() == area->window();
+    if (auto* win = qobject_cast<QWindow*>(o)) return area->window()->windowHandle() == win;
+    return false;
+  }
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Wheel) {
-      // A wheel event not taken goes on to the parents: count it once.
+      // A wheel event not taken goes on to the parents: count it once, by
+      // the widget it went to first.
       auto* w = static_cast<QWheelEvent*>(e);
-      if (w->timestamp() != lastWheel) wheel += w->angleDelta().y();
+      if (w->timestamp() != lastWheel && ForArea(o)) wheel += w->angleDelta().y();
       lastWheel = w->timestamp();
     }
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
       auto* k = static_cast<QKeyEvent*>(e);
-      if (!k->isAutoRepeat()) {
+      if (!k->isAutoRepeat() && ForAreasWindow(o)) {
         const int code = ScanCodeOfKey(k->key());
-        if (code && e->type() == QEvent::KeyPress) down.insert(code);
+        if (code && e->type() == QEvent::KeyPress) {
+          down.insert(code);
+          if (keepTaps) tapped.insert(code);
+        }
         if (code && e->type() == QEvent::KeyRelease) down.remove(code);
       }
     } else if (e->type() == QEvent::ApplicationDeactivate) {
@@ -755,9 +777,14 @@ bool Input::Init(bool keyboard, bool mouse) {
 
 void Input::GetMouseState(int& dx, int& dy, bool& b1, bool& b2, bool& b3, int& wheel) {
   GetMouseState(dx, dy, b1, b2, b3);
+  wheel = TakeWheel();
+}
+
+int Input::TakeWheel() {
   const int total = filter_ ? filter_->wheel : 0;
-  wheel = total - wheelRead_;
+  const int turn = total - wheelRead_;
   wheelRead_ = total;
+  return turn;
 }
 
 void Input::GetMouseState(int& dx, int& dy, bool& b1, bool& b2, bool& b3) {
@@ -766,7 +793,7 @@ void Input::GetMouseState(int& dx, int& dy, bool& b1, bool& b2, bool& b3) {
   dx = now.x() - last_.x();
   dy = now.y() - last_.y();
   last_ = now;
-  const Qt::MouseButtons b = buttons();
+  const Qt::MouseButtons b = PointerOverArea() ? buttons() : Qt::MouseButtons();
   b1 = b & Qt::LeftButton;
   b2 = b & Qt::RightButton;
   b3 = b & Qt::MiddleButton;
@@ -774,6 +801,33 @@ void Input::GetMouseState(int& dx, int& dy, bool& b1, bool& b2, bool& b3) {
 
 QPoint Input::AbsoluteMouse() const { return cursorPos(); }
 
-bool Input::IsKeyPressed(int scanCode) const { return filter_ && filter_->down.contains(scanCode); }
+bool Input::IsKeyPressed(int scanCode) const {
+  return filter_ && (filter_->down.contains(scanCode) || filter_->tapped.contains(scanCode));
+}
+
+void Input::KeepTaps(bool on) {
+  if (!filter_) return;
+  filter_->keepTaps = on;
+  if (!on) filter_->tapped.clear();
+}
+
+void Input::ForgetTaps() {
+  if (filter_) filter_->tapped.clear();
+}
+
+void Input::SetArea(QWidget* area) {
+  area_ = area;
+  if (filter_) filter_->area = area;
+}
+
+bool Input::PointerOverArea() const {
+  if (!area_) return true;
+  if (!area_->isVisible()) return false;
+  const QPoint at = cursorPos();
+  if (!area_->rect().contains(area_->mapFromGlobal(at))) return false;
+  // A panel or menu over the area, or another window, takes the pointer.
+  const QWidget* top = QApplication::widgetAt(at);
+  return top == area_;
+}
 
 }  // namespace vexa::qt::kit3d

@@ -564,6 +564,8 @@ class Viewport {
   ~Viewport();
   const QString& Name() const { return name_; }
   QWidget* Host() const { return host_; }
+  // The widget the viewport draws on (null before it has a host).
+  QWidget* Surface() const { return widget_; }
   Camera& GetCamera() { return camera_; }
   // The drawing follows the host's size.
   void SetAutoResize(bool on) { autoResize_ = on; }
@@ -648,10 +650,23 @@ class Input {
   // since the last read, in steps of 120.
   void GetMouseState(int& dx, int& dy, bool& b1, bool& b2, bool& b3);
   void GetMouseState(int& dx, int& dy, bool& b1, bool& b2, bool& b3, int& wheel);
+  // The wheel's turn since the last read alone.
+  int TakeWheel();
   QPoint AbsoluteMouse() const;
   // A key by keyboard scan code (Escape 1, F2 60, F3 61, F5 63, F6 64,
-  // F12 88, and the letters and digits of a US keyboard).
+  // F12 88, and the letters and digits of a US keyboard): down now, or,
+  // once KeepTaps is on, pressed since the last ForgetTaps (a tap between
+  // two frames counts in the next).
   bool IsKeyPressed(int scanCode) const;
+  void KeepTaps(bool on);
+  // The end of a frame's reading: taps already seen are let go.
+  void ForgetTaps();
+  // Confines the input to one widget (null: the whole application): the
+  // wheel counts only over it, the buttons read down only while the
+  // pointer is over it (not over a child widget lying on top of it, but
+  // for surfaces that let the mouse through), and keys count only while
+  // its window has them.
+  void SetArea(QWidget* area);
 
   // Where the pointer and its buttons are read (tests replace them).
   std::function<QPoint()> cursorPos;
@@ -659,7 +674,9 @@ class Input {
 
  private:
   class Filter;
+  bool PointerOverArea() const;
   std::unique_ptr<Filter> filter_;
+  QPointer<QWidget> area_;
   QPoint last_;
   int wheelRead_ = 0;
   bool started_ = false;

@@ -1,7 +1,11 @@
 // The 3D kit's model side, without drawing: files found by their names,
 // textures combined with a mask, morph targets blended by weight, the
 // camera's moves, the landscape's heights and the copies of a mesh.
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <QWidget>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -141,3 +145,100 @@ TEST_F(Kit, TheLandscapeFollowsItsHeightPictureAndCopiesDrawWhereTheyStand) {
 }
 
 }  // namespace
+
+namespace {
+
+void SendWheel(QWidget* to, int notches) {
+  static quint64 stamp = 1000;
+  QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  e.setTimestamp(++stamp);
+  QCoreApplication::sendEvent(to, &e);
+}
+
+void Key(QWidget* to, QEvent::Type type, int key) {
+  QKeyEvent e(type, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(to, &e);
+}
+
+}  // namespace
+
+// An input confined to one view: the wheel counts over it alone (not over a
+// panel lying on it, nor over another window), the buttons read down only
+// while the pointer is over it, and keys only while its window has them.
+TEST(KitInput, ConfinedToAViewItSeesTheInputOverThatViewAlone) {
+  // The view's window, its drawing surface that lets the mouse through to
+  // it, a panel lying over the view, and another window.
+  QWidget window, other;
+  window.setGeometry(100, 100, 400, 300);
+  QWidget* surface = new QWidget(&window);
+  surface->setGeometry(0, 0, 400, 300);
+  surface->setAttribute(Qt::WA_TransparentForMouseEvents);
+  QWidget* panel = new QWidget(&window);
+  panel->setGeometry(0, 0, 100, 300);
+  panel->raise();
+  other.setGeometry(600, 100, 200, 200);
+  window.show();
+  other.show();
+  QWidget* view = &window;
+  k::Input input;
+  input.Init(true, true);
+  input.SetArea(view);
+  QPoint pointer = view->mapToGlobal(QPoint(300, 150));
+  input.cursorPos = [&pointer] { return pointer; };
+  input.buttons = [] { return Qt::MouseButtons(Qt::MiddleButton); };
+
+  for (const auto& [target, counts] :
+       {std::pair<QWidget*, bool>{view, true}, {surface, true}, {panel, false}, {&other, false}}) {
+    SendWheel(target, 2);
+    EXPECT_EQ(input.TakeWheel(), counts ? 240 : 0);
+  }
+  int dx = 0, dy = 0;
+  bool b1 = false, b2 = false, b3 = false;
+  const struct {
+    QPoint at;
+    bool over;
+  } places[] = {{view->mapToGlobal(QPoint(300, 150)), true},
+                {view->mapToGlobal(QPoint(50, 150)), false},  // over the panel
+                {other.mapToGlobal(QPoint(50, 50)), false},
+                {view->mapToGlobal(QPoint(500, 150)), false}};
+  for (const auto& p : places) {
+    pointer = p.at;
+    input.GetMouseState(dx, dy, b1, b2, b3);
+    EXPECT_EQ(b3, p.over) << p.at.x() << "," << p.at.y();
+  }
+  Key(&other, QEvent::KeyPress, Qt::Key_F6);
+  EXPECT_FALSE(input.IsKeyPressed(64));
+  Key(view, QEvent::KeyPress, Qt::Key_F6);
+  EXPECT_TRUE(input.IsKeyPressed(64));
+  Key(view, QEvent::KeyRelease, Qt::Key_F6);
+
+  // Unconfined, the whole program counts (the head and desktop views).
+  input.SetArea(nullptr);
+  SendWheel(&other, 1);
+  EXPECT_EQ(input.TakeWheel(), 120);
+}
+
+// A key pressed and let go between two frames counts as pressed in the next
+// frame, once; a key held stays pressed across frames.
+TEST(KitInput, ATapBetweenTwoFramesCountsInTheNextFrameOnce) {
+  QWidget window;
+  window.show();
+  k::Input input;
+  input.Init(true, false);
+  // Without KeepTaps (the inputs read by no frame) only what is down counts.
+  Key(&window, QEvent::KeyPress, Qt::Key_F5);
+  Key(&window, QEvent::KeyRelease, Qt::Key_F5);
+  EXPECT_FALSE(input.IsKeyPressed(63));
+  input.KeepTaps(true);
+  Key(&window, QEvent::KeyPress, Qt::Key_F5);
+  Key(&window, QEvent::KeyRelease, Qt::Key_F5);
+  Key(&window, QEvent::KeyPress, Qt::Key_F12);
+  EXPECT_TRUE(input.IsKeyPressed(63));
+  EXPECT_TRUE(input.IsKeyPressed(88));
+  input.ForgetTaps();
+  EXPECT_FALSE(input.IsKeyPressed(63));
+  EXPECT_TRUE(input.IsKeyPressed(88));  // still held
+  Key(&window, QEvent::KeyRelease, Qt::Key_F12);
+  EXPECT_FALSE(input.IsKeyPressed(88));
+}

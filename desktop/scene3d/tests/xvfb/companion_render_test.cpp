@@ -3,6 +3,7 @@
 // she speaks and closing after, her blink, a talk clip giving way to an
 // idle, the view turning while the middle button is held, and the skin
 // under the clothes worn left out of the frame without changing it.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -186,7 +187,16 @@ TEST_F(CompanionRender, ATalkClipGivesWayToAnIdleAndTheMiddleButtonTurnsTheView)
   // The middle button held while the pointer moves turns the orbit camera.
   kit3d::Input* input = CompanionInput().InpEngineObject();
   ASSERT_NE(input, nullptr);
-  QPoint pointer(300, 300);
+  // Over the view, right of the editor panel: only there does the mouse
+  // turn the camera.
+  QWidget* view = CompanionViewport->Surface();
+  ASSERT_NE(view, nullptr);
+  QPoint pointer = view->mapToGlobal(QPoint(view->width() - 110, view->height() / 2));
+  vexa::qt::Form<Vexa3D>().raise();  // over the windows other tests left open
+  QCoreApplication::processEvents();
+  const QWidget* under = QApplication::widgetAt(pointer);
+  // The surface lets the mouse through to the window.
+  ASSERT_EQ(under, &vexa::qt::Form<Vexa3D>()) << (under ? under->metaObject()->className() : "nothing");
   Qt::MouseButtons held = Qt::NoButton;
   input->cursorPos = [&pointer] { return pointer; };
   input->buttons = [&held] { return held; };
@@ -373,8 +383,10 @@ TEST_F(CompanionRender, ALongReplyIsWrappedInsideTheWindow) {
   const int w = with.width();
   // Several lines, none of them running past the window's right edge.
   EXPECT_GE(CompanionReplyTextHeight, 2 * lineHeight);
-  EXPECT_EQ(ChangedIn(with, without, QRect(w - 5, 25, 5, int(CompanionReplyTextHeight))), 0);
-  EXPECT_GT(ChangedIn(with, without, QRect(10, 25 + int(lineHeight), w / 3, int(lineHeight))), 20);
+  const QPoint at = CompanionTextOrigin(&vexa::qt::Form<Vexa3D>());
+  EXPECT_EQ(ChangedIn(with, without, QRect(w - 5, at.y() + 25, 5, int(CompanionReplyTextHeight))), 0);
+  EXPECT_GT(ChangedIn(with, without, QRect(at.x(), at.y() + 25 + int(lineHeight), (w - at.x()) / 3, int(lineHeight))),
+            20);
   CompanionReplyText = kept;
   CompanionReplyTextTop = keptTop;
 }
@@ -394,17 +406,13 @@ TEST_F(CompanionRender, LeftAloneTheFiguresAreDrawnOverTheKeptBackground) {
   const kit3d::Camera& cam = CompanionCamera().TVCameraObject();
   const EngineVector before = cam.Position();
   const int presented = CompanionViewport->FramesPresented(), copied = CompanionViewport->FramesFromLayer();
-  // The window's own render loop, until it has shown enough frames.
+  // The window's own frame timer, until it has shown enough frames.
   QElapsedTimer clock;
   clock.start();
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (CompanionViewport->FramesPresented() - presented >= 30 || clock.elapsed() > 30000) Render3DRunning = false;
-  });
-  watch.start(20);
-  Render3DRunning = true;
-  Start3DView();
-  watch.stop();
+  w.FrameTimer.SetEnabled(true);
+  while (CompanionViewport->FramesPresented() - presented < 30 && clock.elapsed() < 30000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  w.FrameTimer.SetEnabled(false);
   for (vexa::qt::Timer* t : timers) t->SetEnabled(false);
   for (kit3d::Actor* a : {CharacterActor, UserCharMainActor}) a->Play(0);
   const int frames = CompanionViewport->FramesPresented() - presented;
@@ -450,7 +458,7 @@ TEST_F(CompanionRender, FramesLeaveThePanelAndTheMenuOverTheViewAlone) {
 }
 
 // What she wears under her jeans stays under them as she idles, seen from
-// where the view opens and from as far as the camera goes: from her waist
+// where the view opens (as far as the camera goes) and from nearer: from her waist
 // down, each frame is the one drawn without her underwear. (Her head, whose
 // look follows the camera frame by frame, is left out of the comparison;
 // the idles end before their last keyframes, where they blend into each
@@ -459,7 +467,9 @@ TEST_F(CompanionRender, UnderwearStaysUnderTheJeansSeenFromAfar) {
   ASSERT_NE(GirlPantiesActor, nullptr);
   ASSERT_TRUE(GirlJeansOn);
   kit3d::Actor* const panties = GirlPantiesActor;
-  for (float distance : {2300.f, 3000.f})
+  // (The wheel zooms out no farther than where the view opens; farther off
+  // the camera stood inside the far hills, and it now stands on them.)
+  for (float distance : {1500.f, kZoomFarthest})
     for (const char* clip : {"TalkAnim1-Idle1", "TalkAnim1-Idle2"})
       for (float keyframe = 0; keyframe < 48; keyframe += 3) {
         SCOPED_TRACE(testing::Message() << clip << " at " << keyframe << ", from " << distance);

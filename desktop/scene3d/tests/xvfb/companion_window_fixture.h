@@ -44,8 +44,9 @@ inline QPoint Project(const kit3d::Camera& cam, EngineVector p, QSize size) {
 }
 
 // Runs the program from a fresh copy of the shipped 3D media under `appDir`
-// and opens the companion window at `size`; a few passes of the render loop
-// build the scene, then the loop stops.
+// and opens the companion window at `size`, as its menu item does; its
+// first frame builds the scene. The window's own frame timer is stopped, so
+// that each test draws the frames it looks at.
 inline void OpenCompanionWindow(const QString& appDir, QSize size) {
   AppPath = appDir;
   QDir(AppPath).removeRecursively();
@@ -57,9 +58,9 @@ inline void OpenCompanionWindow(const QString& appDir, QSize size) {
   w.resize(size);
   w.show();
   View3DMode = QStringLiteral("vexa3d");
-  Render3DRunning = true;
-  QTimer::singleShot(0, [] { QTimer::singleShot(0, [] { Render3DRunning = false; }); });
-  Start3DView();
+  if (!Engine3DReady) Init3DEngine();
+  w.FrameTimer_Timer();
+  w.FrameTimer.SetEnabled(false);
 }
 
 // Closes the companion window and forgets its scene, its camera and the
