@@ -4,10 +4,13 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include "qt/dialogs.h"
@@ -16,6 +19,7 @@
 #include "scene3d/DressingRoomUser.h"
 #include "scene3d/FigureProfiles.h"
 #include "scene3d/Scene3DState.h"
+#include "scene3d/Vexa3D.h"
 #include "scene3d/frmColorPicker.h"
 #include "shell/shellhelpers.h"
 
@@ -293,9 +297,38 @@ void SayProfileNotLoaded(const QString& name, const QString& problem) {
   vexa::qt::MsgBox(text, vexa::kMbOk | vexa::kMbIconWarning);
 }
 
+void PlaceBesideCompanionWindow(QWidget* room) {
+  const Vexa3D* companion = vexa::qt::FormRegistry::IfLoaded<Vexa3D>();
+  const QScreen* screen =
+      companion && companion->screen() ? companion->screen() : QGuiApplication::primaryScreen();
+  if (!screen || !room) return;
+  const QRect free = screen->availableGeometry();
+  const QSize size = room->frameGeometry().size();
+  QPoint at = free.topLeft();
+  if (companion && companion->isVisible()) {
+    // Right of the window where that fits, else left of it, level with its
+    // top; never over its picture when there is room beside it.
+    const QRect c = companion->frameGeometry();
+    at = QPoint(c.right() + 1, c.top());
+    if (at.x() + size.width() > free.right() + 1) at.setX(c.left() - size.width());
+  }
+  at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - size.width())));
+  at.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - size.height())));
+  room->move(at);
+}
+
+void CloseDressingRooms() {
+  for (QWidget* room : std::initializer_list<QWidget*>{vexa::qt::FormRegistry::IfLoaded<DressingRoom>(),
+                                                       vexa::qt::FormRegistry::IfLoaded<DressingRoomUser>()})
+    if (room) room->close();
+}
+
 void ShowDressingRoom() {
   DressingRoom& room = vexa::qt::Form<DressingRoom>();
+  // Placed once shown, when its frame is known.
+  const bool place = !room.isVisible();
   room.show();
+  if (place) PlaceBesideCompanionWindow(&room);
   room.raise();
   room.activateWindow();
 }

@@ -125,7 +125,10 @@ void DressingRoomUser::List2_Click() {
 
 void ShowDressingRoomUser() {
   DressingRoomUser& room = vexa::qt::Form<DressingRoomUser>();
+  // Placed once shown, when its frame is known.
+  const bool place = !room.isVisible();
   room.show();
+  if (place) PlaceBesideCompanionWindow(&room);
   room.raise();
   room.activateWindow();
 }

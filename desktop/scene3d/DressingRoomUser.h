@@ -36,6 +36,11 @@ class DressingRoomUser : public QWidget {
 // companion window's menu).
 void ShowDressingRoom();
 void ShowDressingRoomUser();
+// A dressing room opens beside the companion window (right of it, else
+// left), wholly on its screen.
+void PlaceBesideCompanionWindow(QWidget* room);
+// The dressing rooms belong to the companion window and close with it.
+void CloseDressingRooms();
 // Tells the user that a profile chosen in a dressing room's list could not
 // be loaded (the figure keeps its pictures).
 void SayProfileNotLoaded(const QString& name, const QString& problem = {});

@@ -1,5 +1,7 @@
 #include "scene3d/LevelEditor.h"
 
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
@@ -60,6 +62,18 @@ kit3d::Mesh* LevelMesh(int slot) {
   return LevelObjects[size_t(slot)].mesh.get();
 }
 
+EngineVector NewLevelObjectPlace() {
+  if (!CharacterActor) return {0, 0, 0};  // no scene to stand in yet
+  EngineVector at = CharacterActor->Position();
+  const float yaw = CharacterActor->Rotation().y;
+  // She faces the camera's side: -z when she is not turned.
+  const double r = double(yaw) * 3.14159265358979 / 180;
+  at.x -= float(std::sin(r)) * kNewObjectAhead;
+  at.z -= float(std::cos(r)) * kNewObjectAhead;
+  if (LandscapeObject) at.y = LandscapeObject->HeightAt(at.x, at.z);
+  return at;
+}
+
 int AddLevelMesh(const QString& fileName) {
   int s = 1;
   while (s <= kLevelSlots && LevelObjectCollection.contains(s)) ++s;
@@ -69,7 +83,10 @@ int AddLevelMesh(const QString& fileName) {
     kit3d::DebugLine(QStringLiteral("level object not loaded: ") + fileName);
     return 0;
   }
-  mesh->SetPosition(0, 0, 0);
+  // Before her, on the ground, where the camera that looks at her sees it
+  // (at the world's origin it stood inside her, or under a raised ground).
+  const EngineVector at = NewLevelObjectPlace();
+  mesh->SetPosition(at.x, at.y, at.z);
   mesh->SetRotation(0, 0, 0);
   mesh->SetMaterial(0);
   LevelSlot& slot = LevelObjects[size_t(s)];

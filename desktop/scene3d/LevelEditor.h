@@ -57,6 +57,10 @@ int RandomBetween(int low, int high);
 // quarters' borders (45, 135, 225, 315) nothing moves.
 void QuarterMove(float yaw, int dx, int dy, float& changeX, float& changeZ);
 
+// Where a new model stands: this far before the companion, on the ground
+// (the origin while there is no companion).
+constexpr float kNewObjectAhead = 150;
+EngineVector NewLevelObjectPlace();
 // Adds the model file `fileName` of LevelsFolder() as a mesh in a free
 // slot, selects and records it; returns the slot, 0 when the table is full
 // or the file cannot be loaded (nothing is added then).

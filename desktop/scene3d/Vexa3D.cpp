@@ -97,6 +97,9 @@ void Vexa3D::hideEvent(QHideEvent*) {
   FrameTimer.SetEnabled(false);
   MainTimer.SetEnabled(false);
   CharAActivityTimer.SetEnabled(false);
+  // The dressing rooms shape figures no longer shown, and what they changed
+  // after this save would never be kept: they close with the window.
+  CloseDressingRooms();
   // The program's exit keeps the figures' look only while this window is
   // open: a window closed before the exit keeps it now. (No documents
   // folder known: there is no place of the user's to keep it.)

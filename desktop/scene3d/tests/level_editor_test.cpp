@@ -118,6 +118,7 @@ TEST_F(LevelEditorTest, TheMouseMovesTurnsAndResizesTheSelection) {
   const int s = AddLevelMesh(QStringLiteral("tree.x"));
   ASSERT_EQ(s, 1);
   kit3d::Mesh* tree = LevelMesh(s);
+  tree->SetPosition(0, 0, 0);  // from the origin, for the sums below
   MoveMode = true;
   // A yaw of -30 counts as 330: x follows dx, z follows -dy.
   QStringList labels = TransformSelection(-30, 4, 2, true, false);
@@ -149,6 +150,35 @@ TEST_F(LevelEditorTest, TheMouseMovesTurnsAndResizesTheSelection) {
   // The mouse release records the transform in the level file.
   ASSERT_TRUE(RecordLevelObject());
   EXPECT_TRUE(FileText().contains(QStringLiteral("#tree @ [4,-10,-12] , rot=[30,0,30] , scl=[-1,-1,-1] ")));
+}
+
+// A new model stands before the companion, on the ground under it, as she
+// stands and as she is turned (not at the origin, inside her or under a
+// raised ground).
+TEST_F(LevelEditorTest, ANewModelStandsBeforeHerOnTheGround) {
+  Write(Level(QStringLiteral("crate.x")), "o g0\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+  Picture(Level(QStringLiteral("Heightmap1.bmp")), 64, 64, qRgb(100, 100, 100));
+  ASSERT_TRUE(SetLandscapeScaleHeight(1, 2));  // the ground 200 high
+  kit3d::Scene scene;
+  kit3d::Actor* her = scene.CreateActor(QStringLiteral("her"));
+  CharacterActor = her;
+  const struct {
+    float yaw;
+    float x, z;
+  } cases[] = {{0, 40, -30 - kNewObjectAhead}, {90, 40 - kNewObjectAhead, -30}, {180, 40, -30 + kNewObjectAhead}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yaw);
+    her->SetPosition(40, 200, -30);
+    her->SetRotation(0, c.yaw, 0);
+    const int s = AddLevelMesh(QStringLiteral("crate.x"));
+    ASSERT_NE(s, 0);
+    const EngineVector at = LevelMesh(s)->Position();
+    EXPECT_NEAR(at.x, c.x, 0.01);
+    EXPECT_NEAR(at.z, c.z, 0.01);
+    EXPECT_NEAR(at.y, LandscapeObject->HeightAt(at.x, at.z), 0.01);
+    EXPECT_NEAR(at.y, 200, 0.01);
+  }
+  CharacterActor = nullptr;
 }
 
 TEST_F(LevelEditorTest, TheSelectionIsOutlinedByItsBoxInTheWorld) {

@@ -2,13 +2,16 @@
 // it keeps put back on the figures of a fresh scene.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 #include <sys/stat.h>
@@ -29,6 +32,7 @@
 #include "scene3d/tests/figure_look.h"
 #include "shell/SaveSettings.h"
 #include "shell/SettingsFile.h"
+#include "shell/Windows.h"
 #include "shell/shellhelpers.h"
 
 namespace {
@@ -462,6 +466,39 @@ TEST_F(CharacterRestore, ALookKeptWhenTheCompanionWindowClosesBeforeTheExit) {
   ASSERT_TRUE(ok);
   MakeScene();
   EXPECT_TRUE(GirlHornsOn);
+}
+
+// The dressing rooms open beside the companion window, on the screen, and
+// close with it: what was changed in them is in the settings it saves, and
+// nothing can be changed in them after.
+TEST_F(CharacterRestore, TheDressingRoomsOpenBesideTheWindowAndCloseWithIt) {
+  Vexa3D& window = vexa::qt::Form<Vexa3D>();
+  const QRect free = window.screen()->availableGeometry();
+  // A window that leaves room beside it for the wider room.
+  const int roomWidth = std::max(vexa::qt::Form<DressingRoom>().frameGeometry().width(),
+                                 vexa::qt::Form<DressingRoomUser>().frameGeometry().width());
+  window.resize(std::max(100, free.width() - roomWidth - 40), std::min(window.height(), free.height() - 40));
+  for (const QPoint& place : {free.topLeft() + QPoint(10, 10), free.topRight() - QPoint(window.width() + 10, -10)}) {
+    SCOPED_TRACE(place.x());
+    window.move(place);
+    window.show();
+    ShowDressingRoom();
+    ShowDressingRoomUser();
+    for (QWidget* room : {static_cast<QWidget*>(&vexa::qt::Form<DressingRoom>()),
+                          static_cast<QWidget*>(&vexa::qt::Form<DressingRoomUser>())}) {
+      const QRect r = room->frameGeometry();
+      EXPECT_TRUE(free.contains(r)) << r.x() << "," << r.y();
+      EXPECT_FALSE(r.intersects(window.frameGeometry())) << "over the companion window at " << r.x() << "," << r.y();
+    }
+    vexa::qt::Form<DressingRoom>().CheckJeans->setChecked(true);
+    vexa::qt::Form<DressingRoom>().CheckJeans->setChecked(false);
+    window.close();
+    EXPECT_FALSE(IsShown<DressingRoom>());
+    EXPECT_FALSE(IsShown<DressingRoomUser>());
+    bool ok = false;
+    EXPECT_TRUE(ReadWholeText(Character3DSettingsFile(), &ok).contains(QStringLiteral("GirlJeansOn=False")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 }  // namespace

@@ -89,11 +89,11 @@ class CompanionViews : public ::testing::Test {
     companion_test::OpenCompanionWindow(QString(VEXA_BINARY_DIR) + "/scene3d-views/app/", QSize(800, 560));
   }
   static void TearDownTestSuite() {
-    if (Vexa3D* w = vexa::qt::FormRegistry::IfLoaded<Vexa3D>()) w->hide();
     for (QWidget* w : std::initializer_list<QWidget*>{vexa::qt::FormRegistry::IfLoaded<Main3d>(),
                                                       vexa::qt::FormRegistry::IfLoaded<SubMind>()})
       if (w) w->hide();
     AppReady = false;
+    companion_test::ForgetCompanionWindow();
     companion_test::PinLoadedLibraries();
   }
   void SetUp() override {
@@ -176,19 +176,25 @@ TEST_F(CompanionViews, BothLinesStandClearOfThePanelAndTheMenuAndReadOnTheSky) {
     w.SSTab1->setVisible(panelShown);
     Frame();
     const QImage lines = Frame();
+    // The whole window, with the panel and the menu over the view.
+    if (panelShown) w.grab().save(QString(VEXA_BINARY_DIR) + "/scene3d-views/companion-window.png");
     const QString reply = CompanionReplyText, typed = TypedLine3D;
     CompanionReplyText.clear();
     TypedLine3D.clear();
     const QImage bare = Frame();
     CompanionReplyText = reply;
     TypedLine3D = typed;
-    if (panelShown) lines.save(QString(VEXA_BINARY_DIR) + "/scene3d-views/companion-lines.png");
-    // Where the letters changed the picture, and how dark and bright.
+    if (panelShown) {
+      lines.save(QString(VEXA_BINARY_DIR) + "/scene3d-views/companion-lines.png");
+    }
+    // Where the letters changed the picture, and how dark and bright (the
+    // ground drawn anew differs by a shade here and there).
     QRect drawn;
     int dark = 0, bright = 0;
     for (int y = 0; y < lines.height(); ++y)
       for (int x = 0; x < lines.width(); ++x) {
-        if (lines.pixel(x, y) == bare.pixel(x, y)) continue;
+        const QColor a(lines.pixel(x, y)), b(bare.pixel(x, y));
+        if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60) continue;
         drawn |= QRect(x, y, 1, 1);
         const int g = qGray(lines.pixel(x, y));
         dark += g < 70;
