@@ -7,6 +7,8 @@
 #include <vmime/platforms/posix/posixHandler.hpp>
 #include <vmime/vmime.hpp>
 
+#include "shell/SubsystemLog.h"
+
 namespace {
 
 void InitialiseMime() {
@@ -75,7 +77,8 @@ std::optional<MailSummary> ReadMail(const QByteArray& raw) {
     }
     if (mail.htmlBody.isNull()) mail.htmlBody = plain.isNull() ? QString() : PlainToHtml(plain);
     return mail;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    qCWarning(SubsystemLog(__FILE__)) << "a mail could not be read:" << e.what();
     return std::nullopt;
   }
 }

@@ -53,7 +53,9 @@ class Pop3Session {
   // The whole mail; MailTooLarge when it passes the size limit.
   QByteArray Retrieve(int number);
   void Delete(int number);
-  // Ends the exchange; deletions take effect on the server.
+  // Ends the exchange. The server drops the deleted mails only when it
+  // takes the end well; whether it did is not known here (a connection
+  // lost at this point leaves them all on the server).
   void Quit();
 
  private:

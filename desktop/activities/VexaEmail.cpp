@@ -11,6 +11,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 
 #include "activities/MailMessage.h"
@@ -23,6 +24,7 @@
 #include "qt/forms.h"
 #include "shell/ChatEngine.h"
 #include "shell/SettingsFile.h"
+#include "shell/SubsystemLog.h"
 #include "shell/Tolerant.h"
 #include "shell/Windows.h"
 #include "shell/shellhelpers.h"
@@ -108,9 +110,6 @@ class UidlRecord {
   }
   void Add(const QString& server, const QString& uidl, const QString& name) {
     if (!Has(server, uidl)) rows_.push_back({server, uidl, name});
-  }
-  void Remove(const QString& server, const QString& uidl) {
-    std::erase_if(rows_, [&](const Row& r) { return r.server == server && r.uidl == uidl; });
   }
   // Forgets the mails of `server` that are no longer on it.
   void Sync(const QString& server, const std::vector<std::pair<int, QString>>& onServer) {
@@ -497,7 +496,6 @@ void VexaEmail::RetrieveMail() {
       if (MailFiles.size() < List1->count()) MailFiles.resize(std::min(List1->count(), kMaxInbox));
       if (List1->count() <= kMaxInbox) MailFiles[List1->count() - 1] = path;
     }
-    std::vector<QString> deleted;
     if (!chkLeaveCopy->isChecked()) {
       // Only mails taken in here (saved, and answered when the switch is
       // on) leave the server: one that could not be fetched or whose answer
@@ -508,57 +506,74 @@ void VexaEmail::RetrieveMail() {
       for (const auto& [number, uidl] : mails) {
         if (!record.Has(PopServer, uidl) || listed[uidl] > 1) continue;
         session.Delete(number);
-        deleted.push_back(uidl);
       }
     }
+    // A deleted mail stays recorded: the server drops it only when the
+    // exchange ends well, and a connection lost at its end leaves every mail
+    // in place, to be answered again by the next run if the record had let
+    // it go. The next run's listing shows which mails went, and the record
+    // forgets those there.
     session.Quit();
-    for (const QString& uidl : deleted) record.Remove(PopServer, uidl);
     lblStatus->setText(QStringLiteral("Completed"));
-    // A record that keeps a deleted mail forgets it at the next run's sync.
-    (void)record.Save();
     runError_ = unsent.isEmpty() ? skipped : unsent;
   } catch (const std::exception& e) {
-    (void)record.Save();
+    // The record was saved at each change; what the run got to stays there.
     runError_ = QString::fromUtf8(e.what());
+    qCWarning(SubsystemLog(__FILE__)) << "the mail check ended early:" << e.what();
     lblStatus->setText(runError_);
   }
 }
 
 bool VexaEmail::AnswerMail(const QString& emlPath) {
   const QString htm = HtmPathOf(emlPath);
-  if (!QFile::exists(htm)) ConvertMailToHtml(htm, emlPath);
+  if (!QFile::exists(htm)) {
+    QString unsaved;
+    ConvertMailToHtml(htm, emlPath, &unsaved);
+    if (!unsaved.isEmpty()) throw MailError(unsaved.toStdString());
+  }
   QFile f(htm);
   if (!f.open(QIODevice::ReadOnly)) throw MailError("The mail's view could not be read.");
   // Read as the ANSI text it is taken for: each byte one character.
   const std::string bytes = f.readAll().toStdString();
   const QString text = QString::fromStdU16String(vexa::Cp1252ToUtf16(bytes));
-  const bool sent = SendMailReply(ExtractMailReply(CleanQuotedMail(StripHtmlTags(text))));
+  // The mail being answered is the one in sight while its answer is made,
+  // not the one before it.
   Navigate(htm);
-  return sent;
+  return SendMailReply(ExtractMailReply(CleanQuotedMail(StripHtmlTags(text))));
 }
 
-std::optional<QString> VexaEmail::ConvertMailToHtml(const QString& htmPath, const QString& emlPath) {
+std::optional<QString> VexaEmail::ConvertMailToHtml(const QString& htmPath, const QString& emlPath,
+                                                    QString* unsaved) {
   QFile eml(emlPath);
   if (!eml.open(QIODevice::ReadOnly)) return std::nullopt;
   const std::optional<MailSummary> mail = ReadMail(eml.readAll());
   if (!mail) return std::nullopt;
   const QString html = QStringLiteral("<hr>") + mail->htmlBody;
-  vexa::AtomicSave(htmPath.toStdString(), html.toUtf8().toStdString());
+  if (!vexa::AtomicSave(htmPath.toStdString(), html.toUtf8().toStdString())) {
+    const int error = errno;
+    const QString why = QStringLiteral("The mail's view could not be saved: ") + SaveFailureCause(error) +
+                        QLatin1Char('.');
+    qCWarning(SubsystemLog(__FILE__)) << why << htmPath;
+    if (unsaved) *unsaved = why;
+  }
   return html;
 }
 
 void VexaEmail::ShowMail(const QString& emlPath) {
   const QString htm = HtmPathOf(emlPath);
   std::optional<QString> made;
-  if (!QFile::exists(htm)) made = ConvertMailToHtml(htm, emlPath);
+  QString unsaved;
+  if (!QFile::exists(htm)) made = ConvertMailToHtml(htm, emlPath, &unsaved);
   if (QFile view(htm); !view.open(QIODevice::ReadOnly)) {
     // The view could not be written (a full disk, a folder in its place):
-    // the mail is shown as made from its saved copy, not as an empty page.
-    // The next showing tries to write the view again.
-    if (!made) made = ConvertMailToHtml(htm, emlPath);
+    // the mail is shown as made from its saved copy, not as an empty page,
+    // and the status line says why. The next showing tries to write the
+    // view again.
+    if (!made) made = ConvertMailToHtml(htm, emlPath, &unsaved);
     if (made) {
       WebMailLocation = htm;
       webMail->setHtml(*made);
+      if (!unsaved.isEmpty()) lblStatus->setText(unsaved);
       return;
     }
   }
@@ -662,7 +677,8 @@ bool SendMail(const QString& recipient, const QString& body) {
   try {
     SendSmtpMail(SmtpAccount(), MailCompanionAddress, recipient, QStringLiteral("From Vexa"), body, 1000);
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    qCWarning(SubsystemLog(__FILE__)) << "a mail to" << recipient << "was not sent:" << e.what();
     if (VexaEmail* mail = FormRegistry::IfLoaded<VexaEmail>())
       mail->lblStatus->setText(QStringLiteral("Error sending email"));
     return false;

@@ -80,8 +80,10 @@ class VexaEmail : public QWidget {
   // Answers the saved mail; false when its answer could not be sent.
   bool AnswerMail(const QString& emlPath);
   // Writes the mail's view; gives the view made (also when it could not be
-  // written), nullopt when the saved mail cannot be read.
-  std::optional<QString> ConvertMailToHtml(const QString& htmPath, const QString& emlPath);
+  // written: then `unsaved`, when given, says why), nullopt when the saved
+  // mail cannot be read.
+  std::optional<QString> ConvertMailToHtml(const QString& htmPath, const QString& emlPath,
+                                           QString* unsaved = nullptr);
   void ShowMail(const QString& emlPath);
   void ListInbox();
   void List1_Click();

@@ -28,6 +28,7 @@
 #include "speech/Head3D.h"
 #include "shell/AppFlags.h"
 #include "shell/MainInterface.h"
+#include "shell/SubsystemLog.h"
 #include "shell/Tolerant.h"
 #include "shell/Windows.h"
 #include "shell/helpers.h"
@@ -263,7 +264,12 @@ void ParseNewsFeed(const QString& rss, QStringList& entries) {
     text.remove(QStringLiteral("]]>"));
     if (text.size() > 5) {
       if (k >= kNewsSlots) throw std::out_of_range("more items than the feed table holds");
-      NewsLinks[k] = Field(rss, linkStart, linkLength);
+      // A link given as character data, as a title may be, is the address
+      // inside its markers.
+      QString link = Field(rss, linkStart, linkLength);
+      link.remove(QStringLiteral("<![CDATA["));
+      link.remove(QStringLiteral("]]>"));
+      NewsLinks[k] = link.trimmed();
       if (k >= 2) {
         // The six characters after the date's first ", ", or from its
         // second character when it holds none.
@@ -466,6 +472,13 @@ void VexaNews::List2_Click() {
   try {
     clsXMLWeb web;
     rss = web.GetDataAsString(NewsFeedUrls[row]);
+  } catch (const XMLWebTooLarge&) {
+    // The connection is fine: the feed is what cannot be taken.
+    feedBusy_ = false;
+    vexa::qt::MsgBox(QStringLiteral("The news feed could not be read: it is larger than %1 MB.")
+                         .arg(clsXMLWeb().MaxBytes >> 20),
+                     vexa::kMbIconWarning, QStringLiteral("VexaNews"));
+    return;
   } catch (const std::exception& e) {
     feedBusy_ = false;
     vexa::qt::MsgBox(QStringLiteral("The news feed could not be fetched (") + QString::fromUtf8(e.what()) +
@@ -476,8 +489,10 @@ void VexaNews::List2_Click() {
   feedBusy_ = false;
   try {
     ParseNewsFeed(rss, entries);
-  } catch (const std::exception&) {
-    // The feed breaks off silently: what was listed stays listed.
+  } catch (const std::exception& e) {
+    // The feed breaks off without a message: what was listed stays listed.
+    qCWarning(SubsystemLog(__FILE__)) << "the feed" << NewsFeedUrls[row] << "breaks off after" << entries.size()
+                                      << "articles:" << e.what();
     List1->addItems(entries);
     return;
   }
@@ -488,8 +503,16 @@ void VexaNews::List2_Click() {
 }
 
 void VexaNews::List1_Click() {
-  // An article or its picture on its way: the click is not taken.
-  if (Inet1.Busy()) return;
+  // An article or its picture on its way: the click is not taken, and the
+  // list goes on marking the article being read (a mouse press selects the
+  // clicked row after this handler, hence the second marking).
+  if (Inet1.Busy()) {
+    const auto markRead = [this] { List1->setCurrentRow(readingRow_); };
+    markRead();
+    QTimer::singleShot(0, List1, markRead);
+    return;
+  }
+  readingRow_ = List1->currentRow();
   const Waiting waiting(this);
   StopNewsReading();
   TimeOutTimer.SetEnabled(true);
@@ -527,7 +550,7 @@ void VexaNews::ReadCnnArticle() {
   UserBusy = true;
   NewsReading = true;
   try {
-    CurrentRSSLink = NewsLinks[std::clamp(List1->currentRow() + 2, 0, kNewsSlots - 1)];
+    CurrentRSSLink = NewsLinks[std::clamp(readingRow_ + 2, 0, kNewsSlots - 1)];
     const QString raw = Inet1.OpenURL(CurrentRSSLink);
     const QString plain = CleanHTML(raw);
     Text1->setPlainText(CurrentRSSLink);
@@ -557,7 +580,8 @@ void VexaNews::ReadCnnArticle() {
       }
     }
     BotMessage = CleanTextForSpeech(lead);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    qCWarning(SubsystemLog(__FILE__)) << "the article" << CurrentRSSLink << "was not read:" << e.what();
     Fallback();
     return;
   }
@@ -568,7 +592,7 @@ void VexaNews::ReadBbcArticle() {
   UserBusy = true;
   NewsReading = true;
   try {
-    CurrentRSSLink = NewsLinks[std::clamp(List1->currentRow() + 2, 0, kNewsSlots - 1)];
+    CurrentRSSLink = NewsLinks[std::clamp(readingRow_ + 2, 0, kNewsSlots - 1)];
     const QString raw = Inet1.OpenURL(CurrentRSSLink);
     qsizetype a = InStr(1, raw, QStringLiteral("\"story-body\""));
     if (a == 0) a = InStr(1, raw, QStringLiteral("\"storybody\""));
@@ -605,11 +629,13 @@ void VexaNews::ReadBbcArticle() {
       Xpress1.Resize(2, 243, 171);
       main.NewsImage->setPixmap(QPixmap::fromImage(Xpress1.Picture()));
     }
-    const QString entry = List1->currentItem() ? List1->currentItem()->text() : QString();
+    const QListWidgetItem* read = List1->item(readingRow_);
+    const QString entry = read ? read->text() : QString();
     const qsizetype first = InStr(1, entry, QStringLiteral(" "));
     const QString title = Mid(entry, InStr(first + 1, entry, QStringLiteral(" ")) + 1);
     BotMessage = title + QStringLiteral("\r\n\r\n") + story;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    qCWarning(SubsystemLog(__FILE__)) << "the article" << CurrentRSSLink << "was not read:" << e.what();
     Fallback();
     return;
   }

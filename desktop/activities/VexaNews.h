@@ -113,6 +113,7 @@ class VexaNews : public QWidget {
   };
   bool feedBusy_ = false;
   int fetchingRow_ = -1;
+  int readingRow_ = -1;  // the article row whose reading was last taken
   int waiting_ = 0;
   bool closePending_ = false;
 };

@@ -64,7 +64,7 @@ QString clsXMLWeb::Send(const char* method, const QString& address, const QByteA
   const CURLcode rc = vexa::net::PerformHandlingEvents(h);
   curl_easy_cleanup(h);
   curl_slist_free_all(headers);
-  if (sink.tooLarge) throw XMLWebError("the answer is too large");
+  if (sink.tooLarge) throw XMLWebTooLarge("the answer is too large");
   if (rc != CURLE_OK) throw XMLWebError(curl_easy_strerror(rc));
   responseText_ = BodyText(sink.body);
   return responseText_;

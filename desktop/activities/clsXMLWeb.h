@@ -14,6 +14,10 @@
 struct XMLWebError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+// The answer is larger than MaxBytes.
+struct XMLWebTooLarge : XMLWebError {
+  using XMLWebError::XMLWebError;
+};
 
 class clsXMLWeb {
  public:

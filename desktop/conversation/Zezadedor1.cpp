@@ -123,6 +123,12 @@ void Zezadedor1::ucSlider4_Change() { ZezadedorTweak3 = ucSlider4->value(); }
 void Zezadedor1::Command1_Click() {
   QString site = ZezadedorSiteAddress.trimmed();
   while (site.endsWith(QLatin1Char('/'))) site.chop(1);
+  // Without an address there is nothing to open: the browser is not at
+  // fault.
+  if (site.isEmpty()) {
+    vexa::qt::MsgBox(QStringLiteral("No address to get an API key from is set."), vexa::kMbIconWarning);
+    return;
+  }
   OpenInBrowser(site + "/api/");
 }
 

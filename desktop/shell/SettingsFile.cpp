@@ -153,7 +153,7 @@ QString NameOutsideCp1252Text(const QString& characters) {
          characters + QStringLiteral(".");
 }
 
-QString SaveFailureText(const QString& path, int error) {
+QString SaveFailureCause(int error) {
   QString why;
   switch (error) {
     case ENOSPC:
@@ -174,6 +174,11 @@ QString SaveFailureText(const QString& path, int error) {
     default:
       why = QString::fromLocal8Bit(std::strerror(error)).toLower();
   }
+  return why;
+}
+
+QString SaveFailureText(const QString& path, int error) {
+  const QString why = SaveFailureCause(error);
   const QString name = path.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
   return QStringLiteral("%1 could not be saved: %2. The file keeps what it held before.").arg(name, why);
 }

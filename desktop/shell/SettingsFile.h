@@ -63,6 +63,8 @@ bool SaveWholeText(const QString& path, const QString& text, int* error = nullpt
 // in plain words (`error` is the errno of the failure) and that its earlier
 // content is kept.
 QString SaveFailureText(const QString& path, int error);
+// The cause alone, in the same plain words ("the disk is full").
+QString SaveFailureCause(int error);
 // SaveWholeText that tells the user in a message box when the file could
 // not be written.
 bool SaveWholeTextOrSay(const QString& path, const QString& text);

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -44,9 +46,11 @@ class MailEngine : public RecordingEngineBase {
   QString previous;
   bool learning = true;
   int n = 0;
+  std::function<void()> onDeliver;  // called as each message comes
   HRESULT STDMETHODCALLTYPE DeliverMessage(BSTR* m) override {
     const QString message = Text(m);
     delivered << message;
+    if (onDeliver) onDeliver();
     if (message.size() < 2) return S_OK;
     out_ = QStringLiteral("A%1").arg(++n);
     previous = out_ + " raw";
@@ -134,11 +138,19 @@ struct FakeMailbox {
   std::map<int, std::string> odd;
   bool oddOnce = false;
   std::string oddListing;  // the answer to UIDL, when set
+  // As a server does: the session's deletions take effect when it ends with
+  // QUIT, and a session that ends otherwise leaves every mail in place.
+  bool commitAtQuit = false;
+  bool dropAtQuit = false;  // the connection is lost at QUIT, unanswered
+  std::vector<int> marked;
   LineServer server{"+OK ready\r\n", [this](const std::string& line, bool&) { return Answer(line); }};
 
   std::string Answer(const std::string& line) {
     if (line == "CAPA") return "+OK\r\nUSER\r\nUIDL\r\n.\r\n";
-    if (line.rfind("USER ", 0) == 0) return "+OK\r\n";
+    if (line.rfind("USER ", 0) == 0) {
+      marked.clear();
+      return "+OK\r\n";
+    }
     if (line.rfind("PASS ", 0) == 0) return line.substr(5) == password ? "+OK\r\n" : "-ERR denied\r\n";
     if (line == "UIDL") {
       if (!oddListing.empty()) return oddListing;
@@ -157,10 +169,18 @@ struct FakeMailbox {
     }
     if (line.rfind("DELE ", 0) == 0) {
       deleted.push_back(std::stoi(line.substr(5)));
+      marked.push_back(deleted.back());
       return "+OK\r\n";
     }
     if (line == "NOOP") return "+OK\r\n";
-    if (line == "QUIT") return "+OK bye\r\n";
+    if (line == "QUIT") {
+      if (dropAtQuit) return "";
+      std::sort(marked.rbegin(), marked.rend());
+      if (commitAtQuit)
+        for (const int n : marked) mails.erase(mails.begin() + (n - 1));
+      marked.clear();
+      return "+OK bye\r\n";
+    }
     return "-ERR\r\n";
   }
 };
@@ -456,6 +476,60 @@ TEST_F(Mailbox, AMailWhoseAnswerWasRefusedStaysOnTheServerAndALaterRunAnswersIt)
   }
 }
 
+// The server takes the deletions, but the connection is lost as the
+// exchange ends, so every mail stays there: the next check neither fetches
+// nor answers them again, and deletes them anew. Once a listing shows them
+// gone, the record of answered mails lets them go.
+TEST_F(Mailbox, MailsThatAConnectionLostAtTheEndLeftOnTheServerAreNotAnsweredAgain) {
+  FakeMailbox pop;
+  pop.mails = {{"uid-1", Mail("One", "<p>First mail here.</p>")}, {"uid-2", Mail("Two", "<p>Second mail here.</p>")}};
+  pop.commitAtQuit = pop.dropAtQuit = true;
+  FakeSmtp smtp;
+  VexaEmail& mail = Account(pop, smtp);
+  mail.Check1->setChecked(true);
+  ASSERT_FALSE(mail.chkLeaveCopy->isChecked());
+  // While each answer is made, the mail it answers is the one in sight.
+  QStringList shown;
+  engine.onDeliver = [&] {
+    if (mail.lblStatus->text() == "Generating response...") shown << mail.webMail->toPlainText();
+  };
+  mail.Image2_Click();
+  engine.onDeliver = nullptr;
+  ASSERT_EQ(smtp.messages.size(), 2u);
+  EXPECT_EQ(pop.deleted, (std::vector<int>{1, 2}));
+  EXPECT_EQ(pop.server.Lines().back(), "QUIT");
+  ASSERT_EQ(pop.mails.size(), 2u);
+  ASSERT_EQ(shown.size(), 10);
+  for (int pass = 0; pass < 10; ++pass)
+    EXPECT_TRUE(shown[pass].contains(pass < 5 ? "First mail here." : "Second mail here."))
+        << pass << ": " << shown[pass].toStdString();
+
+  const auto fetches = [&pop](std::size_t from) {
+    const std::vector<std::string> lines = pop.server.Lines();
+    return std::count_if(lines.begin() + std::ptrdiff_t(from), lines.end(),
+                         [](const std::string& l) { return l.rfind("RETR", 0) == 0; });
+  };
+  pop.dropAtQuit = false;
+  pop.deleted.clear();
+  std::size_t from = pop.server.Lines().size();
+  mail.Image2_Click();
+  EXPECT_EQ(fetches(from), 0);
+  EXPECT_EQ(smtp.messages.size(), 2u);
+  EXPECT_EQ(pop.deleted, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(pop.mails.empty());
+  EXPECT_EQ(InboxFiles().size(), 2);
+  EXPECT_EQ(mail.lblStatus->text(), "Total 2 email(s)");
+
+  // The listing without them: the record forgets them; a new mail is
+  // answered as ever.
+  pop.mails = {{"uid-3", Mail("Three", "<p>Third mail here.</p>")}};
+  mail.Image2_Click();
+  EXPECT_EQ(smtp.messages.size(), 3u);
+  const QString record = ReadData("Data\\mail\\inbox\\uidl.txt");
+  EXPECT_FALSE(record.contains("uid-1"));
+  EXPECT_FALSE(record.contains("uid-2"));
+}
+
 TEST_F(Mailbox, AUniqueIdThatATabBreaksIsAnsweredOnceAsTheServerKeepsIt) {
   FakeMailbox pop;
   pop.mails = {{"id\tone", Mail("Tabbed", "<p>Hello there.</p>")}};
@@ -596,6 +670,8 @@ TEST_F(Mailbox, AMailWhoseViewCannotBeWrittenIsShownFromItsSavedCopy) {
     }
     EXPECT_TRUE(mail.webMail->toPlainText().contains("Body a")) << mail.webMail->toPlainText().toStdString();
     EXPECT_EQ(mail.WebMailLocation, inbox + "a.htm");
+    // The status line says why the view is not kept.
+    EXPECT_TRUE(mail.lblStatus->text().startsWith("The mail's view could not be saved: ")) << mail.lblStatus->text().toStdString();
     EXPECT_FALSE(QFileInfo(inbox + "a.htm").isFile());
     QDir(inbox + "a.htm").removeRecursively();
   }

@@ -9,8 +9,10 @@
 #include <QStringEncoder>
 #include <QTimer>
 
+#include <chrono>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "activities/ActivitySettings.h"
 #include "activities/VexaNews.h"
@@ -117,6 +119,16 @@ TEST(NewsFeed, ItemsFromTheThirdKeptTitleWithShortDatesAndLinksTwoSlotsOn) {
   EXPECT_THROW(ParseNewsFeed(QString::fromLatin1(kFeed) + "<title>Broken item</title><link>x</link>", entries),
                std::exception);
   EXPECT_EQ(entries.size(), 3);
+
+  // A link given as character data is the address inside the markers.
+  QString cdata = QString::fromLatin1(kFeed);
+  cdata.replace("<link>http://a.example/hello</link>", "<link><![CDATA[http://a.example/hello]]></link>");
+  cdata.replace("<link>http://a.example/third</link>", "<link>\r\n  <![CDATA[http://a.example/third?a=1&b=2]]>\r\n</link>");
+  entries.clear();
+  ParseNewsFeed(cdata, entries);
+  EXPECT_EQ(entries.size(), 3);
+  EXPECT_EQ(NewsLinks[2], "http://a.example/hello");
+  EXPECT_EQ(NewsLinks[3], "http://a.example/third?a=1&b=2");
 }
 
 TEST(NewsFeed, PlainTextOfAPageKeepsParagraphGapsAndLineEnds) {
@@ -150,7 +162,10 @@ void PlainFeedWalk(const QString& rss, QStringList& entries, std::vector<QString
     const qsizetype t = p + 7;
     QString title = mid(rss, t, in(t, "</title>") - t);
     const qsizetype l = in(t, "<link>") + 6;
-    const QString link = mid(rss, l, in(t, "</link>") - l);
+    QString link = mid(rss, l, in(t, "</link>") - l);
+    link.remove("<![CDATA[");
+    link.remove("]]>");
+    link = link.trimmed();
     const qsizetype d = in(t, "<pubDate>") + 9;
     const QString date = mid(rss, d, in(t, "</pubDate>") - d);
     const qsizetype comma = date.indexOf(QLatin1String(", "));
@@ -339,6 +354,56 @@ TEST_F(NewsReader, AnArticlesLeadIsReadWithItsPictureAndAMissingGapFallsBack) {
   news.Image3_Click();
   ASSERT_EQ(shell.opened.size(), 1u);
   EXPECT_EQ(shell.opened[0].toString(), Q(server.Url("/third")));
+}
+
+// A click on another article while one is on its way is not taken, and the
+// list goes on marking the one that is read.
+TEST_F(NewsReader, AnArticleClickedWhileAnotherLoadsIsRefusedAndTheOneReadStaysMarked) {
+  std::string port;
+  HttpServer server([&](const HttpServer::Request& r) {
+    if (r.target == "/rss/edition_world.rss") {
+      std::string feed = kFeed;
+      feed.replace(feed.find("http://a.example/hello"), 22, "http://127.0.0.1:" + port + "/hello");
+      return HttpServer::Reply{"200 OK", feed};
+    }
+    if (r.target == "/hello") {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      return HttpServer::Reply{"200 OK", "<p>(CNN) The first story.</p><p>x</p>"};
+    }
+    return HttpServer::Reply{"404 Not Found", ""};
+  });
+  port = server.HostPort().substr(10);
+  VexaNews& news = OpenWithFeed(server);
+  ASSERT_EQ(news.List1->count(), 3);
+  news.show();
+  bool clicked = false;
+  QTimer::singleShot(100, [&] {
+    QWidget* area = news.List1->viewport();
+    const QPointF at = news.List1->visualItemRect(news.List1->item(2)).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent click(type, at, area->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(area, &click);
+    }
+    clicked = true;
+  });
+  ChooseArticle(news, 0);
+  ASSERT_TRUE(clicked);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(BotMessage, " The first story.");
+  EXPECT_EQ(news.List1->currentRow(), 0);
+  ASSERT_EQ(news.List1->selectedItems().size(), 1);
+  EXPECT_EQ(news.List1->row(news.List1->selectedItems()[0]), 0);
+  for (const auto& r : server.Requests()) EXPECT_NE(r.target, "/third");
+}
+
+TEST_F(NewsReader, AFeedLargerThanARequestTakesIsToldAsSuch) {
+  const std::string huge(size_t(9) << 20, 'x');
+  HttpServer server([&](const HttpServer::Request&) { return HttpServer::Reply{"200 OK", huge}; });
+  VexaNews& news = OpenWithFeed(server);
+  EXPECT_EQ(news.List1->count(), 0);
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box")[0].text, "The news feed could not be read: it is larger than 8 MB.");
 }
 
 TEST_F(NewsReader, APictureAddressOver200CharactersIsIgnored) {

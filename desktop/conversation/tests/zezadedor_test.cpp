@@ -213,6 +213,15 @@ TEST_F(ZezadedorTest, TheWindowShowsAndStoresTheSettings) {
   window.Command1->click();
   ASSERT_EQ(shell.opened.size(), 1u);
   EXPECT_EQ(shell.opened[0].toString(), "https://service.example/api/");
+  // With no address set the user is told so, not that the browser failed.
+  for (const char* none : {"", " / "}) {
+    ZezadedorSiteAddress = none;
+    dialogs.requests.clear();
+    window.Command1->click();
+    EXPECT_EQ(shell.opened.size(), 1u) << none;
+    ASSERT_EQ(dialogs.Of("box").size(), 1u) << none;
+    EXPECT_EQ(dialogs.Of("box")[0].text, "No address to get an API key from is set.") << none;
+  }
   ZezadedorSiteAddress.clear();
 }
 
