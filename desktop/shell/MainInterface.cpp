@@ -296,6 +296,12 @@ void MainInterface::Image1_Click() {
 }
 
 void MainInterface::Form_Unload(bool& cancel) {
+  // While the user is asked what to do about files the exit could not
+  // save, the question stands: a close request waits for its answer.
+  if (exitAsking_) {
+    cancel = true;
+    return;
+  }
   if (Timer9.Enabled()) {
     // The farewell has been said. While the ticks still save the memory and
     // the settings, a further close request is ignored, so that nothing is
@@ -311,6 +317,7 @@ void MainInterface::Form_Unload(bool& cancel) {
   AppExiting = true;
   cancel = true;
   UserBusy = true;
+  talkativeBeforeExit_ = Timer3.Enabled();
   Timer3.SetEnabled(false);
   EngineForceReturn();
   StopSoundChannel(-1);
@@ -347,18 +354,21 @@ void MainInterface::Timer9_Timer() {
     case 6:
       Text2->setPlainText(QStringLiteral("Saving Memory..."));
       chatInput()->setPlainText(QStringLiteral("Saving Memory..."));
-      Tolerant(SavePersonality);
+      exitFailures_.clear();
+      SaveAtExit([] { SavePersonality(); });
       break;
     case 7:
       Text2->setPlainText(QStringLiteral("Saving Settings..."));
-      Tolerant([this] { SaveSettingsAtExit(); });
+      SaveAtExit([this] { SaveSettingsAtExit(); });
       chatInput()->setPlainText(QStringLiteral("Saving Settings..."));
-      Tolerant([this] { SaveSettingsAtExit(); });
+      SaveAtExit([this] { SaveSettingsAtExit(); });
       break;
     case 8:
       Text2->setPlainText(QStringLiteral("Goodbye..."));
-      Tolerant([this] { SaveSettingsAtExit(); });
+      SaveAtExit([this] { SaveSettingsAtExit(); });
       chatInput()->setPlainText(QStringLiteral("Goodbye..."));
+      // Nothing the saves could not keep is dropped unasked.
+      if (!exitFailures_.empty()) AskAboutUnsavedFiles();
       break;
     case 9:
       // Silences a looping scene sound.
@@ -371,9 +381,51 @@ void MainInterface::Timer9_Timer() {
   }
 }
 
-// The ticks save the settings three times over. A save that fails tells the
-// user; the ones after it are not tried, so she is told once and not three
-// times in a row.
+void MainInterface::SaveAtExit(const std::function<void()>& save) {
+  SaveFailureCollector collected;
+  Tolerant(save);
+  exitFailures_.insert(exitFailures_.end(), collected.failures.begin(), collected.failures.end());
+}
+
+void MainInterface::AskAboutUnsavedFiles() {
+  // The last tick must not end the program while the question stands.
+  Timer9.SetEnabled(false);
+  exitAsking_ = true;
+  while (!exitFailures_.empty()) {
+    const int answer = vexa::qt::MsgBox(
+        SaveFailuresText(exitFailures_) +
+            QStringLiteral(" Quitting now would lose what they hold. Make room and choose Retry to save them "
+                           "again, or choose Cancel to keep VexaDesk running."),
+        vexa::qt::kMbRetryCancel | vexa::kMbIconError);
+    if (answer != vexa::qt::kIdRetry) {
+      exitAsking_ = false;
+      StayRunning();
+      return;
+    }
+    exitFailures_.clear();
+    exitSettingsFailed_ = false;
+    SaveAtExit([] { SavePersonality(); });
+    SaveAtExit([this] { SaveSettingsAtExit(); });
+  }
+  exitAsking_ = false;
+  Timer9.SetEnabled(true);  // the last tick ends the program
+}
+
+void MainInterface::StayRunning() {
+  // The exit is called off: the program goes on as before it began.
+  Timer9.SetEnabled(false);
+  ExitTicks = 0;
+  AppExiting = false;
+  UserBusy = false;
+  exitSettingsFailed_ = false;
+  exitFailures_.clear();
+  Text2->clear();
+  Form<ChatWindow>().Text2->clear();
+  Timer3.SetEnabled(talkativeBeforeExit_);
+}
+
+// The ticks save the settings three times over. A save that fails is not
+// tried again by the ticks after it, so the file is named once.
 void MainInterface::SaveSettingsAtExit() {
   if (exitSettingsFailed_) return;
   try {

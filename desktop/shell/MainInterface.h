@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "qt/imaging.h"
 #include "qt/keyup.h"
@@ -25,6 +26,7 @@
 #include <QWidget>
 #include "shell/InternetTransfer.h"
 #include "shell/PictureBox.h"
+#include "shell/SettingsFile.h"
 #include "skins/EasyButton.h"
 #include "speech/SpeechObjects.h"
 
@@ -215,9 +217,17 @@ class MainInterface : public QWidget {
   QSize panelFitted_;
   QList<QPair<QPointer<QWidget>, QRect>> panelParts_;
   vexa::qt::KeyUpFilter text2Keys_;
-  // A settings save of the exit ticks failed (and said so).
+  // A settings save of the exit ticks failed.
   bool exitSettingsFailed_ = false;
   void SaveSettingsAtExit();
+  // The files the exit's saves could not write, told in one question
+  // before the program ends: Retry saves again, Cancel keeps it running.
+  std::vector<SaveFailureCollector::Failure> exitFailures_;
+  bool exitAsking_ = false;
+  bool talkativeBeforeExit_ = false;
+  void SaveAtExit(const std::function<void()>& save);
+  void AskAboutUnsavedFiles();
+  void StayRunning();
 };
 
 // The title pictures until a skin supplies its own: a round button of

@@ -54,15 +54,15 @@ void FontRows(QString& t, const QString& prefix, const QPlainTextEdit* box) {
 void Save(const QString& relative, const QString& text) {
   int error = 0;
   if (!SaveWholeText(relative, text, &error)) {
-    const QString message = SaveFailureText(relative, error);
-    vexa::qt::MsgBox(message, vexa::kMbOk | vexa::kMbIconError);
-    throw std::runtime_error(message.toStdString());
+    TellSaveFailure(relative, error);
+    throw std::runtime_error(SaveFailureText(relative, error).toStdString());
   }
 }
 
 }  // namespace
 
-QString SettingsFileText() {
+QString SettingsFileText(bool* keyUnprotected) {
+  if (keyUnprotected) *keyUnprotected = false;
   QString t;
   auto row = [&t](const QString& key, const QString& value) { t += key + value + "\r\n"; };
   auto onlyWhenOn = [&t](const QString& key, bool on) {
@@ -136,7 +136,14 @@ QString SettingsFileText() {
   onlyWhenOn("ZNetOn=", ZNetOn);
   onlyWhenOn("InterestOn=", InterestOn);
   if (!ZezadedorApiKey.isEmpty()) {
-    const QString stored = ProtectSettingSecret(ZezadedorApiKey);
+    QString stored = ProtectSettingSecret(ZezadedorApiKey);
+    // The key is never written in clear text. When it cannot be protected
+    // the value the file held stays in its place, so the key the user had
+    // is not lost at the next start.
+    if (stored.isEmpty()) {
+      if (keyUnprotected) *keyUnprotected = true;
+      stored = SettingValue(SettingsText, QStringLiteral("CB_API_KEY=")).value_or(QString());
+    }
     if (!stored.isEmpty()) row("CB_API_KEY=", stored);
   }
   row("vexa_cb_perc=", QString::number(ZezadedorPercent));
@@ -159,7 +166,20 @@ void SaveSettings() {
   // The text is built whole before anything is written. A file that could
   // not be read at start still holds the user's settings; the defaults this
   // run started from never replace it.
-  if (!SettingsFileUnreadable) Save(QStringLiteral("Data\\Settings.dat"), SettingsFileText() + "\r\n");
+  if (!SettingsFileUnreadable) {
+    bool keyUnprotected = false;
+    const QString text = SettingsFileText(&keyUnprotected);
+    if (keyUnprotected && !ApiKeyUnprotectedTold) {
+      ApiKeyUnprotectedTold = true;
+      const bool kept = !SettingValue(SettingsText, QStringLiteral("CB_API_KEY=")).value_or(QString()).isEmpty();
+      vexa::qt::MsgBox(kept ? QStringLiteral("The chatbot's API key could not be protected, so it was not saved: "
+                                             "the key saved before is kept.")
+                            : QStringLiteral("The chatbot's API key could not be protected, so it was not saved: "
+                                             "enter it again at the next start."),
+                       vexa::kMbOk | vexa::kMbIconWarning);
+    }
+    Save(QStringLiteral("Data\\Settings.dat"), text + "\r\n");
+  }
   SaveLastRawOutMessages();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/SettingsFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -200,6 +201,41 @@ QString ChangeNotWrittenText(const QString& path) {
 bool SaveWholeTextOrSay(const QString& path, const QString& text) {
   int error = 0;
   if (SaveWholeText(path, text, &error)) return true;
-  vexa::qt::MsgBox(SaveFailureText(path, error), vexa::kMbOk | vexa::kMbIconError);
+  TellSaveFailure(path, error);
   return false;
+}
+
+namespace {
+SaveFailureCollector* activeCollector = nullptr;
+}  // namespace
+
+SaveFailureCollector::SaveFailureCollector() : previous_(activeCollector) { activeCollector = this; }
+SaveFailureCollector::~SaveFailureCollector() { activeCollector = previous_; }
+SaveFailureCollector* SaveFailureCollector::Active() { return activeCollector; }
+
+void TellSaveFailure(const QString& path, int error) {
+  if (SaveFailureCollector* collector = SaveFailureCollector::Active()) {
+    collector->failures.push_back({path, error});
+    return;
+  }
+  vexa::qt::MsgBox(SaveFailureText(path, error), vexa::kMbOk | vexa::kMbIconError);
+}
+
+QString SaveFailuresText(const std::vector<SaveFailureCollector::Failure>& failures) {
+  // Causes in the order they first came, each with its files, each file once.
+  std::vector<std::pair<QString, QStringList>> byCause;
+  for (const SaveFailureCollector::Failure& f : failures) {
+    const QString cause = SaveFailureCause(f.error);
+    const QString name = f.path.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    auto at = std::find_if(byCause.begin(), byCause.end(), [&](const auto& c) { return c.first == cause; });
+    if (at == byCause.end()) at = byCause.insert(byCause.end(), {cause, {}});
+    if (!at->second.contains(name)) at->second << name;
+  }
+  QStringList sentences;
+  for (const auto& [cause, names] : byCause) {
+    QString files = names.back();
+    if (names.size() > 1) files = names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + " and " + files;
+    sentences << QStringLiteral("%1 could not be saved: %2.").arg(files, cause);
+  }
+  return sentences.join(QLatin1Char(' '));
 }

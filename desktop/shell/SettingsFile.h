@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The value after `key` (which ends in "="), or nullopt when the key is
 // absent or has no CR LF after it.
@@ -68,6 +69,32 @@ QString SaveFailureCause(int error);
 // SaveWholeText that tells the user in a message box when the file could
 // not be written.
 bool SaveWholeTextOrSay(const QString& path, const QString& text);
+
+// While one lives, a failed save that would be told in a box
+// (SaveWholeTextOrSay, TellSaveFailure) is kept here instead, so that one
+// question can name every file a step could not save (the exit's).
+class SaveFailureCollector {
+ public:
+  struct Failure {
+    QString path;
+    int error = 0;
+  };
+  SaveFailureCollector();
+  ~SaveFailureCollector();
+  SaveFailureCollector(const SaveFailureCollector&) = delete;
+  SaveFailureCollector& operator=(const SaveFailureCollector&) = delete;
+  std::vector<Failure> failures;
+  static SaveFailureCollector* Active();
+
+ private:
+  SaveFailureCollector* previous_;
+};
+// Tells that `path` could not be saved (`error`: its errno): in a box, or to
+// the collector that lives.
+void TellSaveFailure(const QString& path, int error);
+// The files by cause, one sentence a cause: "Vexa.mem and Settings.dat could
+// not be saved: the disk is full."
+QString SaveFailuresText(const std::vector<SaveFailureCollector::Failure>& failures);
 // The characters of `text` that CP-1252 has no byte for, each once, in the
 // order they come; empty when there are none. The files write such a
 // character as "?": a name holding one is not found again under itself, in

@@ -103,6 +103,9 @@ inline QString SettingsText;
 // The settings file is there but could not be read at start: this run goes on
 // with the defaults, and its exit leaves the file as it is.
 inline bool SettingsFileUnreadable = false;
+// The user has been told in this run that the chatbot key could not be
+// protected (the exit saves the settings more than once).
+inline bool ApiKeyUnprotectedTold = false;
 inline QString TrivialWordsText1;
 inline QString TrivialWordsText2;
 inline QString TrivialWordsText3;

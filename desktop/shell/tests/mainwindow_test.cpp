@@ -1,5 +1,8 @@
 #include <QTimer>
+#include <QDir>
 #include <QFile>
+
+#include <functional>
 
 #include <gmock/gmock.h>
 
@@ -306,15 +309,55 @@ TEST_F(MainWindow, ACloseRequestDuringTheExitTicksIsIgnoredSoNoSaveIsLost) {
   EXPECT_GE(programEnds, 1);
 }
 
-TEST_F(MainWindow, ASettingsFileThatCannotBeSavedAtExitIsToldOnceAndTheProgramStillEnds) {
-  // A folder in the file's place: no save can put a file there.
-  ASSERT_TRUE(QDir().mkpath(AppFile("Data\\Settings.dat")));
+// The files the exit cannot save are named in one question before anything
+// is dropped: Cancel keeps the program running as before the exit, Retry
+// saves them again and then ends it. (Before, a box came for each file and
+// the program ended all the same.)
+TEST_F(MainWindow, FilesTheExitCannotSaveAreNamedInOneQuestionWithRetryAndCancel) {
+  // Folders in the files' places: no save can put a file there.
+  for (const char* blocked : {"Data\\Settings.dat", "Personalities\\Vexa.mem"})
+    ASSERT_TRUE(QDir().mkpath(AppFile(blocked)));
+  MemoryText = QStringLiteral("Hello there.");
   MainInterface& w = Form<MainInterface>();
+  w.Timer3.SetEnabled(true);
+  dialogs.boxAnswers = {vexa::kIdCancel};
   w.ExitVexa();
-  clock.Advance(9 * 600);
-  int told = 0;
-  for (const auto& r : dialogs.Of("box")) told += r.text.startsWith("Settings.dat could not be saved");
-  EXPECT_EQ(told, 1);
+  clock.Advance(20 * 600);
+  auto boxes = dialogs.Of("box");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].flags & 0xF, vexa::qt::kMbRetryCancel);
+  EXPECT_TRUE(boxes[0].text.startsWith("Vexa.mem and Settings.dat could not be saved: ")) << boxes[0].text.toStdString();
+  EXPECT_TRUE(boxes[0].text.endsWith("choose Cancel to keep VexaDesk running.")) << boxes[0].text.toStdString();
+  EXPECT_EQ(programEnds, 0);
+  EXPECT_FALSE(AppExiting);
+  EXPECT_FALSE(w.Timer9.Enabled());
+  EXPECT_TRUE(w.Timer3.Enabled());
+  EXPECT_EQ(w.Text2->toPlainText(), "");
+  EXPECT_EQ(Form<ChatWindow>().Text2->toPlainText(), "");
+
+  // Exit again; while the question stands a close request waits for it.
+  // Room is made, Retry saves both files and the program ends.
+  struct Answering : vexa::qt::DialogRecorder {
+    std::function<int()> answer;
+    int MessageBox(QWidget* owner, const QString& text, const QString& caption, int flags) override {
+      DialogRecorder::MessageBox(owner, text, caption, flags);
+      return answer();
+    }
+  } asked;
+  asked.answer = [&] {
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(programEnds, 0);
+    for (const char* blocked : {"Data\\Settings.dat", "Personalities\\Vexa.mem"})
+      QDir(AppFile(blocked)).removeRecursively();
+    return vexa::qt::kIdRetry;
+  };
+  w.ExitVexa();
+  clock.Advance(8 * 600);
+  EXPECT_EQ(asked.Of("box").size(), 1u);
+  EXPECT_EQ(ReadData("Personalities\\Vexa.mem"), "Hello there.\r\n");
+  EXPECT_TRUE(DataExists("Data\\Settings.dat"));
+  EXPECT_EQ(programEnds, 0);
+  clock.Advance(600);
   EXPECT_GE(programEnds, 1);
 }
 

@@ -183,6 +183,45 @@ TEST_F(SettingsFileTest, SwitchesThatAreOffAndAnEmptyKeyWriteNoLine) {
   EXPECT_TRUE(text.contains("\r\nRunNum=1\r\n"));  // no run number known yet
 }
 
+// A key that cannot be protected is never written in clear text; the
+// value the file held stays, so no key is lost, and the user is told once
+// however often the exit saves.
+TEST_F(SettingsFileTest, AChatbotKeyThatCannotBeProtectedKeepsTheStoredOneAndIsToldOnce) {
+  const QByteArray keyFileBefore = qgetenv("VEXA_USERKEY_FILE");
+  QFile blocker(appPath + "Data/blocker");  // a key file under a plain file can never be made
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  qputenv("VEXA_USERKEY_FILE", (appPath + "Data/blocker/userkey").toLocal8Bit());
+  const struct {
+    const char* settingsAtStart;
+    const char* row;  // the key's row as saved; "" for none
+    const char* told;
+  } cases[] = {
+      {"UsersName=Ann\r\nCB_API_KEY=sealed-at-start\r\n", "\r\nCB_API_KEY=sealed-at-start\r\n",
+       "The chatbot's API key could not be protected, so it was not saved: the key saved before is kept."},
+      {"UsersName=Ann\r\n", "",
+       "The chatbot's API key could not be protected, so it was not saved: enter it again at the next start."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settingsAtStart);
+    SettingsText = c.settingsAtStart;
+    ApiKeyUnprotectedTold = false;
+    ZezadedorApiKey = "k-typed-now";
+    dialogs.requests.clear();
+    for (int exitSave = 0; exitSave < 3; ++exitSave) SaveSettings();
+    const QString text = ReadData("Data\\Settings.dat");
+    EXPECT_FALSE(text.contains("k-typed-now"));
+    if (*c.row)
+      EXPECT_TRUE(text.contains(QLatin1String(c.row)));
+    else
+      EXPECT_FALSE(text.contains("CB_API_KEY="));
+    ASSERT_EQ(dialogs.Of("box").size(), 1u);
+    EXPECT_EQ(dialogs.Of("box")[0].text, c.told);
+  }
+  ApiKeyUnprotectedTold = false;
+  qputenv("VEXA_USERKEY_FILE", keyFileBefore);
+}
+
 TEST_F(SettingsFileTest, AClearTextChatbotKeyIsAccepted) {
   ApplySettingsKeys("CB_API_KEY=plain-key\r\n");
   EXPECT_EQ(ZezadedorApiKey, "plain-key");

@@ -67,7 +67,7 @@ class StartUpTest : public WindowTest {
     NLGChatRandomN = NLGScanDepth = 0;
     NLGChatAlways = NLGChatEveryOther = NLGChatRandom = false;
     SkipFullScreenInfo = false;
-    SettingsFileUnreadable = false;
+    SettingsFileUnreadable = ApiKeyUnprotectedTold = false;
     for (QString* t : {&SettingsText, &TrivialWordsText1, &TrivialWordsText2, &TrivialWordsText3, &AllTrivialWords,
                        &PersonalityFileText, &EmotionChipText, &PosDictionaryText, &ZNetText, &RunAppsFileText})
       t->clear();
