@@ -2,6 +2,7 @@
 // intro and the start-up sequence to the main window.
 #include <QApplication>
 
+#include "base/textfile.h"
 #include "qt/events.h"
 #include "qt/forms.h"
 #include "qt/sound.h"
@@ -16,9 +17,12 @@ int main(int argc, char** argv) {
   // the exit sequence and the exit picture do.
   QApplication::setQuitOnLastWindowClosed(false);
   vexa::qt::InstallQtHostHooks();
+  // Work files of saves that a killed run left part-way are cleared first.
+  vexa::RemoveWorkFilesOfEndedSaves(AppPathOrDefault().toStdString());
   // The shipped files the data folder lacks are copied before any window
-  // reads them; the user's own files are never replaced.
-  ProvisionAppPath();
+  // reads them; the user's own files are never replaced. Without them (a
+  // full disk) the user is told why and the program does not start.
+  if (!ProvisionAppPathOrSay()) return 1;
   vexa::qt::Form<Splash>();
   return app.exec();
 }

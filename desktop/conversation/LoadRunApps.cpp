@@ -2,10 +2,8 @@
 
 #include <QFileInfo>
 
-#include <string>
+#include <algorithm>
 
-#include "base/cp1252.h"
-#include "base/textfile.h"
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
 #include "qt/dialogs.h"
@@ -66,10 +64,8 @@ void SaveRunApps() {
   for (const RunAppsRow& row : RunAppsRows())
     if (!row.Path.isEmpty()) text += row.Path + "^" + row.Phrase + kLineEnd;
   text += kLineEnd;
-  std::string error;
-  if (!vexa::AtomicSave(AppFile(AppPathOrDefault() + "\\" + kFile).toStdString(),
-                        vexa::Utf16ToCp1252(text.toStdU16String()), &error))
-    vexa::qt::MsgBox("The program list could not be saved: " + QString::fromStdString(error));
+  // Told as every other file is: its name and the cause in plain words.
+  SaveWholeTextOrSay(AppPathOrDefault() + "\\" + kFile, text);
 }
 
 QString RunAppName(const QString& path, bool dropExe) {

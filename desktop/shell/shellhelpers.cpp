@@ -1,5 +1,7 @@
 #include "shell/shellhelpers.h"
 
+#include "shell/SettingsFile.h"
+
 #include "base/com/com.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
@@ -84,6 +86,21 @@ QString AppFile(const QString& path) { return vexa::qt::ResolvePath(path, AppPat
 QStringList ProvisionAppPath() {
   const QString shipped = vexa::qt::FindShippedDataDir(QStringLiteral(VEXA_DATA_DIR));
   return vexa::qt::ProvisionDataFolder(shipped, AppPathOrDefault());
+}
+
+bool ProvisionAppPathOrSay(const QString& shipped) {
+  const QString from = shipped.isEmpty() ? vexa::qt::FindShippedDataDir(QStringLiteral(VEXA_DATA_DIR)) : shipped;
+  int failure = 0;
+  vexa::qt::ProvisionDataFolder(from, AppPathOrDefault(), nullptr, &failure);
+  if (failure == 0) return true;
+  // Started without them, the program would go on to say that the
+  // personality is missing and that it must be installed again.
+  vexa::qt::MsgBox(ProgramTitle() + QStringLiteral(" could not copy its files into its data folder ") +
+                       QDir::toNativeSeparators(AppPathOrDefault()) + QStringLiteral(": ") +
+                       SaveFailureCause(failure) + QStringLiteral(". Make room and start ") + ProgramTitle() +
+                       QStringLiteral(" again: the files still missing are copied then."),
+                   vexa::kMbOk | vexa::kMbIconError);
+  return false;
 }
 
 void OpenInBrowser(const QString& target, LinkSource source) {

@@ -33,6 +33,11 @@ QString AppFile(const QString& path);
 // Copies the shipped files that are missing under AppPath (never
 // overwriting one the user has); returns the names copied.
 QStringList ProvisionAppPath();
+// ProvisionAppPath from `shipped` (empty: the program's own shipped files)
+// that tells the user when files could not be copied (a full disk) and what
+// to do: the program cannot start without them. False then; the files
+// still missing are copied at the next start.
+bool ProvisionAppPathOrSay(const QString& shipped = {});
 
 // Who chose what OpenInBrowser is to open. The program's own targets (its
 // help pages, its fixed addresses) open as they are; a target that came from

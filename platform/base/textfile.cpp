@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <vector>
 
 namespace vexa {
 
@@ -62,11 +64,12 @@ bool Fail(std::string* error, const std::string& what) {
 // that leave hidden files out.
 std::string TempNameFor(const std::string& path) {
   static thread_local std::mt19937 gen{std::random_device{}()};
-  char name[48];
+  char name[64];
   // The process id keeps a forked copy, which shares the generator's state,
-  // from drawing the same names.
-  std::snprintf(name, sizeof name, ".vexa-save-%08x.tmp",
-                static_cast<unsigned>(gen() ^ static_cast<unsigned>(::getpid())));
+  // from drawing the same names, and tells the start of a later run whether
+  // the save that left a work file is still under way.
+  std::snprintf(name, sizeof name, ".vexa-save-%ld-%08x.tmp", static_cast<long>(::getpid()),
+                static_cast<unsigned>(gen()));
   const std::size_t slash = path.rfind('/');
   return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
 }
@@ -75,21 +78,64 @@ std::string TempNameFor(const std::string& path) {
 // breaks off leaves its work file, and each further crash would add one more.
 // Only those untouched for an hour go; a save under way (of this or another
 // copy of the program) keeps writing to its own.
+constexpr std::string_view kWorkHead = ".vexa-save-", kWorkTail = ".tmp";
+
+bool IsWorkFileName(std::string_view name) {
+  return name.size() > kWorkHead.size() + kWorkTail.size() && name.substr(0, kWorkHead.size()) == kWorkHead &&
+         name.substr(name.size() - kWorkTail.size()) == kWorkTail;
+}
+
+// True when the work file's name says which process made it and that
+// process has ended. (A name of an older form says nothing.)
+bool MadeByEndedProcess(std::string_view name) {
+  const std::string_view middle = name.substr(kWorkHead.size(), name.size() - kWorkHead.size() - kWorkTail.size());
+  const std::size_t dash = middle.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 10) return false;
+  long pid = 0;
+  for (const char c : middle.substr(0, dash)) {
+    if (c < '0' || c > '9') return false;
+    pid = pid * 10 + (c - '0');
+  }
+  if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
 void RemoveStaleWorkFiles(const std::string& folder) {
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return;
   const std::time_t now = std::time(nullptr);
-  constexpr std::string_view kHead = ".vexa-save-", kTail = ".tmp";
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name.size() <= kHead.size() + kTail.size() || name.substr(0, kHead.size()) != kHead ||
-        name.substr(name.size() - kTail.size()) != kTail)
-      continue;
+    if (!IsWorkFileName(name)) continue;
     const std::string path = folder + std::string(name);
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > 3600) ::unlink(path.c_str());
   }
   ::closedir(dir);
+}
+
+void RemoveEndedWorkFilesUnder(const std::string& folder, int depth) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::time_t now = std::time(nullptr);
+  std::vector<std::string> subFolders;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = folder + "/" + std::string(name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      subFolders.push_back(path);
+    } else if (S_ISREG(st.st_mode) && IsWorkFileName(name) &&
+               (MadeByEndedProcess(name) || now - st.st_mtime > 3600)) {
+      ::unlink(path.c_str());
+    }
+  }
+  ::closedir(dir);
+  // Links to folders are not followed: what lies outside stays untouched.
+  if (depth < 32)
+    for (const std::string& sub : subFolders) RemoveEndedWorkFilesUnder(sub, depth + 1);
 }
 
 }  // namespace
@@ -144,6 +190,12 @@ bool AtomicSave(const std::string& path, std::string_view bytes, std::string* er
   const std::size_t slash = path.rfind('/');
   RemoveStaleWorkFiles(slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
   return true;
+}
+
+void RemoveWorkFilesOfEndedSaves(const std::string& folder) {
+  std::string root = folder;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  RemoveEndedWorkFilesUnder(root, 0);
 }
 
 bool AtomicSaveTextMode(const std::string& path, std::string_view text, std::string* error) {

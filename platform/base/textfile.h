@@ -24,6 +24,12 @@ std::string ToTextMode(std::string_view text);
 // folder that saves killed part-way left there over an hour ago.
 bool AtomicSave(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// Removes, in `folder` and the folders under it, the work files that saves
+// killed part-way left there: those of a process that has ended at once,
+// any over an hour old; a save still under way keeps its own. The program
+// calls it on its data folder as it starts.
+void RemoveWorkFilesOfEndedSaves(const std::string& folder);
+
 // AtomicSave of ToTextMode(text).
 bool AtomicSaveTextMode(const std::string& path, std::string_view text, std::string* error = nullptr);
 

@@ -8,6 +8,12 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
 namespace vexa::qt {
 namespace {
 
@@ -27,6 +33,54 @@ bool IsShipped(const QString& relative) {
     if (part.startsWith(QLatin1Char('.'))) return false;
   const QString name = QFileInfo(relative).fileName();
   return name != QLatin1String("CMakeLists.txt") && !name.endsWith(QLatin1String(".cmake"));
+}
+
+// Copies `from` to `to` byte for byte; false, with the system's error
+// number in `error`, when it could not (a full disk), and then nothing is
+// left at `to`.
+bool CopyFileBytes(const QString& from, const QString& to, int& error) {
+  const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+  const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    error = errno;
+    return false;
+  }
+  const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    error = errno;
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      ok = false;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = ::write(out, buffer + done, std::size_t(n - done));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        error = errno;
+        ok = false;
+      } else {
+        done += w;
+      }
+    }
+    if (!ok) break;
+  }
+  ::close(in);
+  if (::close(out) != 0 && ok) {
+    error = errno;
+    ok = false;
+  }
+  if (!ok) ::unlink(target.constData());
+  return ok;
 }
 
 }  // namespace
@@ -76,7 +130,7 @@ QString ResolvePath(const QString& path, const QString& appPath) {
   return current;
 }
 
-QStringList ProvisionDataFolder(const QString& dataDir, const QString& appPath, QString* error) {
+QStringList ProvisionDataFolder(const QString& dataDir, const QString& appPath, QString* error, int* failure) {
   QStringList copied;
   const QDir source(dataDir);
   if (dataDir.isEmpty() || !source.exists()) {
@@ -86,6 +140,7 @@ QStringList ProvisionDataFolder(const QString& dataDir, const QString& appPath, 
   QString root = Normalized(appPath);
   if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
   if (!QDir().mkpath(root)) {
+    if (failure && *failure == 0) *failure = errno ? errno : EACCES;
     if (error) *error = QStringLiteral("cannot create ") + root;
     return copied;
   }
@@ -102,11 +157,20 @@ QStringList ProvisionDataFolder(const QString& dataDir, const QString& appPath, 
     if (QFileInfo::exists(target)) continue;
     QDir().mkpath(QFileInfo(target).absolutePath());
     // Copy to a temporary name and rename, so an interrupted start never
-    // leaves a half-written file that would then count as the user's.
+    // leaves a half-written file that would then count as the user's. A
+    // file that cannot be copied (a full disk) stays missing, and the next
+    // start copies it.
     const QString temp = target + QStringLiteral(".provision-tmp");
     QFile::remove(temp);
-    if (!QFile::copy(source.filePath(rel), temp) || !QFile::rename(temp, target)) {
+    int why = 0;
+    bool done = CopyFileBytes(source.filePath(rel), temp, why);
+    if (done && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+      why = errno;
+      done = false;
+    }
+    if (!done) {
       QFile::remove(temp);
+      if (failure && *failure == 0) *failure = why ? why : EIO;
       if (error) *error = QStringLiteral("cannot copy ") + rel;
       continue;
     }

@@ -27,7 +27,11 @@ QString ResolvePath(const QString& path, const QString& appPath);
 // that exists under `appPath` is never touched, whatever its letter case.
 // Only files inside the tree's folders ship: files at its top (README.md,
 // CMakeLists.txt), a tests/ folder, build files and hidden files do not.
-QStringList ProvisionDataFolder(const QString& dataDir, const QString& appPath, QString* error = nullptr);
+// `failure`, when given, receives the system's error number of the first
+// file that could not be copied (ENOSPC for a full disk); it is left as it
+// is when every copy worked.
+QStringList ProvisionDataFolder(const QString& dataDir, const QString& appPath, QString* error = nullptr,
+                                int* failure = nullptr);
 
 // The shipped data folder: the nearest "data" folder holding a "Data" folder
 // up from `programDir` (by default the running executable's folder), so

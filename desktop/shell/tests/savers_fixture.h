@@ -12,6 +12,7 @@
 #include "activities/VexaEmail.h"
 #include "awareness/ProfileFile.h"
 #include "conversation/ChatLog.h"
+#include "conversation/LoadRunApps.h"
 #include "head3d/DesktopOptions.h"
 #include "head3d/FullScreenSettings.h"
 #include "personality/PersonalityState.h"
@@ -110,5 +111,12 @@ inline std::vector<ProgramSaver> ProgramSavers(const QString& appPath, vexa::qt:
        },
        {AppFile("Data\\MailSettings.dat")},
        WithoutSecrets},
+      {"program list",
+       [](int i) {
+         RunAppsFileReadable = true;
+         RunAppsRows()[0] = {QStringLiteral("/usr/bin/xterm"), i % 2 ? LongSaveText(1) : QStringLiteral("terminal")};
+         SaveRunApps();
+       },
+       {AppFile("Data\\RunApps.dat")}},
   };
 }

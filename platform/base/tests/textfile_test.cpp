@@ -121,4 +121,36 @@ TEST_F(TextFileTest, WorkFileOfAKilledSaveIsNotListedAsTheSavedKindOfFile) {
   EXPECT_EQ(vexa::ReadWholeFileOr(Path("Vexa.mem")), "new");
 }
 
+// At start the program clears its data folder of the work files of saves
+// whose process has ended, however fresh, in every folder under it; a save
+// still under way keeps its own, and no other file is touched.
+TEST_F(TextFileTest, TheStartRemovesTheWorkFilesOfSavesWhoseProcessEnded) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  fs::create_directories(dir_ / "Personalities" / "deep");
+  // What saves of the ended process, killed part-way, would have left.
+  const std::string ended = ".vexa-save-" + std::to_string(child) + "-0000beef.tmp";
+  const std::string running = ".vexa-save-" + std::to_string(::getpid()) + "-0000cafe.tmp";
+  const std::vector<fs::path> gone = {dir_ / ended, dir_ / "Personalities" / ended,
+                                      dir_ / "Personalities" / "deep" / ended};
+  const std::vector<fs::path> kept = {dir_ / running, dir_ / ".vexa-save-0000abcd.tmp",
+                                      dir_ / "Personalities" / ".vexa-save-note.txt", dir_ / "Personalities" / "Vexa.mem"};
+  for (const auto& list : {gone, kept})
+    for (const fs::path& p : list)
+      if (!fs::exists(p)) ASSERT_TRUE(vexa::AtomicSave(p.string(), "x")) << p;
+  // Beyond a link the program's folder does not reach.
+  const fs::path outside = fs::temp_directory_path() / ("vexa_outside_" + std::to_string(::getpid()));
+  fs::create_directories(outside);
+  ASSERT_TRUE(vexa::AtomicSave((outside / ended).string(), "x"));
+  fs::create_directory_symlink(outside, dir_ / "linked");
+
+  vexa::RemoveWorkFilesOfEndedSaves(dir_.string() + "/");
+  for (const fs::path& p : gone) EXPECT_FALSE(fs::exists(p)) << p;
+  for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+  EXPECT_TRUE(fs::exists(outside / ended));
+  fs::remove_all(outside);
+}
+
 }  // namespace

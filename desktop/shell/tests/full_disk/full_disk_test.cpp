@@ -11,6 +11,7 @@
 #include "scene3d/WorldBuilder.h"
 #include "shell/tests/mainwindow_fixture.h"
 #include "shell/tests/savers_fixture.h"
+#include "shell/shellhelpers.h"
 #include "speech/SpeechState.h"
 
 namespace {
@@ -57,6 +58,35 @@ TEST_F(FullDisk, EachSaverSaysSoOnceAndKeepsTheOldFile) {
       }
     }
   }
+}
+
+// A first start on a full disk says so, in place of the messages about a
+// missing personality and skins the program would go on to give; the
+// files that could not be copied come at the next start.
+TEST_F(FullDisk, AStartThatCannotCopyTheShippedFilesSaysTheDiskIsFullAndTheNextStartCopiesThem) {
+  vexa::qt::DialogRecorder dialogs;
+  const QString shipped = appPath + "../shipped-for-the-test/";
+  const QStringList files = {"Data/FirstStart.dat", "Personalities/FirstStart.mem", "Skins/FirstStart.skn"};
+  for (const QString& f : files) Write(shipped + f, QByteArray("shipped ") + f.toLatin1());
+  setenv("VEXA_FULL_DISK_UNDER", appPath.toLocal8Bit().constData(), 1);
+  setenv("VEXA_FULL_DISK", "write", 1);
+  const bool started = ProvisionAppPathOrSay(shipped);
+  unsetenv("VEXA_FULL_DISK");
+  unsetenv("VEXA_FULL_DISK_UNDER");
+  EXPECT_FALSE(started);
+  const auto boxes = dialogs.Of("box");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes[0].text.contains("could not copy its files into its data folder")) << boxes[0].text.toStdString();
+  EXPECT_TRUE(boxes[0].text.contains(": the disk is full. Make room and start ")) << boxes[0].text.toStdString();
+  for (const QString& f : files) {
+    EXPECT_FALSE(QFileInfo::exists(appPath + f)) << f.toStdString();
+    EXPECT_TRUE(QDir(QFileInfo(appPath + f).path()).entryList({"*tmp*"}, QDir::Files | QDir::Hidden).isEmpty());
+  }
+
+  EXPECT_TRUE(ProvisionAppPathOrSay(shipped));
+  EXPECT_EQ(dialogs.Of("box").size(), 1u);
+  for (const QString& f : files) EXPECT_EQ(Bytes(appPath + f), QByteArray("shipped ") + f.toLatin1());
+  QDir(shipped).removeRecursively();
 }
 
 TEST_F(FullDisk, TheSceneEditorShowsNoChangeItsSceneFileCouldNotTake) {
