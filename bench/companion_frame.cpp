@@ -176,18 +176,18 @@ bool Build(Frame& f) {
   if (!f.girl || !boy) return false;
   f.body = static_cast<k::Actor*>(f.scene.Find(QStringLiteral("GirlBody")));
   // The scene's fonts of her reply and of the line the user typed.
-  f.replyFont =
-      k::Text2D::Shared().CreateFont(QStringLiteral("outmessage"), QStringLiteral("Liberation Sans"), 16, true, false, false);
-  f.typedFont =
-      k::Text2D::Shared().CreateFont(QStringLiteral("inmessage"), QStringLiteral("Liberation Sans"), 14, false, false, true);
+  f.replyFont = k::Text2D::Shared().CreateFont(QStringLiteral("outmessage"), QStringLiteral("Liberation Sans"), 16,
+                                               true, false, false);
+  f.typedFont = k::Text2D::Shared().CreateFont(QStringLiteral("inmessage"), QStringLiteral("Liberation Sans"), 14,
+                                               false, false, true);
   // Queued in the scene's own order: the main actors, the bodies and the
   // user's eyes, then her underwear, her clothing, his, and the hair.
   std::vector<k::Mesh*> queued = {sky, ground};
   for (const char* name :
-       {"GirlMain", "BoyMain", "GirlBody", "BoyBody", "BoyEyes", "GirlPanties", "GirlNecklace", "GirlJeans",
-        "GirlSneaker1", "GirlSneaker2", "GirlSweater", "GirlSkirt", "GirlRing", "GirlHorns", "GirlDress", "GirlBra",
-        "BoyJeans", "BoyJacket", "BoyTShirt", "BoySneaker1", "BoySneaker2", "BoyShoe1", "BoyShoe2", "GirlLongHair",
-        "BoyShortHair"})
+       {"GirlMain",  "BoyMain",      "GirlBody",     "BoyBody",     "BoyEyes",   "GirlPanties", "GirlNecklace",
+        "GirlJeans", "GirlSneaker1", "GirlSneaker2", "GirlSweater", "GirlSkirt", "GirlRing",    "GirlHorns",
+        "GirlDress", "GirlBra",      "BoyJeans",     "BoyJacket",   "BoyTShirt", "BoySneaker1", "BoySneaker2",
+        "BoyShoe1",  "BoyShoe2",     "GirlLongHair", "BoyShortHair"})
     queued.push_back(f.scene.Find(QLatin1String(name)));
   if (queued.size() != f.drawn.size() || std::count(queued.begin(), queued.end(), nullptr)) return false;
   f.drawn = std::move(queued);
@@ -219,8 +219,8 @@ void BM_CompanionFrame(benchmark::State& state) {
     }
   }
   Frame& f = *frame;
-  const QSize size = state.range(3) ? QSize(vexa::qt::TwipsToPixelsX(14160), vexa::qt::TwipsToPixelsY(10965))
-                                    : QSize(640, 480);
+  const QSize size =
+      state.range(3) ? QSize(vexa::qt::TwipsToPixelsX(14160), vexa::qt::TwipsToPixelsY(10965)) : QSize(640, 480);
   f.host.resize(size);
   QCoreApplication::processEvents();  // the window shown and exposed, at its size
   const bool layer = state.range(0) != 0, moving = state.range(1) != 0, skip = state.range(2) != 0;
@@ -247,8 +247,8 @@ void BM_CompanionFrame(benchmark::State& state) {
     cpu.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart);
     wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  state.SetLabel(std::string("both figures, all clothing, backdrop, ground; ") + std::to_string(size.width()) +
-                 " x " + std::to_string(size.height()) + (state.range(3) ? " (the window's own)" : "") + "; " +
+  state.SetLabel(std::string("both figures, all clothing, backdrop, ground; ") + std::to_string(size.width()) + " x " +
+                 std::to_string(size.height()) + (state.range(3) ? " (the window's own)" : "") + "; " +
                  (moving ? "camera moving" : "camera still") + (layer ? "" : "; drawn whole") +
                  (skip ? "" : "; covered skin drawn"));
   k::SetBackgroundLayer(true);
@@ -305,8 +305,8 @@ void BM_WindowFilledOnce(benchmark::State& state) {
     return;
   }
   Frame& f = *frame;
-  const QSize size = state.range(0) ? QSize(vexa::qt::TwipsToPixelsX(14160), vexa::qt::TwipsToPixelsY(10965))
-                                    : QSize(640, 480);
+  const QSize size =
+      state.range(0) ? QSize(vexa::qt::TwipsToPixelsX(14160), vexa::qt::TwipsToPixelsY(10965)) : QSize(640, 480);
   f.host.resize(size);
   QCoreApplication::processEvents();
   k::Screen2D screen;

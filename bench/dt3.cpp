@@ -36,7 +36,14 @@ void BM_Dt3Parse(benchmark::State& state) {
 }
 BENCHMARK(BM_Dt3Parse)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 // A memory as large as a book: each size once, to see how the parse grows.
-BENCHMARK(BM_Dt3Parse)->Arg(1000)->Arg(4000)->Arg(8000)->Arg(16000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Dt3Parse)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -48,8 +48,9 @@ struct Ground {
     blades.save(dir.filePath(QStringLiteral("b.png")));
     QFile f(dir.filePath(QStringLiteral("grass1.x")));
     f.open(QIODevice::WriteOnly);
-    f.write("o group0\nv -10 0 0\nv 10 0 0\nv 10 24 0\nv -10 24 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 -1\n"
-            "f 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n");
+    f.write(
+        "o group0\nv -10 0 0\nv 10 0 0\nv 10 24 0\nv -10 24 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 -1\n"
+        "f 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n");
     f.close();
     k::SetSearchFolder(dir.path());
     host.resize(640, 480);

@@ -35,8 +35,8 @@ using vexa::content::LowerWords;
 
 struct Line {
   std::string text;
-  bool asksBack = false;          // asks back what the user told earlier
-  std::vector<std::string> fit;   // "x*" stands for every word that begins with x
+  bool asksBack = false;         // asks back what the user told earlier
+  std::vector<std::string> fit;  // "x*" stands for every word that begins with x
   std::vector<std::string> miss;
 };
 
@@ -129,7 +129,8 @@ bool HandsBack(const std::string& reply, const std::string& line) {
   zuq::SwitchPersons(switched);
   const auto asTyped = LowerWords(line), asSwitched = LowerWords(switched);
   const auto sentences = SentencesOf(reply);
-  for (const std::string& sentence : std::vector<std::string>(sentences.begin(), sentences.begin() + (sentences.empty() ? 0 : 1))) {
+  for (const std::string& sentence :
+       std::vector<std::string>(sentences.begin(), sentences.begin() + (sentences.empty() ? 0 : 1))) {
     const auto words = LowerWords(sentence);
     if (sentence.back() != '?') continue;
     if (words == asTyped || words == asSwitched) return true;
@@ -293,7 +294,8 @@ int main(int argc, char** argv) {
   }
   {
     vexa::content::StartedEngine probe(tree);
-    for (const std::string& name : probe.Missing()) std::fprintf(stderr, "bench_replies: %s is missing\n", name.c_str());
+    for (const std::string& name : probe.Missing())
+      std::fprintf(stderr, "bench_replies: %s is missing\n", name.c_str());
     if (probe.Statements().empty()) return 1;
   }
   Figures one, two;

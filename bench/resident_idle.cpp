@@ -23,6 +23,8 @@
 #include <fstream>
 #include <string>
 
+#include "conversation/ChatWindow.h"
+#include "conversation/ConversationState.h"
 #include "head3d/DesktopOptions.h"
 #include "head3d/DesktopScene.h"
 #include "head3d/DesktopStart.h"
@@ -34,8 +36,6 @@
 #include "qt/forms.h"
 #include "qt/kit3d.h"
 #include "qt/testing/copy_tree.h"
-#include "conversation/ChatWindow.h"
-#include "conversation/ConversationState.h"
 #include "scenes/LoadScene.h"
 #include "scenes/SceneManager.h"
 #include "scenes/SceneState.h"
@@ -87,8 +87,10 @@ void OpenDesktopView() {
   options.show();
   DesktopSceneLoading = true;
   if (Engine3DReady) Textures3D().DeleteAll();
-  if (DesktopSceneStarted) LoadDesktopScene();
-  else StartDesktopScene();
+  if (DesktopSceneStarted)
+    LoadDesktopScene();
+  else
+    StartDesktopScene();
   DesktopSceneLoading = false;
 }
 

@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   vexa::content::StartedEngine engine(tree);
-  for (const std::string& name : engine.Missing()) std::fprintf(stderr, "bench_smalltalk: %s is missing\n", name.c_str());
+  for (const std::string& name : engine.Missing())
+    std::fprintf(stderr, "bench_smalltalk: %s is missing\n", name.c_str());
   if (engine.Statements().empty()) return 1;
 
   int fits = 0, onTopic = 0, handedBack = 0, fromMemory = 0;

@@ -265,7 +265,8 @@ bool CheckReplies(const std::string& name, const std::vector<std::string>& repli
     for (const std::string& reply : replies) out << EscapedLine(reply) << '\n';
     out.close();
     if (!out) {
-      std::printf("%-9s %s: the reference replies could not be written to %s\n", g_processors, name.c_str(), path.c_str());
+      std::printf("%-9s %s: the reference replies could not be written to %s\n", g_processors, name.c_str(),
+                  path.c_str());
       return false;
     }
     std::printf("%-9s %s: %zu replies written to %s\n", g_processors, name.c_str(), replies.size(), path.c_str());
@@ -284,8 +285,8 @@ bool CheckReplies(const std::string& name, const std::vector<std::string>& repli
       if (differ++ == 0) first = i;
     }
   if (reference.size() != replies.size() || differ != 0) {
-    std::printf("%-9s %s: %zu of %zu replies differ from the reference (%zu stored)", g_processors, name.c_str(), differ,
-                replies.size(), reference.size());
+    std::printf("%-9s %s: %zu of %zu replies differ from the reference (%zu stored)", g_processors, name.c_str(),
+                differ, replies.size(), reference.size());
     if (first < replies.size())
       std::printf("; message %zu \"%s\" got \"%s\", the reference \"%s\"", first, g_messages[first].c_str(),
                   EscapedLine(replies[first]).c_str(), first < reference.size() ? reference[first].c_str() : "");
@@ -373,7 +374,8 @@ void RunTurns(benchmark::State& state, bool learning) {
   // first turn after a load finds the statements of each text it meets.
   const auto firstStart = std::chrono::steady_clock::now();
   zuq::DeliverMessageCore(g_messages.back());
-  const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstStart).count();
+  const double firstMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstStart).count();
   for (int i = 0; i < 3; ++i) zuq::DeliverMessageCore("a warm up message about animals and music");
 
   const bool readMemory = std::getenv("TURN_READ_MEMORY") != nullptr;
@@ -423,8 +425,10 @@ void RunTurns(benchmark::State& state, bool learning) {
       }
     std::sort(least.begin(), least.end());
     std::sort(leastWall.begin(), leastWall.end());
-    std::printf("%-9s %-8s statements %7zu  least processor time of %s runs a message, median %8.3f ms; least wall time, median %8.3f ms\n",
-                g_processors, label, statements, repeat, least[least.size() / 2] * 1e3, leastWall[leastWall.size() / 2] * 1e3);
+    std::printf(
+        "%-9s %-8s statements %7zu  least processor time of %s runs a message, median %8.3f ms; least wall time, "
+        "median %8.3f ms\n",
+        g_processors, label, statements, repeat, least[least.size() / 2] * 1e3, leastWall[leastWall.size() / 2] * 1e3);
   }
   std::sort(cpuTimes.begin(), cpuTimes.end());
   const double cpuMedian = cpuTimes[cpuTimes.size() / 2];
@@ -445,10 +449,12 @@ void RunTurns(benchmark::State& state, bool learning) {
     return;
   }
   if (learning) state.counters["learnt_kb"] = static_cast<double>(zuq::g_memory.size() - memoryAtLoad) / 1024.0;
-  std::printf("%-9s %-8s statements %7zu  turns %zu  median %8.3f ms  p99 %8.3f ms  CPU median %8.3f ms  %10.3g statements/s  peak RSS %7.1f MB"
-              "  load %7.1f ms, peak RSS %7.1f MB, first turn %7.1f ms  (related text %zu KB, word weights %zu KB)\n",
-              g_processors, label, statements, times.size(), median * 1e3, p99 * 1e3, cpuMedian * 1e3, perSecond, PeakResidentMb(), load.ms,
-              load.peakMb, firstMs, zuq::g_matchWords.size() / 1024, zuq::g_ww3Words.size() / 1024);
+  std::printf(
+      "%-9s %-8s statements %7zu  turns %zu  median %8.3f ms  p99 %8.3f ms  CPU median %8.3f ms  %10.3g statements/s  "
+      "peak RSS %7.1f MB"
+      "  load %7.1f ms, peak RSS %7.1f MB, first turn %7.1f ms  (related text %zu KB, word weights %zu KB)\n",
+      g_processors, label, statements, times.size(), median * 1e3, p99 * 1e3, cpuMedian * 1e3, perSecond,
+      PeakResidentMb(), load.ms, load.peakMb, firstMs, zuq::g_matchWords.size() / 1024, zuq::g_ww3Words.size() / 1024);
   std::fflush(stdout);
   zuq::ResetEngineState();
 }

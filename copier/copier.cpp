@@ -132,8 +132,10 @@ bool ReadPlainFile(const std::string& path, std::string& out) {
     while (ok && have < out.size()) {
       const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ok = false;  // shrank while read: not the file that was listed
-      else have += static_cast<std::size_t>(n);
+      if (n <= 0)
+        ok = false;  // shrank while read: not the file that was listed
+      else
+        have += static_cast<std::size_t>(n);
     }
     char more;
     if (ok && ::read(fd, &more, 1) != 0) ok = false;  // grew while read
@@ -285,8 +287,9 @@ void Main::Load() {
                                             "HKEY_LOCAL_MACHINE\\Software\\Marrowind Studios\\Vexa5Std"});
   if (current.index < 0) return;
 
-  if (qt::MsgBox(edition + QStringLiteral(" detected! Would you like to copy over your Vexa 4 personalities and scenes?"),
-                 kMbYesNo) != kIdYes)
+  if (qt::MsgBox(
+          edition + QStringLiteral(" detected! Would you like to copy over your Vexa 4 personalities and scenes?"),
+          kMbYesNo) != kIdYes)
     return;
 
   Label1->setText(older.folder);

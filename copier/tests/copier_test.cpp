@@ -84,11 +84,16 @@ TEST_F(CopierTest, RootNamesAndPathSplit) {
   const struct {
     const char* name;
     std::uint32_t handle;
-  } roots[] = {{"HKEY_CLASSES_ROOT", 0x80000000u},     {"HKEY_CURRENT_USER", 0x80000001u},
-               {"HKEY_LOCAL_MACHINE", 0x80000002u},    {"HKEY_USERS", 0x80000003u},
-               {"HKEY_PERFORMANCE_DATA", 0x80000004u}, {"HKEY_CURRENT_CONFIG", 0x80000005u},
-               {"HKEY_DYN_DATA", 0x80000006u},         {"hkey_local_machine", 0},
-               {"HKEY_LOCAL_MACHINE ", 0},             {"", 0}};
+  } roots[] = {{"HKEY_CLASSES_ROOT", 0x80000000u},
+               {"HKEY_CURRENT_USER", 0x80000001u},
+               {"HKEY_LOCAL_MACHINE", 0x80000002u},
+               {"HKEY_USERS", 0x80000003u},
+               {"HKEY_PERFORMANCE_DATA", 0x80000004u},
+               {"HKEY_CURRENT_CONFIG", 0x80000005u},
+               {"HKEY_DYN_DATA", 0x80000006u},
+               {"hkey_local_machine", 0},
+               {"HKEY_LOCAL_MACHINE ", 0},
+               {"", 0}};
   for (const auto& r : roots) EXPECT_EQ(RegRootKey(r.name), r.handle) << r.name;
 
   std::string path = "HKEY_CURRENT_USER\\Software\\X";
@@ -127,8 +132,16 @@ TEST_F(CopierTest, RegGetStringResults) {
       {std::string(254, 'a'), std::string(254, 'a')},
       {std::string(255, 'a'), "Error"},  // no room for the NUL
       // The buffer counts ANSI bytes: 127 e-acutes are 254 UTF-8 bytes, 127 in CP-1252.
-      {[] { std::string s; for (int i = 0; i < 127; ++i) s += "\xC3\xA9"; return s; }(),
-       [] { std::string s; for (int i = 0; i < 127; ++i) s += "\xC3\xA9"; return s; }()},
+      {[] {
+         std::string s;
+         for (int i = 0; i < 127; ++i) s += "\xC3\xA9";
+         return s;
+       }(),
+       [] {
+         std::string s;
+         for (int i = 0; i < 127; ++i) s += "\xC3\xA9";
+         return s;
+       }()},
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -197,8 +210,8 @@ TEST_F(CopierTest, WhichInstallationsAndWhetherToCopy) {
     const char* question;  // nullptr: no question
     const char* copied;    // content of new/Scenes/a.scn, nullptr: nothing copied
   } cases[] = {
-      {"standard older edition", "", stdOld.toStdString(), new_.toStdString(), "", kIdYes,
-       "Vexa 4 Standard detected!", "std"},
+      {"standard older edition", "", stdOld.toStdString(), new_.toStdString(), "", kIdYes, "Vexa 4 Standard detected!",
+       "std"},
       {"the value Error counts as missing", "Error", stdOld.toStdString(), "Error", new_.toStdString(), kIdYes,
        "Vexa 4 Standard detected!", "std"},
       {"an empty value names no folder", "", stdOld.toStdString(), "", new_.toStdString(), kIdYes,
@@ -273,9 +286,28 @@ TEST_F(CopierTest, CopiesStayInsideTheTargetFolder) {
 // each file the entry that listing the folder anew gives.
 TEST(TargetFolderTest, AgreesWithAListingForEveryFile) {
   std::mt19937 rng(20261220);
-  const std::vector<std::string> pieces = {
-      "a",  "A",  "k", "K", "\xE2\x84\xAA", "s", "S", "\xC5\xBF", "\xC3\x9F", "\xE1\xBA\x9E", "ss", "SS",
-      "\xC3\xA9", "\xC3\x89", "\xE9", "\xC9", "\xF0\x90\x90\x80", "\xF0\x90\x90\xA8", "-", "1", ".txt", ".TXT"};
+  const std::vector<std::string> pieces = {"a",
+                                           "A",
+                                           "k",
+                                           "K",
+                                           "\xE2\x84\xAA",
+                                           "s",
+                                           "S",
+                                           "\xC5\xBF",
+                                           "\xC3\x9F",
+                                           "\xE1\xBA\x9E",
+                                           "ss",
+                                           "SS",
+                                           "\xC3\xA9",
+                                           "\xC3\x89",
+                                           "\xE9",
+                                           "\xC9",
+                                           "\xF0\x90\x90\x80",
+                                           "\xF0\x90\x90\xA8",
+                                           "-",
+                                           "1",
+                                           ".txt",
+                                           ".TXT"};
   const auto randomName = [&] {
     std::string name;
     for (int p = 1 + static_cast<int>(rng() % 3); p > 0; --p) name += pieces[rng() % pieces.size()];
@@ -295,8 +327,10 @@ TEST(TargetFolderTest, AgreesWithAListingForEveryFile) {
     for (int e = static_cast<int>(rng() % 8); e > 0; --e) {
       const std::string path = folder + "/" + randomName();
       std::error_code ec;  // a name drawn twice is there already
-      if (rng() % 5) std::ofstream(path) << "there";
-      else std::filesystem::create_directory(path, ec);
+      if (rng() % 5)
+        std::ofstream(path) << "there";
+      else
+        std::filesystem::create_directory(path, ec);
     }
     TargetFolder target(folder);
     for (int file = 0; file < 12; ++file) {
@@ -334,7 +368,7 @@ TEST_F(CopierTest, HostileSourceFilesNeitherHangNorAreLost) {
   // encoding: Windows-1252 bytes are a name all the same.
   ASSERT_TRUE(AtomicSave(from + "Caf\xe9.mem", "cafe"));
   ASSERT_TRUE(AtomicSave(from + "Na\xefve.mem", "naive"));
-  ASSERT_TRUE(AtomicSave(to + "NA\xefVE.mem", "older copy"));  // the same file, by case
+  ASSERT_TRUE(AtomicSave(to + "NA\xefVE.mem", "older copy"));   // the same file, by case
   ASSERT_TRUE(AtomicSave(to + "Caf\xe8.mem", "another file"));  // not the same file
   // Things that are no files: reading them would never end or never start.
   std::filesystem::create_symlink("/dev/zero", from + "zero.mem");

@@ -3,9 +3,9 @@
 #include "base/cp1252.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
 #include <QSignalBlocker>
-#include <QLineEdit>
 
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
@@ -157,9 +157,7 @@ QString ReadAppointmentText(const QString& stored) {
   return t;
 }
 
-QString AppointmentsFilePath() {
-  return AppFile(QStringLiteral("Data\\") + PersonalityName + QStringLiteral(".apt"));
-}
+QString AppointmentsFilePath() { return AppFile(QStringLiteral("Data\\") + PersonalityName + QStringLiteral(".apt")); }
 
 Calendar::Calendar() {
   setObjectName(QStringLiteral("Calendar"));

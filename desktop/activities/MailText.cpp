@@ -44,14 +44,14 @@ QString CleanQuotedMail(const QString& input) {
   t.remove(QStringLiteral("\r\n"));
   for (const char* word : {"original", "message", "subject", "sent", "from"})
     RemoveAll(t, QLatin1String(word), Qt::CaseInsensitive);
-  for (const QString& exact : {QStringLiteral("To "), QStringLiteral("To:"), BotsName, QStringLiteral("AM"),
-                               QStringLiteral("PM")})
+  for (const QString& exact :
+       {QStringLiteral("To "), QStringLiteral("To:"), BotsName, QStringLiteral("AM"), QStringLiteral("PM")})
     RemoveAll(t, exact, Qt::CaseSensitive);
   RemoveAll(t, MailCompanionAddress, Qt::CaseInsensitive);
   RemoveAll(t, MailUserAddress, Qt::CaseInsensitive);
-  for (const char* name : {"january", "february", "march", "april", "june", "july", "august", "september",
-                           "october", "november", "december", "monday", "tuesday", "wednesday", "thursday",
-                           "friday", "saturday", "sunday"})
+  for (const char* name :
+       {"january", "february", "march", "april", "june", "july", "august", "september", "october", "november",
+        "december", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"})
     RemoveAll(t, QLatin1String(name), Qt::CaseInsensitive);
   // Each character of the upper-case copy that is not a capital letter, a
   // full stop or a blank is removed, in exactly that form, from the text;

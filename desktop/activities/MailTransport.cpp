@@ -202,8 +202,8 @@ void SendSmtpMail(const MailAccount& account, const QString& from, const QString
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
   const std::string payload =
-      "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toStdString() + "\r\nFrom: " +
-      HeaderValue(from) + "\r\nTo: " + HeaderValue(to) + "\r\nSubject: " + HeaderValue(subject) +
+      "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toStdString() +
+      "\r\nFrom: " + HeaderValue(from) + "\r\nTo: " + HeaderValue(to) + "\r\nSubject: " + HeaderValue(subject) +
       "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" +
       text.toStdString() + "\r\n";
   struct Reader {

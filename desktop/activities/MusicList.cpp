@@ -219,11 +219,9 @@ SaveList::SaveList() {
 
 void SaveList::Form_Load() {
   Tolerant([this] { vexa::qt::RescaleFixedToScreen(this); });
-  Picture0->setPixmap(PaintedBackground(Picture0->size(), {kSaveWidth, kSaveHeight}, QColor(236, 228, 250),
-                                        QColor(196, 180, 232), QColor(40, 20, 80), [](QPainter& p) {
-                                          PaintButtonFace(p, QRectF(84, 70, 92, 28), QColor(90, 60, 160),
-                                                          QStringLiteral("Save"));
-                                        }));
+  Picture0->setPixmap(PaintedBackground(
+      Picture0->size(), {kSaveWidth, kSaveHeight}, QColor(236, 228, 250), QColor(196, 180, 232), QColor(40, 20, 80),
+      [](QPainter& p) { PaintButtonFace(p, QRectF(84, 70, 92, 28), QColor(90, 60, 160), QStringLiteral("Save")); }));
 }
 
 void SaveList::Picture1_Click() {

@@ -21,7 +21,7 @@ class MusicList : public QWidget {
   QListWidget* List2;  // the playlist being edited
   QListWidget* List3;  // the saved playlists
   QLabel* Label1;
-  QLabel* Label2;      // what List2 holds
+  QLabel* Label2;         // what List2 holds
   QPushButton* Command1;  // Load
   QPushButton* Command2;  // Save
   QPushButton* Command3;  // Save As...

@@ -17,12 +17,12 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/paths.h"
-#include "shell/shellhelpers.h"
 #include "shell/MainMenus.h"
 #include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
 #include "shell/Tolerant.h"
 #include "shell/Windows.h"
+#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 
@@ -56,9 +56,7 @@ QPixmap Glyph(char kind, QColor ink = QColor(220, 230, 255)) {
     case 'm':
       for (int y : {4, 7, 10}) p.drawLine(QPointF(3, y + 0.5), QPointF(12, y + 0.5));
       break;
-    case 's':
-      p.drawRect(QRectF(4, 4, 7, 7));
-      break;
+    case 's': p.drawRect(QRectF(4, 4, 7, 7)); break;
     case 'n': {
       QPainterPath tri;
       tri.moveTo(3, 3);
@@ -80,9 +78,7 @@ QPixmap Glyph(char kind, QColor ink = QColor(220, 230, 255)) {
       p.drawArc(QRectF(3, 3, 9, 9), 30 * 16, 300 * 16);
       p.drawLine(QPointF(11, 3), QPointF(11, 6.5));
       break;
-    case '-':
-      p.drawLine(QPointF(3, 7.5), QPointF(12, 7.5));
-      break;
+    case '-': p.drawLine(QPointF(3, 7.5), QPointF(12, 7.5)); break;
     case '+':
       p.drawLine(QPointF(3, 7.5), QPointF(12, 7.5));
       p.drawLine(QPointF(7.5, 3), QPointF(7.5, 12));

@@ -62,7 +62,7 @@ class Player : public QWidget {
   PictureBox* Picture23;  // larger
   PictureBox* Picture3;   // hidden: the repeat picture
   QPushButton* Command1;
-  QComboBox* Combo1;      // saved playlists
+  QComboBox* Combo1;  // saved playlists
   MediaPlayerControl* wmp1;
   vexa::qt::Timer Timer1{1, false, this};
 

@@ -18,6 +18,8 @@
 #include "activities/MailSettings.h"
 #include "activities/MailText.h"
 #include "activities/MailTransport.h"
+#include "base/cp1252.h"
+#include "base/textfile.h"
 #include "conversation/PaintedWindow.h"
 #include "personality/PersonalityState.h"
 #include "qt/dialogs.h"
@@ -28,8 +30,6 @@
 #include "shell/Tolerant.h"
 #include "shell/Windows.h"
 #include "shell/shellhelpers.h"
-#include "base/cp1252.h"
-#include "base/textfile.h"
 
 using vexa::qt::FormRegistry;
 
@@ -45,17 +45,17 @@ struct Caption {
   const char* text;
 };
 constexpr Caption kCaptions[] = {
-    {16, "Your Email:"}, {46, "Vexa's Email:"}, {86, "POP3 Server:"}, {116, "POP3 User:"}, {146, "Password:"},
-    {176, "Port:"},      {216, "SMTP Server:"}, {246, "SMTP User:"},  {276, "Password:"},  {306, "Port:"},
-    {366, "Check (minutes):"},
+    {16, "Your Email:"}, {46, "Vexa's Email:"}, {86, "POP3 Server:"},      {116, "POP3 User:"},
+    {146, "Password:"},  {176, "Port:"},        {216, "SMTP Server:"},     {246, "SMTP User:"},
+    {276, "Password:"},  {306, "Port:"},        {366, "Check (minutes):"},
 };
 struct Face {
   int x, y;
   const char* caption;
 };
 constexpr int kFaceWidth = 130, kFaceHeight = 28;
-constexpr Face kFaces[4] = {{14, 420, "Save Settings"}, {300, 420, "Check Mail"}, {444, 420, "Test Mail"},
-                            {588, 420, "Delete Mail"}};
+constexpr Face kFaces[4] = {
+    {14, 420, "Save Settings"}, {300, 420, "Check Mail"}, {444, 420, "Test Mail"}, {588, 420, "Delete Mail"}};
 
 // A value of the settings text: behind the first `key` (any case) up to the
 // line end; nothing when the key or its line end is missing.
@@ -114,8 +114,8 @@ class UidlRecord {
   // Forgets the mails of `server` that are no longer on it.
   void Sync(const QString& server, const std::vector<std::pair<int, QString>>& onServer) {
     std::erase_if(rows_, [&](const Row& r) {
-      return r.server == server && std::none_of(onServer.begin(), onServer.end(),
-                                                [&](const auto& m) { return m.second == r.uidl; });
+      return r.server == server &&
+             std::none_of(onServer.begin(), onServer.end(), [&](const auto& m) { return m.second == r.uidl; });
     });
   }
 
@@ -130,8 +130,8 @@ class UidlRecord {
 QString UniqueMailName(const QString& folder, int position) {
   for (;;) {
     const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")) +
-                         QStringLiteral("_%1_%2").arg(position).arg(QRandomGenerator::global()->bounded(1 << 20), 5,
-                                                                    16, QLatin1Char('0'));
+                         QStringLiteral("_%1_%2").arg(position).arg(QRandomGenerator::global()->bounded(1 << 20), 5, 16,
+                                                                    QLatin1Char('0'));
     if (!QFile::exists(folder + QLatin1Char('/') + name + QStringLiteral(".eml"))) return name;
   }
 }
@@ -249,15 +249,14 @@ VexaEmail::VexaEmail() {
 
 void VexaEmail::Form_Load() {
   // The window keeps its design layout.
-  Picture0->setPixmap(PaintedBackground(Picture0->size(), {kWidth, kHeight}, QColor(236, 242, 252),
-                                        QColor(200, 214, 240), QColor(20, 40, 90), [](QPainter& p) {
-                                          for (const Caption& c : kCaptions)
-                                            p.drawText(QRectF(14, c.y, 114, 22), Qt::AlignVCenter,
-                                                       QLatin1String(c.text));
-                                          for (const Face& f : kFaces)
-                                            PaintButtonFace(p, QRectF(f.x, f.y, kFaceWidth, kFaceHeight),
-                                                            QColor(40, 80, 150), QLatin1String(f.caption));
-                                        }));
+  Picture0->setPixmap(PaintedBackground(
+      Picture0->size(), {kWidth, kHeight}, QColor(236, 242, 252), QColor(200, 214, 240), QColor(20, 40, 90),
+      [](QPainter& p) {
+        for (const Caption& c : kCaptions)
+          p.drawText(QRectF(14, c.y, 114, 22), Qt::AlignVCenter, QLatin1String(c.text));
+        for (const Face& f : kFaces)
+          PaintButtonFace(p, QRectF(f.x, f.y, kFaceWidth, kFaceHeight), QColor(40, 80, 150), QLatin1String(f.caption));
+      }));
   LoadMailSettings();
   CancelMail = false;
   Navigate(QStringLiteral("about:blank"));
@@ -344,10 +343,10 @@ void VexaEmail::LoadMailSettings() {
   }
   Text10->setText(QString::number(PopPort));
   Text5->setText(QString::number(SmtpPort));
-  const std::tuple<QCheckBox*, bool*, const char*> flags[] = {{Check2, &PopSsl, "POPSSL=True"},
-                                                              {Check3, &SmtpSsl, "SMTPSSL=True"},
-                                                              {chkLeaveCopy, &LeaveMailOnServer,
-                                                               "LeaveEmailOnServer=True"}};
+  const std::tuple<QCheckBox*, bool*, const char*> flags[] = {
+      {Check2, &PopSsl, "POPSSL=True"},
+      {Check3, &SmtpSsl, "SMTPSSL=True"},
+      {chkLeaveCopy, &LeaveMailOnServer, "LeaveEmailOnServer=True"}};
   for (const auto& [box, global, marker] : flags) {
     box->setChecked(false);
     if (*global) box->setChecked(true);
@@ -475,8 +474,7 @@ void VexaEmail::RetrieveMail() {
       if (name.isEmpty()) {
         name = UniqueMailName(folder, int(i)) + QStringLiteral(".eml");
         const QString saveAt = folder + QLatin1Char('/') + name;
-        if (!vexa::AtomicSave(saveAt.toStdString(), raw.toStdString()))
-          throw MailError("The mail could not be saved.");
+        if (!vexa::AtomicSave(saveAt.toStdString(), raw.toStdString())) throw MailError("The mail could not be saved.");
         copies.Add(name, raw.size());
       }
       const QString path = folder + QLatin1Char('/') + name;
@@ -542,8 +540,7 @@ bool VexaEmail::AnswerMail(const QString& emlPath) {
   return SendMailReply(ExtractMailReply(CleanQuotedMail(StripHtmlTags(text))));
 }
 
-std::optional<QString> VexaEmail::ConvertMailToHtml(const QString& htmPath, const QString& emlPath,
-                                                    QString* unsaved) {
+std::optional<QString> VexaEmail::ConvertMailToHtml(const QString& htmPath, const QString& emlPath, QString* unsaved) {
   QFile eml(emlPath);
   if (!eml.open(QIODevice::ReadOnly)) return std::nullopt;
   const std::optional<MailSummary> mail = ReadMail(eml.readAll());
@@ -551,8 +548,8 @@ std::optional<QString> VexaEmail::ConvertMailToHtml(const QString& htmPath, cons
   const QString html = QStringLiteral("<hr>") + mail->htmlBody;
   if (!vexa::AtomicSave(htmPath.toStdString(), html.toUtf8().toStdString())) {
     const int error = errno;
-    const QString why = QStringLiteral("The mail's view could not be saved: ") + SaveFailureCause(error) +
-                        QLatin1Char('.');
+    const QString why =
+        QStringLiteral("The mail's view could not be saved: ") + SaveFailureCause(error) + QLatin1Char('.');
     qCWarning(SubsystemLog(__FILE__)) << why << htmPath;
     if (unsaved) *unsaved = why;
   }

@@ -41,8 +41,8 @@ class VexaEmail : public QWidget {
   QLineEdit* Text5;   // SMTP port
   QCheckBox* Check3;  // SMTP over SSL
   QCheckBox* chkLeaveCopy;
-  QLineEdit* Text12;  // check interval, minutes
-  QCheckBox* Check1;  // the mail switch
+  QLineEdit* Text12;   // check interval, minutes
+  QCheckBox* Check1;   // the mail switch
   PictureBox* Image1;  // save the settings
   // Inbox side
   PictureBox* Image2;  // check the mailbox now
@@ -82,8 +82,7 @@ class VexaEmail : public QWidget {
   // Writes the mail's view; gives the view made (also when it could not be
   // written: then `unsaved`, when given, says why), nullopt when the saved
   // mail cannot be read.
-  std::optional<QString> ConvertMailToHtml(const QString& htmPath, const QString& emlPath,
-                                           QString* unsaved = nullptr);
+  std::optional<QString> ConvertMailToHtml(const QString& htmPath, const QString& emlPath, QString* unsaved = nullptr);
   void ShowMail(const QString& emlPath);
   void ListInbox();
   void List1_Click();

@@ -25,7 +25,6 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "scenes/SceneState.h"
-#include "speech/Head3D.h"
 #include "shell/AppFlags.h"
 #include "shell/MainInterface.h"
 #include "shell/SubsystemLog.h"
@@ -33,6 +32,7 @@
 #include "shell/Windows.h"
 #include "shell/helpers.h"
 #include "shell/shellhelpers.h"
+#include "speech/Head3D.h"
 
 using vexa::qt::Form;
 using vexa::qt::FormRegistry;
@@ -156,10 +156,23 @@ QPixmap DefaultArticlePicture() {
 // Named HTML entities a page commonly uses; others stay as written.
 const QHash<QString, QString>& Entities() {
   static const QHash<QString, QString> e = {
-      {"amp", "&"},        {"lt", "<"},         {"gt", ">"},         {"quot", "\""},      {"apos", "'"},
-      {"nbsp", " "},       {"mdash", QStringLiteral("\u2014")}, {"ndash", QStringLiteral("\u2013")}, {"lsquo", QStringLiteral("\u2018")},
-      {"rsquo", QStringLiteral("\u2019")}, {"ldquo", QStringLiteral("\u201C")}, {"rdquo", QStringLiteral("\u201D")}, {"hellip", QStringLiteral("\u2026")},
-      {"copy", QStringLiteral("\u00A9")},  {"reg", QStringLiteral("\u00AE")},   {"trade", QStringLiteral("\u2122")}, {"eacute", QStringLiteral("\u00E9")},
+      {"amp", "&"},
+      {"lt", "<"},
+      {"gt", ">"},
+      {"quot", "\""},
+      {"apos", "'"},
+      {"nbsp", " "},
+      {"mdash", QStringLiteral("\u2014")},
+      {"ndash", QStringLiteral("\u2013")},
+      {"lsquo", QStringLiteral("\u2018")},
+      {"rsquo", QStringLiteral("\u2019")},
+      {"ldquo", QStringLiteral("\u201C")},
+      {"rdquo", QStringLiteral("\u201D")},
+      {"hellip", QStringLiteral("\u2026")},
+      {"copy", QStringLiteral("\u00A9")},
+      {"reg", QStringLiteral("\u00AE")},
+      {"trade", QStringLiteral("\u2122")},
+      {"eacute", QStringLiteral("\u00E9")},
   };
   return e;
 }
@@ -197,7 +210,7 @@ QString DecodeEntities(const QString& text) {
 // once one kind has no end, its later openings are not looked for again: a
 // page of many open scripts is walked once.
 QString WithoutHiddenParts(const QString& html) {
-  QStringList kinds = {QStringLiteral("!--"), QStringLiteral("script"), QStringLiteral("style"),
+  QStringList kinds = {QStringLiteral("!--"),  QStringLiteral("script"),   QStringLiteral("style"),
                        QStringLiteral("head"), QStringLiteral("noscript"), QStringLiteral("template")};
   // An element's opening needs its ">", so none starts past the last one.
   const QString openings = html.left(html.lastIndexOf(QLatin1Char('>')) + 1);
@@ -206,9 +219,8 @@ QString WithoutHiddenParts(const QString& html) {
     QStringList alternatives;
     for (const QString& kind : kinds)
       alternatives << (kind == QLatin1String("!--") ? QStringLiteral("<(!--)")
-                                                     : QStringLiteral("<(") + kind + QStringLiteral(")\\b[^>]*>"));
-    opening =
-        QRegularExpression(alternatives.join(QLatin1Char('|')), QRegularExpression::CaseInsensitiveOption);
+                                                    : QStringLiteral("<(") + kind + QStringLiteral(")\\b[^>]*>"));
+    opening = QRegularExpression(alternatives.join(QLatin1Char('|')), QRegularExpression::CaseInsensitiveOption);
   };
   lookFor();
   QString out;
@@ -289,11 +301,11 @@ void ParseNewsFeed(const QString& rss, QStringList& entries) {
 QString HtmlToPlainText(const QString& html) {
   const QString h = WithoutHiddenParts(html);
   static const QRegularExpression tag(QStringLiteral("<\\s*(/?)\\s*([a-zA-Z][a-zA-Z0-9]*)[^>]*>"));
-  static const QStringList paragraphs = {"p", "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "pre", "table",
-                                         "ul", "ol", "dl", "hr"};
-  static const QStringList lines = {"div", "li", "tr", "dt", "dd", "section", "article", "header", "footer",
-                                    "nav", "form", "aside", "figure", "figcaption", "main", "address", "caption",
-                                    "center", "title"};
+  static const QStringList paragraphs = {"p",          "h1",  "h2",    "h3", "h4", "h5", "h6",
+                                         "blockquote", "pre", "table", "ul", "ol", "dl", "hr"};
+  static const QStringList lines = {"div",    "li",      "tr",      "dt",     "dd",    "section", "article",
+                                    "header", "footer",  "nav",     "form",   "aside", "figure",  "figcaption",
+                                    "main",   "address", "caption", "center", "title"};
   QString out;
   int pendingBreak = 0;  // 1: a line end, 2: an empty line, before the next text
   auto addText = [&](QStringView raw) {
@@ -366,8 +378,7 @@ VexaNews::VexaNews() {
   Image2 = NewHotSpot(Picture0, "Image2", kFaces[1].x, kFaceTop, kFaceWidth, kFaceHeight);
   Image2->setToolTip(QStringLiteral("Stop Vexa from reading the News"));
   Image3 = NewHotSpot(Picture0, "Image3", kFaces[2].x, kFaceTop, kFaceWidth, kFaceHeight);
-  Image3->setToolTip(
-      QStringLiteral("Launch the article with your internet browser. ie: Internet Explorer"));
+  Image3->setToolTip(QStringLiteral("Launch the article with your internet browser. ie: Internet Explorer"));
   Image6 = NewHotSpot(Picture0, "Image6", kFaces[3].x, kFaceTop, kFaceWidth, kFaceHeight);
   Image5 = NewHotSpot(Picture0, "Image5", 500, 370, 60, 20);
   Image5->setToolTip(QStringLiteral("Open/Close the 3D Avatar News"));
@@ -475,9 +486,9 @@ void VexaNews::List2_Click() {
   } catch (const XMLWebTooLarge&) {
     // The connection is fine: the feed is what cannot be taken.
     feedBusy_ = false;
-    vexa::qt::MsgBox(QStringLiteral("The news feed could not be read: it is larger than %1 MB.")
-                         .arg(clsXMLWeb().MaxBytes >> 20),
-                     vexa::kMbIconWarning, QStringLiteral("VexaNews"));
+    vexa::qt::MsgBox(
+        QStringLiteral("The news feed could not be read: it is larger than %1 MB.").arg(clsXMLWeb().MaxBytes >> 20),
+        vexa::kMbIconWarning, QStringLiteral("VexaNews"));
     return;
   } catch (const std::exception& e) {
     feedBusy_ = false;
@@ -657,9 +668,9 @@ bool VexaNews::DownloadNewsImage(const QString& address) {
   Tolerant([&] {
     // An address without a scheme is fetched over HTTP, also a
     // protocol-relative one ("//host/path").
-    const QString url = address.contains(QLatin1String("://")) ? address
+    const QString url = address.contains(QLatin1String("://"))    ? address
                         : address.startsWith(QLatin1String("//")) ? QStringLiteral("http:") + address
-                                                                 : QStringLiteral("http://") + address;
+                                                                  : QStringLiteral("http://") + address;
     const QByteArray bytes = Inet1.Fetch(url);
     fetched = vexa::AtomicSave(download.toStdString(), bytes.toStdString());
   });
@@ -689,8 +700,8 @@ void VexaNews::StopNewsReading() {
   MainInterface& main = Form<MainInterface>();
   // A blank spoken with purge cuts off what the voice is saying.
   Tolerant([&main] {
-    if (main.Voice) main.Voice->Speak(QStringLiteral(" "), vexa::qt::SpeechVoice::kAsync |
-                                                              vexa::qt::SpeechVoice::kPurgeBeforeSpeak);
+    if (main.Voice)
+      main.Voice->Speak(QStringLiteral(" "), vexa::qt::SpeechVoice::kAsync | vexa::qt::SpeechVoice::kPurgeBeforeSpeak);
   });
   Tolerant([&main] {
     if (main.DirectSS1) main.DirectSS1->AudioReset();

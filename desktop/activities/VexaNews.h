@@ -57,7 +57,7 @@ class VexaNews : public QWidget {
   PictureBox* Picture4;
   PictureBox* Picture6;
   PictureBox* Picture7;
-  PictureBox* Picture5;  // 3D head panel, right of the normal width
+  PictureBox* Picture5;   // 3D head panel, right of the normal width
   QPlainTextEdit* Text1;  // below the visible area: the link and picture address
   PictureBox* Picture0;   // the background picture with the button faces
   InternetTransfer Inet1;

@@ -34,16 +34,24 @@ using PutText = HRESULT (IZUQAiEngine::*)(BSTR);
 // The engine member of slider n (1 to 13): love, ego, libido, ideas 1 to 10.
 constexpr PutValue kSliderMember[14] = {
     nullptr,
-    &IZUQAiEngine::put_LoveValue,   &IZUQAiEngine::put_EgoValue,    &IZUQAiEngine::put_LibidoValue,
-    &IZUQAiEngine::put_Idea1Value,  &IZUQAiEngine::put_Idea2Value,  &IZUQAiEngine::put_Idea3Value,
-    &IZUQAiEngine::put_Idea4Value,  &IZUQAiEngine::put_Idea5Value,  &IZUQAiEngine::put_Idea6Value,
-    &IZUQAiEngine::put_Idea7Value,  &IZUQAiEngine::put_Idea8Value,  &IZUQAiEngine::put_Idea9Value,
+    &IZUQAiEngine::put_LoveValue,
+    &IZUQAiEngine::put_EgoValue,
+    &IZUQAiEngine::put_LibidoValue,
+    &IZUQAiEngine::put_Idea1Value,
+    &IZUQAiEngine::put_Idea2Value,
+    &IZUQAiEngine::put_Idea3Value,
+    &IZUQAiEngine::put_Idea4Value,
+    &IZUQAiEngine::put_Idea5Value,
+    &IZUQAiEngine::put_Idea6Value,
+    &IZUQAiEngine::put_Idea7Value,
+    &IZUQAiEngine::put_Idea8Value,
+    &IZUQAiEngine::put_Idea9Value,
     &IZUQAiEngine::put_Idea10Value,
 };
 constexpr PutText kIdeaTextMember[10] = {
-    &IZUQAiEngine::put_Idea1Text, &IZUQAiEngine::put_Idea2Text, &IZUQAiEngine::put_Idea3Text,
-    &IZUQAiEngine::put_Idea4Text, &IZUQAiEngine::put_Idea5Text, &IZUQAiEngine::put_Idea6Text,
-    &IZUQAiEngine::put_Idea7Text, &IZUQAiEngine::put_Idea8Text, &IZUQAiEngine::put_Idea9Text,
+    &IZUQAiEngine::put_Idea1Text,  &IZUQAiEngine::put_Idea2Text, &IZUQAiEngine::put_Idea3Text,
+    &IZUQAiEngine::put_Idea4Text,  &IZUQAiEngine::put_Idea5Text, &IZUQAiEngine::put_Idea6Text,
+    &IZUQAiEngine::put_Idea7Text,  &IZUQAiEngine::put_Idea8Text, &IZUQAiEngine::put_Idea9Text,
     &IZUQAiEngine::put_Idea10Text,
 };
 
@@ -89,8 +97,8 @@ constexpr int kValueSlider[13] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 2, 1, 3};
 struct BoxSwitch {
   int box, field;
 };
-constexpr BoxSwitch kSwitchOrder[13] = {{2, 2},  {3, 1},  {4, 0},   {5, 3},   {6, 4},   {7, 5},  {8, 6},
-                                        {9, 7},  {10, 8}, {11, 9}, {12, 10}, {13, 11}, {14, 12}};
+constexpr BoxSwitch kSwitchOrder[13] = {{2, 2}, {3, 1},  {4, 0},  {5, 3},   {6, 4},   {7, 5},  {8, 6},
+                                        {9, 7}, {10, 8}, {11, 9}, {12, 10}, {13, 11}, {14, 12}};
 
 // Slider order of the profile loads: ideas 1 to 10, then love, ego, libido.
 constexpr int kLoadSliderOrder[13] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1, 2, 3};
@@ -235,8 +243,7 @@ Awareness::Awareness() {
   Picture22 = picture("Picture22", 3165, 6825, 255, 270, QStringLiteral("?"));
 
   for (int n = 1; n <= 13; ++n) connect(sliders_[n], &ucSlider::Change, this, [this, n] { ucSlider_Change(n); });
-  for (int n = 1; n <= 10; ++n)
-    connect(ideaBoxes_[n], &QLineEdit::textChanged, this, [this, n] { Text_Change(n); });
+  for (int n = 1; n <= 10; ++n) connect(ideaBoxes_[n], &QLineEdit::textChanged, this, [this, n] { Text_Change(n); });
   for (int n = 2; n <= 14; ++n) connect(switchBoxes_[n], &QCheckBox::toggled, this, [this, n] { Check_Click(n); });
   connect(Text11, &QLineEdit::textChanged, this, &Awareness::Text11_Change);
   connect(Text12, &QLineEdit::textChanged, this, &Awareness::Text12_Change);
@@ -281,8 +288,9 @@ void Awareness::closeEvent(QCloseEvent* e) {
 
 void Awareness::Form_Unload() {
   if (SchitzoOn)
-    vexa::qt::MsgBox(QStringLiteral("Schitzo is On. If you wish to keep Schitzo on while you talk you must leave this "
-                                    "window Open or Minimize it."));
+    vexa::qt::MsgBox(
+        QStringLiteral("Schitzo is On. If you wish to keep Schitzo on while you talk you must leave this "
+                       "window Open or Minimize it."));
   Timer1.SetEnabled(false);
 }
 
@@ -344,8 +352,9 @@ void Awareness::Picture9_Click() {
 }
 
 void Awareness::Picture22_Click() {
-  vexa::qt::MsgBox(QStringLiteral("Selecting this options will bypass ALL other Awareness modifications. This Option "
-                                  "works great with the Sequencer - especially with AutoChat on."));
+  vexa::qt::MsgBox(
+      QStringLiteral("Selecting this options will bypass ALL other Awareness modifications. This Option "
+                     "works great with the Sequencer - especially with AutoChat on."));
 }
 
 void Awareness::Picture23_Click() {
@@ -360,7 +369,8 @@ QList<Awareness::Caption> Awareness::CaptionPlaces() const {
   const double fx = width() / double(kWidth), fy = height() / double(kHeight);
   for (const CaptionText& c : kCaptionTexts) {
     const QRectF t = AwareLabelPlace(c.x, c.y, QLatin1String(c.text), c.size, c.bold);
-    out.push_back({QLatin1String(c.text), QRectF(t.x() * fx, t.y() * fy, t.width() * fx, t.height() * fy).toAlignedRect()});
+    out.push_back(
+        {QLatin1String(c.text), QRectF(t.x() * fx, t.y() * fy, t.width() * fx, t.height() * fy).toAlignedRect()});
   }
   return out;
 }

@@ -45,11 +45,11 @@ class Awareness : public QWidget {
   ucSlider* ucSlider11;
   ucSlider* ucSlider12;
   ucSlider* ucSlider13;  // ... idea 10
-  QCheckBox* Check1;   // Universe Code
-  QCheckBox* Check2;   // libido switch
-  QCheckBox* Check3;   // ego switch (hidden)
-  QCheckBox* Check4;   // love switch (hidden)
-  QCheckBox* Check5;   // idea 1 switch ... (all hidden)
+  QCheckBox* Check1;     // Universe Code
+  QCheckBox* Check2;     // libido switch
+  QCheckBox* Check3;     // ego switch (hidden)
+  QCheckBox* Check4;     // love switch (hidden)
+  QCheckBox* Check5;     // idea 1 switch ... (all hidden)
   QCheckBox* Check6;
   QCheckBox* Check7;
   QCheckBox* Check8;
@@ -61,7 +61,7 @@ class Awareness : public QWidget {
   QCheckBox* Check14;  // ... idea 10 switch
   QCheckBox* Check16;  // the randomiser switch
   QCheckBox* Check19;  // ideas only
-  QLineEdit* Text1;  // idea 1 text ...
+  QLineEdit* Text1;    // idea 1 text ...
   QLineEdit* Text2;
   QLineEdit* Text3;
   QLineEdit* Text4;
@@ -70,22 +70,22 @@ class Awareness : public QWidget {
   QLineEdit* Text7;
   QLineEdit* Text8;
   QLineEdit* Text9;
-  QLineEdit* Text10;  // ... idea 10 text
-  QLineEdit* Text11;  // Universe Code number
-  QLineEdit* Text12;  // randomiser interval in milliseconds
-  QListWidget* List1;  // saved profiles
+  QLineEdit* Text10;     // ... idea 10 text
+  QLineEdit* Text11;     // Universe Code number
+  QLineEdit* Text12;     // randomiser interval in milliseconds
+  QListWidget* List1;    // saved profiles
   PictureBox* Picture1;  // the randomiser's tick animation
   PictureBox* Picture2;  // its four frames, hidden
   PictureBox* Picture3;
   PictureBox* Picture4;
   PictureBox* Picture5;
-  PictureBox* Picture6;   // Randomize
-  PictureBox* Picture7;   // load profile
-  PictureBox* Picture8;   // update profile
-  PictureBox* Picture9;   // save as a new profile
-  PictureBox* Picture10;  // delete profile
-  PictureBox* Picture22;  // about ideas only
-  PictureBox* Picture23;  // the sequencer
+  PictureBox* Picture6;    // Randomize
+  PictureBox* Picture7;    // load profile
+  PictureBox* Picture8;    // update profile
+  PictureBox* Picture9;    // save as a new profile
+  PictureBox* Picture10;   // delete profile
+  PictureBox* Picture22;   // about ideas only
+  PictureBox* Picture23;   // the sequencer
   vexa::qt::Timer Timer1;  // the randomiser's tick
 
   // The randomiser's own values; they outlive the window, so that closing

@@ -71,13 +71,14 @@ void Awareness::SaveTempAwarenessProfile() {
   std::optional<QString> saved = ReadForChange(kAwarenessProfileFile);
   if (!saved) return;
   QString& text = *saved;
-  const QString record =
-      kRecordHead + kTempProfileName + QLatin1Char(':') + AwarenessRecordBody(Switches());
+  const QString record = kRecordHead + kTempProfileName + QLatin1Char(':') + AwarenessRecordBody(Switches());
   const qsizetype head = FindRecord(text, kTempProfileName);
   if (head >= 0) {
     const QString line = RecordLine(text, head);
-    if (line.isEmpty()) text = text.left(head) + record;
-    else text.replace(line, record + kCrLf);
+    if (line.isEmpty())
+      text = text.left(head) + record;
+    else
+      text.replace(line, record + kCrLf);
   } else {
     text += record;
   }

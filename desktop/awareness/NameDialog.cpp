@@ -11,8 +11,7 @@ namespace {
 constexpr int kWidth = 2970, kHeight = 1500;
 }  // namespace
 
-NameDialog::NameDialog(const char* name, const QString& title, const QString& prompt)
-    : title_(title), prompt_(prompt) {
+NameDialog::NameDialog(const char* name, const QString& title, const QString& prompt) : title_(title), prompt_(prompt) {
   setObjectName(QLatin1String(name));
   setWindowTitle(QStringLiteral("Save Profile"));
   setAttribute(Qt::WA_DeleteOnClose);

@@ -96,9 +96,8 @@ Sequence::Sequence() {
     box(r, kProfileX, 1740, true);
     box(20 + r, kLengthX, 600, false);
     box(61 - r, kSceneX, 1740, true);
-    pictures_[r] =
-        button(QStringLiteral("Picture%1").arg(r).toLatin1().constData(), kPickerX, y, 240, kRowHeight,
-               QString::number(r));
+    pictures_[r] = button(QStringLiteral("Picture%1").arg(r).toLatin1().constData(), kPickerX, y, 240, kRowHeight,
+                          QString::number(r));
     pictures_[41 - r] = button(QStringLiteral("Picture%1").arg(41 - r).toLatin1().constData(), kScenePickerX, y, 240,
                                kRowHeight, QStringLiteral("<"));
     connect(pictures_[r], &PictureBox::Click, this, [this, r] { ProfilePicker_Click(r); });
@@ -150,8 +149,10 @@ void Sequence::Form_Load() {
     SceneBox(r)->setText(e.Scene);
   }
   Check1->setChecked(SequenceOn);
-  if (SequenceLoop) Option1->setChecked(true);
-  else Option2->setChecked(true);
+  if (SequenceLoop)
+    Option1->setChecked(true);
+  else
+    Option2->setChecked(true);
   loading_ = false;
 }
 

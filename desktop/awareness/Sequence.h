@@ -47,17 +47,17 @@ class Sequence : public QWidget {
  public:
   Sequence();
 
-  QCheckBox* Check1;       // On/Off
-  QRadioButton* Option1;   // Loop
-  QRadioButton* Option2;   // End
-  PictureBox* Image1;      // load the selected saved sequence
-  PictureBox* Image2;      // store over the selected saved sequence
-  PictureBox* Image3;      // save as a new sequence
-  PictureBox* Image4;      // delete the selected saved sequence
-  PictureBox* Image5;      // clear the table
-  QListWidget* List1;      // awareness profiles
-  QListWidget* List2;      // scenes
-  QListWidget* List3;      // saved sequences
+  QCheckBox* Check1;      // On/Off
+  QRadioButton* Option1;  // Loop
+  QRadioButton* Option2;  // End
+  PictureBox* Image1;     // load the selected saved sequence
+  PictureBox* Image2;     // store over the selected saved sequence
+  PictureBox* Image3;     // save as a new sequence
+  PictureBox* Image4;     // delete the selected saved sequence
+  PictureBox* Image5;     // clear the table
+  QListWidget* List1;     // awareness profiles
+  QListWidget* List2;     // scenes
+  QListWidget* List3;     // saved sequences
 
   // Controls by their number: Text(1) to Text(60), Picture(1) to Picture(40).
   ClickBox* Text(int n) const { return texts_[n]; }

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QBitmap>
-#include <QDir>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -287,8 +287,10 @@ void EasyButton::SetPicture(const QImage& strip) {
   // mono mask converts to the region of the pixels that are not white).
   const QImage mask = picture_.copy(0, 3 * band, stripWidth_, band);
   QRegion inside(QBitmap::fromImage(mask.createMaskFromColor(qRgb(255, 255, 255), Qt::MaskInColor)));
-  if (inside.isEmpty()) clearMask();
-  else setMask(inside);
+  if (inside.isEmpty())
+    clearMask();
+  else
+    setMask(inside);
   // Band 0 shows; the face state stays as it was until it next changes.
   const short state = drawState_;
   PaintFace(0);
@@ -302,9 +304,12 @@ void EasyButton::setMouseIcon(const QPixmap& icon) {
 
 void EasyButton::setMousePointer(short code) {
   mousePointer_ = code;
-  if (code == 99 && !mouseIcon_.isNull()) setCursor(QCursor(mouseIcon_));
-  else if (code == 0 || code == 99) unsetCursor();
-  else setCursor(CursorShape(code));
+  if (code == 99 && !mouseIcon_.isNull())
+    setCursor(QCursor(mouseIcon_));
+  else if (code == 0 || code == 99)
+    unsetCursor();
+  else
+    setCursor(CursorShape(code));
 }
 
 void EasyButton::setAccessKey(const QString& key) {
@@ -404,8 +409,10 @@ void EasyButton::Timer1_Timer() {
   mouseInside_ = c.x() >= 0 && c.x() <= width() && c.y() >= 0 && c.y() <= height();
   if (hasPicture_ && !overMask_) mouseInside_ = false;
   if (mouseInside_) {
-    if (heldButton_ == 1) DrawPressed();
-    else DrawHover();
+    if (heldButton_ == 1)
+      DrawPressed();
+    else
+      DrawHover();
   } else if (heldButton_ == 1) {
     DrawHover();
   } else {
@@ -437,8 +444,10 @@ QVariantMap EasyButton::WriteProperties() const {
 void EasyButton::ReadProperties(const QVariantMap& s) {
   align_ = s.value(kAlign, kDefaultAlign).toInt();
   caption_ = s.value(kCaption, QStringLiteral("Command")).toString();
-  if (s.contains(kFont)) setFont(s.value(kFont).value<QFont>());
-  else if (parentWidget()) setFont(parentWidget()->font());
+  if (s.contains(kFont))
+    setFont(s.value(kFont).value<QFont>());
+  else if (parentWidget())
+    setFont(parentWidget()->font());
   backColor_ = s.value(kBackColor, quint32(kDefaultBackColor)).toUInt();
   foreColor_ = s.value(kForeColor, quint32(kDefaultForeColor)).toUInt();
   setEnabled(s.value(kEnabled, true).toBool());
@@ -460,8 +469,10 @@ void EasyButton::ReadProperties(const QVariantMap& s) {
       if (f.open(QIODevice::ReadOnly)) HoldSound(f.readAll());
     }
   }
-  if (!hasPicture_) DrawNormal();
-  else Repaint();
+  if (!hasPicture_)
+    DrawNormal();
+  else
+    Repaint();
   if (isEnabled() && !caption_.trimmed().isEmpty()) {
     const qsizetype amp = caption_.indexOf(QLatin1Char('&'));
     if (amp >= 0) setAccessKey(amp + 1 < caption_.size() ? QString(caption_.at(amp + 1)) : QString());

@@ -121,9 +121,12 @@ void ucSlider::setBackColor(std::uint32_t colour) {
 
 void ucSlider::setMousePointer(short code) {
   mousePointer_ = code;
-  if (code == 0) unsetCursor();
-  else if (code == 99 && !mouseIcon_.isNull()) setCursor(QCursor(mouseIcon_));
-  else if (code > 0 && code <= Qt::LastCursor) setCursor(Qt::CursorShape(code));
+  if (code == 0)
+    unsetCursor();
+  else if (code == 99 && !mouseIcon_.isNull())
+    setCursor(QCursor(mouseIcon_));
+  else if (code > 0 && code <= Qt::LastCursor)
+    setCursor(Qt::CursorShape(code));
 }
 
 void ucSlider::setMouseIcon(const QPixmap& icon) {
@@ -176,13 +179,17 @@ void ucSlider::PlaceThumbFor(int value) {
   if (valueRange_ == 0) return;
   const double l = TrackLength();
   const double along = l * (value - min_) / valueRange_;
-  if (orientation_ == 0) thumb_.moveLeft(along);
-  else if (orientation_ == 1) thumb_.moveTop(l - along);
+  if (orientation_ == 0)
+    thumb_.moveLeft(along);
+  else if (orientation_ == 1)
+    thumb_.moveTop(l - along);
 }
 
 void ucSlider::ResetThumb() {
-  if (orientation_ == 0) thumb_.moveTo(0, 0);
-  else if (orientation_ == 1) thumb_.moveTo(0, height() - thumb_.height());
+  if (orientation_ == 0)
+    thumb_.moveTo(0, 0);
+  else if (orientation_ == 1)
+    thumb_.moveTo(0, height() - thumb_.height());
 }
 
 void ucSlider::Layout() {
@@ -204,8 +211,10 @@ void ucSlider::Layout() {
       inLayout_ = false;
     }
     const bool centred = HasRail() && railStyle_ == 99;
-    if (horizontal) thumb_.moveTop(centred && h < rh ? Half(rh - h) : 0);
-    else thumb_.moveLeft(centred && w < rw ? Half(rw - w) : 0);
+    if (horizontal)
+      thumb_.moveTop(centred && h < rh ? Half(rh - h) : 0);
+    else
+      thumb_.moveLeft(centred && w < rw ? Half(rw - w) : 0);
     PlaceThumbFor(value_);
     const double sw = width(), sh = height();
     if (horizontal) {
@@ -229,8 +238,10 @@ void ucSlider::Redraw() {
     if (railStyle_ == 99) {
       if (HasRail()) {
         const QSizeF r = railPicture_.deviceIndependentSize();
-        if (orientation_ == 1) p.drawPixmap(QPointF(Half(width() - r.width()), 2), railPicture_);
-        else p.drawPixmap(QPointF(2, Half(height() - r.height())), railPicture_);
+        if (orientation_ == 1)
+          p.drawPixmap(QPointF(Half(width() - r.width()), 2), railPicture_);
+        else
+          p.drawPixmap(QPointF(2, Half(height() - r.height())), railPicture_);
       }
     } else if (const int edge = RailEdge(railStyle_); edge >= 0) {
       DrawEdge(p, railRect_, edge);
@@ -254,8 +265,10 @@ int ucSlider::ValueFromThumb() {
   const double along = orientation_ == 0 ? thumb_.left() : l - thumb_.top();
   const int result = Round(along / l * valueRange_ + min_);
   const double exact = valueRange_ == 0 ? 0 : l * (result - min_) / valueRange_;
-  if (orientation_ == 0) thumb_.moveLeft(exact);
-  else thumb_.moveTop(l - exact);
+  if (orientation_ == 0)
+    thumb_.moveLeft(exact);
+  else
+    thumb_.moveTop(l - exact);
   return result;
 }
 
@@ -274,8 +287,10 @@ void ucSlider::Assign(int value) {
 
 void ucSlider::MoveTo(double x, double y) {
   const double l = TrackLength();
-  if (orientation_ == 0) thumb_.moveLeft(std::clamp(x - grabX_, 0.0, std::max(l, 0.0)));
-  else if (orientation_ == 1) thumb_.moveTop(std::clamp(y - grabY_, 0.0, std::max(l, 0.0)));
+  if (orientation_ == 0)
+    thumb_.moveLeft(std::clamp(x - grabX_, 0.0, std::max(l, 0.0)));
+  else if (orientation_ == 1)
+    thumb_.moveTop(std::clamp(y - grabY_, 0.0, std::max(l, 0.0)));
   Assign(ValueFromThumb());
 }
 
@@ -298,7 +313,6 @@ void ucSlider::PlaceValueTip() {
   }
   tip->setGeometry(x, y, lw + 4, lh + 3);
   tip->show();
-
 }
 
 QVariantMap ucSlider::WriteProperties() const {

@@ -48,9 +48,9 @@ inline std::set<std::string> TrivialSet(const std::string& trivial) {
 // Words that go with any topic and so say nothing about one.
 inline bool Generic(const std::string& w) {
   static const std::set<std::string> generic = {
-      "favourite", "favorite", "love",  "loves",   "loved", "lovely", "nice",   "good",   "great",
-      "best",      "little",   "feel",  "feels",   "think", "thought", "people", "always", "sometimes",
-      "everyone",  "everything", "someone", "well", "sure", "true",   "yes",    "sounds"};
+      "favourite", "favorite",   "love",    "loves", "loved", "lovely",  "nice",   "good",   "great",
+      "best",      "little",     "feel",    "feels", "think", "thought", "people", "always", "sometimes",
+      "everyone",  "everything", "someone", "well",  "sure",  "true",    "yes",    "sounds"};
   return generic.count(w) > 0;
 }
 
@@ -110,10 +110,11 @@ inline bool NearlySame(const std::vector<std::string>& a, const std::vector<std:
 // hello), for it would tell of people the user never spoke of.
 inline bool Person(const std::string& w) {
   static const std::set<std::string> people = {
-      "mother", "mum", "mom", "father", "dad", "parent", "sister", "brother", "girlfriend", "boyfriend",
-      "wife", "husband", "son", "daughter", "grandma", "grandmother", "grandpa", "grandfather", "aunt",
-      "uncle", "cousin", "niece", "nephew", "baby", "babie", "kid", "child", "children", "boss",
-      "colleague", "neighbour", "neighbor", "teacher", "classmate", "roommate", "partner", "friend"};
+      "mother",     "mum",         "mom",      "father",   "dad",    "parent",    "sister",    "brother",
+      "girlfriend", "boyfriend",   "wife",     "husband",  "son",    "daughter",  "grandma",   "grandmother",
+      "grandpa",    "grandfather", "aunt",     "uncle",    "cousin", "niece",     "nephew",    "baby",
+      "babie",      "kid",         "child",    "children", "boss",   "colleague", "neighbour", "neighbor",
+      "teacher",    "classmate",   "roommate", "partner",  "friend"};
   return people.count(w) > 0;
 }
 

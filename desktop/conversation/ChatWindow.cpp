@@ -98,8 +98,8 @@ void ChatWindow::Form_Unload() {
   MainInterface* loaded = vexa::qt::FormRegistry::IfLoaded<MainInterface>();
   if (!loaded) return;
   MainInterface& main = *loaded;
-  for (QWidget* w : std::initializer_list<QWidget*>{main.Picture2, main.Image6, main.Image7, main.Image5,
-                                                    main.Text1, main.Text2})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{main.Picture2, main.Image6, main.Image7, main.Image5, main.Text1, main.Text2})
     w->show();
   if (main.isVisible()) main.Text2->setFocus();
   main.Text2->setPlainText(Text2->toPlainText());

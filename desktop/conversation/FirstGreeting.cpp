@@ -50,7 +50,9 @@ void FirstGreetingTick() {
     main.Timer11.SetEnabled(false);
   }
   ChatWindow* chat = vexa::qt::FormRegistry::IfLoaded<ChatWindow>();
-  if (chat && chat->isVisible()) chat->Text2->setFocus();
-  else main.Text2->setFocus();
+  if (chat && chat->isVisible())
+    chat->Text2->setFocus();
+  else
+    main.Text2->setFocus();
   ++SetFocusTimer1;
 }

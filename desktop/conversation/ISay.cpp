@@ -107,8 +107,10 @@ void AddSorted(QListWidget* list, const QString& text) {
   int lo = 0, hi = list->count();
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    if (QString::compare(list->item(mid)->text(), text, Qt::CaseInsensitive) > 0) hi = mid;
-    else lo = mid + 1;
+    if (QString::compare(list->item(mid)->text(), text, Qt::CaseInsensitive) > 0)
+      hi = mid;
+    else
+      lo = mid + 1;
   }
   list->insertItem(lo, text);
 }
@@ -124,8 +126,9 @@ void ClearBoxes(std::initializer_list<QLineEdit*> boxes) {
 bool HoldsNoSeparator(std::initializer_list<const QLineEdit*> boxes) {
   for (const QLineEdit* box : boxes)
     if (box->text().contains(QRegularExpression(QStringLiteral("[#%$]")))) {
-      vexa::qt::MsgBox(QStringLiteral("The characters #, % and $ cannot be part of an I Say or You Say entry. "
-                                      "Please leave them out."));
+      vexa::qt::MsgBox(
+          QStringLiteral("The characters #, % and $ cannot be part of an I Say or You Say entry. "
+                         "Please leave them out."));
       return false;
     }
   return true;
@@ -137,7 +140,8 @@ QString BuildISayLine(const QString (&triggers)[3], const QString (&answers)[3])
   QString line;
   for (const QString& t : triggers)
     if (!t.isEmpty()) line += t + "#";
-  const int n = int(std::count_if(std::begin(answers), std::end(answers), [](const QString& a) { return !a.isEmpty(); }));
+  const int n =
+      int(std::count_if(std::begin(answers), std::end(answers), [](const QString& a) { return !a.isEmpty(); }));
   QString part;
   if (n == 1) {
     for (const QString& a : answers)
@@ -171,8 +175,8 @@ void ReplyFromISayList() {
     // Drawn again while it repeats the last answer, as long as the entry has
     // another answer to give (an entry holding one answer twice would
     // otherwise never end the draw).
-    const bool anotherAnswer =
-        std::any_of(ISayAnswers[r], ISayAnswers[r] + std::max(n, 1), [](const QString& a) { return a != LastISayAnswer; });
+    const bool anotherAnswer = std::any_of(ISayAnswers[r], ISayAnswers[r] + std::max(n, 1),
+                                           [](const QString& a) { return a != LastISayAnswer; });
     while (n > 1 && anotherAnswer && PendingReply == LastISayAnswer) PendingReply = draw();
     LastISayAnswer = PendingReply;
     return;
@@ -190,32 +194,29 @@ const QRect kYouSay[3] = {{341, 244, 297, 25}, {341, 301, 297, 25}, {341, 362, 2
 const QRect kSave(277, 395, 127, 61), kEdit(649, 82, 87, 43), kDelete(646, 132, 90, 38);
 
 QPixmap Background(QSize size) {
-  return PaintedBackground(size, {kWidth, kHeight}, QColor(238, 196, 225), QColor(190, 170, 225), QColor(60, 20, 80),
-                           [](QPainter& p) {
-                             QFont f = p.font();
-                             f.setPixelSize(22);
-                             p.setFont(f);
-                             p.drawText(QRect(0, 8, kWidth, 40), Qt::AlignCenter,
-                                        QStringLiteral("I Say... You Say..."));
-                             f.setPixelSize(12);
-                             p.setFont(f);
-                             p.drawText(QRect(kCheck.right() + 6, kCheck.top(), 60, kCheck.height()),
-                                        Qt::AlignVCenter, QStringLiteral("on/off"));
-                             const auto above = [](const QRect& box) {
-                               return QRect(box.left(), box.top() - 24, box.width(), 20);
-                             };
-                             p.drawText(above(kSay[0]), Qt::AlignBottom, QStringLiteral("I Say"));
-                             p.drawText(above(kYouSay[0]), Qt::AlignBottom, QStringLiteral("You Say"));
-                             for (const QRect* column : {kSay, kYouSay})
-                               for (int i = 0; i < 2; ++i)
-                                 p.drawText(QRect(column[i].left(), column[i].bottom(), column[i].width(),
-                                                  column[i + 1].top() - column[i].bottom()),
-                                            Qt::AlignCenter, QStringLiteral("or"));
-                             const QColor face(120, 50, 140);
-                             PaintButtonFace(p, kSave, face, QStringLiteral("SAVE"));
-                             PaintButtonFace(p, kEdit, face, QStringLiteral("Edit"));
-                             PaintButtonFace(p, kDelete, face, QStringLiteral("Delete"));
-                           });
+  return PaintedBackground(
+      size, {kWidth, kHeight}, QColor(238, 196, 225), QColor(190, 170, 225), QColor(60, 20, 80), [](QPainter& p) {
+        QFont f = p.font();
+        f.setPixelSize(22);
+        p.setFont(f);
+        p.drawText(QRect(0, 8, kWidth, 40), Qt::AlignCenter, QStringLiteral("I Say... You Say..."));
+        f.setPixelSize(12);
+        p.setFont(f);
+        p.drawText(QRect(kCheck.right() + 6, kCheck.top(), 60, kCheck.height()), Qt::AlignVCenter,
+                   QStringLiteral("on/off"));
+        const auto above = [](const QRect& box) { return QRect(box.left(), box.top() - 24, box.width(), 20); };
+        p.drawText(above(kSay[0]), Qt::AlignBottom, QStringLiteral("I Say"));
+        p.drawText(above(kYouSay[0]), Qt::AlignBottom, QStringLiteral("You Say"));
+        for (const QRect* column : {kSay, kYouSay})
+          for (int i = 0; i < 2; ++i)
+            p.drawText(QRect(column[i].left(), column[i].bottom(), column[i].width(),
+                             column[i + 1].top() - column[i].bottom()),
+                       Qt::AlignCenter, QStringLiteral("or"));
+        const QColor face(120, 50, 140);
+        PaintButtonFace(p, kSave, face, QStringLiteral("SAVE"));
+        PaintButtonFace(p, kEdit, face, QStringLiteral("Edit"));
+        PaintButtonFace(p, kDelete, face, QStringLiteral("Delete"));
+      });
 }
 
 template <class W>
@@ -324,8 +325,8 @@ void ISay::Image1_Click() {
     return;
   }
   if (!HoldsNoSeparator({Text1, Text4, Text6, Text2, Text3, Text5})) return;
-  const QString line = BuildISayLine({Text1->text(), Text4->text(), Text6->text()},
-                                     {Text2->text(), Text3->text(), Text5->text()});
+  const QString line =
+      BuildISayLine({Text1->text(), Text4->text(), Text6->text()}, {Text2->text(), Text3->text(), Text5->text()});
   ISayFileText += line + kCrLf;
   CollapseLineBreaks(ISayFileText);
   SaveISayFile(kCrLf + ISayFileText + kCrLf);
@@ -354,9 +355,12 @@ void ISay::Image2_Click() {
   QString key;
   for (int c = 0; c < 3; ++c)
     if (!t[c].isEmpty()) key += t[c] + "#";
-  if (n == 1) key += a[0];
-  else if (n == 2) key += a[0] + "%" + a[1];
-  else if (n == 3) key += a[0] + "$" + a[1] + "$" + a[2];
+  if (n == 1)
+    key += a[0];
+  else if (n == 2)
+    key += a[0] + "%" + a[1];
+  else if (n == 3)
+    key += a[0] + "$" + a[1] + "$" + a[2];
   ISayEditKey = key;
 }
 
@@ -430,14 +434,12 @@ ISayEdit::ISayEdit() {
   vexa::qt::CentreOnScreen(this);  // by the rescaled size
 }
 
-void ISayEdit::Form_Load() {
-  vexa::qt::RescaleFixedToScreen(this);
-}
+void ISayEdit::Form_Load() { vexa::qt::RescaleFixedToScreen(this); }
 
 void ISayEdit::Command1_Click() {
   if (!HoldsNoSeparator({Text1, Text4, Text6, Text2, Text3, Text5})) return;
-  const QString line = BuildISayLine({Text1->text(), Text4->text(), Text6->text()},
-                                     {Text2->text(), Text3->text(), Text5->text()});
+  const QString line =
+      BuildISayLine({Text1->text(), Text4->text(), Text6->text()}, {Text2->text(), Text3->text(), Text5->text()});
   CollapseLineBreaks(ISayFileText);
   ClearBoxes({Text1, Text4, Text6, Text2, Text3, Text5});
   // A line no longer there (the file changed since the entry was opened)

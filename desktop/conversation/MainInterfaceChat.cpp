@@ -40,8 +40,7 @@ void MainInterface::PublishOutMessage() {
   if (CurrentSpeaker == QLatin1String("User")) {
     // The user avatar says it: the chat box shows it person-switched, the
     // voice speaks the capitalised line.
-    static const QRegularExpression youGuess(QStringLiteral("you guess"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression youGuess(QStringLiteral("you guess"), QRegularExpression::CaseInsensitiveOption);
     shown = BotMessage;
     shown.remove(youGuess);
     shown = EngineSwitchYouMe(shown);

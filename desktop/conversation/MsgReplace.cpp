@@ -28,17 +28,16 @@ constexpr int kEditTop = 226;
 // The background the controls lie on: the row labels and the faces of the
 // apply and cancel buttons, whose hot-spots are the images above them.
 QPixmap Background(QSize size) {
-  return PaintedBackground(size, {kWidth, kHeight}, QColor(236, 226, 250), QColor(200, 184, 232),
-                           QColor(70, 30, 110), [](QPainter& p) {
-                             const char* labels[3] = {"Two replies before", "The reply before", "Last reply"};
-                             for (int i = 0; i < 3; ++i) p.drawText(QPointF(36, kRowTop[i] - 5), QLatin1String(labels[i]));
-                             p.drawText(QPointF(36, kEditTop - 5), QStringLiteral("Replace with:"));
-                             p.drawText(QPointF(12, 16), QStringLiteral("Tick a reply to edit it, or delete it with its X."));
-                             const char* buttons[2] = {"Apply", "Cancel"};
-                             for (int i = 0; i < 2; ++i)
-                               PaintButtonFace(p, QRectF(446, kEditTop + i * 28, 64, 22), QColor(120, 70, 170),
-                                               QLatin1String(buttons[i]));
-                           });
+  return PaintedBackground(
+      size, {kWidth, kHeight}, QColor(236, 226, 250), QColor(200, 184, 232), QColor(70, 30, 110), [](QPainter& p) {
+        const char* labels[3] = {"Two replies before", "The reply before", "Last reply"};
+        for (int i = 0; i < 3; ++i) p.drawText(QPointF(36, kRowTop[i] - 5), QLatin1String(labels[i]));
+        p.drawText(QPointF(36, kEditTop - 5), QStringLiteral("Replace with:"));
+        p.drawText(QPointF(12, 16), QStringLiteral("Tick a reply to edit it, or delete it with its X."));
+        const char* buttons[2] = {"Apply", "Cancel"};
+        for (int i = 0; i < 2; ++i)
+          PaintButtonFace(p, QRectF(446, kEditTop + i * 28, 64, 22), QColor(120, 70, 170), QLatin1String(buttons[i]));
+      });
 }
 
 QPixmap DeleteGlyph(int size) {
@@ -219,10 +218,10 @@ void MsgReplace::Image1_Click() {
 
 void ShiftReplaceHistory() {
   MsgReplace& editor = Form<MsgReplace>();
-  const bool twoSentences = ElaborateMode == QLatin1String("2") ||
-                            (ElaborateMode == QLatin1String("R") && LastElaborateChoice == 2);
-  const bool oneSentence = ElaborateMode == QLatin1String("1") ||
-                           (ElaborateMode == QLatin1String("R") && LastElaborateChoice == 1);
+  const bool twoSentences =
+      ElaborateMode == QLatin1String("2") || (ElaborateMode == QLatin1String("R") && LastElaborateChoice == 2);
+  const bool oneSentence =
+      ElaborateMode == QLatin1String("1") || (ElaborateMode == QLatin1String("R") && LastElaborateChoice == 1);
   QString* st = editor.RowStatements;
   if (oneSentence) {
     editor.Text6->setPlainText(editor.Text7->toPlainText());
@@ -303,4 +302,3 @@ QPixmap ReplyEditorGlyph(int size) {
 
 void MainInterface::Image5_Click() { OpenReplyEditor(); }
 void ChatWindow::Image3_Click() { OpenReplyEditor(); }
-

@@ -19,8 +19,8 @@
 #include "personality/InterestAlgy.h"
 #include "personality/MindEd.h"
 #include "personality/PersonalityState.h"
-#include "personality/RelatedWords.h"
 #include "personality/RADEzu.h"
+#include "personality/RelatedWords.h"
 #include "personality/ZNet.h"
 #include "pictures/ImageEd.h"
 #include "qt/basicrnd.h"
@@ -132,8 +132,8 @@ void ProcessUserMessage(QString message) {
     // the turn goes on to the companion's own answer.
     if (PendingReply.isEmpty() && ZezadedorTakesThisTurn()) PendingReply = ZezadedorTurnReply(UserMessage);
 
-    for (void (*responder)() : {ReplyToIntroduction, ReplyToHello, ReplyToGoodbye, ReplyToHowAreYou,
-                                ReplyToNameQuestion, AskUnknownWord})
+    for (void (*responder)() :
+         {ReplyToIntroduction, ReplyToHello, ReplyToGoodbye, ReplyToHowAreYou, ReplyToNameQuestion, AskUnknownWord})
       if (PendingReply.isEmpty()) responder();
     if (PendingReply.isEmpty()) {
       LearnRelation(message);
@@ -218,9 +218,12 @@ void GetEngineReply(QString statement) {
   FirstReplyStatement.clear();
   SecondReplyStatement.clear();
   int way = 0;
-  if (ElaborateMode == QLatin1String("1")) way = 1;
-  else if (ElaborateMode == QLatin1String("2")) way = 2;
-  else if (ElaborateMode == QLatin1String("R")) way = int(vexa::qt::Rnd() * 2 + 1);
+  if (ElaborateMode == QLatin1String("1"))
+    way = 1;
+  else if (ElaborateMode == QLatin1String("2"))
+    way = 2;
+  else if (ElaborateMode == QLatin1String("R"))
+    way = int(vexa::qt::Rnd() * 2 + 1);
 
   MainInterface& main = Form<MainInterface>();
   if (way == 1) {
@@ -248,9 +251,9 @@ void GetEngineReply(QString statement) {
       // that answer stays only while it keeps to the user's topic and says
       // something new.
       Deliver(FirstEngineReply, SecondEngineReply, SecondReplyStatement);
-      if (!vexa::conversation::AddedSentenceFits(statement.toStdString(), FirstEngineReply.toStdString(),
-                                                 SecondEngineReply.toStdString(),
-                                                 (TrivialWordsText1 + TrivialWordsText2 + TrivialWordsText3).toStdString())) {
+      if (!vexa::conversation::AddedSentenceFits(
+              statement.toStdString(), FirstEngineReply.toStdString(), SecondEngineReply.toStdString(),
+              (TrivialWordsText1 + TrivialWordsText2 + TrivialWordsText3).toStdString())) {
         SecondEngineReply.clear();
         SecondReplyStatement.clear();
       }

@@ -76,8 +76,8 @@ QString NameGivenIn(const QString& line) {
   for (const QString& w : words)
     if (!nameWord.match(w).hasMatch()) return {};
   // A bare greeting or answer word is no name.
-  static const QStringList notNames = {"hi", "hello", "hey", "yes", "no", "ok", "okay", "what", "why", "who",
-                                       "how", "sure", "thanks", "nothing", "fine", "good", "i", "you"};
+  static const QStringList notNames = {"hi",  "hello", "hey",  "yes",    "no",      "ok",   "okay", "what", "why",
+                                       "who", "how",   "sure", "thanks", "nothing", "fine", "good", "i",    "you"};
   if (!m.hasMatch() && notNames.contains(words[0].toLower())) return {};
   return words.join(QLatin1Char(' '));
 }
@@ -238,8 +238,12 @@ void GreetByTimeOfDay(const QTime& now) {
   // Whole seconds; every bound is strict.
   const int t = now.hour() * 3600 + now.minute() * 60 + now.second();
   const auto at = [](int h, int m, int s) { return h * 3600 + m * 60 + s; };
-  if (t > at(0, 1, 0) && t < at(11, 59, 0)) PendingReply = "Good morning " + UserName + ".";
-  else if (t == 0) PendingReply = "Oh wow " + UserName + ". Its exactly midnight!";
-  else if (t > at(12, 0, 0) && t < at(18, 0, 0)) PendingReply = "Good afternoon " + UserName + ".";
-  else if (t > at(18, 0, 0) && t < at(23, 59, 0)) PendingReply = "Good evening " + UserName + ".";
+  if (t > at(0, 1, 0) && t < at(11, 59, 0))
+    PendingReply = "Good morning " + UserName + ".";
+  else if (t == 0)
+    PendingReply = "Oh wow " + UserName + ". Its exactly midnight!";
+  else if (t > at(12, 0, 0) && t < at(18, 0, 0))
+    PendingReply = "Good afternoon " + UserName + ".";
+  else if (t > at(18, 0, 0) && t < at(23, 59, 0))
+    PendingReply = "Good evening " + UserName + ".";
 }

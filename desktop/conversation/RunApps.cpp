@@ -20,8 +20,8 @@ constexpr Button kButtons[3] = {{12, "Add Exe"}, {118, "Delete"}, {224, "Edit"}}
 constexpr int kButtonTop = 250, kButtonWidth = 94, kButtonHeight = 28;
 
 QPixmap Background(QSize size) {
-  return PaintedBackground(size, {kWidth, kHeight}, QColor(232, 240, 252), QColor(180, 198, 232),
-                           QColor(20, 40, 90), [](QPainter& p) {
+  return PaintedBackground(size, {kWidth, kHeight}, QColor(232, 240, 252), QColor(180, 198, 232), QColor(20, 40, 90),
+                           [](QPainter& p) {
                              for (const Button& b : kButtons)
                                PaintButtonFace(p, QRectF(b.x, kButtonTop, kButtonWidth, kButtonHeight),
                                                QColor(50, 90, 160), QLatin1String(b.text));
@@ -100,8 +100,9 @@ void RunApps::Image1_Click() {
   const QString path = vexa::qt::Dialogs().OpenProgramName(this, QString(), QString());
   if (path.isEmpty()) return;
   if (RunAppsCount >= kRunAppsRows) {
-    vexa::qt::MsgBox(QStringLiteral("The program list is full. Programs deleted since the start make room again "
-                                    "after the next start."));
+    vexa::qt::MsgBox(
+        QStringLiteral("The program list is full. Programs deleted since the start make room again "
+                       "after the next start."));
     return;
   }
   RunAppsRows()[RunAppsCount].Path = path;

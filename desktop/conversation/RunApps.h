@@ -17,11 +17,11 @@ class RunApps : public QWidget {
   ~RunApps() override;
 
   QListWidget* List1;
-  QLabel* Label1;       // "Command:", then the selected row's phrase
+  QLabel* Label1;        // "Command:", then the selected row's phrase
   PictureBox* Picture1;  // the painted background with the three buttons
-  PictureBox* Image1;   // Add Exe
-  PictureBox* Image2;   // Delete
-  PictureBox* Image3;   // Edit
+  PictureBox* Image1;    // Add Exe
+  PictureBox* Image2;    // Delete
+  PictureBox* Image3;    // Edit
 
   void Form_Load();
   void List1_Click();

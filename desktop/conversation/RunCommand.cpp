@@ -40,9 +40,7 @@ RunCommand::RunCommand() {
   Form_Load();
 }
 
-void RunCommand::Form_Load() {
-  vexa::qt::RescaleFixedToScreen(this);
-}
+void RunCommand::Form_Load() { vexa::qt::RescaleFixedToScreen(this); }
 
 void RunCommand::Command1_Click() {
   const QString phrase = Text1->text();

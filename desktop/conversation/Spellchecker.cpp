@@ -214,8 +214,9 @@ void Spellchecker::Image3_Click() {
   // A pair past the tables would be saved but never loaded: the list says
   // it is full instead.
   if (List1->count() >= kSpellPairs) {
-    vexa::qt::MsgBox(QStringLiteral("The spelling list is full: it holds %1 pairs. Delete a pair before you add another.")
-                         .arg(kSpellPairs));
+    vexa::qt::MsgBox(
+        QStringLiteral("The spelling list is full: it holds %1 pairs. Delete a pair before you add another.")
+            .arg(kSpellPairs));
     return;
   }
   SpellFileText += Text1->text() + "#" + Text2->text() + kCrLf;

@@ -38,12 +38,12 @@ class Spellchecker : public QWidget {
 
   PictureBox* Picture1;  // the painted background, holding the controls
   QListWidget* List1;    // misspellings
-  QListWidget* List2;  // their corrections, row by row
-  QLineEdit* Text1;    // a new misspelling
-  QLineEdit* Text2;    // its correction
-  PictureBox* Image1;  // Edit
-  PictureBox* Image2;  // Delete
-  PictureBox* Image3;  // SAVE: adds the pair in the boxes
+  QListWidget* List2;    // their corrections, row by row
+  QLineEdit* Text1;      // a new misspelling
+  QLineEdit* Text2;      // its correction
+  PictureBox* Image1;    // Edit
+  PictureBox* Image2;    // Delete
+  PictureBox* Image3;    // SAVE: adds the pair in the boxes
 
   // (Re)loads SpellFileText, the pair tables and both lists from the file.
   void ListSpellCheker();

@@ -7,10 +7,10 @@
 
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
-#include "conversation/MsgReplace.h"
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
 #include "conversation/InputGuard.h"
+#include "conversation/MsgReplace.h"
 #include "conversation/ReplyPipeline.h"
 #include "conversation/Spellchecker.h"
 #include "head3d/Full3D.h"
@@ -79,8 +79,7 @@ void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks, Ty
   MainInterface& main = Form<MainInterface>();
 
   Tolerant([&] {
-    if (main.Timer2.Enabled() && IsShown<Main3d>())
-      vexa::qt::WaitUntil([&] { return !main.Timer2.Enabled(); }, -1);
+    if (main.Timer2.Enabled() && IsShown<Main3d>()) vexa::qt::WaitUntil([&] { return !main.Timer2.Enabled(); }, -1);
   });
   QString text;
   Tolerant([&] { text = CleanTypedLine(input->toPlainText()); });
@@ -210,8 +209,8 @@ void MainInterface::Timer3_Timer() {
 
   // The companion's own last sentence, person-switched, is the next message.
   const QString blanks(10, QLatin1Char(' '));
-  QString text = LastElaborateChoice == 2 && !ElaborationReply.isEmpty() ? ElaborationReply + blanks
-                                                                         : BotMessage + blanks;
+  QString text =
+      LastElaborateChoice == 2 && !ElaborationReply.isEmpty() ? ElaborationReply + blanks : BotMessage + blanks;
   text = EngineSwitchYouMe(text);
   UserBusy = false;
   UserTyped = false;

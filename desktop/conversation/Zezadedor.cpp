@@ -57,8 +57,8 @@ std::optional<QString> QuotedValueAfter(const QString& answer, qsizetype at) {
 QString ZezadedorRequestUrl(const QString& text) {
   QString base = ZezadedorServiceAddress.trimmed();
   while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-  return base + "/getreply?key=" + Encoded(ZezadedorApiKey) + "&input=" + Encoded(text) + "&cs=" +
-         Encoded(ZezadedorState) + "&callback=ProcessRepl";
+  return base + "/getreply?key=" + Encoded(ZezadedorApiKey) + "&input=" + Encoded(text) +
+         "&cs=" + Encoded(ZezadedorState) + "&callback=ProcessRepl";
 }
 
 QString GetZezadedorReply(const QString& text) {

@@ -23,17 +23,16 @@ struct Painted {
   const char* text;
 };
 constexpr Painted kLabels[] = {
-    {16, 22, "On/Off"},
-    {16, 62, "Percentage of Zezadedor to use in Vexa's conversations"},
-    {16, 112, "Sensible"}, {340, 112, "Wacky"},
-    {16, 152, "Shy"},      {340, 152, "Talkative"},
+    {16, 22, "On/Off"},        {16, 62, "Percentage of Zezadedor to use in Vexa's conversations"},
+    {16, 112, "Sensible"},     {340, 112, "Wacky"},
+    {16, 152, "Shy"},          {340, 152, "Talkative"},
     {16, 192, "Self centred"}, {340, 192, "Attentive"},
     {16, 236, "API Key"},
 };
 
 QPixmap Background(QSize size) {
-  return PaintedBackground(size, {kWidth, kHeight}, QColor(226, 244, 236), QColor(168, 212, 196),
-                           QColor(20, 80, 60), [](QPainter& p) {
+  return PaintedBackground(size, {kWidth, kHeight}, QColor(226, 244, 236), QColor(168, 212, 196), QColor(20, 80, 60),
+                           [](QPainter& p) {
                              for (const Painted& l : kLabels) p.drawText(QPointF(l.x, l.y), QLatin1String(l.text));
                            });
 }

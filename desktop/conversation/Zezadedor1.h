@@ -20,8 +20,8 @@ class Zezadedor1 : public QWidget {
  public:
   Zezadedor1();
 
-  PictureBox* Picture1;  // the painted background and its labels
-  QCheckBox* Check1;     // on/off
+  PictureBox* Picture1;   // the painted background and its labels
+  QCheckBox* Check1;      // on/off
   QPushButton* Command2;  // "SEND TEST MESSAGE"
   QLabel* Label1;         // the companion's side of the test
   QLabel* Label2;         // the service's side

@@ -94,8 +94,10 @@ void Full3D::Timer5_Timer() {
   }
   if (r != 0 && d != 0 && f == 1) Timer5.SetEnabled(false);
   if (f <= 1) DesktopMiscAnimDirection = QStringLiteral("Open");
-  if (DesktopMiscAnimDirection == QLatin1String("Open")) ++f;
-  else if (DesktopMiscAnimDirection == QLatin1String("Close")) --f;
+  if (DesktopMiscAnimDirection == QLatin1String("Open"))
+    ++f;
+  else if (DesktopMiscAnimDirection == QLatin1String("Close"))
+    --f;
   DesktopMiscShownFrame = f;
 }
 

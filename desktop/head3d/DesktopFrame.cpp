@@ -136,8 +136,10 @@ void Input(Full3D& view) {
   // Escape leaves either mode: the desktop scene mode as the options'
   // "Hide" does, since a scene that fills the screen hides that window.
   const bool escape = view.TakeEscape() | Input3D->IsKeyPressed(kEscape);
-  if (escape && DesktopModeOn) LeaveFullScreen(view);
-  else if (escape) Form<DesktopOptions>().Image3_Click();
+  if (escape && DesktopModeOn)
+    LeaveFullScreen(view);
+  else if (escape)
+    Form<DesktopOptions>().Image3_Click();
   if (Input3D->IsKeyPressed(kF2)) DesktopHasBlink = true;
   if (Input3D->IsKeyPressed(kF3)) DesktopHasBlink = false;
 }
@@ -220,8 +222,7 @@ void RenderDesktopFrame() {
   // height: on a screen lower than the pictures were made for it is
   // narrower than the picture, and lines as wide as the picture would run
   // off its right edge.
-  const short wrap = DesktopSceneOn ? short(std::min(DesktopPanelWidth, view.width()))
-                                    : short(std::lrint(s - s / 1.6));
+  const short wrap = DesktopSceneOn ? short(std::min(DesktopPanelWidth, view.width())) : short(std::lrint(s - s / 1.6));
   DesktopInTextWrapped = Wrap(g_inText, TypedTextWithCursor, QStringLiteral("fullinmessage1"), wrap, view.Text1);
   DesktopOutTextWrapped = Wrap(g_outText, ShownReply(), QStringLiteral("fulloutmessage1"), wrap, view.Text1);
 
@@ -255,7 +256,8 @@ void RenderDesktopFrame() {
     if (t && DesktopModeOn) Screen2D->DrawTexture(t, b.x1, b.y1, b.x2, b.y2);
     if (t && !DesktopModeOn) Screen2D->DrawTexture(t, b.x1, b.y1, b.x2, b.y2, 0xFFFFFFFF, 0.01f, 0.01f, 0.99f, 0.99f);
   }
-  if (SceneHasTriggerPic && TriggerFrame > 0) Draw(At(DesktopTriggerSprites, TriggerFrame - 1), Scaled(DesktopTriggerRect, f, ox));
+  if (SceneHasTriggerPic && TriggerFrame > 0)
+    Draw(At(DesktopTriggerSprites, TriggerFrame - 1), Scaled(DesktopTriggerRect, f, ox));
 
   Box mouth = Scaled(DesktopMouthRect, f, ox);
   mouth.y1 = float(f * DesktopMouthRect.Y + 2);
@@ -290,7 +292,8 @@ void RenderDesktopFrame() {
   }
   if (DesktopHasUserBlink) {
     const int k = DesktopUserBlinkFrame;
-    if (k >= 0 && k <= 4) Draw(DesktopUserBlinkSprites[size_t(k <= 1 ? 0 : k - 1)], Scaled(DesktopUserBlinkRect, f, ox));
+    if (k >= 0 && k <= 4)
+      Draw(DesktopUserBlinkSprites[size_t(k <= 1 ? 0 : k - 1)], Scaled(DesktopUserBlinkRect, f, ox));
   }
   if (DesktopHasBlink) {
     const int k = DesktopBlinkFrame;

@@ -12,9 +12,9 @@
 #include "head3d/FullScreenInfo.h"
 #include "head3d/FullScreenSettings.h"
 #include "head3d/Objects3D.h"
+#include "head3d/OptionButton.h"
 #include "head3d/Text3D.h"
 #include "head3d/View3DState.h"
-#include "head3d/OptionButton.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "scenes/SceneEdit.h"
@@ -113,8 +113,10 @@ void DesktopOptions::List1_Click(QListWidgetItem* item) {
   DesktopSceneName = item->text();
   // The load releases and makes again the desktop view's own textures; the
   // kit's others (the 3D head, its hair, the backgrounds) stay.
-  if (DesktopSceneStarted) LoadDesktopScene();
-  else StartDesktopScene();
+  if (DesktopSceneStarted)
+    LoadDesktopScene();
+  else
+    StartDesktopScene();
   DesktopSceneLoading = false;
   // A scene that fills the screen takes the keys for a typed line it does
   // not show, and the window manager keeps it, while it has them, above
@@ -141,8 +143,10 @@ void DesktopOptions::Check1_Click() {
 }
 
 void DesktopOptions::Check2_Click() {
-  if (Check2->checkState() == Qt::Checked) FullMenuOn = true;
-  else if (Check2->checkState() == Qt::Unchecked) FullMenuOn = false;
+  if (Check2->checkState() == Qt::Checked)
+    FullMenuOn = true;
+  else if (Check2->checkState() == Qt::Unchecked)
+    FullMenuOn = false;
   SaveFullScreenSettings();
 }
 
@@ -183,8 +187,9 @@ FullScreenInfo::FullScreenInfo() {
   text->setObjectName(QStringLiteral("Label1"));
   text->setGeometry(20, 16, 455, 300);
   text->setTextFormat(Qt::RichText);
-  text->setText(QStringLiteral("<h2>Welcome to Fullscreen</h2><h3>Controls</h3><p>Left Mouse - Move Out Text<br>"
-                               "Right Mouse - Move In Text<br>Esc - Back to Desktop</p>"));
+  text->setText(
+      QStringLiteral("<h2>Welcome to Fullscreen</h2><h3>Controls</h3><p>Left Mouse - Move Out Text<br>"
+                     "Right Mouse - Move In Text<br>Esc - Back to Desktop</p>"));
   Check1 = new QCheckBox(QStringLiteral("Do not show this window again."), this);
   Check1->setObjectName(QStringLiteral("Check1"));
   Check1->setGeometry(20, 330, 300, 22);
@@ -203,12 +208,16 @@ void FullScreenInfo::Form_Load() {
 }
 
 void FullScreenInfo::Check1_Click() {
-  if (Check1->checkState() == Qt::Checked) SkipFullScreenInfo = true;
-  else if (Check1->checkState() == Qt::Unchecked) SkipFullScreenInfo = false;
+  if (Check1->checkState() == Qt::Checked)
+    SkipFullScreenInfo = true;
+  else if (Check1->checkState() == Qt::Unchecked)
+    SkipFullScreenInfo = false;
 }
 
 void FullScreenInfo::Image1_Click() {
-  if (DesktopSceneStarted) LoadDesktopScene();
-  else StartDesktopScene();
+  if (DesktopSceneStarted)
+    LoadDesktopScene();
+  else
+    StartDesktopScene();
   hide();
 }

@@ -22,11 +22,11 @@ class DesktopOptions : public QWidget {
   DesktopOptions();
 
   QListWidget* List1;
-  PictureBox* Image1;  // "Bot Font"
-  PictureBox* Image2;  // "User Font"
-  PictureBox* Image3;  // "Hide"
-  QCheckBox* Check1;   // "On Screen Text"
-  QCheckBox* Check2;   // "Menu Visible"
+  PictureBox* Image1;   // "Bot Font"
+  PictureBox* Image2;   // "User Font"
+  PictureBox* Image3;   // "Hide"
+  QCheckBox* Check1;    // "On Screen Text"
+  QCheckBox* Check2;    // "Menu Visible"
   ucSlider* ucSlider1;  // "Menu Size", 1 to 100
 
   void Form_Load();

@@ -230,8 +230,8 @@ void LoadMisc(Reader& r, Full3D& view) {
     DesktopMiscFrames[index] = Load(r.Frame(*value, n), QStringLiteral("misc"));
     int alpha = DesktopSpriteAlphaTexture;
     if (ownAlpha) {
-      DesktopMiscAlphaFrames[index] = Load(DesktopFrameFile(*value, n, r.extension, QStringLiteral("Alpha")),
-                                           QStringLiteral("misca"));
+      DesktopMiscAlphaFrames[index] =
+          Load(DesktopFrameFile(*value, n, r.extension, QStringLiteral("Alpha")), QStringLiteral("misca"));
       alpha = DesktopMiscAlphaFrames[index];
     }
     DesktopMiscSprites[index] =
@@ -289,7 +289,8 @@ void LoadSteps() {
   DesktopScreenHeight = screen.height();
 
   const QString path = base;
-  const QString file = DesktopModeOn ? SceneFileName(SceneName) : SceneFileName(DesktopSceneName, QStringLiteral(".dsc"));
+  const QString file =
+      DesktopModeOn ? SceneFileName(SceneName) : SceneFileName(DesktopSceneName, QStringLiteral(".dsc"));
   if (!file.isEmpty() && DataFileExists(file)) SceneText = ReadWholeText(file);
 
   Reader r{SceneText, {}, {}, {}};
@@ -309,16 +310,16 @@ void LoadSteps() {
                   QString::fromLatin1(spriteName), rect);
     flag = true;
   };
-  spriteSet(DesktopHasMouth, "VM=", "VMx=", "VMy=", 7, DesktopMouthFrames, DesktopMouthSprites, 6, "2",
-            "VexaMouthFull", DesktopMouthRect);
+  spriteSet(DesktopHasMouth, "VM=", "VMx=", "VMy=", 7, DesktopMouthFrames, DesktopMouthSprites, 6, "2", "VexaMouthFull",
+            DesktopMouthRect);
   LoadSmile(r, view);
   spriteSet(DesktopHasBlink, "VB=", "VBx=", "VBy=", 4, DesktopBlinkFrames, DesktopBlinkSprites, 3, "blink2",
             "VexablinkFull", DesktopBlinkRect);
   LoadBrows(r);
   spriteSet(DesktopHasUserMouth, "UM=", "UMx=", "UMy=", 7, DesktopUserMouthFrames, DesktopUserMouthSprites, 6,
             "usermouth", "UserMouthFull", DesktopUserMouthRect);
-  spriteSet(DesktopHasUserBlink, "UB=", "UBx=", "UBy=", 4, DesktopUserBlinkFrames, DesktopUserBlinkSprites, 3,
-            "blink2", "UserblinkFull", DesktopUserBlinkRect);
+  spriteSet(DesktopHasUserBlink, "UB=", "UBx=", "UBy=", 4, DesktopUserBlinkFrames, DesktopUserBlinkSprites, 3, "blink2",
+            "UserblinkFull", DesktopUserBlinkRect);
   LoadMisc(r, view);
   LoadTrigger(r);
 

@@ -5,8 +5,8 @@
 #include "head3d/DesktopScene.h"
 #include "head3d/View3DState.h"
 #include "scenes/SceneFile.h"
-#include "shell/SettingsState.h"
 #include "shell/SettingsFile.h"
+#include "shell/SettingsState.h"
 #include "shell/shellhelpers.h"
 
 namespace {

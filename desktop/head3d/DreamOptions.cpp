@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "head3d/Objects3D.h"
-#include "head3d/Text3D.h"
 #include "head3d/OptionButton.h"
+#include "head3d/Text3D.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/onscreen.h"
@@ -53,8 +53,8 @@ void DreamOptions::Image1_Click() {
                  DreamFontColorB);
   // lrint rounds halves to even in the default rounding mode.
   Text2D().DeleteFont(Text2D().FontId(QStringLiteral("dreamoutmessage")));
-  Text2D().CreateFont(QStringLiteral("dreamoutmessage"), DreamFontName, int(std::lrint(DreamFontSize)),
-                      DreamFontBold, DreamFontUnderline, DreamFontItalic);
+  Text2D().CreateFont(QStringLiteral("dreamoutmessage"), DreamFontName, int(std::lrint(DreamFontSize)), DreamFontBold,
+                      DreamFontUnderline, DreamFontItalic);
 }
 
 void DreamOptions::Image2_Click() {

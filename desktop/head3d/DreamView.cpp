@@ -14,9 +14,9 @@
 #include "head3d/SubMind.h"
 #include "head3d/View3D.h"
 #include "head3d/View3DState.h"
+#include "personality/PersonalityState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "personality/PersonalityState.h"
 #include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsState.h"
@@ -65,8 +65,10 @@ QString NextDreamParagraph() {
   if (s == 0 || s >= length) return QString();
   while (s > 1) {
     if (s >= length - 1) return QString();
-    if (MemoryText.at(s - 1).unicode() < 32) ++s;
-    else break;
+    if (MemoryText.at(s - 1).unicode() < 32)
+      ++s;
+    else
+      break;
   }
   MemoryCursor = double(s + 1);
   return ReadDreamParagraph(MemoryCursor);

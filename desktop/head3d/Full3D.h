@@ -28,13 +28,13 @@ class Full3D : public QWidget {
   QLabel* Label1;
   // One frame per tick, no more often than the display shows frames.
   vexa::qt::Timer Timer1{kDesktopFrameMs, false, this};
-  vexa::qt::Timer Timer25{1, false, this};          // sends the typed line
+  vexa::qt::Timer Timer25{1, false, this};  // sends the typed line
   vexa::qt::Timer TextCursorTimer{300, false, this};
-  vexa::qt::Timer Timer2{100, true, this};          // starts the misc animation
-  vexa::qt::Timer Timer5{1000, false, this};        // steps the misc animation
-  vexa::qt::Timer Timer6{1000, false, this};        // counts a pause
-  vexa::qt::Timer SmileTimer1{50, false, this};     // steps the smile
-  vexa::qt::Timer SmileTimer2{250, false, this};    // starts a smile
+  vexa::qt::Timer Timer2{100, true, this};        // starts the misc animation
+  vexa::qt::Timer Timer5{1000, false, this};      // steps the misc animation
+  vexa::qt::Timer Timer6{1000, false, this};      // counts a pause
+  vexa::qt::Timer SmileTimer1{50, false, this};   // steps the smile
+  vexa::qt::Timer SmileTimer2{250, false, this};  // starts a smile
 
   short TurnTickCount = 0;
   bool MenuLabelDown = false;

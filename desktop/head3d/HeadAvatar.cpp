@@ -30,8 +30,11 @@ namespace {
 QString Folder(const char* relative) { return AppFile(Base3D() + QString::fromLatin1(relative)); }
 
 QString ColourPicture(const QString& colour) {
-  static const char* const names[][2] = {
-      {"black", "HBlack.jpg"}, {"brown", "HBrown.jpg"}, {"red", "HRed.jpg"}, {"blond", "HBlond.jpg"}, {"pink", "HPink.jpg"}};
+  static const char* const names[][2] = {{"black", "HBlack.jpg"},
+                                         {"brown", "HBrown.jpg"},
+                                         {"red", "HRed.jpg"},
+                                         {"blond", "HBlond.jpg"},
+                                         {"pink", "HPink.jpg"}};
   for (const auto& n : names)
     if (colour == QLatin1String(n[0])) return QString::fromLatin1(n[1]);
   return QString();
@@ -131,8 +134,9 @@ void SetHairColor(const QString& colour) {
   const QString mask = MaskPicture(HairModelName);
   HairAlphaTexture = mask.isEmpty() ? 0 : Textures3D().Load(mask);
   // With no model named there is no mask: the hair shows its colour whole.
-  HairTexture = HairAlphaTexture ? Textures3D().CombineAlpha(HairColorTexture, HairAlphaTexture, QStringLiteral("hair3"))
-                                 : Textures3D().Load(picture, QStringLiteral("hair3"));
+  HairTexture = HairAlphaTexture
+                    ? Textures3D().CombineAlpha(HairColorTexture, HairAlphaTexture, QStringLiteral("hair3"))
+                    : Textures3D().Load(picture, QStringLiteral("hair3"));
   if (HairMesh) HairMesh->SetTexture(Textures3D().IdByName(QStringLiteral("hair3")));
 }
 

@@ -75,9 +75,11 @@ std::array<int, 10> SliderValues() {
     return v;
   }
   if (!HeadActor) return v;
-  auto weight = [](const char* target) { return int(std::lrint(HeadActor->MorphWeight(QString::fromLatin1(target)) * 100)); };
-  const char* targets[10] = {"Face1Asian", "Face1African", "Face1Indian", "Face1Old", "Face1Smile",
-                             "Face1Sad", "Face1Mad", nullptr, "Face1Orvena", "Face1Quilla"};
+  auto weight = [](const char* target) {
+    return int(std::lrint(HeadActor->MorphWeight(QString::fromLatin1(target)) * 100));
+  };
+  const char* targets[10] = {"Face1Asian", "Face1African", "Face1Indian", "Face1Old",    "Face1Smile",
+                             "Face1Sad",   "Face1Mad",     nullptr,       "Face1Orvena", "Face1Quilla"};
   for (int i = 0; i < 10; ++i)
     if (targets[i]) v[size_t(i)] = weight(targets[i]);
   const int fat = weight("Face1Fat"), thin = weight("Face1Thin");
@@ -109,7 +111,8 @@ QString BuildProfileText() {
 bool WriteProfile(const QString& name, const QString& text) {
   QDir().mkpath(QFileInfo(ProfileFile(name)).path());
   const QString all = text + kCrLf;
-  const std::string bytes = vexa::Utf16ToCp1252(std::u16string_view(reinterpret_cast<const char16_t*>(all.utf16()), size_t(all.size())));
+  const std::string bytes =
+      vexa::Utf16ToCp1252(std::u16string_view(reinterpret_cast<const char16_t*>(all.utf16()), size_t(all.size())));
   return vexa::AtomicSave(ProfileFile(name).toStdString(), bytes);
 }
 
@@ -161,9 +164,10 @@ void Load3DProfile(const QString& name) {
   if (HeadActor) {
     const std::pair<const char*, int> weights[] = {
         {"Face1Asian", asian}, {"Face1African", african}, {"Face1Indian", arabic}, {"Face1Old", age},
-        {"Face1Smile", happy}, {"Face1Sad", sad},         {"Face1Mad", mad},      {"Face1Thin", thin},
+        {"Face1Smile", happy}, {"Face1Sad", sad},         {"Face1Mad", mad},       {"Face1Thin", thin},
         {"Face1Fat", fat},     {"Face1Orvena", orvena},   {"Face1Quilla", quilla}};
-    for (const auto& [target, value] : weights) HeadActor->SetMorphWeight(QString::fromLatin1(target), float(value) / 100.0f);
+    for (const auto& [target, value] : weights)
+      HeadActor->SetMorphWeight(QString::fromLatin1(target), float(value) / 100.0f);
   }
   Options3D& room = vexa::qt::Form<Options3D>();
   room.ucSlider1->setValue(asian);
@@ -180,9 +184,12 @@ void Load3DProfile(const QString& name) {
   room.ucSlider10->setValue(quilla);
   if (model != HairModelName) {
     HairModelName = model;
-    if (model == QLatin1String("natural")) SetHairNatural();
-    else if (model == QLatin1String("bobbed")) SetHairBobbed();
-    else if (model == QLatin1String("curly")) SetHairCurly();
+    if (model == QLatin1String("natural"))
+      SetHairNatural();
+    else if (model == QLatin1String("bobbed"))
+      SetHairBobbed();
+    else if (model == QLatin1String("curly"))
+      SetHairCurly();
   }
   SetHairColor(HairColorName);
   LoadTextureSet(TextureSetName);
@@ -200,8 +207,8 @@ void LoadTextureSet(const QString& name) {
   const QString uteeth = ProfileValue(text, QStringLiteral("UTeethTexture="));
   const QString lteeth = ProfileValue(text, QStringLiteral("LTeethTexture="));
   kit3d::SetSearchFolder(AppFile(Base3D() + QStringLiteral("\\3DMedia\\Textures")));
-  for (int* id : {&HeadSkinTexture, &HeadRightEyeTexture, &HeadLeftEyeTexture, &HeadMouthTexture,
-                  &HeadTongueTexture, &HeadUpperTeethTexture, &HeadLowerTeethTexture})
+  for (int* id : {&HeadSkinTexture, &HeadRightEyeTexture, &HeadLeftEyeTexture, &HeadMouthTexture, &HeadTongueTexture,
+                  &HeadUpperTeethTexture, &HeadLowerTeethTexture})
     if (*id != 0) Textures3D().Delete(*id);
   HeadSkinTexture = Textures3D().Load(skin);
   HeadRightEyeTexture = Textures3D().Load(reye);

@@ -25,9 +25,9 @@ struct SliderRow {
   const char* label;
   const char* morph;
 };
-const SliderRow kSliders[10] = {{"Asian", "Face1Asian"}, {"African", "Face1African"}, {"Arabic", "Face1Indian"},
-                                {"Age", "Face1Old"},     {"Happy", "Face1Smile"},     {"Sad", "Face1Sad"},
-                                {"Mad", "Face1Mad"},     {"Thin / Fat", nullptr},     {"Orvena", "Face1Orvena"},
+const SliderRow kSliders[10] = {{"Asian", "Face1Asian"},  {"African", "Face1African"}, {"Arabic", "Face1Indian"},
+                                {"Age", "Face1Old"},      {"Happy", "Face1Smile"},     {"Sad", "Face1Sad"},
+                                {"Mad", "Face1Mad"},      {"Thin / Fat", nullptr},     {"Orvena", "Face1Orvena"},
                                 {"Quilla", "Face1Quilla"}};
 const char* const kColours[5] = {"black", "brown", "red", "blond", "pink"};
 const char* const kSwatches[5] = {"#141414", "#5a3a1e", "#a8321e", "#e0c070", "#ff78b4"};
@@ -102,9 +102,15 @@ Options3D::Options3D() {
     DesignGeometry(o, 290, 78 + i * 20, 150, 20);
     *options[i] = o;
   }
-  connect(Option1, &QRadioButton::toggled, this, [this](bool on) { if (on) Option1_Click(); });
-  connect(Option2, &QRadioButton::toggled, this, [this](bool on) { if (on) Option2_Click(); });
-  connect(Option3, &QRadioButton::toggled, this, [this](bool on) { if (on) Option3_Click(); });
+  connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) Option1_Click();
+  });
+  connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) Option2_Click();
+  });
+  connect(Option3, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) Option3_Click();
+  });
 
   Caption(this, QStringLiteral("Texture sets"), 290, 144, 150, 16);
   List1 = new QListWidget(this);
@@ -164,8 +170,10 @@ void Options3D::Form_Unload(bool& cancel) {
 void Options3D::closeEvent(QCloseEvent* e) {
   bool cancel = false;
   Form_Unload(cancel);
-  if (cancel) e->ignore();
-  else e->accept();
+  if (cancel)
+    e->ignore();
+  else
+    e->accept();
 }
 
 void Options3D::SliderChange(int n) {
@@ -174,8 +182,10 @@ void Options3D::SliderChange(int n) {
   const int v = s->Value();
   if (n == 8) {
     // Only the side the slider is on changes; the other keeps its weight.
-    if (v < 0) HeadActor->SetMorphWeight(QStringLiteral("Face1Thin"), float(-v) / 100.0f);
-    else HeadActor->SetMorphWeight(QStringLiteral("Face1Fat"), float(v) / 100.0f);
+    if (v < 0)
+      HeadActor->SetMorphWeight(QStringLiteral("Face1Thin"), float(-v) / 100.0f);
+    else
+      HeadActor->SetMorphWeight(QStringLiteral("Face1Fat"), float(v) / 100.0f);
     return;
   }
   HeadActor->SetMorphWeight(QString::fromLatin1(kSliders[n - 1].morph), float(v) / 100.0f);
@@ -220,15 +230,14 @@ void Options3D::Image6_Click() {
   const QString name = Text1->text();
   static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]*$"));
   if (!plain.match(name).hasMatch()) {
-    vexa::qt::MsgBox(
-        QStringLiteral("Please choose another name for your profile. No special characters. Just letters and numbers."));
+    vexa::qt::MsgBox(QStringLiteral(
+        "Please choose another name for your profile. No special characters. Just letters and numbers."));
     return;
   }
   if (name.isEmpty()) return;
   ProfileText = BuildProfileText();
   if (List2->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) List2->addItem(name);
-  if (!WriteProfile(name, ProfileText))
-    vexa::qt::MsgBox(QStringLiteral("The profile could not be saved."));
+  if (!WriteProfile(name, ProfileText)) vexa::qt::MsgBox(QStringLiteral("The profile could not be saved."));
   Text1->clear();
 }
 
@@ -244,7 +253,8 @@ void Options3D::Image8_Click() {
 
 void Options3D::Image9_Click() {
   const QString file = vexa::qt::Dialogs().OpenFileName(
-      this, QString(), QString(), vexa::qt::QtFilterFromCommonDialog(QStringLiteral("Images Files (*.bmp;*.jpg)|*.bmp;*.jpg")));
+      this, QString(), QString(),
+      vexa::qt::QtFilterFromCommonDialog(QStringLiteral("Images Files (*.bmp;*.jpg)|*.bmp;*.jpg")));
   if (file.isEmpty()) return;
   HeadBackgroundPath = file;
   Textures3D().Delete(HeadBackgroundTexture);

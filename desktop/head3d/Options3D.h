@@ -35,10 +35,10 @@ class Options3D : public QWidget {
   PictureBox* Image3;
   PictureBox* Image4;
   PictureBox* Image5;
-  PictureBox* Image6;  // save the profile named in Text1
-  PictureBox* Image7;  // load the profile chosen in List2
-  PictureBox* Image8;  // delete the profile chosen in List2
-  PictureBox* Image9;  // choose the background picture
+  PictureBox* Image6;     // save the profile named in Text1
+  PictureBox* Image7;     // load the profile chosen in List2
+  PictureBox* Image8;     // delete the profile chosen in List2
+  PictureBox* Image9;     // choose the background picture
   QRadioButton* Option1;  // hair models: natural, bobbed, curly
   QRadioButton* Option2;
   QRadioButton* Option3;

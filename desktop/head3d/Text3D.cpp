@@ -46,7 +46,8 @@ QString WrapTextToWidth(const QString& text, const QString& fontName, short widt
 
 QString FitTextToBox(const QString& text, const QString& fontName, short wrapWidth, float boxWidth, float boxHeight) {
   const int font = Text2D::Shared().FontId(fontName);
-  const short width = short(std::max<long>(1, std::min<long>(wrapWidth > 0 ? wrapWidth : long(boxWidth), std::lrint(boxWidth))));
+  const short width =
+      short(std::max<long>(1, std::min<long>(wrapWidth > 0 ? wrapWidth : long(boxWidth), std::lrint(boxWidth))));
   const auto fitted = [&](const QString& t, QString& out) {
     out = WrapTextToWidth(t, fontName, width, nullptr);
     float w = 0, h = 0;

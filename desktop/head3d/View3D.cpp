@@ -183,8 +183,10 @@ void TurnHead(int dx, int dy) {
   if (pitch > 45) pitch = 45;
   if (pitch < -45) pitch = -45;
   float yaw = r.y + float(dx);
-  if (yaw > 180) yaw = -180;
-  else if (yaw < -180) yaw = 180;
+  if (yaw > 180)
+    yaw = -180;
+  else if (yaw < -180)
+    yaw = 180;
   HeadActor->SetRotation(pitch, yaw, r.z);
   if (HairMesh) HairMesh->SetRotation(pitch, yaw, r.z);
   if (yaw > 0 && yaw < 30) HeadActor->SetMorphWeight(QStringLiteral("Face1LookLeft"), yaw / 45);
@@ -218,7 +220,8 @@ void DreamFrame() {
   Engine3D->Clear();
   Screen2D->DrawTexture(DreamBackgroundTexture, 1, 1, w, h);
   Text2D().Begin();
-  DreamTextWrapped = FitTextToBox(DreamText, QStringLiteral("dreamoutmessage"), short(std::lrint(w - 200)), w - 8, h - 8);
+  DreamTextWrapped =
+      FitTextToBox(DreamText, QStringLiteral("dreamoutmessage"), short(std::lrint(w - 200)), w - 8, h - 8);
   DreamFontId = Text2D().FontId(QStringLiteral("dreamoutmessage"));
   float tw = 0, th = 0;
   Text2D().Measure(DreamTextWrapped, DreamFontId, tw, th);

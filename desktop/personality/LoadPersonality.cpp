@@ -1,8 +1,8 @@
 #include "personality/LoadPersonality.h"
 
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QDir>
+#include <QShowEvent>
 
 #include "conversation/PaintedWindow.h"
 #include "personality/BoxText.h"
@@ -38,8 +38,8 @@ QPixmap Background(QSize size) {
     const auto above = [](const QRect& r) { return QRect(r.left(), r.top() - 18, r.width(), 16); };
     p.drawText(above(kLoaded), Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Loaded personality"));
     p.drawText(above(kNote), Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Note"));
-    p.drawText(QRect(212, kInterval.top(), kInterval.left() - 216, kInterval.height()), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("Auto-save every"));
+    p.drawText(QRect(212, kInterval.top(), kInterval.left() - 216, kInterval.height()),
+               Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Auto-save every"));
     p.drawText(QRect(kInterval.right() + 6, kInterval.top(), 60, kInterval.height()), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("minutes"));
     PaintButtonFace(p, kSaveNote, kFace, QStringLiteral("Save Note"));

@@ -40,13 +40,13 @@ class LoadPersonality : public QWidget {
  public:
   LoadPersonality();
 
-  PictureBox* Picture1;    // the painted background, holding the controls
-  QListWidget* List1;      // the personalities
-  QPlainTextEdit* Text1;   // the note
-  QLineEdit* Text2;        // the auto-save interval in minutes
-  QLabel* Label1;          // the loaded personality
-  PictureBox* Image1;      // load the selected personality
-  PictureBox* Image2;      // save the note
+  PictureBox* Picture1;   // the painted background, holding the controls
+  QListWidget* List1;     // the personalities
+  QPlainTextEdit* Text1;  // the note
+  QLineEdit* Text2;       // the auto-save interval in minutes
+  QLabel* Label1;         // the loaded personality
+  PictureBox* Image1;     // load the selected personality
+  PictureBox* Image2;     // save the note
   vexa::qt::Timer SavePersonalityTimer{60000, true};
 
   void Form_Load();

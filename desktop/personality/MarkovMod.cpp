@@ -18,9 +18,8 @@
 namespace markov {
 
 const QStringList& Marks() {
-  static const QStringList marks = {
-      ".", ",", "!", "?", ":", ";", "-", "/", "{", "}", "[", "]",  "@",    "#",    "%", "^",
-      "&", "*", "-", "+", "\\", ")", "(", "\r\n", "\r\n", "\t"};
+  static const QStringList marks = {".", ",", "!", "?", ":", ";", "-", "/",  "{", "}", "[",    "]",    "@",
+                                    "#", "%", "^", "&", "*", "-", "+", "\\", ")", "(", "\r\n", "\r\n", "\t"};
   return marks;
 }
 
@@ -117,8 +116,10 @@ int BinarySearchVariant(const QStringList& list, const QString& value, int first
     const int mid = int(std::lround((lo + hi) / 2.0));
     const int c = list[mid].compare(value);
     if (c == 0) return mid;
-    if (c < 0) lo = mid + 1;
-    else hi = mid - 1;
+    if (c < 0)
+      lo = mid + 1;
+    else
+      hi = mid - 1;
   }
   return -1;
 }
@@ -177,8 +178,10 @@ void BuildMarkovChains(const QString& source, int order) {
     }
     QString& e = entries[size_t(*it)].text;
     e += QLatin1Char('|');
-    if (m + n <= k) e += grams[size_t(m + n)];
-    else e += kMarkovEndToken;
+    if (m + n <= k)
+      e += grams[size_t(m + n)];
+    else
+      e += kMarkovEndToken;
   }
   // The last gram has an entry only when it also stands earlier.
   QStringList list;
@@ -220,8 +223,7 @@ void GenerateMarkovText(QPlainTextEdit* box, bool lineEndsEndSentences) {
     const int at = IndexOfVariant(prefixes, QLatin1String(p));
     if (at < 0) continue;
     const QString item = successorItems.Draw(at);
-    current = item != kMarkovEndToken ? IndexOfVariant(prefixes, item)
-                                      : Draw(int(prefixes.size()) - 1);
+    current = item != kMarkovEndToken ? IndexOfVariant(prefixes, item) : Draw(int(prefixes.size()) - 1);
     break;
   }
   if (current < 0) current = prefixes.size() > 1 ? Draw(int(prefixes.size()) - 1) : 0;

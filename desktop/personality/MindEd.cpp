@@ -42,12 +42,20 @@ struct Caption {
   const char* text;
 };
 constexpr Caption kCaptions[] = {
-    {16, 52, "Minimum Relevance"},   {16, 106, "Stay on Topic"},       {16, 160, "Related Topics"},
-    {40, kBoxTop + 15, "Hard Match"}, {40, kBoxTop + 15 + kBoxStep, "On Topic"},
-    {40, kBoxTop + 15 + 2 * kBoxStep, "Related Words"}, {40, kBoxTop + 15 + 3 * kBoxStep, "Word Weights"},
-    {40, kBoxTop + 15 + 4 * kBoxStep, "Emotion Chip"}, {40, kBoxTop + 15 + 5 * kBoxStep, "Concept Relations"},
-    {40, kBoxTop + 15 + 6 * kBoxStep, "Interests"},    {16, 399, "Last Relevance"},
-    {16, 429, "Think Time (sec)"},   {40, 461, "Return immediately"}, {300, 222, "Mind Profiles"},
+    {16, 52, "Minimum Relevance"},
+    {16, 106, "Stay on Topic"},
+    {16, 160, "Related Topics"},
+    {40, kBoxTop + 15, "Hard Match"},
+    {40, kBoxTop + 15 + kBoxStep, "On Topic"},
+    {40, kBoxTop + 15 + 2 * kBoxStep, "Related Words"},
+    {40, kBoxTop + 15 + 3 * kBoxStep, "Word Weights"},
+    {40, kBoxTop + 15 + 4 * kBoxStep, "Emotion Chip"},
+    {40, kBoxTop + 15 + 5 * kBoxStep, "Concept Relations"},
+    {40, kBoxTop + 15 + 6 * kBoxStep, "Interests"},
+    {16, 399, "Last Relevance"},
+    {16, 429, "Think Time (sec)"},
+    {40, 461, "Return immediately"},
+    {300, 222, "Mind Profiles"},
 };
 const QRect kSlider5(16, 58, 240, 26), kSlider7(16, 112, 240, 26), kSlider6(16, 166, 240, 26);
 const QRect kRelated(300, 40, 244, 30), kImages(300, 76, 244, 30), kWeights(300, 112, 244, 30),
@@ -77,10 +85,10 @@ QPixmap Face(QSize size) {
     f.setPixelSize(11);
     p.setFont(f);
     for (const Caption& c : kCaptions) p.drawText(QPointF(c.x, c.y), QLatin1String(c.text));
-    for (const auto& [r, text] : {std::pair{kRelated, "Related Words"}, std::pair{kImages, "Word Images"},
-                                  std::pair{kWeights, "Word Weights"}, std::pair{kChatbot, "Outside Chatbot"},
-                                  std::pair{kLoad, "Load"}, std::pair{kSave, "Save"}, std::pair{kSaveAs, "Save As"},
-                                  std::pair{kDelete, "Delete"}})
+    for (const auto& [r, text] :
+         {std::pair{kRelated, "Related Words"}, std::pair{kImages, "Word Images"}, std::pair{kWeights, "Word Weights"},
+          std::pair{kChatbot, "Outside Chatbot"}, std::pair{kLoad, "Load"}, std::pair{kSave, "Save"},
+          std::pair{kSaveAs, "Save As"}, std::pair{kDelete, "Delete"}})
       PaintButtonFace(p, r, kFace, QLatin1String(text));
     for (const QRect& r : {kHelp15, kHelp9, kHelp14, kHelp2, kHelp3}) PaintHelp(p, r);
   });
@@ -151,7 +159,8 @@ QString MindProfileFile(const QString& name) { return DataFolder() + name + QStr
 
 QString MindProfileRecord(const QString& name) {
   QString record = QStringLiteral("Profile=") + name + QLatin1Char(':');
-  for (int v : {int(MinRelevance), int(SameWordLevel), int(RelatedWordLevel)}) record += TwoDigits(v) + QLatin1Char(',');
+  for (int v : {int(MinRelevance), int(SameWordLevel), int(RelatedWordLevel)})
+    record += TwoDigits(v) + QLatin1Char(',');
   for (bool on : {HardMatchOn, OnTopicOn, RelatedOn, WordWeightsOn, EmotionChipOn, ZNetOn, InterestOn})
     record += (on ? QStringLiteral("01") : QStringLiteral("00")) + QLatin1Char(',');
   return record + QStringLiteral("\r\n");
@@ -160,8 +169,8 @@ QString MindProfileRecord(const QString& name) {
 QString EmotionChipFile() { return AppPathOrDefault() + QStringLiteral("\\Data\\tdat1.dt4"); }
 
 QString EmotionChipServer() {
-  const auto value = vexa::registry::ReadString(vexa::registry::Root::CurrentUser, "Software\\VexaDesk",
-                                                "EmotionChipServer");
+  const auto value =
+      vexa::registry::ReadString(vexa::registry::Root::CurrentUser, "Software\\VexaDesk", "EmotionChipServer");
   QString server = value ? QString::fromStdString(*value).trimmed() : QString();
   while (server.endsWith(QLatin1Char('/'))) server.chop(1);
   return server;
@@ -231,10 +240,10 @@ MindEd::MindEd() {
   connect(Text2, &QLineEdit::textChanged, this, &MindEd::Text2_Change);
   connect(List2, &QListWidget::currentRowChanged, this, [this] { List2_Click(); });
   const std::pair<PictureBox*, void (MindEd::*)()> clicks[] = {
-      {Image1, &MindEd::Image1_Click},       {Image2, &MindEd::Image2_Click},       {Image3, &MindEd::Image3_Click},
-      {Image4, &MindEd::Image4_Click},       {Image6, &MindEd::Image6_Click},       {Image9, &MindEd::Image9_Click},
-      {Image10, &MindEd::Image10_Click},     {Image5, &MindEd::Image5_Click},       {Picture15, &MindEd::Picture15_Click},
-      {Picture9, &MindEd::Picture9_Click},   {Picture14, &MindEd::Picture14_Click}, {Picture2, &MindEd::Picture2_Click},
+      {Image1, &MindEd::Image1_Click},     {Image2, &MindEd::Image2_Click},       {Image3, &MindEd::Image3_Click},
+      {Image4, &MindEd::Image4_Click},     {Image6, &MindEd::Image6_Click},       {Image9, &MindEd::Image9_Click},
+      {Image10, &MindEd::Image10_Click},   {Image5, &MindEd::Image5_Click},       {Picture15, &MindEd::Picture15_Click},
+      {Picture9, &MindEd::Picture9_Click}, {Picture14, &MindEd::Picture14_Click}, {Picture2, &MindEd::Picture2_Click},
       {Picture3, &MindEd::Picture3_Click}};
   for (const auto& [picture, handler] : clicks) connect(picture, &PictureBox::Click, this, handler);
   Form_Load();
@@ -245,9 +254,9 @@ void MindEd::Form_Load() {
     vexa::qt::RescaleFixedToScreen(this);
     Picture1->setPixmap(Face(Picture1->size()));
   });
-  const std::pair<QCheckBox*, bool> boxes[] = {{Check3, HardMatchOn}, {Check4, OnTopicOn},     {Check5, RelatedOn},
-                                               {Check1, WordWeightsOn}, {Check6, EmotionChipOn}, {Check7, ZNetOn},
-                                               {Check8, InterestOn},   {Check2, ReturnImmediately}};
+  const std::pair<QCheckBox*, bool> boxes[] = {{Check3, HardMatchOn},   {Check4, OnTopicOn},        {Check5, RelatedOn},
+                                               {Check1, WordWeightsOn}, {Check6, EmotionChipOn},    {Check7, ZNetOn},
+                                               {Check8, InterestOn},    {Check2, ReturnImmediately}};
   for (const auto& [box, on] : boxes) Tolerant([box = box, on = on] { box->setChecked(on); });
   Tolerant([this] { Text2->setText(QString::number(ThinkTime)); });
   MinRelevance = short(qBound(ucSlider5->Min(), int(MinRelevance), ucSlider5->Max()));
@@ -329,8 +338,9 @@ void MindEd::Check6_Click() {
     }
     EmotionChipOn = false;
     Check6->setChecked(false);  // runs this handler for the empty box
-    OfferChipDownload(QStringLiteral("Emotion Chip has not been downloaded yet. Would you like to download now? "
-                                     "The current chip is 60 Megabytes big."));
+    OfferChipDownload(
+        QStringLiteral("Emotion Chip has not been downloaded yet. Would you like to download now? "
+                       "The current chip is 60 Megabytes big."));
     return;
   }
   EmotionChipOn = false;
@@ -375,8 +385,10 @@ void MindEd::CopyURLToFile(const QString& URL, const QString& FileName, const QS
   }
   Label2->setText(QStringLiteral("Download failed"));
   if (result.bytes == 0)
-    throw std::runtime_error(("An error occurred calling InternetOpenUrl function (" + result.error + ")").toStdString());
-  throw std::runtime_error(("The download broke off (" + result.error + "); the file on disk is unchanged.").toStdString());
+    throw std::runtime_error(
+        ("An error occurred calling InternetOpenUrl function (" + result.error + ")").toStdString());
+  throw std::runtime_error(
+      ("The download broke off (" + result.error + "); the file on disk is unchanged.").toStdString());
 }
 
 void MindEd::CheckEmotionChipUpdate() {
@@ -571,14 +583,16 @@ void MindEd::Image5_Click() {
 }
 
 void MindEd::Picture15_Click() {
-  MsgBox(QStringLiteral("A sentence in memory needs to return a value higher than this to even enter the running. Too "
-                        "low a value may return dumb answers. Too high a value may return no answers."));
+  MsgBox(
+      QStringLiteral("A sentence in memory needs to return a value higher than this to even enter the running. Too "
+                     "low a value may return dumb answers. Too high a value may return no answers."));
 }
 void MindEd::Picture9_Click() { MsgBox(QStringLiteral("Use this slider to make Vexa stay on topic.")); }
 void MindEd::Picture14_Click() { MsgBox(QStringLiteral("Use this slider to make Vexa talk about related topics.")); }
 void MindEd::Picture2_Click() {
-  MsgBox(QStringLiteral("The number to the left is the relevance for the last outputed sentence from Vexa using the "
-                        "current Mind Tweak settings."));
+  MsgBox(
+      QStringLiteral("The number to the left is the relevance for the last outputed sentence from Vexa using the "
+                     "current Mind Tweak settings."));
 }
 void MindEd::Picture3_Click() {
   MsgBox(QStringLiteral(

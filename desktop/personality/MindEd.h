@@ -53,23 +53,23 @@ class MindEd : public QWidget {
   PictureBox* Picture14;
   PictureBox* Picture2;
   PictureBox* Picture3;
-  PictureBox* Image6;   // related words
-  PictureBox* Image9;   // word images
-  PictureBox* Image10;  // word weights
-  PictureBox* Image5;   // outside chatbot
-  QLabel* Label2;       // emotion-chip download progress
-  QCheckBox* Check3;    // HardMatchOn
-  QCheckBox* Check4;    // OnTopicOn
-  QCheckBox* Check5;    // RelatedOn
-  QCheckBox* Check1;    // WordWeightsOn
-  QCheckBox* Check6;    // EmotionChipOn
-  QCheckBox* Check7;    // ZNetOn
-  QCheckBox* Check8;    // InterestOn
-  QListWidget* List2;   // mind profiles
-  PictureBox* Image1;   // Load
-  PictureBox* Image2;   // Save
-  PictureBox* Image3;   // Save As
-  PictureBox* Image4;   // Delete
+  PictureBox* Image6;     // related words
+  PictureBox* Image9;     // word images
+  PictureBox* Image10;    // word weights
+  PictureBox* Image5;     // outside chatbot
+  QLabel* Label2;         // emotion-chip download progress
+  QCheckBox* Check3;      // HardMatchOn
+  QCheckBox* Check4;      // OnTopicOn
+  QCheckBox* Check5;      // RelatedOn
+  QCheckBox* Check1;      // WordWeightsOn
+  QCheckBox* Check6;      // EmotionChipOn
+  QCheckBox* Check7;      // ZNetOn
+  QCheckBox* Check8;      // InterestOn
+  QListWidget* List2;     // mind profiles
+  PictureBox* Image1;     // Load
+  PictureBox* Image2;     // Save
+  PictureBox* Image3;     // Save As
+  PictureBox* Image4;     // Delete
   QPlainTextEdit* Text1;  // the profile's note
   QLabel* Label1;         // LastReplyRelevance
   QLineEdit* Text2;       // ThinkTime

@@ -102,8 +102,8 @@ RADEzu::RADEzu() : Timer1(10, false, this), Timer2(1000, false, this) {
   setAttribute(Qt::WA_DeleteOnClose);
   QWidget* bg = Picture1;
 
-  Label2 = Place(new QLabel(QStringLiteral("Use this part first to process your NLG Data."), bg), "Label2", 18, 16, 200,
-                 36);
+  Label2 =
+      Place(new QLabel(QStringLiteral("Use this part first to process your NLG Data."), bg), "Label2", 18, 16, 200, 36);
   Label2->setWordWrap(true);
   Command1 = Place(new QPushButton(QStringLiteral("Process RAD Ezu"), bg), "Command1", 18, 60, 170, 32);
   Command5 = Help(bg, "Command5", 196, 65);
@@ -194,10 +194,11 @@ RADEzu::RADEzu() : Timer1(10, false, this), Timer2(1000, false, this) {
        "Check this while the Master List is processing to make Vexa speak the last sentence generated while "
        "processing.");
   for (QPushButton* b : {Command11, Command12})
-    help(b,
-         "Check these to use the sentences in the list while chatting. If Use Alone is checked Vexa will use only these "
-         "sentences in her Memory to chat. If Add to Memory is checked Vexa will use these sentences plus her normal "
-         "memory.");
+    help(
+        b,
+        "Check these to use the sentences in the list while chatting. If Use Alone is checked Vexa will use only these "
+        "sentences in her Memory to chat. If Add to Memory is checked Vexa will use these sentences plus her normal "
+        "memory.");
   help(Command13, "Use the down arrow button to populate the Chosen List from the Master List.");
   help(Command14,
        "The bigger this number is the bigger the range of possible new sentences. However, this will also increase "
@@ -409,9 +410,8 @@ void RADEzu::Command1_Click() {
   processingTables_ = true;
   Command1->setEnabled(false);
   Timer1.SetEnabled(true);
-  HRESULT (STDMETHODCALLTYPE IZUQAiEngine::*outputs[])(BSTR*) = {&IZUQAiEngine::get_NLGOutput1A,
-                                                                 &IZUQAiEngine::get_NLGOutput2A,
-                                                                 &IZUQAiEngine::get_NLGOutput3A};
+  HRESULT(STDMETHODCALLTYPE IZUQAiEngine::*outputs[])
+  (BSTR*) = {&IZUQAiEngine::get_NLGOutput1A, &IZUQAiEngine::get_NLGOutput2A, &IZUQAiEngine::get_NLGOutput3A};
   QString* tables[] = {&NLGTable1Text, &NLGTable2Text, &NLGTable3Text};
   QStringList unwritten;
   for (int n = 1; n <= 3; ++n) {

@@ -98,7 +98,7 @@ class RADEzu : public QWidget {
   QRadioButton* Option6;
   QRadioButton* Option7;
   QPushButton* Command12;
-  QListWidget* List2;  // the Chosen List
+  QListWidget* List2;      // the Chosen List
   QPushButton* Command15;  // "Delete"
   QPushButton* Command16;  // "Clear" the Chosen List
   QPlainTextEdit* Text5;   // the last grammar diagram, outside the visible area

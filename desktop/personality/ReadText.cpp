@@ -35,10 +35,10 @@ struct Button {
   QRect face;
 };
 const Button kButtons[] = {
-    {"Image1", "Add Text", {20, 300, 120, 34}},        {"Image2", "Read", {150, 300, 90, 34}},
-    {"Image3", "Stop", {250, 300, 90, 34}},            {"Image4", "Delete", {350, 300, 90, 34}},
-    {"Image5", "Read Pasted", {20, 520, 120, 30}},     {"Image6", "Clear", {150, 520, 90, 30}},
-    {"Image7", "Markov Text", {250, 520, 120, 30}},    {"Image8", "Make Personality", {460, 300, 160, 34}},
+    {"Image1", "Add Text", {20, 300, 120, 34}},     {"Image2", "Read", {150, 300, 90, 34}},
+    {"Image3", "Stop", {250, 300, 90, 34}},         {"Image4", "Delete", {350, 300, 90, 34}},
+    {"Image5", "Read Pasted", {20, 520, 120, 30}},  {"Image6", "Clear", {150, 520, 90, 30}},
+    {"Image7", "Markov Text", {250, 520, 120, 30}}, {"Image8", "Make Personality", {460, 300, 160, 34}},
 };
 
 QString LibraryFolder() {
@@ -104,8 +104,8 @@ ReadText::ReadText() {
   place(Text2, "Text2", 330, 364, 290, 148);
   PictureBox** images[] = {&Image1, &Image2, &Image3, &Image4, &Image5, &Image6, &Image7, &Image8};
   void (ReadText::*handlers[])() = {&ReadText::Image1_Click, &ReadText::Image2_Click, &ReadText::Image3_Click,
-                                     &ReadText::Image4_Click, &ReadText::Image5_Click, &ReadText::Image6_Click,
-                                     &ReadText::Image7_Click, &ReadText::Image8_Click};
+                                    &ReadText::Image4_Click, &ReadText::Image5_Click, &ReadText::Image6_Click,
+                                    &ReadText::Image7_Click, &ReadText::Image8_Click};
   for (int i = 0; i < 8; ++i) {
     const QRect& r = kButtons[i].face;
     *images[i] = NewHotSpot(Picture1, kButtons[i].name, r.x(), r.y(), r.width(), r.height());
@@ -195,8 +195,8 @@ void ReadText::Image3_Click() {
   UserBusy = true;
   MainInterface& main = Form<MainInterface>();
   Tolerant([&] {
-    if (main.Voice) main.Voice->Speak(QStringLiteral(" "), vexa::qt::SpeechVoice::kAsync |
-                                                               vexa::qt::SpeechVoice::kPurgeBeforeSpeak);
+    if (main.Voice)
+      main.Voice->Speak(QStringLiteral(" "), vexa::qt::SpeechVoice::kAsync | vexa::qt::SpeechVoice::kPurgeBeforeSpeak);
   });
   Tolerant([&] {
     if (main.DirectSS1) main.DirectSS1->AudioReset();

@@ -56,8 +56,10 @@ QString Cell(const QTableWidget& grid, int row, int col) {
 }
 
 void SetCell(QTableWidget& grid, int row, int col, const QString& text) {
-  if (QTableWidgetItem* item = grid.item(row, col)) item->setText(text);
-  else grid.setItem(row, col, new QTableWidgetItem(text));
+  if (QTableWidgetItem* item = grid.item(row, col))
+    item->setText(text);
+  else
+    grid.setItem(row, col, new QTableWidgetItem(text));
 }
 
 void SendToEngine() {
@@ -267,12 +269,13 @@ void Related::Text3_KeyUp(int keyCode) {
   // line, a question or not, has no say in it.
   const QString typed = Text3->text();
   if (typed.contains(QLatin1Char('?'))) {
-    vexa::qt::MsgBox(QStringLiteral("A question teaches nothing: please type the relation without the ?, like cat=animal"));
+    vexa::qt::MsgBox(
+        QStringLiteral("A question teaches nothing: please type the relation without the ?, like cat=animal"));
     return;
   }
   if (!TeachRelation(typed)) {
-    vexa::qt::MsgBox(
-        QStringLiteral("Please put the = directly between the two words, with no blank on either side, like cat=animal"));
+    vexa::qt::MsgBox(QStringLiteral(
+        "Please put the = directly between the two words, with no blank on either side, like cat=animal"));
     return;
   }
   SendToEngine();
@@ -315,14 +318,16 @@ void Related::Image2_Click() {
   const int row = *RelatedSelectedRow;
   if (RelatedSelectedCol == 0) {
     if (const std::optional<QString> line = LineOf(word)) {
-      if (RelatedWordsText.contains(*line + kCrLf)) RelatedWordsText.remove(*line + kCrLf);
-      else RelatedWordsText.remove(*line);
+      if (RelatedWordsText.contains(*line + kCrLf))
+        RelatedWordsText.remove(*line + kCrLf);
+      else
+        RelatedWordsText.remove(*line);
       for (int c = 0; c < Flex2->columnCount(); ++c) SetCell(*Flex2, row, c, QString());
     }
   } else {
     if (Cell(*Flex2, row, 2).isEmpty() && Cell(*Flex2, row, 3).isEmpty()) {
-      vexa::qt::MsgBox(QStringLiteral(
-          "There is only 1 relation in this set. You can only change it or delete the parent word."));
+      vexa::qt::MsgBox(
+          QStringLiteral("There is only 1 relation in this set. You can only change it or delete the parent word."));
       return;
     }
     if (const std::optional<QString> line = LineOf(word)) {
@@ -335,17 +340,15 @@ void Related::Image2_Click() {
 }
 
 void Related::Image3_Click() {
-  const QString file =
-      vexa::qt::Dialogs().OpenFileName(this, QStringLiteral("Import"), AppPathOrDefault(),
-                                       vexa::qt::QtFilterFromCommonDialog(kCsvFilter));
+  const QString file = vexa::qt::Dialogs().OpenFileName(this, QStringLiteral("Import"), AppPathOrDefault(),
+                                                        vexa::qt::QtFilterFromCommonDialog(kCsvFilter));
   if (!file.isEmpty()) ImportCsvToMatchWords(file);
   RefillGrid();
 }
 
 void Related::Image4_Click() {
-  QString file =
-      vexa::qt::Dialogs().SaveFileName(this, QStringLiteral("Export"), AppPathOrDefault(),
-                                       vexa::qt::QtFilterFromCommonDialog(kCsvFilter));
+  QString file = vexa::qt::Dialogs().SaveFileName(this, QStringLiteral("Export"), AppPathOrDefault(),
+                                                  vexa::qt::QtFilterFromCommonDialog(kCsvFilter));
   if (file.isEmpty()) return;
   // A name typed without an extension is a CSV file, as the dialog's filter
   // says. The dialog asked about replacing only the name as typed.

@@ -58,9 +58,12 @@ void LearnRelation(const QString& message) {
 bool TeachRelation(const QString& message) {
   const QString lower = message.toLower();
   QString separator;
-  if (lower.contains(QLatin1String(" relates to "))) separator = QStringLiteral("relates to");
-  else if (HasLetterEqualsLetter(lower)) separator = QStringLiteral("=");
-  else return false;
+  if (lower.contains(QLatin1String(" relates to ")))
+    separator = QStringLiteral("relates to");
+  else if (HasLetterEqualsLetter(lower))
+    separator = QStringLiteral("=");
+  else
+    return false;
 
   const qsizetype at = message.indexOf(separator, 0, Qt::CaseInsensitive);
   const qsizetype after = at + separator.size();

@@ -65,9 +65,12 @@ QString CleanTextForMemory(QString t) {
   Replace(t, "?", "?" + kBlankLine);
   Replace(t, "\"", none);
   for (;;) {
-    if (t.contains(QLatin1String("  "))) Replace(t, "  ", QStringLiteral(" "));
-    else if (t.contains(QLatin1String(".."))) Replace(t, "..", QStringLiteral("."));
-    else break;
+    if (t.contains(QLatin1String("  ")))
+      Replace(t, "  ", QStringLiteral(" "));
+    else if (t.contains(QLatin1String("..")))
+      Replace(t, "..", QStringLiteral("."));
+    else
+      break;
   }
   while (t.contains(kCrLf + " ")) ReplaceAll(t, kCrLf + " ", kCrLf);
   ReplaceAll(t, kCrLf + ".", kCrLf + " ");
@@ -82,8 +85,8 @@ QString CleanTextForMemory(QString t) {
   return t;
 }
 
-const QString kBuildRunning = QStringLiteral(
-    "Word weights are being built right now. Please make the new personality when they are done.");
+const QString kBuildRunning =
+    QStringLiteral("Word weights are being built right now. Please make the new personality when they are done.");
 
 void TextToPersonality() {
   // One conversion at a time: the build and the walk assume they are alone.
@@ -116,8 +119,8 @@ void TextToPersonality() {
       MsgBox("A personality named " + name + " already exists. Do you want to replace it with a new one?",
              vexa::kMbYesNo | vexa::kMbIconQuestion, QStringLiteral("Replace?")) != vexa::kIdYes)
     return;
-  const QString file = vexa::qt::Dialogs().OpenFileName(&window, QString(), QString(),
-                                                        vexa::qt::QtFilterFromCommonDialog(QStringLiteral("(*.*)|*.*")));
+  const QString file = vexa::qt::Dialogs().OpenFileName(
+      &window, QString(), QString(), vexa::qt::QtFilterFromCommonDialog(QStringLiteral("(*.*)|*.*")));
   if (file.isEmpty()) return;
   bool read = false;
   QString working = ReadUserText(file, &read);

@@ -14,9 +14,10 @@ bool OneOf(const QString& key, std::initializer_list<const char*> words) {
 
 // Words a sentence cannot end on.
 bool Dangles(const QString& key) {
-  if (OneOf(key, {"a", "an", "the", "and", "or", "but", "so", "to", "of", "in", "on", "at", "by", "for", "with",
-                  "from", "as", "my", "your", "his", "her", "our", "their", "its", "very", "is", "are", "am", "was",
-                  "were", "be", "if", "than", "that", "because", "when", "while", "not", "no", "this", "these"}))
+  if (OneOf(key, {"a",     "an",      "the",  "and",   "or",   "but", "so",   "to",   "of",  "in",  "on",
+                  "at",    "by",      "for",  "with",  "from", "as",  "my",   "your", "his", "her", "our",
+                  "their", "its",     "very", "is",    "are",  "am",  "was",  "were", "be",  "if",  "than",
+                  "that",  "because", "when", "while", "not",  "no",  "this", "these"}))
     return true;
   const QString info = GetWordInfo(key);
   // Only articles, prepositions and conjunctions in the dictionary.
@@ -48,9 +49,9 @@ bool RepeatsAWord(const QStringList& keys, const QString& phrase) {
 
 bool IsVerbWord(const QString& word) {
   const QString key = SentenceWordKey(word);
-  if (OneOf(key, {"is", "are", "am", "was", "were", "be", "been", "has", "have", "had", "do", "does", "did",
-                  "can", "could", "will", "would", "shall", "should", "may", "might", "must", "i'm", "it's",
-                  "you're", "we're", "they're", "that's", "he's", "she's", "i've", "i'll"}))
+  if (OneOf(key, {"is",   "are",  "am",     "was",   "were",    "be",     "been",  "has",    "have", "had",   "do",
+                  "does", "did",  "can",    "could", "will",    "would",  "shall", "should", "may",  "might", "must",
+                  "i'm",  "it's", "you're", "we're", "they're", "that's", "he's",  "she's",  "i've", "i'll"}))
     return true;
   const QString info = GetWordInfo(key);
   return info.contains(QLatin1Char('V')) || info.contains(QLatin1Char('t')) || info.contains(QLatin1Char('i'));
@@ -58,9 +59,10 @@ bool IsVerbWord(const QString& word) {
 
 bool IsSubjectWord(const QString& word) {
   const QString key = SentenceWordKey(word);
-  if (OneOf(key, {"i", "you", "he", "she", "it", "we", "they", "this", "that", "there", "the", "a", "an", "my",
-                  "your", "his", "her", "our", "their", "some", "every", "everyone", "nobody", "people", "i'm",
-                  "it's", "you're", "we're", "they're", "that's", "he's", "she's", "i've", "i'll"}))
+  if (OneOf(key, {"i",     "you",     "he",     "she",      "it",     "we",     "they", "this", "that",
+                  "there", "the",     "a",      "an",       "my",     "your",   "his",  "her",  "our",
+                  "their", "some",    "every",  "everyone", "nobody", "people", "i'm",  "it's", "you're",
+                  "we're", "they're", "that's", "he's",     "she's",  "i've",   "i'll"}))
     return true;
   if (!word.isEmpty() && word.at(0).isUpper() && key != QLatin1String("okay")) return true;  // a name
   const QString info = GetWordInfo(key);
@@ -94,8 +96,8 @@ QString WholeSentence(const QString& text) {
     // The verb follows its subject closely: right after it, or after one
     // word more ("the cat", "cats often"); far off it belongs to no subject.
     qsizetype noun = subject;
-    if (OneOf(SentenceWordKey(kept[subject]), {"the", "a", "an", "my", "your", "his", "her", "our", "their", "some",
-                                                "every"}))
+    if (OneOf(SentenceWordKey(kept[subject]),
+              {"the", "a", "an", "my", "your", "his", "her", "our", "their", "some", "every"}))
       ++noun;
     bool verb = false;
     for (qsizetype i = noun + 1; i < kept.size() && i <= noun + 2 && !verb; ++i) verb = IsVerbWord(kept[i]);

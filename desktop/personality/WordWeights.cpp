@@ -151,12 +151,12 @@ WordWeights::WordWeights() {
                                 "of \"padding\" that gives Vexa a much more life-like character."),
                  24, 74, 510, 120);
   Label9 = label("Label9", QStringLiteral("Tips:"), 24, 200, 510, 20);
-  Label8 = label("Label8",
-                 QStringLiteral("- You should run Word Weights every few weeks to make sure Vexa us up to date. "), 24,
-                 222, 510, 36);
-  Label11 = label("Label11",
-                  QStringLiteral("- You can always turn off Word Weights by clicking the checkbox in Mind Tweak."), 24,
-                  262, 510, 36);
+  Label8 =
+      label("Label8", QStringLiteral("- You should run Word Weights every few weeks to make sure Vexa us up to date. "),
+            24, 222, 510, 36);
+  Label11 =
+      label("Label11", QStringLiteral("- You can always turn off Word Weights by clicking the checkbox in Mind Tweak."),
+            24, 262, 510, 36);
   Label1 = label("Label1", QStringLiteral("Ready"), 24, 310, 510, 24);
   Label1->setAlignment(Qt::AlignCenter);
   Image1 = NewHotSpot(Picture1, "Image1", kStart.x(), kStart.y(), kStart.width(), kStart.height());

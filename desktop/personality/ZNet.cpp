@@ -128,9 +128,12 @@ QString MakeZNetRemark(const QString& text) {
     const QString q = ZNetSingular(w);
     const std::vector<ZNetRelation> records = FindZNetRelations(q);
     for (const ZNetRelation& r : records) {
-      if (r.name == QLatin1String("PartOf") && r.side == 1) parts << r.second;
-      else if (r.name == QLatin1String("DesirousEffectOf") && r.side == 1) desires << r.second;
-      else if (r.name == QLatin1String("ConceptuallyRelatedTo")) related << (r.side == 1 ? r.second : r.first);
+      if (r.name == QLatin1String("PartOf") && r.side == 1)
+        parts << r.second;
+      else if (r.name == QLatin1String("DesirousEffectOf") && r.side == 1)
+        desires << r.second;
+      else if (r.name == QLatin1String("ConceptuallyRelatedTo"))
+        related << (r.side == 1 ? r.second : r.first);
     }
     if (!records.empty()) break;
   }
@@ -146,8 +149,8 @@ QString MakeZNetRemark(const QString& text) {
     r += " I'm thinking about " + desire + ". ";
     Tidy(r);
   }
-  static const char* const kLeadIns[] = {" Makes me think about ", " Like a ", " It is related to ", " Related to ",
-                                         " Reminds me of ", " It is like ", " It is like "};
+  static const char* const kLeadIns[] = {" Makes me think about ", " Like a ",     " It is related to ", " Related to ",
+                                         " Reminds me of ",        " It is like ", " It is like "};
   const int k = NearestEven(6.0 * double(vexa::qt::Rnd()));
   const QString item = ChooseItem(related);
   if (!item.isEmpty()) {

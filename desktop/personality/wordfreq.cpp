@@ -78,9 +78,9 @@ wordfreq::wordfreq() {
   Label2 = new QLabel(QStringLiteral("Label2"), this);
   Label2->setObjectName(QStringLiteral("Label2"));
   DesignGeometry(Label2, 530, 440, 80, 18);
-  for (QWidget* hidden : {static_cast<QWidget*>(freqbutton), static_cast<QWidget*>(lengthbutton),
-                          static_cast<QWidget*>(Search), static_cast<QWidget*>(Resetbutton),
-                          static_cast<QWidget*>(prog), static_cast<QWidget*>(Label1)})
+  for (QWidget* hidden :
+       {static_cast<QWidget*>(freqbutton), static_cast<QWidget*>(lengthbutton), static_cast<QWidget*>(Search),
+        static_cast<QWidget*>(Resetbutton), static_cast<QWidget*>(prog), static_cast<QWidget*>(Label1)})
     hidden->hide();
   connect(parsebutton, &QPushButton::clicked, this, &wordfreq::parsebutton_Click);
   connect(freqbutton, &QPushButton::clicked, this, &wordfreq::freqbutton_Click);
@@ -141,7 +141,8 @@ void wordfreq::ShowWordList() {
     Yield(i);
     prog->setValue(int((i + 1) * 100 / n));
     const Entry& e = words_[i];
-    if (!ReadsAsNumber(e.word)) list += QLatin1Char('#') + e.word + QLatin1Char(' ') + QString::number(e.count) + "\r\n";
+    if (!ReadsAsNumber(e.word))
+      list += QLatin1Char('#') + e.word + QLatin1Char(' ') + QString::number(e.count) + "\r\n";
   }
   main->setPlainText(list);
   WordFreqText = list;
@@ -197,9 +198,9 @@ void wordfreq::SortByFreq() {
 }
 
 void wordfreq::parsebutton_Click() {
-  for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(freqbutton),
-                     static_cast<QWidget*>(lengthbutton), static_cast<QWidget*>(Search),
-                     static_cast<QWidget*>(Resetbutton)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(Label1), static_cast<QWidget*>(freqbutton), static_cast<QWidget*>(lengthbutton),
+        static_cast<QWidget*>(Search), static_cast<QWidget*>(Resetbutton)})
     w->show();
   parsebutton->hide();
   parse(MemoryText);

@@ -35,10 +35,10 @@ class wordfreq : public QWidget {
   QPushButton* lengthbutton;  // "Sort by Length"
   QPushButton* Search;
   QPushButton* Resetbutton;
-  QPushButton* Command1;      // "MOBY"
+  QPushButton* Command1;  // "MOBY"
   QProgressBar* prog;
-  QLabel* Label1;             // the please-wait note
-  QLabel* Label2;             // the entry being exported
+  QLabel* Label1;  // the please-wait note
+  QLabel* Label2;  // the entry being exported
 
   // Counts the words of `inText` (which gains a CR LF) and shows the list.
   void parse(QString& inText);

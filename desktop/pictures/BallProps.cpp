@@ -27,11 +27,21 @@ struct DrawnLabel {
   bool heading;
 };
 constexpr DrawnLabel kLabels[] = {
-    {"BOUNCE", 36, 62, true},       {"Spiral", 140, 62, false},     {"XSPEED", 16, 88, false},
-    {"YSPEED", 16, 112, false},     {"XYInterloper", 16, 136, false}, {"YXInterloper", 16, 160, false},
-    {"Refresh Rate", 16, 184, false}, {"MOOSHOO", 36, 216, true},     {"Speed", 16, 240, false},
-    {"Leader", 36, 268, false},     {"Tribe", 116, 268, false},     {"Loyalty", 196, 268, false},
-    {"Number of Balls", 16, 298, false}, {"Sound fx On/Off", 280, 16, false}, {"Sound", 260, 44, true},
+    {"BOUNCE", 36, 62, true},
+    {"Spiral", 140, 62, false},
+    {"XSPEED", 16, 88, false},
+    {"YSPEED", 16, 112, false},
+    {"XYInterloper", 16, 136, false},
+    {"YXInterloper", 16, 160, false},
+    {"Refresh Rate", 16, 184, false},
+    {"MOOSHOO", 36, 216, true},
+    {"Speed", 16, 240, false},
+    {"Leader", 36, 268, false},
+    {"Tribe", 116, 268, false},
+    {"Loyalty", 196, 268, false},
+    {"Number of Balls", 16, 298, false},
+    {"Sound fx On/Off", 280, 16, false},
+    {"Sound", 260, 44, true},
     {"Picture", 260, 180, true},
 };
 
@@ -75,8 +85,10 @@ ucSlider* Slider(QWidget* parent, const QString& name, int x, int y, int max) {
   s->setObjectName(name);
   DesignGeometry(s, x, y, 130, 18);
   // The designed range and value; the value read at load counts as the last.
-  s->ReadProperties({{QStringLiteral("Orientation"), 0}, {QStringLiteral("Min"), 1},
-                     {QStringLiteral("Max"), max}, {QStringLiteral("Value"), 1}});
+  s->ReadProperties({{QStringLiteral("Orientation"), 0},
+                     {QStringLiteral("Min"), 1},
+                     {QStringLiteral("Max"), max},
+                     {QStringLiteral("Value"), 1}});
   return s;
 }
 

@@ -42,15 +42,15 @@ class BallProps : public QWidget {
   QRadioButton* Option3;
   QRadioButton* Option4;
   QRadioButton* Option5;
-  QCheckBox* Check7;    // Sound fx On/Off
-  QListWidget* List1;   // wall sounds
-  QListWidget* List2;   // ball pictures
-  PictureBox* Image2;   // Set Ball1 .. Set Ball5 under "Sound"
+  QCheckBox* Check7;   // Sound fx On/Off
+  QListWidget* List1;  // wall sounds
+  QListWidget* List2;  // ball pictures
+  PictureBox* Image2;  // Set Ball1 .. Set Ball5 under "Sound"
   PictureBox* Image3;
   PictureBox* Image4;
   PictureBox* Image5;
   PictureBox* Image6;
-  PictureBox* Image7;   // Set Ball1 .. Set Ball5 under "Picture"
+  PictureBox* Image7;  // Set Ball1 .. Set Ball5 under "Picture"
   PictureBox* Image8;
   PictureBox* Image9;
   PictureBox* Image10;

@@ -294,9 +294,8 @@ void ImageEd::Form_Load() {
   if (!WordImagesCfgText.startsWith(kCrLf)) WordImagesCfgText.prepend(kCrLf);
   Tolerant([] {
     const QStringList present = PictureFiles();
-    PruneWordImages(WordImagesCfgText, [&present](const QString& name) {
-      return present.contains(name, Qt::CaseInsensitive);
-    });
+    PruneWordImages(WordImagesCfgText,
+                    [&present](const QString& name) { return present.contains(name, Qt::CaseInsensitive); });
   });
   // A missing folder leaves the file unwritten, and so does a file that is
   // there but could not be read: the text in memory would take the place of
@@ -354,8 +353,8 @@ void ImageEd::Picture1_Click() {
   // next opening would drop it with its keywords.
   if (WordImageSelected.contains(QLatin1String("  ")) || WordImageSelected.contains(QLatin1Char('='))) {
     vexa::qt::MsgBox(QStringLiteral("The keywords of ") + WordImageSelected +
-           QStringLiteral(" cannot be kept: a picture's name may hold no \"=\" and no two blanks in a row. "
-                          "Please rename the picture."));
+                     QStringLiteral(" cannot be kept: a picture's name may hold no \"=\" and no two blanks in a row. "
+                                    "Please rename the picture."));
     return;
   }
   SaveWordImageLine(WordImagesCfgText, WordImageSelected, Text1->text());

@@ -31,11 +31,11 @@ class ImageEd : public QWidget {
   QCheckBox* Check3;  // word pictures on
   QCheckBox* Check1;  // stock-photo mode
   QListWidget* List1;
-  PictureBox* Image1;  // preview
-  QLineEdit* Text1;    // the current picture's keywords
-  PictureBox* Picture1;  // Save
-  PictureBox* Picture2;  // hidden: Save pressed
-  PictureBox* Picture3;  // hidden: Save at rest
+  PictureBox* Image1;     // preview
+  QLineEdit* Text1;       // the current picture's keywords
+  PictureBox* Picture1;   // Save
+  PictureBox* Picture2;   // hidden: Save pressed
+  PictureBox* Picture3;   // hidden: Save at rest
   QPushButton* Command1;  // hidden: shows the HTTP test window
 
   void Form_Load();

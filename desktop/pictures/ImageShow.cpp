@@ -59,8 +59,10 @@ double ScaledWidthTwips(int widthHimetric, int heightHimetric, double heightTwip
 
 void FocusInputBox() {
   ChatWindow& chat = Form<ChatWindow>();
-  if (chat.isVisible()) chat.Text2->setFocus();
-  else Form<MainInterface>().Text2->setFocus();
+  if (chat.isVisible())
+    chat.Text2->setFocus();
+  else
+    Form<MainInterface>().Text2->setFocus();
 }
 
 ImageShow::ImageShow() {
@@ -160,8 +162,10 @@ void ImageShow::Label1_Click() {
     if (partner.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) partner.replace(0, 8, "http://");
     OpenInBrowser(partner + "/partner/" + FotoliaPartner, LinkSource::Outside);
     FotoliaFirst = true;
-    if (BlockingSleep) BlockingSleep(1000);
-    else QThread::msleep(1000);
+    if (BlockingSleep)
+      BlockingSleep(1000);
+    else
+      QThread::msleep(1000);
   }
   // The id was cut from a page of the site: it opens only as a web address.
   OpenInBrowser(host + "/id/" + FotoliaImageId, LinkSource::Outside);

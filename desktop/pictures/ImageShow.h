@@ -15,11 +15,11 @@ class ImageShow : public QWidget {
  public:
   ImageShow();
 
-  PictureBox* Image1;  // the picture, stretched to the control
-  QLabel* Shape1;      // the stock overlay's black bar at the top
-  PictureBox* Label1;  // "Like this image? CLICK HERE!   "
+  PictureBox* Image1;    // the picture, stretched to the control
+  QLabel* Shape1;        // the stock overlay's black bar at the top
+  PictureBox* Label1;    // "Like this image? CLICK HERE!   "
   PictureBox* Picture1;  // the stock service's logo
-  QLabel* Label2;      // the stock service's caption, along the bottom
+  QLabel* Label2;        // the stock service's caption, along the bottom
   vexa::qt::ImagingControl Xpress1;
 
   void Form_Load();

@@ -47,8 +47,7 @@ vexa::qt::Timer& SpiralTimer(MainInterface& main, int k) {
 // rebound starts the sound from its beginning.
 void PlayWallSound(int k) {
   if (!MagicBallSoundOn || BallSoundName[k].isEmpty()) return;
-  void (*loaders[])(const QString&) = {LoadBallSound4, LoadBallSound5, LoadBallSound6, LoadBallSound7,
-                                       LoadBallSound8};
+  void (*loaders[])(const QString&) = {LoadBallSound4, LoadBallSound5, LoadBallSound6, LoadBallSound7, LoadBallSound8};
   loaders[k](BallSoundName[k]);
   PlaySoundChannel(k + 3);
 }

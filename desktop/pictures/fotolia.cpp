@@ -228,7 +228,8 @@ void fotolia::closeEvent(QCloseEvent* e) {
 void fotolia::CopyURLToFile(const QString& url, const QString& file, const QString&) {
   if (url.isEmpty() || file.isEmpty()) throw StockTransferError(5, "Invalid procedure call or argument");
   // Only web addresses are fetched.
-  if (!IsWebAddress(url)) throw StockTransferError(kInternetError, "An error occurred calling InternetOpenUrl function");
+  if (!IsWebAddress(url))
+    throw StockTransferError(kInternetError, "An error occurred calling InternetOpenUrl function");
   InternetTransfer transfer;
   transfer.UserAgent = QStringLiteral("VexaDesk");
   transfer.MaxBytes = 4 << 20;
@@ -302,7 +303,8 @@ bool fotolia::PickSearchImage() {
 void fotolia::DownloadSearchImage(const QString& address) {
   FotoliaImageFile = PlainFileName(address.mid(address.lastIndexOf('/') + 1));
   if (FotoliaImageFile.isEmpty()) return;
-  if (!FolderExists(AppPathOrDefault() + "Data\\Fotolia\\")) QDir().mkpath(AppFile(QStringLiteral("Data")) + "/Fotolia");
+  if (!FolderExists(AppPathOrDefault() + "Data\\Fotolia\\"))
+    QDir().mkpath(AppFile(QStringLiteral("Data")) + "/Fotolia");
   // Only web addresses are fetched; every failure leaves the file as it was.
   if (!IsWebAddress(address)) return;
   try {
@@ -310,7 +312,8 @@ void fotolia::DownloadSearchImage(const QString& address) {
     // Only a picture replaces the file: an error page or broken bytes under
     // a picture's name would spoil the one kept from an earlier search.
     if (QImage::fromData(bytes).isNull()) return;
-    if (!vexa::AtomicSave(AppFile(QStringLiteral("Data\\Fotolia\\") + FotoliaImageFile).toStdString(), bytes.toStdString()))
+    if (!vexa::AtomicSave(AppFile(QStringLiteral("Data\\Fotolia\\") + FotoliaImageFile).toStdString(),
+                          bytes.toStdString()))
       qCWarning(SubsystemLog(__FILE__)) << "the picture" << FotoliaImageFile << "could not be saved";
   } catch (const std::exception& e) {
     qCWarning(SubsystemLog(__FILE__)) << "the picture" << FotoliaImageFile << "was not fetched:" << e.what();

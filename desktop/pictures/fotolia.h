@@ -64,9 +64,9 @@ class fotolia : public QWidget {
   void ReceiveSocketData();
   void DropSocket();
   void ShowReady();
-  void ShowArrived();           // what arrived since the last showing, into DataArrival
-  std::string arrived_;         // received, not yet in DataArrival
-  QTimer flushing_;             // shows what arrived a moment after it began to
+  void ShowArrived();    // what arrived since the last showing, into DataArrival
+  std::string arrived_;  // received, not yet in DataArrival
+  QTimer flushing_;      // shows what arrived a moment after it began to
   qint64 received_ = 0;  // bytes of the current answer
   bool cutOff_ = false;  // the current answer reached MaxAnswerBytes
   QVWinsock::NotifyWindow* notify_;

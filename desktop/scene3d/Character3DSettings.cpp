@@ -154,7 +154,9 @@ std::optional<std::string> ReadSettingsBytes(const QString& path, QString& why) 
 
 }  // namespace
 
-QString Character3DSettingsFile() { return MyDocumentsOrDefault() + QStringLiteral("/Vexa4Pro/3DMedia/Data/Character3D.dat"); }
+QString Character3DSettingsFile() {
+  return MyDocumentsOrDefault() + QStringLiteral("/Vexa4Pro/3DMedia/Data/Character3D.dat");
+}
 
 QString Character3DSettingsText() {
   QString t;
@@ -213,7 +215,8 @@ bool SaveCharacter3DSettings() {
     failureTold = false;
     return true;
   }
-  if (!failureTold) vexa::qt::MsgBox(SaveFailureText(Character3DSettingsFile(), error), vexa::kMbOk | vexa::kMbIconError);
+  if (!failureTold)
+    vexa::qt::MsgBox(SaveFailureText(Character3DSettingsFile(), error), vexa::kMbOk | vexa::kMbIconError);
   failureTold = true;
   return false;
 }
@@ -255,14 +258,13 @@ Character3DRestore ApplyCharacter3DSettingsText(const QString& text) {
   // Her hair: the type, then the colour for it, as the room's boxes and
   // list do.
   const std::optional<int> girlType = hairType("GirlHairType");
-  const QString girlColour =
-      word("GirlHairColor", {"black", "brown", "blond", "red", "blue", "pink", "jade"});
+  const QString girlColour = word("GirlHairColor", {"black", "brown", "blond", "red", "blue", "pink", "jade"});
   if (girlType && *girlType != GirlHairType) ChooseGirlHairType(short(*girlType));
   if (!girlColour.isEmpty() && girlColour != GirlHairColor) SetGirlHairColor(girlColour);
 
   // The picked colours, as the colour picker applies them.
   const std::pair<const char*, const char*> colours[] = {
-      {"GirlBraColor", "bra"},      {"GirlPantiesColor", "panties"},  {"GirlToeColor", "toes"},
+      {"GirlBraColor", "bra"},        {"GirlPantiesColor", "panties"}, {"GirlToeColor", "toes"},
       {"GirlFingerColor", "fingers"}, {"GirlNecklaceColor", "string"}, {"GirlBeadsColor", "beads"}};
   for (const auto& [key, part] : colours)
     if (const std::optional<int> c = number(key, 0, 0xFFFFFF)) RecolorPart(QString::fromLatin1(part), *c);
@@ -285,14 +287,16 @@ Character3DRestore ApplyCharacter3DSettingsText(const QString& text) {
   }
 
   const std::pair<const char*, GirlSwitch> girlSwitches[] = {
-      {"GirlJeansOn", GirlSwitch::Jeans},         {"GirlSneakerOn", GirlSwitch::Sneakers},
-      {"GirlSweaterOn", GirlSwitch::Sweater},     {"GirlTShirtOn", GirlSwitch::TShirt},
+      {"GirlJeansOn", GirlSwitch::Jeans},        {"GirlSneakerOn", GirlSwitch::Sneakers},
+      {"GirlSweaterOn", GirlSwitch::Sweater},    {"GirlTShirtOn", GirlSwitch::TShirt},
       {"GirlMarriageRing1On", GirlSwitch::Ring}, {"GirlHorns1On", GirlSwitch::Horns}};
   const auto girlSwitch = [&](const char* key, GirlSwitch piece) {
     const std::optional<QString> v = given(key);
     if (!v) return;
-    if (const std::optional<bool> on = Switch(*v)) SetGirlSwitch(piece, *on);
-    else refuse(key);
+    if (const std::optional<bool> on = Switch(*v))
+      SetGirlSwitch(piece, *on);
+    else
+      refuse(key);
   };
   for (const auto& [key, piece] : girlSwitches) girlSwitch(key, piece);
   // The skirt's slider puts the skirt on or off with its transparency; the
@@ -373,8 +377,7 @@ bool RestoreCharacter3DSettings() {
     if (!why.isEmpty()) kit3d::DebugLine(QStringLiteral("Character3D.dat not read: ") + why);
     return false;
   }
-  const Character3DRestore r =
-      ApplyCharacter3DSettingsText(QString::fromStdU16String(vexa::Cp1252ToUtf16(*bytes)));
+  const Character3DRestore r = ApplyCharacter3DSettingsText(QString::fromStdU16String(vexa::Cp1252ToUtf16(*bytes)));
   if (!r.refused.isEmpty() || r.damagedLines > 0) {
     QStringList told;
     if (!r.refused.isEmpty())

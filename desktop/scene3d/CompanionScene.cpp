@@ -13,8 +13,8 @@
 #include "head3d/Text3D.h"
 #include "qt/basicrnd.h"
 #include "qt/forms.h"
-#include "scene3d/ClassCamera.h"
 #include "scene3d/Character3DSettings.h"
+#include "scene3d/ClassCamera.h"
 #include "scene3d/ClassInput.h"
 #include "scene3d/FigureProfiles.h"
 #include "scene3d/LevelEditor.h"
@@ -146,12 +146,12 @@ void DrawCompanionLines(const Vexa3D* window) {
 
 // Every figure pointer of the scene, for letting go of them at once.
 std::array<kit3d::Actor**, 28> FigureSlots() {
-  return {&CharacterActor,      &GirlBodyActor,      &GirlPantiesActor,   &GirlNecklaceActor,  &GirlJeansActor,
-          &GirlSneakersActor1,  &GirlSneakersActor2, &GirlSweaterActor,   &GirlSkirtActor,     &GirlRingActor,
-          &GirlHornsActor,      &GirlDressActor,     &GirlBraActor,       &GirlLongHairActor,  &GirlBobbedHairActor,
-          &GirlCurlyHairActor,  &UserCharMainActor,  &UserCharActor,      &BoyJeansActor,      &BoyJacketActor,
-          &BoyTShirtActor,      &BoySneakersActor1,  &BoySneakersActor2,  &BoyShoesActor1,     &BoyShoesActor2,
-          &BoyLongHairActor,    &BoyShortHairActor,  &BoyMessyHairActor};
+  return {&CharacterActor,     &GirlBodyActor,      &GirlPantiesActor,  &GirlNecklaceActor, &GirlJeansActor,
+          &GirlSneakersActor1, &GirlSneakersActor2, &GirlSweaterActor,  &GirlSkirtActor,    &GirlRingActor,
+          &GirlHornsActor,     &GirlDressActor,     &GirlBraActor,      &GirlLongHairActor, &GirlBobbedHairActor,
+          &GirlCurlyHairActor, &UserCharMainActor,  &UserCharActor,     &BoyJeansActor,     &BoyJacketActor,
+          &BoyTShirtActor,     &BoySneakersActor1,  &BoySneakersActor2, &BoyShoesActor1,    &BoyShoesActor2,
+          &BoyLongHairActor,   &BoyShortHairActor,  &BoyMessyHairActor};
 }
 
 void ForgetCompanionScene() {
@@ -457,8 +457,8 @@ void ZoomCompanionCamera(kit3d::Camera& camera, int wheel) {
   const EngineVector away = from * (1 / distance);
   // Each notch takes an eighth of the way off (or puts it back): far off a
   // notch covers ground, near her face it moves a little.
-  const float next = std::clamp(distance * std::pow(kZoomStep, float(wheel) / 120), kZoomNearest,
-                                std::max(kZoomFarthest, distance));
+  const float next =
+      std::clamp(distance * std::pow(kZoomStep, float(wheel) / 120), kZoomNearest, std::max(kZoomFarthest, distance));
   SceneZoom = ZoomOfDistance(next, CompanionFaceHeight());
   const EngineVector to{feet.x, feet.y + SceneZoom, feet.z};
   const EngineVector eye = to + away * next;
@@ -531,8 +531,8 @@ void AdvanceCharacterClips() {
     const char* next;
     float blend;
     bool idles;
-  } rules[] = {{"TalkAnim1-1", "TalkAnim1-Idle1", 3.0f, true},  {"TalkAnim1-2", "TalkAnim1-Idle1", 3.0f, true},
-               {"TalkAnim1-3", "TalkAnim1-Idle1", 3.0f, true},  {"SitDown1", "SitDown1-Idle", 1.0f, false},
+  } rules[] = {{"TalkAnim1-1", "TalkAnim1-Idle1", 3.0f, true},   {"TalkAnim1-2", "TalkAnim1-Idle1", 3.0f, true},
+               {"TalkAnim1-3", "TalkAnim1-Idle1", 3.0f, true},   {"SitDown1", "SitDown1-Idle", 1.0f, false},
                {"SitDown1-Idle", "SitDown1B-Idle", 1.0f, false}, {"SitDown1B-Idle", "SitDown1-Idle", 1.0f, false}};
   for (const auto& rule : rules) {
     if (a->CurrentClipName() != QLatin1String(rule.clip) || !NearEnd(a)) continue;
@@ -544,8 +544,8 @@ void AdvanceCharacterClips() {
 
 void StartPendingTalkClips() {
   if (CompanionTalkPending) {
-    if (CharacterActor &&
-        (CompanionPosture == QLatin1String("Standing+Idling") || CompanionPosture == QLatin1String("Standing+Talking"))) {
+    if (CharacterActor && (CompanionPosture == QLatin1String("Standing+Idling") ||
+                           CompanionPosture == QLatin1String("Standing+Talking"))) {
       const int k = int(std::floor(3 * Random01())) + 1;
       CharacterActor->BlendTo(QStringLiteral("TalkAnim1-%1").arg(k), 0.5f);
       CharacterActor->Play(0.008f);
@@ -603,7 +603,8 @@ void UpdateCompanionLook() {
   float weight = 0;
   const int morph = LookMorphOfBearing(d, weight);
   if (morph && GirlBodyActor)
-    GirlBodyActor->SetMorphWeight(morph == 1 ? QStringLiteral("CharALookRight") : QStringLiteral("CharALookLeft"), weight);
+    GirlBodyActor->SetMorphWeight(morph == 1 ? QStringLiteral("CharALookRight") : QStringLiteral("CharALookLeft"),
+                                  weight);
   float turn = 0;
   if (HeadTurnOfBearing(d, CompanionPosture, turn))
     CharacterActor->SetBoneRotation(kCompanionHeadBone, turn, float(tilt + 10), 0, true);

@@ -54,8 +54,8 @@ QWidget* Labelled(const char* label, QWidget* control) {
 }
 
 const char* const kPartNames[6] = {"bra", "panties", "fingers", "toes", "string", "beads"};
-const char* const kButtonCaptions[6] = {"Bra", "Panties", "Finger Nails", "Toe Nails", "Necklace String",
-                                        "Necklace Beads"};
+const char* const kButtonCaptions[6] = {"Bra",       "Panties",         "Finger Nails",
+                                        "Toe Nails", "Necklace String", "Necklace Beads"};
 
 }  // namespace
 
@@ -148,7 +148,8 @@ DressingRoom::DressingRoom() {
 void DressingRoom::Form_Load() {
   List1->clear();
   const QDir girls(AppFile(QStringLiteral("3DMedia\\Data\\Girls\\")));
-  for (const QString& f : girls.entryList({QStringLiteral("*.grl*")}, QDir::Files, QDir::Unsorted)) List1->addItem(f.left(f.size() - 4));
+  for (const QString& f : girls.entryList({QStringLiteral("*.grl*")}, QDir::Files, QDir::Unsorted))
+    List1->addItem(f.left(f.size() - 4));
   List2->clear();
   List2->addItems({"Blond", "Red", "Brown", "Black", "Blue", "Pink", "Jade"});
   // Values set here are shown, not applied again to the figure.
@@ -173,8 +174,8 @@ void DressingRoom::ColorButton_Click(int button) {
 void DressingRoom::Clothing_Click(QCheckBox* box) {
   if (DressingRoomUpdating) return;
   const std::pair<QCheckBox*, GirlSwitch> boxes[] = {
-      {CheckJeans, GirlSwitch::Jeans}, {CheckSneakers, GirlSwitch::Sneakers}, {CheckSweater, GirlSwitch::Sweater},
-      {CheckTShirt, GirlSwitch::TShirt}, {CheckSkirt, GirlSwitch::Skirt},      {CheckRing, GirlSwitch::Ring},
+      {CheckJeans, GirlSwitch::Jeans},   {CheckSneakers, GirlSwitch::Sneakers}, {CheckSweater, GirlSwitch::Sweater},
+      {CheckTShirt, GirlSwitch::TShirt}, {CheckSkirt, GirlSwitch::Skirt},       {CheckRing, GirlSwitch::Ring},
       {CheckDress, GirlSwitch::Dress},   {CheckHorns, GirlSwitch::Horns}};
   for (const auto& [b, piece] : boxes)
     if (b == box) SetGirlSwitch(piece, box->isChecked());
@@ -194,32 +195,18 @@ void DressingRoom::Slider_Scroll(int slider) { SetGirlSlider(slider, Slider[size
 
 void SetGirlSwitch(GirlSwitch piece, bool on) {
   switch (piece) {
-    case GirlSwitch::Jeans:
-      GirlJeansOn = on;
-      break;
-    case GirlSwitch::Sneakers:
-      GirlSneakersOn = on;
-      break;
+    case GirlSwitch::Jeans: GirlJeansOn = on; break;
+    case GirlSwitch::Sneakers: GirlSneakersOn = on; break;
     case GirlSwitch::Sweater:
       GirlSweaterOn = on;
       // The sweater fits the breast size it is put on over.
       if (on) Morph(GirlSweaterActor, "GirlSweaterMorph1", float(GirlBreastSize) / 100);
       break;
-    case GirlSwitch::TShirt:
-      GirlTShirtOn = on;
-      break;
-    case GirlSwitch::Skirt:
-      GirlSkirtOn = on;
-      break;
-    case GirlSwitch::Ring:
-      GirlRingOn = on;
-      break;
-    case GirlSwitch::Dress:
-      GirlDressOn = on;
-      break;
-    case GirlSwitch::Horns:
-      GirlHornsOn = on;
-      break;
+    case GirlSwitch::TShirt: GirlTShirtOn = on; break;
+    case GirlSwitch::Skirt: GirlSkirtOn = on; break;
+    case GirlSwitch::Ring: GirlRingOn = on; break;
+    case GirlSwitch::Dress: GirlDressOn = on; break;
+    case GirlSwitch::Horns: GirlHornsOn = on; break;
   }
 }
 
@@ -252,26 +239,17 @@ void SetGirlSlider(int slider, int value) {
       Morph(GirlSweaterActor, "GirlSweaterMorph1", w);
       GirlBreastSize = value;
       break;
-    case 4:
-      Morph(GirlBodyActor, "CharAPellaro", w);
-      break;
+    case 4: Morph(GirlBodyActor, "CharAPellaro", w); break;
     case 8:
       Morph(GirlBodyActor, "CharABigButt", w);
       Morph(GirlJeansActor, "GirlJeansMorph1", w);
       Morph(GirlPantiesActor, "GirlPanties1Morph1", w);
       Morph(GirlSkirtActor, "GirlskirtMorph1", w);
       break;
-    case 9:
-      Morph(GirlBodyActor, "CharAElfEars", w);
-      break;
-    case 10:
-      Morph(GirlBodyActor, "CharAWild", w);
-      break;
-    case 5:
-      Morph(GirlBodyActor, "CharARightBrow", w);
-      break;
-    default:
-      break;
+    case 9: Morph(GirlBodyActor, "CharAElfEars", w); break;
+    case 10: Morph(GirlBodyActor, "CharAWild", w); break;
+    case 5: Morph(GirlBodyActor, "CharARightBrow", w); break;
+    default: break;
   }
 }
 
@@ -299,8 +277,7 @@ void SayProfileNotLoaded(const QString& name, const QString& problem) {
 
 void PlaceBesideCompanionWindow(QWidget* room) {
   const Vexa3D* companion = vexa::qt::FormRegistry::IfLoaded<Vexa3D>();
-  const QScreen* screen =
-      companion && companion->screen() ? companion->screen() : QGuiApplication::primaryScreen();
+  const QScreen* screen = companion && companion->screen() ? companion->screen() : QGuiApplication::primaryScreen();
   if (!screen || !room) return;
   const QRect free = screen->availableGeometry();
   const QSize size = room->frameGeometry().size();

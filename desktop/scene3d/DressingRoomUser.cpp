@@ -74,7 +74,8 @@ void DressingRoomUser::Form_Load() {
   vexa::qt::RescaleToScreen(this);
   List1->clear();
   const QDir boys(AppFile(QStringLiteral("3DMedia\\Data\\Boys\\")));
-  for (const QString& f : boys.entryList({QStringLiteral("*.boy*")}, QDir::Files, QDir::Unsorted)) List1->addItem(f.left(f.size() - 4));
+  for (const QString& f : boys.entryList({QStringLiteral("*.boy*")}, QDir::Files, QDir::Unsorted))
+    List1->addItem(f.left(f.size() - 4));
   List2->clear();
   List2->addItems({"Blond", "Red", "Brown", "Black"});
 }
@@ -96,18 +97,10 @@ void SetBoySwitch(BoySwitch piece, bool on) {
       // The part of the figure the jeans cover is hidden while they are worn.
       if (BoyJeansHiddenMaterial > 0) kit3d::Materials::Shared().SetOpacity(BoyJeansHiddenMaterial, on ? 0.0f : 1.0f);
       break;
-    case BoySwitch::Jacket:
-      BoyJacketOn = on;
-      break;
-    case BoySwitch::TShirt:
-      BoyTShirtOn = on;
-      break;
-    case BoySwitch::Sneakers:
-      BoySneakersOn = on;
-      break;
-    case BoySwitch::Shoes:
-      BoyShoesOn = on;
-      break;
+    case BoySwitch::Jacket: BoyJacketOn = on; break;
+    case BoySwitch::TShirt: BoyTShirtOn = on; break;
+    case BoySwitch::Sneakers: BoySneakersOn = on; break;
+    case BoySwitch::Shoes: BoyShoesOn = on; break;
   }
 }
 

@@ -48,8 +48,8 @@ void Redress(std::initializer_list<kit3d::Mesh*> meshes, std::initializer_list<s
 
 // Loads both pictures of a profile, or neither: a profile whose picture
 // cannot be loaded leaves the figure dressed as it was.
-bool LoadBoth(int& first, const QString& firstFile, const QString& firstName, int& second,
-              const QString& secondFile, const QString& secondName, QString* problem) {
+bool LoadBoth(int& first, const QString& firstFile, const QString& firstName, int& second, const QString& secondFile,
+              const QString& secondName, QString* problem) {
   const int a = LoadPicture(firstFile, firstName);
   const int b = LoadPicture(secondFile, secondName);
   if (!a || !b) {
@@ -116,7 +116,8 @@ bool LoadBoyProfile(const QString& name, QString* problem) {
                 QStringLiteral("Iris/") + BoyEyeTextureName + QStringLiteral(".jpg"), QStringLiteral("Iris"), problem))
     return false;
   BoyTextureName = name;
-  Redress({UserCharMainActor, UserCharActor, UserCharEyesActor}, {{oldBody, BoyBodyTexture}, {oldIris, BoyIrisTexture}});
+  Redress({UserCharMainActor, UserCharActor, UserCharEyesActor},
+          {{oldBody, BoyBodyTexture}, {oldIris, BoyIrisTexture}});
   for (int group = 0; group < 4; ++group) UserCharActor->SetTexture(BoyBodyTexture, group);
   UserCharEyesActor->SetTexture(BoyIrisTexture, -1);
   return true;

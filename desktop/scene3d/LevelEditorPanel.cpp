@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QMouseEvent>
-#include <QGridLayout>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -13,20 +13,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
+#include "conversation/ConversationState.h"
 #include "qt/dialogs.h"
+#include "qt/forms.h"
+#include "qt/kit3d_landscape.h"
 #include "qt/paths.h"
 #include "scene3d/ClassCamera.h"
 #include "scene3d/ClassInput.h"
 #include "scene3d/LevelEditor.h"
 #include "scene3d/LevelGround.h"
 #include "scene3d/WorldBuilder.h"
-#include "conversation/ConversationState.h"
-#include "qt/forms.h"
-#include "qt/kit3d_landscape.h"
 
 namespace {
 
@@ -162,8 +162,8 @@ LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window
   Command3 = Button("Command3", "Load HeightMap");
   auto* picture = new QLabel;
   picture->setMinimumHeight(40);
-  addTab(Page({Row({Button(nullptr, "Chat File Association"), Button(nullptr, "New Level")}),
-               Row({Command7, Command9}), Button(nullptr, "Load AiPath Node Map"),
+  addTab(Page({Row({Button(nullptr, "Chat File Association"), Button(nullptr, "New Level")}), Row({Command7, Command9}),
+               Button(nullptr, "Load AiPath Node Map"),
                Row({Check(nullptr, "Show FPS"), Check(nullptr, "Show AiPathNodes")}), picture,
                Frame("Landscape Height and Scale",
                      // The size buttons share one line of their own: in the
@@ -223,8 +223,7 @@ LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window
                // Two loading buttons to a line: three are wider than the panel.
                Row({Command2, Button(nullptr, "Load Object As Actor")}), Button(nullptr, "Clone Object"),
                Label(nullptr, "Objects in Scene"), List2, Row({Command14, Check2, Check(nullptr, "Is Invisible")}),
-               Row({Check12, Check13, Check14}),
-               Frame("Transforms", {{Option1, Option2, Option3}}),
+               Row({Check12, Check13, Check14}), Frame("Transforms", {{Option1, Option2, Option3}}),
                Frame("", {{Label(nullptr, "X"), Text13, Command25},
                           {Label(nullptr, "Y"), Text14, Command26},
                           {Label(nullptr, "Z"), Text15, Command27}}),
@@ -266,16 +265,15 @@ LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window
   addTab(Page({new QListWidget, Row({Button(nullptr, "Add Point Light"), Button(nullptr, "Add Directional Light")}),
                Row({Button(nullptr, "Add Spot Light"), Button(nullptr, "Delete Light")}),
                Button(nullptr, "Move Camera to Light Position"),
-               Frame("Current Light Properties",
-                     {{Check(nullptr, "Cast Shadow")},
-                      {Label(nullptr, "Light Name"), Box(nullptr, "Light")},
-                      {Label(nullptr, "Radius"), Box(nullptr, "5000")},
-                      {Label(nullptr, "Specular"), Box(nullptr, "1")},
-                      {Label(nullptr, "RED Intensity:"), Slider()},
-                      {Label(nullptr, "GREEN Intensity:"), Slider()},
-                      {Label(nullptr, "BLUE Intensity:"), Slider()},
-                      {Label(nullptr, "Current Light:")},
-                      {Button(nullptr, "Record to Level File")}}),
+               Frame("Current Light Properties", {{Check(nullptr, "Cast Shadow")},
+                                                  {Label(nullptr, "Light Name"), Box(nullptr, "Light")},
+                                                  {Label(nullptr, "Radius"), Box(nullptr, "5000")},
+                                                  {Label(nullptr, "Specular"), Box(nullptr, "1")},
+                                                  {Label(nullptr, "RED Intensity:"), Slider()},
+                                                  {Label(nullptr, "GREEN Intensity:"), Slider()},
+                                                  {Label(nullptr, "BLUE Intensity:"), Slider()},
+                                                  {Label(nullptr, "Current Light:")},
+                                                  {Button(nullptr, "Record to Level File")}}),
                Frame("Transforms", {{positionOption, new QRadioButton(QStringLiteral("Rotation"))}}),
                Frame("Directional Light Vector Values", {{Label(nullptr, "X"), Slider()},
                                                          {Label(nullptr, "Y"), Slider()},
@@ -300,7 +298,8 @@ LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window
   connect(Check12, &QCheckBox::toggled, this, &LevelEditorPanel::Check12_Click);
   connect(Check13, &QCheckBox::toggled, this, &LevelEditorPanel::Check13_Click);
   connect(Check14, &QCheckBox::toggled, this, &LevelEditorPanel::Check14_Click);
-  for (QRadioButton* o : {Option1, Option2, Option3}) connect(o, &QRadioButton::toggled, this, &LevelEditorPanel::Option_Click);
+  for (QRadioButton* o : {Option1, Option2, Option3})
+    connect(o, &QRadioButton::toggled, this, &LevelEditorPanel::Option_Click);
   connect(Command25, &QPushButton::clicked, this, [this] { CoordinateSet_Click(0); });
   connect(Command26, &QPushButton::clicked, this, [this] { CoordinateSet_Click(1); });
   connect(Command27, &QPushButton::clicked, this, [this] { CoordinateSet_Click(2); });
@@ -513,11 +512,13 @@ void LevelEditorPanel::Check9_Click() {
   // The blade picture by its bare name where the kit looks, else the
   // levels folder's own.
   GrassBladeTexture = textures.Load(QStringLiteral("Flower1.dds"), QStringLiteral("grass"));
-  if (!GrassBladeTexture) GrassBladeTexture = textures.Load(LevelsFolder() + QStringLiteral("Flower1.dds"), QStringLiteral("grass"));
+  if (!GrassBladeTexture)
+    GrassBladeTexture = textures.Load(LevelsFolder() + QStringLiteral("Flower1.dds"), QStringLiteral("grass"));
   GrassPlaceTexture = textures.Load(work, QStringLiteral("grassplace"));
   PopulateGrass(GrassPlaceTexture);
-  LevelText.replace(QStringLiteral("//Grass\r\n"), QStringLiteral("//Grass\r\n#grasstexture=Flower1.dds\r\n#grassplacetexture=") +
-                                                       path + QStringLiteral("\r\n#grasscount=5000\r\n"));
+  LevelText.replace(QStringLiteral("//Grass\r\n"),
+                    QStringLiteral("//Grass\r\n#grasstexture=Flower1.dds\r\n#grassplacetexture=") + path +
+                        QStringLiteral("\r\n#grasscount=5000\r\n"));
   Text11->setText(QStringLiteral("5000"));
   SaveLevel();
 }

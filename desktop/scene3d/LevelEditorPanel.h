@@ -26,13 +26,13 @@ class LevelEditorPanel : public QTabWidget {
   ~LevelEditorPanel() override;
 
   // Landscape
-  QPushButton* Command7;  // "Load ColorMap"
-  QPushButton* Command9;  // "Load Sky Texture"
+  QPushButton* Command7;                        // "Load ColorMap"
+  QPushButton* Command9;                        // "Load Sky Texture"
   QPushButton *Command4, *Command5, *Command6;  // "8x8", "16x16", "32x32"
-  QLineEdit* Text6;        // height
-  QLineEdit* Text5;        // scale
-  QPushButton* Command12;  // "Set"
-  QPushButton* Command3;   // "Load HeightMap"
+  QLineEdit* Text6;                             // height
+  QLineEdit* Text5;                             // scale
+  QPushButton* Command12;                       // "Set"
+  QPushButton* Command3;                        // "Load HeightMap"
   // Models
   QListWidget* List1;  // model files of the levels folder
   QPushButton* Command2;
@@ -45,7 +45,7 @@ class LevelEditorPanel : public QTabWidget {
   QPushButton *Command25, *Command26, *Command27;
   QLabel *SCLabel15, *SCLabel4, *SCLabel7;
   QLabel *SCLabel1, *SCLabel2, *SCLabel3;  // the transform's values
-  QListWidget* List3;                       // particle systems
+  QListWidget* List3;                      // particle systems
   // Grass
   QCheckBox* Check9;  // "Populate Grass Automatically"
   QLineEdit* Text11;

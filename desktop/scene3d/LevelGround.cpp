@@ -381,8 +381,8 @@ bool PopulateGrass(int placeTexture) {
   // one the level names, as a picture of the levels folder, else the
   // shipped flower; blades without a picture would stand as grey slabs.
   if (!GrassBladeTexture) {
-    for (const QString& name : {FileNameOnly(LevelKeyValue(kGrass, QStringLiteral("#grasstexture="))),
-                                QStringLiteral("Flower1.dds")}) {
+    for (const QString& name :
+         {FileNameOnly(LevelKeyValue(kGrass, QStringLiteral("#grasstexture="))), QStringLiteral("Flower1.dds")}) {
       const QString path = FileInLevelsFolder(name);
       if (!path.isEmpty() && (GrassBladeTexture = ReplaceTexture(path, QStringLiteral("grass")))) break;
     }

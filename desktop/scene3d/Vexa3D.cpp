@@ -37,7 +37,7 @@ Vexa3D::Vexa3D() {
   setFocusProxy(Text1);
   SSTab1 = new LevelEditorPanel(this);
   MenuBar = new QMenuBar(this);
-  MenuBar->setNativeMenuBar(false);  // the menu stays in the window, over the scene
+  MenuBar->setNativeMenuBar(false);      // the menu stays in the window, over the scene
   MenuBar->setAutoFillBackground(true);  // opaque: see LevelEditorPanel
   QMenu* menu = MenuBar->addMenu(QStringLiteral("Menu"));
   mnuDressingRoom = menu->addAction(QStringLiteral("Dressing Room Vexa"));

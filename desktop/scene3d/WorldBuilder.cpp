@@ -164,11 +164,11 @@ bool ReadLevelObjectLine(const QString& line, QString& name, LevelObjectLine& o)
   // few " @ [" of the line, not matched by the expression: a hostile line
   // of a million " @ [" would make the matcher try every one against the
   // rest of the line, which takes hours.
-  static const QRegularExpression form(QStringLiteral(
-      "\\[([^\\]]*)\\] , rot=\\[([^\\]]*)\\] , scl=\\[([^\\]]*)\\] "
-      "(actor=\\[true(?:,frames=(-?\\d{1,9})-(-?\\d{1,9}),speed=([^\\]]*))?\\] )?"
-      "(water=\\[true(?:,alpha=([^\\]]*))?\\])? alpha=\\[(true|false)\\] invisible=\\[(true|false)\\] "
-      "id=([1-9]\\d{0,5})$"));
+  static const QRegularExpression form(
+      QStringLiteral("\\[([^\\]]*)\\] , rot=\\[([^\\]]*)\\] , scl=\\[([^\\]]*)\\] "
+                     "(actor=\\[true(?:,frames=(-?\\d{1,9})-(-?\\d{1,9}),speed=([^\\]]*))?\\] )?"
+                     "(water=\\[true(?:,alpha=([^\\]]*))?\\])? alpha=\\[(true|false)\\] invisible=\\[(true|false)\\] "
+                     "id=([1-9]\\d{0,5})$"));
   if (!line.startsWith(QLatin1Char('#'))) return false;
   const QString at = QStringLiteral(" @ [");
   qsizetype split = 0;

@@ -38,9 +38,7 @@ constexpr std::array<int, 30> kSmileFrames = [] {
   return a;
 }();
 
-double ScaleFactor(const MainInterface& main) {
-  return double(main.MainPic->width()) / SceneBackgroundWidthOrThrow();
-}
+double ScaleFactor(const MainInterface& main) { return double(main.MainPic->width()) / SceneBackgroundWidthOrThrow(); }
 
 // The scene picture shows the background at another width than its own
 // (also when there is no background width to compare with).
@@ -221,8 +219,8 @@ bool ShowFrame(PictureBox* box, const ImageList& list, const QString& key, int e
 }
 
 void BuildMouthSet(MainInterface& main, FrameSetHolders& holders) {
-  const std::optional<QSize> size =
-      BuildBoxedSet(main, holders, {"VM=", "VMx=", "VMy=", main.VexaMouth, main.ImageList8, kMouthKey, 7, kVisemeFrames});
+  const std::optional<QSize> size = BuildBoxedSet(
+      main, holders, {"VM=", "VMx=", "VMy=", main.VexaMouth, main.ImageList8, kMouthKey, 7, kVisemeFrames});
   if (size) holders.mouthWidth = size->width(), holders.mouthHeight = size->height();
 }
 
@@ -253,8 +251,8 @@ void BuildBlinkAndBrowSets(MainInterface& main, FrameSetHolders& holders) {
   BrowLowering = false;
   BrowRaised = false;
 
-  const std::optional<QSize> size =
-      BuildBoxedSet(main, holders, {"VB=", "VBx=", "VBy=", main.VexaBlink, main.ImageList10, kBlinkKey, 4, kBlinkFrames});
+  const std::optional<QSize> size = BuildBoxedSet(
+      main, holders, {"VB=", "VBx=", "VBy=", main.VexaBlink, main.ImageList10, kBlinkKey, 4, kBlinkFrames});
   if (size) holders.blinkWidth = size->width(), holders.blinkHeight = size->height();
 
   const std::optional<QString> value = Value("VBr=");
@@ -269,14 +267,16 @@ void BuildBlinkAndBrowSets(MainInterface& main, FrameSetHolders& holders) {
 }
 
 void BuildUserMouthSet(MainInterface& main, FrameSetHolders& holders) {
-  const bool built = BuildBoxedSet(main, holders, {"UM=", "UMx=", "UMy=", main.UserMouth, main.ImageList9,
-                                                   kUserMouthKey, 7, kVisemeFrames})
-                         .has_value();
+  const bool built =
+      BuildBoxedSet(main, holders,
+                    {"UM=", "UMx=", "UMy=", main.UserMouth, main.ImageList9, kUserMouthKey, 7, kVisemeFrames})
+          .has_value();
   SceneHasUserMouth = built ? QStringLiteral("True") : QStringLiteral("False");
 }
 
 void BuildUserBlinkSet(MainInterface& main, FrameSetHolders& holders) {
-  BuildBoxedSet(main, holders, {"UB=", "UBx=", "UBy=", main.UserBlink, main.ImageList11, kUserBlinkKey, 4, kBlinkFrames});
+  BuildBoxedSet(main, holders,
+                {"UB=", "UBx=", "UBy=", main.UserBlink, main.ImageList11, kUserBlinkKey, 4, kBlinkFrames});
 }
 
 void BuildTriggerSet(MainInterface& main, SceneManager& scenes, FrameSetHolders& holders) {
@@ -344,7 +344,8 @@ void BuildMiscAndExtraSets(MainInterface& main, FrameSetHolders& holders) {
   ReadWhole("EMAF=", ExtraAnimFrames);
   ReadWhole("EMAR=", ExtraAnimRandom);
   if (auto at = Value("EMAFl=")) ExtraAnimAt = *at;
-  FillAnimationList(main, holders, main.ImageList13, kAnimationKey, ExtraAnimFrames, holders.miscWidth, holders.miscHeight);
+  FillAnimationList(main, holders, main.ImageList13, kAnimationKey, ExtraAnimFrames, holders.miscWidth,
+                    holders.miscHeight);
 }
 
 void BuildMainAnimation(MainInterface& main, FrameSetHolders& holders) {

@@ -46,11 +46,11 @@ inline const QString kTriggerKey = QStringLiteral("TRG");
 inline const QString kAnimationKey = QStringLiteral("MSC");
 
 // Entries of the companion's mouth list.
-inline constexpr int kMouthRestEntry = 1;      // lips at rest
-inline constexpr int kSmilingOffset = 22;      // smiling twin of entry k is k + 22
-inline constexpr int kSmilingRestEntry = 23;   // the smiling mouth at rest
-inline constexpr int kSmileFirstEntry = 45;    // smile animation, closed ...
-inline constexpr int kSmileLastEntry = 52;     // ... to full
+inline constexpr int kMouthRestEntry = 1;     // lips at rest
+inline constexpr int kSmilingOffset = 22;     // smiling twin of entry k is k + 22
+inline constexpr int kSmilingRestEntry = 23;  // the smiling mouth at rest
+inline constexpr int kSmileFirstEntry = 45;   // smile animation, closed ...
+inline constexpr int kSmileLastEntry = 52;    // ... to full
 // Entries of the user avatar's mouth list at rest: after a line in the
 // user's role and after the user's own line; both show frame 01.
 inline constexpr int kUserMouthRoleRestEntry = 22;
@@ -64,8 +64,7 @@ inline constexpr int kRaisedBlinkOffset = 10;  // blink entry n under raised bro
 
 // The frame of a mouth set that each SAPI 5 viseme 0 to 21 shows (the
 // entry of the mouth list is the viseme + 1).
-inline constexpr std::array<int, 22> kVisemeFrames = {1, 5, 5, 4, 4, 3, 3, 7, 7, 5, 7,
-                                                      4, 4, 7, 6, 2, 7, 3, 2, 2, 3, 1};
+inline constexpr std::array<int, 22> kVisemeFrames = {1, 5, 5, 4, 4, 3, 3, 7, 7, 5, 7, 4, 4, 7, 6, 2, 7, 3, 2, 2, 3, 1};
 // The smile frame of each smiling twin, entries 23 to 44: mostly the mouth
 // frame + 7, but "ao" (entry 26) takes 13 and "aw" (entry 32) 14.
 inline constexpr std::array<int, 22> kSmilingVisemeFrames = {8,  12, 12, 13, 11, 10, 10, 14, 14, 14, 14,

@@ -70,7 +70,8 @@ void Reset(MainInterface& main, SceneManager& scenes) {
   main.Timer5.SetEnabled(false);
   main.Timer7.SetEnabled(false);
   MiscAnimRandom = MiscAnimDelay = MiscAnimDelayCount = 0;
-  for (PictureBox* box : {main.VexaMouth, main.UserMouth, main.VexaBlink, main.UserBlink, main.MiscPic, main.TriggerPic})
+  for (PictureBox* box :
+       {main.VexaMouth, main.UserMouth, main.VexaBlink, main.UserBlink, main.MiscPic, main.TriggerPic})
     box->hide();
   SceneBackgroundWidth = 0;
 }
@@ -138,8 +139,7 @@ void Voice() {
 void ScaleToScenePicture(MainInterface& main) {
   const int width = main.MainPic->width();
   const double f = double(width) / SceneBackgroundWidthOrThrow();
-  main.Xpress1.Resize(2, int(std::nearbyint(f * SceneBackgroundWidth)),
-                      int(std::nearbyint(f * main.Xpress1.Height())));
+  main.Xpress1.Resize(2, int(std::nearbyint(f * SceneBackgroundWidth)), int(std::nearbyint(f * main.Xpress1.Height())));
 }
 
 void Background(MainInterface& main) {

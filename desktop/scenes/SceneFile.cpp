@@ -11,9 +11,7 @@ std::optional<QString> SceneValue(const QString& sceneText, const QString& key) 
   return sceneText.mid(start, end - start);
 }
 
-bool SceneHas(const QString& sceneText, const QString& text) {
-  return sceneText.contains(text, Qt::CaseSensitive);
-}
+bool SceneHas(const QString& sceneText, const QString& text) { return sceneText.contains(text, Qt::CaseSensitive); }
 
 QString SceneFileName(const QString& name, const QString& extension) {
   if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return {};

@@ -122,13 +122,15 @@ QLabel* NewCaption(QWidget* parent, const char* name, const QString& text, QWidg
   f.setBold(true);
   l->setFont(f);
   // Light on a dark patch: readable on any skin picture and hue.
-  l->setStyleSheet(QStringLiteral("color: white; background: rgba(0, 0, 0, 140); padding: 0px 3px; border-radius: 3px;"));
+  l->setStyleSheet(
+      QStringLiteral("color: white; background: rgba(0, 0, 0, 140); padding: 0px 3px; border-radius: 3px;"));
   new CaptionFollower(slider, l);
   return l;
 }
 
 bool HoldsAltOrTrigger(const QString& text) {
-  return text.contains(QLatin1String("NI="), Qt::CaseSensitive) || text.contains(QLatin1String("TP="), Qt::CaseSensitive);
+  return text.contains(QLatin1String("NI="), Qt::CaseSensitive) ||
+         text.contains(QLatin1String("TP="), Qt::CaseSensitive);
 }
 
 }  // namespace
@@ -295,9 +297,7 @@ void SceneManager::Check3_Click() {
 void SceneManager::Combo1_Click() {
   CurrentSkinName = Combo1->currentText();
   Tolerant([] { ChooseSkin(CurrentSkinName); });
-  Tolerant([this] {
-    Form<MainInterface>().resize(MainWindowSizeFor(ucSlider3->Value()));
-  });
+  Tolerant([this] { Form<MainInterface>().resize(MainWindowSizeFor(ucSlider3->Value())); });
   Tolerant(ResetSkinForResize);
 }
 

@@ -14,8 +14,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QListWidget>
 #include <QLabel>
+#include <QListWidget>
 #include <QWidget>
 
 #include "controls/ucSlider.h"
@@ -30,14 +30,14 @@ class SceneManager : public QWidget {
   SceneManager();
 
   // --- Controls ---------------------------------------------------------------
-  QListWidget* List1;  // the scene list: one line per scene file, its name
-  QCheckBox* Check1;   // "Trig": scene triggers on replies
-  QCheckBox* Check2;   // "Alt": show the alternate picture now
-  QCheckBox* Check3;   // "Sound": scene sounds
-  QComboBox* Combo1;   // skin selector, "Choose Skin"
-  PictureBox* Image1;  // minimise
-  PictureBox* Image2;  // hide
-  PictureBox* Image3;  // scene properties
+  QListWidget* List1;   // the scene list: one line per scene file, its name
+  QCheckBox* Check1;    // "Trig": scene triggers on replies
+  QCheckBox* Check2;    // "Alt": show the alternate picture now
+  QCheckBox* Check3;    // "Sound": scene sounds
+  QComboBox* Combo1;    // skin selector, "Choose Skin"
+  PictureBox* Image1;   // minimise
+  PictureBox* Image2;   // hide
+  PictureBox* Image3;   // scene properties
   ucSlider* ucSlider1;  // hidden: skin by number, 1 to the skins listed
   ucSlider* ucSlider2;  // skin hue, 0 to 100
   ucSlider* ucSlider3;  // main window width in pixels, 200 to 1920

@@ -115,8 +115,10 @@ SceneProps::SceneProps() {
     const QString caption = n <= 10 ? QString::number(n) : QString::fromLatin1(groups[n - 11]);
     auto* box = new QCheckBox(caption, this);
     box->setObjectName(QStringLiteral("Check%1").arg(n));
-    if (n > 10) DesignGeometry(box, 10 + (n - 11) * 70, 188, 68, 18);
-    else DesignGeometry(box, 10 + ((n - 1) % 5) * 42, n <= 5 ? 212 : 234, 40, 18);
+    if (n > 10)
+      DesignGeometry(box, 10 + (n - 11) * 70, 188, 68, 18);
+    else
+      DesignGeometry(box, 10 + ((n - 1) % 5) * 42, n <= 5 ? 212 : 234, 40, 18);
     box->setToolTip(n <= 10 ? QStringLiteral("Idea %1").arg(n) : caption);
     Check[i] = box;
     connect(box, &QCheckBox::toggled, this, [this, n] { Check_Click(n); });
@@ -174,8 +176,10 @@ void SceneProps::Form_Load() {
   });
   std::optional<int> voice, version;
   Tolerant([&] {
-    if (SceneText.contains(QLatin1String("Voice="), Qt::CaseSensitive)) voice = SceneNumber(QStringLiteral("Voice="));
-    else Label2->setText(kNotAssociated);
+    if (SceneText.contains(QLatin1String("Voice="), Qt::CaseSensitive))
+      voice = SceneNumber(QStringLiteral("Voice="));
+    else
+      Label2->setText(kNotAssociated);
     if (SceneText.contains(QLatin1String("VoiceVers="), Qt::CaseSensitive))
       version = SceneNumber(QStringLiteral("VoiceVers="));
   });

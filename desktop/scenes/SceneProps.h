@@ -24,11 +24,11 @@ class SceneProps : public QWidget {
  public:
   SceneProps();
 
-  QListWidget* List1;  // the personalities
-  PictureBox* Image1;  // the scene picture, stretched
-  QLabel* Label1;      // associated personality
-  QLabel* Label2;      // associated voice
-  QLabel* Label3;      // associated skin
+  QListWidget* List1;    // the personalities
+  PictureBox* Image1;    // the scene picture, stretched
+  QLabel* Label1;        // associated personality
+  QLabel* Label2;        // associated voice
+  QLabel* Label3;        // associated skin
   PictureBox* Picture1;  // associate the chosen personality
   PictureBox* Picture2;  // remove the personality
   PictureBox* Picture3;  // remove the voice

@@ -97,7 +97,7 @@ inline bool ExtraAnimActive = false;
 // MainAnimFrames, MainAnimTalk and MainAnimPauseForTalk, which the speech
 // holds the animation by, and SceneHasUserMouth live with the speech's state.
 inline bool SceneHasMainAnim = false;
-inline int MainAnimDelay = 0;   // seconds
+inline int MainAnimDelay = 0;    // seconds
 inline QString MainAnimDelayAt;  // "Start" or "End"
 inline int MainAnimRandom = 0;
 inline int MainAnimRandomSpeed = 0;

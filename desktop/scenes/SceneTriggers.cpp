@@ -15,7 +15,7 @@
 using vexa::qt::Form;
 
 const QStringList& LoveTriggerWords() {
-  static const QStringList words = {"cuddl", "love", "care",    "together", "baby",     "rose",     "kiss",
+  static const QStringList words = {"cuddl", "love",    "care", "together", "baby",    "rose",     "kiss",
                                     "hand",  "massage", "neck", "romantic", "romance", "give you", "hug"};
   return words;
 }
@@ -26,9 +26,9 @@ const QStringList& EgoTriggerWords() {
 }
 
 const QStringList& LibidoTriggerWords() {
-  static const QStringList words = {"cock", "pussy", "penis", "vagina", "cum",    "fuck",    "sex",
-                                    "pump", "horny", "tits",  "naughty", "dick",  "anal",   "orgasm",
-                                    "nipple", "breast", "ass", "dildo",  "clit"};
+  static const QStringList words = {"cock",   "pussy",  "penis", "vagina",  "cum",  "fuck", "sex",
+                                    "pump",   "horny",  "tits",  "naughty", "dick", "anal", "orgasm",
+                                    "nipple", "breast", "ass",   "dildo",   "clit"};
   return words;
 }
 
@@ -41,9 +41,9 @@ namespace {
 QRegularExpression WordPattern(const QString& word) {
   const QString body = QRegularExpression::escape(word.trimmed());
   const QString endings = word.trimmed().size() >= 3 ? QStringLiteral("(?:s|es|d|ed|ing|y|ly|e|er|ers)?") : QString();
-  return QRegularExpression(QStringLiteral("(?<![\\p{L}\\p{N}])") + body + endings +
-                                QStringLiteral("(?![\\p{L}\\p{N}])"),
-                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+  return QRegularExpression(
+      QStringLiteral("(?<![\\p{L}\\p{N}])") + body + endings + QStringLiteral("(?![\\p{L}\\p{N}])"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
 }
 
 bool HoldsWord(const QString& reply, const QString& word) {

@@ -7,8 +7,8 @@
 #include "base/com/com.h"
 
 inline vexa::com::Bstr EngineBstr(const QString& text) {
-  return vexa::com::Bstr(vexa::com::BstrFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                                           static_cast<size_t>(text.size()))));
+  return vexa::com::Bstr(vexa::com::BstrFromUtf16(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()))));
 }
 
 // A text for the members that take a string by reference (BSTR*) and only

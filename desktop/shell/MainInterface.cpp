@@ -18,23 +18,23 @@
 #include "head3d/View3D.h"
 #include "head3d/View3DState.h"
 #include "personality/MemoryTools.h"
+#include "personality/SavePersonality.h"
 #include "pictures/BallProps.h"
 #include "pictures/MagicBallState.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
+#include "qt/sound.h"
 #include "scenes/SceneManager.h"
-#include "speech/SceneAnimations.h"
 #include "shell/AppFlags.h"
 #include "shell/ChatEngine.h"
-#include "shell/Windows.h"
 #include "shell/MainMenus.h"
 #include "shell/SaveSettings.h"
 #include "shell/Tolerant.h"
+#include "shell/Windows.h"
 #include "shell/shellhelpers.h"
 #include "shell/soundchannels.h"
-#include "qt/sound.h"
-#include "personality/SavePersonality.h"
+#include "speech/SceneAnimations.h"
 
 using vexa::qt::Form;
 using vexa::qt::FormRegistry;
@@ -152,7 +152,8 @@ MainInterface::MainInterface() {
   Picture2 = NewPicture(this, "Picture2", false);
   DesignGeometry(Picture2, 180, 352, 500, 136);
   Picture2->setAutoFillBackground(true);
-  Picture2->setStyleSheet(QStringLiteral("#Picture2 { background: rgba(20, 10, 40, 200); border: 1px solid #b080d0; }"));
+  Picture2->setStyleSheet(
+      QStringLiteral("#Picture2 { background: rgba(20, 10, 40, 200); border: 1px solid #b080d0; }"));
   Text1 = NewTextBox(Picture2, "Text1", true);
   DesignGeometry(Text1, 6, 6, 488, 70);
   Text1->setReadOnly(false);
@@ -376,8 +377,7 @@ void MainInterface::Timer9_Timer() {
       UnloadFormsExcept(QString());
       EndProgram();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -438,8 +438,7 @@ void MainInterface::SaveSettingsAtExit() {
 
 void MainInterface::Image2_Click() {
   showMinimized();
-  if (ChatWindow* chat = FormRegistry::IfLoaded<ChatWindow>();
-      chat && chat->isVisible() && !IsShown<Main3d>())
+  if (ChatWindow* chat = FormRegistry::IfLoaded<ChatWindow>(); chat && chat->isVisible() && !IsShown<Main3d>())
     chat->showMinimized();
   if (IsShown<SceneManager>()) Form<SceneManager>().showMinimized();
   if (IsShown<BallProps>()) Form<BallProps>().showMinimized();
@@ -495,14 +494,11 @@ void MainInterface::AppointmentTimer_Timer() { Calendar::CheckTimes(); }
 
 void MainInterface::Command2_Click() {
   QString text = Text11->toPlainText();
-  for (const auto& [name, timer] : TimerList())
-    text += name + ":" + (timer->Enabled() ? "True" : "False") + "\r\n";
+  for (const auto& [name, timer] : TimerList()) text += name + ":" + (timer->Enabled() ? "True" : "False") + "\r\n";
   Text11->setPlainText(text);
 }
 
-void MainInterface::Command3_Click() {
-  vexa::qt::MsgBox(QString::number(DirectSS1 ? DirectSS1->Speaking() : 0));
-}
+void MainInterface::Command3_Click() { vexa::qt::MsgBox(QString::number(DirectSS1 ? DirectSS1->Speaking() : 0)); }
 
 void MainInterface::Command5_Click() { vexa::qt::MsgBox(GetRandomMemoryEntry()); }
 
@@ -542,9 +538,12 @@ void MainInterface::KeepChatPanelInside() {
       const bool button = own.width() <= 32 && own.height() <= 32;
       const int w = button ? own.width() : std::max(1, int(std::lround(own.width() * sx)));
       const int h = button ? own.height() : std::max(1, int(std::lround(own.height() * sy)));
-      const int cx = int(std::lround((own.x() + own.width() / 2.0) * sx)), cy = int(std::lround((own.y() + own.height() / 2.0) * sy));
-      const int x = button ? std::clamp(cx - w / 2, 0, std::max(0, fitted.width() - w)) : int(std::lround(own.x() * sx));
-      const int y = button ? std::clamp(cy - h / 2, 0, std::max(0, fitted.height() - h)) : int(std::lround(own.y() * sy));
+      const int cx = int(std::lround((own.x() + own.width() / 2.0) * sx)),
+                cy = int(std::lround((own.y() + own.height() / 2.0) * sy));
+      const int x =
+          button ? std::clamp(cx - w / 2, 0, std::max(0, fitted.width() - w)) : int(std::lround(own.x() * sx));
+      const int y =
+          button ? std::clamp(cy - h / 2, 0, std::max(0, fitted.height() - h)) : int(std::lround(own.y() * sy));
       part->setGeometry(x, y, w, h);
     }
     panel->resize(fitted);

@@ -10,20 +10,20 @@
 
 #include <QList>
 #include <QPair>
-#include <QPointer>
-#include <QRect>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRect>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include <QWidget>
 #include "qt/imaging.h"
 #include "qt/keyup.h"
 #include "qt/timer.h"
-#include <QWidget>
 #include "shell/InternetTransfer.h"
 #include "shell/PictureBox.h"
 #include "shell/SettingsFile.h"
@@ -41,8 +41,8 @@ class MainInterface : public QWidget {
   // --- Controls -----------------------------------------------------------
   // The scene picture and main animation; holds the balls and Text11.
   PictureBox* MainPic;
-  PictureBox* MainMap;   // hidden: the scene's main picture
-  PictureBox* NudyMap;   // hidden: the scene's alternate picture
+  PictureBox* MainMap;  // hidden: the scene's main picture
+  PictureBox* NudyMap;  // hidden: the scene's alternate picture
   PictureBox* MiscPic;
   PictureBox* TriggerPic;
   PictureBox* VexaMouth;
@@ -58,8 +58,8 @@ class MainInterface : public QWidget {
   PictureBox* Image5;
   PictureBox* Image6;
   PictureBox* Image7;
-  PictureBox* Picture6;  // hidden: picture of the paused state
-  PictureBox* Picture7;  // hidden: picture of the thinking indicator
+  PictureBox* Picture6;    // hidden: picture of the paused state
+  PictureBox* Picture7;    // hidden: picture of the thinking indicator
   QPlainTextEdit* Text3;   // hidden scratch box of the reply step
   QPlainTextEdit* Text11;  // hidden scratch box inside the scene picture
   InternetTransfer Inet1;
@@ -176,7 +176,7 @@ class MainInterface : public QWidget {
   void Timer20_Timer();
   void Timer21_Timer();
   void Timer22_Timer();
-  void Timer18_Timer();  // bounce step
+  void Timer18_Timer();         // bounce step
   void DreamlandTimer_Timer();  // the dream view's memory walk
   void Loadspiral();
   void Loadspiral2();

@@ -42,13 +42,13 @@
 #include "qt/forms.h"
 #include "scene3d/Vexa3D.h"
 #include "scenes/LoadScene.h"
-#include "shell/Tolerant.h"
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
 #include "shell/SettingsFile.h"
-#include "shell/shellhelpers.h"
+#include "shell/Tolerant.h"
 #include "shell/Windows.h"
+#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 
@@ -159,7 +159,7 @@ void MainMenus::PopupMenu(QMenu* menu) {
   menu->exec(QCursor::pos());
   if (!alive) return;  // the program closed its windows while the menu was up
   popping_ = outer;
-  if (void (MainMenus::*run)() = std::exchange(chosen_, nullptr)) (this->*run)();
+  if (void(MainMenus::*run)() = std::exchange(chosen_, nullptr)) (this->*run)();
 }
 
 std::function<void(QMenu*)> MainMenus::SetPopupHook(std::function<void(QMenu*)> hook) {
@@ -250,8 +250,8 @@ void MainMenus::mnuChatWindow_Click() {
   }
   ShowUnminimised(chat);
   chat.raise();
-  for (QWidget* w : std::initializer_list<QWidget*>{main.Picture2, main.Image6, main.Image7, main.Image5,
-                                                    main.Text1, main.Text2})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{main.Picture2, main.Image6, main.Image7, main.Image5, main.Text1, main.Text2})
     w->hide();
   chat.Text1->setPlainText(main.Text1->toPlainText());
   chat.Text2->setPlainText(main.Text2->toPlainText());
@@ -260,9 +260,9 @@ void MainMenus::mnuChatWindow_Click() {
 
 void MainMenus::mnuLoadMedia_Click() {
   Player& player = Form<Player>();
-  const QString filter = vexa::qt::QtFilterFromCommonDialog(QStringLiteral(
-      "Media  Files (*.mp3;*.mpeg;*.mpg;*.wav;*.midi;*.mid;*.avi;*.wmv)|"
-      "*.mp3;*.mpg;*.wav;*.midi;*.mid;*.avi;*.wmv;*.mpeg"));
+  const QString filter = vexa::qt::QtFilterFromCommonDialog(
+      QStringLiteral("Media  Files (*.mp3;*.mpeg;*.mpg;*.wav;*.midi;*.mid;*.avi;*.wmv)|"
+                     "*.mp3;*.mpg;*.wav;*.midi;*.mid;*.avi;*.wmv;*.mpeg"));
   const QString file =
       vexa::qt::Dialogs().OpenFileName(&player, QString(), AppFile(QStringLiteral("Images\\")), filter);
   if (file.isEmpty()) return;

@@ -2,8 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
@@ -20,8 +20,8 @@
 #include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsFile.h"
-#include "shell/shellhelpers.h"
 #include "shell/Windows.h"
+#include "shell/shellhelpers.h"
 #include "speech/SpeechState.h"
 
 using vexa::qt::Form;
@@ -36,12 +36,24 @@ struct BackgroundLabel {
   const char* text;
 };
 constexpr BackgroundLabel kLabels[] = {
-    {16, 62, "Vexa's name"},       {16, 90, "Your name"},          {16, 118, "Vexa's voice"},
-    {16, 142, "Your voice"},       {250, 62, "Speak my lines too"}, {250, 82, "No speech at all"},
-    {250, 102, "Learning on"},     {250, 122, "Teaching On/Off"},  {32, 192, "Talk on her own"},
-    {32, 212, "Alternate speakers"}, {16, 238, "Seconds between comments"}, {250, 192, "One reply"},
-    {250, 210, "Reply and elaborate"}, {250, 228, "Random of the two"}, {234, 250, "Questions"},
-    {16, 293, "Reply font"},       {128, 293, "Input font"},       {316, 282, "Bot Level"},
+    {16, 62, "Vexa's name"},
+    {16, 90, "Your name"},
+    {16, 118, "Vexa's voice"},
+    {16, 142, "Your voice"},
+    {250, 62, "Speak my lines too"},
+    {250, 82, "No speech at all"},
+    {250, 102, "Learning on"},
+    {250, 122, "Teaching On/Off"},
+    {32, 192, "Talk on her own"},
+    {32, 212, "Alternate speakers"},
+    {16, 238, "Seconds between comments"},
+    {250, 192, "One reply"},
+    {250, 210, "Reply and elaborate"},
+    {250, 228, "Random of the two"},
+    {234, 250, "Questions"},
+    {16, 293, "Reply font"},
+    {128, 293, "Input font"},
+    {316, 282, "Bot Level"},
     {372, 8, "Awareness"},
 };
 
@@ -222,9 +234,15 @@ POptions::POptions() {
   connect(Check5, &QCheckBox::toggled, this, &POptions::Check5_Click);
   connect(Check6, &QCheckBox::toggled, this, &POptions::Check6_Click);
   connect(Check9, &QCheckBox::toggled, this, &POptions::Check9_Click);
-  connect(Option1, &QRadioButton::toggled, this, [this](bool on) { if (on) Option1_Click(); });
-  connect(Option2, &QRadioButton::toggled, this, [this](bool on) { if (on) Option2_Click(); });
-  connect(Option5, &QRadioButton::toggled, this, [this](bool on) { if (on) Option5_Click(); });
+  connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) Option1_Click();
+  });
+  connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) Option2_Click();
+  });
+  connect(Option5, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) Option5_Click();
+  });
   connect(ucSlider4, &QSlider::valueChanged, this, &POptions::ucSlider4_Change);
   connect(Command1, &QPushButton::clicked, this, &POptions::Command1_Click);
   connect(Command2, &QPushButton::clicked, this, &POptions::Command2_Click);
@@ -349,9 +367,9 @@ void POptions::Check5_Click() {
     main.Timer3.SetEnabled(true);
     if (AlternateSpeakers) {
       EngineSetLearningEnabled(false);
-      CurrentSpeaker = CurrentSpeaker == QLatin1String("User") ? QStringLiteral("Vexa")
+      CurrentSpeaker = CurrentSpeaker == QLatin1String("User")   ? QStringLiteral("Vexa")
                        : CurrentSpeaker == QLatin1String("Vexa") ? QStringLiteral("User")
-                                                                  : CurrentSpeaker;
+                                                                 : CurrentSpeaker;
     } else {
       CurrentSpeaker = QStringLiteral("User");
     }
@@ -414,6 +432,5 @@ void POptions::paintEvent(QPaintEvent*) {
   p.setFont(f);
   const double sx = width() / 448.0, sy = height() / 326.0;
   for (const BackgroundLabel& l : kLabels)
-    p.drawText(QRectF(l.x * sx, l.y * sy, 200 * sx, 16 * sy), Qt::AlignLeft | Qt::AlignVCenter,
-               QLatin1String(l.text));
+    p.drawText(QRectF(l.x * sx, l.y * sy, 200 * sx, 16 * sy), Qt::AlignLeft | Qt::AlignVCenter, QLatin1String(l.text));
 }

@@ -8,8 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPixmap>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -25,17 +25,17 @@ class POptions : public QWidget {
  public:
   POptions();
 
-  QLineEdit* Text1;  // the companion's name
-  QLineEdit* Text2;  // the user's name
-  QLineEdit* Text3;  // seconds between talkative comments
-  QComboBox* Combo1;  // the companion's voice
-  QComboBox* Combo2;  // the user's voice
-  QCheckBox* Check1;  // speak what the user types
-  QCheckBox* Check2;  // speech off
-  QCheckBox* Check4;  // learning
-  QCheckBox* Check5;  // talkative mode
-  QCheckBox* Check6;  // alternating speakers (only with talkative mode)
-  QCheckBox* Check9;  // teaching
+  QLineEdit* Text1;       // the companion's name
+  QLineEdit* Text2;       // the user's name
+  QLineEdit* Text3;       // seconds between talkative comments
+  QComboBox* Combo1;      // the companion's voice
+  QComboBox* Combo2;      // the user's voice
+  QCheckBox* Check1;      // speak what the user types
+  QCheckBox* Check2;      // speech off
+  QCheckBox* Check4;      // learning
+  QCheckBox* Check5;      // talkative mode
+  QCheckBox* Check6;      // alternating speakers (only with talkative mode)
+  QCheckBox* Check9;      // teaching
   QRadioButton* Option1;  // one engine reply
   QRadioButton* Option2;  // a reply and an elaboration
   QRadioButton* Option5;  // either, by chance

@@ -158,22 +158,13 @@ QString SaveFailureCause(int error) {
   QString why;
   switch (error) {
     case ENOSPC:
-    case EDQUOT:
-      why = QStringLiteral("the disk is full");
-      break;
+    case EDQUOT: why = QStringLiteral("the disk is full"); break;
     case EACCES:
-    case EPERM:
-      why = QStringLiteral("the folder may not be written to");
-      break;
-    case EROFS:
-      why = QStringLiteral("the disk can only be read");
-      break;
+    case EPERM: why = QStringLiteral("the folder may not be written to"); break;
+    case EROFS: why = QStringLiteral("the disk can only be read"); break;
     case ENOENT:
-    case ENOTDIR:
-      why = QStringLiteral("its folder does not exist");
-      break;
-    default:
-      why = QString::fromLocal8Bit(std::strerror(error)).toLower();
+    case ENOTDIR: why = QStringLiteral("its folder does not exist"); break;
+    default: why = QString::fromLocal8Bit(std::strerror(error)).toLower();
   }
   return why;
 }

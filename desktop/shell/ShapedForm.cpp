@@ -13,10 +13,9 @@ void ShapeWindow(QWidget* window, const QImage& picture, const QColor& key) {
     return;
   }
   // Scaled without smoothing, so the key colour stays exact at the edges.
-  const QPixmap pixmap =
-      QPixmap::fromImage(picture.size() == window->size()
-                             ? picture
-                             : picture.scaled(window->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  const QPixmap pixmap = QPixmap::fromImage(
+      picture.size() == window->size() ? picture
+                                       : picture.scaled(window->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
   QPalette p = window->palette();
   p.setBrush(QPalette::Window, pixmap);
   window->setPalette(p);

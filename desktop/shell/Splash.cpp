@@ -98,13 +98,20 @@ void Splash::SetBackground(const QImage& picture) {
 bool Splash::ApplyPictureSet(const QString& value) {
   const QImage* back = nullptr;
   const QImage* hover = nullptr;
-  if (value == QLatin1String("1")) back = &Picture2, hover = &Picture7;
-  else if (value == QLatin1String("2")) back = &Picture3, hover = &Picture5;
-  else if (value == QLatin1String("3")) back = &Picture4, hover = &Picture6;
-  else if (value == QLatin1String("4")) back = &Picture8, hover = &Picture7;
-  else if (value == QLatin1String("5")) back = &Picture9, hover = &Picture5;
-  else if (value == QLatin1String("6")) back = &Picture10, hover = &Picture6;
-  else return false;
+  if (value == QLatin1String("1"))
+    back = &Picture2, hover = &Picture7;
+  else if (value == QLatin1String("2"))
+    back = &Picture3, hover = &Picture5;
+  else if (value == QLatin1String("3"))
+    back = &Picture4, hover = &Picture6;
+  else if (value == QLatin1String("4"))
+    back = &Picture8, hover = &Picture7;
+  else if (value == QLatin1String("5"))
+    back = &Picture9, hover = &Picture5;
+  else if (value == QLatin1String("6"))
+    back = &Picture10, hover = &Picture6;
+  else
+    return false;
   SetBackground(*back);
   Picture1 = *hover;
   return true;
@@ -132,7 +139,7 @@ void Splash::Form_Load() {
   show();
   Tolerant([this] {
     vexa::qt::RescaleToScreen(this);
-    SetBackground(background_);  // the outline follows the new size
+    SetBackground(background_);      // the outline follows the new size
     vexa::qt::CentreOnScreen(this);  // by the rescaled size
   });
   Tolerant([] {

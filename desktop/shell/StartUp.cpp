@@ -108,16 +108,14 @@ void SetTextColor(QPlainTextEdit* box, int number) {
 void ApplyFontRows(const QString& s, const QString& prefix, QPlainTextEdit* main, QPlainTextEdit* chat,
                    bool smallScreenRule) {
   const auto value = [&](const char* suffix) { return SettingValue(s, prefix + QLatin1String(suffix)); };
-  if (auto v = value("=")) EachBox(main, chat, [&](QPlainTextEdit* b) {
-      SetFontProperty(b, [&](QFont& f) { f.setFamily(*v); });
-    });
+  if (auto v = value("="))
+    EachBox(main, chat, [&](QPlainTextEdit* b) { SetFontProperty(b, [&](QFont& f) { f.setFamily(*v); }); });
   if (auto v = value("Size=")) {
     if (auto size = SettingDouble(*v); size && *size > 0)
       EachBox(main, chat, [&](QPlainTextEdit* b) { SetFontProperty(b, [&](QFont& f) { f.setPointSizeF(*size); }); });
     if (smallScreenRule) {
       const QScreen* screen = QGuiApplication::primaryScreen();
-      if (screen && screen->geometry().height() < 800)
-        SetFontProperty(main, [](QFont& f) { f.setPointSizeF(9); });
+      if (screen && screen->geometry().height() < 800) SetFontProperty(main, [](QFont& f) { f.setPointSizeF(9); });
     }
   }
   const auto flag = [&](const char* suffix, void (QFont::*set)(bool)) {
@@ -196,8 +194,10 @@ void ApplyConversationKeys(const QString& s) {
   if (auto v = SettingValue(s, QStringLiteral("Elaborate="))) {
     const std::optional<double> n = SettingDouble(*v);
     QRadioButton* option = options.Option1;
-    if (n && *n == 2) option = options.Option2;
-    else if (!n && *v == QLatin1String("R")) option = options.Option5;
+    if (n && *n == 2)
+      option = options.Option2;
+    else if (!n && *v == QLatin1String("R"))
+      option = options.Option5;
     option->setChecked(true);
     // A box already showing the value raises no click: the mode follows it.
     if (option == options.Option1) ElaborateMode = QStringLiteral("1");
@@ -266,10 +266,9 @@ void ApplyMindKeys(const QString& s) {
   // The MindTweak boxes follow the switches; the first creates the window,
   // and a box whose state changes runs its handler.
   MindEd& mind = Form<MindEd>();
-  const std::pair<QCheckBox*, bool> boxes[] = {{mind.Check7, ZNetOn},    {mind.Check8, InterestOn},
-                                               {mind.Check3, HardMatchOn}, {mind.Check4, OnTopicOn},
-                                               {mind.Check5, RelatedOn},   {mind.Check1, WordWeightsOn},
-                                               {mind.Check6, EmotionChipOn}};
+  const std::pair<QCheckBox*, bool> boxes[] = {
+      {mind.Check7, ZNetOn},    {mind.Check8, InterestOn},    {mind.Check3, HardMatchOn},  {mind.Check4, OnTopicOn},
+      {mind.Check5, RelatedOn}, {mind.Check1, WordWeightsOn}, {mind.Check6, EmotionChipOn}};
   for (const auto& [box, on] : boxes) box->setChecked(on);
   // The engine hears only of the passes that are on.
   if (IZUQAiEngine* engine = StartUpEngine()) {
@@ -362,15 +361,19 @@ void LoadPersonalityMemory() {
   const QString atRoot = QStringLiteral("C:\\") + PersonalityName + ".mem";
   bool read = true;
   QString file;
-  if (DataFileExists(inData)) PersonalityFileText = ReadWholeText(file = inData, &read);
-  else if (DataFileExists(atRoot)) PersonalityFileText = ReadWholeText(file = atRoot, &read);
-  else vexa::qt::MsgBox(QStringLiteral("Personality file is missing!"));
+  if (DataFileExists(inData))
+    PersonalityFileText = ReadWholeText(file = inData, &read);
+  else if (DataFileExists(atRoot))
+    PersonalityFileText = ReadWholeText(file = atRoot, &read);
+  else
+    vexa::qt::MsgBox(QStringLiteral("Personality file is missing!"));
   MemoryText = PersonalityFileText;
   // Her memory saved at exit over a file that only failed to read would lose
   // all she has learnt without a word: say so, and keep the file.
   MemoryFileNotRead = read ? QString() : file;
   if (!read)
-    vexa::qt::MsgBox("The personality file " + PersonalityName + ".mem could not be read: this run starts with an "
+    vexa::qt::MsgBox("The personality file " + PersonalityName +
+                         ".mem could not be read: this run starts with an "
                          "empty memory, and the file is kept as it is (what she learns in this run is not saved "
                          "to it).",
                      vexa::kMbOk | vexa::kMbIconError);
@@ -476,10 +479,11 @@ void StartUp() {
   // say so, and how to register it, and go on without it.
   Tolerant([] {
     if (StartUpEngine()) return;
-    vexa::qt::MsgBox("The chat engine ZUQAi could not be created, so Vexa cannot answer you. It is probably not "
-                     "registered. Register it with this command, then start VexaDesk again:\n\n" +
-                         EngineRegisterCommand(),
-                     vexa::kMbIconError, QStringLiteral("VexaDesk"));
+    vexa::qt::MsgBox(
+        "The chat engine ZUQAi could not be created, so Vexa cannot answer you. It is probably not "
+        "registered. Register it with this command, then start VexaDesk again:\n\n" +
+            EngineRegisterCommand(),
+        vexa::kMbIconError, QStringLiteral("VexaDesk"));
   });
   Tolerant([] { FirstEngineReply = SecondEngineReply = QString(2000, QLatin1Char(' ')); });
   Tolerant([] {
@@ -527,7 +531,8 @@ void StartUp() {
     MainInterface& main = Form<MainInterface>();
     if (main.Text2->font().pointSizeF() >= 35) {
       ChatWindow& chat = Form<ChatWindow>();
-      for (QPlainTextEdit* box : {main.Text2, chat.Text2}) SetFontProperty(box, [](QFont& f) { f.setPointSizeF(9.75); });
+      for (QPlainTextEdit* box : {main.Text2, chat.Text2})
+        SetFontProperty(box, [](QFont& f) { f.setPointSizeF(9.75); });
     }
   });
   Tolerant([] {

@@ -13,7 +13,7 @@ void Tolerant(F&& step, const char* file = __builtin_FILE(), int line = __builti
   try {
     step();
   } catch (const std::exception& e) {
-    qCWarning(SubsystemLog(file)).nospace() << "skipped a step at " << SubsystemPath(file) << ":" << line << ": "
-                                            << e.what();
+    qCWarning(SubsystemLog(file)).nospace()
+        << "skipped a step at " << SubsystemPath(file) << ":" << line << ": " << e.what();
   }
 }

@@ -51,7 +51,8 @@ void ShowBrowserFailure(int code, const QString& target) {
 bool OutsideTargetAllowed(const QString& target, QString& resolved) {
   const QString scheme = vexa::qt::AddressScheme(target);
   const QUrl url(target.trimmed(), QUrl::TolerantMode);
-  if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) return url.isValid() && !url.host().isEmpty();
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+    return url.isValid() && !url.host().isEmpty();
   if (!scheme.isEmpty() && scheme != QLatin1String("file")) return false;
   const QString path = scheme == QLatin1String("file") ? url.toLocalFile() : target.trimmed();
   if (path.isEmpty()) return false;
@@ -69,10 +70,11 @@ QString FormName(const QWidget* w) {
 // The file system's wildcards: "*", "?", and "*.*" for every name.
 QRegularExpression WildcardPattern(const QString& pattern) {
   const QString p = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
-  return QRegularExpression(QRegularExpression::wildcardToRegularExpression(p, QRegularExpression::UnanchoredWildcardConversion)
-                                .prepend(QLatin1Char('^'))
-                                .append(QLatin1Char('$')),
-                            QRegularExpression::CaseInsensitiveOption);
+  return QRegularExpression(
+      QRegularExpression::wildcardToRegularExpression(p, QRegularExpression::UnanchoredWildcardConversion)
+          .prepend(QLatin1Char('^'))
+          .append(QLatin1Char('$')),
+      QRegularExpression::CaseInsensitiveOption);
 }
 
 }  // namespace
@@ -96,8 +98,8 @@ bool ProvisionAppPathOrSay(const QString& shipped) {
   // Started without them, the program would go on to say that the
   // personality is missing and that it must be installed again.
   vexa::qt::MsgBox(ProgramTitle() + QStringLiteral(" could not copy its files into its data folder ") +
-                       QDir::toNativeSeparators(AppPathOrDefault()) + QStringLiteral(": ") +
-                       SaveFailureCause(failure) + QStringLiteral(". Make room and start ") + ProgramTitle() +
+                       QDir::toNativeSeparators(AppPathOrDefault()) + QStringLiteral(": ") + SaveFailureCause(failure) +
+                       QStringLiteral(". Make room and start ") + ProgramTitle() +
                        QStringLiteral(" again: the files still missing are copied then."),
                    vexa::kMbOk | vexa::kMbIconError);
   return false;

@@ -42,8 +42,12 @@ void StepAside(QWidget* w, const QRect& main, std::initializer_list<Beside> orde
   if (!screen) return;
   const QRect room = screen->availableGeometry();
   const QSize size = frame.size();
-  auto clampX = [&](int x) { return std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - size.width())); };
-  auto clampY = [&](int y) { return std::clamp(y, room.top(), std::max(room.top(), room.bottom() + 1 - size.height())); };
+  auto clampX = [&](int x) {
+    return std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+  };
+  auto clampY = [&](int y) {
+    return std::clamp(y, room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+  };
   QPoint best = frame.topLeft();
   qint64 bestCover = -1;
   for (const Beside b : order) {
@@ -80,7 +84,8 @@ void SceneManager::KeepClearOfMainWindow(bool includingThis) {
   MainInterface* main = vexa::qt::FormRegistry::IfLoaded<MainInterface>();
   if (!main || !main->isVisible()) return;
   const QRect m = main->frameGeometry();
-  StepAside(vexa::qt::FormRegistry::IfLoaded<ChatWindow>(), m, {Beside::Below, Beside::Right, Beside::Left, Beside::Above});
+  StepAside(vexa::qt::FormRegistry::IfLoaded<ChatWindow>(), m,
+            {Beside::Below, Beside::Right, Beside::Left, Beside::Above});
   if (includingThis) StepAside(this, m, {Beside::Right, Beside::Left, Beside::Below, Beside::Above});
 }
 

@@ -43,10 +43,14 @@ void ResetSkinForResize() {
       // Qt places controls in whole pixels: a fraction is rounded here.
       const int n = int(std::nearbyint(*v));
       QRect g = b.control->geometry();
-      if (i == 0) g.moveLeft(n);
-      else if (i == 1) g.moveTop(n);
-      else if (i == 2) g.setWidth(n);
-      else g.setHeight(n);
+      if (i == 0)
+        g.moveLeft(n);
+      else if (i == 1)
+        g.moveTop(n);
+      else if (i == 2)
+        g.setWidth(n);
+      else
+        g.setHeight(n);
       b.control->setGeometry(g);
     }
 

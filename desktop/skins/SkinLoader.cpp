@@ -6,10 +6,10 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QPainter>
 #include <QPalette>
 #include <QRegion>
+#include <QScreen>
 #include <QWidget>
 
 #include <cmath>
@@ -98,8 +98,8 @@ class SkinPass {
 void Detach(MainInterface& main) {
   ChatWindow& chat = Form<ChatWindow>();
   chat.show();
-  for (QWidget* w : std::initializer_list<QWidget*>{main.Picture2, main.Image6, main.Image7, main.Image5, main.Text1,
-                                                    main.Text2})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{main.Picture2, main.Image6, main.Image7, main.Image5, main.Text1, main.Text2})
     w->hide();
   chat.Text1->setPlainText(main.Text1->toPlainText());
   chat.Text2->setPlainText(main.Text2->toPlainText());
@@ -140,7 +140,8 @@ void PlaceScaled(SkinPass& pass, const SkinFile& skin, const QString& element, Q
       QWidget* window = w->window();
       const bool across = kSides[i] == Side::X || kSides[i] == Side::Width;
       const double size = across ? window->width() : window->height();
-      if (auto v = skin.Scaled(element + QLatin1String(kSuffix[i]), size, across ? kSkinDesignWidth : kSkinDesignHeight))
+      if (auto v =
+              skin.Scaled(element + QLatin1String(kSuffix[i]), size, across ? kSkinDesignWidth : kSkinDesignHeight))
         SetSide(w, kSides[i], whole ? std::nearbyint(*v) : *v);
     });
 }
@@ -304,14 +305,18 @@ bool RunPass(const QString& path, bool secondPass) {
   QWidget* combo = Child<QWidget>(scenes, "Combo1");
   pass.Step([&] {
     double left = 41;
-    if (auto v = skin.Number(QStringLiteral("SceneWindowComboBoxX="))) left = *v;
-    else if (auto s = skin.Whole(QStringLiteral("SceneWindowSkinSliderX="))) left = *s + 5;
+    if (auto v = skin.Number(QStringLiteral("SceneWindowComboBoxX=")))
+      left = *v;
+    else if (auto s = skin.Whole(QStringLiteral("SceneWindowSkinSliderX=")))
+      left = *s + 5;
     SetSide(combo, Side::X, left);
   });
   pass.Step([&] {
     double top = 250;
-    if (auto v = skin.Number(QStringLiteral("SceneWindowComboBoxY="))) top = *v;
-    else if (auto s = skin.Number(QStringLiteral("SceneWindowSkinSliderY="))) top = *s;
+    if (auto v = skin.Number(QStringLiteral("SceneWindowComboBoxY=")))
+      top = *v;
+    else if (auto s = skin.Number(QStringLiteral("SceneWindowSkinSliderY=")))
+      top = *s;
     SetSide(combo, Side::Y, top);
   });
   PlacePixels(pass, skin, QStringLiteral("SceneWindowListBox"), Child<QWidget>(scenes, "List1"));
@@ -383,8 +388,8 @@ bool RunPass(const QString& path, bool secondPass) {
   });
 
   // 16.
-  for (QWidget* w : std::initializer_list<QWidget*>{main.Text1, main.Text2, chat.Text1, chat.Text2,
-                                                    Child<QWidget>(scenes, "List1")})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{main.Text1, main.Text2, chat.Text1, chat.Text2, Child<QWidget>(scenes, "List1")})
     if (w) w->update();
   // The console's places are the skin's, for a window of its design size.
   main.KeepChatPanelInside();

@@ -41,8 +41,9 @@ void NewsImage_MouseUp(MainInterface& main, Qt::MouseButton button) {
 
 void ConnectNewsPicture(MainInterface& main) {
   MainInterface* m = &main;
-  QObject::connect(main.NewsImage, &PictureBox::MouseDown, m,
-                   [m](Qt::MouseButton button, Qt::MouseButtons, int x, int y) { NewsImage_MouseDown(*m, button, x, y); });
+  QObject::connect(
+      main.NewsImage, &PictureBox::MouseDown, m,
+      [m](Qt::MouseButton button, Qt::MouseButtons, int x, int y) { NewsImage_MouseDown(*m, button, x, y); });
   QObject::connect(main.NewsImage, &PictureBox::MouseMove, m,
                    [m](Qt::MouseButtons held, int x, int y) { NewsImage_MouseMove(*m, held, x, y); });
   QObject::connect(main.NewsImage, &PictureBox::MouseUp, m,

@@ -80,8 +80,10 @@ void MiscPongTick(MainInterface& main) {
   if (MiscAnimFrame == last) MiscAnimDirection = QStringLiteral("Close");
   if (MiscAnimDelay != 0 && MiscAnimRandom != 0 && MiscAnimFrame == 1) main.Timer5.SetEnabled(false);
   if (MiscAnimFrame <= 1) MiscAnimDirection = QStringLiteral("Open");
-  if (MiscAnimDirection == QLatin1String("Open")) ++MiscAnimFrame;
-  else --MiscAnimFrame;
+  if (MiscAnimDirection == QLatin1String("Open"))
+    ++MiscAnimFrame;
+  else
+    --MiscAnimFrame;
   ShowMisc(main, MiscAnimFrame);
 }
 
@@ -141,8 +143,10 @@ void MainPongTick(MainInterface& main) {
 }  // namespace
 
 void MiscAnimationTick(MainInterface& main) {
-  if (MiscAnimLoopMode == QLatin1String("Loop")) MiscLoopTick(main);
-  else if (MiscAnimLoopMode.isEmpty() || MiscAnimLoopMode == QLatin1String("Pong")) MiscPongTick(main);
+  if (MiscAnimLoopMode == QLatin1String("Loop"))
+    MiscLoopTick(main);
+  else if (MiscAnimLoopMode.isEmpty() || MiscAnimLoopMode == QLatin1String("Pong"))
+    MiscPongTick(main);
 }
 
 void MiscPauseTick(MainInterface& main) {
@@ -159,8 +163,10 @@ void MiscPauseTick(MainInterface& main) {
 }
 
 void MainAnimationTick(MainInterface& main) {
-  if (MainAnimLoopMode == QLatin1String("Loop")) MainLoopTick(main);
-  else if (MainAnimLoopMode == QLatin1String("Pong")) MainPongTick(main);
+  if (MainAnimLoopMode == QLatin1String("Loop"))
+    MainLoopTick(main);
+  else if (MainAnimLoopMode == QLatin1String("Pong"))
+    MainPongTick(main);
 }
 
 void MainPauseTick(MainInterface& main) {

@@ -11,10 +11,10 @@
 
 class MainInterface;
 
-void MiscAnimationTick(MainInterface& main);   // MainInterface.Timer5
-void MiscPauseTick(MainInterface& main);       // MainInterface.Timer6
-void MainAnimationTick(MainInterface& main);   // MainInterface.Timer7
-void MainPauseTick(MainInterface& main);       // MainInterface.Timer10
+void MiscAnimationTick(MainInterface& main);     // MainInterface.Timer5
+void MiscPauseTick(MainInterface& main);         // MainInterface.Timer6
+void MainAnimationTick(MainInterface& main);     // MainInterface.Timer7
+void MainPauseTick(MainInterface& main);         // MainInterface.Timer10
 void TriggerAnimationTick(MainInterface& main);  // MainInterface.Timer13
 void SoundChannelPollTick(MainInterface& main);  // MainInterface.Timer14
 void SceneSoundRepeatTick(MainInterface& main);  // MainInterface.Timer15

@@ -14,13 +14,13 @@ namespace zuq {
 namespace {
 
 constexpr std::string_view kLibidoWords[] = {
-    "cock", "pussy", "penis", "vagina", "cum",    "fuck",   "sex",  "suck", "pump",  "horny",
-    "tits", "naughty", "dick", " anal", "orgasm", "nipple", " ass ", "clit", "dildo",
+    "cock", "pussy",   "penis", "vagina", "cum",    "fuck",   "sex",   "suck", "pump",  "horny",
+    "tits", "naughty", "dick",  " anal",  "orgasm", "nipple", " ass ", "clit", "dildo",
 };
 
 constexpr std::string_view kLoveWords[] = {
-    "love", "care", "together", "baby", "rose", "kiss", "hand", "massage", "neck", "romantic", "romance",
-    "give you", " hug",
+    "love",    "care", "together", "baby",    "rose",     "kiss", "hand",
+    "massage", "neck", "romantic", "romance", "give you", " hug",
 };
 
 // Whether a text holds any of a fixed set of words, found in one pass over

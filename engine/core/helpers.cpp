@@ -1,12 +1,12 @@
 #include "core/helpers.h"
 
+#include <locale.h>
 #include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <locale.h>
 #include <optional>
 
 #include "base/cp1252.h"
@@ -40,9 +40,7 @@ SetResult TestSet(signed char c, std::string_view members) {
   return SetResult::kOut;
 }
 
-bool IsBlankByte(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::int32_t ClampToInt32(double value) {
   if (std::isnan(value)) return 0;
@@ -124,9 +122,7 @@ bool MatchPatternCore(std::string_view text, std::string_view pattern) {
   return p == pattern.size();
 }
 
-bool MatchesPattern(std::string_view text, std::string_view pattern) {
-  return MatchPatternCore(text, pattern);
-}
+bool MatchesPattern(std::string_view text, std::string_view pattern) { return MatchPatternCore(text, pattern); }
 
 Text ShortToText(std::int16_t value) { return LongToText(value); }
 
@@ -185,9 +181,7 @@ std::int32_t TextToRoundedInt(std::string_view text) {
   return static_cast<std::int32_t>(RoundHalfAway(TextToNumber(text)));
 }
 
-double RoundHalfAway(double value) {
-  return value >= 0 ? ClampToInt32(value + 0.5) : ClampToInt32(value - 0.5);
-}
+double RoundHalfAway(double value) { return value >= 0 ? ClampToInt32(value + 0.5) : ClampToInt32(value - 0.5); }
 
 double FloorValue(double value) {
   const std::int32_t whole = ClampToInt32(value);
@@ -197,9 +191,7 @@ double FloorValue(double value) {
   return whole;
 }
 
-float RandomFraction() {
-  return static_cast<float>(vexa::MsRand()) / 32767.0f;
-}
+float RandomFraction() { return static_cast<float>(vexa::MsRand()) / 32767.0f; }
 
 std::int32_t FindLast(std::string_view text, std::string_view sought, std::int32_t start) {
   std::size_t limit = text.size();
@@ -210,9 +202,7 @@ std::int32_t FindLast(std::string_view text, std::string_view sought, std::int32
   return static_cast<std::int32_t>(at + 1);
 }
 
-int FirstCharCode(std::string_view text) {
-  return text.empty() ? 0 : static_cast<unsigned char>(text.front());
-}
+int FirstCharCode(std::string_view text) { return text.empty() ? 0 : static_cast<unsigned char>(text.front()); }
 
 Text LowerCopy(std::string_view text) { return vexa::Cp1252LowerCopy(text); }
 

@@ -22,8 +22,7 @@ void PatternAutomaton::Compile() {
   for (int id = 0; id < ids_.Size(); ++id) {
     const std::string_view text = ids_[id];
     std::uint64_t key = 0;
-    for (std::size_t k = 0; k < 8; ++k)
-      key = key << 8 | (k < text.size() ? static_cast<unsigned char>(text[k]) : 0u);
+    for (std::size_t k = 0; k < 8; ++k) key = key << 8 | (k < text.size() ? static_cast<unsigned char>(text[k]) : 0u);
     sortKeys_[static_cast<std::size_t>(id)] = {key, id};
   }
   SortKeys();
@@ -33,7 +32,7 @@ void PatternAutomaton::Compile() {
   // text's before it among those still going. A state's children get
   // consecutive numbers, and the states of a level are
   // [levelBegin_[d], levelBegin_[d + 1]).
-  trieTerm_.assign(1, -1);  // state -> text ending there
+  trieTerm_.assign(1, -1);   // state -> text ending there
   stateClass_.assign(1, 0);  // state -> class of the byte that leads to it
   childCount_.assign(1, 0);
   going_.resize(sortKeys_.size());

@@ -68,10 +68,10 @@ class TextNumbering {
     }
   }
 
-  std::string chars_;                        // the texts by number, end to end
-  std::vector<std::size_t> begins_{0};       // by number, and one more: where each starts in chars_
-  std::vector<std::size_t> hashes_;          // by number
-  std::vector<int> slots_;                   // open addressing: a number or -1
+  std::string chars_;                   // the texts by number, end to end
+  std::vector<std::size_t> begins_{0};  // by number, and one more: where each starts in chars_
+  std::vector<std::size_t> hashes_;     // by number
+  std::vector<int> slots_;              // open addressing: a number or -1
   int count_ = 0;
 };
 
@@ -92,25 +92,19 @@ class PatternAutomaton {
     std::array<std::size_t, kLanes> eventCount{};
   };
 
-  void Reset() {
-    ids_.Clear();
-  }
+  void Reset() { ids_.Clear(); }
 
   // The id of a non-empty text, the same for equal texts.
-  int Add(std::string_view text) {
-    return ids_.Add(text).first;
-  }
+  int Add(std::string_view text) { return ids_.Add(text).first; }
 
   int PatternCount() const { return ids_.Size(); }
   std::string_view Pattern(int id) const { return ids_[id]; }
   void Compile();
 
-
   // Gives every state the values of all the texts that end there, itself
   // or through a shorter suffix: values[begin[id], begin[id + 1]) for text
   // id. A scan's report then reads one short run per match.
   void AttachValues(std::span<const int> begin, std::span<const int> values);
-
 
   // Scans the texts, kLanes at a time side by side, each lane taking the
   // next text when its own is done, and calls done(text index, lane) as each
@@ -223,7 +217,6 @@ class PatternAutomaton {
   // bytes all keys share), then the rare runs of equal keys by their texts.
   void SortKeys();
 
-
   // States with a full row of transitions: the shallow ones, where a scan
   // spends most of its bytes, in little enough memory to stay in the cache.
   static constexpr std::size_t kDenseStates = 4096;
@@ -272,10 +265,10 @@ class PatternAutomaton {
   std::vector<std::uint32_t> sparseBegin_;  // deeper states: their own edges
   std::vector<SparseEdge> sparse_;
   std::vector<std::uint32_t> fail_;
-  std::vector<std::uint32_t> chain_;     // first state of the state's match chain (0: none)
-  std::vector<std::uint32_t> chainNext_; // next shorter state of the chain (0: none)
-  std::vector<int> chainPattern_;        // text ending in the state (-1: none)
-  std::vector<std::uint32_t> outBegin_;  // by state: where its values start in out_
+  std::vector<std::uint32_t> chain_;      // first state of the state's match chain (0: none)
+  std::vector<std::uint32_t> chainNext_;  // next shorter state of the chain (0: none)
+  std::vector<int> chainPattern_;         // text ending in the state (-1: none)
+  std::vector<std::uint32_t> outBegin_;   // by state: where its values start in out_
   std::vector<int> out_;
 };
 

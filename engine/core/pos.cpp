@@ -66,9 +66,7 @@ PosIndex& CurrentIndex() {
   return index;
 }
 
-bool Listed(const PosIndex& index, std::string_view word) {
-  return index.MarkOf(word) != std::string_view::npos;
-}
+bool Listed(const PosIndex& index, std::string_view word) { return index.MarkOf(word) != std::string_view::npos; }
 
 Text FlagsAt(const PosIndex& index, std::string_view word) {
   const std::size_t mark = index.MarkOf(word);

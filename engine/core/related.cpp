@@ -81,7 +81,7 @@ class KeyIndex {
   // The places of one word's key, looked up once for the finds of a visit.
   struct Key {
     std::string_view word;
-    bool scan = false;                        // a word with "{": the text is searched
+    bool scan = false;                         // a word with "{": the text is searched
     const std::vector<int>* places = nullptr;  // else its places; none when null
   };
   Key Lookup(std::string_view word) const {

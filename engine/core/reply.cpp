@@ -39,8 +39,8 @@ int LeadingNumber(std::string_view text) {
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
     value = std::min<long long>(value * 10 + (text[i] - '0'), std::numeric_limits<int>::max() + 1LL);
   if (negative) value = -value;
-  return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 Text WithoutEndMarks(Text text) {
@@ -64,7 +64,8 @@ bool EqualsLowered(std::string_view lowered, std::string_view text) {
 }
 
 std::int32_t WholeCursor(double cursor) {
-  return static_cast<std::int32_t>(std::clamp(cursor, -1.0, static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+  return static_cast<std::int32_t>(
+      std::clamp(cursor, -1.0, static_cast<double>(std::numeric_limits<std::int32_t>::max())));
 }
 
 }  // namespace

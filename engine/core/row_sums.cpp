@@ -34,7 +34,8 @@ void StatementScorer::FindRowSums(HolderCache& cache, RowSumCache& rowSums, std:
       key.push_back('c');
       for (std::size_t c = row.begin; c < row.end; ++c) {
         const WeightCell& cell = rowCells_[c];
-        const auto word = static_cast<std::uint32_t>(cell.word.size()), capitalized = static_cast<std::uint32_t>(cell.capitalized.size());
+        const auto word = static_cast<std::uint32_t>(cell.word.size()),
+                   capitalized = static_cast<std::uint32_t>(cell.capitalized.size());
         key.append(reinterpret_cast<const char*>(&cell.weight), sizeof cell.weight);
         key.append(reinterpret_cast<const char*>(&word), sizeof word).append(cell.word);
         key.append(reinterpret_cast<const char*>(&capitalized), sizeof capitalized).append(cell.capitalized);
@@ -60,48 +61,49 @@ void StatementScorer::FindRowSums(HolderCache& cache, RowSumCache& rowSums, std:
     }
   }
   if (!sums.newRows.empty()) try {
-    cache.FindMany(sums.rowTexts, sums.rowTextsBegin, sums.rowHolders);
-    std::vector<std::size_t> firstSet(sums.newRows.size() + 1, 0);
-    for (std::size_t i = 0; i < sums.newRows.size(); ++i) {
-      const Row& row = rows_[sums.newRows[i].first];
-      firstSet[i + 1] = firstSet[i] + (row.end - row.begin);
-    }
-    WorkerPool::Shared().Run(sums.newRows.size(), [&](std::size_t i, int) {
-      const Row& row = rows_[sums.newRows[i].first];
-      // In 64 bits: a weight row's cells may each weigh up to what 32 bits
-      // hold, and a statement holding two of them passes that before the
-      // cap is applied.
-      std::vector<std::int64_t> sum(statements, 0);
-      for (std::size_t c = row.begin; c < row.end; ++c) {
-        const std::int64_t weight = rowCells_[c].weight;
-        const HolderCache::Holders* holders = sums.rowHolders[firstSet[i] + (c - row.begin)];
-        if (!holders) {
-          for (std::int64_t& v : sum) v += weight;
-        } else if (holders->Dense()) {
-          for (std::size_t w = 0; w < holders->bits.size(); ++w)
-            for (std::uint64_t bits = holders->bits[w]; bits != 0; bits &= bits - 1) {
-              const std::size_t k = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
-              if (k < statements) sum[k] += weight;
-            }
-        } else {
-          for (std::uint32_t k : holders->ids) sum[k] += weight;
+      cache.FindMany(sums.rowTexts, sums.rowTextsBegin, sums.rowHolders);
+      std::vector<std::size_t> firstSet(sums.newRows.size() + 1, 0);
+      for (std::size_t i = 0; i < sums.newRows.size(); ++i) {
+        const Row& row = rows_[sums.newRows[i].first];
+        firstSet[i + 1] = firstSet[i] + (row.end - row.begin);
+      }
+      WorkerPool::Shared().Run(sums.newRows.size(), [&](std::size_t i, int) {
+        const Row& row = rows_[sums.newRows[i].first];
+        // In 64 bits: a weight row's cells may each weigh up to what 32 bits
+        // hold, and a statement holding two of them passes that before the
+        // cap is applied.
+        std::vector<std::int64_t> sum(statements, 0);
+        for (std::size_t c = row.begin; c < row.end; ++c) {
+          const std::int64_t weight = rowCells_[c].weight;
+          const HolderCache::Holders* holders = sums.rowHolders[firstSet[i] + (c - row.begin)];
+          if (!holders) {
+            for (std::int64_t& v : sum) v += weight;
+          } else if (holders->Dense()) {
+            for (std::size_t w = 0; w < holders->bits.size(); ++w)
+              for (std::uint64_t bits = holders->bits[w]; bits != 0; bits &= bits - 1) {
+                const std::size_t k = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+                if (k < statements) sum[k] += weight;
+              }
+          } else {
+            for (std::uint32_t k : holders->ids) sum[k] += weight;
+          }
         }
-      }
-      RowSumCache::Row& out = *sums.newRows[i].second;
-      if (row.part == kWeightPart) {
-        out.capped.resize(statements);
-        for (std::size_t k = 0; k < statements; ++k)
-          out.capped[k] = static_cast<std::uint8_t>(std::min<std::int64_t>(sum[k], static_cast<std::int64_t>(kWeightCap)));
-      } else {
-        out.exact.assign(sum.begin(), sum.end());
-      }
-    });
-    for (const auto& [r, row] : sums.newRows) rowSums.Count(*row);
-  } catch (...) {
-    // Rows left without their sums must not be found by a later turn.
-    for (const auto& [r, row] : sums.newRows) rowSums.Forget(row);
-    throw;
-  }
+        RowSumCache::Row& out = *sums.newRows[i].second;
+        if (row.part == kWeightPart) {
+          out.capped.resize(statements);
+          for (std::size_t k = 0; k < statements; ++k)
+            out.capped[k] =
+                static_cast<std::uint8_t>(std::min<std::int64_t>(sum[k], static_cast<std::int64_t>(kWeightCap)));
+        } else {
+          out.exact.assign(sum.begin(), sum.end());
+        }
+      });
+      for (const auto& [r, row] : sums.newRows) rowSums.Count(*row);
+    } catch (...) {
+      // Rows left without their sums must not be found by a later turn.
+      for (const auto& [r, row] : sums.newRows) rowSums.Forget(row);
+      throw;
+    }
   for (std::size_t r = 0; r < rows_.size(); ++r) {
     const RowSumCache::Row* row = sums.foundRows[r];
     if (rows_[r].part == kWeightPart)

@@ -119,8 +119,9 @@ inline void AddRowSums(const R* row, std::size_t k0, std::size_t k1, T* column) 
         hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k + 8));
       }
       // 16-bit lanes to 32-bit ones, their signs kept.
-      const __m128i parts[4] = {_mm_srai_epi32(_mm_unpacklo_epi16(lo, lo), 16), _mm_srai_epi32(_mm_unpackhi_epi16(lo, lo), 16),
-                                _mm_srai_epi32(_mm_unpacklo_epi16(hi, hi), 16), _mm_srai_epi32(_mm_unpackhi_epi16(hi, hi), 16)};
+      const __m128i parts[4] = {
+          _mm_srai_epi32(_mm_unpacklo_epi16(lo, lo), 16), _mm_srai_epi32(_mm_unpackhi_epi16(lo, lo), 16),
+          _mm_srai_epi32(_mm_unpacklo_epi16(hi, hi), 16), _mm_srai_epi32(_mm_unpackhi_epi16(hi, hi), 16)};
       auto* at = reinterpret_cast<__m128i*>(column + k);
       for (int q = 0; q < 4; ++q) _mm_storeu_si128(at + q, _mm_add_epi32(_mm_loadu_si128(at + q), parts[q]));
     }

@@ -101,7 +101,8 @@ void StatementScorer::CollectRows(const WeightTableSet& weights, const WeightTab
       const std::size_t scoring = rowCells_.size() - from;
       if (split && scoring >= kRowSumFrom && magnitude < 0x1p15 && rows_.size() < kMostRowSums) {
         // The trivial texts choose which of the row's cells score.
-        rows_.push_back({kChipPart, from, rowCells_.size(), {chip.Source(row), chip.MessageWord(row), trivialVersion_}});
+        rows_.push_back(
+            {kChipPart, from, rowCells_.size(), {chip.Source(row), chip.MessageWord(row), trivialVersion_}});
         rowsMagnitude_ += magnitude;
         continue;
       }

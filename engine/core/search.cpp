@@ -104,7 +104,8 @@ void FindStatetment(Text message, int ranks) {
       if (task == 2 && g_emotionChipEnabled) BuildEmotionChipTables(message, scratch.chip);
     } catch (...) {
       failed[task] = true;
-      vexa::LogWarning("zuqai.core", "search pass " + std::to_string(task) + " skipped: " + vexa::CurrentExceptionText());
+      vexa::LogWarning("zuqai.core",
+                       "search pass " + std::to_string(task) + " skipped: " + vexa::CurrentExceptionText());
     }
   }
   if (failed[1]) ShowSearchError("Error #1 in FindStatetment Function. *Please* report!");

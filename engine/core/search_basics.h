@@ -17,9 +17,7 @@ enum ScorePart : std::uint8_t { kHardPart, kTopicPart, kRelatedPart, kWeightPart
 
 inline constexpr double kWeightCap = 100;
 
-inline bool Contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
+inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 // The first statement from `from` (below `end`) whose bit is set, or `end`.
 inline std::size_t NextMarked(std::span<const std::uint64_t> bits, std::size_t from, std::size_t end) {

@@ -54,7 +54,7 @@ struct SearchScratch {
   std::vector<std::string_view> batch;
   std::vector<std::size_t> batchIds;  // the statement numbers of the batch
   std::vector<double> batchScores;
-  std::vector<std::uint64_t> reach;  // a bit per statement: it may reach the minimum
+  std::vector<std::uint64_t> reach;    // a bit per statement: it may reach the minimum
   std::vector<std::uint8_t> verdicts;  // a Verdict per statement of the batch
   // Scoring group by group: the statements of each set of texts, the sums,
   // and the statements that reach the minimum with their scores.
@@ -78,7 +78,7 @@ struct SearchScratch {
   std::uint64_t leanVersion = 0;
   const Text* leanTexts = nullptr;
   std::vector<std::pair<std::uint32_t, int>> bestByPlace;  // (statement, rank) of the best, in memory order
-  std::uint64_t traitsVersion = 0;  // the list whose statements the traits were last checked against
+  std::uint64_t traitsVersion = 0;   // the list whose statements the traits were last checked against
   std::uint64_t walkEndVersion = 0;  // the list walkEnd was found for
   std::size_t walkEnd = 0;
 
@@ -111,7 +111,9 @@ struct SearchScratch {
   // Whether the traits of statement `index` need no work of their own.
   bool TraitsChecked(std::size_t index) const { return index < checked.size() && checked[index] != 0; }
 
-  std::uint8_t Traits(std::size_t index, std::string_view s) { return TraitsAt(checked.data(), traits.data(), index, s); }
+  std::uint8_t Traits(std::size_t index, std::string_view s) {
+    return TraitsAt(checked.data(), traits.data(), index, s);
+  }
 };
 
 enum Verdict : std::uint8_t { kUnscored, kDropped, kCandidate };

@@ -420,8 +420,7 @@ void StatementWalk::JudgeBatch(std::size_t bytes) {
     for (std::size_t k = at; k < at + size; ++k) {
       if (k > at && g_forceReturn.load(std::memory_order_relaxed)) return;
       const std::string_view s = batch[k];
-      const bool candidate =
-          g_minimumRelevance <= batchScores[k] && !rules_.Skips(s, scratch_.Traits(batchIds[k], s));
+      const bool candidate = g_minimumRelevance <= batchScores[k] && !rules_.Skips(s, scratch_.Traits(batchIds[k], s));
       verdicts[k] = candidate ? kCandidate : kDropped;
     }
   };

@@ -323,15 +323,21 @@ void ResetEngineState() {
   for (VersionedText* t : {&g_memory, &g_additionalMemory, &g_combinedMemory, &g_matchWords, &g_relatedWordsText,
                            &g_ww3Words, &g_emotionChip, &g_mobyDictionary})
     t->clear();
-  for (Text* t : {&g_memoryType, &g_inMessage,
-                  &g_response, &g_finalOutMessage, &g_rawOutMessage, &g_rawOutMessage2,
-                  &g_lastResponse, &g_prevOutMessage, &g_prevPrevOutMessage,
-                  &g_prevPrevPrevOutMessage, &g_lastRawInMessages, &g_lastRawOutMessages,
-                  &g_wordWeights,
-                  &g_trivString, &g_trivString2, &g_trivString3, &g_usersName,
-                  &g_botName, &g_niallInput, &g_niallOutMessage, &g_nlgOutput1, &g_nlgOutput2,
-                  &g_nlgOutput3, &g_nlgLabel, &g_dt3ParseText, &g_dt3PairLines, &g_dt3ParseResult,
-                  &g_applicationPath, &g_fotoliaUrl, &g_fotoliaPicId})
+  for (Text* t : {&g_memoryType,         &g_inMessage,
+                  &g_response,           &g_finalOutMessage,
+                  &g_rawOutMessage,      &g_rawOutMessage2,
+                  &g_lastResponse,       &g_prevOutMessage,
+                  &g_prevPrevOutMessage, &g_prevPrevPrevOutMessage,
+                  &g_lastRawInMessages,  &g_lastRawOutMessages,
+                  &g_wordWeights,        &g_trivString,
+                  &g_trivString2,        &g_trivString3,
+                  &g_usersName,          &g_botName,
+                  &g_niallInput,         &g_niallOutMessage,
+                  &g_nlgOutput1,         &g_nlgOutput2,
+                  &g_nlgOutput3,         &g_nlgLabel,
+                  &g_dt3ParseText,       &g_dt3PairLines,
+                  &g_dt3ParseResult,     &g_applicationPath,
+                  &g_fotoliaUrl,         &g_fotoliaPicId})
     t->clear();
   g_memoryStatements.clear();
   g_memoryCursor = 0;

@@ -19,8 +19,8 @@ using Text = std::string;
 using TextList = std::vector<std::string>;
 
 // Capacities of the fixed tables.
-constexpr int kCandidateCapacity = 100001;   // at most 100000 used
-constexpr int kRecentSlots = 101;            // slots 0..99 used
+constexpr int kCandidateCapacity = 100001;  // at most 100000 used
+constexpr int kRecentSlots = 101;           // slots 0..99 used
 constexpr int kRelatedRows = 201;
 constexpr int kRelatedCells = 401;
 constexpr int kNiallWordCapacity = 20002;
@@ -79,13 +79,21 @@ class VersionedText {
   Text::const_iterator end() const { return Read().end(); }
   Text substr(std::size_t from = 0, std::size_t count = Text::npos) const { return Read().substr(from, count); }
   template <typename... A>
-  std::size_t find(A&&... a) const { return Read().find(std::forward<A>(a)...); }
+  std::size_t find(A&&... a) const {
+    return Read().find(std::forward<A>(a)...);
+  }
   template <typename... A>
-  std::size_t rfind(A&&... a) const { return Read().rfind(std::forward<A>(a)...); }
+  std::size_t rfind(A&&... a) const {
+    return Read().rfind(std::forward<A>(a)...);
+  }
   template <typename A>
-  bool starts_with(A&& a) const { return Read().starts_with(std::forward<A>(a)); }
+  bool starts_with(A&& a) const {
+    return Read().starts_with(std::forward<A>(a));
+  }
   template <typename A>
-  bool ends_with(A&& a) const { return Read().ends_with(std::forward<A>(a)); }
+  bool ends_with(A&& a) const {
+    return Read().ends_with(std::forward<A>(a));
+  }
   friend bool operator==(const VersionedText& a, std::string_view b) { return std::string_view(a.Read()) == b; }
   friend Text operator+(const VersionedText& a, std::string_view b) {
     Text out;

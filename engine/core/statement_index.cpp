@@ -75,7 +75,8 @@ class SetMatcher {
       const Vector first = Splat(form.first), firstFree = Splat(form.firstFree);
       const Vector last = Splat(form.last), lastFree = Splat(form.lastFree);
       for (std::size_t at = 0; at <= lastPlace; at += 16) {
-        std::uint32_t places = Equal(Load(p + at) | firstFree, first) & Equal(Load(p + at + form.length - 1) | lastFree, last);
+        std::uint32_t places =
+            Equal(Load(p + at) | firstFree, first) & Equal(Load(p + at + form.length - 1) | lastFree, last);
         if (lastPlace - at < 15) places &= (1u << (lastPlace - at + 1)) - 1;
         for (; places != 0; places &= places - 1) {
           const char* place = p + at + static_cast<std::size_t>(__builtin_ctz(places));
@@ -158,8 +159,9 @@ void StatementIndex::Build(const StatementList& statements) {
     for (char c : s) ++frequency[lower_[static_cast<unsigned char>(c)]];
   std::array<int, 256> byFrequency;
   std::iota(byFrequency.begin(), byFrequency.end(), 0);
-  std::stable_sort(byFrequency.begin(), byFrequency.end(),
-                   [&](int a, int b) { return frequency[static_cast<std::size_t>(a)] > frequency[static_cast<std::size_t>(b)]; });
+  std::stable_sort(byFrequency.begin(), byFrequency.end(), [&](int a, int b) {
+    return frequency[static_cast<std::size_t>(a)] > frequency[static_cast<std::size_t>(b)];
+  });
   std::fill(std::begin(classOf_), std::end(classOf_), kAbsent);
   classes_ = 1;  // the border
   for (int c : byFrequency) {
@@ -382,7 +384,8 @@ void StatementIndex::MarkHolders(std::string_view text, std::span<std::uint64_t>
 }
 
 std::size_t StatementIndex::MemoryBytes() const {
-  return postings_.capacity() + text_.capacity() + (count_.capacity() + begin_.capacity() + start_.capacity()) * sizeof(std::uint32_t);
+  return postings_.capacity() + text_.capacity() +
+         (count_.capacity() + begin_.capacity() + start_.capacity()) * sizeof(std::uint32_t);
 }
 
 bool HolderCache::Holders::Has(std::uint32_t k) const {
@@ -449,7 +452,8 @@ void HolderCache::PlaceAll() {
   }
 }
 
-HolderCache::Entry* HolderCache::Add(std::string_view key, std::uint64_t hash, std::span<const std::string_view> texts) {
+HolderCache::Entry* HolderCache::Add(std::string_view key, std::uint64_t hash,
+                                     std::span<const std::string_view> texts) {
   Holders holders;
   if (fills_.empty()) fills_.resize(1);
   FillHolders(holders, texts, fills_.front());

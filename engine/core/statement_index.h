@@ -75,8 +75,8 @@ class StatementIndex {
 
   // Appends to `out`, in order, the statements that may hold `text` (not
   // empty): those that hold its two rarest groups (and its third rarest,
-  // when its list is short enough to pay), fewer than MarkHolders names. `marks` (at least Size() bits) is clear before and
-  // after.
+  // when its list is short enough to pay), fewer than MarkHolders names. `marks` (at least Size() bits) is clear before
+  // and after.
   void AppendCandidates(std::string_view text, std::span<std::uint64_t> marks, std::vector<std::uint32_t>& out) const;
 
   // Whether AppendCandidates names the same statements for both texts: they
@@ -116,8 +116,8 @@ class StatementIndex {
   std::vector<std::uint32_t> count_;
   std::vector<std::uint32_t> begin_;  // one more than count_
   std::vector<std::uint8_t> postings_;
-  std::vector<char> text_;               // the statements end to end, then kPadding zeros
-  std::vector<std::uint32_t> start_;     // by statement, one more: where it starts in text_
+  std::vector<char> text_;            // the statements end to end, then kPadding zeros
+  std::vector<std::uint32_t> start_;  // by statement, one more: where it starts in text_
 };
 
 // The statements that hold some text of a set exactly (a case-sensitive
@@ -138,7 +138,9 @@ class HolderCache {
 
     bool Dense() const { return !bits.empty(); }
     bool Has(std::uint32_t k) const;
-    std::size_t Bytes() const { return ids.capacity() * sizeof(std::uint32_t) + bits.capacity() * sizeof(std::uint64_t); }
+    std::size_t Bytes() const {
+      return ids.capacity() * sizeof(std::uint32_t) + bits.capacity() * sizeof(std::uint64_t);
+    }
   };
 
   explicit HolderCache(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}

@@ -81,16 +81,16 @@ class StatementScorer {
     // else doubles; both are exact for whole values.
     Columns<std::int32_t> narrow;
     Columns<double> wide;
-    std::vector<std::uint64_t> touched;   // a bit per statement that holds some group's text
-    std::vector<std::uint64_t> negative;  // ... some weight group's with a negative item
+    std::vector<std::uint64_t> touched;                // a bit per statement that holds some group's text
+    std::vector<std::uint64_t> negative;               // ... some weight group's with a negative item
     std::vector<const HolderCache::Holders*> holders;  // by group (null for the always-found ones)
-    std::vector<std::string_view> texts;                // the groups' texts, group by group
-    std::vector<std::uint32_t> textsBegin;              // by group: where its texts start
-    std::vector<std::vector<std::uint32_t>> rangeIds;   // by task: the statements it found reaching the minimum
-    std::vector<std::vector<double>> rangeScores;       // ... and their scores
-    std::vector<List> lists;                            // the groups' lists that can change a sum
-    std::vector<std::vector<std::uint32_t>> cursors;    // by task and list: where its numbers go on
-    std::vector<std::size_t> rangeAt;                   // by task: where its statements go in the whole list
+    std::vector<std::string_view> texts;               // the groups' texts, group by group
+    std::vector<std::uint32_t> textsBegin;             // by group: where its texts start
+    std::vector<std::vector<std::uint32_t>> rangeIds;  // by task: the statements it found reaching the minimum
+    std::vector<std::vector<double>> rangeScores;      // ... and their scores
+    std::vector<List> lists;                           // the groups' lists that can change a sum
+    std::vector<std::vector<std::uint32_t>> cursors;   // by task and list: where its numbers go on
+    std::vector<std::size_t> rangeAt;                  // by task: where its statements go in the whole list
     // With `best` asked for: by task, the best of its range, then the best
     // of all, best first, as (score, statement).
     std::vector<std::vector<std::pair<double, std::uint32_t>>> rangeBest;
@@ -152,9 +152,9 @@ class StatementScorer {
   // `columns` holds sums of type T; every sum of some items' values lies
   // within magnitude_, which T holds exactly.
   template <class T>
-  void AddAndJudge(HolderCache& cache, std::size_t statements, std::size_t end, double minimum, const TraitFilter& filter,
-                   std::size_t best, Sums& sums, Sums::Columns<T>& columns, std::vector<std::uint32_t>& ids,
-                   std::vector<double>& scores) const;
+  void AddAndJudge(HolderCache& cache, std::size_t statements, std::size_t end, double minimum,
+                   const TraitFilter& filter, std::size_t best, Sums& sums, Sums::Columns<T>& columns,
+                   std::vector<std::uint32_t>& ids, std::vector<double>& scores) const;
 
   struct Item {
     ScorePart part;
@@ -202,10 +202,10 @@ class StatementScorer {
   std::array<std::vector<int>, kPartCount> groupOfText_;  // by part and text id: its group, or -1
   std::array<int, kPartCount> emptyGroup_{};              // by part: the group of the empty word, or -1
   Text trivial_, capitalised_;                            // scratch
-  std::uint64_t trivialVersion_ = NewStateVersion();     // another for each other trivial_
+  std::uint64_t trivialVersion_ = NewStateVersion();      // another for each other trivial_
   static constexpr int kTrivialGroupBits = 15;
   std::bitset<std::size_t{1} << kTrivialGroupBits> trivialGroups_;  // of trivial_, by GroupOf
-  std::vector<std::pair<int, int>> links_;  // (text id, group)
+  std::vector<std::pair<int, int>> links_;                          // (text id, group)
   std::vector<int> groupsBegin_, groupsOf_, groupsFill_;
   struct Group {
     double value;
@@ -218,12 +218,12 @@ class StatementScorer {
   std::vector<int> alwaysGroups_;
   std::vector<std::pair<int, double>> weightCells_;  // (group, weight) in table order
   bool weightsInOrder_ = false;
-  bool wholeValues_ = true;  // every item value a whole number of modest size
-  double magnitude_ = 0;     // the items' values, all taken positive, added up
-  bool invertible_ = false;  // scored through ScoreHolders, not by a scan
+  bool wholeValues_ = true;                // every item value a whole number of modest size
+  double magnitude_ = 0;                   // the items' values, all taken positive, added up
+  bool invertible_ = false;                // scored through ScoreHolders, not by a scan
   std::vector<int> textsBegin_, textsOf_;  // by group: its text ids, word first
-  std::vector<Item> items_, builtItems_;  // this turn's items; those the matcher was built for
-  bool itemsInvertible_ = false;          // the items alone could be scored through ScoreHolders
+  std::vector<Item> items_, builtItems_;   // this turn's items; those the matcher was built for
+  bool itemsInvertible_ = false;           // the items alone could be scored through ScoreHolders
   // This turn's long rows (kRowSumFrom), added up as a whole: each its part
   // (weights or chip) and its scoring cells, rowCells_[begin, end).
   struct Row {

@@ -55,8 +55,8 @@ bool SkipRules::Skips(std::string_view s, std::uint8_t traits) const {
   if (love_ && (traits & kTraitLove)) return true;
   for (const Text& idea : gatedIdeas_)
     if (Contains(s, idea)) return true;
-  if (ideasOnly_ && std::none_of(ideas_.begin(), ideas_.end(),
-                                 [&](const Text& idea) { return LoweredContains(s, idea); }))
+  if (ideasOnly_ &&
+      std::none_of(ideas_.begin(), ideas_.end(), [&](const Text& idea) { return LoweredContains(s, idea); }))
     return true;
   return false;
 }

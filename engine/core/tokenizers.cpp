@@ -9,9 +9,7 @@ namespace {
 using PushFn = void (*)(short&, Text&, std::span<Text>);
 
 // Array sizes are 16-bit counts.
-short SlotCount(std::span<Text> words) {
-  return static_cast<short>(std::min<std::size_t>(words.size(), 32767));
-}
+short SlotCount(std::span<Text> words) { return static_cast<short>(std::min<std::size_t>(words.size(), 32767)); }
 
 bool IsLowerAsciiLetter(char c) { return c >= 'a' && c <= 'z'; }
 
@@ -105,16 +103,10 @@ void PushToken3(short& count, Text& word, std::span<Text> words) {
   Store(count, word, words);
 }
 
-void TokenizeSentence(std::string_view text, std::span<Text> words) {
-  Tokenize(text, words, &PushToken);
-}
+void TokenizeSentence(std::string_view text, std::span<Text> words) { Tokenize(text, words, &PushToken); }
 
-void TokenizeSentence2(std::string_view text, std::span<Text> words) {
-  Tokenize(text, words, &PushToken2);
-}
+void TokenizeSentence2(std::string_view text, std::span<Text> words) { Tokenize(text, words, &PushToken2); }
 
-void TokenizeSentence3(std::string_view text, std::span<Text> words) {
-  Tokenize(text, words, &PushToken3);
-}
+void TokenizeSentence3(std::string_view text, std::span<Text> words) { Tokenize(text, words, &PushToken3); }
 
 }  // namespace zuq

@@ -272,8 +272,6 @@ void LearnFromInput(Text sentence) {
   }
 }
 
-void TestSub1Core() {
-  vexa::ShowMessageBox(std::to_string(g_memoryStatements.size()), "hi", vexa::kMbOk);
-}
+void TestSub1Core() { vexa::ShowMessageBox(std::to_string(g_memoryStatements.size()), "hi", vexa::kMbOk); }
 
 }  // namespace zuq

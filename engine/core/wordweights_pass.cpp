@@ -57,7 +57,8 @@ struct ChipText {
   static void AppendPiece(std::string_view stored, Text& out) {
     const std::size_t at = out.size();
     out.resize(at + stored.size());
-    for (std::size_t i = 0; i < stored.size(); ++i) out[at + i] = kChipMaps.decode[static_cast<unsigned char>(stored[i])];
+    for (std::size_t i = 0; i < stored.size(); ++i)
+      out[at + i] = kChipMaps.decode[static_cast<unsigned char>(stored[i])];
   }
   static constexpr char kBlank = kChipMaps.encode[' '];
   static constexpr char kCr = kChipMaps.encode['\r'];
@@ -201,8 +202,7 @@ class EntryFinder {
   EntryFinder(std::string_view text, const EntryIndex* index, std::string_view key, char cr, char lf)
       : text_(text), key_(key) {
     const std::string_view firstWord = key.substr(2, key.size() - 3);
-    if (index && firstWord.find(cr) == std::string_view::npos &&
-        firstWord.find(lf) == std::string_view::npos) {
+    if (index && firstWord.find(cr) == std::string_view::npos && firstWord.find(lf) == std::string_view::npos) {
       index_ = index;
       entry_ = index->Head(firstWord);
     }
@@ -227,8 +227,8 @@ class EntryFinder {
 
 // Positions below are 0-based; the comments give the weight text's layout.
 template <typename Form>
-void CollectWeights(const VersionedText& source, std::string_view message, WeightTableSet& set,
-                    EntryIndex& index, std::mutex& indexMutex) {
+void CollectWeights(const VersionedText& source, std::string_view message, WeightTableSet& set, EntryIndex& index,
+                    std::mutex& indexMutex) {
   set.Clear();
   // Taken before the text is read: a change while it is read gives it
   // another one, and the rows are then not said to come from this one.
@@ -244,8 +244,7 @@ void CollectWeights(const VersionedText& source, std::string_view message, Weigh
     int rows = 0;
     for (const Text& token : tokens) {
       if (token.empty() || rows == WeightTableSet::kMaxRows) break;
-      if (token == "?" || token == "." || token == "," || token == "!" || token == "-" || token == "\"")
-        continue;
+      if (token == "?" || token == "." || token == "," || token == "!" || token == "-" || token == "\"") continue;
       words[rows++] = token;
     }
 
@@ -281,8 +280,8 @@ void CollectWeights(const VersionedText& source, std::string_view message, Weigh
           second = at + key.size();  // the second word's first character
           // The first two characters of the second word are passed over, so a
           // one-letter word runs on to the next blank.
-          const std::size_t blank = second + 2 <= text.size() ? text.find(Form::kBlank, second + 2)
-                                                              : std::string_view::npos;
+          const std::size_t blank =
+              second + 2 <= text.size() ? text.find(Form::kBlank, second + 2) : std::string_view::npos;
           WeightPiece& cell = found.emplace_back();
           cell.at = static_cast<std::uint32_t>(foundWords.size());
           if (blank != std::string_view::npos) Form::AppendPiece(text.substr(second, blank - second), foundWords);

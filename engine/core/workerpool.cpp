@@ -45,7 +45,8 @@ T AwaitChange(const std::atomic<T>& value, T old, const std::atomic<std::int64_t
     if ((k & 63) == 63 || late) {
       const auto time = std::chrono::steady_clock::now();
       if (time > until) {
-        if (time > yieldUntil && (!awake || time.time_since_epoch().count() > awake->load(std::memory_order_relaxed))) break;
+        if (time > yieldUntil && (!awake || time.time_since_epoch().count() > awake->load(std::memory_order_relaxed)))
+          break;
         late = true;
       }
     }

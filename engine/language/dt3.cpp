@@ -325,8 +325,7 @@ class SentenceIndex {
 
   static std::uint32_t GramAt(const char* p) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
-           static_cast<unsigned char>(p[2]);
+           static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8 | static_cast<unsigned char>(p[2]);
   }
 
   std::uint32_t Bucket(std::uint32_t gram) const { return (gram * 2654435761u) >> bucketShift_; }
@@ -443,7 +442,7 @@ class SentenceIndex {
   std::vector<std::uint32_t> gramFrom_;  // bucket b's places are gramAt_[gramFrom_[b], gramFrom_[b + 1])
   std::vector<std::uint32_t> gramAt_;    // places in chunkText_ of the three-character groups
   int bucketShift_ = 24;
-  std::vector<std::uint32_t> listOf_;    // by word id: its entry of lists_, kNone until asked
+  std::vector<std::uint32_t> listOf_;  // by word id: its entry of lists_, kNone until asked
   std::vector<List> lists_;
   std::vector<std::int8_t> trivial_;     // by word id: -1 until asked
   std::vector<std::uint32_t> found_;     // scratch: chunks holding a word
@@ -592,9 +591,8 @@ class ResultLines {
 
   // Whether a line other than `own` may hold the search text.
   bool HeldElsewhere(const Text& sought, std::uint32_t own) const {
-    return std::any_of(risky_.begin(), risky_.end(), [&](const RiskyPart& part) {
-      return part.line != own && part.text.find(sought) != Text::npos;
-    });
+    return std::any_of(risky_.begin(), risky_.end(),
+                       [&](const RiskyPart& part) { return part.line != own && part.text.find(sought) != Text::npos; });
   }
 
   // `word` and `related` with their ids in words_.
@@ -709,8 +707,7 @@ class KnownPairs {
   // Record for the line "a-b- <count>" of two words without "-", CR or LF.
   void Record(std::uint32_t a, std::uint32_t b, const Text& line) {
     Sync();
-    if (!Plain(a) || !Plain(b) || (!g_dt3PairLines.empty() && !g_dt3PairLines.ends_with("\r\n")))
-      return Record(line);
+    if (!Plain(a) || !Plain(b) || (!g_dt3PairLines.empty() && !g_dt3PairLines.ends_with("\r\n"))) return Record(line);
     // Its only piece between two dashes that can be a word is b (a negative
     // count's piece holds a blank, which no word does).
     g_dt3PairLines += line;
@@ -1064,8 +1061,8 @@ void DT3ParseRun(const Text& memoryText, const Text& trivialText, short level) {
 
 void StartDT3Parse(const Text& memoryText, const Text& trivialText, short level) {
   if (g_dt3Active) {
-    vexa::ShowMessageBox("DT3 Parser already active. " + std::to_string(g_dt3LeftToGo) + " left to go.",
-                         kCaption, vexa::kMbOk | vexa::kMbIconError);
+    vexa::ShowMessageBox("DT3 Parser already active. " + std::to_string(g_dt3LeftToGo) + " left to go.", kCaption,
+                         vexa::kMbOk | vexa::kMbIconError);
     return;
   }
   g_dt3Active = true;

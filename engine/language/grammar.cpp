@@ -66,10 +66,8 @@ bool Fits(std::string_view text, std::size_t pos, std::size_t end, const Around&
 
 // First occurrence of `sought` at or after `from` that stands at word bounds
 // and fits what must and must not stand around it.
-std::size_t FindAtBounds(std::string_view text, std::string_view sought, std::size_t from,
-                         const Around& around = {}) {
-  for (std::size_t pos = text.find(sought, from); pos != std::string_view::npos;
-       pos = text.find(sought, pos + 1)) {
+std::size_t FindAtBounds(std::string_view text, std::string_view sought, std::size_t from, const Around& around = {}) {
+  for (std::size_t pos = text.find(sought, from); pos != std::string_view::npos; pos = text.find(sought, pos + 1)) {
     if (AtWordBounds(text, pos, sought) && Fits(text, pos, pos + sought.size(), around)) return pos;
   }
   return std::string_view::npos;
@@ -77,8 +75,7 @@ std::size_t FindAtBounds(std::string_view text, std::string_view sought, std::si
 
 // Case-sensitive replace of every bounded occurrence, left to right; the
 // inserted text is not searched again.
-void ReplaceWordsExact(Text& text, std::string_view sought, std::string_view replacement,
-                       const Around& around = {}) {
+void ReplaceWordsExact(Text& text, std::string_view sought, std::string_view replacement, const Around& around = {}) {
   std::size_t pos = 0;
   while ((pos = FindAtBounds(text, sought, pos, around)) != Text::npos) {
     text.replace(pos, sought.size(), replacement);
@@ -91,8 +88,7 @@ void ReplaceWordsExact(Text& text, std::string_view sought, std::string_view rep
 // that receives the replacement as passed, and resumes at the start of each
 // inserted replacement unless the replacement holds the key itself. The
 // texts of `around` are in lower case.
-void ReplaceWordsNoCase(Text& text, std::string_view sought, std::string_view replacement,
-                        const Around& around = {}) {
+void ReplaceWordsNoCase(Text& text, std::string_view sought, std::string_view replacement, const Around& around = {}) {
   if (sought.empty()) return;
   Text work = LowerCopy(text);
   const Text key = LowerCopy(sought);
@@ -110,12 +106,12 @@ bool ContainsWord(std::string_view text, std::string_view sought) {
 }
 
 // Words a person is the object of: an "I" right after one is "me".
-constexpr std::string_view kObjectWords[] = {"to ",    "with ", "for ",  "at ",   "about ", "from ",
-                                             "of ",    "like ", "love ", "miss ", "tell ",  "give ",
-                                             "help ",  "trust ", "need ", "want ", "than ", "between "};
+constexpr std::string_view kObjectWords[] = {"to ",   "with ",  "for ",  "at ",   "about ", "from ",
+                                             "of ",   "like ",  "love ", "miss ", "tell ",  "give ",
+                                             "help ", "trust ", "need ", "want ", "than ",  "between "};
 // Verbs that follow a subject "I" ("Me want cake" is "I want cake").
-constexpr std::string_view kSubjectVerbs[] = {" am",   " want", " like", " love",  " think", " have",
-                                              " will", " can",  " know", " need",  " was",   " do",
+constexpr std::string_view kSubjectVerbs[] = {" am",    " want", " like",  " love", " think", " have",
+                                              " will",  " can",  " know",  " need", " was",   " do",
                                               " don't", " feel", " would", " hope", " really"};
 constexpr std::string_view kPlural[] = {"and ", "or "};
 constexpr std::string_view kSubjunctive[] = {"if ", "If ", "wish ", "wished ", "though "};
@@ -190,8 +186,7 @@ void FixYouAndI(Text& text) {
   if (ContainsWord(text, "me and you")) ReplaceWordsNoCase(text, "me and you", "you and I", notAfterObjectWord);
   // The "I" that closes a "you and I" (as the first step leaves "me and you
   // and me and you") does not open an "I and you".
-  if (ContainsWord(text, "I and you"))
-    ReplaceWordsNoCase(text, "I and you", "you and I", Around{kYouAnd});
+  if (ContainsWord(text, "I and you")) ReplaceWordsNoCase(text, "I and you", "you and I", Around{kYouAnd});
   // Only an "I." that is the object of the word before it: "so am I." stays.
   if (ContainsWord(text, "I.")) ReplaceWordsNoCase(text, "I.", "me.", Around{{}, kObjectWords});
   if (ContainsWord(text, "you and I am")) ReplaceWordsNoCase(text, "you and I am", "you and I are");
@@ -248,23 +243,27 @@ void JoinWords(Text& text) {
     open = true;
     if (k + 1 < text.size() && IsBlank(text[k + 1])) text.erase(k + 1, 1);
   };
-  auto inWord = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-  };
+  auto inWord = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
 
   for (std::size_t k = 0; k < text.size(); ++k) {
     if (text[k] == '"') {
-      if (open) closeMark(k);
-      else openMark(k);
+      if (open)
+        closeMark(k);
+      else
+        openMark(k);
     }
     if (k >= text.size() || text[k] != '\'') continue;
     const std::size_t last = text.size() - 1;
     if (k == 0) {
-      if (open) open = false;
-      else openMark(k);
+      if (open)
+        open = false;
+      else
+        openMark(k);
     } else if (k == last) {
-      if (open) closeMark(k);
-      else open = true;
+      if (open)
+        closeMark(k);
+      else
+        open = true;
     } else if (inWord(text[k - 1]) && inWord(text[k + 1])) {
       // an apostrophe inside a word: "don't", "rock'n'roll"
     } else if (open) {

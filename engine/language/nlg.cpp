@@ -104,8 +104,8 @@ class SuffixIndex {
   std::pair<std::size_t, std::size_t> Run(std::string_view sought) const {
     const std::string_view all(joined_);
     const auto compare = [&](std::uint32_t at) { return all.substr(at, sought.size()).compare(sought); };
-    const auto first = std::partition_point(suffixes_.begin(), suffixes_.end(),
-                                            [&](std::uint32_t at) { return compare(at) < 0; });
+    const auto first =
+        std::partition_point(suffixes_.begin(), suffixes_.end(), [&](std::uint32_t at) { return compare(at) < 0; });
     // Most runs are short: their end is sought in steps that double from
     // their start rather than over the rest of the array.
     const auto matches = [&](std::uint32_t at) { return compare(at) == 0; };
@@ -190,8 +190,10 @@ class SuffixIndex {
       const std::size_t at = sa[i];
       bool differs = previous == kEmpty;
       for (std::size_t d = 0; !differs; ++d) {
-        if (s[at + d] != s[previous + d] || typeS[at + d] != typeS[previous + d]) differs = true;
-        else if (d > 0 && (leftmostS(at + d) || leftmostS(previous + d))) break;
+        if (s[at + d] != s[previous + d] || typeS[at + d] != typeS[previous + d])
+          differs = true;
+        else if (d > 0 && (leftmostS(at + d) || leftmostS(previous + d)))
+          break;
       }
       if (differs) {
         ++names;
@@ -261,7 +263,7 @@ std::vector<bool> WrittenPairs(std::vector<Pair>& pairs, const TextList& stateme
   // Lines: each different line of a held pair once, with the first pair
   // that has it.
   std::vector<Text> lines;
-  lines.reserve(pairs.size());  // the map below holds views of them
+  lines.reserve(pairs.size());       // the map below holds views of them
   std::vector<std::size_t> firstOf;  // of each line
   {
     std::unordered_map<std::string_view, std::size_t> known;
@@ -281,8 +283,7 @@ std::vector<bool> WrittenPairs(std::vector<Pair>& pairs, const TextList& stateme
     DrainNowAndThen(l);
     const auto [first, last] = index.Run(lines[l]);
     bool held = false;
-    for (std::size_t place = first; place < last && !held; ++place)
-      held = firstOf[index.TextAt(place)] < firstOf[l];
+    for (std::size_t place = first; place < last && !held; ++place) held = firstOf[index.TextAt(place)] < firstOf[l];
     written[firstOf[l]] = !held;
   }
   return written;

@@ -29,73 +29,70 @@ bool In(std::initializer_list<std::string_view> list, std::string_view word) {
 // Verb forms that follow a subject: a "you" right before one of them is "I"
 // ("you are" -> "I am", "you can" -> "I can").
 constexpr std::string_view kAfterSubject[] = {
-    "am",     "are",    "aren't",  "was",    "wasn't",   "were",    "weren't",  "have",   "haven't",
-    "had",    "hadn't", "will",    "won't",  "would",    "wouldn't", "can",     "can't",  "cannot",
-    "could",  "couldn't", "should", "shouldn't", "shall", "may",     "might",   "must",   "do",
-    "don't",  "did",    "didn't",  "does",   "doesn't",  "hope",    "guess",   "seem",   "seemed"};
+    "am",    "are",      "aren't", "was",       "wasn't",  "were",     "weren't", "have",  "haven't",
+    "had",   "hadn't",   "will",   "won't",     "would",   "wouldn't", "can",     "can't", "cannot",
+    "could", "couldn't", "should", "shouldn't", "shall",   "may",      "might",   "must",  "do",
+    "don't", "did",      "didn't", "does",      "doesn't", "hope",     "guess",   "seem",  "seemed"};
 
 // Verbs that open a question or follow a question word: the "you" after
 // them is the subject ("do you", "are you", "can you").
 constexpr std::string_view kAuxiliaries[] = {
-    "do",     "does",   "did",      "don't", "didn't",   "doesn't", "are",     "aren't", "were",
-    "weren't", "was",   "wasn't",   "can",   "can't",    "could",   "couldn't", "will",  "won't",
-    "would",  "wouldn't", "should", "shouldn't", "shall", "may",    "might",   "must",   "have",
-    "haven't", "has",   "had",      "hadn't", "am",      "is"};
+    "do",     "does", "did",   "don't", "didn't",   "doesn't", "are",   "aren't", "were",     "weren't", "was",
+    "wasn't", "can",  "can't", "could", "couldn't", "will",    "won't", "would",  "wouldn't", "should",  "shouldn't",
+    "shall",  "may",  "might", "must",  "have",     "haven't", "has",   "had",    "hadn't",   "am",      "is"};
 
 // Words after which a clause begins: the "you" after them is the subject
 // when a word follows it.
 constexpr std::string_view kClauseStarts[] = {
-    ",",       ".",     "?",      "!",     ";",       ":",        "and",     "but",    "or",
-    "so",      "because", "cause", "'cause", "if",     "when",     "whenever", "while", "that",
-    "then",    "as",    "since",  "until", "unless",  "though",   "although", "whether", "where",
-    "why",     "how",   "what",   "who",   "which",   "maybe",    "perhaps", "now",    "well",
-    "sometimes", "also", "probably", "really", "yes",  "no",       "oh",      "hey",    "hi",
-    "hello",   "okay",  "ok",     "sure",  "yeah",    "yet",      "once",    "whatever", "wherever"};
+    ",",         ".",       "?",        "!",      ";",      ":",      "and",      "but",      "or",
+    "so",        "because", "cause",    "'cause", "if",     "when",   "whenever", "while",    "that",
+    "then",      "as",      "since",    "until",  "unless", "though", "although", "whether",  "where",
+    "why",       "how",     "what",     "who",    "which",  "maybe",  "perhaps",  "now",      "well",
+    "sometimes", "also",    "probably", "really", "yes",    "no",     "oh",       "hey",      "hi",
+    "hello",     "okay",    "ok",       "sure",   "yeah",   "yet",    "once",     "whatever", "wherever"};
 
 // Verbs that take a clause: "I think you know" has "you" as the subject of
 // "know", "I know you" has it as the object.
 constexpr std::string_view kClauseVerbs[] = {
-    "think",  "thought", "know",   "knew",    "believe", "believed", "guess",  "hope",    "hoped",
-    "feel",   "felt",    "bet",    "suppose", "wish",    "mean",     "swear",  "promise", "realize",
-    "realise", "realized", "say",  "said",    "says",    "sure",     "glad",   "afraid",  "bet",
-    "reckon", "figure",  "imagine", "understand", "remember", "forget", "forgot", "doubt", "assume",
-    "agree",  "noticed", "notice", "see",     "saw",     "heard",    "hear",   "happy",   "proud",
-    "sorry",  "seems",   "seemed", "unless"};
+    "think",      "thought",  "know",    "knew",   "believe", "believed", "guess",   "hope",    "hoped",   "feel",
+    "felt",       "bet",      "suppose", "wish",   "mean",    "swear",    "promise", "realize", "realise", "realized",
+    "say",        "said",     "says",    "sure",   "glad",    "afraid",   "bet",     "reckon",  "figure",  "imagine",
+    "understand", "remember", "forget",  "forgot", "doubt",   "assume",   "agree",   "noticed", "notice",  "see",
+    "saw",        "heard",    "hear",    "happy",  "proud",   "sorry",    "seems",   "seemed",  "unless"};
 
 // Words a person is the object of.
 constexpr std::string_view kObjectTakers[] = {
-    "to",      "with",    "for",    "about",  "at",      "from",    "of",      "like",   "than",
-    "by",      "without", "behind", "near",   "on",      "in",      "into",    "onto",   "over",
-    "under",   "around",  "after",  "before", "against", "between", "beside",  "beyond", "through",
-    "toward",  "towards", "upon",   "within", "inside",  "outside", "past",    "except", "unlike",
-    "love",    "loves",   "loved",  "miss",   "missed",  "need",    "needs",   "want",   "wants",
-    "tell",    "tells",   "told",   "ask",    "asked",   "help",    "helped",  "let",    "make",
-    "makes",   "made",    "give",   "gave",   "call",    "called",  "meet",    "met",    "trust",
-    "hate",    "hates",   "kiss",   "hug",    "thank",   "thanks",  "bring",   "brought", "show",
-    "showed",  "teach",   "taught", "understand", "hurt", "kill",   "beat",    "join",   "follow",
-    "see",     "saw",     "hear",   "heard",  "know",    "knew",    "remember", "forget", "forgot",
-    "believe", "like",    "likes",  "liked",  "adore",   "pay",     "send",    "sent",   "buy",
-    "bought",  "choose",  "chose",  "marry",  "find",    "found",   "keep",    "kept",   "bother",
-    "annoy",   "bore",    "upset",  "leave",  "left",    "lost",    "lose",    "please", "get",
-    "got",     "catch",   "caught", "visit",  "watch",   "wake",    "woke",    "call",   "phone",
-    "text",    "e-mail",  "email",  "write",  "wrote",   "answer",  "answered", "blame", "forgive",
-    "excuse",  "pardon",  "amuse",  "thank"};
+    "to",      "with",   "for",      "about",   "at",      "from",       "of",      "like",     "than",    "by",
+    "without", "behind", "near",     "on",      "in",      "into",       "onto",    "over",     "under",   "around",
+    "after",   "before", "against",  "between", "beside",  "beyond",     "through", "toward",   "towards", "upon",
+    "within",  "inside", "outside",  "past",    "except",  "unlike",     "love",    "loves",    "loved",   "miss",
+    "missed",  "need",   "needs",    "want",    "wants",   "tell",       "tells",   "told",     "ask",     "asked",
+    "help",    "helped", "let",      "make",    "makes",   "made",       "give",    "gave",     "call",    "called",
+    "meet",    "met",    "trust",    "hate",    "hates",   "kiss",       "hug",     "thank",    "thanks",  "bring",
+    "brought", "show",   "showed",   "teach",   "taught",  "understand", "hurt",    "kill",     "beat",    "join",
+    "follow",  "see",    "saw",      "hear",    "heard",   "know",       "knew",    "remember", "forget",  "forgot",
+    "believe", "like",   "likes",    "liked",   "adore",   "pay",        "send",    "sent",     "buy",     "bought",
+    "choose",  "chose",  "marry",    "find",    "found",   "keep",       "kept",    "bother",   "annoy",   "bore",
+    "upset",   "leave",  "left",     "lost",    "lose",    "please",     "get",     "got",      "catch",   "caught",
+    "visit",   "watch",  "wake",     "woke",    "call",    "phone",      "text",    "e-mail",   "email",   "write",
+    "wrote",   "answer", "answered", "blame",   "forgive", "excuse",     "pardon",  "amuse",    "thank"};
 
 // Nouns that end in "ing" like the verb forms that take an object.
-constexpr std::string_view kIngNouns[] = {"thing", "something", "anything", "nothing", "everything", "morning",
-                          "evening", "king", "ring", "spring", "string", "wedding", "feeling",
-                          "darling", "ceiling", "building", "meaning", "sing", "bring", "wing"};
+constexpr std::string_view kIngNouns[] = {
+    "thing",  "something", "anything", "nothing", "everything", "morning",  "evening", "king", "ring",  "spring",
+    "string", "wedding",   "feeling",  "darling", "ceiling",    "building", "meaning", "sing", "bring", "wing"};
 
 // Adverbs that may stand between a subject and its verb ("I really am").
-constexpr std::string_view kMidAdverbs[] = {"really", "also", "always", "never", "just", "still", "often", "sometimes",
-                            "truly", "so", "certainly", "definitely", "not", "usually", "only", "even"};
+constexpr std::string_view kMidAdverbs[] = {"really", "also",      "always", "never", "just",      "still",
+                                            "often",  "sometimes", "truly",  "so",    "certainly", "definitely",
+                                            "not",    "usually",   "only",   "even"};
 
 // Words that greet or thank someone: a name right after one is the person
 // spoken to ("Hi Vexa").
-constexpr std::string_view kGreetings[] = {"hi",     "hello",   "hey",   "bye",     "goodbye", "thanks", "morning",
-                           "night",  "evening", "afternoon", "dear", "yes",     "no",     "ok",
-                           "okay",   "oh",      "well",  "sorry",   "please",  "yo",     "welcome",
-                           "cheers", "congratulations"};
+constexpr std::string_view kGreetings[] = {"hi",      "hello", "hey",     "bye",       "goodbye",        "thanks",
+                                           "morning", "night", "evening", "afternoon", "dear",           "yes",
+                                           "no",      "ok",    "okay",    "oh",        "well",           "sorry",
+                                           "please",  "yo",    "welcome", "cheers",    "congratulations"};
 
 bool IsEndMark(std::string_view word) { return word.empty() || word == "." || word == "?" || word == "!"; }
 
@@ -242,7 +239,8 @@ class Switch {
   bool IsPartner(std::size_t p) const {
     if (In({"i", "me", "he", "she", "we", "they", "him", "her", "us", "them"}, lower_[p])) return true;
     const Text& word = tokens_[p];
-    return IsName(p, g_botName) || IsName(p, g_usersName) || (p > 0 && !word.empty() && word[0] >= 'A' && word[0] <= 'Z');
+    return IsName(p, g_botName) || IsName(p, g_usersName) ||
+           (p > 0 && !word.empty() && word[0] >= 'A' && word[0] <= 'Z');
   }
 
   // Whether the verb at p has the person `who` ("i" or "you") as its subject:
@@ -264,9 +262,7 @@ class Switch {
     return Before(p) == "you" && In({"if", "wish", "wished", "wishes", "though"}, before);
   }
 
-  bool IsName(std::size_t p, const Text& name) const {
-    return !name.empty() && At(p) == LowerCopy(name);
-  }
+  bool IsName(std::size_t p, const Text& name) const { return !name.empty() && At(p) == LowerCopy(name); }
 
   // A name that addresses someone: after a greeting, at the start or after a
   // comma, and then at the end of a clause.
@@ -360,8 +356,10 @@ void SwitchSentence(Flavour flavour, Text& text) {
   std::span<Text> words = std::span<Text>(slots).first(count);
   if (count > 0 && words[0] != "I") words[0] = LowerCopy(words[0]);
   for (Text& w : words) {
-    if (w == "i") w = "I";
-    else if (w == "i'm") w = "I'm";
+    if (w == "i")
+      w = "I";
+    else if (w == "i'm")
+      w = "I'm";
   }
   Switch(words).Run();
   for (const Text& w : words) {

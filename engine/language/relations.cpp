@@ -228,8 +228,7 @@ Around AroundChange(std::string_view text, std::size_t a, std::size_t b) {
 // The counts follow the copies' removal from `old`: the lines around each
 // run of copies close enough to share a line change into the one line they
 // join into.
-void CountRemoval(MemoryLines& lines, std::string_view old, const std::vector<std::size_t>& copies,
-                  std::size_t copy) {
+void CountRemoval(MemoryLines& lines, std::string_view old, const std::vector<std::size_t>& copies, std::size_t copy) {
   Text joined;
   for (std::size_t first = 0; first < copies.size();) {
     Around around = AroundChange(old, copies[first], copies[first] + copy);

@@ -64,14 +64,13 @@ ResultOf<work> CallEngine(A... args) {
   result name() { return ::zuq::server::CallEngine<work>(); }
 #define ZUQ_ENGINE_CALL_1(result, name, work) \
   result name(::zuq::server::ArgOf<work, 0> a) { return ::zuq::server::CallEngine<work>(a); }
-#define ZUQ_ENGINE_CALL_2(result, name, work)                                       \
+#define ZUQ_ENGINE_CALL_2(result, name, work)                                     \
   result name(::zuq::server::ArgOf<work, 0> a, ::zuq::server::ArgOf<work, 1> b) { \
-    return ::zuq::server::CallEngine<work>(a, b);                                  \
+    return ::zuq::server::CallEngine<work>(a, b);                                 \
   }
-#define ZUQ_ENGINE_CALL_3(result, name, work)                                     \
-  result name(::zuq::server::ArgOf<work, 0> a, ::zuq::server::ArgOf<work, 1> b, \
-              ::zuq::server::ArgOf<work, 2> c) {                                \
-    return ::zuq::server::CallEngine<work>(a, b, c);                            \
+#define ZUQ_ENGINE_CALL_3(result, name, work)                                                                      \
+  result name(::zuq::server::ArgOf<work, 0> a, ::zuq::server::ArgOf<work, 1> b, ::zuq::server::ArgOf<work, 2> c) { \
+    return ::zuq::server::CallEngine<work>(a, b, c);                                                               \
   }
 
 // The number of parameters in a parenthesised parameter list, 0 to 3:

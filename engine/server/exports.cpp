@@ -199,9 +199,7 @@ int GetDT2Length() { return Length(zuq::g_matchWords); }
 int GetDT3Length() { return Length(zuq::g_wordWeights); }
 int GetDT3ParseResultLength() { return Length(zuq::CurrentDT3ParseResult()); }
 
-int GetMemoryLength() {
-  return static_cast<int>(NormalizedMemory().size() + std::strlen(zuq::kMemoryTrailer));
-}
+int GetMemoryLength() { return static_cast<int>(NormalizedMemory().size() + std::strlen(zuq::kMemoryTrailer)); }
 
 char* GetUsersName() { return zuq::g_usersName.data(); }
 

@@ -7,8 +7,8 @@
 #include <array>
 #include <cctype>
 #include <cstring>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -35,25 +35,33 @@ HRESULT LoadNumber(const VARIANT& a, T& out, Pick pick) {
 template <>
 struct In<SHORT> {
   SHORT v = 0;
-  HRESULT Load(const VARIANT& a) { return LoadNumber<SHORT, VT_I2>(a, v, [](const VARIANT& t) { return t.iVal; }); }
+  HRESULT Load(const VARIANT& a) {
+    return LoadNumber<SHORT, VT_I2>(a, v, [](const VARIANT& t) { return t.iVal; });
+  }
   SHORT get() { return v; }
 };
 template <>
 struct In<INT> {
   INT v = 0;
-  HRESULT Load(const VARIANT& a) { return LoadNumber<INT, VT_I4>(a, v, [](const VARIANT& t) { return t.lVal; }); }
+  HRESULT Load(const VARIANT& a) {
+    return LoadNumber<INT, VT_I4>(a, v, [](const VARIANT& t) { return t.lVal; });
+  }
   INT get() { return v; }
 };
 template <>
 struct In<LONG_PTR> {
   LONG_PTR v = 0;
-  HRESULT Load(const VARIANT& a) { return LoadNumber<LONG_PTR, VT_I8>(a, v, [](const VARIANT& t) { return t.llVal; }); }
+  HRESULT Load(const VARIANT& a) {
+    return LoadNumber<LONG_PTR, VT_I8>(a, v, [](const VARIANT& t) { return t.llVal; });
+  }
   LONG_PTR get() { return v; }
 };
 template <>
 struct In<DOUBLE> {
   DOUBLE v = 0;
-  HRESULT Load(const VARIANT& a) { return LoadNumber<DOUBLE, VT_R8>(a, v, [](const VARIANT& t) { return t.dblVal; }); }
+  HRESULT Load(const VARIANT& a) {
+    return LoadNumber<DOUBLE, VT_R8>(a, v, [](const VARIANT& t) { return t.dblVal; });
+  }
   DOUBLE get() { return v; }
 };
 // VARIANT_BOOL is a SHORT to the compiler; the member list tells them apart.
@@ -179,8 +187,8 @@ template <std::size_t M, std::size_t J, std::size_t N, typename T>
 struct SlotOf {
   static constexpr bool kOut = kZUQAiMembers[M].kind == Kind::Get && J == N - 1;
   static constexpr bool kBool = IsBoolParam(kZUQAiMembers[M].params, J);
-  using type = std::conditional_t<kOut, std::conditional_t<kBool, OutBool, Out<T>>,
-                                  std::conditional_t<kBool, InBool, In<T>>>;
+  using type =
+      std::conditional_t<kOut, std::conditional_t<kBool, OutBool, Out<T>>, std::conditional_t<kBool, InBool, In<T>>>;
 };
 
 // The member pointers in list order (the trailing 0 closes the list).
@@ -234,7 +242,6 @@ struct Entry {
   Invoker invoke;
   std::vector<std::u16string> paramNames;
 };
-
 
 // "(BSTR* sMessage, BSTR* pVal)" -> {"sMessage", "pVal"}
 std::vector<std::u16string> ParamNames(const char* params) {

@@ -147,8 +147,7 @@ void LoadVexaPersonality(const std::string& memoryPath, const std::string& relat
 bool SaveVexaPersonality(const std::string& memoryPath, const std::string& relatedPath,
                          const std::string& weightsPath) {
   return vexa::AtomicSaveTextMode(memoryPath, g_memory + kMemoryTrailer) &&
-         vexa::AtomicSaveTextMode(relatedPath, g_matchWords) &&
-         vexa::AtomicSaveTextMode(weightsPath, g_wordWeights);
+         vexa::AtomicSaveTextMode(relatedPath, g_matchWords) && vexa::AtomicSaveTextMode(weightsPath, g_wordWeights);
 }
 
 void ReportSaveFailure(const char* what) {

@@ -37,12 +37,10 @@ void SplitPersonalityText(const Text& text);
 // Reads the three personality files (memory with trailer, related words, word
 // weights). An empty path is reported in a message box and ends the load.
 // The related-words and word-weights texts replace the loaded ones.
-void LoadVexaPersonality(const std::string& memoryPath, const std::string& relatedPath,
-                         const std::string& weightsPath);
+void LoadVexaPersonality(const std::string& memoryPath, const std::string& relatedPath, const std::string& weightsPath);
 // Writes g_memory with the trailer, g_matchWords and g_wordWeights. Stops at
 // the first file that cannot be written; false then.
-bool SaveVexaPersonality(const std::string& memoryPath, const std::string& relatedPath,
-                         const std::string& weightsPath);
+bool SaveVexaPersonality(const std::string& memoryPath, const std::string& relatedPath, const std::string& weightsPath);
 
 // Tells the user, right after a save above returned false (errno still that
 // of the failure), that `what` ("The personality") could not be saved, why,

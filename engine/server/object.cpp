@@ -121,7 +121,9 @@ HRESULT ValueOut(T value, T* out) {
   return S_OK;
 }
 
-HRESULT BoolOut(bool value, VARIANT_BOOL* out) { return ValueOut<VARIANT_BOOL>(value ? VARIANT_TRUE : VARIANT_FALSE, out); }
+HRESULT BoolOut(bool value, VARIANT_BOOL* out) {
+  return ValueOut<VARIANT_BOOL>(value ? VARIANT_TRUE : VARIANT_FALSE, out);
+}
 
 template <typename Target>
 HRESULT StoreText(BSTR b, Target& target) {
@@ -383,11 +385,11 @@ HRESULT put_EmotionChipMultiplier(DOUBLE newVal) {
 }
 
 // A 16-bit engine value behind a double property.
-#define ZUQ_SHORT_AS_DOUBLE(Name, variable)                                                      \
+#define ZUQ_SHORT_AS_DOUBLE(Name, variable)                                     \
   HRESULT get_##Name(DOUBLE* pVal) { return ValueOut<DOUBLE>(variable, pVal); } \
-  HRESULT put_##Name(DOUBLE newVal) {                                            \
-    variable = TruncateToInt16(newVal);                                                        \
-    return S_OK;                                                                               \
+  HRESULT put_##Name(DOUBLE newVal) {                                           \
+    variable = TruncateToInt16(newVal);                                         \
+    return S_OK;                                                                \
   }
 
 ZUQ_SHORT_AS_DOUBLE(LoveValue, g_loveValue)
@@ -448,11 +450,11 @@ HRESULT put_IsZUQActive(VARIANT_BOOL newVal) {
 }
 
 // An idea text: stored in lower case, read back as stored.
-#define ZUQ_IDEA_TEXT(Name, index)                                                              \
+#define ZUQ_IDEA_TEXT(Name, index)                                            \
   HRESULT get_##Name(BSTR* pVal) { return TextOut(g_ideaText[index], pVal); } \
   HRESULT put_##Name(BSTR newVal) {                                           \
-    if (auto t = TextIn(newVal)) g_ideaText[index] = LowerCopy(*t);                         \
-    return S_OK;                                                                            \
+    if (auto t = TextIn(newVal)) g_ideaText[index] = LowerCopy(*t);           \
+    return S_OK;                                                              \
   }
 
 ZUQ_IDEA_TEXT(Idea1Text, 0)

@@ -34,7 +34,8 @@ class CZUQAiEngine final : public IZUQAiEngine {
 
   // IZUQAiEngine
 #define ZUQAI_DECLARE_OVERRIDE(kind, name, dispid, params) \
-  HRESULT STDMETHODCALLTYPE ZUQAI_VTNAME(kind, name) params override;
+  HRESULT STDMETHODCALLTYPE ZUQAI_VTNAME(kind, name)       \
+  params override;
   ZUQAI_ENGINE_MEMBERS(ZUQAI_DECLARE_OVERRIDE)
 #undef ZUQAI_DECLARE_OVERRIDE
 

@@ -52,8 +52,7 @@ bool LoadKey(unsigned char key[crypto_secretbox_KEYBYTES]) {
   std::string tmp = path + ".XXXXXX";
   const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);  // mode 0600
   if (fd < 0) return false;
-  const bool written = ::write(fd, key, crypto_secretbox_KEYBYTES) ==
-                           static_cast<ssize_t>(crypto_secretbox_KEYBYTES) &&
+  const bool written = ::write(fd, key, crypto_secretbox_KEYBYTES) == static_cast<ssize_t>(crypto_secretbox_KEYBYTES) &&
                        ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   bool ok = false;
@@ -84,8 +83,8 @@ bool ProtectForUser(std::string_view plain, std::string& protectedText) {
   std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
   unsigned char* nonce = box.data();
   randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-  crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES,
-                        reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), nonce, key);
+  crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.data()),
+                        plain.size(), nonce, key);
   sodium_memzero(key, sizeof key);
   std::string b64(sodium_base64_ENCODED_LEN(box.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
   sodium_bin2base64(b64.data(), b64.size(), box.data(), box.size(), sodium_base64_VARIANT_ORIGINAL);
@@ -107,9 +106,9 @@ bool UnprotectForUser(std::string_view protectedText, std::string& plain) {
   unsigned char key[crypto_secretbox_KEYBYTES];
   if (!LoadKey(key)) return false;
   std::string out(len - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
-  const bool ok = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(out.data()),
-                                             box.data() + crypto_secretbox_NONCEBYTES,
-                                             len - crypto_secretbox_NONCEBYTES, box.data(), key) == 0;
+  const bool ok =
+      crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(out.data()), box.data() + crypto_secretbox_NONCEBYTES,
+                                 len - crypto_secretbox_NONCEBYTES, box.data(), key) == 0;
   sodium_memzero(key, sizeof key);
   if (!ok) return false;
   plain = std::move(out);

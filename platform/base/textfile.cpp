@@ -127,8 +127,7 @@ void RemoveEndedWorkFilesUnder(const std::string& folder, int depth) {
     if (::lstat(path.c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
       subFolders.push_back(path);
-    } else if (S_ISREG(st.st_mode) && IsWorkFileName(name) &&
-               (MadeByEndedProcess(name) || now - st.st_mtime > 3600)) {
+    } else if (S_ISREG(st.st_mode) && IsWorkFileName(name) && (MadeByEndedProcess(name) || now - st.st_mtime > 3600)) {
       ::unlink(path.c_str());
     }
   }

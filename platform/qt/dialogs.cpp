@@ -4,28 +4,28 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QSortFilterProxyModel>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QVBoxLayout>
 
 namespace vexa::qt {
 namespace {
 
 // The sixteen colours of the common font dialog's colour list.
 constexpr std::pair<const char*, QRgb> kFontColors[] = {
-    {"Black", 0xFF000000},  {"Maroon", 0xFF800000}, {"Green", 0xFF008000},   {"Olive", 0xFF808000},
-    {"Navy", 0xFF000080},   {"Purple", 0xFF800080}, {"Teal", 0xFF008080},    {"Gray", 0xFF808080},
-    {"Silver", 0xFFC0C0C0}, {"Red", 0xFFFF0000},    {"Lime", 0xFF00FF00},    {"Yellow", 0xFFFFFF00},
-    {"Blue", 0xFF0000FF},   {"Fuchsia", 0xFFFF00FF}, {"Aqua", 0xFF00FFFF},   {"White", 0xFFFFFFFF},
+    {"Black", 0xFF000000},  {"Maroon", 0xFF800000},  {"Green", 0xFF008000}, {"Olive", 0xFF808000},
+    {"Navy", 0xFF000080},   {"Purple", 0xFF800080},  {"Teal", 0xFF008080},  {"Gray", 0xFF808080},
+    {"Silver", 0xFFC0C0C0}, {"Red", 0xFFFF0000},     {"Lime", 0xFF00FF00},  {"Yellow", 0xFFFFFF00},
+    {"Blue", 0xFF0000FF},   {"Fuchsia", 0xFFFF00FF}, {"Aqua", 0xFF00FFFF},  {"White", 0xFFFFFFFF},
 };
 
 // The folders and the files this user may run.
@@ -124,7 +124,9 @@ int MsgBox(const QString& prompt, int flags, const QString& caption) {
 QString QtFilterFromCommonDialog(const QString& filter) {
   const QStringList parts = filter.split(QLatin1Char('|'));
   QStringList out;
-  const auto listed = [](QString patterns) { return patterns.replace(QLatin1Char(';'), QLatin1Char(' ')).simplified(); };
+  const auto listed = [](QString patterns) {
+    return patterns.replace(QLatin1Char(';'), QLatin1Char(' ')).simplified();
+  };
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     const QString patterns = listed(parts[i + 1]);
     const QString group =
@@ -157,8 +159,7 @@ int QtDialogService::MessageBox(QWidget* owner, const QString& text, const QStri
   return escape;
 }
 
-QString QtDialogService::InputBox(QWidget* owner, const QString& prompt, const QString& title,
-                                  const QString& initial) {
+QString QtDialogService::InputBox(QWidget* owner, const QString& prompt, const QString& title, const QString& initial) {
   bool ok = false;
   const QString text = QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, initial, &ok);
   return ok ? text : QString();
@@ -260,8 +261,7 @@ std::vector<DialogRecorder::Request> DialogRecorder::Of(const QString& kind) con
   return out;
 }
 
-QString DialogRecorder::InputBox(QWidget* owner, const QString& prompt, const QString& title,
-                                 const QString& initial) {
+QString DialogRecorder::InputBox(QWidget* owner, const QString& prompt, const QString& title, const QString& initial) {
   (void)initial;
   requests.push_back({QStringLiteral("input"), prompt, title, 0, owner});
   if (inputAnswers.empty()) return {};

@@ -38,10 +38,8 @@ class DialogService {
   virtual int MessageBox(QWidget* owner, const QString& text, const QString& caption, int flags) = 0;
   // File dialogs: `filter` in Qt's form ("Text (*.txt);;All (*)"); the empty
   // text on cancel.
-  virtual QString OpenFileName(QWidget* owner, const QString& title, const QString& folder,
-                               const QString& filter) = 0;
-  virtual QString SaveFileName(QWidget* owner, const QString& title, const QString& folder,
-                               const QString& filter) = 0;
+  virtual QString OpenFileName(QWidget* owner, const QString& title, const QString& folder, const QString& filter) = 0;
+  virtual QString SaveFileName(QWidget* owner, const QString& title, const QString& folder, const QString& filter) = 0;
   // A folder picker; the empty text on cancel.
   virtual QString FolderName(QWidget* owner, const QString& title, const QString& folder) = 0;
   // An open dialog for a program to start: it lists folders and the files
@@ -56,18 +54,15 @@ class DialogService {
   virtual std::optional<QColor> ChooseColor(QWidget* owner, const QColor& initial) = 0;
   // The old InputBox: a prompt and a line to type in; the text typed, or the
   // empty text on cancel.
-  virtual QString InputBox(QWidget* owner, const QString& prompt, const QString& title,
-                           const QString& initial) = 0;
+  virtual QString InputBox(QWidget* owner, const QString& prompt, const QString& title, const QString& initial) = 0;
 };
 
 // The real dialogs: QMessageBox, QFileDialog, QFontDialog, QColorDialog.
 class QtDialogService : public DialogService {
  public:
   int MessageBox(QWidget* owner, const QString& text, const QString& caption, int flags) override;
-  QString OpenFileName(QWidget* owner, const QString& title, const QString& folder,
-                       const QString& filter) override;
-  QString SaveFileName(QWidget* owner, const QString& title, const QString& folder,
-                       const QString& filter) override;
+  QString OpenFileName(QWidget* owner, const QString& title, const QString& folder, const QString& filter) override;
+  QString SaveFileName(QWidget* owner, const QString& title, const QString& folder, const QString& filter) override;
   QString FolderName(QWidget* owner, const QString& title, const QString& folder) override;
   QString OpenProgramName(QWidget* owner, const QString& title, const QString& folder) override;
   std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial, QColor* color = nullptr) override;
@@ -108,16 +103,14 @@ class DialogRecorder : public DialogService {
   std::deque<QString> fileAnswers;  // open, save, folder and program dialogs
   std::deque<std::optional<QFont>> fontAnswers;
   std::deque<std::optional<QColor>> colorAnswers;  // also the colour of a font dialog's OK
-  std::deque<QString> inputAnswers;  // input boxes ("input" requests); none queued: cancelled
+  std::deque<QString> inputAnswers;                // input boxes ("input" requests); none queued: cancelled
 
   // The requests of one kind, in order.
   std::vector<Request> Of(const QString& kind) const;
 
   int MessageBox(QWidget* owner, const QString& text, const QString& caption, int flags) override;
-  QString OpenFileName(QWidget* owner, const QString& title, const QString& folder,
-                       const QString& filter) override;
-  QString SaveFileName(QWidget* owner, const QString& title, const QString& folder,
-                       const QString& filter) override;
+  QString OpenFileName(QWidget* owner, const QString& title, const QString& folder, const QString& filter) override;
+  QString SaveFileName(QWidget* owner, const QString& title, const QString& folder, const QString& filter) override;
   QString FolderName(QWidget* owner, const QString& title, const QString& folder) override;
   QString OpenProgramName(QWidget* owner, const QString& title, const QString& folder) override;
   std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial, QColor* color = nullptr) override;

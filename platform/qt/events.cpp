@@ -101,8 +101,7 @@ void InstallQtHostHooks() {
     }
     int answer = vexa::kIdOk;
     QMetaObject::invokeMethod(
-        app, [&] { answer = Dialogs().MessageBox(nullptr, qtext, qcaption, flags); },
-        Qt::BlockingQueuedConnection);
+        app, [&] { answer = Dialogs().MessageBox(nullptr, qtext, qcaption, flags); }, Qt::BlockingQueuedConnection);
     return answer;
   });
 }

@@ -17,9 +17,8 @@ namespace vexa::qt {
 namespace {
 
 double TwipsPerPixel(bool horizontal) {
-  QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                        ? QGuiApplication::primaryScreen()
-                        : nullptr;
+  QScreen* screen =
+      qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
   if (!screen) return 15.0;
   const double dpi = horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
   return dpi > 0 ? 1440.0 / dpi : 15.0;
@@ -63,8 +62,10 @@ void RescaleControls(QWidget* window, double fx, double fy) {
   const QSize size(Scaled(window->width(), fx), Scaled(window->height(), fy));
   // A window of fixed size (a fixed single border) keeps its fixed size, at
   // the new value: a plain resize could not change it.
-  if (window->minimumSize() == window->maximumSize()) window->setFixedSize(size);
-  else window->resize(size);
+  if (window->minimumSize() == window->maximumSize())
+    window->setFixedSize(size);
+  else
+    window->resize(size);
   for (auto& [w, font] : controls) {
     const QRect g = w->geometry();
     w->setGeometry(Scaled(g.x(), fx), Scaled(g.y(), fy), Scaled(g.width(), fx), Scaled(g.height(), fy));
@@ -117,8 +118,7 @@ class PlaceOnScreenWhenShown : public QObject {
       QPointer<QWidget> w = static_cast<QWidget*>(watched);
       KeepWhollyOnScreen(w);
       // Once more when the window manager has framed it.
-      for (const int ms : {0, 150})
-        QTimer::singleShot(ms, w, [w] { KeepWhollyOnScreen(w); });
+      for (const int ms : {0, 150}) QTimer::singleShot(ms, w, [w] { KeepWhollyOnScreen(w); });
     }
     return false;
   }

@@ -210,10 +210,10 @@ int Materials::Create(const QString& name) {
   return id;
 }
 
-#define VEXA_KIT_SET(fn, field)                                   \
+#define VEXA_KIT_SET(fn, field)                                    \
   void Materials::fn(int id, float r, float g, float b, float a) { \
-    auto it = materials_.find(id);                                \
-    if (it != materials_.end()) it->second.field = {r, g, b, a};  \
+    auto it = materials_.find(id);                                 \
+    if (it != materials_.end()) it->second.field = {r, g, b, a};   \
   }
 VEXA_KIT_SET(SetAmbient, ambient)
 VEXA_KIT_SET(SetDiffuse, diffuse)
@@ -461,8 +461,10 @@ void Landscape::Build() {
   const float cx = sizeX_ / float(cells_), cz = sizeZ_ / float(cells_);
   auto h = [this](int i, int j) { return heights_[size_t(j) * size_t(cells_ + 1) + size_t(i)]; };
   auto corner = [&](int i, int j) {
-    const int il = std::max(0, i - 1), ir = std::min(cells_, i + 1), jd = std::max(0, j - 1), ju = std::min(cells_, j + 1);
-    const Vec3 n = Normalised({(h(il, j) - h(ir, j)) / (float(ir - il) * cx), 1, (h(i, jd) - h(i, ju)) / (float(ju - jd) * cz)});
+    const int il = std::max(0, i - 1), ir = std::min(cells_, i + 1), jd = std::max(0, j - 1),
+              ju = std::min(cells_, j + 1);
+    const Vec3 n =
+        Normalised({(h(il, j) - h(ir, j)) / (float(ir - il) * cx), 1, (h(i, jd) - h(i, ju)) / (float(ju - jd) * cz)});
     g.positions.insert(g.positions.end(), {float(i) * cx, h(i, j), float(j) * cz});
     g.normals.insert(g.normals.end(), {n.x, n.y, n.z});
     g.uvs.insert(g.uvs.end(), {float(i) / float(cells_) * tileU_, float(j) / float(cells_) * tileV_});
@@ -558,8 +560,7 @@ Text2D& Text2D::Shared() {
   return *t;
 }
 
-int Text2D::CreateFont(const QString& name, const QString& face, int size, bool bold, bool underline,
-                       bool italic) {
+int Text2D::CreateFont(const QString& name, const QString& face, int size, bool bold, bool underline, bool italic) {
   ++g_pictureAndFontChanges;
   for (auto it = fonts_.begin(); it != fonts_.end(); ++it)
     if (it->second.first == name) {
@@ -606,8 +607,7 @@ void Text2D::Draw(const QString& text, float x, float y, quint32 colour, int fon
   DrawScaled(text, x, y, colour, font, 1, 1);
 }
 
-void Text2D::DrawScaled(const QString& text, float x, float y, quint32 colour, int font, float scaleX,
-                        float scaleY) {
+void Text2D::DrawScaled(const QString& text, float x, float y, quint32 colour, int font, float scaleX, float scaleY) {
   Engine* e = Engine::Current();
   if (!e || !e->Selected()) return;
   DrawItem item;
@@ -695,17 +695,17 @@ void Screen2D::DrawLine3D(Vec3 a, Vec3 b, quint32 colour) {
 
 int ScanCodeOfKey(int qtKey) {
   static const std::map<int, int> codes = {
-      {Qt::Key_Escape, 1}, {Qt::Key_1, 2},     {Qt::Key_2, 3},     {Qt::Key_3, 4},     {Qt::Key_4, 5},
-      {Qt::Key_5, 6},      {Qt::Key_6, 7},     {Qt::Key_7, 8},     {Qt::Key_8, 9},     {Qt::Key_9, 10},
-      {Qt::Key_0, 11},     {Qt::Key_Q, 16},    {Qt::Key_W, 17},    {Qt::Key_E, 18},    {Qt::Key_R, 19},
-      {Qt::Key_T, 20},     {Qt::Key_Y, 21},    {Qt::Key_U, 22},    {Qt::Key_I, 23},    {Qt::Key_O, 24},
-      {Qt::Key_P, 25},     {Qt::Key_Return, 28}, {Qt::Key_A, 30},  {Qt::Key_S, 31},    {Qt::Key_D, 32},
-      {Qt::Key_F, 33},     {Qt::Key_G, 34},    {Qt::Key_H, 35},    {Qt::Key_J, 36},    {Qt::Key_K, 37},
-      {Qt::Key_L, 38},     {Qt::Key_Z, 44},    {Qt::Key_X, 45},    {Qt::Key_C, 46},    {Qt::Key_V, 47},
-      {Qt::Key_B, 48},     {Qt::Key_N, 49},    {Qt::Key_M, 50},    {Qt::Key_Space, 57}, {Qt::Key_F1, 59},
-      {Qt::Key_F2, 60},    {Qt::Key_F3, 61},   {Qt::Key_F4, 62},   {Qt::Key_F5, 63},   {Qt::Key_F6, 64},
-      {Qt::Key_F7, 65},    {Qt::Key_F8, 66},   {Qt::Key_F9, 67},   {Qt::Key_F10, 68},  {Qt::Key_F11, 87},
-      {Qt::Key_F12, 88},   {Qt::Key_Up, 200},  {Qt::Key_Left, 203}, {Qt::Key_Right, 205}, {Qt::Key_Down, 208}};
+      {Qt::Key_Escape, 1}, {Qt::Key_1, 2},       {Qt::Key_2, 3},      {Qt::Key_3, 4},       {Qt::Key_4, 5},
+      {Qt::Key_5, 6},      {Qt::Key_6, 7},       {Qt::Key_7, 8},      {Qt::Key_8, 9},       {Qt::Key_9, 10},
+      {Qt::Key_0, 11},     {Qt::Key_Q, 16},      {Qt::Key_W, 17},     {Qt::Key_E, 18},      {Qt::Key_R, 19},
+      {Qt::Key_T, 20},     {Qt::Key_Y, 21},      {Qt::Key_U, 22},     {Qt::Key_I, 23},      {Qt::Key_O, 24},
+      {Qt::Key_P, 25},     {Qt::Key_Return, 28}, {Qt::Key_A, 30},     {Qt::Key_S, 31},      {Qt::Key_D, 32},
+      {Qt::Key_F, 33},     {Qt::Key_G, 34},      {Qt::Key_H, 35},     {Qt::Key_J, 36},      {Qt::Key_K, 37},
+      {Qt::Key_L, 38},     {Qt::Key_Z, 44},      {Qt::Key_X, 45},     {Qt::Key_C, 46},      {Qt::Key_V, 47},
+      {Qt::Key_B, 48},     {Qt::Key_N, 49},      {Qt::Key_M, 50},     {Qt::Key_Space, 57},  {Qt::Key_F1, 59},
+      {Qt::Key_F2, 60},    {Qt::Key_F3, 61},     {Qt::Key_F4, 62},    {Qt::Key_F5, 63},     {Qt::Key_F6, 64},
+      {Qt::Key_F7, 65},    {Qt::Key_F8, 66},     {Qt::Key_F9, 67},    {Qt::Key_F10, 68},    {Qt::Key_F11, 87},
+      {Qt::Key_F12, 88},   {Qt::Key_Up, 200},    {Qt::Key_Left, 203}, {Qt::Key_Right, 205}, {Qt::Key_Down, 208}};
   auto it = codes.find(qtKey);
   return it == codes.end() ? 0 : it->second;
 }
@@ -756,8 +756,7 @@ class Input::Filter : public QObject {
   }
 };
 
-Input::Input()
-    : cursorPos([] { return QCursor::pos(); }), buttons([] { return QGuiApplication::mouseButtons(); }) {}
+Input::Input() : cursorPos([] { return QCursor::pos(); }), buttons([] { return QGuiApplication::mouseButtons(); }) {}
 
 Input::~Input() {
   if (filter_ && QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(filter_.get());

@@ -8,9 +8,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -112,10 +112,12 @@ CoveredRuns ReadCoveredRuns(const QJsonObject& gltf) {
     // several is named otherwise, and its runs are not known to belong.
     if (mesh.value(QLatin1String("primitives")).toArray().size() != 1) continue;
     std::vector<MeshGroup::CoveredRun> list;
-    for (const QJsonValue& r : mesh.value(QLatin1String("extras")).toObject().value(QLatin1String("coveredBy")).toArray()) {
+    for (const QJsonValue& r :
+         mesh.value(QLatin1String("extras")).toObject().value(QLatin1String("coveredBy")).toArray()) {
       const QJsonObject run = r.toObject();
       MeshGroup::CoveredRun c;
-      const double first = run.value(QLatin1String("first")).toDouble(-1), count = run.value(QLatin1String("count")).toDouble(-1);
+      const double first = run.value(QLatin1String("first")).toDouble(-1),
+                   count = run.value(QLatin1String("count")).toDouble(-1);
       if (!(first >= 0 && first < 1e9 && count > 0 && count < 1e9)) continue;
       c.first = int(first);
       c.count = int(count);
@@ -242,8 +244,8 @@ T Sample(const std::vector<std::pair<float, T>>& keys, float at, T fallback, Mix
   if (keys.empty()) return fallback;
   if (at <= keys.front().first) return keys.front().second;
   if (at >= keys.back().first) return keys.back().second;
-  const auto next = std::upper_bound(keys.begin(), keys.end(), at,
-                                     [](float t, const std::pair<float, T>& k) { return t < k.first; });
+  const auto next =
+      std::upper_bound(keys.begin(), keys.end(), at, [](float t, const std::pair<float, T>& k) { return t < k.first; });
   const auto prev = next - 1;
   const float span = next->first - prev->first;
   return mix(prev->second, next->second, span > 0 ? (at - prev->first) / span : 0.0f);
@@ -441,7 +443,8 @@ bool Actor::Load(const QString& file) {
         if (face.mNumIndices != 3) continue;
         for (unsigned c = 0; c < 3; ++c) {
           const unsigned v = face.mIndices[c];
-          const aiVector3D& q = shape && shape->mVertices && v < shape->mNumVertices ? shape->mVertices[v] : m->mVertices[v];
+          const aiVector3D& q =
+              shape && shape->mVertices && v < shape->mNumVertices ? shape->mVertices[v] : m->mVertices[v];
           p.insert(p.end(), {q.x, q.y, q.z});
         }
       }
@@ -567,12 +570,12 @@ const std::vector<float>& Actor::Pose() const {
     }
     if (turnOfNode[i] >= 0) {
       const auto& [angles, relative] = boneTurns_.at(turnOfNode[i]);
-      const glm::quat turn = glm::quat_cast(
-          glm::eulerAngleYXZ(glm::radians(angles.y), glm::radians(angles.x), glm::radians(angles.z)));
+      const glm::quat turn =
+          glm::quat_cast(glm::eulerAngleYXZ(glm::radians(angles.y), glm::radians(angles.x), glm::radians(angles.z)));
       l.rotation = relative ? l.rotation * turn : turn;
     }
-    const glm::mat4 local = glm::translate(glm::mat4(1), l.position) * glm::mat4_cast(l.rotation) *
-                            glm::scale(glm::mat4(1), l.scale);
+    const glm::mat4 local =
+        glm::translate(glm::mat4(1), l.position) * glm::mat4_cast(l.rotation) * glm::scale(glm::mat4(1), l.scale);
     world[i] = s.nodes[i].parent >= 0 ? world[size_t(s.nodes[i].parent)] * local : local;
   }
   pose_.resize(n * 16);
@@ -598,8 +601,8 @@ bool Actor::BoneMatrix(int bone, float out[16]) const {
     return false;
   }
   const std::vector<float>& pose = Pose();
-  const glm::mat4 m = Placement(position_, rotation_, scale_) *
-                      glm::make_mat4(&pose[size_t(skeleton_->boneNode[size_t(bone)]) * 16]);
+  const glm::mat4 m =
+      Placement(position_, rotation_, scale_) * glm::make_mat4(&pose[size_t(skeleton_->boneNode[size_t(bone)]) * 16]);
   std::memcpy(out, glm::value_ptr(m), sizeof(float) * 16);
   return true;
 }

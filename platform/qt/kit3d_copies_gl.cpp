@@ -31,7 +31,6 @@ void main() {
 }
 )";
 
-
 struct CopiesGL {
   GLuint program = 0, vao = 0;
   GLuint vbo[4] = {};

@@ -84,7 +84,6 @@ void main() {
 }
 )";
 
-
 // A mesh that the light cannot change (lighting off, no light, or a
 // material that takes neither diffuse nor specular light) has the colour
 // of its texture times what the light sum leaves, plus its own glow: the
@@ -315,7 +314,6 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   }
 
  protected:
-
   // The picture of the frame presented last at the widget's size, drawn
   // when it is not drawn yet (null without OpenGL).
   const QImage& Current() {
@@ -404,7 +402,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     surface_ = new QOffscreenSurface(nullptr, this);
     surface_->setFormat(format);
     surface_->create();
-    ready_ = context_->create() && surface_->isValid() && context_->makeCurrent(surface_) && initializeOpenGLFunctions();
+    ready_ =
+        context_->create() && surface_->isValid() && context_->makeCurrent(surface_) && initializeOpenGLFunctions();
     if (ready_) {
       initializeGL();
       doneCurrent();
@@ -576,22 +575,16 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
           glDepthMask(GL_TRUE);
           glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
           break;
-        case DrawItem::Picture:
-          Flat(item.texture ? TextureOf(item.texture) : 0, item, Unpack(item.colour));
-          break;
+        case DrawItem::Picture: Flat(item.texture ? TextureOf(item.texture) : 0, item, Unpack(item.colour)); break;
         case DrawItem::Model:
           if (item.mesh) Model(item);
           break;
-        case DrawItem::Words:
-          Words(item);
-          break;
+        case DrawItem::Words: Words(item); break;
         case DrawItem::Copies:
           DrawCopies(*this, item, owner_->GetCamera(), height() > 0 ? float(width()) / float(height()) : 1.0f,
                      [this](int id) { return TextureOf(id); });
           break;
-        case DrawItem::Line:
-          LineItem(item);
-          break;
+        case DrawItem::Line: LineItem(item); break;
       }
       if (use == LayerUse::kKeep && at + 1 == still) {
         flatKeep_ = item.kind == DrawItem::Picture;
@@ -600,8 +593,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
       }
     }
     glBindVertexArray(0);
-    if (use == LayerUse::kKeep && layer_.fbo && !layerBroken_)
-      overLayerKnown_ = DrawnReach(ordered, still, overLayer_);
+    if (use == LayerUse::kKeep && layer_.fbo && !layerBroken_) overLayerKnown_ = DrawnReach(ordered, still, overLayer_);
   }
 
  private:
@@ -621,14 +613,14 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   // its arithmetic and texture reads; a program made without the parts a
   // draw cannot use computes the same colours for less.
   enum VariantFlag : unsigned {
-    kPlain = 1,       // the light cannot change the mesh
-    kSolid = 2,       // no alpha test: hidden pixels are skipped unshaded
-    kNoSkin = 4,      // no group of the draw is posed by bones
-    kNoTexture = 8,   // no group of the draw has a texture
-    kUnlit = 16,      // lighting is off
-    kNoLight = 32,    // lit, but no lamp is on
-    kNoShine = 64,    // the material takes no specular light
-    kOneBone = 128,   // every posed vertex of the draw follows its first bone alone
+    kPlain = 1,      // the light cannot change the mesh
+    kSolid = 2,      // no alpha test: hidden pixels are skipped unshaded
+    kNoSkin = 4,     // no group of the draw is posed by bones
+    kNoTexture = 8,  // no group of the draw has a texture
+    kUnlit = 16,     // lighting is off
+    kNoLight = 32,   // lit, but no lamp is on
+    kNoShine = 64,   // the material takes no specular light
+    kOneBone = 128,  // every posed vertex of the draw follows its first bone alone
     // Lighting is on, and, unless kNoLight says otherwise, a lamp with it;
     // unless kNoShine says otherwise, the material has a shine power. The
     // general program tests each of these per pixel, on every pixel.
@@ -640,8 +632,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   Prog* Variant(unsigned flags) {
     const auto it = variants_.find(flags);
     if (it != variants_.end()) return it->second;
-    std::string vertex = std::string(kModelVertex).replace(std::string(kModelVertex).find("MAX_BONES"), 9,
-                                                           std::to_string(kMaxBones));
+    std::string vertex =
+        std::string(kModelVertex).replace(std::string(kModelVertex).find("MAX_BONES"), 9, std::to_string(kMaxBones));
     std::string fragment = flags & kPlain ? kPlainFragment : kModelFragment;
     auto define = [](std::string& source, const char* name) {
       source.insert(source.find('\n') + 1, std::string("#define ") + name + "\n");
@@ -865,7 +857,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
         for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, cc}, std::pair{cc, a}})
           closed = closed && ++edges[(quint64(from) << 32) | to] == 1;
         auto at = [&](int v) {
-          return glm::dvec3(g.positions[size_t(v) * 3], g.positions[size_t(v) * 3 + 1], g.positions[size_t(v) * 3 + 2]) -
+          return glm::dvec3(g.positions[size_t(v) * 3], g.positions[size_t(v) * 3 + 1],
+                            g.positions[size_t(v) * 3 + 2]) -
                  glm::dvec3(middle);
         };
         volume += glm::dot(at(t), glm::cross(at(t + 1), at(t + 2)));
@@ -961,8 +954,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
 
   // True when the eye is far enough from the shape as posed now that the
   // near plane cuts none of it (a cut surface shows its inside).
-  bool WhollyAhead(const CachedShape& c, const glm::mat4& model, const std::vector<float>* bones,
-                   glm::vec3 eye) const {
+  bool WhollyAhead(const CachedShape& c, const glm::mat4& model, const std::vector<float>* bones, glm::vec3 eye) const {
     glm::vec3 low, high;
     if (!PosedBox(c, model, bones, low, high)) return false;
     const Camera& cam = owner_->GetCamera();
@@ -1029,7 +1021,9 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   void DrawInView(const CachedShape& c, GLsizei first, GLsizei count, const glm::mat4& mvp, bool cull,
                   const std::vector<char>* beyond = nullptr, bool wantBeyond = false) {
     auto draw = [this](GLsizei from, GLsizei n) {
-      if (n > 0) glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT, reinterpret_cast<const void*>(uintptr_t(from) * sizeof(quint32)));
+      if (n > 0)
+        glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(uintptr_t(from) * sizeof(quint32)));
     };
     if (!beyond && (!cull || c.runs.empty())) return draw(first, count);
     const GLsizei end = first + count;
@@ -1037,7 +1031,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     for (size_t i = 0; i < c.runs.size(); ++i) {
       const CachedShape::Run& r = c.runs[i];
       const GLsizei a = std::max(r.first, first), b = std::min(r.first + r.count, end);
-      if (a >= b || (beyond && bool((*beyond)[i]) != wantBeyond) || (cull && !r.always && OutsideView(r.low, r.high, mvp)))
+      if (a >= b || (beyond && bool((*beyond)[i]) != wantBeyond) ||
+          (cull && !r.always && OutsideView(r.low, r.high, mvp)))
         continue;
       if (a != to) {
         draw(from, to - from);
@@ -1096,7 +1091,9 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
       const bool full = g.normals.size() == size_t(n) * 3 && g.uvs.size() == size_t(n) * 2;
       for (int v = 0; v < n; ++v) {
         Key k;
-        auto put = [&k](size_t at, const float* from, int count) { std::memcpy(&k.bits[at], from, sizeof(float) * size_t(count)); };
+        auto put = [&k](size_t at, const float* from, int count) {
+          std::memcpy(&k.bits[at], from, sizeof(float) * size_t(count));
+        };
         put(0, &g.positions[size_t(v) * 3], 3);
         if (full) {
           put(3, &g.normals[size_t(v) * 3], 3);
@@ -1107,8 +1104,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
           put(12, &g.weights[size_t(v) * 4], 4);
         }
         // A group with missing attributes keeps every corner its own.
-        const auto [it, added] = full ? seen.try_emplace(k, quint32(c.taken.size()))
-                                      : std::pair{seen.end(), true};
+        const auto [it, added] = full ? seen.try_emplace(k, quint32(c.taken.size())) : std::pair{seen.end(), true};
         const quint32 shared = full ? it->second : quint32(c.taken.size());
         if (added) c.taken.push_back({quint32(gi), quint32(v)});
         c.weld.push_back(shared);
@@ -1138,8 +1134,10 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
         }
         const size_t to = c.weld[corner];
         std::memcpy(&c.moved[to * 3], &g.positions[size_t(v) * 3], sizeof(float) * 3);
-        if (normals) std::memcpy(&c.moved[(n + to) * 3], &g.normals[size_t(v) * 3], sizeof(float) * 3);
-        else std::fill_n(&c.moved[(n + to) * 3], 3, 0.0f);
+        if (normals)
+          std::memcpy(&c.moved[(n + to) * 3], &g.normals[size_t(v) * 3], sizeof(float) * 3);
+        else
+          std::fill_n(&c.moved[(n + to) * 3], 3, 0.0f);
       }
     }
     return true;
@@ -1153,7 +1151,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     bool same = c.buffers[0] && c.layout == mesh.LayoutRevision() && c.groups.size() == groups.size();
     for (size_t i = 0; same && i < groups.size(); ++i) same = c.groups[i].vertices == groups[i].VertexCount();
     bool moved = !same || c.revision != revision;
-    for (size_t i = 0; same && !moved && i < groups.size(); ++i) moved = c.groups[i].source != groups[i].positions.data();
+    for (size_t i = 0; same && !moved && i < groups.size(); ++i)
+      moved = c.groups[i].source != groups[i].positions.data();
     if (!moved) return c;
     c.revision = revision;
     for (size_t i = 0; i < groups.size() && i < c.groups.size(); ++i) c.groups[i].source = groups[i].positions.data();
@@ -1209,7 +1208,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     for (size_t v = 0; v < shared; ++v) {
       const auto [tg, tv] = c.taken[v];
       const MeshGroup& g = groups[tg];
-      if (g.uvs.size() == g.positions.size() / 3 * 2) std::memcpy(&uvs[v * 2], &g.uvs[size_t(tv) * 2], sizeof(float) * 2);
+      if (g.uvs.size() == g.positions.size() / 3 * 2)
+        std::memcpy(&uvs[v * 2], &g.uvs[size_t(tv) * 2], sizeof(float) * 2);
       if (g.Skinned()) {
         std::memcpy(&joints[v * 4], &g.joints[size_t(tv) * 4], sizeof(float) * 4);
         std::memcpy(&weights[v * 4], &g.weights[size_t(tv) * 4], sizeof(float) * 4);
@@ -1336,7 +1336,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
       const bool model = (item.kind == DrawItem::Model || item.kind == DrawItem::Copies) && item.mesh;
       const bool blends = model && item.mesh->Blending() && !CutAway(*item.mesh) && !HidesAll(*item.mesh);
       blendsBefore_[at + 1] = blendsBefore_[at] + (blends ? 1 : 0);
-      const auto* actor = item.kind == DrawItem::Model && !item.placed ? dynamic_cast<const Actor*>(item.mesh) : nullptr;
+      const auto* actor =
+          item.kind == DrawItem::Model && !item.placed ? dynamic_cast<const Actor*>(item.mesh) : nullptr;
       if (!actor || !HidesAll(*actor)) continue;
       int triangles = 0;
       for (const MeshGroup& g : actor->Groups()) triangles += g.VertexCount() / 3;
@@ -1359,7 +1360,9 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     if (at < 0) return;
     const Actor* skeleton = SkeletonOf(actor);
     // The garment drawn first, or with nothing see-through drawn between.
-    auto inTime = [&](int garment) { return garment < at || blendsBefore_[size_t(garment)] == blendsBefore_[size_t(at) + 1]; };
+    auto inTime = [&](int garment) {
+      return garment < at || blendsBefore_[size_t(garment)] == blendsBefore_[size_t(at) + 1];
+    };
     auto atRest = [](const Actor& a, const QStringList& targets) {
       return std::all_of(targets.begin(), targets.end(), [&a](const QString& t) { return a.MorphWeight(t) == 0; });
     };
@@ -1436,7 +1439,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
       float most = 0;
       glm::vec3 low(1e30f), high(-1e30f);
       for (int k = 0; k < 8; ++k) {
-        const glm::vec3 corner((k & 1 ? it->second.high : it->second.low).x, (k & 2 ? it->second.high : it->second.low).y,
+        const glm::vec3 corner((k & 1 ? it->second.high : it->second.low).x,
+                               (k & 2 ? it->second.high : it->second.low).y,
                                (k & 4 ? it->second.high : it->second.low).z);
         const glm::vec3 world = glm::vec3(model * glm::vec4(corner, 1));
         low = glm::min(low, world);
@@ -1753,8 +1757,8 @@ void main() { colour = texture(uTexture, uUv); }
     const PointLight* light = lights.Active();
     const bool lit = lights.Lighting();
     auto black = [](const Rgba& c) { return c.r == 0 && c.g == 0 && c.b == 0; };
-    const bool unseenLight = !light || black(light->colour) ||
-                             (black(m.diffuse) && (m.power <= 0 || black(m.specular)));
+    const bool unseenLight =
+        !light || black(light->colour) || (black(m.diffuse) && (m.power <= 0 || black(m.specular)));
     const bool plain = !mesh.AlphaTest() && (!lit || unseenLight);
     const bool far = AtFarPlane(item);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -1769,16 +1773,22 @@ void main() { colour = texture(uTexture, uUv); }
     const size_t groups = std::min(shape.size(), cached.groups.size());
     auto textureOf = [&](size_t g) { return shape[g].texture ? TextureOf(shape[g].texture) : 0u; };
     unsigned flags = plain ? kPlain : mesh.AlphaTest() ? 0u : kSolid;
-    if (!cached.skinned || !boneCount) flags |= kNoSkin;
-    else if (cached.oneBone) flags |= kOneBone;
+    if (!cached.skinned || !boneCount)
+      flags |= kNoSkin;
+    else if (cached.oneBone)
+      flags |= kOneBone;
     bool textured = false;
     for (size_t g = 0; g < groups && !textured; ++g) textured = cached.groups[g].count && textureOf(g);
     if (!textured) flags |= kNoTexture;
     if (!plain) {
-      if (!lit) flags |= kUnlit;
-      else if (!light) flags |= kNoLight | kLit;
-      else if (!(m.power > 0)) flags |= kNoShine | kLit;
-      else flags |= kLit;
+      if (!lit)
+        flags |= kUnlit;
+      else if (!light)
+        flags |= kNoLight | kLit;
+      else if (!(m.power > 0))
+        flags |= kNoShine | kLit;
+      else
+        flags |= kLit;
     }
     Prog* p = VariantOr(g_generalOnly ? flags & (kPlain | kSolid) : flags);
 
@@ -1807,7 +1817,8 @@ void main() { colour = texture(uTexture, uUv); }
         glUniform3f(p->Loc(this, "uLightSum"), ga.r + m.ambient.r, ga.g + m.ambient.g, ga.b + m.ambient.b);
       else if (plain)
         glUniform3f(p->Loc(this, "uLightSum"), m.diffuse.r, m.diffuse.g, m.diffuse.b);
-      if (plain) glUniform3f(p->Loc(this, "uGlow"), lit ? m.emissive.r : 0, lit ? m.emissive.g : 0, lit ? m.emissive.b : 0);
+      if (plain)
+        glUniform3f(p->Loc(this, "uGlow"), lit ? m.emissive.r : 0, lit ? m.emissive.g : 0, lit ? m.emissive.b : 0);
       glUniform1i(p->Loc(this, "uLightOn"), light != nullptr);
       if (light) {
         glUniform3f(p->Loc(this, "uLightPos"), light->position.x, light->position.y, light->position.z);
@@ -1846,7 +1857,9 @@ void main() { colour = texture(uTexture, uUv); }
     const bool mayCull = cached.anyClosed && !mesh.AlphaTest() && !mesh.Blending() && mesh.DepthWrite() && !far &&
                          WhollyAhead(cached, model, bones, eye);
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
-    auto facingOf = [&](const CachedGroup& g) { return mayCull && !(g.declared && mesh.CullMode() == 1) ? g.facing : 0; };
+    auto facingOf = [&](const CachedGroup& g) {
+      return mayCull && !(g.declared && mesh.CullMode() == 1) ? g.facing : 0;
+    };
     // The runs of triangles that lie wholly beyond the lamp's reach take no
     // light from it: drawn with the program made without the lamp, they
     // show the same colours for less (the ground far from the lamp, most of
@@ -1910,9 +1923,9 @@ void main() { colour = texture(uTexture, uUv); }
       for (++i; i < groups; ++i) {
         const CachedGroup& next = cached.groups[i];
         const glm::vec4* nextOne = next.count ? texelOf(i) : one;
-        if (next.count && (textureOf(i) != tex || (next.skinned && boneCount > 0) != skinned ||
-                           facingOf(next) != facing || (one == nullptr) != (nextOne == nullptr) ||
-                           (one && *one != *nextOne)))
+        if (next.count &&
+            (textureOf(i) != tex || (next.skinned && boneCount > 0) != skinned || facingOf(next) != facing ||
+             (one == nullptr) != (nextOne == nullptr) || (one && *one != *nextOne)))
           break;
         count += next.count;
       }
@@ -1998,8 +2011,7 @@ void main() { colour = texture(uTexture, uUv); }
     const float dpr = float(devicePixelRatioF());
     key.Put(GLsizei(width() * dpr)), key.Put(GLsizei(height() * dpr)), key.Put(g_generalOnly);
     const Camera& cam = owner_->GetCamera();
-    key.PutVec(cam.Position()), key.PutVec(cam.LookAt()), key.Put(cam.Fov()), key.Put(cam.Near()),
-        key.Put(cam.Far());
+    key.PutVec(cam.Position()), key.PutVec(cam.LookAt()), key.Put(cam.Fov()), key.Put(cam.Near()), key.Put(cam.Far());
     const Lights& lights = Lights::Shared();
     key.Put(lights.Lighting()), key.PutRgba(lights.GlobalAmbient());
     const PointLight* light = lights.Active();
@@ -2017,8 +2029,8 @@ void main() { colour = texture(uTexture, uUv); }
       key.Put(g.VertexCount()), key.Put(g.positions.data()), key.Put(g.texture),
           key.Put(Textures::Shared().Image(g.texture) != nullptr);
     const Material& m = Materials::Shared().Get(mesh.MaterialId());
-    key.PutRgba(m.ambient), key.PutRgba(m.diffuse), key.PutRgba(m.specular), key.PutRgba(m.emissive),
-        key.Put(m.power), key.Put(m.opacity);
+    key.PutRgba(m.ambient), key.PutRgba(m.diffuse), key.PutRgba(m.specular), key.PutRgba(m.emissive), key.Put(m.power),
+        key.Put(m.opacity);
     key.Put(mesh.AlphaTest()), key.Put(mesh.AlphaRef()), key.Put(mesh.Blending()), key.Put(mesh.DepthWrite());
     if (item.kind == DrawItem::Model) {
       key.Put(ModelOf(item));
@@ -2144,8 +2156,7 @@ void main() { colour = texture(uTexture, uUv); }
     for (const DrawItem& item : items) {
       key.Put(item.kind);
       switch (item.kind) {
-        case DrawItem::Clear:
-          break;
+        case DrawItem::Clear: break;
         case DrawItem::Picture:
         case DrawItem::Words:
           key.Put(item.texture), key.Put(item.x1), key.Put(item.y1), key.Put(item.x2), key.Put(item.y2),
@@ -2155,13 +2166,9 @@ void main() { colour = texture(uTexture, uUv); }
           key.bytes.insert(key.bytes.end(), reinterpret_cast<const unsigned char*>(item.text.utf16()),
                            reinterpret_cast<const unsigned char*>(item.text.utf16() + item.text.size()));
           break;
-        case DrawItem::Line:
-          key.PutVec(item.position), key.PutVec(item.lineEnd), key.Put(item.colour);
-          break;
+        case DrawItem::Line: key.PutVec(item.position), key.PutVec(item.lineEnd), key.Put(item.colour); break;
         case DrawItem::Model:
-        case DrawItem::Copies:
-          PutPiece(item, key);
-          break;
+        case DrawItem::Copies: PutPiece(item, key); break;
       }
     }
     return true;
@@ -2274,8 +2281,7 @@ void main() { colour = texture(uTexture, uUv); }
       if (it == shapes_.end() || !it->second.buffers[0]) continue;  // nothing to draw
       const auto* actor = dynamic_cast<const Actor*>(item.mesh);
       glm::vec3 a, b;
-      if (!PosedBox(it->second, ModelOf(item), actor ? &actor->SkinMatrices() : nullptr, a, b) ||
-          !take(viewProj, a, b))
+      if (!PosedBox(it->second, ModelOf(item), actor ? &actor->SkinMatrices() : nullptr, a, b) || !take(viewProj, a, b))
         return all;
     }
     if (low.x > high.x) return {};
@@ -2405,7 +2411,7 @@ void main() { colour = texture(uTexture, uUv); }
   QRegion unshown_;
   bool unshownAll_ = true;
   std::vector<quint32> readRows_;
-  StillKey lastKey_, keyNow_;  // the last frame's background, this frame's
+  StillKey lastKey_, keyNow_;       // the last frame's background, this frame's
   std::vector<StillKey> lastFlat_;  // the leading pictures of the frame painted last, one key each
   bool flatKeep_ = false;
   size_t keepLead_ = 0;
@@ -2439,7 +2445,7 @@ void main() { colour = texture(uTexture, uUv); }
   };
   std::map<WordsKey, WordsPicture> words_;
   quint64 wordsFrame_ = 0;
-  std::map<int, bool> opaqueTextures_;  // see OpaqueTexture
+  std::map<int, bool> opaqueTextures_;                   // see OpaqueTexture
   std::map<std::pair<int, quint64>, glm::vec4> texels_;  // see TexelOf
   Prog* texelProgram_ = nullptr;
   GLuint texelTarget_[2] = {};  // the framebuffer of one pixel of floats, and its colour
@@ -2449,10 +2455,10 @@ void main() { colour = texture(uTexture, uUv); }
   StillKey paintedLook_, lookNow_;    // the look of the frame painted last, and of the one presented
   bool paintedLookKnown_ = false;
   bool AtFarPlane(const DrawItem& item) const { return std::find(far_.begin(), far_.end(), &item) != far_.end(); }
-  std::vector<char> beyond_;          // a draw's runs beyond the lamp's reach
-  std::map<Wearing, Worn> worn_;      // see FindWorn
-  std::vector<int> partOf_, drawnAt_;  // each item's part of the frame and place in the order drawn
-  std::vector<int> blendsBefore_;     // see-through pieces drawn before each place
+  std::vector<char> beyond_;                          // a draw's runs beyond the lamp's reach
+  std::map<Wearing, Worn> worn_;                      // see FindWorn
+  std::vector<int> partOf_, drawnAt_;                 // each item's part of the frame and place in the order drawn
+  std::vector<int> blendsBefore_;                     // see-through pieces drawn before each place
   std::vector<std::pair<GLsizei, GLsizei>> covered_;  // a draw's covered index ranges
 };
 
@@ -2479,9 +2485,9 @@ bool SameFlatFrame(const std::vector<DrawItem>& a, const std::vector<DrawItem>& 
     const DrawItem& x = a[i];
     const DrawItem& y = b[i];
     if (x.kind != DrawItem::Clear && x.kind != DrawItem::Picture && x.kind != DrawItem::Words) return false;
-    if (x.kind != y.kind || x.texture != y.texture || x.x1 != y.x1 || x.y1 != y.y1 || x.x2 != y.x2 ||
-        x.y2 != y.y2 || x.u1 != y.u1 || x.v1 != y.v1 || x.u2 != y.u2 || x.v2 != y.v2 || x.colour != y.colour ||
-        x.text != y.text || x.font != y.font || x.scaleX != y.scaleX || x.scaleY != y.scaleY)
+    if (x.kind != y.kind || x.texture != y.texture || x.x1 != y.x1 || x.y1 != y.y1 || x.x2 != y.x2 || x.y2 != y.y2 ||
+        x.u1 != y.u1 || x.v1 != y.v1 || x.u2 != y.u2 || x.v2 != y.v2 || x.colour != y.colour || x.text != y.text ||
+        x.font != y.font || x.scaleX != y.scaleX || x.scaleY != y.scaleY)
       return false;
   }
   return true;
@@ -2494,8 +2500,7 @@ void Viewport::Present() {
   // presented again and again is painted once: on software GL each paint of
   // the same pixels costs whole processor cores. The window paints itself
   // again from its own framebuffer when it is shown, uncovered or resized.
-  const bool same =
-      presented_ > 0 && shownChanges_ == PictureAndFontChanges() && SameFlatFrame(queued_, shown_);
+  const bool same = presented_ > 0 && shownChanges_ == PictureAndFontChanges() && SameFlatFrame(queued_, shown_);
   shown_ = queued_;
   shownChanges_ = PictureAndFontChanges();
   ++presented_;

@@ -214,10 +214,10 @@ std::shared_ptr<const std::vector<float>> MeshCopies::Placements() const {
   m->reserve(copies_.size() * 16);
   for (const Copy& c : copies_) {
     if (!c.visible) continue;
-    const glm::mat4 model = glm::translate(glm::mat4(1), glm::vec3(c.position.x, c.position.y, c.position.z)) *
-                            glm::eulerAngleYXZ(glm::radians(c.rotation.y), glm::radians(c.rotation.x),
-                                               glm::radians(c.rotation.z)) *
-                            glm::scale(glm::mat4(1), glm::vec3(c.scale.x, c.scale.y, c.scale.z));
+    const glm::mat4 model =
+        glm::translate(glm::mat4(1), glm::vec3(c.position.x, c.position.y, c.position.z)) *
+        glm::eulerAngleYXZ(glm::radians(c.rotation.y), glm::radians(c.rotation.x), glm::radians(c.rotation.z)) *
+        glm::scale(glm::mat4(1), glm::vec3(c.scale.x, c.scale.y, c.scale.z));
     const float* f = glm::value_ptr(model);
     m->insert(m->end(), f, f + 16);
   }

@@ -16,20 +16,16 @@ struct Token {
 
   bool Matches(QChar c) const {
     switch (kind) {
-      case AnyOne:
-        return true;
-      case Digit:
-        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-      case Literal:
-        return c == ch;
+      case AnyOne: return true;
+      case Digit: return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+      case Literal: return c == ch;
       case List: {
         bool in = false;
         for (const auto& [lo, hi] : ranges)
           if (c >= lo && c <= hi) in = true;
         return in != negated;
       }
-      case Star:
-        break;
+      case Star: break;
     }
     return false;
   }

@@ -181,7 +181,7 @@ QStringList ProvisionDataFolder(const QString& dataDir, const QString& appPath, 
 }
 
 QString FindShippedDataDir(const QString& compiledDataDir, const QString& programDir) {
-  const QString start = !programDir.isEmpty()            ? programDir
+  const QString start = !programDir.isEmpty()          ? programDir
                         : QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
                                                        : QString();
   // The nearest shipped tree, walking up from the program: <build>/bin/VexaDesk

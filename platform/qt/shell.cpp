@@ -55,8 +55,7 @@ int ShellOpen(const QString& target) {
     localFile.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QFileInfo info(localFile);
     if (!info.exists()) return kShellFileNotFound;
-    if (info.isFile() &&
-        QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).isDefault())
+    if (info.isFile() && QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).isDefault())
       return kShellNoAssociation;
     url = QUrl::fromLocalFile(info.absoluteFilePath());
   }

@@ -26,8 +26,7 @@ class ShellBackend {
 class QtShellBackend : public ShellBackend {
  public:
   bool OpenUrl(const QUrl& url) override;
-  bool StartDetached(const QString& program, const QStringList& args, const QString& workingDir,
-                     qint64* pid) override;
+  bool StartDetached(const QString& program, const QStringList& args, const QString& workingDir, qint64* pid) override;
 };
 
 ShellBackend& Shell();
@@ -78,8 +77,7 @@ class ShellRecorder : public ShellBackend {
   bool openSucceeds = true;
   bool startSucceeds = true;
   bool OpenUrl(const QUrl& url) override;
-  bool StartDetached(const QString& program, const QStringList& args, const QString& workingDir,
-                     qint64* pid) override;
+  bool StartDetached(const QString& program, const QStringList& args, const QString& workingDir, qint64* pid) override;
 
  private:
   ShellBackend* previous_;

@@ -4,11 +4,11 @@
 #include "qt/events.h"
 #include "qt/paths.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QSoundEffect>
@@ -66,8 +66,8 @@ class PlayerDevice : public SoundDevice {
   void Stop() override { player_.pause(); }
   void Rewind() override { player_.setPosition(0); }
   bool IsPlaying() const override {
-    return player_.playbackState() == QMediaPlayer::PlayingState &&
-           player_.mediaStatus() != QMediaPlayer::EndOfMedia && player_.error() == QMediaPlayer::NoError;
+    return player_.playbackState() == QMediaPlayer::PlayingState && player_.mediaStatus() != QMediaPlayer::EndOfMedia &&
+           player_.error() == QMediaPlayer::NoError;
   }
   void SetVolume(double v) override { output_.setVolume(float(v)); }
 
@@ -330,7 +330,9 @@ int MciSendString(const QString& command, QString* answer) {
     if (t.size() < 3) return kMciErrMissingParameter;
     QString value;
     if (Is(t[2], "mode"))
-      value = s->IsPlaying() ? QStringLiteral("playing") : d->paused ? QStringLiteral("paused") : QStringLiteral("stopped");
+      value = s->IsPlaying() ? QStringLiteral("playing")
+              : d->paused    ? QStringLiteral("paused")
+                             : QStringLiteral("stopped");
     else if (Is(t[2], "ready"))
       value = QStringLiteral("true");
     else
@@ -445,7 +447,8 @@ void RecordingSoundBackend::Finish(const QString& path) {
 int RecordingSoundBackend::OpenDevices() const { return int(devices_.size()); }
 
 bool RecordingSoundBackend::IsPlaying(const QString& path) const {
-  return std::any_of(devices_.begin(), devices_.end(), [&](const Device* d) { return d->path_ == path && d->playing_; });
+  return std::any_of(devices_.begin(), devices_.end(),
+                     [&](const Device* d) { return d->path_ == path && d->playing_; });
 }
 
 QStringList RecordingSoundBackend::Ops(const QString& op) const {

@@ -138,18 +138,30 @@ int VisemeOfLetter(QChar letter) {
   switch (letter.toLower().unicode()) {
     case 'a': return 2;
     case 'e': return 4;
-    case 'i': case 'y': return 6;
+    case 'i':
+    case 'y': return 6;
     case 'o': return 8;
-    case 'u': case 'w': return 7;
+    case 'u':
+    case 'w': return 7;
     case 'h': return 12;
     case 'r': return 13;
     case 'l': return 14;
-    case 's': case 'z': case 'c': return 15;
+    case 's':
+    case 'z':
+    case 'c': return 15;
     case 'j': return 16;
-    case 'f': case 'v': return 18;
-    case 'd': case 't': case 'n': return 19;
-    case 'k': case 'g': case 'q': case 'x': return 20;
-    case 'p': case 'b': case 'm': return 21;
+    case 'f':
+    case 'v': return 18;
+    case 'd':
+    case 't':
+    case 'n': return 19;
+    case 'k':
+    case 'g':
+    case 'q':
+    case 'x': return 20;
+    case 'p':
+    case 'b':
+    case 'm': return 21;
     default: return letter.isLetter() ? 1 : 0;
   }
 }
@@ -340,9 +352,7 @@ void SpeechOutput::Tick() {
   // may speak, purge or wait as they like; an event of a line that has been
   // dropped meanwhile is not delivered.
   QPointer<SpeechOutput> self(this);
-  auto current = [self, number] {
-    return self && !self->queue_.empty() && self->queue_.front()->number == number;
-  };
+  auto current = [self, number] { return self && !self->queue_.empty() && self->queue_.front()->number == number; };
   while (l.nextPhone < phones.size() && phones[l.nextPhone].startMs <= elapsed) {
     const int i = l.nextPhone++;
     const int end = i + 1 < phones.size() ? phones[i + 1].startMs : l.audio.lengthMs;
@@ -467,7 +477,9 @@ int SpeechVoice::Speak(const QString& text, int flags) {
   return number;
 }
 
-bool SpeechVoice::WaitUntilDone(int ms) { return WaitUntil([this] { return !output_.Busy(); }, ms); }
+bool SpeechVoice::WaitUntilDone(int ms) {
+  return WaitUntil([this] { return !output_.Busy(); }, ms);
+}
 
 void SpeechVoice::Pause() { output_.Pause(); }
 void SpeechVoice::Resume() { output_.Resume(); }
@@ -511,28 +523,28 @@ void SpeechControl::AudioResume() { output_.Resume(); }
 std::array<int, 8> SpeechControl::MouthOfViseme(int viseme) {
   // {height, width, upturn, jaw, upper teeth, lower teeth, tongue, lip tension}
   static const std::array<std::array<int, 8>, 22> mouths = {{
-      {0, 128, 128, 0, 0, 0, 0, 40},          // silence
-      {190, 170, 128, 235, 200, 90, 60, 50},  // ae, ax, ah
-      {230, 150, 128, 245, 180, 120, 40, 40}, // aa
-      {200, 110, 128, 205, 150, 100, 40, 90}, // ao
-      {170, 180, 140, 190, 210, 90, 90, 60},  // ey, eh, uh
-      {130, 140, 128, 135, 160, 60, 120, 80}, // er
-      {110, 200, 150, 125, 230, 80, 180, 70}, // y, iy, ih, ix
-      {70, 60, 128, 60, 20, 0, 80, 200},      // w, uw
-      {140, 80, 128, 140, 60, 20, 60, 170},   // ow
-      {200, 140, 128, 235, 170, 110, 40, 60}, // aw
-      {140, 90, 128, 150, 80, 30, 80, 150},   // oy
-      {180, 170, 128, 200, 200, 100, 60, 50}, // ay
-      {160, 150, 128, 180, 150, 90, 60, 40},  // h
-      {80, 90, 128, 80, 90, 20, 140, 120},    // r
-      {90, 150, 128, 90, 200, 60, 230, 110},  // l: the tongue up behind tensed lips
-      {60, 170, 128, 70, 250, 200, 150, 60},  // s, z
-      {70, 100, 128, 70, 220, 180, 130, 130}, // sh, ch, jh, zh
-      {110, 160, 128, 120, 230, 90, 250, 40}, // th, dh
-      {50, 160, 128, 60, 240, 0, 60, 70},     // f, v
-      {60, 160, 128, 65, 220, 150, 220, 50},  // d, t, n
-      {110, 150, 128, 125, 180, 100, 100, 40},// k, g, ng
-      {0, 140, 128, 0, 0, 0, 60, 90},         // p, b, m
+      {0, 128, 128, 0, 0, 0, 0, 40},            // silence
+      {190, 170, 128, 235, 200, 90, 60, 50},    // ae, ax, ah
+      {230, 150, 128, 245, 180, 120, 40, 40},   // aa
+      {200, 110, 128, 205, 150, 100, 40, 90},   // ao
+      {170, 180, 140, 190, 210, 90, 90, 60},    // ey, eh, uh
+      {130, 140, 128, 135, 160, 60, 120, 80},   // er
+      {110, 200, 150, 125, 230, 80, 180, 70},   // y, iy, ih, ix
+      {70, 60, 128, 60, 20, 0, 80, 200},        // w, uw
+      {140, 80, 128, 140, 60, 20, 60, 170},     // ow
+      {200, 140, 128, 235, 170, 110, 40, 60},   // aw
+      {140, 90, 128, 150, 80, 30, 80, 150},     // oy
+      {180, 170, 128, 200, 200, 100, 60, 50},   // ay
+      {160, 150, 128, 180, 150, 90, 60, 40},    // h
+      {80, 90, 128, 80, 90, 20, 140, 120},      // r
+      {90, 150, 128, 90, 200, 60, 230, 110},    // l: the tongue up behind tensed lips
+      {60, 170, 128, 70, 250, 200, 150, 60},    // s, z
+      {70, 100, 128, 70, 220, 180, 130, 130},   // sh, ch, jh, zh
+      {110, 160, 128, 120, 230, 90, 250, 40},   // th, dh
+      {50, 160, 128, 60, 240, 0, 60, 70},       // f, v
+      {60, 160, 128, 65, 220, 150, 220, 50},    // d, t, n
+      {110, 150, 128, 125, 180, 100, 100, 40},  // k, g, ng
+      {0, 140, 128, 0, 0, 0, 60, 90},           // p, b, m
   }};
   return mouths[viseme >= 0 && viseme < 22 ? viseme : 0];
 }

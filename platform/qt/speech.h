@@ -34,7 +34,7 @@ struct SpeechVoiceInfo {
   QString name;           // what the voice lists show
   QByteArray engineName;  // what the backend speaks with ("en-us+f3")
   VoiceGender gender = VoiceGender::Male;
-  QString language;       // "en-us"
+  QString language;  // "en-us"
 };
 
 // One phone of a synthesized line: where it starts (milliseconds from the
@@ -46,8 +46,8 @@ struct SpeechPhone {
 };
 
 struct SpeechAudio {
-  bool ok = false;      // false: nothing could be synthesized
-  QByteArray samples;   // 16-bit signed mono; empty: the line plays silently
+  bool ok = false;     // false: nothing could be synthesized
+  QByteArray samples;  // 16-bit signed mono; empty: the line plays silently
   int sampleRate = 0;
   int lengthMs = 0;
   QList<SpeechPhone> phones;  // in time order
@@ -112,9 +112,9 @@ class ScriptedSpeechBackend : public SpeechBackend {
   std::function<int(const QString& text)> lengthOf;
   std::function<void(const QString& text, const QByteArray& engineName)> onSpeak;
   bool fail = false;
-  bool onWorker = false;    // synthesize on the speech worker thread
-  QStringList spoken;       // every line synthesized
-  QList<QByteArray> used;   // its engine name
+  bool onWorker = false;   // synthesize on the speech worker thread
+  QStringList spoken;      // every line synthesized
+  QList<QByteArray> used;  // its engine name
 
   QList<SpeechVoiceInfo> Voices() override { return voices; }
   QList<SpeechVoiceInfo> Modes() override { return modes; }

@@ -22,9 +22,8 @@ std::mutex& EspeakLock() {
 
 // Under the lock.
 int SampleRate() {
-  static const int rate =
-      espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr,
-                        espeakINITIALIZE_PHONEME_EVENTS | espeakINITIALIZE_DONT_EXIT);
+  static const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr,
+                                            espeakINITIALIZE_PHONEME_EVENTS | espeakINITIALIZE_DONT_EXIT);
   return rate;
 }
 
@@ -58,14 +57,14 @@ struct Variant {
 
 // The older control's modes: American English in espeak-ng's variants.
 const Variant kModes[] = {
-    {"Adult Female #1", "f3", VoiceGender::Female},     {"Adult Female #2", "f2", VoiceGender::Female},
-    {"Adult Female #3", "f4", VoiceGender::Female},     {"Adult Female #4", "f5", VoiceGender::Female},
-    {"Adult Female #5", "f1", VoiceGender::Female},     {"Adult Female #6", "Annie", VoiceGender::Female},
+    {"Adult Female #1", "f3", VoiceGender::Female},      {"Adult Female #2", "f2", VoiceGender::Female},
+    {"Adult Female #3", "f4", VoiceGender::Female},      {"Adult Female #4", "f5", VoiceGender::Female},
+    {"Adult Female #5", "f1", VoiceGender::Female},      {"Adult Female #6", "Annie", VoiceGender::Female},
     {"Adult Female #7", "belinda", VoiceGender::Female}, {"Adult Female #8", "linda", VoiceGender::Female},
-    {"Adult Male #1", "m3", VoiceGender::Male},         {"Adult Male #2", "m1", VoiceGender::Male},
-    {"Adult Male #3", "m2", VoiceGender::Male},         {"Adult Male #4", "m4", VoiceGender::Male},
-    {"Adult Male #5", "m5", VoiceGender::Male},         {"Adult Male #6", "m6", VoiceGender::Male},
-    {"Adult Male #7", "m7", VoiceGender::Male},         {"Adult Male #8", "m8", VoiceGender::Male},
+    {"Adult Male #1", "m3", VoiceGender::Male},          {"Adult Male #2", "m1", VoiceGender::Male},
+    {"Adult Male #3", "m2", VoiceGender::Male},          {"Adult Male #4", "m4", VoiceGender::Male},
+    {"Adult Male #5", "m5", VoiceGender::Male},          {"Adult Male #6", "m6", VoiceGender::Male},
+    {"Adult Male #7", "m7", VoiceGender::Male},          {"Adult Male #8", "m8", VoiceGender::Male},
 };
 
 struct LanguageVoice {
@@ -112,8 +111,9 @@ QList<SpeechVoiceInfo> EspeakSpeechBackend::Voices() {
       if (v.language.startsWith("en")) {
         // American English leads, then the other English voices in order.
         const bool us = v.language == "en-us";
-        QList<SpeechVoiceInfo> pair = {{v.name + QStringLiteral(" Female"), v.language + "+f3", VoiceGender::Female, language},
-                                       {v.name + QStringLiteral(" Male"), v.language, VoiceGender::Male, language}};
+        QList<SpeechVoiceInfo> pair = {
+            {v.name + QStringLiteral(" Female"), v.language + "+f3", VoiceGender::Female, language},
+            {v.name + QStringLiteral(" Male"), v.language, VoiceGender::Male, language}};
         if (us)
           english = pair + english;
         else
@@ -136,8 +136,7 @@ SpeechAudio EspeakSpeechBackend::Synthesize(const QString& text, const QByteArra
   const int rate = SampleRate();
   if (rate <= 0) return audio;
   audio.sampleRate = rate;
-  if (engineName.isEmpty() || espeak_SetVoiceByName(engineName.constData()) != EE_OK)
-    espeak_SetVoiceByName("en-us");
+  if (engineName.isEmpty() || espeak_SetVoiceByName(engineName.constData()) != EE_OK) espeak_SetVoiceByName("en-us");
   espeak_SetSynthCallback(OnSynth);
   Collect collect{&audio, &cancelled};
   const QByteArray utf8 = text.toUtf8();
@@ -153,15 +152,14 @@ SpeechAudio EspeakSpeechBackend::Synthesize(const QString& text, const QByteArra
 
 int VisemeOfPhoneme(const char* name) {
   static const QHash<QByteArray, int> table = {
-      {"a", 1},   {"a#", 1},  {"@", 1},   {"@2", 1}, {"@5", 1},  {"@L", 14}, {"V", 1},   {"&", 1},
-      {"A:", 2},  {"A", 2},   {"aa", 2},  {"A@", 2}, {"A#", 2},  {"0", 3},   {"O:", 3},  {"O", 3},
-      {"O@", 3},  {"E", 4},   {"e", 4},   {"eI", 4}, {"e@", 4},  {"U", 4},   {"3:", 5},  {"3", 5},
-      {"i", 6},   {"i:", 6},  {"I", 6},   {"I2", 6}, {"I#", 6},  {"i@", 6},  {"i@3", 6}, {"j", 6},
-      {"y", 6},   {"w", 7},   {"u:", 7},  {"u", 7},  {"U@", 7},  {"oU", 8},  {"o", 8},   {"o@", 8},
-      {"aU", 9},  {"OI", 10}, {"aI", 11}, {"aI@", 11}, {"aI3", 11}, {"h", 12}, {"x", 12}, {"r", 13},
-      {"r-", 13}, {"R", 13},  {"l", 14},  {"L", 14}, {"s", 15},  {"z", 15},  {"S", 16},  {"Z", 16},
-      {"tS", 16}, {"dZ", 16}, {"T", 17},  {"D", 17}, {"f", 18},  {"v", 18},  {"t", 19},  {"d", 19},
-      {"n", 19},  {"t#", 19}, {"?", 19},  {"k", 20}, {"g", 20},  {"N", 20},  {"p", 21},  {"b", 21},
+      {"a", 1},  {"a#", 1}, {"@", 1},   {"@2", 1},  {"@5", 1}, {"@L", 14}, {"V", 1},   {"&", 1},    {"A:", 2},
+      {"A", 2},  {"aa", 2}, {"A@", 2},  {"A#", 2},  {"0", 3},  {"O:", 3},  {"O", 3},   {"O@", 3},   {"E", 4},
+      {"e", 4},  {"eI", 4}, {"e@", 4},  {"U", 4},   {"3:", 5}, {"3", 5},   {"i", 6},   {"i:", 6},   {"I", 6},
+      {"I2", 6}, {"I#", 6}, {"i@", 6},  {"i@3", 6}, {"j", 6},  {"y", 6},   {"w", 7},   {"u:", 7},   {"u", 7},
+      {"U@", 7}, {"oU", 8}, {"o", 8},   {"o@", 8},  {"aU", 9}, {"OI", 10}, {"aI", 11}, {"aI@", 11}, {"aI3", 11},
+      {"h", 12}, {"x", 12}, {"r", 13},  {"r-", 13}, {"R", 13}, {"l", 14},  {"L", 14},  {"s", 15},   {"z", 15},
+      {"S", 16}, {"Z", 16}, {"tS", 16}, {"dZ", 16}, {"T", 17}, {"D", 17},  {"f", 18},  {"v", 18},   {"t", 19},
+      {"d", 19}, {"n", 19}, {"t#", 19}, {"?", 19},  {"k", 20}, {"g", 20},  {"N", 20},  {"p", 21},   {"b", 21},
       {"m", 21},
   };
   if (!name || !*name || *name == '_') return 0;

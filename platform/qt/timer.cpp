@@ -51,8 +51,7 @@ void VirtualClock::Advance(qint64 ms) {
     Timer* next = nullptr;
     for (Timer* t : AllTimers()) {
       if (!t->Armed() || t->dueMs_ > target) continue;
-      if (!next || t->dueMs_ < next->dueMs_ || (t->dueMs_ == next->dueMs_ && t->order_ < next->order_))
-        next = t;
+      if (!next || t->dueMs_ < next->dueMs_ || (t->dueMs_ == next->dueMs_ && t->order_ < next->order_)) next = t;
     }
     if (!next) break;
     if (next->dueMs_ > now_) now_ = next->dueMs_;
@@ -62,9 +61,7 @@ void VirtualClock::Advance(qint64 ms) {
   if (target > now_) now_ = target;
 }
 
-Timer::Timer(QObject* parent) : QObject(parent), order_(g_nextOrder++) {
-  AllTimers().push_back(this);
-}
+Timer::Timer(QObject* parent) : QObject(parent), order_(g_nextOrder++) { AllTimers().push_back(this); }
 
 Timer::Timer(int intervalMs, bool enabled, QObject* parent) : Timer(parent) {
   enabled_ = enabled;

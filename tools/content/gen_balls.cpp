@@ -91,7 +91,8 @@ QImage BallStrip(QColor body) {
   for (int y = 0; y < kBand; ++y)
     for (int x = 0; x < kBand; ++x) {
       const double dx = x + 0.5 - kBand / 2.0, dy = y + 0.5 - kBand / 2.0;
-      strip.setPixel(x, 3 * kBand + y, dx * dx + dy * dy <= (kBand / 2.0 - 1) * (kBand / 2.0 - 1) ? 0xFF000000 : 0xFFFFFFFF);
+      strip.setPixel(x, 3 * kBand + y,
+                     dx * dx + dy * dy <= (kBand / 2.0 - 1) * (kBand / 2.0 - 1) ? 0xFF000000 : 0xFFFFFFFF);
     }
   return strip;
 }
@@ -112,7 +113,8 @@ std::vector<double> Pluck(double freq, double seconds, double gain, std::uint32_
     line[at] = 0.5 * (line[at] + line[next]) * 0.996;
     at = next;
     // The "twang": the pitch slides as the string's length is bent.
-    if (bend != 0 && i % 64 == 0 && line.size() > 20) line.resize(std::max<size_t>(20, size_t(line.size() * (1 - bend))));
+    if (bend != 0 && i % 64 == 0 && line.size() > 20)
+      line.resize(std::max<size_t>(20, size_t(line.size() * (1 - bend))));
     if (at >= line.size()) at = 0;
     const double fade = i + 400 > out.size() ? double(out.size() - i) / 400 : 1.0;
     out[i] = gain * v * fade;
@@ -164,7 +166,8 @@ QImage SunPicture() {
   p.setPen(QPen(QColor(255, 200, 40), 6, Qt::SolidLine, Qt::RoundCap));
   for (int i = 0; i < 12; ++i) {
     const double a = i * kPi / 6;
-    p.drawLine(QPointF(200 + 70 * std::cos(a), 120 + 70 * std::sin(a)), QPointF(200 + 100 * std::cos(a), 120 + 100 * std::sin(a)));
+    p.drawLine(QPointF(200 + 70 * std::cos(a), 120 + 70 * std::sin(a)),
+               QPointF(200 + 100 * std::cos(a), 120 + 100 * std::sin(a)));
   }
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 220, 60));

@@ -26,7 +26,8 @@ void AddBell(std::vector<double>& buf, double start, double freq, double gain, d
     const double t = double(i - from) / kRate;
     const double attack = t < 0.006 ? t / 0.006 : 1.0;
     double v = 0;
-    for (const auto& p : partials) v += p.amp * std::exp(-t * decay * p.decayScale) * std::sin(2 * kPi * freq * p.ratio * t);
+    for (const auto& p : partials)
+      v += p.amp * std::exp(-t * decay * p.decayScale) * std::sin(2 * kPi * freq * p.ratio * t);
     buf[i] += gain * attack * v;
   }
 }

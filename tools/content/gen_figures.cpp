@@ -365,13 +365,15 @@ bool InsideFaces(const Part& part, V3 p, double margin = 0.98) {
 class Glb {
  public:
   int Add(const std::vector<float>& data, const char* type, int count, bool minmax = false) {
-    return AddBytes(reinterpret_cast<const char*>(data.data()), data.size() * 4, 5126, type, count, minmax ? &data : nullptr);
+    return AddBytes(reinterpret_cast<const char*>(data.data()), data.size() * 4, 5126, type, count,
+                    minmax ? &data : nullptr);
   }
   int AddShorts(const std::vector<quint16>& data, const char* type, int count) {
     return AddBytes(reinterpret_cast<const char*>(data.data()), data.size() * 2, 5123, type, count, nullptr);
   }
   int AddCorners(const std::vector<quint32>& data) {
-    return AddBytes(reinterpret_cast<const char*>(data.data()), data.size() * 4, 5125, "SCALAR", int(data.size()), nullptr);
+    return AddBytes(reinterpret_cast<const char*>(data.data()), data.size() * 4, 5125, "SCALAR", int(data.size()),
+                    nullptr);
   }
   QJsonArray views, accessors;
   QByteArray bin;
@@ -889,8 +891,10 @@ QByteArray WritePiece(const Piece& piece, const Piece* base, const std::vector<B
       weights.append(0);
     }
     const QString name = QString::fromStdString(piece.file) + QString::number(group);
-    QJsonObject primitive{
-        {"attributes", attributes}, {"mode", 4}, {"indices", glb.AddCorners(corners[group])}, {"material", open[group] ? 1 : 0}};
+    QJsonObject primitive{{"attributes", attributes},
+                          {"mode", 4},
+                          {"indices", glb.AddCorners(corners[group])},
+                          {"material", open[group] ? 1 : 0}};
     QJsonObject mesh{{"name", name}};
     QJsonObject extras;
     if (!targets.isEmpty()) {
@@ -941,15 +945,16 @@ QByteArray WritePiece(const Piece& piece, const Piece* base, const std::vector<B
         if (!ch.moves.empty()) {
           std::vector<float> tr;
           const V3 base = at(ch.bone) - (bones[size_t(ch.bone)].parent >= 0 ? at(bones[size_t(ch.bone)].parent) : V3{});
-          for (const V3& m : ch.moves) tr.insert(tr.end(), {float(base.x + m.x * height), float(base.y + m.y * height),
-                                                            float(base.z + m.z * height)});
+          for (const V3& m : ch.moves)
+            tr.insert(tr.end(),
+                      {float(base.x + m.x * height), float(base.y + m.y * height), float(base.z + m.z * height)});
           samplers.append(QJsonObject{{"input", input}, {"output", glb.Add(tr, "VEC3", int(ch.moves.size()))}});
           channels.append(QJsonObject{{"sampler", samplers.size() - 1},
                                       {"target", QJsonObject{{"node", ch.bone}, {"path", "translation"}}}});
         }
       }
-      animations.append(QJsonObject{
-          {"name", QString::fromStdString(clip.name)}, {"channels", channels}, {"samplers", samplers}});
+      animations.append(
+          QJsonObject{{"name", QString::fromStdString(clip.name)}, {"channels", channels}, {"samplers", samplers}});
     }
     gltf["animations"] = animations;
   }
@@ -997,10 +1002,22 @@ std::vector<Clip> Clips(const std::vector<Bone>& bones) {
   auto wave = [](double k, double period, double phase = 0) { return std::sin(2 * kPi * (k / period + phase)); };
   auto armsDown = [](double sway) {
     return std::vector<Motion>{
-        {"L_UpperArm", [sway](double) { return std::array<double, 3>{0, 0, 8 + sway}; }},
-        {"R_UpperArm", [sway](double) { return std::array<double, 3>{0, 0, -8 - sway}; }},
-        {"L_Forearm", [](double) { return std::array<double, 3>{12, 0, 0}; }},
-        {"R_Forearm", [](double) { return std::array<double, 3>{12, 0, 0}; }},
+        {"L_UpperArm",
+         [sway](double) {
+           return std::array<double, 3>{0, 0, 8 + sway};
+         }},
+        {"R_UpperArm",
+         [sway](double) {
+           return std::array<double, 3>{0, 0, -8 - sway};
+         }},
+        {"L_Forearm",
+         [](double) {
+           return std::array<double, 3>{12, 0, 0};
+         }},
+        {"R_Forearm",
+         [](double) {
+           return std::array<double, 3>{12, 0, 0};
+         }},
     };
   };
   std::vector<Clip> clips;
@@ -1023,31 +1040,60 @@ std::vector<Clip> Clips(const std::vector<Bone>& bones) {
   for (int t = 1; t <= 3; ++t) {
     auto m = armsDown(0);
     const double lift = 20 + 12 * t, period = 12 + 4 * t;
-    m.push_back({t == 2 ? "L_Forearm" : "R_Forearm",
-                 [=](double k) { return std::array<double, 3>{lift * std::sin(kPi * k / 48) * (0.7 + 0.3 * wave(k, period)), 0, 0}; }});
+    m.push_back({t == 2 ? "L_Forearm" : "R_Forearm", [=](double k) {
+                   return std::array<double, 3>{lift * std::sin(kPi * k / 48) * (0.7 + 0.3 * wave(k, period)), 0, 0};
+                 }});
     if (t != 1)
-      m.push_back({t == 2 ? "R_Forearm" : "L_Forearm",
-                   [=](double k) { return std::array<double, 3>{lift * 0.6 * std::sin(kPi * k / 48) * (0.7 + 0.3 * wave(k, period, 0.5)), 0, 0}; }});
-    m.push_back({t == 2 ? "L_Hand" : "R_Hand", [=](double k) { return std::array<double, 3>{0, 30 * wave(k, period), 0}; }});
-    m.push_back({"Neck", [=](double k) { return std::array<double, 3>{4 * wave(k, period / 2), 3 * wave(k, period, 0.3), 0}; }});
+      m.push_back({t == 2 ? "R_Forearm" : "L_Forearm", [=](double k) {
+                     return std::array<double, 3>{
+                         lift * 0.6 * std::sin(kPi * k / 48) * (0.7 + 0.3 * wave(k, period, 0.5)), 0, 0};
+                   }});
+    m.push_back({t == 2 ? "L_Hand" : "R_Hand", [=](double k) {
+                   return std::array<double, 3>{0, 30 * wave(k, period), 0};
+                 }});
+    m.push_back({"Neck", [=](double k) {
+                   return std::array<double, 3>{4 * wave(k, period / 2), 3 * wave(k, period, 0.3), 0};
+                 }});
     m.push_back({"Spine2", [=](double k) { return std::array<double, 3>{0, 4 * wave(k, period * 2), 0}; }});
     clips.push_back(make("TalkAnim1-" + std::to_string(t), 48, m));
   }
   // Sitting on the ground, knees up.
   auto seated = [&](double legs, double lean) {
     return std::vector<Motion>{
-        {"L_Thigh", [=](double) { return std::array<double, 3>{80 * legs, 0, 4 * legs}; }},
-        {"R_Thigh", [=](double) { return std::array<double, 3>{80 * legs, 0, -4 * legs}; }},
-        {"L_Calf", [=](double) { return std::array<double, 3>{-100 * legs, 0, 0}; }},
-        {"R_Calf", [=](double) { return std::array<double, 3>{-100 * legs, 0, 0}; }},
-        {"L_UpperArm", [=](double) { return std::array<double, 3>{-20 * legs, 0, 12}; }},
-        {"R_UpperArm", [=](double) { return std::array<double, 3>{-20 * legs, 0, -12}; }},
-        {"Spine", [=](double) { return std::array<double, 3>{lean, 0, 0}; }},
+        {"L_Thigh",
+         [=](double) {
+           return std::array<double, 3>{80 * legs, 0, 4 * legs};
+         }},
+        {"R_Thigh",
+         [=](double) {
+           return std::array<double, 3>{80 * legs, 0, -4 * legs};
+         }},
+        {"L_Calf",
+         [=](double) {
+           return std::array<double, 3>{-100 * legs, 0, 0};
+         }},
+        {"R_Calf",
+         [=](double) {
+           return std::array<double, 3>{-100 * legs, 0, 0};
+         }},
+        {"L_UpperArm",
+         [=](double) {
+           return std::array<double, 3>{-20 * legs, 0, 12};
+         }},
+        {"R_UpperArm",
+         [=](double) {
+           return std::array<double, 3>{-20 * legs, 0, -12};
+         }},
+        {"Spine",
+         [=](double) {
+           return std::array<double, 3>{lean, 0, 0};
+         }},
     };
   };
   auto sitDrop = [](double amount) { return [amount](double) { return V3{0, -0.33 * amount, 0.05 * amount}; }; };
-  clips.push_back(make("SitDown1", 48, seated(1, 0),
-                       [](double k) { return V3{0, -0.33 * std::min(1.0, k / 40), 0.05 * std::min(1.0, k / 40)}; }));
+  clips.push_back(make("SitDown1", 48, seated(1, 0), [](double k) {
+    return V3{0, -0.33 * std::min(1.0, k / 40), 0.05 * std::min(1.0, k / 40)};
+  }));
   clips.push_back(make("SitDown1-Idle", 64, seated(1, 4), sitDrop(1)));
   clips.push_back(make("SitDown1B-Idle", 64, seated(1, -3), sitDrop(1)));
   clips.push_back(make("SitDown2-Idle", 64, seated(0.9, 8), sitDrop(0.95)));
@@ -1113,9 +1159,9 @@ int main(int argc, char** argv) {
 
   // Cells of the face and body pictures.
   enum Cell { Skin, Lips, Brow, EyeWhite, Iris, MouthInside, Teeth, Nail, Shade };
-  const std::map<Cell, std::pair<int, int>> cellAt = {{Skin, {0, 0}},     {Lips, {1, 0}},        {Brow, {2, 0}},
-                                                      {EyeWhite, {3, 0}}, {Iris, {4, 0}},        {MouthInside, {5, 0}},
-                                                      {Teeth, {6, 0}},    {Nail, {7, 0}},        {Shade, {0, 1}}};
+  const std::map<Cell, std::pair<int, int>> cellAt = {{Skin, {0, 0}},     {Lips, {1, 0}}, {Brow, {2, 0}},
+                                                      {EyeWhite, {3, 0}}, {Iris, {4, 0}}, {MouthInside, {5, 0}},
+                                                      {Teeth, {6, 0}},    {Nail, {7, 0}}, {Shade, {0, 1}}};
   auto cell = [&](Part p, Cell c) {
     p.u = CellU(cellAt.at(c).first);
     p.v = CellU(cellAt.at(c).second);
@@ -1132,44 +1178,59 @@ int main(int argc, char** argv) {
     };
     // Legs, feet and toes.
     for (const char* s : {"L_", "R_"}) {
-      auto n = [s](const char* x) { static std::string k; k = std::string(s) + x; return k; };
+      auto n = [s](const char* x) {
+        static std::string k;
+        k = std::string(s) + x;
+        return k;
+      };
       std::string thigh = n("Thigh"), calf = n("Calf"), foot = n("Foot"), toe = n("Toe");
       limb("thigh", thigh.c_str(), calf.c_str(), (female ? 0.058 : 0.056) * w, 0.06 * w);
       limb("calf", calf.c_str(), foot.c_str(), 0.038 * w, 0.042 * w);
       parts.push_back(cell(Ellipsoid("foot", B(foot.c_str()), 0, at(foot.c_str()) + V3{0, -0.02 * h, -0.035 * h},
-                                     {0.03 * h, 0.022 * h, 0.065 * h}), Skin));
-      parts.push_back(cell(Coarse(Ellipsoid("toenail", B(toe.c_str()), 5, at(toe.c_str()) + V3{0, 0.002 * h, -0.012 * h},
-                                            {0.02 * h, 0.008 * h, 0.012 * h}),
-                                  4, 6),
-                           Nail));
+                                     {0.03 * h, 0.022 * h, 0.065 * h}),
+                           Skin));
+      parts.push_back(
+          cell(Coarse(Ellipsoid("toenail", B(toe.c_str()), 5, at(toe.c_str()) + V3{0, 0.002 * h, -0.012 * h},
+                                {0.02 * h, 0.008 * h, 0.012 * h}),
+                      4, 6),
+               Nail));
       // Knee and hip joints.
-      parts.push_back(cell(Ellipsoid("knee", B(calf.c_str()), 0, at(calf.c_str()), V3{0.043, 0.045, 0.045} * h * w), Skin));
+      parts.push_back(
+          cell(Ellipsoid("knee", B(calf.c_str()), 0, at(calf.c_str()), V3{0.043, 0.045, 0.045} * h * w), Skin));
     }
     // Hips, waist, chest.
     parts.push_back(cell(Ellipsoid("hips", B("Pelvis"), 0, at("Pelvis") + V3{0, -0.01 * h, 0},
-                                   V3{female ? 0.165 : 0.145, 0.085, 0.095} * h * w), Skin));
+                                   V3{female ? 0.165 : 0.145, 0.085, 0.095} * h * w),
+                         Skin));
     for (int s : {1, -1})
       parts.push_back(cell(Ellipsoid("butt", B("Pelvis"), 0, at("Pelvis") + V3{0.055 * s * h, -0.03 * h, 0.04 * h},
-                                     V3{0.075, 0.075, 0.065} * h * w), Skin));
+                                     V3{0.075, 0.075, 0.065} * h * w),
+                           Skin));
     parts.push_back(cell(Ellipsoid("belly", B("Spine"), 0, at("Spine") + V3{0, 0.01 * h, 0},
-                                   V3{female ? 0.12 : 0.135, 0.08, 0.085} * h * w), Skin));
+                                   V3{female ? 0.12 : 0.135, 0.08, 0.085} * h * w),
+                         Skin));
     parts.push_back(cell(Ellipsoid("waist", B("Spine1"), 0, at("Spine1") + V3{0, 0.01 * h, 0},
-                                   V3{female ? 0.11 : 0.14, 0.08, 0.08} * h * w), Skin));
+                                   V3{female ? 0.11 : 0.14, 0.08, 0.08} * h * w),
+                         Skin));
     parts.push_back(cell(Ellipsoid("chest", B("Spine2"), 0, at("Spine2") + V3{0, 0.02 * h, 0},
-                                   V3{female ? 0.13 : 0.16, 0.085, 0.085} * h * w), Skin));
+                                   V3{female ? 0.13 : 0.16, 0.085, 0.085} * h * w),
+                         Skin));
     parts.push_back(cell(Ellipsoid("shoulders", B("Spine3"), 0, at("Spine3") + V3{0, 0.01 * h, 0.005 * h},
-                                   V3{female ? 0.15 : 0.18, 0.05, 0.075} * h * w), Skin));
+                                   V3{female ? 0.15 : 0.18, 0.05, 0.075} * h * w),
+                         Skin));
     if (female)
       for (int s : {1, -1})
         parts.push_back(cell(Ellipsoid("breast", B("Spine3"), 0, at("Spine2") + V3{0.055 * s * h, 0.035 * h, -0.06 * h},
-                                       V3{0.058, 0.055, 0.05} * h), Skin));
+                                       V3{0.058, 0.055, 0.05} * h),
+                             Skin));
     // Arms and hands.
     for (const char* s : {"L_", "R_"}) {
       auto n = [s](const char* x) { return std::string(s) + x; };
       const std::string upper = n("UpperArm"), fore = n("Forearm"), hand = n("Hand");
       limb("upperarm", upper.c_str(), fore.c_str(), 0.036 * w, 0.038 * w);
       limb("forearm", fore.c_str(), hand.c_str(), 0.029 * w, 0.031 * w);
-      parts.push_back(cell(Ellipsoid("shoulder", B(upper.c_str()), 0, at(upper.c_str()), V3{0.045, 0.045, 0.045} * h * w), Skin));
+      parts.push_back(
+          cell(Ellipsoid("shoulder", B(upper.c_str()), 0, at(upper.c_str()), V3{0.045, 0.045, 0.045} * h * w), Skin));
       parts.push_back(cell(Coarse(Ellipsoid("hand", B(hand.c_str()), 0, at(hand.c_str()) + V3{0, -0.03 * h, 0},
                                             V3{0.012, 0.04, 0.028} * h),
                                   5, 8),
@@ -1178,7 +1239,8 @@ int main(int argc, char** argv) {
         const std::string finger = n(f);
         const V3 base = at(finger.c_str());
         parts.push_back(cell(
-            Coarse(Ellipsoid("finger", B(finger.c_str()), 0, base + V3{0, -0.025 * h, 0}, V3{0.007, 0.03, 0.007} * h), 4, 6),
+            Coarse(Ellipsoid("finger", B(finger.c_str()), 0, base + V3{0, -0.025 * h, 0}, V3{0.007, 0.03, 0.007} * h),
+                   4, 6),
             Skin));
         parts.push_back(cell(Coarse(Ellipsoid("fingernail", B(finger.c_str()), 4, base + V3{0, -0.05 * h, -0.004 * h},
                                               V3{0.0065, 0.009, 0.004} * h),
@@ -1188,35 +1250,41 @@ int main(int argc, char** argv) {
     }
     // Neck and head: the head's skin and features take the face picture.
     parts.push_back(cell(Limb("neck", B("Neck"), 1, at("Neck") + V3{0, -0.02 * h, 0}, at("Head") + V3{0, 0.02 * h, 0},
-                              0.032 * h * w, 0.035 * h * w), Skin));
+                              0.032 * h * w, 0.035 * h * w),
+                         Skin));
     const V3 headC = at("Head") + V3{0, 0.055 * h, -0.005 * h};
     parts.push_back(cell(Ellipsoid("head", B("Head"), 1, headC, V3{female ? 0.062 : 0.066, 0.078, 0.072} * h), Skin));
     parts.push_back(cell(Ellipsoid("jaw", B("Head"), 1, headC + V3{0, -0.04 * h, -0.018 * h},
-                                   V3{female ? 0.045 : 0.052, 0.04, 0.05} * h), Skin));
-    parts.push_back(cell(Ellipsoid("nose", B("Head"), 1, headC + V3{0, -0.008 * h, -0.07 * h}, V3{0.009, 0.016, 0.012} * h),
+                                   V3{female ? 0.045 : 0.052, 0.04, 0.05} * h),
                          Skin));
+    parts.push_back(
+        cell(Ellipsoid("nose", B("Head"), 1, headC + V3{0, -0.008 * h, -0.07 * h}, V3{0.009, 0.016, 0.012} * h), Skin));
     for (int s : {1, -1}) {
-      parts.push_back(cell(Coarse(Ellipsoid("ear", B("Head"), 1, headC + V3{0.062 * s * h, 0.0, 0.005 * h},
-                                            V3{0.008, 0.02, 0.013} * h),
-                                  5, 8),
-                           Skin));
+      parts.push_back(cell(
+          Coarse(Ellipsoid("ear", B("Head"), 1, headC + V3{0.062 * s * h, 0.0, 0.005 * h}, V3{0.008, 0.02, 0.013} * h),
+                 5, 8),
+          Skin));
       parts.push_back(cell(Ellipsoid(s < 0 ? "rightbrow" : "leftbrow", B("Head"), 1,
                                      headC + V3{0.027 * s * h, 0.033 * h, -0.064 * h}, V3{0.017, 0.0035, 0.006} * h),
                            Brow));
       const V3 eye = headC + V3{0.026 * s * h, 0.016 * h, -0.056 * h};
       parts.push_back(cell(Ellipsoid("eye", B("Head"), 2, eye, V3{0.012, 0.01, 0.01} * h), EyeWhite));
-      parts.push_back(cell(Ellipsoid("iris", B("Head"), 2, eye + V3{0, 0, -0.0085 * h}, V3{0.0055, 0.0055, 0.003} * h), Iris));
+      parts.push_back(
+          cell(Ellipsoid("iris", B("Head"), 2, eye + V3{0, 0, -0.0085 * h}, V3{0.0055, 0.0055, 0.003} * h), Iris));
       // Lids: folded up under the brow while open; a blink spreads them.
-      parts.push_back(cell(Ellipsoid("lid", B("Head"), 1, eye + V3{0, 0.0105 * h, -0.002 * h}, V3{0.0135, 0.0012, 0.0115} * h),
-                           Shade));
+      parts.push_back(cell(
+          Ellipsoid("lid", B("Head"), 1, eye + V3{0, 0.0105 * h, -0.002 * h}, V3{0.0135, 0.0012, 0.0115} * h), Shade));
     }
     const V3 mouth = headC + V3{0, -0.036 * h, -0.064 * h};
-    parts.push_back(cell(Ellipsoid("upperlip", B("Head"), 3, mouth + V3{0, 0.004 * h, 0}, V3{0.021, 0.004, 0.007} * h), Lips));
-    parts.push_back(cell(Ellipsoid("lowerlip", B("Head"), 3, mouth + V3{0, -0.004 * h, 0}, V3{0.019, 0.0045, 0.007} * h), Lips));
+    parts.push_back(
+        cell(Ellipsoid("upperlip", B("Head"), 3, mouth + V3{0, 0.004 * h, 0}, V3{0.021, 0.004, 0.007} * h), Lips));
+    parts.push_back(
+        cell(Ellipsoid("lowerlip", B("Head"), 3, mouth + V3{0, -0.004 * h, 0}, V3{0.019, 0.0045, 0.007} * h), Lips));
     // The mouth's inside lies between the lips, just in front of the skin,
     // flat while the lips are closed.
-    parts.push_back(cell(Ellipsoid("mouthinside", B("Head"), 3, mouth + V3{0, 0, -0.002 * h}, V3{0.017, 0.002, 0.004} * h),
-                         MouthInside));
+    parts.push_back(
+        cell(Ellipsoid("mouthinside", B("Head"), 3, mouth + V3{0, 0, -0.002 * h}, V3{0.017, 0.002, 0.004} * h),
+             MouthInside));
     return parts;
   };
 
@@ -1231,8 +1299,10 @@ int main(int argc, char** argv) {
     return [=](const Vertex& v) {
       V3 p = v.p;
       const V3 d = v.p - v.centre;
-      if (v.tag == "lowerlip") p = v.centre + V3{d.x * (1 - 0.35 * round), d.y, d.z} + V3{0, -0.016 * h * open - 0.006 * h * round, 0};
-      if (v.tag == "upperlip") p = v.centre + V3{d.x * (1 - 0.35 * round), d.y, d.z} + V3{0, 0.002 * h * open, -0.002 * h * round};
+      if (v.tag == "lowerlip")
+        p = v.centre + V3{d.x * (1 - 0.35 * round), d.y, d.z} + V3{0, -0.016 * h * open - 0.006 * h * round, 0};
+      if (v.tag == "upperlip")
+        p = v.centre + V3{d.x * (1 - 0.35 * round), d.y, d.z} + V3{0, 0.002 * h * open, -0.002 * h * round};
       if (v.tag == "mouthinside") p = v.centre + V3{d.x * (1 - 0.4 * round), d.y * (1 + 5.5 * open + 3 * round), d.z};
       if (v.tag == "jaw" && d.y < 0) p = p + V3{0, -0.012 * h * open, 0};
       if (smile > 0 && (v.tag == "upperlip" || v.tag == "lowerlip")) {
@@ -1249,8 +1319,12 @@ int main(int argc, char** argv) {
   morphs["CharBOoh"] = mouthMorph(0.25, 1, 0, bh);
   morphs["CharARightBrow"] = [=](const Vertex& v) { return v.tag == "rightbrow" ? v.p + V3{0, 0.006 * gh, 0} : v.p; };
   // The figure's right is the viewer's left (-x).
-  morphs["CharALookRight"] = [=](const Vertex& v) { return v.tag == "iris" ? v.p + V3{-0.0045 * gh, 0, 0.001 * gh} : v.p; };
-  morphs["CharALookLeft"] = [=](const Vertex& v) { return v.tag == "iris" ? v.p + V3{0.0045 * gh, 0, 0.001 * gh} : v.p; };
+  morphs["CharALookRight"] = [=](const Vertex& v) {
+    return v.tag == "iris" ? v.p + V3{-0.0045 * gh, 0, 0.001 * gh} : v.p;
+  };
+  morphs["CharALookLeft"] = [=](const Vertex& v) {
+    return v.tag == "iris" ? v.p + V3{0.0045 * gh, 0, 0.001 * gh} : v.p;
+  };
   morphs["CharABlink"] = [&](const Vertex& v) {
     return v.tag == "lid" ? scaleAbout(v, {1, 10.5, 1}) + V3{0, -0.0105 * gh, 0} : v.p;
   };
@@ -1264,7 +1338,9 @@ int main(int argc, char** argv) {
   morphs["CharABigTits"] = breasts;
   morphs["CharABra1Big"] = breasts;
   morphs["GirlSweaterMorph1"] = breasts;
-  morphs["CharALongHairBigTits"] = [=](const Vertex& v) { return v.tag == "hairfront" ? v.p + V3{0, 0, -0.02 * gh} : v.p; };
+  morphs["CharALongHairBigTits"] = [=](const Vertex& v) {
+    return v.tag == "hairfront" ? v.p + V3{0, 0, -0.02 * gh} : v.p;
+  };
   morphs["CharABigButt"] = butt;
   morphs["GirlJeansMorph1"] = butt;
   morphs["GirlPanties1Morph1"] = butt;
@@ -1275,7 +1351,8 @@ int main(int argc, char** argv) {
   morphs["CharAElfEars"] = [=](const Vertex& v) {
     if (v.tag != "ear") return v.p;
     const V3 d = v.p - v.centre;
-    return v.p + (d.y > 0 ? V3{0.01 * gh * (d.x > 0 ? 1 : -1) * 0, 0.025 * gh * (d.y / (0.02 * gh)), 0.012 * gh} : V3{});
+    return v.p +
+           (d.y > 0 ? V3{0.01 * gh * (d.x > 0 ? 1 : -1) * 0, 0.025 * gh * (d.y / (0.02 * gh)), 0.012 * gh} : V3{});
   };
   morphs["CharAWild"] = [](const Vertex& v) {
     const V3 d = v.p - v.centre;
@@ -1286,8 +1363,8 @@ int main(int argc, char** argv) {
 
   // Clothing and hair: shells of the body's parts, a little larger, or
   // parts of their own.
-  auto shell = [](const std::vector<Part>& from, const std::vector<std::string>& tags, double grow, int group,
-                  double u, double v, std::function<bool(V3)> keep = nullptr) {
+  auto shell = [](const std::vector<Part>& from, const std::vector<std::string>& tags, double grow, int group, double u,
+                  double v, std::function<bool(V3)> keep = nullptr) {
     std::vector<Part> parts;
     for (const Part& p : from)
       for (const std::string& t : tags)
@@ -1339,16 +1416,22 @@ int main(int argc, char** argv) {
     const double waist = at("Spine").y, hip = at("Pelvis").y;
     // The companion's main actor: the skeleton, the clips and her teeth.
     const V3 headC = at("Head") + V3{0, 0.055 * h, -0.005 * h};
-    pieces.push_back({"GirlMain", {cell(Ellipsoid("teeth", B("Head"), 0, headC + V3{0, -0.0315 * h, -0.0665 * h},
-                                                   V3{0.014, 0.0028, 0.004} * h), Teeth)}, {}, true});
-    pieces.push_back({"GirlBody", b,
+    pieces.push_back(
+        {"GirlMain",
+         {cell(Ellipsoid("teeth", B("Head"), 0, headC + V3{0, -0.0315 * h, -0.0665 * h}, V3{0.014, 0.0028, 0.004} * h),
+               Teeth)},
+         {},
+         true});
+    pieces.push_back({"GirlBody",
+                      b,
                       {"CharASmile", "CharARightBrow", "CharALookLeft", "CharALookRight", "CharAPellaro", "CharAAhh",
                        "CharAOoh", "CharABigTits", "CharABigButt", "CharAElfEars", "CharABlink", "CharAWild"}});
     auto below = [](double y) { return [y](V3 p) { return p.y <= y; }; };
     auto above = [](double y) { return [y](V3 p) { return p.y >= y; }; };
-    pieces.push_back({"GirlPanties",
-                      join(shell(b, {"hips"}, 0.5, 1, 0.5, 0.5, below(hip + 0.02 * h)), shell(b, {"butt"}, 0.5, 1, 0.5, 0.5)),
-                      {"GirlPanties1Morph1"}});
+    pieces.push_back(
+        {"GirlPanties",
+         join(shell(b, {"hips"}, 0.5, 1, 0.5, 0.5, below(hip + 0.02 * h)), shell(b, {"butt"}, 0.5, 1, 0.5, 0.5)),
+         {"GirlPanties1Morph1"}});
     pieces.push_back({"GirlBra", shell(b, {"breast"}, 0.4, 0, 0.5, 0.5), {"CharABra1Big"}});
     {
       std::vector<Part> n = {tube("string", B("Neck"), 0, at("Neck") + V3{0, -0.012 * h, 0.002 * h},
@@ -1370,19 +1453,20 @@ int main(int argc, char** argv) {
     pieces.push_back({"GirlSneaker1", only(shell(b, {"foot"}, 0.9, 0, 0.5, 0.5), left), {}});
     pieces.push_back({"GirlSneaker2", only(shell(b, {"foot"}, 0.9, 0, 0.5, 0.5), right), {}});
     pieces.push_back({"GirlSweater",
-                      shell(b, {"chest", "waist", "belly", "shoulders", "breast", "upperarm", "shoulder", "forearm"}, 0.9, 0,
-                            0.5, 0.5, above(waist - 0.02 * h)),
+                      shell(b, {"chest", "waist", "belly", "shoulders", "breast", "upperarm", "shoulder", "forearm"},
+                            0.9, 0, 0.5, 0.5, above(waist - 0.02 * h)),
                       {"GirlSweaterMorph1"}});
-    pieces.push_back({"GirlSkirt",
-                      {tube("skirt", B("Pelvis"), 0, {0, hip - 0.23 * h, 0.01 * h},
-                            {{0, 0.2 * h}, {0.12 * h, 0.165 * h}, {0.23 * h, 0.135 * h}, {0.26 * h, 0.115 * h}}, 0.75, true)},
-                      {"GirlskirtMorph1"}});
-    pieces.push_back({"GirlDress",
-                      join(shell(b, {"chest", "waist", "belly", "breast", "hips", "butt"}, 1.0, 0, 0.5, 0.5,
-                                 above(hip - 0.05 * h)),
-                           {tube("skirt", B("Pelvis"), 1, {0, hip - 0.25 * h, 0.01 * h},
-                                 {{0, 0.22 * h}, {0.2 * h, 0.16 * h}, {0.26 * h, 0.13 * h}}, 0.75, true)}),
-                      {}});
+    pieces.push_back(
+        {"GirlSkirt",
+         {tube("skirt", B("Pelvis"), 0, {0, hip - 0.23 * h, 0.01 * h},
+               {{0, 0.2 * h}, {0.12 * h, 0.165 * h}, {0.23 * h, 0.135 * h}, {0.26 * h, 0.115 * h}}, 0.75, true)},
+         {"GirlskirtMorph1"}});
+    pieces.push_back(
+        {"GirlDress",
+         join(shell(b, {"chest", "waist", "belly", "breast", "hips", "butt"}, 1.0, 0, 0.5, 0.5, above(hip - 0.05 * h)),
+              {tube("skirt", B("Pelvis"), 1, {0, hip - 0.25 * h, 0.01 * h},
+                    {{0, 0.22 * h}, {0.2 * h, 0.16 * h}, {0.26 * h, 0.13 * h}}, 0.75, true)}),
+         {}});
     {
       const V3 ring = at("L_Middle1") + V3{0, -0.012 * h, 0};
       Part r = tube("ring", B("L_Middle1"), 0, ring, {{0, 0.0085 * h}, {0.004 * h, 0.0085 * h}}, 1);
@@ -1422,7 +1506,9 @@ int main(int argc, char** argv) {
     }
     {
       Part bob = Ellipsoid("hair", B("Head"), 0, headC + V3{0, -0.012 * h, 0.006 * h}, V3{0.078, 0.085, 0.08} * h);
-      bob.keep = [headC, h](V3 p) { return p.y > headC.y - 0.07 * h && (p.z > headC.z - 0.02 * h || p.y > headC.y + 0.015 * h); };
+      bob.keep = [headC, h](V3 p) {
+        return p.y > headC.y - 0.07 * h && (p.z > headC.z - 0.02 * h || p.y > headC.y + 0.015 * h);
+      };
       bob.planarUv = true;
       pieces.push_back({"GirlBobbedHair", {cap(0.004), bob}, {}});
     }
@@ -1433,9 +1519,10 @@ int main(int argc, char** argv) {
       for (int i = 0; i < 22; ++i) {
         const double a = kPi * (0.15 + 0.45 * double(i % 11) / 10.0) * (i < 11 ? 1 : -1);
         const double y = i < 11 ? 0.01 : -0.04;
-        Part c = Ellipsoid("hair", B("Head"), 0,
-                           headC + V3{0.07 * h * std::sin(a), y * h + 0.02 * h * std::cos(3.0 * a), 0.07 * h * std::cos(a) + 0.01 * h},
-                           V3{0.022, 0.022, 0.022} * h);
+        Part c = Ellipsoid(
+            "hair", B("Head"), 0,
+            headC + V3{0.07 * h * std::sin(a), y * h + 0.02 * h * std::cos(3.0 * a), 0.07 * h * std::cos(a) + 0.01 * h},
+            V3{0.022, 0.022, 0.022} * h);
         c.rings = 6;
         c.segments = 8;
         c.planarUv = true;
@@ -1461,7 +1548,8 @@ int main(int argc, char** argv) {
     pieces.push_back({"BoyMain",
                       join(shell(b, {"hips", "butt"}, shortsGrow, 0, CellU(1), CellU(1), shortsHips),
                            shell(b, {"thigh"}, shortsGrow, 0, CellU(1), CellU(1), shortsLegs)),
-                      {}, true});
+                      {},
+                      true});
     // He always wears the shorts or the jeans over them (the shorts show
     // while the jeans are off): the skin both cover is left out.
     std::vector<Part> skin;
@@ -1491,8 +1579,8 @@ int main(int argc, char** argv) {
                             above(waist - 0.03 * h)),
                       {}});
     pieces.push_back({"BoyJacket",
-                      shell(b, {"chest", "waist", "belly", "shoulders", "shoulder", "upperarm", "forearm"}, 1.8, 0, 0.5, 0.5,
-                            above(waist - 0.06 * h)),
+                      shell(b, {"chest", "waist", "belly", "shoulders", "shoulder", "upperarm", "forearm"}, 1.8, 0, 0.5,
+                            0.5, above(waist - 0.06 * h)),
                       {}});
     pieces.push_back({"BoySneaker1", only(shell(b, {"foot"}, 1.0, 0, 0.5, 0.5), left), {}});
     pieces.push_back({"BoySneaker2", only(shell(b, {"foot"}, 1.0, 0, 0.5, 0.5), right), {}});
@@ -1500,8 +1588,11 @@ int main(int argc, char** argv) {
     pieces.push_back({"BoyShoe2", only(shell(b, {"foot"}, 0.7, 0, 0.5, 0.5, below(0.03 * h)), right), {}});
     const V3 headC = at("Head") + V3{0, 0.055 * h, -0.005 * h};
     auto cap = [&](double grow, double low) {
-      Part c = Ellipsoid("hair", B("Head"), 0, headC + V3{0, 0.008 * h, 0.004 * h}, V3{0.07 + grow, 0.08 + grow, 0.076 + grow} * h);
-      c.keep = [headC, h, low](V3 p) { return p.y > headC.y + low * h || (p.z > headC.z + 0.01 * h && p.y > headC.y - 0.05 * h); };
+      Part c = Ellipsoid("hair", B("Head"), 0, headC + V3{0, 0.008 * h, 0.004 * h},
+                         V3{0.07 + grow, 0.08 + grow, 0.076 + grow} * h);
+      c.keep = [headC, h, low](V3 p) {
+        return p.y > headC.y + low * h || (p.z > headC.z + 0.01 * h && p.y > headC.y - 0.05 * h);
+      };
       c.planarUv = true;
       return c;
     };
@@ -1579,18 +1670,19 @@ int main(int argc, char** argv) {
     QJsonObject attributes{{"POSITION", glb.Add(pos, "VEC3", n, true)},
                            {"NORMAL", glb.Add(nor, "VEC3", n)},
                            {"TEXCOORD_0", glb.Add(uv, "VEC2", n)}};
-    QJsonObject gltf{{"asset", QJsonObject{{"version", "2.0"}, {"generator", "vexa_gen_figures"}}},
-                     {"scene", 0},
-                     {"scenes", QJsonArray{QJsonObject{{"nodes", QJsonArray{0}}}}},
-                     {"nodes", QJsonArray{QJsonObject{{"name", "Backdrop0"}, {"mesh", 0}}}},
-                     // Seen from inside.
-                     {"materials", QJsonArray{QJsonObject{{"doubleSided", true}}}},
-                     {"meshes", QJsonArray{QJsonObject{
-                                    {"name", "Backdrop0"},
-                                    {"primitives", QJsonArray{QJsonObject{{"attributes", attributes},
-                                                                          {"mode", 4},
-                                                                          {"material", 0},
-                                                                          {"indices", glb.AddCorners(drumCorners)}}}}}}}};
+    QJsonObject gltf{
+        {"asset", QJsonObject{{"version", "2.0"}, {"generator", "vexa_gen_figures"}}},
+        {"scene", 0},
+        {"scenes", QJsonArray{QJsonObject{{"nodes", QJsonArray{0}}}}},
+        {"nodes", QJsonArray{QJsonObject{{"name", "Backdrop0"}, {"mesh", 0}}}},
+        // Seen from inside.
+        {"materials", QJsonArray{QJsonObject{{"doubleSided", true}}}},
+        {"meshes",
+         QJsonArray{QJsonObject{{"name", "Backdrop0"},
+                                {"primitives", QJsonArray{QJsonObject{{"attributes", attributes},
+                                                                      {"mode", 4},
+                                                                      {"material", 0},
+                                                                      {"indices", glb.AddCorners(drumCorners)}}}}}}}};
     write(data + "Figures/Backdrop.glb", glb.Finish(gltf));
   }
 
@@ -1603,22 +1695,34 @@ int main(int argc, char** argv) {
                         {"Sunny", QColor(196, 142, 104), QColor(160, 70, 70), QColor(40, 25, 15), QColor(90, 60, 30)}};
   for (const Look& g : girls) {
     auto c = [&](Cell k) { return cellAt.at(k); };
-    const QImage face = Atlas({{c(Skin), g.skin}, {c(Lips), g.lips}, {c(Brow), g.brow}, {c(EyeWhite), QColor(245, 245, 240)},
-                               {c(Iris), g.iris}, {c(MouthInside), QColor(70, 20, 25)}, {c(Teeth), QColor(240, 238, 225)},
-                               {c(Nail), g.lips.lighter(130)}, {c(Shade), g.skin.darker(112)}},
+    const QImage face = Atlas({{c(Skin), g.skin},
+                               {c(Lips), g.lips},
+                               {c(Brow), g.brow},
+                               {c(EyeWhite), QColor(245, 245, 240)},
+                               {c(Iris), g.iris},
+                               {c(MouthInside), QColor(70, 20, 25)},
+                               {c(Teeth), QColor(240, 238, 225)},
+                               {c(Nail), g.lips.lighter(130)},
+                               {c(Shade), g.skin.darker(112)}},
                               g.skin);
-    const QImage bodyPic = Atlas({{c(Skin), g.skin}, {c(Nail), g.lips.lighter(130)}, {c(Shade), g.skin.darker(112)}}, g.skin);
+    const QImage bodyPic =
+        Atlas({{c(Skin), g.skin}, {c(Nail), g.lips.lighter(130)}, {c(Shade), g.skin.darker(112)}}, g.skin);
     ok = Save(face, textures + "Girls/" + g.name + "Face.jpg") && ok;
     ok = Save(bodyPic, textures + "Girls/" + g.name + "Body.jpg") && ok;
-    write(data + "Girls/" + g.name + ".grl", QByteArray("FaceTexture=") + g.name + "Face.jpg\r\nBodyTexture=" + g.name +
-                                                 "Body.jpg\r\n");
+    write(data + "Girls/" + g.name + ".grl",
+          QByteArray("FaceTexture=") + g.name + "Face.jpg\r\nBodyTexture=" + g.name + "Body.jpg\r\n");
   }
   const Look boys[] = {{"User", QColor(226, 186, 160), QColor(170, 100, 95), QColor(60, 40, 25), QColor()},
                        {"Tanned", QColor(176, 124, 90), QColor(140, 80, 70), QColor(30, 20, 10), QColor()}};
   for (const Look& g : boys) {
     auto c = [&](Cell k) { return cellAt.at(k); };
-    const QImage pic = Atlas({{c(Skin), g.skin}, {c(Lips), g.lips}, {c(Brow), g.brow}, {c(MouthInside), QColor(70, 20, 25)},
-                              {c(Nail), g.skin.lighter(108)}, {c(Shade), g.skin.darker(112)}, {{1, 1}, QColor(40, 60, 110)}},
+    const QImage pic = Atlas({{c(Skin), g.skin},
+                              {c(Lips), g.lips},
+                              {c(Brow), g.brow},
+                              {c(MouthInside), QColor(70, 20, 25)},
+                              {c(Nail), g.skin.lighter(108)},
+                              {c(Shade), g.skin.darker(112)},
+                              {{1, 1}, QColor(40, 60, 110)}},
                              g.skin);
     ok = Save(pic, textures + "Boys/" + g.name + "Body.jpg") && ok;
     write(data + "Boys/" + g.name + ".boy", QByteArray("BodyTexture=") + g.name + "Body.jpg\r\n");
@@ -1656,8 +1760,10 @@ int main(int argc, char** argv) {
   };
   ok = Save(strands(QColor(50, 80, 190), 1), textures + "HBlue.jpg") && ok;
   ok = Save(strands(QColor(40, 150, 110), 2), textures + "HJade.jpg") && ok;
-  const std::pair<const char*, QColor> boyColours[] = {
-      {"Black", QColor(25, 22, 20)}, {"Brown", QColor(95, 60, 35)}, {"Red", QColor(150, 60, 30)}, {"Blond", QColor(210, 180, 110)}};
+  const std::pair<const char*, QColor> boyColours[] = {{"Black", QColor(25, 22, 20)},
+                                                       {"Brown", QColor(95, 60, 35)},
+                                                       {"Red", QColor(150, 60, 30)},
+                                                       {"Blond", QColor(210, 180, 110)}};
   for (int style = 1; style <= 3; ++style) {
     QImage mask(128, 128, QImage::Format_RGB32);
     mask.fill(Qt::white);
@@ -1666,7 +1772,9 @@ int main(int argc, char** argv) {
     p.end();
     ok = Save(mask, textures + QString("H%1B.jpg").arg(style)) && ok;
     for (const auto& [name, colour] : boyColours)
-      ok = Save(strands(colour, style * 10 + int(colour.red())), textures + QString("H%1%2B.jpg").arg(style).arg(name)) && ok;
+      ok = Save(strands(colour, style * 10 + int(colour.red())),
+                textures + QString("H%1%2B.jpg").arg(style).arg(name)) &&
+           ok;
   }
   // Clothing pictures: denim, knit, cotton, leather and the skirt's stock
   // pattern (hue-shifted by the dressing room).
@@ -1730,7 +1838,8 @@ int main(int argc, char** argv) {
       for (int x = 0; x < 64; ++x) {
         const double dx = (x - 32) / 32.0, dy = (y - 32) / 32.0, r = std::sqrt(dx * dx + dy * dy);
         // Flat where the figures stand, rising into hills towards the edge.
-        const double hill = r < 0.35 ? 0 : std::pow((r - 0.35) / 0.65, 2) * (0.7 + 0.3 * std::sin(6 * std::atan2(dy, dx)));
+        const double hill =
+            r < 0.35 ? 0 : std::pow((r - 0.35) / 0.65, 2) * (0.7 + 0.3 * std::sin(6 * std::atan2(dy, dx)));
         const int v = int(std::clamp(hill, 0.0, 1.0) * 255);
         height.setPixelColor(x, y, QColor(v, v, v));
       }

@@ -63,14 +63,14 @@ int main(int argc, char** argv) {
   SameWordLevel = Value(settings, "SameWordValue=");
   RelatedWordLevel = Value(settings, "MatchWordValue=");
   const std::pair<bool*, const char*> switches[] = {
-      {&HardMatchOn, "HardMatch=True"},     {&OnTopicOn, "OnTopic=True"},   {&RelatedOn, "Related=True"},
+      {&HardMatchOn, "HardMatch=True"},     {&OnTopicOn, "OnTopic=True"},         {&RelatedOn, "Related=True"},
       {&WordWeightsOn, "WordWeights=True"}, {&EmotionChipOn, "EmotionChip=True"}, {&ZNetOn, "ZNetOn=True"},
       {&InterestOn, "InterestOn=True"}};
   for (const auto& [on, key] : switches) *on = SettingPresent(settings, QLatin1String(key));
   const QString name = QStringLiteral("Default");
   const QString note = QStringLiteral("The values Vexa starts with.");
   if (!SaveWholeText(MindProfileFile(name), MindProfileRecord(name) + name + QStringLiteral("NoteBegin--") + note +
-                                                 QStringLiteral("--") + name + QStringLiteral("NoteEnd\r\n"))) {
+                                                QStringLiteral("--") + name + QStringLiteral("NoteEnd\r\n"))) {
     std::fprintf(stderr, "vexa_gen_firstrun: cannot write %s\n", qPrintable(AppFile(MindProfileFile(name))));
     return 1;
   }

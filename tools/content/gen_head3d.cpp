@@ -60,9 +60,9 @@ struct Shape {
 
 // ------------------------------------------------------------ the skin
 
-constexpr double kChin = 0.8 * kPi;   // the latitude where the neck begins
-constexpr double kMouthY = -3.9;      // height of the lips' meeting line
-constexpr double kMouthHalf = 2.35;   // half the mouth's width
+constexpr double kChin = 0.8 * kPi;  // the latitude where the neck begins
+constexpr double kMouthY = -3.9;     // height of the lips' meeting line
+constexpr double kMouthHalf = 2.35;  // half the mouth's width
 constexpr double kEyeX = 3.0, kEyeY = 2.3, kEyeR = 1.3;
 
 double MouthTheta() { return std::acos((kMouthY - 1) / 10.2); }
@@ -86,7 +86,8 @@ V3 HeadPoint(double theta, double phi, const Shape& s) {
   const double ax = std::abs(fx);
   double dz = 0, dy = 0, dx = 0;
   // Nose: a ridge from the brows to its tip, its wings wider below.
-  const double noseH = 2.0 * (1 - 0.4 * s.asian - 0.15 * s.african + 0.25 * s.indian - 0.2 * s.orvena - 0.25 * s.quilla);
+  const double noseH =
+      2.0 * (1 - 0.4 * s.asian - 0.15 * s.african + 0.25 * s.indian - 0.2 * s.orvena - 0.25 * s.quilla);
   const double noseW = (0.75 + 0.55 * Smooth(-0.3, -1.9, fy)) * (1 + 0.1 * s.asian + 0.45 * s.african - 0.1 * s.indian);
   const double tipY = -1.7 + 0.3 * s.quilla - 0.2 * s.indian;
   const double noseAlong = fy > tipY ? Smooth(2.6 + 0.3 * s.indian, tipY, fy) : Smooth(tipY - 0.75, tipY, fy);
@@ -187,8 +188,10 @@ EyeFrame EyeOf(int side, const Shape& s) {
   double lo = 0, hi = side * 1.2;
   for (int i = 0; i < 40; ++i) {
     const double mid = (lo + hi) / 2;
-    if (std::abs(HeadPoint(theta, mid, s).x) < std::abs(x)) lo = mid;
-    else hi = mid;
+    if (std::abs(HeadPoint(theta, mid, s).x) < std::abs(x))
+      lo = mid;
+    else
+      hi = mid;
   }
   const V3 surface = HeadPoint(theta, lo, s);
   return {{x, kEyeY, surface.z + 0.35}, kEyeR * scale};
@@ -502,9 +505,10 @@ QImage SkinPicture(const SkinTone& tone) {
         const double grain = (Noise(px, py, 7) - 0.5) * 0.025;
         r += grain, gr += grain, b += grain;
       }
-      img.setPixel(px, py, QColor::fromRgbF(float(std::clamp(r, 0.0, 1.0)), float(std::clamp(gr, 0.0, 1.0)),
-                                            float(std::clamp(b, 0.0, 1.0)))
-                               .rgb());
+      img.setPixel(px, py,
+                   QColor::fromRgbF(float(std::clamp(r, 0.0, 1.0)), float(std::clamp(gr, 0.0, 1.0)),
+                                    float(std::clamp(b, 0.0, 1.0)))
+                       .rgb());
     }
   }
   return img;
@@ -531,7 +535,8 @@ QImage EyePicture(const QColor& iris) {
   p.setPen(QPen(iris.lighter(170), 1));
   for (int i = 0; i < 48; ++i) {
     const double a = 2 * kPi * i / 48;
-    p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * (size * 0.12), c + QPointF(std::cos(a), std::sin(a)) * (size * 0.23));
+    p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * (size * 0.12),
+               c + QPointF(std::cos(a), std::sin(a)) * (size * 0.23));
   }
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(8, 8, 10));
@@ -564,8 +569,9 @@ QImage HairColour(const QColor& base, int seed) {
     for (int y = 0; y < size; ++y) {
       const double shine = 1 + 0.25 * Gauss(y - size * 0.25, size * 0.08) + (Noise(x, y, seed + 1) - 0.5) * 0.12;
       const double k = strand * shine;
-      img.setPixel(x, y, qRgb(std::clamp(int(base.red() * k), 0, 255), std::clamp(int(base.green() * k), 0, 255),
-                              std::clamp(int(base.blue() * k), 0, 255)));
+      img.setPixel(x, y,
+                   qRgb(std::clamp(int(base.red() * k), 0, 255), std::clamp(int(base.green() * k), 0, 255),
+                        std::clamp(int(base.blue() * k), 0, 255)));
     }
   }
   return img;
@@ -668,11 +674,11 @@ int main(int argc, char** argv) {
     const char* file;
     double Shape::*feature;
   };
-  const Target targets[] = {{"BA.tvm", &Shape::jaw},         {"BO.tvm", &Shape::ooh},      {"BSm.tvm", &Shape::smile},
-                            {"BSd.tvm", &Shape::sad},        {"BMd.tvm", &Shape::mad},     {"BBl.tvm", &Shape::blink},
-                            {"BLr.tvm", &Shape::lookRight},  {"BLl.tvm", &Shape::lookLeft}, {"BAs.tvm", &Shape::asian},
-                            {"BAf.tvm", &Shape::african},    {"BIn.tvm", &Shape::indian},  {"BOl.tvm", &Shape::old},
-                            {"BTh.tvm", &Shape::thin},       {"BFt.tvm", &Shape::fat},     {"BOr.tvm", &Shape::orvena},
+  const Target targets[] = {{"BA.tvm", &Shape::jaw},        {"BO.tvm", &Shape::ooh},       {"BSm.tvm", &Shape::smile},
+                            {"BSd.tvm", &Shape::sad},       {"BMd.tvm", &Shape::mad},      {"BBl.tvm", &Shape::blink},
+                            {"BLr.tvm", &Shape::lookRight}, {"BLl.tvm", &Shape::lookLeft}, {"BAs.tvm", &Shape::asian},
+                            {"BAf.tvm", &Shape::african},   {"BIn.tvm", &Shape::indian},   {"BOl.tvm", &Shape::old},
+                            {"BTh.tvm", &Shape::thin},      {"BFt.tvm", &Shape::fat},      {"BOr.tvm", &Shape::orvena},
                             {"BQu.tvm", &Shape::quilla}};
   ok &= WriteHead(data + "B1.tva", Shape{});
   ok &= WriteHead(data + "B1.tvm", Shape{});

@@ -84,7 +84,7 @@ QImage HeightMap(std::uint32_t seed, double hills, double ridge) {
       const double u = (x + 0.5) / 256, v = (y + 0.5) / 256;
       const double r = std::hypot(u - 0.5, v - 0.5) * 2;  // 0 centre, 1 edge midpoints
       const double n = Fractal(a, b, c, u, v);
-      double h = 0.04 + 0.05 * n;                          // the meadow's gentle swell
+      double h = 0.04 + 0.05 * n;  // the meadow's gentle swell
       h += hills * Smooth(0.55, 1.1, r) * (0.45 + 0.55 * n);
       h += ridge * Smooth(0.6, 0.9, u) * (0.5 + 0.5 * std::sin(v * kPi * 3));
       const int g = std::clamp(int(std::lround(h * 255)), 0, 255);
@@ -99,7 +99,8 @@ QImage ColourMap(std::uint32_t seed, QColor meadow, QColor patch, QColor hill, Q
   const Noise a(seed, 8), b(seed + 1, 32), c(seed + 2, 64);
   QImage img(256, 256, QImage::Format_RGB32);
   const auto mix = [](QColor p, QColor q, double t) {
-    return QColor::fromRgbF(float(p.redF() + (q.redF() - p.redF()) * t), float(p.greenF() + (q.greenF() - p.greenF()) * t),
+    return QColor::fromRgbF(float(p.redF() + (q.redF() - p.redF()) * t),
+                            float(p.greenF() + (q.greenF() - p.greenF()) * t),
                             float(p.blueF() + (q.blueF() - p.blueF()) * t));
   };
   for (int y = 0; y < 256; ++y)
@@ -226,9 +227,7 @@ bool SaveDds(const QImage& source, const QString& path) {
 // A Wavefront model built group by group.
 class Model {
  public:
-  void Group(int number) {
-    text_ += QStringLiteral("o group%1\nusemtl m%1\n").arg(number);
-  }
+  void Group(int number) { text_ += QStringLiteral("o group%1\nusemtl m%1\n").arg(number); }
   // A triangle with a flat normal, counter-clockwise seen from outside.
   void Triangle(const double a[3], const double b[3], const double c[3], const double ua[2], const double ub[2],
                 const double uc[2]) {
@@ -300,12 +299,15 @@ Model GrassBlade() {
 Model Tree() {
   Model m;
   m.Group(0);
-  m.Lathe(10, 4, [](double t) { return 18 - 8 * t; }, [](double t) { return 170 * t; });
+  m.Lathe(
+      10, 4, [](double t) { return 18 - 8 * t; }, [](double t) { return 170 * t; });
   m.Group(1);
   for (int k = 0; k < 3; ++k) {
     const double base = 120 + k * 90, width = 120 - k * 28;
-    m.Lathe(14, 3, [width](double t) { return width * (1 - t) + 2 * t; }, [base](double t) { return base + 150 * t; });
-    m.Lathe(14, 1, [width](double t) { return width * t; }, [base](double) { return base; });
+    m.Lathe(
+        14, 3, [width](double t) { return width * (1 - t) + 2 * t; }, [base](double t) { return base + 150 * t; });
+    m.Lathe(
+        14, 1, [width](double t) { return width * t; }, [base](double) { return base; });
   }
   return m;
 }

@@ -6,6 +6,8 @@
 // fonts of Debian's fonts-liberation. Pictures of shaped windows carry their
 // window's key colour outside the shape, with no blended edge pixels, so the
 // mask cuts cleanly.
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -13,8 +15,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QRadialGradient>
-#include <QtCore/QDir>
-#include <QtCore/QFile>
 
 #include <functional>
 
@@ -23,8 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -43,13 +43,13 @@ struct Palette {
 Palette PaletteOfSet(int set) {
   switch ((set - 1) % 3) {
     case 0:  // night over Paris
-      return {QColor(10, 14, 48), QColor(52, 36, 110), QColor(120, 110, 255), QColor(150, 120, 255),
+      return {QColor(10, 14, 48),    QColor(52, 36, 110),   QColor(120, 110, 255), QColor(150, 120, 255),
               QColor(210, 196, 255), QColor(245, 242, 255), QColor(190, 175, 255)};
     case 1:  // sunset
-      return {QColor(58, 20, 74), QColor(242, 120, 92), QColor(255, 196, 120), QColor(255, 132, 96),
+      return {QColor(58, 20, 74),    QColor(242, 120, 92),  QColor(255, 196, 120), QColor(255, 132, 96),
               QColor(255, 214, 170), QColor(255, 248, 240), QColor(255, 190, 150)};
     default:  // aurora
-      return {QColor(4, 24, 40), QColor(10, 86, 96), QColor(90, 255, 200), QColor(60, 210, 180),
+      return {QColor(4, 24, 40),     QColor(10, 86, 96),    QColor(90, 255, 200), QColor(60, 210, 180),
               QColor(180, 255, 232), QColor(236, 255, 250), QColor(140, 240, 215)};
   }
 }
@@ -220,10 +220,9 @@ void DrawAurora(QPainter& p, const QRectF& area, const Palette& pal) {
 void DrawMountains(QPainter& p, const QRectF& area, const QColor& fill) {
   QPainterPath path;
   path.moveTo(area.left(), area.bottom());
-  const double peaks[][2] = {{0.0, 0.5}, {0.12, 0.2}, {0.25, 0.55}, {0.4, 0.05}, {0.55, 0.45},
-                             {0.7, 0.15}, {0.85, 0.5}, {1.0, 0.3}};
-  for (const auto& pk : peaks)
-    path.lineTo(area.left() + pk[0] * area.width(), area.top() + pk[1] * area.height());
+  const double peaks[][2] = {{0.0, 0.5},   {0.12, 0.2}, {0.25, 0.55}, {0.4, 0.05},
+                             {0.55, 0.45}, {0.7, 0.15}, {0.85, 0.5},  {1.0, 0.3}};
+  for (const auto& pk : peaks) path.lineTo(area.left() + pk[0] * area.width(), area.top() + pk[1] * area.height());
   path.lineTo(area.right(), area.bottom());
   path.closeSubpath();
   p.save();
@@ -260,8 +259,8 @@ QPainterPath SplashShape() {
   return shape.united(tab);
 }
 
-const QRectF kStartRect(310, 283, 197, 82);    // Splash.Image1
-const QRectF kExitRect(3, 12, 33, 29);         // Splash.Image2
+const QRectF kStartRect(310, 283, 197, 82);                           // Splash.Image1
+const QRectF kExitRect(3, 12, 33, 29);                                // Splash.Image2
 const QPointF kSetButtons[3] = {{303, 154}, {370, 151}, {434, 152}};  // Splash.Image3 to Image5
 const double kSetButtonSize = 56;
 
@@ -336,7 +335,8 @@ void DrawSetButton(QPainter& p, QPointF topLeft, int set) {
   sky.setColorAt(1, pal.skyBottom);
   p.fillRect(disc, sky);
   DrawStars(p, disc, 40 + set, 14, pal.accentLight);
-  if (set == 1) DrawTower(p, QPointF(disc.center().x(), disc.bottom()), disc.height() * 0.8, QColor(12, 10, 30), pal.accentLight);
+  if (set == 1)
+    DrawTower(p, QPointF(disc.center().x(), disc.bottom()), disc.height() * 0.8, QColor(12, 10, 30), pal.accentLight);
   if (set == 2) {
     QRadialGradient sun(QPointF(disc.center().x(), disc.bottom() - 8), 16);
     sun.setColorAt(0, QColor(255, 236, 180));
@@ -382,8 +382,10 @@ QImage SplashBackground(int set) {
   if (family == 0) {
     DrawMoon(p, QPointF(variant ? 96 : 64, variant ? 84 : 62), variant ? 26 : 18, pal.glow);
     DrawSkyline(p, QRectF(14, 330, 510, 60), ground, 11 + unsigned(set));
-    if (!variant) DrawTower(p, QPointF(150, 392), 250, ground.darker(120), pal.accentLight);
-    else DrawTower(p, QPointF(236, 392), 200, ground.darker(120), pal.accentLight);
+    if (!variant)
+      DrawTower(p, QPointF(150, 392), 250, ground.darker(120), pal.accentLight);
+    else
+      DrawTower(p, QPointF(236, 392), 200, ground.darker(120), pal.accentLight);
   } else if (family == 1) {
     const double sunX = variant ? 190 : 150;
     QRadialGradient sun(QPointF(sunX, 330), 90);
@@ -475,9 +477,9 @@ QImage SplashHover(int set) {
 // The intro window: a card with a header band, the text box area, the
 // "do not show again" line and the continue button.
 const QSize kIntroSize(375, 317);
-const QRectF kIntroText(22, 58, 331, 178);      // Intro.Text1
-const QRectF kIntroCheck(22, 248, 180, 20);     // Intro.Check1
-const QRectF kIntroContinue(226, 246, 128, 44); // Intro.Image1
+const QRectF kIntroText(22, 58, 331, 178);       // Intro.Text1
+const QRectF kIntroCheck(22, 248, 180, 20);      // Intro.Check1
+const QRectF kIntroContinue(226, 246, 128, 44);  // Intro.Image1
 
 QPainterPath IntroShape() {
   QPainterPath shape;
@@ -652,7 +654,6 @@ QImage DonePicture() {
   return img.convertToFormat(QImage::Format_RGB32);
 }
 
-
 // --- The skin "Venus": the main, chat and scene windows and the console ---
 // Evening over Paris, as the start window: a night-blue frame with lavender
 // edges, stars and the tower in the frame's band. The shaped windows carry
@@ -784,8 +785,7 @@ QImage SkinSceneWindow() {
   return CutWithKey(art, kSkinKey, pal.frame);
 }
 
-bool Save(const QImage& img, const QString& dir, const QString& name, const char* format = "PNG",
-          int quality = -1) {
+bool Save(const QImage& img, const QString& dir, const QString& name, const char* format = "PNG", int quality = -1) {
   const QString path = dir + QLatin1Char('/') + name;
   const QString temp = path + QStringLiteral(".tmp");
   if (!img.save(temp, format, quality) || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(temp, path)) {
@@ -904,7 +904,8 @@ int main(int argc, char** argv) {
   for (int frame = 1; frame <= vexa::content::kSparkleFrames; ++frame) {
     ScenePose pose;
     pose.sparkle = frame;
-    ok &= Save(EiffelScene(pose), scene, QStringLiteral("Sparkle%1.jpg").arg(frame, 2, 10, QLatin1Char('0')), "JPG", 95);
+    ok &=
+        Save(EiffelScene(pose), scene, QStringLiteral("Sparkle%1.jpg").arg(frame, 2, 10, QLatin1Char('0')), "JPG", 95);
   }
 
   // The second scene: the same sets of hers, moved, and the avatar's mouth
@@ -926,12 +927,14 @@ int main(int argc, char** argv) {
   for (int frame = 1; frame <= 14; ++frame) {
     ScenePose pose;
     pose.smile = frame;
-    ok &= Save(SeineScene(pose).copy(vexa::content::MouthRect().translated(shift)), seine, frameName("VexaSmile", frame), "BMP");
+    ok &= Save(SeineScene(pose).copy(vexa::content::MouthRect().translated(shift)), seine,
+               frameName("VexaSmile", frame), "BMP");
   }
   for (int frame = 1; frame <= 4; ++frame) {
     ScenePose pose;
     pose.lid = (frame - 1) / 3.0;
-    ok &= Save(SeineScene(pose).copy(vexa::content::EyesRect().translated(shift)), seine, frameName("VexaEyes", frame), "BMP");
+    ok &= Save(SeineScene(pose).copy(vexa::content::EyesRect().translated(shift)), seine, frameName("VexaEyes", frame),
+               "BMP");
     pose = ScenePose();
     pose.userLid = (frame - 1) / 3.0;
     ok &= Save(SeineScene(pose).copy(vexa::content::UserEyesRect()), seine, frameName("UserEyes", frame), "BMP");
@@ -940,7 +943,8 @@ int main(int argc, char** argv) {
     ScenePose pose;
     pose.brow = std::min(frame - 1, 5) / 5.0;
     pose.lid = std::max(frame - 6, 0) / 3.0;
-    ok &= Save(SeineScene(pose).copy(vexa::content::EyesRect().translated(shift)), seine, frameName("VexaBrow", frame), "BMP");
+    ok &= Save(SeineScene(pose).copy(vexa::content::EyesRect().translated(shift)), seine, frameName("VexaBrow", frame),
+               "BMP");
   }
   return ok ? 0 : 1;
 }

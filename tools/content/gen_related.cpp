@@ -31,8 +31,7 @@ int main(int argc, char** argv) {
     }
     for (const auto& w : vexa::content::WordLines(list)) skip.insert(w);
   }
-  const std::string text =
-      vexa::content::BuildRelatedWords(wn, vexa::content::MemoryStatements(memory), skip);
+  const std::string text = vexa::content::BuildRelatedWords(wn, vexa::content::MemoryStatements(memory), skip);
   if (!vexa::AtomicSave(argv[1], text, &error)) {
     std::fprintf(stderr, "vexa_gen_related: %s\n", error.c_str());
     return 1;

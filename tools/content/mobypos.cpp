@@ -43,19 +43,16 @@ bool EndsWith(const std::string& s, const std::string& suf) {
 }
 
 std::string RegularPlural(const std::string& w) {
-  if (EndsWith(w, "s") || EndsWith(w, "x") || EndsWith(w, "z") || EndsWith(w, "ch") ||
-      EndsWith(w, "sh"))
+  if (EndsWith(w, "s") || EndsWith(w, "x") || EndsWith(w, "z") || EndsWith(w, "ch") || EndsWith(w, "sh"))
     return w + "es";
-  if (w.size() > 1 && w.back() == 'y' && !IsVowel(w[w.size() - 2]))
-    return w.substr(0, w.size() - 1) + "ies";
+  if (w.size() > 1 && w.back() == 'y' && !IsVowel(w[w.size() - 2])) return w.substr(0, w.size() - 1) + "ies";
   return w + "s";
 }
 
 // The regular past form: love -> loved, carry -> carried, stop -> stopped, walk -> walked.
 std::string RegularPast(const std::string& w) {
   if (w.back() == 'e') return w + "d";
-  if (w.size() > 1 && w.back() == 'y' && !IsVowel(w[w.size() - 2]))
-    return w.substr(0, w.size() - 1) + "ied";
+  if (w.size() > 1 && w.back() == 'y' && !IsVowel(w[w.size() - 2])) return w.substr(0, w.size() - 1) + "ied";
   // One syllable ending in a single vowel and a single consonant doubles it.
   int groups = 0;
   for (size_t i = 0; i < w.size(); ++i) {

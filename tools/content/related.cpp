@@ -32,7 +32,11 @@ std::string BuildRelatedWords(const WordNet& wn, const std::vector<std::string>&
   std::string out;
   for (const std::string& word : words) {
     // The parts of speech the word has, its commonest part first.
-    struct Part { WnPos pos; std::string lemma; int weight; };
+    struct Part {
+      WnPos pos;
+      std::string lemma;
+      int weight;
+    };
     std::vector<Part> partsOfWord;
     for (WnPos pos : {WnPos::Noun, WnPos::Verb, WnPos::Adj, WnPos::Adv}) {
       const auto forms = wn.BaseForms(pos, word);

@@ -14,8 +14,8 @@
 namespace vexa::content {
 
 struct RelatedOptions {
-  size_t maxRelated = 12;   // related words per line
-  size_t sensesPerPart = 2; // commonest senses used per part of speech
+  size_t maxRelated = 12;    // related words per line
+  size_t sensesPerPart = 2;  // commonest senses used per part of speech
 };
 
 // `skip` holds words that get no line (the trivial-word lists); words of two

@@ -413,8 +413,8 @@ void DrawLid(QPainter& p, const EyeShape& e, double lid, const QBrush& skin, con
 // lashes at its edge, until the edge lies on the lower line of the eye.
 void DrawEye(QPainter& p, double cx, double cy, double side, double lid) {
   // side: -1 her right eye (on the left of the picture), +1 her left eye.
-  const EyeShape shape{QPointF(cx - 34, cy + 2), QPointF(cx + 34, cy - 4 + side * 2), QPointF(cx - 22, cy - 22),
-                       QPointF(cx + 20, cy - 24), QPointF(cx - 20, cy + 18), QPointF(cx + 20, cy + 16)};
+  const EyeShape shape{QPointF(cx - 34, cy + 2),  QPointF(cx + 34, cy - 4 + side * 2), QPointF(cx - 22, cy - 22),
+                       QPointF(cx + 20, cy - 24), QPointF(cx - 20, cy + 18),           QPointF(cx + 20, cy + 16)};
   const QPainterPath eye = shape.Path();
   // Eye shadow and the crease above.
   p.setPen(Qt::NoPen);
@@ -561,13 +561,13 @@ struct MouthShape {
 
 MouthShape ShapeOfFrame(int frame) {
   switch (frame) {
-    case 2: return {35, 6, 1.0, 0.0, 3, 0};     // s, z, f, v, d, t, n: teeth together
-    case 3: return {35, 11, 0.8, 0.3, 3, 0};    // er, ee, th, k, g
-    case 4: return {33, 17, 0.6, 0.4, 2, 0};    // ao, eh, ay, h
-    case 5: return {33, 25, 0.55, 0.5, 2, 0};   // ah, aa, aw: wide open
-    case 6: return {32, 17, 0.6, 1.0, 2, 0};    // l: the tongue raised
-    case 7: return {20, 14, 0.2, 0.2, 0, 1};    // oo, oh, r, sh: rounded lips
-    default: return {36, 0, 0.0, 0.0, 4, 0};    // at rest, lips closed in a soft smile
+    case 2: return {35, 6, 1.0, 0.0, 3, 0};    // s, z, f, v, d, t, n: teeth together
+    case 3: return {35, 11, 0.8, 0.3, 3, 0};   // er, ee, th, k, g
+    case 4: return {33, 17, 0.6, 0.4, 2, 0};   // ao, eh, ay, h
+    case 5: return {33, 25, 0.55, 0.5, 2, 0};  // ah, aa, aw: wide open
+    case 6: return {32, 17, 0.6, 1.0, 2, 0};   // l: the tongue raised
+    case 7: return {20, 14, 0.2, 0.2, 0, 1};   // oo, oh, r, sh: rounded lips
+    default: return {36, 0, 0.0, 0.0, 4, 0};   // at rest, lips closed in a soft smile
   }
 }
 
@@ -629,7 +629,8 @@ void DrawMouth(QPainter& p, const MouthShape& m, const Lips& lips = kVexaLips) {
   const double upperThick = 9 + round * 2, lowerThick = 12 + round * 2;
   QPainterPath upper;
   upper.moveTo(cx - hw - 2, cy - up);
-  upper.cubicTo(cx - hw * 0.7, top - upperThick * 0.6, cx - hw * 0.45, top - upperThick, cx - hw * 0.2, top - upperThick);
+  upper.cubicTo(cx - hw * 0.7, top - upperThick * 0.6, cx - hw * 0.45, top - upperThick, cx - hw * 0.2,
+                top - upperThick);
   upper.quadTo(cx, top - upperThick + 3, cx + hw * 0.2, top - upperThick);
   upper.cubicTo(cx + hw * 0.45, top - upperThick, cx + hw * 0.7, top - upperThick * 0.6, cx + hw + 2, cy - up);
   upper.cubicTo(cx + hw * 0.6, top - round * 4, cx - hw * 0.6, top - round * 4, cx - hw - 2, cy - up);
@@ -693,7 +694,8 @@ void DrawBeacon(QPainter& p, int frame) {
     g.setColorAt(1, QColor(255, 246, 205, 0));
     p.setBrush(g);
     p.drawPath(beam);
-    if (toward > 0) SoftGlow(p, kTowerTop, 8 + 34 * toward * toward * toward, QColor(255, 250, 225, int(230 * toward * toward)));
+    if (toward > 0)
+      SoftGlow(p, kTowerTop, 8 + 34 * toward * toward * toward, QColor(255, 250, 225, int(230 * toward * toward)));
   }
   SoftGlow(p, kTowerTop, 7, QColor(255, 255, 235, 220));
 }
@@ -762,7 +764,7 @@ const QColor kUserSkinShade(206, 156, 130);
 const QColor kUserHair(52, 36, 30);
 
 void DrawUserEye(QPainter& p, double cx, double cy, double lid) {
-  const EyeShape shape{QPointF(cx - 24, cy + 1), QPointF(cx + 24, cy + 1), QPointF(cx - 14, cy - 13),
+  const EyeShape shape{QPointF(cx - 24, cy + 1),  QPointF(cx + 24, cy + 1),  QPointF(cx - 14, cy - 13),
                        QPointF(cx + 14, cy - 13), QPointF(cx - 13, cy + 10), QPointF(cx + 13, cy + 10)};
   const QPainterPath eye = shape.Path();
   p.setPen(Qt::NoPen);
@@ -927,7 +929,6 @@ void DrawUser(QPainter& p, int mouth, double lid) {
   DrawMouth(p, ShapeOfFrame(mouth), kUserLips);
   p.restore();
 }
-
 
 void DrawVexa(QPainter& p, const ScenePose& pose) {
   DrawBackHair(p);

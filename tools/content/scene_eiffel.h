@@ -64,14 +64,14 @@ constexpr int kUserEyesHeight = 42;
 // What a scene is drawn with. Frame 1 of every animation (and lid 0,
 // brow 0, mouth 1) is the background's own state.
 struct ScenePose {
-  int mouth = 1;    // mouth frame 1 to 7 (1: at rest, lips closed)
-  int smile = 0;    // smile frame 1 to 14 in place of the mouth, 0 none
-  double lid = 0;   // 0 open to 1 closed
-  double brow = 0;  // 0 at rest to 1 raised
-  int beacon = 1;   // 1 to kBeaconFrames, half a turn of its two beams
-  int star = 1;     // 1 (none) to kStarFrames
-  int heart = 1;    // 1 (none) to kHeartFrames (full heart)
-  int sparkle = 1;  // 1 (none) to kSparkleFrames
+  int mouth = 1;       // mouth frame 1 to 7 (1: at rest, lips closed)
+  int smile = 0;       // smile frame 1 to 14 in place of the mouth, 0 none
+  double lid = 0;      // 0 open to 1 closed
+  double brow = 0;     // 0 at rest to 1 raised
+  int beacon = 1;      // 1 to kBeaconFrames, half a turn of its two beams
+  int star = 1;        // 1 (none) to kStarFrames
+  int heart = 1;       // 1 (none) to kHeartFrames (full heart)
+  int sparkle = 1;     // 1 (none) to kSparkleFrames
   int userMouth = 1;   // the avatar's mouth frame 1 to 7
   double userLid = 0;  // the avatar's lids, 0 open to 1 closed
 };

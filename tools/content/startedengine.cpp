@@ -80,8 +80,10 @@ StartedEngine::StartedEngine(const std::string& tree) : tree_(tree) {
     if (SettingValue(settings, key, v)) (engine_->*put)(std::atof(v.c_str()));
   }
   const std::pair<const char*, HRESULT (IZUQAiEngine::*)(VARIANT_BOOL)> switches[] = {
-      {"HardMatch", &IZUQAiEngine::put_HardMatchEnabled}, {"OnTopic", &IZUQAiEngine::put_OnTopicEnabled},
-      {"Related", &IZUQAiEngine::put_RelatedEnabled},     {"WordWeights", &IZUQAiEngine::put_WordWeighsEnabled},
+      {"HardMatch", &IZUQAiEngine::put_HardMatchEnabled},
+      {"OnTopic", &IZUQAiEngine::put_OnTopicEnabled},
+      {"Related", &IZUQAiEngine::put_RelatedEnabled},
+      {"WordWeights", &IZUQAiEngine::put_WordWeighsEnabled},
       {"EmotionChip", &IZUQAiEngine::put_ECEnabled}};
   for (const auto& [key, put] : switches)
     if (SettingOn(settings, key)) (engine_->*put)(VARIANT_TRUE);

@@ -54,7 +54,7 @@ class StartedEngine {
     std::vector<std::string> answers;
   };
   std::vector<ISayEntry> isay_;  // empty while the pairs are switched off
-  std::string trivial_;  // the three trivial lists one after another, lower case, each line ended by CR LF
+  std::string trivial_;          // the three trivial lists one after another, lower case, each line ended by CR LF
   IZUQAiEngine* engine_ = nullptr;
   bool learning_ = false;
   std::vector<std::string> missing_;

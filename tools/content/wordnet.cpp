@@ -10,7 +10,8 @@ namespace {
 WnPos PosOfLetter(char c) {
   switch (c) {
     case 'v': return WnPos::Verb;
-    case 'a': case 's': return WnPos::Adj;
+    case 'a':
+    case 's': return WnPos::Adj;
     case 'r': return WnPos::Adv;
     default: return WnPos::Noun;
   }
@@ -47,11 +48,25 @@ const char* WnPosFileName(WnPos pos) {
 
 bool IsTransitiveFrame(int f) {
   switch (f) {
-    case 5: case 8: case 9: case 10: case 11: case 14: case 15: case 16: case 17:
-    case 18: case 19: case 20: case 21: case 24: case 25: case 26: case 30: case 31:
-      return true;
-    default:
-      return false;
+    case 5:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 24:
+    case 25:
+    case 26:
+    case 30:
+    case 31: return true;
+    default: return false;
   }
 }
 
@@ -84,9 +99,12 @@ bool WordNet::Load(const std::string& dir, std::string* error) {
         ss >> symbol >> target >> pos >> sourceTarget;
         const std::uint32_t off = std::uint32_t(std::stoul(target));
         if (PosOfLetter(pos[0]) != syn.pos) continue;
-        if (symbol == "@" || symbol == "@i") syn.hypernyms.push_back(off);
-        else if (symbol == "&") syn.similar.push_back(off);
-        else if (symbol == "%p") syn.partMeronyms.push_back(off);
+        if (symbol == "@" || symbol == "@i")
+          syn.hypernyms.push_back(off);
+        else if (symbol == "&")
+          syn.similar.push_back(off);
+        else if (symbol == "%p")
+          syn.partMeronyms.push_back(off);
       }
       if (syn.pos == WnPos::Verb) {
         int frameCount = 0;
@@ -148,10 +166,15 @@ const WnSynset* WordNet::Find(WnPos pos, std::uint32_t offset) const {
 
 std::vector<std::string> WordNet::BaseForms(WnPos pos, const std::string& word) const {
   static const std::vector<std::pair<std::string, std::string>> rules[4] = {
-      {{"s", ""}, {"ses", "s"}, {"xes", "x"}, {"zes", "z"}, {"ches", "ch"}, {"shes", "sh"},
-       {"men", "man"}, {"ies", "y"}},
-      {{"s", ""}, {"ies", "y"}, {"es", "e"}, {"es", ""}, {"ed", "e"}, {"ed", ""}, {"ing", "e"},
-       {"ing", ""}},
+      {{"s", ""},
+       {"ses", "s"},
+       {"xes", "x"},
+       {"zes", "z"},
+       {"ches", "ch"},
+       {"shes", "sh"},
+       {"men", "man"},
+       {"ies", "y"}},
+      {{"s", ""}, {"ies", "y"}, {"es", "e"}, {"es", ""}, {"ed", "e"}, {"ed", ""}, {"ing", "e"}, {"ing", ""}},
       {{"er", ""}, {"est", ""}, {"er", "e"}, {"est", "e"}},
       {}};
   const auto& idx = index_[int(pos)];

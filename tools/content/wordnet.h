@@ -24,8 +24,8 @@ struct WnSynset {
 };
 
 struct WnIndexEntry {
-  int tagsenseCount = 0;                  // how often the lemma was seen in the tagged corpus
-  std::vector<std::uint32_t> offsets;     // synsets, most frequent sense first
+  int tagsenseCount = 0;               // how often the lemma was seen in the tagged corpus
+  std::vector<std::uint32_t> offsets;  // synsets, most frequent sense first
 };
 
 class WordNet {

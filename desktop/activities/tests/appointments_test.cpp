@@ -53,7 +53,8 @@ class Appointments : public WindowTest {
     QCoreApplication::sendEvent(w, &release);
   }
   static void Type(QWidget* w, const QString& text) {
-    for (QChar c : text) Press(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A'), c);
+    for (QChar c : text)
+      Press(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A'), c);
   }
   void WriteFile(const QString& personality, const QByteArray& bytes) {
     QFile f(appPath + "Data/" + personality + ".apt");
@@ -152,8 +153,9 @@ TEST_F(Appointments, MakingWritesOneRecordALineAndNamesTheFirstMissingField) {
 
 TEST_F(Appointments, TodayIsBookedWithTheKeyboardAloneOnAnyDayOfTheYear) {
   // Days where the calendar's own start and the clock's day collide or turn.
-  for (const QDateTime& at : {QDateTime(QDate(2026, 12, 24), QTime(12, 0)), QDateTime(QDate(2027, 1, 1), QTime(0, 0, 30)),
-                              QDateTime(QDate(2028, 2, 29), QTime(23, 59, 30))}) {
+  for (const QDateTime& at :
+       {QDateTime(QDate(2026, 12, 24), QTime(12, 0)), QDateTime(QDate(2027, 1, 1), QTime(0, 0, 30)),
+        QDateTime(QDate(2028, 2, 29), QTime(23, 59, 30))}) {
     now = at;
     QFile::remove(appPath + "Data/Vexa.apt");
     Calendar* cal = &Form<Calendar>();
@@ -247,8 +249,9 @@ TEST_F(Appointments, ATextBeyondTheFilesCharacterSetComesBackAsTyped) {
 }
 
 TEST_F(Appointments, TheListSaysHowManyMinutesRemain) {
-  WriteFile("Vexa", "#18,12,2026,2,31,PM,soon,-1#\r\n#18,12,2026,2,40,PM,later,-1#\r\n"
-                    "#18,12,2026,2,30,PM,now,-1#\r\n");
+  WriteFile("Vexa",
+            "#18,12,2026,2,31,PM,soon,-1#\r\n#18,12,2026,2,40,PM,later,-1#\r\n"
+            "#18,12,2026,2,30,PM,now,-1#\r\n");
   Calendar& cal = Form<Calendar>();
   ASSERT_EQ(cal.List1->count(), 3);
   const char* expected[] = {"1 minute until appointment.", "10 minutes until appointment.",
@@ -282,8 +285,9 @@ TEST_F(Appointments, TheDueMinuteIsAnnouncedOnceAndItsProgramStartedAfterTheSpee
   vexa::qt::ShellRecorder shell;
   RunAppsRows()[0] = {QStringLiteral("/usr/bin/true"), QStringLiteral("run true")};
   RunAppsCount = 1;
-  WriteFile("Vexa", "#18,12,2026,2,29,PM,missed it,-1#\r\n#18,12,2026,2,30,PM,Time for tea,0#\r\n"
-                    "#18,12,2026,2,31,PM,next minute,-1#\r\n");
+  WriteFile("Vexa",
+            "#18,12,2026,2,29,PM,missed it,-1#\r\n#18,12,2026,2,30,PM,Time for tea,0#\r\n"
+            "#18,12,2026,2,31,PM,next minute,-1#\r\n");
   Calendar::LoadAppoints();
   EXPECT_FALSE(vexa::qt::FormRegistry::IsLoaded<Calendar>());
   ASSERT_EQ(AppointmentCount, 3);
@@ -329,19 +333,23 @@ TEST_F(Appointments, ATimeAcrossMidnightOnALeapDayOrAtAClockChangeIsSaidOnceAtIt
     std::vector<QDateTime> ticks;  // the wall clock at each second's check
     int saidAt;                    // the tick that says it; none before or after
   } cases[] = {
-      {"midnight", "#1,1,2027,12,00,AM,midnight,-1#",
+      {"midnight",
+       "#1,1,2027,12,00,AM,midnight,-1#",
        {QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(2027, 1, 1), QTime(0, 0, 0)),
         QDateTime(QDate(2027, 1, 1), QTime(0, 0, 30)), QDateTime(QDate(2027, 1, 1), QTime(0, 1, 0))},
        1},
-      {"leap day", "#29,2,2028,11,59,PM,leap,-1#",
+      {"leap day",
+       "#29,2,2028,11,59,PM,leap,-1#",
        {QDateTime(QDate(2028, 2, 29), QTime(23, 58, 59)), QDateTime(QDate(2028, 2, 29), QTime(23, 59, 0)),
         QDateTime(QDate(2028, 3, 1), QTime(0, 0, 0)), QDateTime(QDate(2028, 3, 1), QTime(0, 0, 1))},
        1},
-      {"skipped hour", "#28,3,2027,2,30,AM,gap,-1#",
+      {"skipped hour",
+       "#28,3,2027,2,30,AM,gap,-1#",
        {QDateTime(QDate(2027, 3, 28), QTime(1, 59, 59)), QDateTime(QDate(2027, 3, 28), QTime(3, 0, 0)),
         QDateTime(QDate(2027, 3, 28), QTime(3, 30, 0))},
        1},
-      {"repeated hour", "#31,10,2027,2,30,AM,twice over,-1#",
+      {"repeated hour",
+       "#31,10,2027,2,30,AM,twice over,-1#",
        {QDateTime(QDate(2027, 10, 31), QTime(2, 29, 59)), QDateTime(QDate(2027, 10, 31), QTime(2, 30, 0)),
         QDateTime(QDate(2027, 10, 31), QTime(2, 59, 59)), QDateTime(QDate(2027, 10, 31), QTime(2, 30, 0)),
         QDateTime(QDate(2027, 10, 31), QTime(2, 31, 0))},
@@ -461,7 +469,8 @@ TEST_F(Appointments, TheCaptureWindowLoadsHiddenAndMinimisedAndKeepsWhatIsDrawn)
   screen.fill(Qt::blue);
   screen.setPixel(1919, 1079, qRgb(255, 0, 0));
   capture.Picture1->CopyFrom(screen);
-  EXPECT_EQ(capture.Picture1->Image().size(), QSize(vexa::qt::TwipsToPixelsX(1920 * 15), vexa::qt::TwipsToPixelsY(1080 * 15)));
+  EXPECT_EQ(capture.Picture1->Image().size(),
+            QSize(vexa::qt::TwipsToPixelsX(1920 * 15), vexa::qt::TwipsToPixelsY(1080 * 15)));
   const QString file = appPath + "Data/tempdesktop.bmp";
   ASSERT_TRUE(capture.Picture1->SaveBitmap(file));
   EXPECT_EQ(QImage(file).pixel(0, 0), qRgb(0, 0, 255));

@@ -98,7 +98,9 @@ class HttpServer {
     stop_ = true;
     thread_.join();
   }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(listener_.Port()) + path; }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(listener_.Port()) + path;
+  }
   std::string HostPort() const { return "127.0.0.1:" + std::to_string(listener_.Port()); }
   std::vector<Request> Requests() {
     std::lock_guard lock(m_);
@@ -138,9 +140,9 @@ class HttpServer {
         if (reply.hold)
           HoldUntilClosed(c, stop_);
         else
-          SendAll(c, "HTTP/1.1 " + reply.status + "\r\nContent-Type: text/html\r\nContent-Length: " +
-                         std::to_string(reply.body.size()) + "\r\n" + reply.headers + "Connection: close\r\n\r\n" +
-                         reply.body);
+          SendAll(c, "HTTP/1.1 " + reply.status +
+                         "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                         "\r\n" + reply.headers + "Connection: close\r\n\r\n" + reply.body);
       }
       close(c);
     }
@@ -168,7 +170,9 @@ class LineServer {
   static constexpr char kHangUp = '\x04';
 
   LineServer(std::string greeting, Handler handler, DataHandler data = {})
-      : greeting_(std::move(greeting)), handler_(std::move(handler)), data_(std::move(data)),
+      : greeting_(std::move(greeting)),
+        handler_(std::move(handler)),
+        data_(std::move(data)),
         thread_([this] { Serve(); }) {}
   ~LineServer() {
     stop_ = true;

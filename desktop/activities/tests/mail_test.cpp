@@ -192,9 +192,8 @@ struct FakeSmtp {
   std::vector<std::string> messages;
   bool awaitingLogin = false;
   std::string dataReply = "250 queued\r\n";  // the answer to each mail's data
-  std::string refuse;  // a mail whose data holds this text is refused
-  LineServer server{"220 localhost\r\n",
-                    [this](const std::string& line, bool& data) { return Answer(line, data); },
+  std::string refuse;                        // a mail whose data holds this text is refused
+  LineServer server{"220 localhost\r\n", [this](const std::string& line, bool& data) { return Answer(line, data); },
                     [this](const std::string& d) {
                       messages.push_back(d);
                       return !refuse.empty() && d.find(refuse) != std::string::npos ? "554 refused\r\n" : dataReply;
@@ -231,7 +230,8 @@ struct FakeSmtp {
 std::string Mail(const std::string& subject, const std::string& html) {
   return "From: \"Ann Smith\" <ann@example.com>\r\nTo: vexa@example.com\r\nSubject: " + subject +
          "\r\nDate: Tue, 05 Mar 2024 12:00:00 +0000\r\nMIME-Version: 1.0\r\n"
-         "Content-Type: text/html; charset=utf-8\r\n\r\n" + html + "\r\n";
+         "Content-Type: text/html; charset=utf-8\r\n\r\n" +
+         html + "\r\n";
 }
 
 class Mailbox : public WindowTest {
@@ -671,7 +671,8 @@ TEST_F(Mailbox, AMailWhoseViewCannotBeWrittenIsShownFromItsSavedCopy) {
     EXPECT_TRUE(mail.webMail->toPlainText().contains("Body a")) << mail.webMail->toPlainText().toStdString();
     EXPECT_EQ(mail.WebMailLocation, inbox + "a.htm");
     // The status line says why the view is not kept.
-    EXPECT_TRUE(mail.lblStatus->text().startsWith("The mail's view could not be saved: ")) << mail.lblStatus->text().toStdString();
+    EXPECT_TRUE(mail.lblStatus->text().startsWith("The mail's view could not be saved: "))
+        << mail.lblStatus->text().toStdString();
     EXPECT_FALSE(QFileInfo(inbox + "a.htm").isFile());
     QDir(inbox + "a.htm").removeRecursively();
   }

@@ -223,8 +223,8 @@ TEST_F(Music, ThePlayModesStepThroughTheCurrentList) {
 
   // In list order, round again after the last.
   for (int i = 0; i < 4; ++i) player.Picture1_Click();
-  EXPECT_EQ(played, QStringList({"/music\\banana.mp3", "/music\\rock\\song two.mp3", "/music\\a.mp3",
-                                 "/music\\banana.mp3"}));
+  EXPECT_EQ(played,
+            QStringList({"/music\\banana.mp3", "/music\\rock\\song two.mp3", "/music\\a.mp3", "/music\\banana.mp3"}));
   EXPECT_EQ(player.PlayMode, "Straight");
 
   // The repeat switch: Straight -> Repeat -> Random, never back to Straight.
@@ -264,8 +264,7 @@ TEST_F(Music, EmptyListsRepeatBeforeAnythingAndTheWindowControls) {
   Player& player = Form<Player>();
   player.Picture1_Click();  // nothing scanned
   ASSERT_EQ(dialogs.Of("box").size(), 1u);
-  EXPECT_EQ(dialogs.Of("box")[0].text,
-            "Please scan the directory full of your Mp3s. Sub directories will be included");
+  EXPECT_EQ(dialogs.Of("box")[0].text, "Please scan the directory full of your Mp3s. Sub directories will be included");
   MusicFilesText = "something";
   player.Picture1_Click();  // no count: silently nothing
   EXPECT_EQ(dialogs.Of("box").size(), 1u);

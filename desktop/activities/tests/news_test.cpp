@@ -123,7 +123,8 @@ TEST(NewsFeed, ItemsFromTheThirdKeptTitleWithShortDatesAndLinksTwoSlotsOn) {
   // A link given as character data is the address inside the markers.
   QString cdata = QString::fromLatin1(kFeed);
   cdata.replace("<link>http://a.example/hello</link>", "<link><![CDATA[http://a.example/hello]]></link>");
-  cdata.replace("<link>http://a.example/third</link>", "<link>\r\n  <![CDATA[http://a.example/third?a=1&b=2]]>\r\n</link>");
+  cdata.replace("<link>http://a.example/third</link>",
+                "<link>\r\n  <![CDATA[http://a.example/third?a=1&b=2]]>\r\n</link>");
   entries.clear();
   ParseNewsFeed(cdata, entries);
   EXPECT_EQ(entries.size(), 3);
@@ -142,7 +143,8 @@ TEST(NewsFeed, PlainTextOfAPageKeepsParagraphGapsAndLineEnds) {
       {"<SCRIPT type=x>a</script ><p>One</p><!-- c --><script>open", "One\r\n\r\nopen"},
       {"<p>Two</p><!-- open <style>s</STYLE>", "Two\r\n\r\n<!-- open"},
   };
-  for (const auto& c : cases) EXPECT_EQ(HtmlToPlainText(QString::fromUtf8(c.html)), QString::fromUtf8(c.text)) << c.html;
+  for (const auto& c : cases)
+    EXPECT_EQ(HtmlToPlainText(QString::fromUtf8(c.html)), QString::fromUtf8(c.text)) << c.html;
 }
 
 // The walk of a feed as the steps read, every marker searched afresh.
@@ -181,8 +183,8 @@ void PlainFeedWalk(const QString& rss, QStringList& entries, std::vector<QString
 }
 
 TEST(NewsFeed, TheWalkListsWhatAPlainSearchOfEveryMarkerListsOnRandomFeeds) {
-  const char* pieces[] = {"<title>", "</title>", "<link>", "</link>", "<pubDate>", "</pubDate>", ", ",
-                          "<![CDATA[", "]]>", "Hello", "ab", "x", " ", "Tue, 05 Mar 2024"};
+  const char* pieces[] = {"<title>",   "</title>", "<link>", "</link>", "<pubDate>", "</pubDate>", ", ",
+                          "<![CDATA[", "]]>",      "Hello",  "ab",      "x",         " ",          "Tue, 05 Mar 2024"};
   std::mt19937 random(7);
   for (int round = 0; round < 3000; ++round) {
     QString rss;
@@ -215,16 +217,17 @@ TEST(NewsFeed, AHostileFeedOrPageIsWalkedOnceAndAnOpenTitleBreaksTheFeedOff) {
   // Half a million titles too short to keep, all before the one link:
   // each would have searched the whole rest of the feed for its markers.
   QStringList entries;
-  ParseNewsFeed("<rss>" + QString("<title>a</title>").repeated(500000) +
-                    "<link>l</link><pubDate>Tue, 05 Mar</pubDate></rss>",
-                entries);
+  ParseNewsFeed(
+      "<rss>" + QString("<title>a</title>").repeated(500000) + "<link>l</link><pubDate>Tue, 05 Mar</pubDate></rss>",
+      entries);
   EXPECT_TRUE(entries.isEmpty());
   // A thousand titles left open before one far end: each would have been
   // listed as a copy of the rest of the feed.
   entries.clear();
-  const QString open = "<title>Channel</title><link>c</link><pubDate>d</pubDate>"
-                       "<title>Image title</title><link>i</link><pubDate>d</pubDate>"
-                       "<title>Kept story</title><link>k</link><pubDate>Tue, 05 Mar</pubDate>";
+  const QString open =
+      "<title>Channel</title><link>c</link><pubDate>d</pubDate>"
+      "<title>Image title</title><link>i</link><pubDate>d</pubDate>"
+      "<title>Kept story</title><link>k</link><pubDate>Tue, 05 Mar</pubDate>";
   EXPECT_THROW(ParseNewsFeed(open + QString("<title>").repeated(1000) + QString(100000, 'x') +
                                  "</title><link>l</link><pubDate>Tue, 05 Mar</pubDate>",
                              entries),
@@ -314,14 +317,14 @@ TEST_F(NewsReader, AnArticlesLeadIsReadWithItsPictureAndAMissingGapFallsBack) {
       std::string feed = kFeed;
       for (const char* page : {"hello", "third"})
         feed.replace(feed.find(std::string("http://a.example/") + page),
-                     std::string("http://a.example/").size() + strlen(page),
-                     "http://127.0.0.1:" + port + "/" + page);
+                     std::string("http://a.example/").size() + strlen(page), "http://127.0.0.1:" + port + "/" + page);
       return HttpServer::Reply{"200 OK", feed};
     }
     if (r.target == "/hello")
       return HttpServer::Reply{"200 OK",
                                "<html><head><title>t</title></head><body><img data-src=\"x\" "
-                               "\"small\":\"//127.0.0.1:" + port + "/other.jpg\" xsmall=\"//127.0.0.1:" + port +
+                               "\"small\":\"//127.0.0.1:" +
+                                   port + "/other.jpg\" xsmall=\"//127.0.0.1:" + port +
                                    "/pic.jpg\"><p>PARIS (CNN) Crowds gathered\r\non Tuesday.</p>"
                                    "<p>Second paragraph.</p></body></html>"};
     if (r.target == "/third") return HttpServer::Reply{"200 OK", "<p>ROME (CNN) No gap after this lead"};
@@ -544,8 +547,8 @@ TEST_F(NewsReader, APictureThatCannotBeFetchedOrKeptShowsTheDefaultInsteadOfTheL
     if (r.target.starts_with("/cnn/"))
       return HttpServer::Reply{"200 OK", "xsmall=\"//" + picture + "\"<p>(CNN) The lead.</p><p>x</p>"};
     if (r.target.starts_with("/bbc/"))
-      return HttpServer::Reply{"200 OK", "<div id=\"story-body\"><img src=\"//" + picture +
-                                             "\"><p>The story.</p>Bookmark with</div>"};
+      return HttpServer::Reply{
+          "200 OK", "<div id=\"story-body\"><img src=\"//" + picture + "\"><p>The story.</p>Bookmark with</div>"};
     return HttpServer::Reply{"404 Not Found", ""};
   });
   host = server.HostPort();
@@ -590,7 +593,8 @@ TEST_F(NewsReader, APictureThatCannotBeFetchedOrKeptShowsTheDefaultInsteadOfTheL
     }
     // The article is read, with the rest picture: the last article's picture
     // left in the work file is not this one's.
-    EXPECT_TRUE(cnn ? BotMessage == " The lead." : BotMessage.startsWith("Next story") && BotMessage.endsWith("The story."))
+    EXPECT_TRUE(cnn ? BotMessage == " The lead."
+                    : BotMessage.startsWith("Next story") && BotMessage.endsWith("The story."))
         << BotMessage.toStdString();
     EXPECT_TRUE(shown() == restLook) << "the picture shown is not the rest picture";
   }
@@ -660,8 +664,8 @@ TEST_F(NewsReader, AFeedThatCannotBeFetchedIsToldAndASilentOneLeavesTheWindowGoi
 TEST_F(NewsReader, AFeedOfTenThousandItemsOrOfNestedEntitiesIsListedInBoundedTime) {
   std::string huge = "<rss><channel>";
   for (int i = 0; i < 10000; ++i)
-    huge += "<item><title>Story number " + std::to_string(i) + "</title><link>http://a.example/" +
-            std::to_string(i) + "</link><pubDate>Tue, 05 Mar 2024 10:00:00 GMT</pubDate></item>";
+    huge += "<item><title>Story number " + std::to_string(i) + "</title><link>http://a.example/" + std::to_string(i) +
+            "</link><pubDate>Tue, 05 Mar 2024 10:00:00 GMT</pubDate></item>";
   huge += "</channel></rss>";
   std::string bomb = "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY lol \"lol\">";
   for (int i = 1; i <= 9; ++i) {
@@ -669,10 +673,11 @@ TEST_F(NewsReader, AFeedOfTenThousandItemsOrOfNestedEntitiesIsListedInBoundedTim
     for (int j = 0; j < 10; ++j) bomb += "&lol" + (i == 1 ? std::string() : std::to_string(i - 1)) + ";";
     bomb += "\">";
   }
-  bomb += "]><rss><channel><title>Channel title</title><link>l</link><pubDate>Mon, 04 Mar 2024</pubDate>"
-          "<title>Image title</title><link>l</link><pubDate>Mon, 04 Mar 2024</pubDate>"
-          "<title>Laughs &lol9;</title><link>http://a.example/x</link><pubDate>Tue, 05 Mar 2024</pubDate>"
-          "</channel></rss>";
+  bomb +=
+      "]><rss><channel><title>Channel title</title><link>l</link><pubDate>Mon, 04 Mar 2024</pubDate>"
+      "<title>Image title</title><link>l</link><pubDate>Mon, 04 Mar 2024</pubDate>"
+      "<title>Laughs &lol9;</title><link>http://a.example/x</link><pubDate>Tue, 05 Mar 2024</pubDate>"
+      "</channel></rss>";
   HttpServer server([&](const HttpServer::Request& r) {
     if (r.target == "/rss/edition_world.rss") return HttpServer::Reply{"200 OK", huge};
     return HttpServer::Reply{"200 OK", bomb};

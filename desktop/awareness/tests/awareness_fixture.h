@@ -26,6 +26,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 class AwarenessEngine : public RecordingEngineBase {
  public:
+  // clang-format off
   AWARE_VALUE(LoveValue) AWARE_VALUE(EgoValue) AWARE_VALUE(LibidoValue)
   AWARE_VALUE(Idea1Value) AWARE_VALUE(Idea2Value) AWARE_VALUE(Idea3Value) AWARE_VALUE(Idea4Value)
   AWARE_VALUE(Idea5Value) AWARE_VALUE(Idea6Value) AWARE_VALUE(Idea7Value) AWARE_VALUE(Idea8Value)
@@ -33,9 +34,10 @@ class AwarenessEngine : public RecordingEngineBase {
   AWARE_TEXT(Idea1Text) AWARE_TEXT(Idea2Text) AWARE_TEXT(Idea3Text) AWARE_TEXT(Idea4Text) AWARE_TEXT(Idea5Text)
   AWARE_TEXT(Idea6Text) AWARE_TEXT(Idea7Text) AWARE_TEXT(Idea8Text) AWARE_TEXT(Idea9Text) AWARE_TEXT(Idea10Text)
   AWARE_FLAG(Libido_Behave) AWARE_FLAG(IdeasOnlyEnable)
+      // clang-format on
 
-  // The recorded calls whose member name starts with `prefix`.
-  QStringList Only(const QString& prefix) const {
+      // The recorded calls whose member name starts with `prefix`.
+      QStringList Only(const QString& prefix) const {
     QStringList out;
     for (const QString& c : calls)
       if (c.startsWith(prefix)) out << c;

@@ -55,7 +55,8 @@ TEST_F(Profiles, TheSaveDialogWritesTheRecordFormAndAppendsToFileAndList) {
   // A second save of the same name and an empty name are appended as typed.
   SaveAs("Calm");
   SaveAs("");
-  EXPECT_EQ(ReadData("Data\\Profile.dat"), kCalm + "\r\n" + kCalm + "\r\n" + QString(kCalm).replace("=Calm:", "=:") + "\r\n");
+  EXPECT_EQ(ReadData("Data\\Profile.dat"),
+            kCalm + "\r\n" + kCalm + "\r\n" + QString(kCalm).replace("=Calm:", "=:") + "\r\n");
   EXPECT_THAT(Items(Form<Awareness>().List1), ElementsAre("Calm", "Calm", ""));
 }
 
@@ -84,11 +85,16 @@ TEST_F(Profiles, TheReaderStepsThreeCharactersAndSplitsAtEveryComma) {
       "Profile=Hand:5,12,34,56," + QString("00,").repeated(9) + QString(",").repeated(10) + QString("0,").repeated(13) +
       "\r\n"
       // Idea 1's text "a,b": every later field moves one on.
-      "Profile=Comma:" + zeros + "00,a,b," + QString(",").repeated(9) + "1,1," + QString("0,").repeated(11) + "\r\n"
+      "Profile=Comma:" +
+      zeros + "00,a,b," + QString(",").repeated(9) + "1,1," + QString("0,").repeated(11) +
+      "\r\n"
       // Switch fields: 1 is on, anything else off.
-      "Profile=Sw:" + zeros + "00," + QString(",").repeated(10) + "1,0,,2,x,1.2,0.6,1,1,1,1,1,1,\r\n"
+      "Profile=Sw:" +
+      zeros + "00," + QString(",").repeated(10) +
+      "1,0,,2,x,1.2,0.6,1,1,1,1,1,1,\r\n"
       // A number beyond a whole number's range is no number.
-      "Profile=Big:99999999999," + zeros + "\r\nProfile=Small:-9999999999," + zeros + "\r\n";
+      "Profile=Big:99999999999," +
+      zeros + "\r\nProfile=Small:-9999999999," + zeros + "\r\n";
   for (const char* name : {"Big", "Small"})
     EXPECT_EQ(ReadProfileRecord(text, FindRecord(text, name), name).values[0], std::nullopt) << name;
   const ProfileRecord hand = ReadProfileRecord(text, FindRecord(text, "Hand"), "Hand");
@@ -98,8 +104,8 @@ TEST_F(Profiles, TheReaderStepsThreeCharactersAndSplitsAtEveryComma) {
   EXPECT_EQ(comma.texts[1], "b");
   EXPECT_THAT(std::vector(comma.switches.begin(), comma.switches.begin() + 4), ElementsAre(false, true, true, false));
   const ProfileRecord sw = ReadProfileRecord(text, FindRecord(text, "Sw"), "Sw");
-  EXPECT_THAT(sw.switches, ElementsAre(true, false, false, false, false, true, true, true, true, true, true, true,
-                                       true));
+  EXPECT_THAT(sw.switches,
+              ElementsAre(true, false, false, false, false, true, true, true, true, true, true, true, true));
 }
 
 TEST_F(Profiles, LookupsMatchTheWholeNameAndTheFirstOfTwins) {
@@ -121,12 +127,22 @@ TEST_F(Profiles, LoadingWithTheWindowClosedSendsValuesThenLoadsTheWindowThenText
   EXPECT_FALSE(w.isVisible());
   QStringList expected = {"Idea1Value=5", "Idea2Value=3"};
   for (int i = 3; i <= 9; ++i) expected << QString("Idea%1Value=0").arg(i);
-  expected << "Idea10Value=10" << "EgoValue=4" << "LoveValue=7" << "LibidoValue=2";
+  expected << "Idea10Value=10"
+           << "EgoValue=4"
+           << "LoveValue=7"
+           << "LibidoValue=2";
   // The window's load shows the levels just set; its sliders pass them on.
-  expected << "LoveValue=7" << "EgoValue=4" << "LibidoValue=2" << "Idea1Value=5" << "Idea2Value=3"
+  expected << "LoveValue=7"
+           << "EgoValue=4"
+           << "LibidoValue=2"
+           << "Idea1Value=5"
+           << "Idea2Value=3"
            << "Idea10Value=10";
   // A box whose text changes passes it on itself, then the loader sends it.
-  expected << "Idea1Text=music" << "Idea1Text=music" << "Idea2Text=cats" << "Idea2Text=cats";
+  expected << "Idea1Text=music"
+           << "Idea1Text=music"
+           << "Idea2Text=cats"
+           << "Idea2Text=cats";
   for (int i = 3; i <= 10; ++i) expected << QString("Idea%1Text=").arg(i);
   EXPECT_EQ(engine.calls, expected);
   EXPECT_EQ(LoveLevel, "7");
@@ -160,8 +176,7 @@ TEST_F(Profiles, OpeningTheWindowPassesOnOnlyWhatIsSet) {
   IdeasOnlyOn = true;
   IdeaText[2] = "rain";
   Form<Awareness>();
-  EXPECT_THAT(engine.calls,
-              ElementsAre("Idea3Text=rain", "LoveValue=7", "Libido_Behave=true", "IdeasOnlyEnable=true"));
+  EXPECT_THAT(engine.calls, ElementsAre("Idea3Text=rain", "LoveValue=7", "Libido_Behave=true", "IdeasOnlyEnable=true"));
   EXPECT_TRUE(Form<Awareness>().Check19->isChecked());
 }
 
@@ -179,8 +194,8 @@ TEST_F(Profiles, SwitchesSetTheirFlagsAndOnlyLibidoAndIdeasOnlyReachTheEngine) {
   w.Text5->clear();
   EXPECT_THAT(engine.calls, ElementsAre("Libido_Behave=true", "IdeasOnlyEnable=true", "IdeasOnlyEnable=false",
                                         "Idea5Text=x", "Idea5Text="));
-  EXPECT_THAT(w.Switches(), ElementsAre(true, true, true, false, false, false, false, false, false, false, false,
-                                        false, true));
+  EXPECT_THAT(w.Switches(),
+              ElementsAre(true, true, true, false, false, false, false, false, false, false, false, false, true));
 }
 
 TEST_F(Profiles, LoadButtonSetsTheWindowAndThroughItsHandlersTheEngine) {
@@ -199,8 +214,8 @@ TEST_F(Profiles, LoadButtonSetsTheWindowAndThroughItsHandlersTheEngine) {
 
 TEST_F(Profiles, UpdateReplacesWholeRecordsOnlyAndDeleteRemovesTheFirstOfTwins) {
   const QString body = QString("00,").repeated(13) + QString(",").repeated(10) + QString("0,").repeated(13);
-  WriteData("Data\\Profile.dat", "Profile=Very Happy:" + body + "\r\nProfile=Happy:" + body + "\r\nProfile=Happy:" +
-                                     body + "\r\nProfile=Sad:" + body + "\r\n");
+  WriteData("Data\\Profile.dat", "Profile=Very Happy:" + body + "\r\nProfile=Happy:" + body +
+                                     "\r\nProfile=Happy:" + body + "\r\nProfile=Sad:" + body + "\r\n");
   Awareness& w = Form<Awareness>();
   w.ucSlider1->setValue(9);
   Select(w.List1, "Happy");
@@ -209,8 +224,7 @@ TEST_F(Profiles, UpdateReplacesWholeRecordsOnlyAndDeleteRemovesTheFirstOfTwins) 
   // Both identical Happy lines change; Very Happy, whose line ends the same,
   // keeps its values; the rewrite adds one blank line.
   EXPECT_EQ(ReadData("Data\\Profile.dat"), "Profile=Very Happy:" + body + "\r\nProfile=Happy:" + updated +
-                                               "\r\nProfile=Happy:" + updated + "\r\nProfile=Sad:" + body +
-                                               "\r\n\r\n");
+                                               "\r\nProfile=Happy:" + updated + "\r\nProfile=Sad:" + body + "\r\n\r\n");
 
   WriteData("Data\\Profile.dat", "Profile=Happy:1\r\nProfile=Happy:2\r\n");
   w.Form_Load();

@@ -119,8 +119,8 @@ TEST_F(Randomiser, ReopeningWithTheSwitchOnKeepsTheRecordOfTheUsersSwitchingOn) 
   w->ucSlider1->setValue(2);
   w->Check16->setChecked(true);
   // A profile saved while it runs keeps its own line through everything.
-  const QString record = "Profile=Mid:" + QString("00,").repeated(13) + QString(",").repeated(10) +
-                         QString("0,").repeated(13);
+  const QString record =
+      "Profile=Mid:" + QString("00,").repeated(13) + QString(",").repeated(10) + QString("0,").repeated(13);
   WriteData("Data\\Profile.dat", ReadData("Data\\Profile.dat") + record + "\r\n");
 
   FormRegistry::Unload(w);
@@ -158,8 +158,8 @@ TEST_F(Randomiser, TheIntervalBoxTakesWholeNonNegativeNumbers) {
     const char* typed;
     const char* shown;
     int interval;
-  } cases[] = {{"abc", "100", 100}, {"250", "250", 250}, {"2.5", "2.5", 2}, {"-5", "100", 100}, {"0", "0", 0},
-               {"", "", 0},         {"40000", "100", 100}};
+  } cases[] = {{"abc", "100", 100}, {"250", "250", 250}, {"2.5", "2.5", 2},    {"-5", "100", 100},
+               {"0", "0", 0},       {"", "", 0},         {"40000", "100", 100}};
   for (const auto& c : cases) {
     w.Text12->setText(c.typed);
     EXPECT_EQ(w.Text12->text(), c.shown) << c.typed;

@@ -138,7 +138,8 @@ TEST_F(SequenceTest, TheStartTestsOnlyEntryOneAndLeavesTheSceneAlone) {
 
 TEST_F(SequenceTest, RowsPickClearAndReadTheirLengths) {
   QDir().mkpath(appPath + "Scenes");
-  for (const char* f : {"Beach.scn", "Alps.SCN", "notes.txt"}) QFile(AppFile(QString("Scenes\\") + f)).open(QIODevice::WriteOnly);
+  for (const char* f : {"Beach.scn", "Alps.SCN", "notes.txt"})
+    QFile(AppFile(QString("Scenes\\") + f)).open(QIODevice::WriteOnly);
   Sequence& w = Form<Sequence>();
   EXPECT_THAT(Items(w.List1), ElementsAre("A", "B", "C", "D", "E", "F"));
   EXPECT_THAT(Items(w.List2), ElementsAre("Alps", "Beach"));
@@ -162,8 +163,8 @@ TEST_F(SequenceTest, RowsPickClearAndReadTheirLengths) {
     const char* typed;
     const char* shown;
     QVariant stored;
-  } cases[] = {{"1", "1", 1},       {"12", "12", 12},   {"", "", 3},          {"-", "3", 3}, {"1.5", "1.5", 2},
-               {"2.5", "2.5", 2},   {" 4 ", " 4 ", 4},  {"1e2", "1e2", 100},  {"x", "3", 3}, {"99999", "3", 3}};
+  } cases[] = {{"1", "1", 1},     {"12", "12", 12},  {"", "", 3},         {"-", "3", 3}, {"1.5", "1.5", 2},
+               {"2.5", "2.5", 2}, {" 4 ", " 4 ", 4}, {"1e2", "1e2", 100}, {"x", "3", 3}, {"99999", "3", 3}};
   for (const auto& c : cases) {
     box->setText(c.typed);
     EXPECT_EQ(box->text(), c.shown) << c.typed;

@@ -45,9 +45,7 @@ class SequenceTurn : public ConversationTest {
     QDir().mkpath(appPath + "Scenes");
     ASSERT_TRUE(SaveWholeText("Scenes\\Beach.scn", "Marker=Beach;\r\n"));
     speech.lengthOf = [](const QString&) { return 0; };
-    speech.onSpeak = [this](const QString& text, const QByteArray&) {
-      events << "say " + text + " in " + SceneName;
-    };
+    speech.onSpeak = [this](const QString& text, const QByteArray&) { events << "say " + text + " in " + SceneName; };
   }
   void TearDown() override {
     SetChatEngine(before_);

@@ -22,8 +22,10 @@ QImage Strip(int w, int h) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       QRgb c;
-      if (y < maskTop) c = faces[std::min(2, int(y / (h / 4.0)))];
-      else c = x == 0 ? qRgb(255, 255, 255) : x == 1 ? qRgb(128, 128, 128) : 0;
+      if (y < maskTop)
+        c = faces[std::min(2, int(y / (h / 4.0)))];
+      else
+        c = x == 0 ? qRgb(255, 255, 255) : x == 1 ? qRgb(128, 128, 128) : 0;
       img.setPixel(x, y, c);
     }
   return img;
@@ -135,8 +137,10 @@ TEST_F(Button, TheBuiltInClickIsACompleteWaveImage) {
   button->GetBytes();
   const QByteArray b = button->SoundBytes();
   ASSERT_EQ(b.size(), 78);
-  auto u32 = [&](int at) { return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 |
-                                  quint32(quint8(b[at + 2])) << 16 | quint32(quint8(b[at + 3])) << 24; };
+  auto u32 = [&](int at) {
+    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 |
+           quint32(quint8(b[at + 3])) << 24;
+  };
   EXPECT_EQ(b.left(4), "RIFF");
   EXPECT_EQ(u32(4), 70u);
   EXPECT_EQ(b.mid(8, 8), "WAVEfmt ");

@@ -5,8 +5,8 @@
 // at its start values.
 #pragma once
 
-#include <QKeyEvent>
 #include <gmock/gmock.h>
+#include <QKeyEvent>
 
 #include <deque>
 #include <functional>
@@ -16,13 +16,13 @@
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
 #include "conversation/ReplyPipeline.h"
+#include "qt/events.h"
+#include "qt/speech.h"
 #include "shell/ChatEngine.h"
+#include "shell/POptions.h"
 #include "shell/SettingsState.h"
 #include "shell/tests/mainwindow_fixture.h"
 #include "shell/tests/recording_engine.h"
-#include "qt/events.h"
-#include "shell/POptions.h"
-#include "qt/speech.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -89,16 +89,17 @@ class ScriptedEngine : public RecordingEngineBase {
     *v = relevance;
     return S_OK;
   }
-#define HR_SLOT(n) \
+#define HR_SLOT(n)                                           \
   HRESULT STDMETHODCALLTYPE put_HRWord##n(BSTR v) override { \
     hr[n] = Text(v);                                         \
     return S_OK;                                             \
   }
+  // clang-format off
   HR_SLOT(0) HR_SLOT(1) HR_SLOT(2) HR_SLOT(3) HR_SLOT(4)
+  // clang-format on
 #undef HR_SLOT
 
- protected:
-  static HRESULT Give(BSTR* out, const QString& text) {
+      protected : static HRESULT Give(BSTR* out, const QString& text) {
     *out = vexa::com::BstrFromUtf16(text.toStdU16String());
     return S_OK;
   }

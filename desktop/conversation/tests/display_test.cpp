@@ -17,12 +17,9 @@ TEST_F(ReplyDisplay, TheSpeakerDecidesWhatTheChatBoxShows) {
     const char* after;
     const char* shown;
   } cases[] = {
-      {false, false, "Vexa", "Vexa", "You guess I like you"},
-      {false, false, "User", "User", "~ I like you"},
-      {false, true, "User", "Vexa", "You guess I like you"},
-      {true, false, "Vexa", "User", "~ I like you"},
-      {true, false, "User", "Vexa", "You guess I like you"},
-      {true, true, "", "Vexa", "You guess I like you"},
+      {false, false, "Vexa", "Vexa", "You guess I like you"}, {false, false, "User", "User", "~ I like you"},
+      {false, true, "User", "Vexa", "You guess I like you"},  {true, false, "Vexa", "User", "~ I like you"},
+      {true, false, "User", "Vexa", "You guess I like you"},  {true, true, "", "Vexa", "You guess I like you"},
       {false, false, "Someone", "Someone", "unchanged"},
   };
   for (const auto& c : cases) {
@@ -123,7 +120,7 @@ TEST_F(ReplyDisplay, TheChatWindowSitsBelowTheMainWindowAndHandsItsTextsBack) {
   MainInterface& main = Main();
   main.move(100, 50);
   ChatWindow& chat = Chat();
-  chat.show();  // before the main window, as the skin does on a tall screen
+  chat.show();            // before the main window, as the skin does on a tall screen
   main.resize(700, 528);  // start-up sizes the main window in between
   main.show();
   EXPECT_EQ(chat.frameGeometry().right(), main.frameGeometry().right());

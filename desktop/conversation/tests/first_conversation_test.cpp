@@ -12,10 +12,10 @@
 #include "conversation/ReplyPipeline.h"
 #include "qt/events.h"
 #include "qt/paths.h"
-#include "shell/StartUp.h"
-#include "shell/tests/startup_fixture.h"
 #include "qt/speech.h"
 #include "shell/ChatEngine.h"
+#include "shell/StartUp.h"
+#include "shell/tests/startup_fixture.h"
 
 class FirstConversation : public StartUpTest {
  protected:

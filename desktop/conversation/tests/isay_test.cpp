@@ -74,8 +74,9 @@ class ISayPairs : public ConversationTest {
 }  // namespace
 
 TEST_F(ISayPairs, LinesLoadIntoRowsAndBothListsRowForRow) {
-  Load("\r\n\r\nhi#Hello\r\nbye#later#See you%Later\r\nab#c#Hi\r\nx#y#z#w#v$a$b\r\nno entry here\r\n"
-       "bye#later#Other%Two\r\n\r\n");
+  Load(
+      "\r\n\r\nhi#Hello\r\nbye#later#See you%Later\r\nab#c#Hi\r\nx#y#z#w#v$a$b\r\nno entry here\r\n"
+      "bye#later#Other%Two\r\n\r\n");
   ISay& w = Form();
   EXPECT_THAT(Row(ISayTriggers[1]), ElementsAre("bye", "later", ""));
   EXPECT_THAT(Row(ISayAnswers[1]), ElementsAre("See you", "Later", ""));
@@ -91,8 +92,9 @@ TEST_F(ISayPairs, LinesLoadIntoRowsAndBothListsRowForRow) {
   EXPECT_THAT(Rows(w.List2), ElementsAre("Hi", "See you - Later", "See you - Later", "Hello", "w#v - a - b"));
   w.List2->setCurrentRow(3);
   EXPECT_EQ(w.List1->currentRow(), 3);
-  EXPECT_EQ(ISayFileText, "\r\n\r\nhi#Hello\r\nbye#later#See you%Later\r\nab#c#Hi\r\nx#y#z#w#v$a$b\r\nno entry here\r\n"
-                          "bye#later#Other%Two\r\n\r\n");
+  EXPECT_EQ(ISayFileText,
+            "\r\n\r\nhi#Hello\r\nbye#later#See you%Later\r\nab#c#Hi\r\nx#y#z#w#v$a$b\r\nno entry here\r\n"
+            "bye#later#Other%Two\r\n\r\n");
 }
 
 TEST_F(ISayPairs, AFullListLoadsSortedWithTheFirstEntrysAnswersInOnePass) {
@@ -127,7 +129,7 @@ TEST_F(ISayPairs, EntryLinesAreBuiltFromTheBoxesThatHoldText) {
       {{"", "mid", ""}, {"", "", "bottom"}, "mid#bottom"},
       {{"a", "", "b"}, {"x", "y", ""}, "a#b#x%y"},
       {{"a", "b", "c"}, {"x", "y", "z"}, "a#b#c#x$y$z"},
-      {{"a", "", ""}, {"50%", "", ""}, "a#50"},  // a trailing "%" or "$" goes
+      {{"a", "", ""}, {"50%", "", ""}, "a#50"},   // a trailing "%" or "$" goes
       {{"a", "", ""}, {"x", "y$", ""}, "a#x%y"},  // after the "%", the last answer's own "$"
       {{"a", "", ""}, {"", "", ""}, "a#"},
   };
@@ -142,8 +144,8 @@ TEST_F(ISayPairs, TheFirstEntryWithATriggerInTheMessageAnswers) {
   Load("\r\nx#One\r\nhi#Hello\r\ncat#First\r\nat#Second\r\n");
   EXPECT_EQ(Lookup(QStringLiteral("HI THERE")), "Hello");
   EXPECT_EQ(Lookup(QStringLiteral("This is it")), "Hello");  // "hi" inside "This"
-  EXPECT_EQ(Lookup(QStringLiteral("x marks it")), "");        // one character never matches
-  EXPECT_EQ(Lookup(QStringLiteral("a cat")), "First");  // "at" too, but later in the file
+  EXPECT_EQ(Lookup(QStringLiteral("x marks it")), "");       // one character never matches
+  EXPECT_EQ(Lookup(QStringLiteral("a cat")), "First");       // "at" too, but later in the file
   EXPECT_EQ(Lookup(QStringLiteral("at last")), "Second");
 
   // An entry without answers ends the lookup with no reply. A line that

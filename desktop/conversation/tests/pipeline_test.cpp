@@ -50,7 +50,10 @@ TEST_F(ReplyPipeline, TheEngineAndTheMemoryLearnOnlyFromTypedTurnsWhenLearningIs
     bool typed;
     int learningOn;
     bool before, after;
-  } cases[] = {{true, 1, false, true}, {false, 1, true, false}, {true, 0, true, false}, {true, 2, true, true},
+  } cases[] = {{true, 1, false, true},
+               {false, 1, true, false},
+               {true, 0, true, false},
+               {true, 2, true, true},
                {true, 2, false, false}};
   for (const auto& c : cases) {
     UserTyped = c.typed;
@@ -81,7 +84,8 @@ TEST_F(ReplyPipeline, TheTwoSentenceWayAnswersTheFirstAnswerToo) {
 
 TEST_F(ReplyPipeline, TheAddedSentenceStaysOnlyOnTheLinesTopicAndWhenItSaysSomethingNew) {
   ElaborateMode = QStringLiteral("2");
-  TrivialWordsText1 = QStringLiteral("i\r\ntoo\r\nme\r\nabout\r\nyour\r\ntell\r\nthe\r\nis\r\nof\r\nwhy\r\nare\r\nat\r\n");
+  TrivialWordsText1 =
+      QStringLiteral("i\r\ntoo\r\nme\r\nabout\r\nyour\r\ntell\r\nthe\r\nis\r\nof\r\nwhy\r\nare\r\nat\r\n");
   const struct {
     const char *line, *first, *added, *shown;
   } cases[] = {
@@ -89,14 +93,16 @@ TEST_F(ReplyPipeline, TheAddedSentenceStaysOnlyOnTheLinesTopicAndWhenItSaysSomet
       {"Tell me about your favourite city", "My favourite city is Paris.", "Cats choose their favourite people.",
        "My favourite city is Paris."},
       // The first sentence again, nearly or whole.
-      {"I love dogs", "I love dogs. Their wagging tails are pure joy.", "I love dogs too. Their wagging tails are pure joy.",
-       "I love dogs. Their wagging tails are pure joy."},
+      {"I love dogs", "I love dogs. Their wagging tails are pure joy.",
+       "I love dogs too. Their wagging tails are pure joy.", "I love dogs. Their wagging tails are pure joy."},
       {"I love dogs", "Dogs are loyal.", "Dogs are loyal.", "Dogs are loyal."},
       // On the topic, but telling of people the user never spoke of.
       {"say hello from me", "Oh, hello. It is lovely to hear from you.",
-       "Oh, parents love to hear from their children, even just to say hello.", "Oh, hello. It is lovely to hear from you."},
+       "Oh, parents love to hear from their children, even just to say hello.",
+       "Oh, hello. It is lovely to hear from you."},
       // On the topic and new.
-      {"I love dogs", "Dogs are loyal.", "A dog walk a day keeps me fit.", "Dogs are loyal. A dog walk a day keeps me fit."},
+      {"I love dogs", "Dogs are loyal.", "A dog walk a day keeps me fit.",
+       "Dogs are loyal. A dog walk a day keeps me fit."},
       // A line without a topic word of its own keeps to the first sentence's.
       {"why", "The Seine is lovely at night.", "At night the Seine shines with lights.",
        "The Seine is lovely at night. At night the Seine shines with lights."},
@@ -150,10 +156,10 @@ TEST_F(ReplyPipeline, TheShownDreamViewRestartsFiftyCharactersBeforeTheLatestRep
     double cursor;
   } cases[] = {
       {true, false, before + "I like tea.\r\n", "I like tea.\r\n", 71},  // found at 121
-      {true, false, "Short.\r\n", "Short.\r\n", 1},                       // 1 - 50 is before the start
+      {true, false, "Short.\r\n", "Short.\r\n", 1},                      // 1 - 50 is before the start
       {true, false, before, "Not there.\r\n", 1},
       {false, false, before + "I like tea.\r\n", "I like tea.\r\n", -7},  // not shown: untouched
-      {true, true, before + "I like tea.\r\n", "I like tea.\r\n", -7},   // drawing: untouched
+      {true, true, before + "I like tea.\r\n", "I like tea.\r\n", -7},    // drawing: untouched
   };
   for (const auto& c : cases) {
     vexa::qt::Form<SubMind>().setVisible(c.shown);

@@ -1,10 +1,10 @@
 // The reply editor: the three rows the engine-path replies fill, picking,
 // replacing and deleting a row in the memory text and in the engine.
-#include "conversation/MsgReplace.h"
 #include "conversation/LoadRunApps.h"
-#include "shell/Done.h"
+#include "conversation/MsgReplace.h"
 #include "conversation_fixture.h"
 #include "qt/shell.h"
+#include "shell/Done.h"
 
 namespace {
 
@@ -106,7 +106,8 @@ TEST_F(ReplyEditing, EachRowsCaptionStandsWhollyBetweenTheBoxes) {
     const QRect under = box->geometry();
     int ink = 0;
     for (int y = std::max(0, under.top()); y <= under.bottom() && y < back.height(); ++y)
-      for (int x = under.left(); x <= under.right() && x < back.width(); ++x) ink += QColor(back.pixel(x, y)).lightness() < 150;
+      for (int x = under.left(); x <= under.right() && x < back.width(); ++x)
+        ink += QColor(back.pixel(x, y)).lightness() < 150;
     EXPECT_EQ(ink, 0);
   }
   // Each caption is there, between its box and the one above.

@@ -1,9 +1,9 @@
 // The program-launch list: the file read and written whole, the phrase that
 // picks a row, the launch through an argument vector, and the list windows.
-#include "conversation_fixture.h"
 #include "conversation/LoadRunApps.h"
 #include "conversation/RunApps.h"
 #include "conversation/RunCommand.h"
+#include "conversation_fixture.h"
 #include "qt/shell.h"
 
 namespace {

@@ -72,8 +72,7 @@ TEST_F(Spelling, RebuildsEveryMessageAndCorrectsItsWordsInListOrder) {
 }
 
 TEST_F(Spelling, TheListLoadsPairsUpToTheLastLineEndWithinItsLimits) {
-  WriteList(
-      "\r\n\r\n\r\nteh#the\r\n\r\nwierd\r\nwrod#word\r\n#nothing\r\nafter#empty\r\nlast#pair");
+  WriteList("\r\n\r\n\r\nteh#the\r\n\r\nwierd\r\nwrod#word\r\n#nothing\r\nafter#empty\r\nlast#pair");
   Spellchecker& sc = Form();
   sc.ListSpellCheker();
   // A line without "#" is no pair and damages none; the last pair has no

@@ -131,8 +131,8 @@ TEST_F(TypedTurn, ATurnFromTheOtherInputBoxWaitsForTheRunningOne) {
   Type(Main().Text2, QStringLiteral("from the main window"));
   clock.Advance(10000);
 
-  EXPECT_THAT(events, ElementsAre("force return", "deliver from the main window.", "force return",
-                                  "say Main reply.", "deliver from the chat window.", "say Chat reply."));
+  EXPECT_THAT(events, ElementsAre("force return", "deliver from the main window.", "force return", "say Main reply.",
+                                  "deliver from the chat window.", "say Chat reply."));
   // The chat window shows replies while it is shown.
   EXPECT_EQ(chat.Text1->toPlainText(), "Chat reply.");
   EXPECT_EQ(chat.Text2->toPlainText(), "");

@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "conversation_fixture.h"
 #include "conversation/MsgReplace.h"
 #include "conversation/Zezadedor.h"
 #include "conversation/Zezadedor1.h"
+#include "conversation_fixture.h"
 #include "loopback_http.h"
 #include "qt/basicrnd.h"
 #include "qt/shell.h"
@@ -46,10 +46,8 @@ class ZezadedorTest : public ConversationTest {
 TEST_F(ZezadedorTest, TheRequestCarriesItsFourValuesAsTextAndTheStateGoesRound) {
   server.Answer(R"({"cs":"STATE-1","output":"Hi there.","input":"x"})");
   EXPECT_EQ(GetZezadedorReply("Tom & Jerry #1? 100% süß"), "Hi there.");
-  EXPECT_EQ(Query(0), Items({{"key", "k&y=1"},
-                             {"input", "Tom & Jerry #1? 100% süß"},
-                             {"cs", ""},
-                             {"callback", "ProcessRepl"}}));
+  EXPECT_EQ(Query(0),
+            Items({{"key", "k&y=1"}, {"input", "Tom & Jerry #1? 100% süß"}, {"cs", ""}, {"callback", "ProcessRepl"}}));
   EXPECT_EQ(ZezadedorState, "STATE-1");
   EXPECT_EQ(Main().Text11->toPlainText(), R"({"cs":"STATE-1","output":"Hi there.","input":"x"})");
 
@@ -121,7 +119,8 @@ TEST_F(ZezadedorTest, AServiceThatFailsOrHasNoReplyLeavesTheTurnToTheEngine) {
     std::function<void()> serve;
   } cases[] = {
       {"anybody there", [this] { server.Silent(true); }},
-      {"say something", [this] {
+      {"say something",
+       [this] {
          server.Silent(false);
          server.Answer(R"({"error":"bad key"})");
        }},

@@ -8,19 +8,19 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QWindow>
 #include <QScreen>
+#include <QWindow>
 
 #include <gmock/gmock.h>
 
+#include "controls/ucSlider.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "desktop_fixture.h"
-#include "controls/ucSlider.h"
 #include "head3d/DesktopOptions.h"
 #include "head3d/DesktopStart.h"
-#include "head3d/FullScreenInfo.h"
 #include "head3d/Full3D.h"
+#include "head3d/FullScreenInfo.h"
 #include "head3d/Objects3D.h"
 #include "head3d/View3D.h"
 #include "qt/dialogs.h"

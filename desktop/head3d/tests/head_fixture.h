@@ -46,10 +46,11 @@ class HeadTest : public ::testing::Test {
     for (const char* sub : {"3DMedia/Data/Profiles", "3DMedia/Textures/VexaLand", "3DMedia/TSets", "Docs"})
       QDir().mkpath(AppPath + sub);
     Write("3DMedia/Data/B1.tva", FixtureModel(0, 7));
-    for (int i = 0; i < 17; ++i) Write(QString("3DMedia/Data/") + kHeadMorphs[i].file, FixtureModel(i ? float(i) : 0, 7));
+    for (int i = 0; i < 17; ++i)
+      Write(QString("3DMedia/Data/") + kHeadMorphs[i].file, FixtureModel(i ? float(i) : 0, 7));
     for (int i = 1; i <= 3; ++i) Write(QString("3DMedia/Data/BH%1.tvm").arg(i), FixtureModel(0, i));
-    for (const char* pic : {"HBlack", "HBrown", "HRed", "HBlond", "HPink", "H1A", "H2A", "H3A", "Beach1", "Skin",
-                            "Eye", "Mouth", "Tongue", "Teeth", "Other", "VexaLand/DreamBackground7"})
+    for (const char* pic : {"HBlack", "HBrown", "HRed", "HBlond", "HPink", "H1A", "H2A", "H3A", "Beach1", "Skin", "Eye",
+                            "Mouth", "Tongue", "Teeth", "Other", "VexaLand/DreamBackground7"})
       Picture(QString("3DMedia/Textures/%1.jpg").arg(pic));
     WriteSet("Orvena", "Skin.jpg");
     DreamBackgroundPath = AppPath + QStringLiteral("\\3DMedia\\Textures\\VexaLand\\DreamBackground7.jpg");

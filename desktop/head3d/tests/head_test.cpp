@@ -29,9 +29,9 @@ TEST_F(HeadTest, TheHeadTurnsWithinItsLimitsAndTheEyesFollowASmallTurn) {
     float pitchAfter, yawAfter;
   };
   const Case cases[] = {
-      {40, 0, 0, 10, 45, 0},       // pitch stops at 45
-      {-40, 0, 0, -10, -45, 0},    // and at -45
-      {0, 175, 10, 0, 0, -180},    // past 180 the yaw jumps to the other end
+      {40, 0, 0, 10, 45, 0},     // pitch stops at 45
+      {-40, 0, 0, -10, -45, 0},  // and at -45
+      {0, 175, 10, 0, 0, -180},  // past 180 the yaw jumps to the other end
       {0, -175, -10, 0, 0, 180},
   };
   for (const Case& c : cases) {
@@ -164,9 +164,10 @@ TEST_F(HeadTest, AProfileSavesTheLookAndLoadsItBack) {
   HeadBackgroundPath = AppPath + QStringLiteral("\\3DMedia\\Textures\\Beach1.jpg");
   Save3DProfileLastRun();
   const QByteArray saved = Read("3DMedia/Data/Profiles/LastRun.3p1");
-  EXPECT_EQ(saved, "TextureSet=Orvena\r\nHairColor=pink\r\nHairModel=natural\r\nAsian=10\r\nAfrican=0\r\nArabic=0\r\n"
-                   "Age=0\r\nHappy=55\r\nSad=0\r\nMad=0\r\nThin=40\r\nFat=0\r\nOrvena=0\r\nQuilla=0\r\nBackground=" +
-                       HeadBackgroundPath.toUtf8() + "\r\n\r\n");
+  EXPECT_EQ(saved,
+            "TextureSet=Orvena\r\nHairColor=pink\r\nHairModel=natural\r\nAsian=10\r\nAfrican=0\r\nArabic=0\r\n"
+            "Age=0\r\nHappy=55\r\nSad=0\r\nMad=0\r\nThin=40\r\nFat=0\r\nOrvena=0\r\nQuilla=0\r\nBackground=" +
+                HeadBackgroundPath.toUtf8() + "\r\n\r\n");
   Save3DProfileLastRun();
   EXPECT_EQ(Read("3DMedia/Data/Profiles/LastRun.3p1"), saved);  // the same bytes again
 

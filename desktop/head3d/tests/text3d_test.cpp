@@ -30,14 +30,15 @@ TEST(WrapTextToWidth, BreaksBeforeTheWordThatWouldOverflow) {
     QString wrapped;
   };
   const Case cases[] = {
-      {three, WidthOf(three), three},                                         // fits as it is
-      {QStringLiteral("fits "), 500, QStringLiteral("fits ")},                 // even with a blank at its end
-      {three, twoWords, QStringLiteral("one two \r\nthree")},                 // two words and their blanks
-      {QStringLiteral("a\r\nb"), 500, QStringLiteral("a\r\nb")},              // line ends of its own stay
+      {three, WidthOf(three), three},                                       // fits as it is
+      {QStringLiteral("fits "), 500, QStringLiteral("fits ")},              // even with a blank at its end
+      {three, twoWords, QStringLiteral("one two \r\nthree")},               // two words and their blanks
+      {QStringLiteral("a\r\nb"), 500, QStringLiteral("a\r\nb")},            // line ends of its own stay
       {QStringLiteral("a enormousword b"), WidthOf(QStringLiteral("a b")),  // a too-wide word gets its own line
        QStringLiteral("a \r\nenormousword \r\nb")},
   };
-  for (const Case& c : cases) EXPECT_EQ(WrapTextToWidth(c.text, QStringLiteral("wrap"), c.width, &box), c.wrapped) << c.text.toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(WrapTextToWidth(c.text, QStringLiteral("wrap"), c.width, &box), c.wrapped) << c.text.toStdString();
   EXPECT_EQ(box.text(), "typed");
   // One word too wide and no blank (a long address): drawn as it is, and
   // what the user is typing in the box stays.

@@ -15,8 +15,9 @@ class TextCoordsTest : public DesktopDataTest {
     DesktopOutTextY = oy;
   }
   static QString Block(const char* ix, const char* iy, const char* ox, const char* oy) {
-    return QStringLiteral("//StartFullCoords\r\nFullInTextCoordsX=%1;\r\nFullInTextCoordsY=%2;\r\n"
-                          "FullOutTextCoordsX=%3;\r\nFullOutTextCoordsY=%4;\r\n//EndFullCoords\r\n")
+    return QStringLiteral(
+               "//StartFullCoords\r\nFullInTextCoordsX=%1;\r\nFullInTextCoordsY=%2;\r\n"
+               "FullOutTextCoordsX=%3;\r\nFullOutTextCoordsY=%4;\r\n//EndFullCoords\r\n")
         .arg(ix, iy, ox, oy);
   }
 };

@@ -34,7 +34,7 @@ TEST_F(Analyzer, CountsWordsAsTheyAreSpelledFirst) {
       {"Don't DON'T don't", "#Don't 3\n"},
       {"co-op", "#co 1\n#op 1\n"},
       {"ab\ncd ab\r\ncd", "#abcd 1\n#ab 1\n#cd 1\n"},  // a bare line feed joins
-      {"42 is 42", "#is 1\n"},                          // numbers are counted, not listed
+      {"42 is 42", "#is 1\n"},                         // numbers are counted, not listed
       {"caf\xe9 ok", "#caf 1\n#ok 1\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Count(QString::fromLatin1(c.text)), QString::fromLatin1(c.list)) << c.text;
@@ -127,7 +127,8 @@ TEST_F(Analyzer, ListsThatCannotBeWrittenAreTold) {
     c.write();
     ASSERT_EQ(dialogs.Of("box").size(), boxes + 1);
     const QString name = QString::fromLatin1(c.file).section('\\', -1);
-    EXPECT_THAT(dialogs.Of("box").back().text.toStdString(), ::testing::HasSubstr((name + " could not be saved").toStdString()));
+    EXPECT_THAT(dialogs.Of("box").back().text.toStdString(),
+                ::testing::HasSubstr((name + " could not be saved").toStdString()));
   }
   EXPECT_EQ(WordFreqText, "#sun 2\r\n#moon 1\r\n") << "the list is kept for the interest remarks";
 }

@@ -4,10 +4,10 @@
 
 #include "personality/LoadPersonality.h"
 #include "personality/NewPers.h"
-#include "shell/SettingsFile.h"
 #include "personality_fixture.h"
 #include "shell/AppFlags.h"
 #include "shell/MainInterface.h"
+#include "shell/SettingsFile.h"
 
 using vexa::qt::Form;
 
@@ -74,7 +74,7 @@ TEST_F(Chooser, IntervalBoxReadsA16BitWholeNumberElseTwo) {
     const char* shown;
     short minutes;
   };
-  const Case cases[] = {{"7", "7", 7}, {"abc", "2", 2}, {"", "", 2}, {"2.6", "2.6", 3},
+  const Case cases[] = {{"7", "7", 7},     {"abc", "2", 2},   {"", "", 2},     {"2.6", "2.6", 3},
                         {"2.5", "2.5", 2}, {"40000", "2", 2}, {"-1", "-1", -1}};
   for (const Case& c : cases) {
     AutosaveMinutes = 99;
@@ -224,8 +224,7 @@ TEST_F(Chooser, APersonalityWithASideFileThatCannotBeReadIsNotHalfLoaded) {
   Select(w, "Ann");
   dialogs.boxAnswers = {vexa::kIdYes};
   w.Image1_Click();
-  EXPECT_EQ(dialogs.Of("box").back().text,
-            "The personality Ann was not loaded: its file Ann.dt3 could not be read.");
+  EXPECT_EQ(dialogs.Of("box").back().text, "The personality Ann was not loaded: its file Ann.dt3 could not be read.");
   // Nothing of Ann came in, so the next auto-save writes Vexa's own files.
   EXPECT_EQ(PersonalityName, "Vexa");
   EXPECT_EQ(MemoryText, "Vexa's memory.\r\n\r\n");

@@ -122,8 +122,7 @@ void ReferenceGenerateMarkovText(QPlainTextEdit* box, bool lineEndsEndSentences)
     const int at = IndexOfVariant(prefixes, QLatin1String(p));
     if (at < 0) continue;
     const QString item = DrawItem(successorItems[at]);
-    current = item != kMarkovEndToken ? IndexOfVariant(prefixes, item)
-                                      : Draw(int(prefixes.size()) - 1);
+    current = item != kMarkovEndToken ? IndexOfVariant(prefixes, item) : Draw(int(prefixes.size()) - 1);
     break;
   }
   if (current < 0) current = prefixes.size() > 1 ? Draw(int(prefixes.size()) - 1) : 0;

@@ -40,13 +40,10 @@ TEST(MemoryWalk, EntryAtAPosition) {
     qsizetype after;
   };
   const Case cases[] = {
-      {1, "ab", 1}, {2, "ab", 1},
-      {3, "ab", 1},   // first character of a separator: the entry before it
-      {6, "cd", 7},   // its fourth character: the entry after it
-      {7, "cd", 7},
-      {13, "", 13},   // inside the last entry, no separator after it
-      {0, "", 0},
-      {40, "", 40},
+      {1, "ab", 1}, {2, "ab", 1}, {3, "ab", 1},  // first character of a separator: the entry before it
+      {6, "cd", 7},                              // its fourth character: the entry after it
+      {7, "cd", 7}, {13, "", 13},                // inside the last entry, no separator after it
+      {0, "", 0},   {40, "", 40},
   };
   for (const Case& c : cases) {
     qsizetype position = c.position;

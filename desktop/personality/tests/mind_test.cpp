@@ -10,8 +10,8 @@
 #include "conversation/ConversationState.h"
 #include "personality/MindEd.h"
 #include "personality_fixture.h"
-#include "shell/SettingsFile.h"
 #include "shell/AppFlags.h"
+#include "shell/SettingsFile.h"
 
 using vexa::qt::Form;
 using vexa::testing::LoopbackHttpServer;
@@ -83,8 +83,8 @@ TEST_F(Mind, ControlsPassTheirValuesOnAndTheThinkTimeBoxFallsBackToEight) {
     const char* shown;
     short seconds;
   };
-  for (const Case& c : {Case{"12", "12", 12}, Case{"abc", "8", 8}, Case{"", "", 8}, Case{"2.5", "2.5", 2},
-                        Case{"99999", "8", 8}}) {
+  for (const Case& c :
+       {Case{"12", "12", 12}, Case{"abc", "8", 8}, Case{"", "", 8}, Case{"2.5", "2.5", 2}, Case{"99999", "8", 8}}) {
     w.Text2->setText(QString::fromLatin1(c.typed));
     EXPECT_EQ(w.Text2->text(), QString::fromLatin1(c.shown)) << c.typed;
     EXPECT_EQ(ThinkTime, c.seconds) << c.typed;
@@ -157,9 +157,10 @@ TEST_F(Mind, ProfilesRoundTripThroughSaveAsSaveAndLoad) {
   EXPECT_TRUE(w.Check3->isChecked() && w.Check8->isChecked());
   EXPECT_EQ(BoxText(w.Text1), "two\r\nlines");
   // The sliders and boxes pass on what changes, then the load sends all.
-  EXPECT_EQ(engine.calls.mid(engine.calls.size() - 8),
-            QStringList({"MinimumRelevance=120", "SameWordValue=10", "RelatedWordValue=20", "HardMatchEnabled=true",
-                         "OnTopicEnabled=false", "RelatedEnabled=false", "WordWeighsEnabled=false", "ECEnabled=false"}));
+  EXPECT_EQ(
+      engine.calls.mid(engine.calls.size() - 8),
+      QStringList({"MinimumRelevance=120", "SameWordValue=10", "RelatedWordValue=20", "HardMatchEnabled=true",
+                   "OnTopicEnabled=false", "RelatedEnabled=false", "WordWeighsEnabled=false", "ECEnabled=false"}));
 
   SaveAs("Calm");
   EXPECT_EQ(w.List2->findItems("Calm", Qt::MatchExactly).size(), 2) << "listed once more";
@@ -201,7 +202,8 @@ TEST_F(Mind, AProfileNameTheFileCannotHoldIsRefusedAndAWesternOneLoadsBack) {
 
 TEST_F(Mind, ClickingAProfileShowsItsNote) {
   WriteData("Data\\Calm.mtd", "Profile=Calm:05,10,20,01,01,00,00,00,00,01,\r\nCalmNoteBegin--evening--CalmNoteEnd\r\n");
-  WriteData("Data\\Wild.mtd", "Profile=Wild:05,10,20,01,01,00,00,00,00,01,\r\nWildNoteBegin--at night--WildNoteEnd\r\n");
+  WriteData("Data\\Wild.mtd",
+            "Profile=Wild:05,10,20,01,01,00,00,00,00,01,\r\nWildNoteBegin--at night--WildNoteEnd\r\n");
   MindEd& w = Form<MindEd>();
   w.show();
   ClickListRow(w.List2, "Calm");
@@ -277,8 +279,9 @@ TEST_F(Mind, TheChipSwitchLoadsOnlyACompleteChip) {
   EXPECT_FALSE(w.Check6->isChecked());
   EXPECT_FALSE(EmotionChipOn);
   ASSERT_EQ(dialogs.Of("box").size(), 1u);
-  EXPECT_EQ(dialogs.Of("box")[0].text, "Emotion Chip has not been downloaded yet. Would you like to download now? "
-                                       "The current chip is 60 Megabytes big.");
+  EXPECT_EQ(dialogs.Of("box")[0].text,
+            "Emotion Chip has not been downloaded yet. Would you like to download now? "
+            "The current chip is 60 Megabytes big.");
   EXPECT_EQ(dialogs.Of("box")[0].caption, "Download?");
   EXPECT_EQ(engine.calls, QStringList({"ECEnabled=false"}));
 

@@ -95,9 +95,9 @@ TEST(NLGTables, RandomRangesFinishingAndTheFilter) {
   const struct {
     const char* text;
     bool passes, inspected;
-  } cases[] = {{"You like your cat.", false, false}, {"I like you.", true, true},   {"So many cats.", false, false},
+  } cases[] = {{"You like your cat.", false, false}, {"I like you.", true, true},    {"So many cats.", false, false},
                {"In Germany.", false, false},        {"Cats you are.", false, true}, {"Go by.", false, false},
-               {"Feed your cat.", true, true}, {"you and your", false, false}};
+               {"Feed your cat.", true, true},       {"you and your", false, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(PassNLGFilter(QLatin1String(c.text)), c.passes) << c.text;
     EXPECT_EQ(PassNLGInspection(QLatin1String(c.text)), c.inspected) << c.text;

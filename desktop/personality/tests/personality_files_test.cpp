@@ -32,7 +32,8 @@ TEST_F(PersonalityFiles, MemoryTextAndTheEngineCopyAreNormalisedApart) {
       // four line ends: the engine gets three, MemoryText two
       {"a\r\n\r\n\r\n\r\nb\r\n\r\n", "a\r\n\r\n\r\nb\r\n\r\n", "a\r\n\r\nb\r\n\r\n"},
       // a counter at a line's start goes; one after a statement stays
-      {"x\r\n #[1]#Hi\r\n\r\nBye #[1]#\r\n\r\n", "x\r\nHi\r\n\r\nBye #[1]#\r\n\r\n", "x\r\nHi\r\n\r\nBye #[1]#\r\n\r\n"},
+      {"x\r\n #[1]#Hi\r\n\r\nBye #[1]#\r\n\r\n", "x\r\nHi\r\n\r\nBye #[1]#\r\n\r\n",
+       "x\r\nHi\r\n\r\nBye #[1]#\r\n\r\n"},
       // the trailer line is cut out of both
       {"entry\r\n\r\n\r\n\r\n$MEMORY DISPATCH VERSION 3.07\r\n\r\n\r\n", "entry\r\n\r\n\r\n\r\n", "entry\r\n\r\n"},
       // a blank before a blank line goes from MemoryText only

@@ -237,7 +237,8 @@ TEST_F(RADEzuWindow, ListsThatCannotBeWrittenAreToldAndKeptInMemory) {
   // The generator saves its list after every sentence it finds: a list that
   // cannot be saved is told once, and the run goes on.
   NLGTable2Text = QStringLiteral("\r\nzz top x-1\r\nthe cat sat-1\r\nthe cat ran-1\r\n");
-  NLGTable1Text = QStringLiteral("\r\nthe cat^sat on-2\r\nsat on^the mat-1\r\nthe cat^ran to-2\r\nran to^the park-1\r\n");
+  NLGTable1Text =
+      QStringLiteral("\r\nthe cat^sat on-2\r\nsat on^the mat-1\r\nthe cat^ran to-2\r\nran to^the park-1\r\n");
   NLGTable3Text = QStringLiteral("\r\n");
   const QString master = AppFile("Personalities\\Ann.lgs");
   ASSERT_TRUE(QDir().mkpath(master));

@@ -70,7 +70,8 @@ TEST_F(RelatedEditor, ChangingACellEditsItsLineAndTellsTheEngine) {
   EXPECT_EQ(w.Text2->text(), "Empty");
   w.Text1->setText("ice cream");
   w.Image1_Click();
-  EXPECT_EQ(RelatedWordsText, "%cat{|puppy|doggy|ice cream|\r\n%sun{|moon|\r\n%wide{|a|b|c|d|e|\r\n") << "appended, no quotes";
+  EXPECT_EQ(RelatedWordsText, "%cat{|puppy|doggy|ice cream|\r\n%sun{|moon|\r\n%wide{|a|b|c|d|e|\r\n")
+      << "appended, no quotes";
   Click(w, 1, 2);
   w.Text1->setText("hot dog");
   w.Image1_Click();
@@ -133,7 +134,8 @@ TEST_F(RelatedEditor, TheEntryBoxTeachesARelation) {
     const char* typed;
     const char* told;
   } refused[] = {
-      {"cat = animal", "Please put the = directly between the two words, with no blank on either side, like cat=animal"},
+      {"cat = animal",
+       "Please put the = directly between the two words, with no blank on either side, like cat=animal"},
       {"cat=animal?", "A question teaches nothing: please type the relation without the ?, like cat=animal"},
   };
   for (const auto& r : refused) {

@@ -13,9 +13,9 @@
 #include "personality/PersonalityFiles.h"
 #include "personality/PersonalityState.h"
 #include "personality/RADEzu.h"
+#include "personality/ZNet.h"
 #include "shell/SettingsFile.h"
 #include "shell/helpers.h"
-#include "personality/ZNet.h"
 
 using ::testing::ElementsAre;
 
@@ -37,9 +37,10 @@ class Remarks : public ConversationTest {
     ConversationTest::SetUp();
     SetChatEngine(&pos);
     pos.events = &events;
-    pos.codes = {{"dogs", "Np"}, {"dog", "N"}, {"cats", "Np"}, {"cat", "N"}, {"car", "N"},   {"road", "N"},
-                 {"music", "N"}, {"dance", "Vt"}, {"sing", "V"}, {"wheel", "N"}, {"sat", "V"}, {"mat", "N"},
-                 {"ran", "V"},   {"glas", "N"},  {"toes", "N"}, {"walked", "V"}, {"fast", "v"}, {"purrs", "V"}, {"pet", "N"}};
+    pos.codes = {{"dogs", "Np"},  {"dog", "N"},   {"cats", "Np"},  {"cat", "N"},  {"car", "N"},
+                 {"road", "N"},   {"music", "N"}, {"dance", "Vt"}, {"sing", "V"}, {"wheel", "N"},
+                 {"sat", "V"},    {"mat", "N"},   {"ran", "V"},    {"glas", "N"}, {"toes", "N"},
+                 {"walked", "V"}, {"fast", "v"},  {"purrs", "V"},  {"pet", "N"}};
     InterestRemarksSaid.clear();
     ZNetRemarksSaid.clear();
     WordWeightsText.clear();
@@ -144,8 +145,10 @@ TEST_F(Remarks, TalkAboutLinesProposeAFrequentWord) {
   const struct {
     const char* message;
     bool answered;
-  } messages[] = {{"Stop talking about that", true},       {"Let's talk about dogs", true},
-                  {"Tell me about dogs", false},           {"Take the roundabout and talk", false},
+  } messages[] = {{"Stop talking about that", true},
+                  {"Let's talk about dogs", true},
+                  {"Tell me about dogs", false},
+                  {"Take the roundabout and talk", false},
                   {"They stalk about the town", false}};
   for (const auto& [message, answered] : messages) {
     PendingReply.clear();
@@ -205,9 +208,9 @@ TEST_F(Remarks, CandidatesSkipShortTrivialAndIngWordsAndSingularise) {
   for (const ZNetCandidate& s : c) got.emplace_back(s.word, s.kind);
   // "glass" is tested as "glas"; "bus" counts as trivial (its singular is
   // empty); "sing" and "ringing" take no slot.
-  EXPECT_THAT(got, ElementsAre(std::pair<QString, QString>("toes", "noun"),
-                               std::pair<QString, QString>("glas", "noun"), std::pair<QString, QString>("cat", "noun"),
-                               std::pair<QString, QString>("sat", "verb"), std::pair<QString, QString>("fast", "verb")));
+  EXPECT_THAT(got, ElementsAre(std::pair<QString, QString>("toes", "noun"), std::pair<QString, QString>("glas", "noun"),
+                               std::pair<QString, QString>("cat", "noun"), std::pair<QString, QString>("sat", "verb"),
+                               std::pair<QString, QString>("fast", "verb")));
 }
 
 TEST_F(Remarks, TheFirstKnownNounGivesUpToThreeSentencesAndItemsAreNotRepeated) {
@@ -258,7 +261,8 @@ TEST_F(Remarks, ATalkAboutMessageIsAnsweredBeforeTheEngineIsAsked) {
   WordFreqText = QStringLiteral("#music 40\r\n");
   Say(QStringLiteral("Can we talk about something?"));
   EXPECT_TRUE(pos.delivered.isEmpty());
-  EXPECT_TRUE(Main().Text1->toPlainText().contains(QLatin1String("music"))) << Main().Text1->toPlainText().toStdString();
+  EXPECT_TRUE(Main().Text1->toPlainText().contains(QLatin1String("music")))
+      << Main().Text1->toPlainText().toStdString();
 }
 
 TEST_F(Remarks, EngineRepliesGetBothRemarksWhenSwitchedOn) {

@@ -10,12 +10,12 @@
 #include <random>
 
 #include "conversation/ConversationState.h"
+#include "markov_reference.h"
 #include "personality/LoadPersonality.h"
 #include "personality/MarkovMod.h"
 #include "personality/ReadText.h"
 #include "personality/Text2Memory.h"
 #include "personality/WordWeights.h"
-#include "markov_reference.h"
 #include "personality_fixture.h"
 #include "qt/basicrnd.h"
 #include "shell/SettingsFile.h"
@@ -103,8 +103,8 @@ TEST_F(TextTools, AnEntryGivesPairsOfItsFirst199TokensOnlyAndAnEmptyTextAMapOfOn
 TEST_F(TextTools, TheEngineCountsTheMapIntoTheWordWeightsFile) {
   SetStartUpEngine(nullptr);  // the real engine
   QLabel status;
-  ASSERT_TRUE(BuildWordWeights(QStringLiteral("the dog and the cat\r\n\r\nThe cat.\r\n\r\n"), QStringLiteral("Ann"),
-                               &status));
+  ASSERT_TRUE(
+      BuildWordWeights(QStringLiteral("the dog and the cat\r\n\r\nThe cat.\r\n\r\n"), QStringLiteral("Ann"), &status));
   const QString weights = ReadData("Personalities\\Ann.dt3");
   EXPECT_TRUE(weights.contains(QLatin1String("\nthe-cat 2\r"))) << weights.toStdString();
   EXPECT_TRUE(weights.contains(QLatin1String("\nthe-the 2\r"))) << weights.toStdString();
@@ -238,8 +238,9 @@ TEST_F(TextTools, AConversionWhileWordWeightsAreBuiltMakesNothingAndSaysWhy) {
   QDir().mkpath(AppFile("Data\\Tale.w3tmp"));  // no map can be written there
   dialogs.fileAnswers.push_back(AppFile(QStringLiteral("source.txt")));
   r.Image8_Click();
-  EXPECT_EQ(Boxes().last(), "A new personality with the name Tale has been created without word weights, as they "
-                            "could not be built. You can load it by going to Menu>Choose Personality.");
+  EXPECT_EQ(Boxes().last(),
+            "A new personality with the name Tale has been created without word weights, as they "
+            "could not be built. You can load it by going to Menu>Choose Personality.");
   EXPECT_TRUE(DataExists("Personalities\\Tale.mem"));
   EXPECT_EQ(maps.parsed.size(), 1);
 }
@@ -370,9 +371,10 @@ TEST_F(TextTools, TheBoxNeverHoldsMoreThanItsLimit) {
 // the box, as many draws, the same message boxes.
 TEST_F(TextTools, TheChainAndItsTextAgreeWithThePlainProcedure) {
   std::mt19937 rng(20261220);
-  const QStringList words = {"The", "cat", "sat", "a",  "A",  "is", ".",  "!",     "?",        ",",  ";", "-",
-                             " - ", "--",  "/",   "(",  ")",  "\r\n", "\t", "  ", "x.y", "BIRD1", "t3rm!nal",
-                             "\u00e9t\u00e9", "\u00c9T\u00c9", "|", "'"};
+  const QStringList words = {
+      "The",           "cat", "sat", "a", "A", "is",   ".",  "!",  "?",   ",",     ";",        "-",
+      " - ",           "--",  "/",   "(", ")", "\r\n", "\t", "  ", "x.y", "BIRD1", "t3rm!nal", "\u00e9t\u00e9",
+      "\u00c9T\u00c9", "|",   "'"};
   const auto source = [&] {
     QString text;
     switch (rng() % 6) {
@@ -414,9 +416,9 @@ TEST_F(TextTools, TheChainAndItsTextAgreeWithThePlainProcedure) {
       }
       outcome[run] = {MarkovPrefixes, MarkovSuccessors, box.toPlainText(), vexa::qt::RndSeed(), Boxes().size()};
     }
-    ASSERT_TRUE(outcome[0] == outcome[1]) << "round " << round << " order " << order << ": " << from.toStdString()
-                                          << "\nmodule: " << outcome[0].text.toStdString()
-                                          << "\nplain:  " << outcome[1].text.toStdString();
+    ASSERT_TRUE(outcome[0] == outcome[1])
+        << "round " << round << " order " << order << ": " << from.toStdString()
+        << "\nmodule: " << outcome[0].text.toStdString() << "\nplain:  " << outcome[1].text.toStdString();
   }
 }
 

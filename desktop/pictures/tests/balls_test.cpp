@@ -205,10 +205,10 @@ TEST_F(Balls, TheIdleSchedulerStartsSpiralsOnlyWellInsideThePicture) {
 }
 
 TEST_F(Balls, SwarmAnglesAndSteps) {
-  EXPECT_EQ(GetAngle(10, 10, 20, 10, 1).units, 31416);  // right
-  EXPECT_EQ(GetAngle(20, 10, 10, 10, 1).units, 0);      // left
-  EXPECT_EQ(GetAngle(10, 10, 10, 20, 1).units, 15708);  // below
-  EXPECT_EQ(GetAngle(10, 10, 10, 0, 1).units, 47124);   // above
+  EXPECT_EQ(GetAngle(10, 10, 20, 10, 1).units, 31416);    // right
+  EXPECT_EQ(GetAngle(20, 10, 10, 10, 1).units, 0);        // left
+  EXPECT_EQ(GetAngle(10, 10, 10, 20, 1).units, 15708);    // below
+  EXPECT_EQ(GetAngle(10, 10, 10, 0, 1).units, 47124);     // above
   EXPECT_EQ(GetAngle(10, 10, 20, 10, 0).units, 1800004);  // degrees of the rounded angle
 
   auto at = [](int k, double x, double y, short tx, short ty) {

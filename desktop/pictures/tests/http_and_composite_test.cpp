@@ -10,9 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QTemporaryDir>
 #include <thread>
 #include <vector>
-#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 
@@ -68,8 +68,8 @@ TEST(RawHttpRequest, AddressesAndProxiesMakeTheirRequests) {
   }
   QVWinsock::HttpRequestPlan post;
   ASSERT_TRUE(QVWinsock::PlanHttpRequest("h/form", "POST", "", "a=1&b=2", post));
-  EXPECT_TRUE(post.request.endsWith(
-      "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 7\r\n\r\na=1&b=2"));
+  EXPECT_TRUE(
+      post.request.endsWith("Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 7\r\n\r\na=1&b=2"));
   // A port beyond 32767 or a proxy without a port fails.
   for (const auto& [address, proxy] : {std::pair<QString, QString>{"h:40000/x", ""}, {"h", "proxy.lan"}, {"h:", ""}}) {
     QVWinsock::HttpRequestPlan none;

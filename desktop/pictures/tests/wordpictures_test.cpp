@@ -45,12 +45,24 @@ TEST(WordImageMatching, KeywordsCountOnlyInTheKeywordPartOfAMarkedLine) {
       {"no pair or triple matches", marked, "I love my dog.", 2, false, {}},
       {"the last line without an end marker never matches", "\r\ndog1.jpg= dog puppy\r\n\r\n", "my dog", 1, true, {}},
       {"a word only inside a picture name", "\r\nmy dog.jpg= puppy\r\n=&@\r\n", "dog", 1, true, {}},
-      {"once the gate passes, a longer keyword counts too", "\r\ncat.jpg= catnip\r\nlynx.jpg= bobcat\r\n=&@\r\n",
-       "cat", 1, true, {"cat.jpg", "lynx.jpg"}},
-      {"a phrase twice in one line counts twice", "\r\nsea.jpg= blue sea and blue sky\r\n=&@\r\n", "blue sky", 2,
-       true, {"sea.jpg"}},
-      {"a pair that lies only in names passes the gate", "\r\nmy red car.jpg= vehicle\r\n=&@\r\n", "red car", 2,
-       true, {}},
+      {"once the gate passes, a longer keyword counts too",
+       "\r\ncat.jpg= catnip\r\nlynx.jpg= bobcat\r\n=&@\r\n",
+       "cat",
+       1,
+       true,
+       {"cat.jpg", "lynx.jpg"}},
+      {"a phrase twice in one line counts twice",
+       "\r\nsea.jpg= blue sea and blue sky\r\n=&@\r\n",
+       "blue sky",
+       2,
+       true,
+       {"sea.jpg"}},
+      {"a pair that lies only in names passes the gate",
+       "\r\nmy red car.jpg= vehicle\r\n=&@\r\n",
+       "red car",
+       2,
+       true,
+       {}},
       {"a lone full stop is skipped", marked, ".", 1, false, {}},
   };
   for (const Case& c : cases) {
@@ -116,8 +128,8 @@ TEST(StockPhotoQuery, TrivialPastTenseAndShortWordsAreLeftOut) {
   EXPECT_EQ(ImageEd::GetFotoliaWords("I need the red bed, speed cleaned one cafe"), "red+bed+cafe+");
   EXPECT_EQ(ImageEd::GetFotoliaWords("the I a."), "");
   EXPECT_EQ(ImageEd::GetFotoliaWords("Crème"), "cr%C3%A8me+");
-  for (const auto& [word, past] : {std::pair{"red", false}, {"bed", false}, {"need", true}, {"ed", false},
-                                   {"CLEANED", true}})
+  for (const auto& [word, past] :
+       {std::pair{"red", false}, {"bed", false}, {"need", true}, {"ed", false}, {"CLEANED", true}})
     EXPECT_EQ(ImageEd::IsPastTense(word), past) << word;
   TrivialWordsText1.clear();
 }
@@ -272,7 +284,8 @@ TEST_F(WordPictures, AKeywordListThatCannotBeReadIsNeverWrittenOver) {
   ed.show();
   QCoreApplication::processEvents();
   ASSERT_EQ(dialogs.Of("box").size(), 1u);
-  EXPECT_EQ(dialogs.Of("box").back().text, "WordImages.Cfg could not be read, so it was not changed. The file keeps what it held before.");
+  EXPECT_EQ(dialogs.Of("box").back().text,
+            "WordImages.Cfg could not be read, so it was not changed. The file keeps what it held before.");
   ed.Text1->setText("moon");
   ed.Picture1_Click();
   EXPECT_EQ(dialogs.Of("box").size(), 2u);
@@ -347,9 +360,7 @@ class StockPhotos : public WordPictures {
     FotoliaHost = QStringLiteral("https://www.fotolia.com");
     WordPictures::TearDown();
   }
-  std::string Entry(const std::string& address) {
-    return "<a name=\"x\"><img data-lazy=\"" + address + "\"></a>\n";
-  }
+  std::string Entry(const std::string& address) { return "<a name=\"x\"><img data-lazy=\"" + address + "\"></a>\n"; }
   std::string jpeg;
   std::string page;
   vexa::testing::LoopbackHttpServer server{[this](const std::string& target) {

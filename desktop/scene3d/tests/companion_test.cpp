@@ -89,8 +89,8 @@ TEST_F(Companion, TheShippedFiguresCarryTheirClipsBonesAndMorphTargets) {
     EXPECT_TRUE(girl.contains(QLatin1String(m))) << m;
   EXPECT_EQ(UserCharActor->MorphTargets(), QStringList({"CharBAhh", "CharBOoh"}));
   const std::pair<kit3d::Actor*, const char*> clothing[] = {
-      {GirlBraActor, "CharABra1Big"},        {GirlLongHairActor, "CharALongHairBigTits"},
-      {GirlSweaterActor, "GirlSweaterMorph1"}, {GirlJeansActor, "GirlJeansMorph1"},
+      {GirlBraActor, "CharABra1Big"},           {GirlLongHairActor, "CharALongHairBigTits"},
+      {GirlSweaterActor, "GirlSweaterMorph1"},  {GirlJeansActor, "GirlJeansMorph1"},
       {GirlPantiesActor, "GirlPanties1Morph1"}, {GirlSkirtActor, "GirlskirtMorph1"}};
   for (const auto& [actor, morph] : clothing) {
     ASSERT_NE(actor, nullptr) << morph;
@@ -188,9 +188,10 @@ TEST(CompanionLook, BearingMorphsAndHeadTurn) {
     float weight;
     float turn;
   } rows[] = {
-      {10, 0, 0, 5},          {40, 0, 0, 43.5f},    {50, 1, 0.5f, 40.375f}, {60, 0, 0, 37.25f},
-      {120, 1, 0.4998f, 18.5f}, {180, 0, 0, -0.25f}, {240, 2, 0.4998f, -19},  {300, 0, 0, -37.75f},
-      {310, 2, 0.5f, -40.875f}, {320, 0, 0, -44},     {350, 0, 0, 345},
+      {10, 0, 0, 5},          {40, 0, 0, 43.5f},        {50, 1, 0.5f, 40.375f},
+      {60, 0, 0, 37.25f},     {120, 1, 0.4998f, 18.5f}, {180, 0, 0, -0.25f},
+      {240, 2, 0.4998f, -19}, {300, 0, 0, -37.75f},     {310, 2, 0.5f, -40.875f},
+      {320, 0, 0, -44},       {350, 0, 0, 345},
   };
   for (const Row& r : rows) {
     float w = 0, turn = 0;

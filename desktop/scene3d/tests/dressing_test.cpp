@@ -78,7 +78,7 @@ TEST_F(DressingTest, SwitchesAndSlidersDressAndShapeTheCompanion) {
   struct Switch {
     QCheckBox* box;
     bool* flag;
-  } const switches[] = {{room.CheckJeans, &GirlJeansOn},   {room.CheckSneakers, &GirlSneakersOn},
+  } const switches[] = {{room.CheckJeans, &GirlJeansOn},     {room.CheckSneakers, &GirlSneakersOn},
                         {room.CheckSweater, &GirlSweaterOn}, {room.CheckRing, &GirlRingOn},
                         {room.CheckHorns, &GirlHornsOn},     {room.CheckDress, &GirlDressOn},
                         {room.CheckTShirt, &GirlTShirtOn},   {room.CheckSkirt, &GirlSkirtOn}};

@@ -13,14 +13,15 @@ inline void ForgetTheFiguresLook() {
                      &GirlNecklaceColor, &GirlBeadsColor, &ClothingPartName})
     t->clear();
   GirlBraAlpha = GirlPantiesAlpha = GirlSkirtHue = GirlSkirtAlpha = GirlBreastSize = 0;
-  for (bool* b : {&GirlJeansOn, &GirlSneakersOn, &GirlSweaterOn, &GirlTShirtOn, &GirlSkirtOn, &GirlRingOn,
-                  &GirlHornsOn, &GirlDressOn, &BoyJeansOn, &BoyJacketOn, &BoyTShirtOn, &BoySneakersOn, &BoyShoesOn})
+  for (bool* b : {&GirlJeansOn, &GirlSneakersOn, &GirlSweaterOn, &GirlTShirtOn, &GirlSkirtOn, &GirlRingOn, &GirlHornsOn,
+                  &GirlDressOn, &BoyJeansOn, &BoyJacketOn, &BoyTShirtOn, &BoySneakersOn, &BoyShoesOn})
     *b = false;
   GirlBraOn = true;
-  for (int* id : {&GirlBraTexture, &GirlPantiesTexture, &GirlFingerNailsTexture, &GirlToeNailsTexture,
-                  &GirlStringTexture, &GirlBeadsTexture, &GirlSkirtTexture, &GirlFaceTexture, &GirlBodyTexture,
-                  &BoyBodyTexture, &BoyIrisTexture, &GirlHairTexture, &GirlHairColorTexture, &GirlHairAlphaTexture,
-                  &BoyHairTexture, &BoyHairColorTexture, &BoyHairAlphaTexture, &GirlBraMaterial, &GirlPantiesMaterial,
-                  &GirlSkirtMaterial, &BoyJeansHiddenMaterial})
+  for (int* id : {&GirlBraTexture,        &GirlPantiesTexture,   &GirlFingerNailsTexture, &GirlToeNailsTexture,
+                  &GirlStringTexture,     &GirlBeadsTexture,     &GirlSkirtTexture,       &GirlFaceTexture,
+                  &GirlBodyTexture,       &BoyBodyTexture,       &BoyIrisTexture,         &GirlHairTexture,
+                  &GirlHairColorTexture,  &GirlHairAlphaTexture, &BoyHairTexture,         &BoyHairColorTexture,
+                  &BoyHairAlphaTexture,   &GirlBraMaterial,      &GirlPantiesMaterial,    &GirlSkirtMaterial,
+                  &BoyJeansHiddenMaterial})
     *id = 0;
 }

@@ -10,15 +10,15 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QLineEdit>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include "conversation/ConversationState.h"
@@ -101,9 +101,9 @@ TEST(QuarterMove, TheDragFollowsTheMouseAsTheCameraSeesIt) {
     int dx, dy;
     float x, z;
   } const cases[] = {
-      {0, 3, 5, 3, -5},     {330, 3, 5, 3, -5},  {44.9f, 3, 5, 3, -5}, {90, 3, 5, -5, -3},
-      {180, 3, 5, -3, 5},   {270, 3, 5, 5, 3},   {45, 3, 5, 0, 0},     {135, 3, 5, 0, 0},
-      {225, 3, 5, 0, 0},    {315, 3, 5, 0, 0},   {359, -2, 0, -2, 0},
+      {0, 3, 5, 3, -5},   {330, 3, 5, 3, -5}, {44.9f, 3, 5, 3, -5}, {90, 3, 5, -5, -3},
+      {180, 3, 5, -3, 5}, {270, 3, 5, 5, 3},  {45, 3, 5, 0, 0},     {135, 3, 5, 0, 0},
+      {225, 3, 5, 0, 0},  {315, 3, 5, 0, 0},  {359, -2, 0, -2, 0},
   };
   for (const Case& c : cases) {
     float x = 99, z = 99;
@@ -243,8 +243,8 @@ TEST_F(LevelEditorTest, ObjectsTakeFreeSlotsAndUniqueIdsAndLeaveTheirLinesWhenDe
     vexa::qt::SetRndSeed(seed);
     return id;
   }();
-  LevelText += QStringLiteral("#old @ [0,0,0] , rot=[0,0,0] , scl=[1,1,1]  alpha=[false] invisible=[false] id=%1\r\n")
-                   .arg(next);
+  LevelText +=
+      QStringLiteral("#old @ [0,0,0] , rot=[0,0,0] , scl=[1,1,1]  alpha=[false] invisible=[false] id=%1\r\n").arg(next);
   const int c = AddLevelMesh(QStringLiteral("rock.x"));
   EXPECT_NE(LevelObjects[size_t(c)].id, next);
   EXPECT_EQ(LevelText.count(QStringLiteral(" id=%1\r\n").arg(next)), 1);
@@ -267,11 +267,8 @@ TEST_F(LevelEditorTest, GrassOfALevelFromAnEarlierRunHasTheBladePictureTheLevelN
     const char* line;
     int width;  // of the blade picture taken, 0 for none
   } const cases[] = {
-      {"C:\\Users\\me\\Documents\\blade.bmp", 8},
-      {"/home/me/blade.bmp", 8},
-      {"blade.bmp", 8},
-      {"C:/x\\..\\..\\..\\outside.bmp", 0},
-      {"missing.bmp", 0},
+      {"C:\\Users\\me\\Documents\\blade.bmp", 8}, {"/home/me/blade.bmp", 8}, {"blade.bmp", 8},
+      {"C:/x\\..\\..\\..\\outside.bmp", 0},       {"missing.bmp", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -526,8 +523,8 @@ TEST_F(LevelEditorTest, EveryControlOfThePanelKeepsTheRoomItNeeds) {
     SCOPED_TRACE(panel.tabText(tab).toStdString());
     for (QWidget* w : panel.widget(tab)->findChildren<QWidget*>()) {
       if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractButton*>(w)) continue;
-      const QString what = qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->text()
-                                                       : qobject_cast<QAbstractButton*>(w)->text();
+      const QString what =
+          qobject_cast<QLineEdit*>(w) ? qobject_cast<QLineEdit*>(w)->text() : qobject_cast<QAbstractButton*>(w)->text();
       SCOPED_TRACE(what.toStdString());
       EXPECT_GE(w->height(), w->minimumSizeHint().height());
       EXPECT_GE(w->width(), w->minimumSizeHint().width());
@@ -609,7 +606,8 @@ TEST_F(LevelEditorTest, PopulatingGrassAutomaticallyFillsTheGrassSectionOnce) {
   ASSERT_EQ(dialogs.Of(QStringLiteral("box")).size(), 1u);
   EXPECT_EQ(dialogs.Of(QStringLiteral("box"))[0].text, QStringLiteral("Please select a texture for grass placement."));
   EXPECT_TRUE(LevelText.contains(QStringLiteral("//Grass\r\n#grasstexture=Flower1.dds\r\n#grassplacetexture=") +
-                                 Level(QStringLiteral("place.bmp")) + QStringLiteral("\r\n#grasscount=5000\r\n//Particles")));
+                                 Level(QStringLiteral("place.bmp")) +
+                                 QStringLiteral("\r\n#grasscount=5000\r\n//Particles")));
   EXPECT_EQ(panel.Text11->text(), QStringLiteral("5000"));
   EXPECT_EQ(FileText(), LevelText + QStringLiteral("\r\n"));
   EXPECT_TRUE(QFile::exists(Level(QStringLiteral("grassplacetemp.jpg"))));
@@ -687,10 +685,12 @@ TEST_F(LevelEditorTest, ALevelFromAnEarlierRunPlacesTheObjectsOfItsLines) {
       QStringLiteral("#rock @ [0,0,0] , rot=[0,0"),
   };
   QString text = QString::fromLatin1(kLevel) +
-                 QStringLiteral("#tree @ [300,0,-2.5] , rot=[0,45,0] , scl=[1,1,2.5]  alpha=[true] invisible=[false] "
-                                "id=74278\r\n");
+                 QStringLiteral(
+                     "#tree @ [300,0,-2.5] , rot=[0,45,0] , scl=[1,1,2.5]  alpha=[true] invisible=[false] "
+                     "id=74278\r\n");
   for (const QString& line : unplaced) text += line + QStringLiteral("\r\n");
-  text += QStringLiteral("#rock @ [1E+38,0,-5] , rot=[0,0,0] , scl=[-1,-2,-3]  alpha=[false] invisible=[true] id=5\r\n");
+  text +=
+      QStringLiteral("#rock @ [1E+38,0,-5] , rot=[0,0,0] , scl=[-1,-2,-3]  alpha=[false] invisible=[true] id=5\r\n");
   // Written by an earlier run through the file's code page.
   int id = 201;
   for (const QString& name : {QStringLiteral("old b\u00e4ume"), QStringLiteral("\u0434\u0443\u0431")}) {
@@ -735,10 +735,12 @@ TEST_F(LevelEditorTest, ALevelFromAnEarlierRunPlacesTheObjectsOfItsLines) {
   LevelEditorVisible = true;
   panel.Form_MouseUp();
   LevelEditorVisible = false;
-  EXPECT_TRUE(LevelText.contains(QStringLiteral("#tree @ [7,0,0] , rot=[0,45,0] , scl=[1,1,2.5]  alpha=[true] "
-                                                "invisible=[false] id=74278\r\n")));
+  EXPECT_TRUE(
+      LevelText.contains(QStringLiteral("#tree @ [7,0,0] , rot=[0,45,0] , scl=[1,1,2.5]  alpha=[true] "
+                                        "invisible=[false] id=74278\r\n")));
   EXPECT_EQ(LevelText.count(QStringLiteral(" id=74278\r\n")), 2);  // its own and the hostile copy's
-  for (const QString& line : unplaced) EXPECT_TRUE(LevelText.contains(line + QStringLiteral("\r\n"))) << line.toStdString();
+  for (const QString& line : unplaced)
+    EXPECT_TRUE(LevelText.contains(line + QStringLiteral("\r\n"))) << line.toStdString();
 
   // A new window lists the same objects once.
   LevelEditorPanel again;
@@ -766,9 +768,12 @@ TEST_F(LevelEditorTest, ALevelFromAnEarlierRunGoesOnFromItsOwnNumbers) {
     GrassCount = 5000;
     LevelFileName = QStringLiteral("Default.lvl");
     LevelText = QString::fromLatin1(kLevel);
-    ASSERT_TRUE(SetLevelKey(QStringLiteral("//Landscape"), QStringLiteral("#landscapescale="), QString::fromLatin1(c.scale)));
-    ASSERT_TRUE(SetLevelKey(QStringLiteral("//Landscape"), QStringLiteral("#landscapeheight="), QString::fromLatin1(c.height)));
-    ASSERT_TRUE(SetLevelKey(QStringLiteral("//Landscape"), QStringLiteral("#landscapesize="), QString::fromLatin1(c.size)));
+    ASSERT_TRUE(
+        SetLevelKey(QStringLiteral("//Landscape"), QStringLiteral("#landscapescale="), QString::fromLatin1(c.scale)));
+    ASSERT_TRUE(
+        SetLevelKey(QStringLiteral("//Landscape"), QStringLiteral("#landscapeheight="), QString::fromLatin1(c.height)));
+    ASSERT_TRUE(
+        SetLevelKey(QStringLiteral("//Landscape"), QStringLiteral("#landscapesize="), QString::fromLatin1(c.size)));
     ASSERT_TRUE(SetLevelKey(QStringLiteral("//Grass"), QStringLiteral("#grasscount="), QString::fromLatin1(c.count)));
     LevelFileName.clear();
     LevelText.clear();
@@ -938,13 +943,12 @@ TEST_F(LevelRestart, EachOrderOfSizeHeightAndSetComesBackAsTheGroundLeft) {
   const struct {
     const char* name;
     std::vector<Op> ops;
-  } orders[] = {{"size then Set", {size16, set3x2}},
-                {"Set then size", {set3x2, size32}},
-                {"height then size", {typeHeight4, size16}},
-                {"height map, Set, size", {[this] {
-                                             ASSERT_TRUE(LoadLandscapeHeightMap(Level(QStringLiteral("Heightmap2.bmp"))));
-                                           },
-                                           set3x2, size16}}};
+  } orders[] = {
+      {"size then Set", {size16, set3x2}},
+      {"Set then size", {set3x2, size32}},
+      {"height then size", {typeHeight4, size16}},
+      {"height map, Set, size",
+       {[this] { ASSERT_TRUE(LoadLandscapeHeightMap(Level(QStringLiteral("Heightmap2.bmp")))); }, set3x2, size16}}};
   for (const auto& order : orders) {
     SCOPED_TRACE(order.name);
     QFile::remove(Level(QStringLiteral("landscapeheighttemp.bmp")));
@@ -991,7 +995,8 @@ TEST_F(LevelRestart, ADamagedPieceOfALevelFallsBackAloneAndQuietly) {
   const QImage firstSky = TextureImage(BackdropMesh->Texture(0));
   const float firstWidth = GroundWidth();
   // A picture the names that lead out of the folder would find.
-  ASSERT_TRUE(QFile::copy(Level(QStringLiteral("Sky2.jpg")), docs_.path() + QStringLiteral("/Vexa4Pro/3DMedia/Data/Sky2.jpg")));
+  ASSERT_TRUE(
+      QFile::copy(Level(QStringLiteral("Sky2.jpg")), docs_.path() + QStringLiteral("/Vexa4Pro/3DMedia/Data/Sky2.jpg")));
   struct Case {
     const char *sky, *colours, *scale, *size, *place;
     const char* heights;  // bytes of a height-map working copy, or null for none
@@ -1008,10 +1013,11 @@ TEST_F(LevelRestart, ADamagedPieceOfALevelFallsBackAloneAndQuietly) {
     QFile::remove(Level(QStringLiteral("landscapeheighttemp.bmp")));
     if (c.heights) Write(Level(QStringLiteral("landscapeheighttemp.bmp")), c.heights);
     LevelText = QString::fromLatin1(kLevel);
-    const std::pair<const char*, const char*> keys[] = {
-        {"//SkyTexture", "#skytexture="},  {"//Landscape", "#colormap="},
-        {"//Landscape", "#landscapescale="}, {"//Landscape", "#landscapesize="},
-        {"//Grass", "#grassplacetexture="}};
+    const std::pair<const char*, const char*> keys[] = {{"//SkyTexture", "#skytexture="},
+                                                        {"//Landscape", "#colormap="},
+                                                        {"//Landscape", "#landscapescale="},
+                                                        {"//Landscape", "#landscapesize="},
+                                                        {"//Grass", "#grassplacetexture="}};
     const char* values[] = {c.sky, c.colours, c.scale, c.size, c.place};
     for (int k = 0; k < 5; ++k)
       ASSERT_TRUE(SetLevelKey(QLatin1String(keys[k].first), QLatin1String(keys[k].second), QLatin1String(values[k])));

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QKeyEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -180,8 +180,8 @@ TEST_F(PickerTest, NoShownControlCoversAnother) {
   ASSERT_GT(shown.size(), 45u);
   for (size_t i = 0; i < shown.size(); ++i)
     for (size_t j = i + 1; j < shown.size(); ++j)
-      EXPECT_FALSE(shown[i].at.intersects(shown[j].at)) << shown[i].name.toStdString() << " and "
-                                                        << shown[j].name.toStdString();
+      EXPECT_FALSE(shown[i].at.intersects(shown[j].at))
+          << shown[i].name.toStdString() << " and " << shown[j].name.toStdString();
 }
 
 }  // namespace

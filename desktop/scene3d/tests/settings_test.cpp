@@ -155,7 +155,8 @@ TEST_F(CharacterSettings, TheProgramSettingsAreSavedEvenWhenTheFiguresCannotBe) 
   SaveSettings();
   Companion3DActive = false;
   ASSERT_EQ(dialogs.Of(QStringLiteral("box")).size(), 1u);
-  EXPECT_TRUE(dialogs.Of(QStringLiteral("box")).back().text.startsWith(QStringLiteral("Character3D.dat could not be saved")));
+  EXPECT_TRUE(
+      dialogs.Of(QStringLiteral("box")).back().text.startsWith(QStringLiteral("Character3D.dat could not be saved")));
   EXPECT_TRUE(QFileInfo::exists(AppPath + QStringLiteral("Data/Settings.dat")));
   // The exit saves three times over: the same failure is told once, and
   // again only after a save that succeeded.
@@ -281,8 +282,8 @@ TEST_F(CharacterRestore, WhatTheDressingRoomsChoseComesBackInTheNextProgram) {
   girl.CheckCurlyHair->setChecked(true);
   girl.List2->setCurrentRow(6);  // "Jade"
   girl.List2_Click();
-  const std::pair<const char*, int> colours[] = {{"bra", 0x3366CC}, {"panties", 0x00FF00}, {"toes", 0xFF0000},
-                                                 {"fingers", 0x0000FF}, {"string", 0xFFFFFF}, {"beads", 0x808000}};
+  const std::pair<const char*, int> colours[] = {{"bra", 0x3366CC},     {"panties", 0x00FF00}, {"toes", 0xFF0000},
+                                                 {"fingers", 0x0000FF}, {"string", 0xFFFFFF},  {"beads", 0x808000}};
   for (const auto& [part, colour] : colours) {
     ClothingPartName = QLatin1String(part);
     ApplyColorToPart(colour);
@@ -315,10 +316,10 @@ TEST_F(CharacterRestore, WhatTheDressingRoomsChoseComesBackInTheNextProgram) {
 
   const QString dressed = Character3DSettingsText();
   ASSERT_NE(dressed, firstOutfit);
-  for (const char* line : {"GirlHairType=3\r\n", "GirlHairColor=jade\r\n", "GirlBraColor=3368652\r\n",
-                           "GirlBraAlpha=53\r\n", "GirlPellaroMorph=53\r\n", "GirlBigBreastsMorph=59\r\n",
-                           "GirlTextureName=Sunny\r\n", "GirlJeansOn=False\r\n", "GirlSkirtHue=35\r\n",
-                           "BoyHairType=1\r\n", "BoyHairColor=black\r\n", "BoyTextureName=Tanned\r\n"})
+  for (const char* line :
+       {"GirlHairType=3\r\n", "GirlHairColor=jade\r\n", "GirlBraColor=3368652\r\n", "GirlBraAlpha=53\r\n",
+        "GirlPellaroMorph=53\r\n", "GirlBigBreastsMorph=59\r\n", "GirlTextureName=Sunny\r\n", "GirlJeansOn=False\r\n",
+        "GirlSkirtHue=35\r\n", "BoyHairType=1\r\n", "BoyHairColor=black\r\n", "BoyTextureName=Tanned\r\n"})
     EXPECT_TRUE(dressed.contains(QLatin1String(line))) << line;
   const QStringList look = Look();
   ASSERT_TRUE(SaveCharacter3DSettings());

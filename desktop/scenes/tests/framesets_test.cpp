@@ -74,9 +74,18 @@ TEST_F(FrameSetLoad, ComposesTheSmileBlinkBrowAndUserAvatarEntriesAtTheirPlayers
   // smile from closed to full.
   ASSERT_EQ(main.ImageList8.Count(), 52);
   ExpectEntries(main.ImageList8,
-                {{23, SmileColour(8)}, {24, SmileColour(12)}, {26, SmileColour(13)}, {27, SmileColour(11)},
-                 {32, SmileColour(14)}, {37, SmileColour(13)}, {38, SmileColour(9)}, {40, SmileColour(10)},
-                 {44, SmileColour(8)}, {45, SmileColour(1)}, {48, SmileColour(4)}, {52, SmileColour(8)}},
+                {{23, SmileColour(8)},
+                 {24, SmileColour(12)},
+                 {26, SmileColour(13)},
+                 {27, SmileColour(11)},
+                 {32, SmileColour(14)},
+                 {37, SmileColour(13)},
+                 {38, SmileColour(9)},
+                 {40, SmileColour(10)},
+                 {44, SmileColour(8)},
+                 {45, SmileColour(1)},
+                 {48, SmileColour(4)},
+                 {52, SmileColour(8)}},
                 QSize(70, 42));
   EXPECT_EQ(Centre(main.ImageList8.Item(1)), FrameColour(1));
   EXPECT_TRUE(SceneHasSmile);
@@ -89,8 +98,14 @@ TEST_F(FrameSetLoad, ComposesTheSmileBlinkBrowAndUserAvatarEntriesAtTheirPlayers
   ASSERT_EQ(main.ImageList10.Count(), 15);
   EXPECT_EQ(main.ImageList10.Key(1), "VBL");
   ExpectEntries(main.ImageList10,
-                {{1, BlinkColour(1)}, {2, BlinkColour(1)}, {3, BlinkColour(2)}, {5, BlinkColour(4)},
-                 {6, BrowColour(1)}, {11, BrowColour(6)}, {12, BrowColour(7)}, {14, BrowColour(9)},
+                {{1, BlinkColour(1)},
+                 {2, BlinkColour(1)},
+                 {3, BlinkColour(2)},
+                 {5, BlinkColour(4)},
+                 {6, BrowColour(1)},
+                 {11, BrowColour(6)},
+                 {12, BrowColour(7)},
+                 {14, BrowColour(9)},
                  {15, BrowColour(9)}},
                 QSize(140, 56));
   EXPECT_EQ(main.VexaBlink->pos(), QPoint(230, 150));
@@ -281,8 +296,10 @@ TEST_F(FrameSetLoad, TheMainAnimationRunsOverTheScenePictureAndHidesTheMouthsUnl
   EXPECT_EQ(MainAnimPauseForTalk, "Yes");
   EXPECT_TRUE(main.VexaMouth->isHidden());
 
-  Load("Scaled", "BG=Paris;MainAnimName=Whole01.bmp;MainAnimLoop=Pong;MainAnimTalk=End;MainAnimMPause=No;"
-                 "MainAnimD=4;MainAnimDS=Start;MainAnimR=2;MainAnimRS=3;MainAnimRSSMin=80;MainAnimRSSMax=200;" + mouth);
+  Load("Scaled",
+       "BG=Paris;MainAnimName=Whole01.bmp;MainAnimLoop=Pong;MainAnimTalk=End;MainAnimMPause=No;"
+       "MainAnimD=4;MainAnimDS=Start;MainAnimR=2;MainAnimRS=3;MainAnimRSSMin=80;MainAnimRSSMax=200;" +
+           mouth);
   ExpectEntries(main.ImageList14, {{13, AnimColour(12)}}, QSize(49, 29));
   EXPECT_FALSE(main.VexaMouth->isHidden());
   EXPECT_EQ(MainAnimLoopMode, "Pong");

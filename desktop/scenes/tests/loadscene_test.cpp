@@ -11,15 +11,15 @@
 #include "base/cp1252.h"
 #include "personality/LoadPersonality.h"
 #include "personality/PersonalityState.h"
+#include "qt/paths.h"
 #include "scenes/FrameSets.h"
 #include "scenes/LoadScene.h"
 #include "scenes/SceneFile.h"
 #include "scenes/SceneManager.h"
-#include "scenes/tests/scene_fixture.h"
 #include "scenes/SceneState.h"
+#include "scenes/tests/scene_fixture.h"
 #include "shell/SettingsState.h"
 #include "shell/soundchannels.h"
-#include "qt/paths.h"
 #include "speech/AnimationState.h"
 
 using vexa::qt::Form;
@@ -32,13 +32,13 @@ TEST(SceneFileLookup, FindsTheFirstExactOccurrenceAndCutsAtTheNextSemicolon) {
   };
   const Case cases[] = {
       {"BG=Eiffel;\r\nVM=m01.bmp;\r\n", "VM=", "m01.bmp"},
-      {"BG=a b\r\nc;", "BG=", "a b\r\nc"},                  // blanks and line ends stay
-      {"bg=low;\r\n", "BG=", std::nullopt},                   // exact case
-      {"XBG=first;\r\nBG=second;\r\n", "BG=", "first"},        // inside a longer key
-      {"Associated=BG=odd;BG=real;", "BG=", "odd"},                // inside a value
-      {"BG=new;\r\nBG=old;\r\n", "BG=", "new"},                // the earlier entry wins
-      {"MainAnimS=3;\r\n", "MS=", std::nullopt},               // "imS=" is not "MS="
-      {"BG=no end\r\n", "BG=", std::nullopt},                  // no ";" after it: absent
+      {"BG=a b\r\nc;", "BG=", "a b\r\nc"},               // blanks and line ends stay
+      {"bg=low;\r\n", "BG=", std::nullopt},              // exact case
+      {"XBG=first;\r\nBG=second;\r\n", "BG=", "first"},  // inside a longer key
+      {"Associated=BG=odd;BG=real;", "BG=", "odd"},      // inside a value
+      {"BG=new;\r\nBG=old;\r\n", "BG=", "new"},          // the earlier entry wins
+      {"MainAnimS=3;\r\n", "MS=", std::nullopt},         // "imS=" is not "MS="
+      {"BG=no end\r\n", "BG=", std::nullopt},            // no ";" after it: absent
       {"BG=;", "BG=", ""},
   };
   for (const Case& c : cases)
@@ -170,14 +170,10 @@ TEST_F(SceneLoad, ASoundNamedOutsideTheSoundFolderIsNoSound) {
     const char* name;
     const char* kept;
   } cases[] = {
-      {"rain.wav", "rain.wav"},
-      {"Night\\owl.wav", "Night\\owl.wav"},
-      {"..rain.wav", "..rain.wav"},
-      {"..\\..\\x.wav", ""},
-      {"Night/../../x.wav", ""},
-      {"\\etc\\x.wav", ""},
-      {"/etc/x.wav", ""},
-      {"C:\\x.wav", ""},
+      {"rain.wav", "rain.wav"},     {"Night\\owl.wav", "Night\\owl.wav"},
+      {"..rain.wav", "..rain.wav"}, {"..\\..\\x.wav", ""},
+      {"Night/../../x.wav", ""},    {"\\etc\\x.wav", ""},
+      {"/etc/x.wav", ""},           {"C:\\x.wav", ""},
   };
   for (const auto& c : cases) {
     WriteScene("Test", QStringLiteral("Sound1=%1;Sound2=%1;Sound3=%1;").arg(QLatin1String(c.name)));

@@ -54,7 +54,8 @@ class SceneLoad : public WindowTest {
   static QRgb FrameColour(int n) { return qRgb(n * 30, 0, 0); }
   static void WriteMouth(const QString& prefix, int skip = 0) {
     for (int n = 1; n <= 7; ++n)
-      if (n != skip) WritePicture(prefix + QStringLiteral("%1.bmp").arg(n, 2, 10, QLatin1Char('0')), 100, 60, FrameColour(n));
+      if (n != skip)
+        WritePicture(prefix + QStringLiteral("%1.bmp").arg(n, 2, 10, QLatin1Char('0')), 100, 60, FrameColour(n));
   }
   // Frames 01 to `frames` of a set, each w x h in its own plain colour,
   // leaving out the frame numbers in `skip`.
@@ -63,7 +64,8 @@ class SceneLoad : public WindowTest {
     const QString extension = QLatin1String(format) == QLatin1String("BMP") ? ".bmp" : ".jpg";
     for (int n = 1; n <= frames; ++n)
       if (std::find(skip.begin(), skip.end(), n) == skip.end())
-        WritePicture(prefix + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) + extension, w, h, colour(n), format);
+        WritePicture(prefix + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) + extension, w, h, colour(n),
+                     format);
   }
   static QRgb Centre(const QImage& img) { return img.pixel(img.width() / 2, img.height() / 2); }
 };

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "base/cp1252.h"
+#include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "scenes/LoadScene.h"
 #include "scenes/SceneEdit.h"
@@ -20,7 +21,6 @@
 #include "shell/tests/mainwindow_fixture.h"
 #include "skins/SkinLoader.h"
 #include "skins/SkinState.h"
-#include "conversation/ChatWindow.h"
 #include "speech/SpeechState.h"
 
 using vexa::qt::Form;
@@ -87,11 +87,11 @@ TEST(SceneEntryRemoval, CutsEveryCopyOfTheFirstEntryEndedBySemicolonAndLineEnd) 
   };
   const Case cases[] = {
       {"Voice=2;\r\nBG=x;\r\nVoice=2;\r\n", "Voice=", "BG=x;\r\n"},  // every copy of the entry
-      {"Voice=2;\r\nVoice=3;\r\n", "Voice=", "Voice=3;\r\n"},         // only the first entry's text
-      {"Voice=2;BG=x;\r\n", "Voice=", "Voice=2;BG=x;\r\n"},           // no CR LF after its ";": stays
-      {"BG=x;\r\n", "Voice=", "BG=x;\r\n"},                           // absent
-      {"Voice=2\r\n", "Voice=", "Voice=2\r\n"},                       // no ";" at all: nothing cut
-      {"voice=2;\r\n", "Voice=", "voice=2;\r\n"},                     // exact case
+      {"Voice=2;\r\nVoice=3;\r\n", "Voice=", "Voice=3;\r\n"},        // only the first entry's text
+      {"Voice=2;BG=x;\r\n", "Voice=", "Voice=2;BG=x;\r\n"},          // no CR LF after its ";": stays
+      {"BG=x;\r\n", "Voice=", "BG=x;\r\n"},                          // absent
+      {"Voice=2\r\n", "Voice=", "Voice=2\r\n"},                      // no ";" at all: nothing cut
+      {"voice=2;\r\n", "Voice=", "voice=2;\r\n"},                    // exact case
   };
   for (const Case& c : cases) {
     QString text = QString::fromLatin1(c.text);
@@ -109,7 +109,7 @@ TEST_F(SceneWindow, ListsTheCompanionsScenesFirstAndOffersNoLockedSkin) {
   EXPECT_EQ(SkinNames, QStringList{"Venus"});
   ASSERT_EQ(w.Combo1->count(), 1);
   EXPECT_EQ(w.Combo1->currentIndex(), -1);  // filling it applies no skin
-  EXPECT_EQ(w.ucSlider1->Max(), 2);  // one skin or none
+  EXPECT_EQ(w.ucSlider1->Max(), 2);         // one skin or none
   EXPECT_EQ(w.windowTitle(), "Scenes");
 }
 
@@ -264,7 +264,7 @@ TEST_F(SceneWindow, TheSizeSliderKeepsTheChatPanelInsideAndTheOtherWindowsClear)
     for (QWidget* part : std::initializer_list<QWidget*>{main.Text1, main.Text2, main.Image5, main.Image6, main.Image7})
       EXPECT_TRUE(panel.contains(part->geometry())) << part->objectName().toStdString();
     EXPECT_GE(main.Text2->height(), main.Text2->fontMetrics().height() + 8);  // a line can be typed
-    if (width == 700) EXPECT_EQ(main.Picture2->size(), own);  // where it fits, the skin's size
+    if (width == 700) EXPECT_EQ(main.Picture2->size(), own);                  // where it fits, the skin's size
   }
 
   // Grown from 300 to 600 pixels, the main window pushes the others aside.
@@ -333,9 +333,7 @@ TEST_F(SceneWindow, HueIsAppliedHalfASecondAfterReleaseAndTheSliderLockedForAnot
   ChatWindowImageFile.clear();
   ConsoleBorderImageFile.clear();
   CurrentSkinHue = 0;
-  const auto hueNow = [&] {
-    return QColor(w.property("skinPicture").value<QImage>().pixel(30, 20)).hsvHue();
-  };
+  const auto hueNow = [&] { return QColor(w.property("skinPicture").value<QImage>().pixel(30, 20)).hsvHue(); };
 
   w.ucSlider2->setValue(30);
   EXPECT_EQ(hueNow(), 0);  // moving changes nothing
@@ -533,14 +531,28 @@ TEST(SceneTriggerWords, AreFoundAsWholeWordsWithoutRegardToCase) {
   // A trigger word inside another word once opened the trigger ("I was
   // scared." for the love group, "Hi there." for the ego group).
   const Case cases[] = {
-      {1, "Hi there.", false},        {1, "I think so.", true},      {1, "Tell me.", true},
-      {1, "It is MY turn", true},     {1, "Is it?", false},          {0, "I was scared.", false},
-      {0, "Shall we hug?", true},     {0, "Hugs to you.", true},     {0, "I care.", true},
-      {0, "We cuddled all night.", true}, {0, "Kisses!", true},      {0, "Handle it.", false},
-      {0, "I give you this.", true},  {0, "Forgive your friend.", false},
-      {2, "We assume so.", false},    {2, "A class act.", false},    {2, "A pumpkin pie.", false},
-      {2, "Sexy.", true},             {3, "We both like Music", true}, {3, "Musical notes.", false},
-      {3, "Silence.", false},         {1, "", false},
+      {1, "Hi there.", false},
+      {1, "I think so.", true},
+      {1, "Tell me.", true},
+      {1, "It is MY turn", true},
+      {1, "Is it?", false},
+      {0, "I was scared.", false},
+      {0, "Shall we hug?", true},
+      {0, "Hugs to you.", true},
+      {0, "I care.", true},
+      {0, "We cuddled all night.", true},
+      {0, "Kisses!", true},
+      {0, "Handle it.", false},
+      {0, "I give you this.", true},
+      {0, "Forgive your friend.", false},
+      {2, "We assume so.", false},
+      {2, "A class act.", false},
+      {2, "A pumpkin pie.", false},
+      {2, "Sexy.", true},
+      {3, "We both like Music", true},
+      {3, "Musical notes.", false},
+      {3, "Silence.", false},
+      {1, "", false},
   };
   for (const Case& c : cases) {
     LoveTrigOn = c.group == 0;

@@ -31,8 +31,7 @@ inline void SetUpApp() {
     // A registry of its own: no engine is registered, so nothing the user
     // installed (or built with another sanitizer runtime) is loaded.
     qputenv("VEXA_REGISTRY_DIR", (folder + "registry").toLocal8Bit());
-    for (const char* sub : {"Data", "Personalities", "Docs", "Images", "Scenes", "Skins"})
-      QDir().mkpath(folder + sub);
+    for (const char* sub : {"Data", "Personalities", "Docs", "Images", "Scenes", "Skins"}) QDir().mkpath(folder + sub);
     AppPath = folder;
     // Kept apart from AppPath, which is gone by the time the clean-up runs.
     static const QString* made = new QString(folder);
@@ -50,8 +49,7 @@ inline vexa::qt::DialogRecorder& Dialogs() {
 }
 
 inline QString Text(const std::uint8_t* data, std::size_t size) {
-  return QString::fromStdU16String(
-      vexa::Cp1252ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size)));
+  return QString::fromStdU16String(vexa::Cp1252ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size)));
 }
 
 // Puts the bytes as the file `relative` of the data folder ("Data\x.dat").

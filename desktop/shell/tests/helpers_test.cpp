@@ -121,16 +121,12 @@ TEST(WordForms, IngAndBaseForms) {
   struct Form {
     QString word, ed, s;
   } forms[] = {
-      {"cats", "", "cat"},
-      {"dogs", "", ""},  // "dog" stands first, with no line end before it
-      {"baked", "bake", "bake"},  // the s-lookup drops the last letter, whatever it is
-      {"walked", "walk", ""},
-      {"seeded", "seed", ""},
-      {"seed", "seed", ""},  // "se" + "ed" is listed as it stands
-      {"glass", "", "glass"},  // the word itself, listed with its "s"
-      {"glaes", "", "glass"},  // two letters off, "ss" on
-      {"news", "", "news"},
-      {"x", "", ""},
+      {"cats", "", "cat"},       {"dogs", "", ""},  // "dog" stands first, with no line end before it
+      {"baked", "bake", "bake"},                    // the s-lookup drops the last letter, whatever it is
+      {"walked", "walk", ""},    {"seeded", "seed", ""}, {"seed", "seed", ""},  // "se" + "ed" is listed as it stands
+      {"glass", "", "glass"},                                                   // the word itself, listed with its "s"
+      {"glaes", "", "glass"},                                                   // two letters off, "ss" on
+      {"news", "", "news"},      {"x", "", ""},
   };
   for (const auto& f : forms) {
     EXPECT_EQ(BaseFormOfEdWord(f.word), f.ed) << f.word.toStdString();

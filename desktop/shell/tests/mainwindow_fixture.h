@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "activities/Calendar.h"
+#include "base/com/com.h"
 #include "conversation/ConversationState.h"
 #include "head3d/View3DState.h"
 #include "personality/PersonalityState.h"
-#include "base/com/com.h"
 #include "qt/clock.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"

@@ -1,6 +1,6 @@
-#include <QTimer>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <functional>
 
@@ -9,18 +9,18 @@
 #include "conversation/ChatWindow.h"
 #include "head3d/Main3d.h"
 #include "head3d/View3D.h"
+#include "mainwindow_fixture.h"
 #include "personality/PersonalityState.h"
 #include "pictures/BallProps.h"
 #include "pictures/MagicBallState.h"
 #include "qt/basicrnd.h"
+#include "qt/speech.h"
+#include "qt/testing/list_click.h"
 #include "qt/timer.h"
 #include "scenes/SceneManager.h"
 #include "shell/ChatEngine.h"
 #include "shell/POptions.h"
 #include "shell/Windows.h"
-#include "qt/speech.h"
-#include "qt/testing/list_click.h"
-#include "mainwindow_fixture.h"
 
 using testing::ElementsAre;
 using vexa::qt::Form;
@@ -40,8 +40,8 @@ TEST_F(MainWindow, OpensWithItsControlsTimersAndAnInnerHeightOf500) {
   // Hidden at design: the panel, the overlays that wait for a scene, the
   // scratch boxes, the balls and the test buttons.
   for (QWidget* hidden : std::initializer_list<QWidget*>{
-           w.Picture2, w.MainMap, w.NudyMap, w.VexaBlink, w.UserBlink, w.NewsImage, w.Picture6, w.Picture7,
-           w.Text3, w.Text11, w.EasyButton1, w.EasyButton5, w.Command1, w.Command2, w.Command3, w.Command5})
+           w.Picture2, w.MainMap, w.NudyMap, w.VexaBlink, w.UserBlink, w.NewsImage, w.Picture6, w.Picture7, w.Text3,
+           w.Text11, w.EasyButton1, w.EasyButton5, w.Command1, w.Command2, w.Command3, w.Command5})
     EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
   EXPECT_EQ(w.Text1->parentWidget(), w.Picture2);
   EXPECT_EQ(w.Text2->parentWidget(), w.Picture2);
@@ -55,16 +55,36 @@ TEST_F(MainWindow, OpensWithItsControlsTimersAndAnInnerHeightOf500) {
     bool enabled;
   };
   const Designed designed[] = {
-      {"Timer1", 100, true},         {"Timer2", 80, false},          {"Timer4", 80, false},
-      {"BrowTimer1", 80, false},     {"BrowTimer2", 1000, false},    {"SmileTimer1", 50, false},
-      {"SmileTimer2", 250, false},   {"Timer5", 1000, false},        {"Timer6", 1000, false},
-      {"Timer7", 0, true},           {"Timer10", 1000, false},       {"Timer13", 0, true},
-      {"Timer14", 100, false},       {"Timer15", 1000, false},       {"Timer3", 1000, false},
-      {"Timer11", 100, true},        {"Timer25", 100, false},        {"Timer26", 100, false},
-      {"ResponseTimeTimer", 1000, false}, {"ResponseTimer2", 500, false}, {"Timer16", 1, false},
-      {"Timer17", 1, false},         {"Timer18", 1, false},          {"Timer19", 1, false},
-      {"Timer20", 1, false},         {"Timer21", 1, false},          {"Timer22", 1, false},
-      {"DreamlandTimer", 200, false}, {"AppointmentTimer", 1000, false}, {"Timer9", 600, false},
+      {"Timer1", 100, true},
+      {"Timer2", 80, false},
+      {"Timer4", 80, false},
+      {"BrowTimer1", 80, false},
+      {"BrowTimer2", 1000, false},
+      {"SmileTimer1", 50, false},
+      {"SmileTimer2", 250, false},
+      {"Timer5", 1000, false},
+      {"Timer6", 1000, false},
+      {"Timer7", 0, true},
+      {"Timer10", 1000, false},
+      {"Timer13", 0, true},
+      {"Timer14", 100, false},
+      {"Timer15", 1000, false},
+      {"Timer3", 1000, false},
+      {"Timer11", 100, true},
+      {"Timer25", 100, false},
+      {"Timer26", 100, false},
+      {"ResponseTimeTimer", 1000, false},
+      {"ResponseTimer2", 500, false},
+      {"Timer16", 1, false},
+      {"Timer17", 1, false},
+      {"Timer18", 1, false},
+      {"Timer19", 1, false},
+      {"Timer20", 1, false},
+      {"Timer21", 1, false},
+      {"Timer22", 1, false},
+      {"DreamlandTimer", 200, false},
+      {"AppointmentTimer", 1000, false},
+      {"Timer9", 600, false},
   };
   const auto timers = w.TimerList();
   ASSERT_EQ(timers.size(), qsizetype(std::size(designed)));
@@ -179,8 +199,10 @@ TEST_F(MainWindow, TheMainMenuShowsAgainWhileTheLoopAnItemStartedRuns) {
     ++shown;
     // As a click on an item: the menu closes, then the item runs.
     menus.Menu1->hide();
-    if (shown == 1) menus.Launch3D->trigger();
-    else Render3DRunning = false;
+    if (shown == 1)
+      menus.Launch3D->trigger();
+    else
+      Render3DRunning = false;
   });
   poll.start(10);
   // Timed by the poll's timer, so that neither fires after the test.
@@ -207,12 +229,9 @@ void SeedForFarewell(int n) {
 
 TEST_F(MainWindow, EachFarewellCarriesTheUsersNameIntoBothReplyBoxes) {
   const char* expected[] = {
-      "I will miss you Ann. Come back soon.",
-      "I will miss you Ann. Come back to me.",
-      "I will be waiting for you Ann. Bye bye.",
-      "Don't forget what we talked about Ann. See ya later.",
-      "I can't wait to talk again Ann. I love you.",
-      "I enjoyed our time together Ann. Don't forget about me, ok?",
+      "I will miss you Ann. Come back soon.",        "I will miss you Ann. Come back to me.",
+      "I will be waiting for you Ann. Bye bye.",     "Don't forget what we talked about Ann. See ya later.",
+      "I can't wait to talk again Ann. I love you.", "I enjoyed our time together Ann. Don't forget about me, ok?",
   };
   UserName = QStringLiteral("Ann");
   for (int n = 1; n <= 6; ++n) {
@@ -326,7 +345,8 @@ TEST_F(MainWindow, FilesTheExitCannotSaveAreNamedInOneQuestionWithRetryAndCancel
   auto boxes = dialogs.Of("box");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].flags & 0xF, vexa::qt::kMbRetryCancel);
-  EXPECT_TRUE(boxes[0].text.startsWith("Vexa.mem and Settings.dat could not be saved: ")) << boxes[0].text.toStdString();
+  EXPECT_TRUE(boxes[0].text.startsWith("Vexa.mem and Settings.dat could not be saved: "))
+      << boxes[0].text.toStdString();
   EXPECT_TRUE(boxes[0].text.endsWith("choose Cancel to keep VexaDesk running.")) << boxes[0].text.toStdString();
   EXPECT_EQ(programEnds, 0);
   EXPECT_FALSE(AppExiting);

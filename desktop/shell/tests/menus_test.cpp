@@ -8,19 +8,19 @@
 
 #include "activities/MusicList.h"
 #include "activities/Player.h"
+#include "awareness/Awareness.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
-#include "awareness/Awareness.h"
 #include "head3d/DreamOptions.h"
 #include "head3d/SubMind.h"
+#include "mainwindow_fixture.h"
 #include "pictures/ImageShow.h"
-#include "scenes/SceneManager.h"
-#include "shell/Done.h"
 #include "qt/shell.h"
 #include "qt/sound.h"
+#include "scenes/SceneManager.h"
+#include "shell/Done.h"
 #include "shell/POptions.h"
 #include "shell/Windows.h"
-#include "mainwindow_fixture.h"
 
 using testing::ElementsAre;
 using testing::UnorderedElementsAre;
@@ -60,11 +60,28 @@ TEST_F(Menus, TheMainMenuShowsItsVisibleItemsOnly) {
   MainMenus& m = Form<MainMenus>();
   EXPECT_EQ(m.windowTitle(), "menus");
   EXPECT_FALSE(m.isVisible());
-  EXPECT_EQ(VisibleCaptions(m.Menu1),
-            QStringList({"New Personality", "Load Personality", "Main Options", "PRO", "Vexa NEWS", "Awareness",
-                         "Desktop Mode", "I Say You Say", "Make Appointment", "Run Applications", "Zezadedor API",
-                         "Heads 3D", "Dream Portal", "Detach Chat Window", "Magic Ball", "RAD Ezu",
-                         "Spell Checker", "Read Text File", "Chat Log", "Scene Manager", "Help", "Exit"}));
+  EXPECT_EQ(VisibleCaptions(m.Menu1), QStringList({"New Personality",
+                                                   "Load Personality",
+                                                   "Main Options",
+                                                   "PRO",
+                                                   "Vexa NEWS",
+                                                   "Awareness",
+                                                   "Desktop Mode",
+                                                   "I Say You Say",
+                                                   "Make Appointment",
+                                                   "Run Applications",
+                                                   "Zezadedor API",
+                                                   "Heads 3D",
+                                                   "Dream Portal",
+                                                   "Detach Chat Window",
+                                                   "Magic Ball",
+                                                   "RAD Ezu",
+                                                   "Spell Checker",
+                                                   "Read Text File",
+                                                   "Chat Log",
+                                                   "Scene Manager",
+                                                   "Help",
+                                                   "Exit"}));
   for (QAction* hidden : {m.mnuFullscreen, m.mnuVexaMail, m.mnuVexa3D, m.mnuEmotionChip, m.mnuMp3Player}) {
     EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
     EXPECT_FALSE(hidden->isEnabled()) << hidden->text().toStdString();
@@ -117,8 +134,8 @@ TEST_F(Menus, DetachMovesBothTextsIntoTheChatWindow) {
   EXPECT_EQ(chat.Text1->toPlainText(), "Hello, I am Vexa.");
   EXPECT_EQ(chat.Text2->toPlainText(), "half typed");
   EXPECT_EQ(main.Text2->toPlainText(), "");
-  for (QWidget* w : std::initializer_list<QWidget*>{main.Picture2, main.Image5, main.Image6, main.Image7,
-                                                    main.Text1, main.Text2})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{main.Picture2, main.Image5, main.Image6, main.Image7, main.Text1, main.Text2})
     EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
 
   // Detaching again keeps the chat window, with the panel's fonts.
@@ -228,8 +245,8 @@ TEST_F(Menus, DoneSaysDoneAndHidesOnAClick) {
   EXPECT_EQ(d.windowTitle(), "DONE!");
   EXPECT_EQ(d.size(), QSize(155, 71));  // 2325 x 1065 twips
   d.show();
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(80, 30), QPointF(80, 30), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(80, 30), QPointF(80, 30), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QCoreApplication::sendEvent(&d, &press);
   EXPECT_FALSE(d.isVisible());
   EXPECT_TRUE(FormRegistry::IsLoaded<Done>());
@@ -289,10 +306,10 @@ TEST_F(Menus, TheAwarenessDreamAndPictureWindowsOpenWhollyOnTheScreen) {
     QWidget* w = open();
     const QSize size = w->frameGeometry().size();
     const QPoint ease(room.left() + 10, room.top() + 10);
-    for (const QPoint at : {QPoint(room.right() - size.width() / 2, room.top() + 20),
-                            QPoint(room.left() + 20, room.bottom() - size.height() / 3),
-                            QPoint(room.left() - size.width() / 2, room.top() - 30), QPoint(room.right() + 1, room.bottom() + 1),
-                            ease}) {
+    for (const QPoint at :
+         {QPoint(room.right() - size.width() / 2, room.top() + 20),
+          QPoint(room.left() + 20, room.bottom() - size.height() / 3),
+          QPoint(room.left() - size.width() / 2, room.top() - 30), QPoint(room.right() + 1, room.bottom() + 1), ease}) {
       SCOPED_TRACE(testing::Message() << name << " at " << at.x() << "," << at.y());
       w->hide();
       w->move(at);

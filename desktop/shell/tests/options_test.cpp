@@ -5,12 +5,12 @@
 #include <QStyleOptionComboBox>
 
 #include "conversation/ChatWindow.h"
+#include "mainwindow_fixture.h"
 #include "shell/ChatEngine.h"
 #include "shell/POptions.h"
 #include "shell/SaveSettings.h"
-#include "zuqai.h"
 #include "shell/Windows.h"
-#include "mainwindow_fixture.h"
+#include "zuqai.h"
 
 using vexa::qt::Form;
 using vexa::qt::FormRegistry;
@@ -145,8 +145,8 @@ TEST_F(Options, TheSecondsBoxFallsBackToEight) {
     const char* shown;
   };
   const Case cases[] = {
-      {"12", 12, "12"},      {" 7 ", 7, " 7 "},    {"2.6", 3, "2.6"},     {"-4", -4, "-4"},
-      {"abc", 8, "8"},       {"40000", 8, "8"},    {"32767", 32767, "32767"}, {"", 8, ""},
+      {"12", 12, "12"}, {" 7 ", 7, " 7 "}, {"2.6", 3, "2.6"},         {"-4", -4, "-4"},
+      {"abc", 8, "8"},  {"40000", 8, "8"}, {"32767", 32767, "32767"}, {"", 8, ""},
   };
   for (const Case& c : cases) {
     o.Text3->setText(QStringLiteral("1"));

@@ -9,7 +9,8 @@
 #include "zuqai.h"
 
 #define RECORDING_ENGINE_MEMBER(kind, name, dispid, params) \
-  HRESULT STDMETHODCALLTYPE ZUQAI_VTNAME(kind, name) params override { return Record(#kind, #name); }
+  HRESULT STDMETHODCALLTYPE ZUQAI_VTNAME(kind, name)        \
+  params override { return Record(#kind, #name); }
 
 class RecordingEngineBase : public IZUQAiEngine {
  public:
@@ -39,7 +40,7 @@ class RecordingEngineBase : public IZUQAiEngine {
  protected:
   HRESULT Record(const char* kind, const char* name) {
     const QString k = QLatin1String(kind);
-    calls << (k == QLatin1String("Put") ? QLatin1String(name) + QLatin1Char('=')
+    calls << (k == QLatin1String("Put")   ? QLatin1String(name) + QLatin1Char('=')
               : k == QLatin1String("Get") ? QStringLiteral("get ") + QLatin1String(name)
                                           : QString::fromLatin1(name));
     return S_OK;

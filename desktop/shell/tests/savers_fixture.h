@@ -88,7 +88,8 @@ inline std::vector<ProgramSaver> ProgramSavers(const QString& appPath, vexa::qt:
          WriteCurrentScene();
        },
        {AppFile("Scenes\\Test.scn")}},
-      {"awareness profiles", [](int i) { RewriteAwarenessProfiles(LongSaveText(i % 2)); },
+      {"awareness profiles",
+       [](int i) { RewriteAwarenessProfiles(LongSaveText(i % 2)); },
        {AppFile("Data\\Profile.dat")}},
       {"level file",
        [](int i) {

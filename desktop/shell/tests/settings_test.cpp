@@ -7,11 +7,11 @@
 
 #include <clocale>
 
+#include "pictures/WordImagesState.h"
+#include "scenes/SceneManager.h"
 #include "shell/POptions.h"
 #include "shell/SaveSettings.h"
-#include "pictures/WordImagesState.h"
 #include "shell/SettingsFile.h"
-#include "scenes/SceneManager.h"
 #include "startup_fixture.h"
 
 TEST(SettingsValues, AreFoundAtTheirFirstOccurrenceInAnyCaseUpToTheLineEnd) {
@@ -113,25 +113,63 @@ TEST_F(SettingsFileTest, EveryRowIsWrittenInOrderAndReadsBackTheSame) {
   const QString text = ReadData("Data\\Settings.dat");
   ASSERT_TRUE(text.endsWith("CB_API_SITE=\r\nFotoliaHost=https://pictures.example\r\nFotoliaPartner=77\r\n\r\n"));
 
-  QStringList expected = {"SceneUI=", "Personality=", "Skin=", "Learning=", "Teaching=", "UsersName=", "BotsName=",
-                          "SecsBtwnComments=", "AutoTrig=", "VSapi4Voice=", "VSapi5Voice=", "VSapiVers=",
-                          "USapi4Voice=", "USapi5Voice=", "USapiVers=", "Elaborate=", "Talkative=",
-                          "ChatWithUserVoice=", "LibidoBehave=", "EgoBehave=", "LoveBehave="};
+  QStringList expected = {
+      "SceneUI=",      "Personality=",      "Skin=",      "Learning=",    "Teaching=",    "UsersName=",
+      "BotsName=",     "SecsBtwnComments=", "AutoTrig=",  "VSapi4Voice=", "VSapi5Voice=", "VSapiVers=",
+      "USapi4Voice=",  "USapi5Voice=",      "USapiVers=", "Elaborate=",   "Talkative=",   "ChatWithUserVoice=",
+      "LibidoBehave=", "EgoBehave=",        "LoveBehave="};
   for (int i = 1; i <= 10; ++i) expected << QStringLiteral("Idea%1Behave=").arg(i);
-  expected << "Ego=" << "Horny=" << "Love=";
+  expected << "Ego="
+           << "Horny="
+           << "Love=";
   for (int i = 1; i <= 10; ++i) expected << QStringLiteral("Idea%1Value=").arg(i);
   for (int i = 1; i <= 10; ++i) expected << QStringLiteral("Idea%1Text=").arg(i);
-  expected << "MinRelevance=" << "SameWordValue=" << "MatchWordValue=" << "QuestFreq=";
+  expected << "MinRelevance="
+           << "SameWordValue="
+           << "MatchWordValue="
+           << "QuestFreq=";
   for (const char* who : {"VexaFont", "UserFont"})
     for (const char* part : {"", "Size", "Bold", "Italic", "Color"}) expected << QStringLiteral("%1%2=").arg(who, part);
-  expected << "MasterVolume=" << "SoundOn=" << "RunNum=" << "Intro=" << "HardMatch=" << "OnTopic=" << "Related="
-           << "WordWeights=" << "EmotionChip=" << "FotoliaFirst=" << "ISayYouSayOn=" << "MessageDelay="
-           << "ReturnImmediately=" << "BotFontDreamName=" << "BotFontDreamSize=" << "BotFontDreamBold="
-           << "BotFontDreamItalic=" << "BotFontDreamUnderline=" << "BotFontDreamColorR=" << "BotFontDreamColorG="
-           << "BotFontDreamColorB=" << "DreamLandImagePath=" << "SavePersonalityValue=" << "NLGRandom="
-           << "NLGType=" << "NLGScanDepth=" << "WordImagesOn=" << "DoNotShowFullscreenInfo=" << "SceneSize="
-           << "ZNetOn=" << "InterestOn=" << "CB_API_KEY=" << "vexa_cb_perc=" << "cbtweak1=" << "cbtweak2="
-           << "cbtweak3=" << "CB_API_HOST=" << "CB_API_SITE=" << "FotoliaHost=" << "FotoliaPartner=";
+  expected << "MasterVolume="
+           << "SoundOn="
+           << "RunNum="
+           << "Intro="
+           << "HardMatch="
+           << "OnTopic="
+           << "Related="
+           << "WordWeights="
+           << "EmotionChip="
+           << "FotoliaFirst="
+           << "ISayYouSayOn="
+           << "MessageDelay="
+           << "ReturnImmediately="
+           << "BotFontDreamName="
+           << "BotFontDreamSize="
+           << "BotFontDreamBold="
+           << "BotFontDreamItalic="
+           << "BotFontDreamUnderline="
+           << "BotFontDreamColorR="
+           << "BotFontDreamColorG="
+           << "BotFontDreamColorB="
+           << "DreamLandImagePath="
+           << "SavePersonalityValue="
+           << "NLGRandom="
+           << "NLGType="
+           << "NLGScanDepth="
+           << "WordImagesOn="
+           << "DoNotShowFullscreenInfo="
+           << "SceneSize="
+           << "ZNetOn="
+           << "InterestOn="
+           << "CB_API_KEY="
+           << "vexa_cb_perc="
+           << "cbtweak1="
+           << "cbtweak2="
+           << "cbtweak3="
+           << "CB_API_HOST="
+           << "CB_API_SITE="
+           << "FotoliaHost="
+           << "FotoliaPartner=";
   EXPECT_EQ(Keys(text), expected);
   for (const char* row : {"\r\nAutoTrig=on\r\n", "\r\nIdea10Behave=True\r\n", "\r\nIdea10Text=music\r\n",
                           "\r\nRunNum=5\r\n", "\r\nIntro=True\r\n", "\r\nBotFontDreamColorR=0.5\r\n",

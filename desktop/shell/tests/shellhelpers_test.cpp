@@ -56,7 +56,8 @@ TEST_F(OpenInBrowserTest, OpensThroughTheDesktopOrShowsTheFailureBoxes) {
   EXPECT_EQ(boxes.requests[0].text,
             "Problem running your web browser. You should check that your browser is correctly installed. (Error 2)");
   EXPECT_EQ(boxes.requests[1].text, QCoreApplication::applicationName() + " could not find a file association for " +
-                                        AppPath + "Data\\notes.zzqq on your system. You should check that your "
+                                        AppPath +
+                                        "Data\\notes.zzqq on your system. You should check that your "
                                         "browser is correctly installed and associated with this type of file.");
   EXPECT_EQ(boxes.requests[1].flags, vexa::kMbIconWarning);
   EXPECT_EQ(shell.opened.size(), 2u);

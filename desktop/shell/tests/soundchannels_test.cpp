@@ -1,5 +1,5 @@
-#include "shell/shellhelpers.h"
 #include "shell/soundchannels.h"
+#include "shell/shellhelpers.h"
 
 #include "qt/sound.h"
 #include "qt/testing/qt_test_app.h"
@@ -43,7 +43,8 @@ TEST_F(SoundChannels, SceneSoundOpensQuotedUnderItsAliasAndPlaysFromTheStart) {
   const QString file = AppPath + "Sounds\\rain.wav";
   EXPECT_EQ(SoundChannelFile[0], file);
   EXPECT_EQ(SoundChannelAlias[0], "Sound1b");
-  EXPECT_THAT(rec.commands, testing::ElementsAre("Stop Sound1b", "Close Sound1b", "Open \"" + file + "\" Alias Sound1b"));
+  EXPECT_THAT(rec.commands,
+              testing::ElementsAre("Stop Sound1b", "Close Sound1b", "Open \"" + file + "\" Alias Sound1b"));
   PlaySoundChannel(0);
   EXPECT_TRUE(SoundChannelPlaying[0]);
   EXPECT_FALSE(IsSoundChannelStopped(0));

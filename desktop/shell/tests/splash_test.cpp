@@ -34,8 +34,10 @@ TEST_F(SplashTest, TheRegistryValueChoosesThePictureSet) {
       {"5", &Splash::Picture9, &Splash::Picture5},     {"6", &Splash::Picture10, &Splash::Picture6},
   };
   for (const auto& c : cases) {
-    if (c.value) SetSplashValue(c.value);
-    else vexa::registry::DeleteValue(Root::LocalMachine, kSplashRegistryKey, "Splash");
+    if (c.value)
+      SetSplashValue(c.value);
+    else
+      vexa::registry::DeleteValue(Root::LocalMachine, kSplashRegistryKey, "Splash");
     Splash s;
     EXPECT_FALSE((s.*c.background).isNull());
     EXPECT_EQ(s.Background(), s.*c.background) << (c.value ? c.value : "none");
@@ -58,11 +60,16 @@ TEST_F(SplashTest, LoadSetsTheDataFolderAndReadsTheRunNumber) {
   const struct {
     const char* settings;  // nullptr: no file
     std::optional<short> run;
-  } cases[] = {{"RunNum=12\r\n", 12}, {"Intro=True\r\nrunnum=3\r\n", 3}, {"A=1\r\nRunNum=12", 0},
-               {"A=1\r\n", std::nullopt}, {nullptr, std::nullopt}};
+  } cases[] = {{"RunNum=12\r\n", 12},
+               {"Intro=True\r\nrunnum=3\r\n", 3},
+               {"A=1\r\nRunNum=12", 0},
+               {"A=1\r\n", std::nullopt},
+               {nullptr, std::nullopt}};
   for (const auto& c : cases) {
-    if (c.settings) WriteData("Data\\Settings.dat", c.settings);
-    else QFile::remove(AppFile("Data\\Settings.dat"));
+    if (c.settings)
+      WriteData("Data\\Settings.dat", c.settings);
+    else
+      QFile::remove(AppFile("Data\\Settings.dat"));
     RunCount.reset();
     Splash s;
     EXPECT_EQ(RunCount, c.run) << (c.settings ? c.settings : "no file");
@@ -96,8 +103,10 @@ TEST_F(SplashTest, TheStartClickGoesThroughTheIntroOnlyWhenItIsOn) {
 
 TEST_F(SplashTest, BothIntroFormsOrNoSettingsFileGoStraightIntoStartUp) {
   for (const char* settings : {"Intro=True\r\nIntro=False\r\n", static_cast<const char*>(nullptr)}) {
-    if (settings) WriteData("Data\\Settings.dat", settings);
-    else QFile::remove(AppFile("Data\\Settings.dat"));
+    if (settings)
+      WriteData("Data\\Settings.dat", settings);
+    else
+      QFile::remove(AppFile("Data\\Settings.dat"));
     ShowIntro = false;
     engine.calls.clear();
     Splash s;

@@ -11,17 +11,17 @@
 #include "conversation/FirstGreeting.h"
 #include "conversation/LoadRunApps.h"
 #include "head3d/FullScreenSettings.h"
+#include "mainwindow_fixture.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/ZNet.h"
 #include "pictures/BallSounds.h"
+#include "qt/paths.h"
 #include "recording_engine.h"
-#include "shell/Splash.h"
 #include "shell/SettingsState.h"
+#include "shell/Splash.h"
 #include "shell/StartUp.h"
 #include "shell/helpers.h"
-#include "qt/paths.h"
 #include "speech/AnimationState.h"
-#include "mainwindow_fixture.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

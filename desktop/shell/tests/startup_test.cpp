@@ -3,13 +3,13 @@
 #include <gmock/gmock.h>
 
 #include "conversation/ChatWindow.h"
+#include "conversation/Responders.h"
 #include "personality/SavePersonality.h"
 #include "scenes/SceneManager.h"
 #include "shell/ChatEngine.h"
 #include "shell/POptions.h"
 #include "shell/SaveSettings.h"
 #include "startup_fixture.h"
-#include "conversation/Responders.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -52,18 +52,17 @@ TEST_F(StartUpSequence, SetsUpTheEngineInItsOrderAndSendsOnlyThePassesThatAreOn)
   // handlers pass on what start-up sets in it (the question slider at its
   // load and at step 10, the learning box, the names) before the engine's
   // own set-up.
-  EXPECT_THAT(engine.calls,
-              ElementsAre("QuestionFrequencyValue=0", "QuestionFrequencyValue=10", "LearningEnabled=true",
-                          "UsersName=Ann", "BotName=Tess", "MinimumRelevance=15", "RelatedWordValue=0",
-                          // the MindTweak window's load: its boxes and the relevance slider pass
-                          // their values on; the chip file is too short, so its box turns off
-                          "HardMatchEnabled=true", "RelatedEnabled=true", "ECEnabled=false",
-                          "MinimumRelevance=15", "HardMatchEnabled=true",
-                          "RelatedEnabled=true", "LoadZUQSettings", "SetTrivialsLevel1",
-                          "SetTrivialsLevel2", "SetTrivialsLevel3", "UsersName=Ann", "BotName=Tess",
-                          "LoadMOBYDictionary", "TrivialLevel1Value=5", "TrivialLevel2Value=3",
-                          "TrivialLevel3Value=1", "LearningEnabled=true", "RelevanceType=0", "LoadEmotionChip",
-                          "LoadWordWeightWords", "LoadMatchWords", "LoadZUQMemory"));
+  EXPECT_THAT(
+      engine.calls,
+      ElementsAre("QuestionFrequencyValue=0", "QuestionFrequencyValue=10", "LearningEnabled=true", "UsersName=Ann",
+                  "BotName=Tess", "MinimumRelevance=15", "RelatedWordValue=0",
+                  // the MindTweak window's load: its boxes and the relevance slider pass
+                  // their values on; the chip file is too short, so its box turns off
+                  "HardMatchEnabled=true", "RelatedEnabled=true", "ECEnabled=false", "MinimumRelevance=15",
+                  "HardMatchEnabled=true", "RelatedEnabled=true", "LoadZUQSettings", "SetTrivialsLevel1",
+                  "SetTrivialsLevel2", "SetTrivialsLevel3", "UsersName=Ann", "BotName=Tess", "LoadMOBYDictionary",
+                  "TrivialLevel1Value=5", "TrivialLevel2Value=3", "TrivialLevel3Value=1", "LearningEnabled=true",
+                  "RelevanceType=0", "LoadEmotionChip", "LoadWordWeightWords", "LoadMatchWords", "LoadZUQMemory"));
   EXPECT_EQ(engine.settings, ReadData("Data\\Settings.dat"));
   EXPECT_EQ(engine.trivials2, "very\r\n");
   EXPECT_EQ(AllTrivialWords, "a\r\nthe\r\nvery\r\ngood\r\n");
@@ -95,8 +94,8 @@ TEST_F(StartUpSequence, WithoutAnyFileTheDefaultsHoldAndAMissingMemoryIsSaidOnce
   EXPECT_FLOAT_EQ(BotFontFull.Size, 0);
   EXPECT_TRUE(MemoryText.isEmpty());
   // No pass switch is on, no chip is loaded, and the memory is empty.
-  EXPECT_THAT(Without(engine.calls, {"QuestionFrequencyValue", "LoadZUQSettings", "SetTrivials", "UsersName",
-                                     "BotName", "LoadMOBY", "TrivialLevel", "LearningEnabled"}),
+  EXPECT_THAT(Without(engine.calls, {"QuestionFrequencyValue", "LoadZUQSettings", "SetTrivials", "UsersName", "BotName",
+                                     "LoadMOBY", "TrivialLevel", "LearningEnabled"}),
               ElementsAre("RelevanceType=0", "LoadMatchWords", "LoadZUQMemory"));  // no ".dt3": no word weights
   EXPECT_EQ(engine.memory, "");
   MainInterface& main = vexa::qt::Form<MainInterface>();
@@ -190,7 +189,8 @@ TEST_F(StartUpSequence, SizesTheMainWindowAndTakesTalkativeModeAndTheFonts) {
   WriteData("Skins\\Venus.skn",
             "Skin=Venus\r\nMainWindowMenuX=690\r\nMainWindowMenuY=10\r\nMainWindowMinimizeButtonX=720\r\n"
             "MainWindowMinimizeButtonY=10\r\nMainWindowExitButtonX=750\r\nMainWindowExitButtonY=10\r\n"
-            "ConsoleBorderImage=Console.png\r\nConsoleBorderX=150\r\nConsoleBorderY=440\r\nConsoleBorderWidth=500\r\nConsoleBorderHeight=136\r\n");
+            "ConsoleBorderImage=Console.png\r\nConsoleBorderX=150\r\nConsoleBorderY=440\r\nConsoleBorderWidth="
+            "500\r\nConsoleBorderHeight=136\r\n");
   DefaultSkinName = QStringLiteral("Venus");
   StartUp();
   MainInterface& main = vexa::qt::Form<MainInterface>();

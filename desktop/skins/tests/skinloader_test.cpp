@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "base/cp1252.h"
-#include "qt/paths.h"
 #include "conversation/ChatWindow.h"
+#include "qt/paths.h"
 #include "scenes/SceneManager.h"
 #include "shell/SettingsState.h"
 #include "shell/tests/mainwindow_fixture.h"
@@ -120,7 +120,8 @@ TEST_F(SkinLoad, TheScenesHueTintsThePicturesAndCutsChatAndScenesByTheirTintedCo
     ChooseSkin(QStringLiteral("Test"));
     EXPECT_EQ(Form<SceneManager>().ucSlider2->Value(), c.hue) << c.scene;
     EXPECT_EQ(CurrentSkinHue, c.hue) << c.scene;
-    const QColor corner = c.hue == 0 || c.hue == 100 ? kKey : TintPicture(QImage(AppFile("Skins\\chat.png")), 35).pixelColor(1, 1);
+    const QColor corner =
+        c.hue == 0 || c.hue == 100 ? kKey : TintPicture(QImage(AppFile("Skins\\chat.png")), 35).pixelColor(1, 1);
     EXPECT_EQ(ChatWindowMaskColor, corner) << c.scene;
     EXPECT_EQ(SceneWindowMaskColor, corner) << c.scene;
     // The main window too is cut by the colour of the picture it shows.
@@ -217,7 +218,8 @@ TEST_F(SkinLoad, AWindowSizeOfNoPixelIsSkippedAndTheWindowKeepsItsSize) {
   ChooseSkin(QStringLiteral("Test"));
   const QSize chatSize = chat.size(), scenesSize = scenes.size();
   ASSERT_EQ(chatSize, QSize(300, 150));
-  for (const char* entry : {"ChatWindowHeight=0", "ChatWindowWidth=-5", "SceneWindowWidth=0", "SceneWindowHeight=-40"}) {
+  for (const char* entry :
+       {"ChatWindowHeight=0", "ChatWindowWidth=-5", "SceneWindowWidth=0", "SceneWindowHeight=-40"}) {
     WriteText("Skins\\Test.skn", QString("%1\r\n").arg(entry) + kSkin);
     ChooseSkin(QStringLiteral("Test"));
     EXPECT_EQ(chat.size(), chatSize) << entry;
@@ -273,7 +275,8 @@ TEST_F(SkinLoad, TheMainWindowFollowsItsSizeAtTheSkinsHueAndFallsBackToVenus) {
     const QColor shown = main.palette().window().texture().toImage().pixelColor(300, 236);
     EXPECT_EQ(shown, TintPicture(QImage(AppFile("Skins\\main.png")), hue).pixelColor(400, 315)) << hue;
     EXPECT_EQ(Form<ChatWindow>().palette().window().texture().toImage().pixelColor(150, 75),
-              TintPicture(QImage(AppFile("Skins\\chat.png")), hue).pixelColor(150, 75)) << hue;
+              TintPicture(QImage(AppFile("Skins\\chat.png")), hue).pixelColor(150, 75))
+        << hue;
   }
 
   main.resize(800, 630);
@@ -295,7 +298,8 @@ TEST(SkinStretch, TheCutAwayColourStaysExactAndTheBodyDoesNotBlendWithIt) {
   for (int y = 0; y < out.height(); ++y)
     for (int x = 0; x < out.width(); ++x) {
       const QColor c = out.pixelColor(x, y);
-      if (c == kKey) ++key;
+      if (c == kKey)
+        ++key;
       else  // the body's own colour, give or take the rounding of the edge
         EXPECT_TRUE(std::abs(c.red() - 30) <= 2 && std::abs(c.green() - 200) <= 2 && std::abs(c.blue() - 90) <= 2)
             << x << "," << y;
@@ -312,6 +316,6 @@ TEST_F(SkinLoad, TheShippedSkinKeepsTheChatPanelsBoxesWhole) {
   ASSERT_EQ(SkinSetting, "Venus");
   const QRect panel = main.Picture2->rect();
   for (QWidget* box : std::initializer_list<QWidget*>{main.Text1, main.Text2})
-    EXPECT_TRUE(panel.contains(box->geometry())) << box->objectName().toStdString() << " "
-                                                 << box->geometry().bottom() << " below " << panel.bottom();
+    EXPECT_TRUE(panel.contains(box->geometry()))
+        << box->objectName().toStdString() << " " << box->geometry().bottom() << " below " << panel.bottom();
 }

@@ -16,8 +16,8 @@ class Idle : public SpeechTest {
     SpeechTest::SetUp();
     sound.requireFiles = false;
     MainInterface& m = Main();
-    for (vexa::qt::Timer* t : {&m.Timer2, &m.Timer4, &m.Timer5, &m.Timer6, &m.Timer7, &m.Timer10, &m.Timer15,
-                               &m.BrowTimer1})
+    for (vexa::qt::Timer* t :
+         {&m.Timer2, &m.Timer4, &m.Timer5, &m.Timer6, &m.Timer7, &m.Timer10, &m.Timer15, &m.BrowTimer1})
       t->SetEnabled(false);
     m.VexaBlink->hide();
     m.UserBlink->hide();
@@ -95,12 +95,12 @@ TEST_F(Idle, TheBlinksStartNowAndThenTheCompanionsNeverDuringABrowMovement) {
   m.VexaBlink->show();
   m.UserBlink->show();
   const int companion = Starts(m.Timer2, 4000);
-  EXPECT_GT(companion, 50);   // about one in forty
+  EXPECT_GT(companion, 50);  // about one in forty
   EXPECT_LT(companion, 170);
   m.BrowTimer1.SetEnabled(true);
   EXPECT_EQ(Starts(m.Timer2, 400), 0);
   const int user = Starts(m.Timer4, 2900);  // ignores the brows
-  EXPECT_GT(user, 50);   // about one in twenty-nine
+  EXPECT_GT(user, 50);                      // about one in twenty-nine
   EXPECT_LT(user, 170);
   m.BrowTimer1.SetEnabled(false);
 }

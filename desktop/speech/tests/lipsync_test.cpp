@@ -26,7 +26,9 @@ class RecordingHead : public SpeechHead3D {
 
  private:
   static QString Name(Surface3D s) {
-    return s == Surface3D::Head ? QStringLiteral("head") : s == Surface3D::News ? QStringLiteral("news") : QStringLiteral("dream");
+    return s == Surface3D::Head   ? QStringLiteral("head")
+           : s == Surface3D::News ? QStringLiteral("news")
+                                  : QStringLiteral("dream");
   }
   SpeechHead3D* before_;
 };
@@ -37,9 +39,9 @@ TEST_F(LipSync, MouthShapesComeDownToSixFramesTenseLipsFirst) {
   struct Case {
     int lip, jaw, frame, level;
   };
-  const Case cases[] = {{101, 255, 15, 6}, {100, 230, 10, 5}, {100, 229, 12, 4}, {0, 176, 12, 4}, {0, 175, 6, 3},
-                        {0, 118, 6, 3},    {0, 117, 20, 2},   {0, 59, 20, 2},    {0, 58, 22, 1},  {0, 0, 22, 1},
-                        {0, -1, 0, 0}};
+  const Case cases[] = {{101, 255, 15, 6}, {100, 230, 10, 5}, {100, 229, 12, 4}, {0, 176, 12, 4},
+                        {0, 175, 6, 3},    {0, 118, 6, 3},    {0, 117, 20, 2},   {0, 59, 20, 2},
+                        {0, 58, 22, 1},    {0, 0, 22, 1},     {0, -1, 0, 0}};
   for (const Case& c : cases) {
     const MouthShapeRow row = MouthShapeOf(c.jaw, c.lip);
     EXPECT_EQ(row.frame, c.frame) << c.lip << "/" << c.jaw;
@@ -91,8 +93,8 @@ TEST_F(LipSync, AVisemeMovesTheVisibleMouthOfTheSpeakerAndAlwaysPublishesTheFram
     bool userMouthShown;
     int vexaFrame, userFrame;
   };
-  for (const Case c : {Case{"Vexa", true, 8, 0}, Case{"User", true, 0, 8}, Case{"User", false, 0, 0},
-                       Case{"USER", true, 0, 0}}) {
+  for (const Case c :
+       {Case{"Vexa", true, 8, 0}, Case{"User", true, 0, 8}, Case{"User", false, 0, 0}, Case{"USER", true, 0, 0}}) {
     m.VexaMouth->clear();
     m.UserMouth->clear();
     m.UserMouth->setVisible(c.userMouthShown);

@@ -159,7 +159,8 @@ TEST_F(Speaking, TheMainAnimationIsHeldOnItsFrameWhileTheCompanionSpeaks) {
     const char* pause;
     int heldOn;  // 0: no hold
   };
-  for (const Case c : {Case{"Start", "Yes", 1}, Case{"End", "Yes", 5}, Case{"Start", "No", 0}, Case{"Null", "Yes", 0}}) {
+  for (const Case c :
+       {Case{"Start", "Yes", 1}, Case{"End", "Yes", 5}, Case{"Start", "No", 0}, Case{"Null", "Yes", 0}}) {
     MainAnimTalk = QString::fromLatin1(c.talk);
     MainAnimPauseForTalk = QString::fromLatin1(c.pause);
     m.Timer7.SetEnabled(true);
@@ -257,7 +258,7 @@ TEST_F(Speaking, TheUsersLineIsSaidInTheUsersVoiceAndSetsTheNextSpeaker) {
     bool said;
     const char* next;
   } cases[] = {
-      {false, false, false, false, "Vexa"}, {true, false, false, true, "Vexa"}, {true, false, true, true, "User"},
+      {false, false, false, false, "Vexa"}, {true, false, false, true, "Vexa"},  {true, false, true, true, "User"},
       {false, true, false, true, "User"},   {false, false, true, false, "Vexa"},
   };
   for (const auto& c : cases) {
@@ -301,8 +302,11 @@ TEST_F(Speaking, AUsersVoiceBeyondTheListFallsBackToTheFirstModeForGood) {
 }
 
 TEST_F(Speaking, TheFirstRunChoosesTheNamedModesAndTheFirstFemaleAndMaleVoices) {
-  speech.modes = {{"Adult Male #2", "a"},         {"Adult Female #1 US", "b"}, {"Child #1", "c"},
-                  {"Adult Female #2", "d"},       {"Adult Male #1 US", "e"}};
+  speech.modes = {{"Adult Male #2", "a"},
+                  {"Adult Female #1 US", "b"},
+                  {"Child #1", "c"},
+                  {"Adult Female #2", "d"},
+                  {"Adult Male #1 US", "e"}};
   speech.voices = {{"Tom", "tom", vexa::qt::VoiceGender::Male},
                    {"Ann", "ann", vexa::qt::VoiceGender::Female},
                    {"Sue", "sue", vexa::qt::VoiceGender::Female}};

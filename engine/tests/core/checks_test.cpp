@@ -22,15 +22,30 @@ TEST_F(InputChecks, LoveAndLibidoWordsAreCaseSensitiveSubstrings) {
     bool love, libido;
   };
   const Case cases[] = {
-      {"Essex", false, true},         {"careful", true, false},  {"handle", true, false},
-      {"arose", true, false},         {"necklace", true, false}, {"Love you", false, false},
-      {"give you a hug", true, false}, {"a hug", true, false},   {"hug", false, false},
-      {"ass", false, false},          {"kick ass now", false, true}, {"an anal", false, true},
-      {"anal", false, false},         {"I love sex", true, true},
+      {"Essex", false, true},
+      {"careful", true, false},
+      {"handle", true, false},
+      {"arose", true, false},
+      {"necklace", true, false},
+      {"Love you", false, false},
+      {"give you a hug", true, false},
+      {"a hug", true, false},
+      {"hug", false, false},
+      {"ass", false, false},
+      {"kick ass now", false, true},
+      {"an anal", false, true},
+      {"anal", false, false},
+      {"I love sex", true, true},
       // Words at either end, cut short, or beside others of the same first letters.
-      {"kiss", true, false},          {"a kis", false, false},   {"", false, false},
-      {"l", false, false},            {"document", false, true}, {"cocoa and clocks", false, false},
-      {"a good neck", true, false},   {"romanc", false, false},  {"romance", true, false},
+      {"kiss", true, false},
+      {"a kis", false, false},
+      {"", false, false},
+      {"l", false, false},
+      {"document", false, true},
+      {"cocoa and clocks", false, false},
+      {"a good neck", true, false},
+      {"romanc", false, false},
+      {"romance", true, false},
   };
   for (const Case& c : cases) {
     zuq::CheckInMessage(c.text);
@@ -95,11 +110,24 @@ TEST_F(InputChecks, CheckYesTable) {
     const char* result;  // L = last reply, B = the one before it, "" = unchanged
   };
   const Case cases[] = {
-      {"yes", "L"},          {"yes I think so", ""}, {"no.", "B"},      {"No.", "B"},
-      {"ok?", "B"},          {"that is nice", "L"},  {"I like that", ""}, {"why?", "L"},
-      {"why is that?", ""},  {"what?", "L"},         {"Yeah, really long answer here", "L"},
-      {"I don't know", "B"}, {"do they?", "B"},      {"what do you think?", "L"},
-      {"this one", "L"},     {"I think this", ""},   {"hello there", ""}, {"not really", "B"},
+      {"yes", "L"},
+      {"yes I think so", ""},
+      {"no.", "B"},
+      {"No.", "B"},
+      {"ok?", "B"},
+      {"that is nice", "L"},
+      {"I like that", ""},
+      {"why?", "L"},
+      {"why is that?", ""},
+      {"what?", "L"},
+      {"Yeah, really long answer here", "L"},
+      {"I don't know", "B"},
+      {"do they?", "B"},
+      {"what do you think?", "L"},
+      {"this one", "L"},
+      {"I think this", ""},
+      {"hello there", ""},
+      {"not really", "B"},
   };
   for (const Case& c : cases) {
     zuq::g_rawOutMessage = "Last reply.";
@@ -126,9 +154,9 @@ TEST(GetBetween, Table) {
       {"", "relates to", "cats relates to animals.", "cats"},
       {"relates to", ".", "cats relates to animals.", "animals"},
       {"=", ".", "cat=animal", "animal"},
-      {"x", "", "abc", "bc"},        // absent start marker: its length is skipped
+      {"x", "", "abc", "bc"},  // absent start marker: its length is skipped
       {"abcdef", "", "abc", ""},
-      {"b", "a", "abca", "c"},       // the end marker is looked for after the start
+      {"b", "a", "abca", "c"},  // the end marker is looked for after the start
       {"", "", "  both  ", "both"},
   };
   for (const Case& c : cases) {

@@ -5,8 +5,8 @@
 #include <locale.h>
 #include <stdlib.h>
 
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -41,15 +41,15 @@ TEST(MatchesPattern, Table) {
       {"'", "[!a-z]", true},
       {"A", "[!a-z]", true},
       {"-", "[a-]", false},
-      {"a", "[a-]", true},        // matched before the dangling "-"
-      {"x", "[x", false},         // never closed
+      {"a", "[a-]", true},  // matched before the dangling "-"
+      {"x", "[x", false},   // never closed
       {"", "[x", false},
-      {"\xE9", "[a-z]", false},   // bytes above 127 sort below the letters
+      {"\xE9", "[a-z]", false},  // bytes above 127 sort below the letters
       {"\xE9", "[!a-z]", true},
-      {"\x05", "[-a]", true},     // a leading "-" ranges from code 0
+      {"\x05", "[-a]", true},  // a leading "-" ranges from code 0
       {"b", "[-a]", false},
       {",", "[(),]", true},
-      {"]", "[]]", false},        // "]" closes the set at once
+      {"]", "[]]", false},  // "]" closes the set at once
       {"d", "[a-ce-g]", false},
       {"f", "[a-ce-g]", true},
       {"123", "[!0-9]*", false},
@@ -94,9 +94,9 @@ TEST(NumberText, ReadingAndRounding) {
     int rounded;
   };
   const Case cases[] = {
-      {" 12abc", 12, 12}, {"abc", 0, 0},       {"", 0, 0},          {"2.5", 2.5, 3},
-      {"-2.5", -2.5, -3}, {"0.49", 0.49, 0},   {"\t+1e2x", 100, 100}, {"-.5", -0.5, -1},
-      {"0x10", 16, 16},   {"1e", 1, 1},        {".", 0, 0},         {"3,7", 3, 3},
+      {" 12abc", 12, 12}, {"abc", 0, 0},         {"", 0, 0},        {"2.5", 2.5, 3},  {"-2.5", -2.5, -3},
+      {"0.49", 0.49, 0},  {"\t+1e2x", 100, 100}, {"-.5", -0.5, -1}, {"0x10", 16, 16}, {"1e", 1, 1},
+      {".", 0, 0},        {"3,7", 3, 3},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(zuq::TextToNumber(c.text), c.number) << c.text;
@@ -126,10 +126,36 @@ TEST(NumberText, ReadsEveryTextAsTheCLibraryDoes) {
     const double value = strtod_l(text.c_str(), &end, c);
     return end == text.c_str() ? 0.0 : value;
   };
-  std::vector<Text> texts = {"0", "-0", "+0", " \t\r\n\v\f7", "999999999999999", "9999999999999999",
-                             "-123456789012345", "1234567890123456789", "007", "12\r\r\n", "12 ",
-                             "5x", "0x1f", "1.", "1e3", "1E", "-", "+", Text("\0" "12", 3), Text("12\0" "3", 4),
-                             "2147483648", "-2147483649", "1.5", "\xA0" "12", "12\xB2"};
+  std::vector<Text> texts = {"0",
+                             "-0",
+                             "+0",
+                             " \t\r\n\v\f7",
+                             "999999999999999",
+                             "9999999999999999",
+                             "-123456789012345",
+                             "1234567890123456789",
+                             "007",
+                             "12\r\r\n",
+                             "12 ",
+                             "5x",
+                             "0x1f",
+                             "1.",
+                             "1e3",
+                             "1E",
+                             "-",
+                             "+",
+                             Text("\0"
+                                  "12",
+                                  3),
+                             Text("12\0"
+                                  "3",
+                                  4),
+                             "2147483648",
+                             "-2147483649",
+                             "1.5",
+                             "\xA0"
+                             "12",
+                             "12\xB2"};
   std::mt19937 rng(7);
   const Text alphabet = Text(" \t+-0123456789.eExXpiInNaf,\r\n\xA0") + '\0';
   for (int n = 0; n < 20000; ++n) {
@@ -164,20 +190,21 @@ TEST(FindLast, Table) {
     int position;
   };
   const Case cases[] = {
-      {"a--b--c", "--", -1, 5}, {"a--b--c", "--", 4, 2}, {"a--b--c", "--", 99, 5},
-      {"a--b--c", "--", 6, 5},  {"a--b--c", "--", 5, 2}, {"abc", "", -1, 4},
-      {"abc", "", 1, 2},        {"ab", "abc", -1, 0},    {"abc", "x", -1, 0},
-      {"abc", "a", 0, 0},       {"", "", -1, 1},
+      {"a--b--c", "--", -1, 5}, {"a--b--c", "--", 4, 2}, {"a--b--c", "--", 99, 5}, {"a--b--c", "--", 6, 5},
+      {"a--b--c", "--", 5, 2},  {"abc", "", -1, 4},      {"abc", "", 1, 2},        {"ab", "abc", -1, 0},
+      {"abc", "x", -1, 0},      {"abc", "a", 0, 0},      {"", "", -1, 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(zuq::FindLast(c.text, c.sought, c.start), c.position)
-        << c.text << " / " << c.sought << " / " << c.start;
+    EXPECT_EQ(zuq::FindLast(c.text, c.sought, c.start), c.position) << c.text << " / " << c.sought << " / " << c.start;
   }
 }
 
 TEST(TextHelpers, CaseTrimAndFirstCode) {
   EXPECT_EQ(zuq::LowerCopy("HeLLo \xC9T\xC9"), "hello \xE9t\xE9");
-  EXPECT_EQ(zuq::UpperCopy("stra\xDF" "e \xE9"), "STRA\xDF" "E \xC9");
+  EXPECT_EQ(zuq::UpperCopy("stra\xDF"
+                           "e \xE9"),
+            "STRA\xDF"
+            "E \xC9");
   EXPECT_EQ(zuq::TrimWhitespace("  a b \r\n"), "a b");
   EXPECT_EQ(zuq::TrimWhitespace("\t\v\f \r\n"), "");
   EXPECT_EQ(zuq::FirstCharCode(""), 0);
@@ -198,7 +225,7 @@ TEST(ReplaceNoCase, Table) {
       {"abc", "", "x", "abc"},
       {"x\r\n\r\n\r\n\r\n\r\n\r\ny", "\r\n\r\n\r\n", "\r\n\r\n", "x\r\n\r\ny"},
       {"CAT dog Cat", "cat", "Cats", "Cats dog Cats"},
-      {"abbb", "ab", "xa", "xxxa"},   // each replacement joins the next letter
+      {"abbb", "ab", "xa", "xxxa"},  // each replacement joins the next letter
       {"no match", "zz", "y", "no match"},
       {"\xC9T\xC9", "\xE9t\xE9", "ete", "ete"},
   };

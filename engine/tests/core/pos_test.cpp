@@ -14,10 +14,9 @@ Text Line(const Text& word, const Text& codes) { return word + "\xD7" + codes + 
 class PosDictionary : public ::testing::Test {
  protected:
   void SetUp() override {
-    zuq::g_mobyDictionary = Line("first", "N") + Line("walk", "Vti") + Line("love", "Nt") +
-                            Line("kiss", "Vt") + Line("cat", "N") + Line("new", "A") +
-                            Line("Dog", "N") + Line("twice", "A") + Line("twice", "v") +
-                            Line("is", "V") + Line("bed", "N") + Line("loves", "X") +
+    zuq::g_mobyDictionary = Line("first", "N") + Line("walk", "Vti") + Line("love", "Nt") + Line("kiss", "Vt") +
+                            Line("cat", "N") + Line("new", "A") + Line("Dog", "N") + Line("twice", "A") +
+                            Line("twice", "v") + Line("is", "V") + Line("bed", "N") + Line("loves", "X") +
                             Line("glass", "N") + Line("last", "A").substr(0, 6);
   }
   void TearDown() override { zuq::g_mobyDictionary.clear(); }
@@ -29,18 +28,16 @@ TEST_F(PosDictionary, LookupTable) {
     const char* codes;
   };
   const Case cases[] = {
-      {"walk", "Vti"},   {"walked", "Vti"},  // walked, walke not listed
-      {"loved", "Nt"},                       // love listed
-      {"kiss", "Vt"},                        // kis not listed: the word itself
-      {"cats", "N"},     {"news", "A"},      // the shortened form first
-      {"loves", "Nt"},                       // love wins over the listed loves
-      {"glas", ""},      {"glasses", ""},
-      {"Dog", "N"},      {"dog", ""},        {"DOG", ""},
-      {"twice", "v"},                        // the later line wins
-      {"first", ""},                         // no CR LF in front
-      {"last", ""},                          // last line without CR LF
-      {"jumped", ""},    {"", ""},
-      {"is", "V"},       {"ed", ""},         // short words looked up as they are
+      {"walk", "Vti"}, {"walked", "Vti"},  // walked, walke not listed
+      {"loved", "Nt"},                     // love listed
+      {"kiss", "Vt"},                      // kis not listed: the word itself
+      {"cats", "N"},   {"news", "A"},      // the shortened form first
+      {"loves", "Nt"},                     // love wins over the listed loves
+      {"glas", ""},    {"glasses", ""},   {"Dog", "N"}, {"dog", ""},
+      {"DOG", ""},     {"twice", "v"},                               // the later line wins
+      {"first", ""},                                                 // no CR LF in front
+      {"last", ""},                                                  // last line without CR LF
+      {"jumped", ""},  {"", ""},          {"is", "V"},  {"ed", ""},  // short words looked up as they are
       {"bed", "N"},
   };
   for (const Case& c : cases) EXPECT_EQ(zuq::LookupWordFlags(c.word), c.codes) << c.word;

@@ -149,10 +149,12 @@ TEST_F(ReplyChoice, ParagraphAtCursor) {
     double movedTo;
   };
   const Case cases[] = {
-      {1, "aa", 1},  {2.7, "aa", 1}, {3, "aa", 1},              // up to the separator's first character
-      {4, "aa\r\n\r\nbb", 1}, {5, "aa\r\n\r\nbb", 1},          // its second and third
-      {6, "bb", 7},  {8, "bb", 7},                             // its fourth, the next paragraph
-      {13, "", 13},  {0, "", 0},    {40, "", 40},              // the last paragraph, outside
+      {1, "aa", 1},           {2.7, "aa", 1},
+      {3, "aa", 1},                                    // up to the separator's first character
+      {4, "aa\r\n\r\nbb", 1}, {5, "aa\r\n\r\nbb", 1},  // its second and third
+      {6, "bb", 7},           {8, "bb", 7},            // its fourth, the next paragraph
+      {13, "", 13},           {0, "", 0},
+      {40, "", 40},  // the last paragraph, outside
   };
   for (const Case& c : cases) {
     double cursor = c.cursor;

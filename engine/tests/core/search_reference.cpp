@@ -53,8 +53,7 @@ void ReferenceFindStatement(Text message) {
         if (g_hardMatchWords[k].size() > 2 && Contains(s, g_hardMatchWords[k])) h += amounts[k];
 
     // Skip rules, in order.
-    if (HasSelfReference(s) && Contains(s, "?") &&
-        ((!Contains(s, "you") && !Contains(s, "You")) || IsSelfBeforeYou(s)))
+    if (HasSelfReference(s) && Contains(s, "?") && ((!Contains(s, "you") && !Contains(s, "You")) || IsSelfBeforeYou(s)))
       continue;
     if (g_libidoBehave && !g_inLibidoFlag && HasLibidoWord(s)) continue;
     if (g_libidoGate == 1 && HasLibidoWord(s)) continue;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <random>
 #include <string>
@@ -18,9 +18,9 @@
 #include "core/wordweights_pass.h"
 #include "core/workerpool.h"
 #include "language/relations.h"
+#include "search_reference.h"
 #include "server/exports.h"
 #include "server/loaders.h"
-#include "search_reference.h"
 
 namespace {
 
@@ -98,10 +98,9 @@ TEST_F(StatementSearch, PersonTests) {
     bool self, selfBeforeYou;
   };
   const Case cases[] = {
-      {"I love you", true, true},          {"you and I", true, false},
-      {"I like you, my friend", true, false}, {"My dog", true, false},
-      {"army of one", true, false},        {"It is yours", true, true},
-      {"tell me you know", true, true},    {"nobody here", false, false},
+      {"I love you", true, true},       {"you and I", true, false},    {"I like you, my friend", true, false},
+      {"My dog", true, false},          {"army of one", true, false},  {"It is yours", true, true},
+      {"tell me you know", true, true}, {"nobody here", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(zuq::HasSelfReference(c.text), c.self) << c.text;
@@ -267,31 +266,30 @@ TEST_F(StatementSearch, MemoryReplacedWhileTheHostRuns) {
   // searching thread. So too when the statements score and only the best
   // are ranked: those found before the new list came stay.
   for (const int ranks : {zuq::kMaxCandidates, 10}) {
-  SetUp();
-  zuq::g_onTopicEnabled = ranks != zuq::kMaxCandidates;
-  zuq::g_sameWordScore = 10;
-  int pumps = 0;
-  const std::thread::id searching = std::this_thread::get_id();
-  vexa::SetMessagePump([&] {
-    EXPECT_EQ(std::this_thread::get_id(), searching);
-    if (++pumps == 2) {
-      Text memory;
-      for (int i = 0; i < 5000; ++i) memory += "a new statement\r\n";
-      zuq::LoadMemory(memory);
-    }
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  zuq::g_memoryStatements = std::vector<Text>(20000, "an old statement that is rather longer");
-  zuq::g_recordCounter = 0;
-  zuq::FindStatetment("statement", ranks);
-  vexa::SetMessagePump({});
-  ASSERT_GE(pumps, 2);
-  ASSERT_EQ(zuq::g_recordCounter, 5000);
-  ASSERT_EQ(zuq::RankedCandidates(), 5000);
-  EXPECT_EQ(zuq::g_candidates[0], "an old statement that is rather longer");
-  EXPECT_EQ(zuq::g_candidates[4999], "a new statement");
+    SetUp();
+    zuq::g_onTopicEnabled = ranks != zuq::kMaxCandidates;
+    zuq::g_sameWordScore = 10;
+    int pumps = 0;
+    const std::thread::id searching = std::this_thread::get_id();
+    vexa::SetMessagePump([&] {
+      EXPECT_EQ(std::this_thread::get_id(), searching);
+      if (++pumps == 2) {
+        Text memory;
+        for (int i = 0; i < 5000; ++i) memory += "a new statement\r\n";
+        zuq::LoadMemory(memory);
+      } else
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    zuq::g_memoryStatements = std::vector<Text>(20000, "an old statement that is rather longer");
+    zuq::g_recordCounter = 0;
+    zuq::FindStatetment("statement", ranks);
+    vexa::SetMessagePump({});
+    ASSERT_GE(pumps, 2);
+    ASSERT_EQ(zuq::g_recordCounter, 5000);
+    ASSERT_EQ(zuq::RankedCandidates(), 5000);
+    EXPECT_EQ(zuq::g_candidates[0], "an old statement that is rather longer");
+    EXPECT_EQ(zuq::g_candidates[4999], "a new statement");
   }
 }
 
@@ -333,13 +331,12 @@ TEST_F(StatementSearch, AgreesWithThePlainSearch) {
   auto pick = [&](const std::vector<Text>& from) { return from[rng() % from.size()]; };
   auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
   const std::vector<Text> words = {
-      "cat",  "Cat",  "cats", "dog",  "tea",  "I",     "you",   "You",   "me",      "my",    "My",
-      "love", "care", "sex",  "hug",  "the",  "a",     "is",    "run",   "running", "jogs",  "ice",
-      "cream", ",",   "?",    ".",    "It",   "army",  "your",  "happy", "a-b",     "'tis",  "Kiss",
-      "CAT",  "tag",  "ass",  "fine", "me?",  "care.", "hello", "x",     "caring",  "happiest",
+      "cat", "Cat", "cats", "dog", "tea", "I", "you", "You", "me", "my", "My", "love", "care", "sex", "hug", "the", "a",
+      "is", "run", "running", "jogs", "ice", "cream", ",", "?", ".", "It", "army", "your", "happy", "a-b", "'tis",
+      "Kiss", "CAT", "tag", "ass", "fine", "me?", "care.", "hello", "x", "caring", "happiest",
       // Pieces that only make a word across two statements, texts of one and
       // two characters, and letters above 127 in both cases.
-      "ca",   "ts",   "at",   "b",    "ab",   "Ab",    "\xC9T\xC9", "\xE9t\xE9", "caf\xE9", "CAF\xC9", "\x8A", "\x9A"};
+      "ca", "ts", "at", "b", "ab", "Ab", "\xC9T\xC9", "\xE9t\xE9", "caf\xE9", "CAF\xC9", "\x8A", "\x9A"};
   auto sentence = [&](int most) {
     Text s;
     const int n = 1 + static_cast<int>(rng() % most);
@@ -453,9 +450,11 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnLongMemories) {
   zuq::g_sameWordScore = 10;
   zuq::g_minimumRelevance = 10;
   Text message;
-  for (int w = 0; w < 40; ++w) message += Text("z") + static_cast<char>('a' + w / 20) + static_cast<char>('a' + w % 20) + " ";
+  for (int w = 0; w < 40; ++w)
+    message += Text("z") + static_cast<char>('a' + w / 20) + static_cast<char>('a' + w % 20) + " ";
   memory.clear();
-  for (int i = 0; i < 40000; ++i) memory.push_back(message.substr(static_cast<std::size_t>(i % 40) * 4, 3) + " and more");
+  for (int i = 0; i < 40000; ++i)
+    memory.push_back(message.substr(static_cast<std::size_t>(i % 40) * 4, 3) + " and more");
   zuq::g_memoryStatements = memory;
   ExpectSameAsPlain(message, "a word each");
   EXPECT_EQ(zuq::g_recordCounter, 40000);
@@ -491,7 +490,8 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnOneCoreOverSeveralBlocks) {
     const std::vector<Text> words = {"cat", "dog", "tea", "sun", "map", "cup", "owl"};
     std::vector<Text> memory;
     for (int i = 0; i < 140000; ++i)
-      memory.push_back("the " + words[static_cast<std::size_t>(i % 7)] + (i % 1000 == 0 || (i >= 131060 && i < 131080) ? " zebra" : "") +
+      memory.push_back("the " + words[static_cast<std::size_t>(i % 7)] +
+                       (i % 1000 == 0 || (i >= 131060 && i < 131080) ? " zebra" : "") +
                        (i >= 131072 ? " late" : " early"));
     zuq::g_memoryStatements = memory;
     ExpectSameAsPlain("the cat zebra", "one core");
@@ -609,7 +609,8 @@ TEST_F(StatementSearch, RanksLongTablesStably) {
   for (int r = 0; r < n; ++r) {
     const std::string_view s = zuq::g_candidates[static_cast<std::size_t>(zuq::g_candidateOrder[r])];
     double score = 0;
-    for (const auto& [w, value] : {std::pair("cat", 10), {"dog", 10}, {"bird", 10}, {"fish", 10}, {"love", 100}, {"music", 80}})
+    for (const auto& [w, value] :
+         {std::pair("cat", 10), {"dog", 10}, {"bird", 10}, {"fish", 10}, {"love", 100}, {"music", 80}})
       score += s.find(w) == std::string_view::npos ? 0 : value;
     ASSERT_EQ(zuq::g_candidateScores[r], score) << "rank " << r;
   }
@@ -639,7 +640,8 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnLargeTables) {
     int statements;
   };
   // More long rows than a turn adds up as a whole: the rest cell by cell.
-  for (const Case c : {Case{3, -5, true, 150}, Case{12, -5, false, 150}, Case{4, 0, true, 150}, Case{26, 0, false, 40}}) {
+  for (const Case c :
+       {Case{3, -5, true, 150}, Case{12, -5, false, 150}, Case{4, 0, true, 150}, Case{26, 0, false, 40}}) {
     const std::string step = std::to_string(c.rowsPerMessage) + " rows from " + std::to_string(c.lowestWeight);
     zuq::ResetEngineState();
     zuq::g_onTopicEnabled = zuq::g_wordWeightsEnabled = zuq::g_emotionChipEnabled = true;
@@ -703,7 +705,8 @@ TEST_F(StatementSearch, LongRowsOfHugeWeightsScoreTheCap) {
     zuq::g_ww3Words = weights;
     std::vector<Text> memory;
     for (int i = 0; i < 50; ++i)
-      memory.push_back("dog" + std::to_string(i) + "x dog" + std::to_string(i + 1) + "x dog" + std::to_string(i + 2) + "x");
+      memory.push_back("dog" + std::to_string(i) + "x dog" + std::to_string(i + 1) + "x dog" + std::to_string(i + 2) +
+                       "x");
     zuq::g_memoryStatements = memory;
     ExpectSameAsPlain("cat", weight);
     if (HasFatalFailure()) return;

@@ -16,7 +16,8 @@ using zuq::StatementIndex;
 using zuq::Text;
 
 // The statements that hold any of the texts, by a plain substring search.
-std::vector<std::uint32_t> PlainHolders(const zuq::StatementList& statements, const std::vector<std::string_view>& texts) {
+std::vector<std::uint32_t> PlainHolders(const zuq::StatementList& statements,
+                                        const std::vector<std::string_view>& texts) {
   std::vector<std::uint32_t> out;
   for (std::size_t k = 0; k < statements.size(); ++k)
     for (std::string_view t : texts)
@@ -54,8 +55,8 @@ TEST(QuickHash, HashesAnEmptyViewWithoutABufferAsAnyEmptyText) {
 
 TEST(HolderCache, FindsExactlyTheStatementsThatHoldTheTexts) {
   std::mt19937 rng(23);
-  const std::vector<Text> pieces = {"a",  "b",  "ab", "Ab", "the", "The", "cat", "tea", " ",    "\xC9T\xC9",
-                                    "\xE9t\xE9", "\x8A", "\x9A", "?", "ca", "ts", "\xFF", "\x9F", "x y"};
+  const std::vector<Text> pieces = {"a",         "b",    "ab",   "Ab", "the", "The", "cat",  "tea",  " ",  "\xC9T\xC9",
+                                    "\xE9t\xE9", "\x8A", "\x9A", "?",  "ca",  "ts",  "\xFF", "\x9F", "x y"};
   auto pick = [&] { return pieces[rng() % pieces.size()]; };
   zuq::StatementList statements;
   StatementIndex index;
@@ -97,7 +98,8 @@ TEST(HolderCache, FindsExactlyTheStatementsThatHoldTheTexts) {
 // batch (found in the cache) the same again.
 TEST(HolderCache, FindsManySetsAtOnceOnALargeMemory) {
   std::mt19937 rng(7);
-  const std::vector<Text> pieces = {"a", "b", "ab", "Ab", "the", "The", "cat", "tea", " ", "\xE9t\xE9", "ca", "x y", "zq"};
+  const std::vector<Text> pieces = {"a",   "b", "ab",        "Ab", "the", "The", "cat",
+                                    "tea", " ", "\xE9t\xE9", "ca", "x y", "zq"};
   auto pick = [&] { return pieces[rng() % pieces.size()]; };
   zuq::TextList list;
   for (std::size_t i = 0; i < HolderCache::kSharedFillFrom + 5000; ++i) {
@@ -135,7 +137,8 @@ TEST(HolderCache, FindsManySetsAtOnceOnALargeMemory) {
       }
       ASSERT_NE(found[set], nullptr);
       const std::vector<std::string_view> views(owned[set].begin(), owned[set].end());
-      ASSERT_EQ(Listed(*found[set], statements.size()), PlainHolders(statements, views)) << "turn " << turn << " set " << set;
+      ASSERT_EQ(Listed(*found[set], statements.size()), PlainHolders(statements, views))
+          << "turn " << turn << " set " << set;
       if (set % 10 == 9) EXPECT_EQ(found[set], found[set - 3]);
     }
   }
@@ -157,7 +160,16 @@ TEST(HolderCache, ChecksEveryPlaceOfAStatementAndNothingPastItsEnd) {
   const Case cases[] = {
       {{"ran", "Ran"}, {"rAn", "RAN", "rAn ra an"}},
       {{"ab", "xb"}, {"Ab", "Ab yb", "aB yb"}},  // 'a' and 'x' differ in three bits: 'y' passes them
-      {{"\x8A" "a", "\x9A" "a"}, {"\x8A" "A", "\x9B" "a", "\xFF" "a"}},
+      {{"\x8A"
+        "a",
+        "\x9A"
+        "a"},
+       {"\x8A"
+        "A",
+        "\x9B"
+        "a",
+        "\xFF"
+        "a"}},
       {{"\xC9t\xC9", "\xE9t\xE9"}, {"\xC9t\xE9", "\xE9T\xE9"}},
       {{"e", "E"}, {"f", "\xE9", "\xC9"}},
       {{"having", "Having", "art"}, {"havinG", "hav ing", "Art", "aRt"}},
@@ -177,7 +189,8 @@ TEST(HolderCache, ChecksEveryPlaceOfAStatementAndNothingPastItsEnd) {
         list.push_back(c.misses.front() + Text(before, '.') + text.substr(0, text.size() - 1));
         list.push_back(text.substr(text.size() - 1) + Text(after, '.'));
       }
-    list.push_back(c.misses.front() + c.texts.front().substr(0, c.texts.front().size() - 1));  // the last, before the padding
+    list.push_back(c.misses.front() +
+                   c.texts.front().substr(0, c.texts.front().size() - 1));  // the last, before the padding
     zuq::StatementList statements;
     statements = std::move(list);
     StatementIndex index;

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "base/hooks.h"
 #include "base/com/com.h"
+#include "base/hooks.h"
 #include "base/msrand.h"
 #include "core/reply.h"
 #include "language/relations.h"
@@ -139,11 +139,13 @@ TEST_F(EngineTurn, TheParagraphsFollowEveryChangeOfTheMemoryTexts) {
       {"additional memory", [] { zuq::g_additionalMemory = "more"; }},
       {"additional memory edited", [] { zuq::g_additionalMemory.Edit([](Text& m) { m[0] = 'M'; }); }},
       {"learnt at the front", [] { zuq::AddSentenceToMemoryCore("Two"); }},
-      {"learnt twice", [] {
+      {"learnt twice",
+       [] {
          zuq::AddSentenceToMemoryCore("Four");
          zuq::AddSentenceToMemoryCore("One");
        }},
-      {"learnt at the end", [] {
+      {"learnt at the end",
+       [] {
          zuq::g_memoryType = "Short";
          zuq::AddSentenceToMemoryCore("One");
        }},
@@ -256,8 +258,8 @@ TEST_F(EngineTurn, LearningTurnsReadTheMemoryAsItStoodAtTheirStart) {
   zuq::g_learningEnabled = true;
   LoadMemory({"tea time", "green tea", "Nice day"});
   zuq::g_additionalMemory = "Extra words\r\n\r\n";
-  const char* messages[] = {"green tea is fine.", "green tea is fine.", "what is it?", "a cake is nice.",
-                            "green tea is fine.", "nothing matches here."};
+  const char* messages[] = {"green tea is fine.", "green tea is fine.", "what is it?",
+                            "a cake is nice.",    "green tea is fine.", "nothing matches here."};
   for (const char* message : messages) {
     const Text joined = zuq::g_memory + "\r\n\r\n" + zuq::g_additionalMemory.str();
     zuq::DeliverMessageCore(message);
@@ -273,8 +275,9 @@ TEST_F(EngineTurn, LearningTurnsReadTheMemoryAsItStoodAtTheirStart) {
     EXPECT_FALSE(walked.empty());
   }
   // A sentence learnt again moves to the front; the question is not learnt.
-  EXPECT_EQ(zuq::g_memory, "Nothing matches here.\r\n\r\nGreen tea is fine.\r\n\r\nA cake is nice.\r\n\r\n"
-                           "tea time\r\n\r\ngreen tea\r\n\r\nNice day\r\n\r\n");
+  EXPECT_EQ(zuq::g_memory,
+            "Nothing matches here.\r\n\r\nGreen tea is fine.\r\n\r\nA cake is nice.\r\n\r\n"
+            "tea time\r\n\r\ngreen tea\r\n\r\nNice day\r\n\r\n");
 
   // The host replaces the memory while the turn searches: the turn's joined
   // text is still the one of its start, and the learnt sentence goes into
@@ -290,9 +293,9 @@ TEST_F(EngineTurn, LearningTurnsReadTheMemoryAsItStoodAtTheirStart) {
 TEST_F(EngineTurn, LearningTurnsGiveTheSameTextsAndRepliesWhetherReadAfterEachOrNot) {
   // Sentences new and learnt before, questions, messages that score nothing
   // (their reply comes from the joined text), both priorities.
-  const char* messages[] = {"green tea is fine.", "a cake is nice.", "green tea is fine.", "what is it?",
-                            "nothing matches here.", "tea for two.",   "zzz qqq.",           "a cake is nice.",
-                            "tea time again.",     "zzz qqq.",        "I like green tea.",  "tea time again."};
+  const char* messages[] = {"green tea is fine.",    "a cake is nice.", "green tea is fine.", "what is it?",
+                            "nothing matches here.", "tea for two.",    "zzz qqq.",           "a cake is nice.",
+                            "tea time again.",       "zzz qqq.",        "I like green tea.",  "tea time again."};
   auto run = [&](bool readEachTurn) {
     SetUp();
     zuq::g_learningEnabled = true;
@@ -322,7 +325,7 @@ TEST_F(EngineTurn, LearningTurnsGiveTheSameTextsAndRepliesWhetherReadAfterEachOr
   ASSERT_EQ(eachTurn.size(), 3 * turns);
   ASSERT_EQ(atTheEnd.size(), turns + 2);
   for (std::size_t i = 0; i < turns; ++i) EXPECT_EQ(atTheEnd[i], eachTurn[3 * i]) << messages[i];
-  EXPECT_EQ(atTheEnd[turns], eachTurn.back());                // the joined text of the last turn
+  EXPECT_EQ(atTheEnd[turns], eachTurn.back());              // the joined text of the last turn
   EXPECT_EQ(atTheEnd[turns + 1], eachTurn[3 * turns - 2]);  // the memory text
   EXPECT_TRUE(atTheEnd[turns + 1].starts_with("Tea time again.\r\n\r\nYou like green tea.\r\n\r\n"));
 }

@@ -77,11 +77,9 @@ TEST_F(WeightPasses, CollectThePairsOfEveryMessageWord) {
 
 TEST_F(WeightPasses, ReadEntriesByTheStoredLineLayout) {
   // Lines ended by CR LF alone lose the last digit of their weight.
-  EXPECT_EQ(RowCells(Collect("\r\nlove-you 7\r\nlove-me 12\r\n", "love"), 0),
-            (Cells{{"you", 0}, {"me", 1}}));
+  EXPECT_EQ(RowCells(Collect("\r\nlove-you 7\r\nlove-me 12\r\n", "love"), 0), (Cells{{"you", 0}, {"me", 1}}));
   // A one-letter second word runs on to the next blank further on.
-  EXPECT_EQ(RowCells(Collect(Stored({"", "cat-a 5", "dog-b 2"}), "cat"), 0),
-            (Cells{{"a 5\r\r\ndog-b", 2}}));
+  EXPECT_EQ(RowCells(Collect(Stored({"", "cat-a 5", "dog-b 2"}), "cat"), 0), (Cells{{"a 5\r\r\ndog-b", 2}}));
   // A pair on several lines fills a column for each.
   EXPECT_EQ(RowCells(Collect(Stored({"", "cat-dog 10", "cat-dog 20", "cat-dog 30"}), "cat"), 0),
             (Cells{{"dog", 10}, {"dog", 20}, {"dog", 30}}));
@@ -91,8 +89,7 @@ TEST_F(WeightPasses, ReadEntriesByTheStoredLineLayout) {
   // second word of this one and is passed over.
   EXPECT_EQ(RowCells(Collect("\r\nw-\r\nw-x 5\r\r\n", "w"), 0), (Cells{{"\r\nw-x", 5}}));
   // A message word holding a line end still finds its entry.
-  EXPECT_EQ(RowCells(Collect(Stored({"", "love", "you-me 5"}), "love\r\r\nyou"), 0),
-            (Cells{{"me", 5}}));
+  EXPECT_EQ(RowCells(Collect(Stored({"", "love", "you-me 5"}), "love\r\r\nyou"), 0), (Cells{{"me", 5}}));
   EXPECT_EQ(Collect("", "cat").RowCount(), 0);
 }
 
@@ -155,8 +152,8 @@ std::vector<ReferenceRow> ReferenceRows(const Text& text, const Text& message) {
       const Text word = blank == Text::npos ? Text() : text.substr(second, blank - second);
       const std::size_t weightStart = blank == Text::npos ? 0 : blank + 1;
       const std::size_t end = text.find("\r\n", blank == Text::npos ? 0 : blank);
-      const Text weight = end == Text::npos || end < weightStart + 1 ? Text()
-                                                                    : text.substr(weightStart, end - 1 - weightStart);
+      const Text weight =
+          end == Text::npos || end < weightStart + 1 ? Text() : text.substr(weightStart, end - 1 - weightStart);
       row.cells.emplace_back(word, zuq::TextToRoundedInt(weight));
       from = second + 1;
     }
@@ -201,7 +198,8 @@ TEST_F(WeightPasses, MatchAPlainWalkOfTheTextTurnAfterTurn) {
       } else {
         Collect(text, message.c_str());
       }
-      ASSERT_EQ(Rows(weights_), ReferenceRows(text, message)) << "round " << round << " turn " << turn << " " << message;
+      ASSERT_EQ(Rows(weights_), ReferenceRows(text, message))
+          << "round " << round << " turn " << turn << " " << message;
     }
   }
 }

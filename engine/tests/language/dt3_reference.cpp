@@ -100,8 +100,7 @@ void Pairs(Text sentence, short level) {
       if (j == i || Trivial(words[j])) continue;
       const Text& a = words[i];
       const Text& b = words[j];
-      if (g_dt3PairLines.find(a + "-" + b + "-") != Text::npos ||
-          g_dt3PairLines.find(b + "-" + a + "-") != Text::npos)
+      if (g_dt3PairLines.find(a + "-" + b + "-") != Text::npos || g_dt3PairLines.find(b + "-" + a + "-") != Text::npos)
         continue;
       const long count = CountBoth(a, b);
       g_dt3Cursor = static_cast<int>(g_dt3ParseText.size());

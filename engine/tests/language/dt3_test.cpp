@@ -66,10 +66,10 @@ TEST_F(Dt3, TrivialPatternsKeepWordsOutOfPairs) {
     Text lines;
   } cases[] = {
       {"", all},
-      {"a*\r\n", ""},                     // an, apple: only pie is left
-      {"A*\r\n", all},                    // words are lower-cased before the test
+      {"a*\r\n", ""},                             // an, apple: only pie is left
+      {"A*\r\n", all},                            // words are lower-cased before the test
       {"an\r\n\r\npie\r\n", "apple-pie- 3\r\n"},  // an empty line ends the list
-      {"pie", all},                       // a line without a CR is not taken
+      {"pie", all},                               // a line without a CR is not taken
       {"[!p]*\r\n", ""},
   };
   for (const Case& c : cases) {
@@ -113,8 +113,7 @@ TEST_F(Dt3, RecordedPairsStayKnownAcrossParses) {
 }
 
 TEST_F(Dt3, PreparationCutsTheStatementsIntoSentences) {
-  StartDT3Parse(Memory({"Hello, world! How are  you? [1] Fine: thanks.", "A--b - c \"q\". .x", "Last one"}),
-                "", 100);
+  StartDT3Parse(Memory({"Hello, world! How are  you? [1] Fine: thanks.", "A--b - c \"q\". .x", "Last one"}), "", 100);
   EXPECT_EQ(g_dt3ParseText,
             "Hello world!\r\n\r\nHow are you?\r\n\r\nFine thanks.\r\n\r\nA b  c q.\r\n\r\nx Last one\r\r");
 }
@@ -167,7 +166,6 @@ TEST_F(Dt3, HostCanWatchRefuseASecondStartAndStopFromThePump) {
   EXPECT_FALSE(g_dt3Active);
 }
 
-
 // What a parse leaves behind, for comparing two parses.
 struct Dt3Outcome {
   Text pairLines, result, parseText;
@@ -193,9 +191,12 @@ Dt3Outcome Outcome() {
   std::copy(before.trivials.begin(), before.trivials.end(), g_dt3Trivials.begin());
   testing::ReferenceDT3Parse(text, trivial, level);
   if (fast == Outcome()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "level " << level << "\n" << text << "\nfast:\n" << fast.result
-                                       << "\nplain:\n" << g_dt3ParseResult << "\nfast pairs:\n" << fast.pairLines
-                                       << "\nplain pairs:\n" << g_dt3PairLines;
+  return ::testing::AssertionFailure() << "level " << level << "\n"
+                                       << text << "\nfast:\n"
+                                       << fast.result << "\nplain:\n"
+                                       << g_dt3ParseResult << "\nfast pairs:\n"
+                                       << fast.pairLines << "\nplain pairs:\n"
+                                       << g_dt3PairLines;
 }
 
 // Random memories, trivial lists, levels and earlier results (of the shape a
@@ -204,11 +205,11 @@ Dt3Outcome Outcome() {
 TEST_F(Dt3, AgreesWithThePlainParse) {
   std::mt19937 rng(20261219);
   auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
-  const std::vector<Text> words = {
-      "red",   "Red",  "roses", "rose", "bored", "a",     "an",   "and",   "the",  "grow", "wilt",
-      "it's",  "'tis", "a-b",   "x--y", "w?",    "q*",    "#",    "[b]",   "say:", "\"hi\"", "%x",
-      "{y",    "|z|",  "e.g.",  "1st",  "caf\xE9", "CAF\xC9", "\xC9t\xE9", "me", "you", "sky", "blue",
-      "%",     "a%",   "b%x",   "x",    "50%",  "({",  "a{",  "%a{"};
+  const std::vector<Text> words = {"red",     "Red",       "roses",  "rose", "bored", "a",    "an",   "and", "the",
+                                   "grow",    "wilt",      "it's",   "'tis", "a-b",   "x--y", "w?",   "q*",  "#",
+                                   "[b]",     "say:",      "\"hi\"", "%x",   "{y",    "|z|",  "e.g.", "1st", "caf\xE9",
+                                   "CAF\xC9", "\xC9t\xE9", "me",     "you",  "sky",   "blue", "%",    "a%",  "b%x",
+                                   "x",       "50%",       "({",     "a{",   "%a{"};
   auto memory = [&] {
     Text text;
     for (int s = 1 + static_cast<int>(rng() % 30); s > 0; --s) {
@@ -226,9 +227,15 @@ TEST_F(Dt3, AgreesWithThePlainParse) {
   };
   for (int round = 0; round < 200; ++round) {
     ResetEngineState();
-    if (chance(20)) g_dt3ParseResult = std::vector<Text>{"junk", "\r\n", "%a{|b|", "%a{|b|\r\n%a{|c|\r\n\r\n",
-                                                         "%red{|roses|\r\n\r\n", "x%red{|y|\r\n\r\n",
-                                                         "%b%x{|a%|\r\n\r\n", "%b%x{|y|\r\n%x{|b%x|\r\n\r\n"}[rng() % 8];
+    if (chance(20))
+      g_dt3ParseResult = std::vector<Text>{"junk",
+                                           "\r\n",
+                                           "%a{|b|",
+                                           "%a{|b|\r\n%a{|c|\r\n\r\n",
+                                           "%red{|roses|\r\n\r\n",
+                                           "x%red{|y|\r\n\r\n",
+                                           "%b%x{|a%|\r\n\r\n",
+                                           "%b%x{|y|\r\n%x{|b%x|\r\n\r\n"}[rng() % 8];
     if (chance(20)) g_dt3PairLines = "red-roses- 2\r\n";
     ParseDT3Trivials(trivials(), 1);
     for (int parse = 0; parse < 2; ++parse) {
@@ -248,10 +255,10 @@ TEST_F(Dt3, AgreesWithThePlainParse) {
 TEST_F(Dt3, AgreesWithThePlainParseOnHardMemories) {
   std::mt19937 rng(19122026);
   auto pick = [&](const std::vector<Text>& from) { return from[rng() % from.size()]; };
-  const std::vector<Text> words = {
-      "rose",   "Rose",   "ROSE",  "roses", "bros",  "ros\xE9", "ROS\xC9", "\xC0la", "\xE0la", "la", "a",
-      "ab",     "ba",     "aba",   "bab",   "=",     "+/",     "==",     "%",     "%%x{{", "x",  "%x",
-      "{%a{",   "a{",     "%a",    "\xFF",  "\xDF",  "z\xFFz",  "'",      "e.g",   "I"};
+  const std::vector<Text> words = {"rose",   "Rose", "ROSE", "roses",  "bros", "ros\xE9", "ROS\xC9", "\xC0la",
+                                   "\xE0la", "la",   "a",    "ab",     "ba",   "aba",     "bab",     "=",
+                                   "+/",     "==",   "%",    "%%x{{",  "x",    "%x",      "{%a{",    "a{",
+                                   "%a",     "\xFF", "\xDF", "z\xFFz", "'",    "e.g",     "I"};
   // "i" is trivial: a statement beyond the word slots is mostly "i", so that
   // the plain parse is not all afternoon about it.
   const Text trivial = "i\r\n";
@@ -274,7 +281,8 @@ TEST_F(Dt3, AgreesWithThePlainParseOnHardMemories) {
               text += rng() % 100 ? Text("i ") : pick(words) + " ";
             break;
           case 2: break;  // empty
-          case 3: case 4: text += pick(seen) + " " + pick(seen); break;
+          case 3:
+          case 4: text += pick(seen) + " " + pick(seen); break;
           default:
             for (int w = 1 + static_cast<int>(rng() % 6); w > 0; --w) text += pick(words) + " ";
         }
@@ -304,7 +312,8 @@ TEST_F(Dt3, AgreesWithThePlainParseWhereALineHasNoBar) {
 // sentences, counted in the hundreds, recorded with their counts.
 TEST_F(Dt3, AgreesWithThePlainParseOnALongMemory) {
   std::mt19937 rng(1912);
-  const std::vector<Text> words = {"red", "Red", "bored", "roses", "rose", "ROSE", "sky", "sk", "y", "blue", "ue", "\xE9t\xE9"};
+  const std::vector<Text> words = {"red", "Red", "bored", "roses", "rose", "ROSE",
+                                   "sky", "sk",  "y",     "blue",  "ue",   "\xE9t\xE9"};
   for (int round = 0; round < 3; ++round) {
     ResetEngineState();
     Text text;

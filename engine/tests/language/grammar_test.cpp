@@ -21,7 +21,7 @@ TEST(FixGrammar, CorrectsPairsAndRaisesCapitalsAfterMarks) {
       {"hi. we know. they care", "hi. We know. they care"},
       {"hi. we know. we care", "hi. We know. We care"},
       {"what? no way? no", "what? No way? No"},
-      {". no", ". no"},            // the mark starts the text
+      {". no", ". no"},                // the mark starts the text
       {"I ARE happy", "I ARE happy"},  // the pairs are case-sensitive
       {"Am you sure I really are?", "Are you sure I really am?"},
       {"can you help I?", "can you help me?"},
@@ -39,14 +39,14 @@ TEST(FixGrammar, CorrectsPairsAndRaisesCapitalsAfterMarks) {
 
 TEST(FixGrammar, LeavesWordsThatOnlyContainAPairAlone) {
   const Case cases[] = {
-      {"Some want cake", "Some want cake"},            // not "me want"
-      {"they were about", "they were about"},          // not "were a"
-      {"I don't mean it", "I don't mean it"},          // not "don't me"
-      {"gadget I saw", "gadget I saw"},                // not "get I"
-      {"HI? there", "HI? There"},                      // not "I?"
-      {"Mimi i'mitates", "Mimi i'mitates"},            // not "i'm"
-      {"forget I said it", "forget I said it"},        // not "get I"
-      {"ok. Meanwhile", "ok. Meanwhile"},              // not ". Me"
+      {"Some want cake", "Some want cake"},      // not "me want"
+      {"they were about", "they were about"},    // not "were a"
+      {"I don't mean it", "I don't mean it"},    // not "don't me"
+      {"gadget I saw", "gadget I saw"},          // not "get I"
+      {"HI? there", "HI? There"},                // not "I?"
+      {"Mimi i'mitates", "Mimi i'mitates"},      // not "i'm"
+      {"forget I said it", "forget I said it"},  // not "get I"
+      {"ok. Meanwhile", "ok. Meanwhile"},        // not ". Me"
       // The same pairs still apply where they stand as words.
       {"come get I now", "come get me now"},
       {"thanks to I.", "thanks to me."},
@@ -77,7 +77,7 @@ TEST(FixYouAndI, FixesTheFormsAtWordBoundsInAnyCase) {
       {"I and you went", "you and I went"},
       {"you and I and you", "you and I and you"},
       {"you and I am here", "you and I are here"},
-      {"Hi. I.", "Hi. I."},          // "Hi." is no "I.", and this "I." no object
+      {"Hi. I.", "Hi. I."},  // "Hi." is no "I.", and this "I." no object
       {"so am I.", "so am I."},
       {"you gave it to I.", "you gave it to me."},
       {"he talks with me and you", "he talks with me and you"},
@@ -124,7 +124,7 @@ TEST(JoinWords, ClosesBlanksAroundMarksAndInsideQuotes) {
       {"he said , ' hi there ' and left .", "he said, 'hi there' and left."},
       {"he said , \" hi there \" and left .", "he said, \"hi there\" and left."},
       {"  a   b  ", "a b"},
-      {"it 's", "it 's"},                  // an opening mark, no blank after it
+      {"it 's", "it 's"},                   // an opening mark, no blank after it
       {"the dogs' toys", "the dogs'toys"},  // also read as an opening mark
       {"I don't know", "I don't know"},
       // The apostrophe of "I'm" fails the in-word test and opens a quote, so

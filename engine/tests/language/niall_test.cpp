@@ -67,7 +67,9 @@ TEST_F(Niall, SplitsWordsAtSingleBlanksAndPiecesAtFullStops) {
 }
 
 TEST_F(Niall, StripsPunctuationButKeepsCommasAndApostrophes) {
-  NiallLearn("Don't \"stop\", (\xA3" "5) me = you");
+  NiallLearn(
+      "Don't \"stop\", (\xA3"
+      "5) me = you");
   EXPECT_EQ(Word(1), "don't");
   EXPECT_EQ(Word(2), "stop,");
   EXPECT_EQ(Word(3), "5");

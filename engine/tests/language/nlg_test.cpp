@@ -14,8 +14,7 @@
 namespace zuq {
 namespace {
 
-const Text kLoveMemory =
-    "I love you.\r\n\r\nI really love you.\r\n\r\nYou love me.\r\n\r\nI love you too.\r\n\r\n";
+const Text kLoveMemory = "I love you.\r\n\r\nI really love you.\r\n\r\nYou love me.\r\n\r\nI love you too.\r\n\r\n";
 
 class Nlg : public ::testing::Test {
  protected:
@@ -104,10 +103,12 @@ NlgOutcome Outcome() { return {g_nlgOutput1, g_nlgOutput2, g_nlgOutput3, g_nlgLa
   g_nlgStatements = before.statements;
   testing::ReferenceProcessNLGWeights(type);
   if (fast == Outcome()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "type " << type << "\n" << g_memory.str() << "\nfast:\n"
+  return ::testing::AssertionFailure() << "type " << type << "\n"
+                                       << g_memory.str() << "\nfast:\n"
                                        << fast.output1 << "|" << fast.output2 << "|" << fast.output3 << "|"
-                                       << fast.label << "\nplain:\n" << g_nlgOutput1 << "|" << g_nlgOutput2 << "|"
-                                       << g_nlgOutput3 << "|" << g_nlgLabel;
+                                       << fast.label << "\nplain:\n"
+                                       << g_nlgOutput1 << "|" << g_nlgOutput2 << "|" << g_nlgOutput3 << "|"
+                                       << g_nlgLabel;
 }
 
 // Random memories of words that stand inside each other ("love" in
@@ -119,8 +120,8 @@ NlgOutcome Outcome() { return {g_nlgOutput1, g_nlgOutput2, g_nlgOutput3, g_nlgLa
 TEST_F(Nlg, AgreesWithThePlainBuild) {
   std::mt19937 rng(20261220);
   auto pick = [&](const std::vector<Text>& from) { return from[rng() % from.size()]; };
-  const std::vector<Text> words = {"I",  "xI", "love", "glove", "you", "you-", "-",   "2",   "-1", "a^b", "^",
-                                   "me", "ove", "u",   "e.g.",  "Hi!", "a?b",  "",    "lo",  "I.", "x",   "\xE9t\xE9"};
+  const std::vector<Text> words = {"I",  "xI",  "love", "glove", "you", "you-", "-", "2",  "-1", "a^b", "^",
+                                   "me", "ove", "u",    "e.g.",  "Hi!", "a?b",  "",  "lo", "I.", "x",   "\xE9t\xE9"};
   for (int round = 0; round < 150; ++round) {
     ResetEngineState();
     Text memory;

@@ -214,7 +214,7 @@ TEST_F(PersonSwitch, CoreKeepsQuotesAndTidiesTheText) {
       {"that is mine", "that is yours"},
       {"tell you", "tell me"},
       {"you would know", "I would know"},
-      {"stop bugging you", "stop bugging me"},      // "-ing" before "you"
+      {"stop bugging you", "stop bugging me"},     // "-ing" before "you"
       {"something you said", "something I said"},  // ... unless it is a noun
       // Words between quote marks stay as they are; the blanks inside close.
       {"he said \" I love you \"", "he said \"I love you\""},
@@ -234,9 +234,9 @@ TEST_F(PersonSwitch, PartOfSpeechDecidesWhatTheWordListsDoNot) {
   EXPECT_EQ(text, "you blick I gently");  // "blick" unknown
 
   UseDictionary({{"blick", "t"}, {"zorp", "N"}, {"flurn", "V"}});
-  for (const Case& c : {Case{"I blick you gently", "you blick me gently"},  // after a transitive verb
+  for (const Case& c : {Case{"I blick you gently", "you blick me gently"},    // after a transitive verb
                         Case{"He blicks you gently", "he blicks me gently"},  // the "s" comes off first
-                        Case{"the zorp you flurn", "the zorp I flurn"}}) {  // a verb after "you"
+                        Case{"the zorp you flurn", "the zorp I flurn"}}) {    // a verb after "you"
     text = c.in;
     zuq::SwitchPersons(text);
     EXPECT_EQ(text, c.out) << c.in;
@@ -246,11 +246,8 @@ TEST_F(PersonSwitch, PartOfSpeechDecidesWhatTheWordListsDoNot) {
 TEST_F(PersonSwitch, EveryRoutineSwitchesOnceAndTheChainsFollow) {
   UseShippedDictionary();
   const Case persons[] = {
-      {"i am here", "you are here"},
-      {"You are nice", "I am nice"},
-      {"I'm sure", "you're sure"},
-      {"you like me", "I like you"},
-      {"I was there", "you were there"},
+      {"i am here", "you are here"}, {"You are nice", "I am nice"},     {"I'm sure", "you're sure"},
+      {"you like me", "I like you"}, {"I was there", "you were there"},
   };
   for (const Case& c : persons) {
     Text text = c.in;

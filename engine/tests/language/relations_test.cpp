@@ -101,8 +101,8 @@ Text ReferenceLearn(Text memory, const Text& type, const Text& sentence) {
 TEST_F(Learning, LearntSentencesMatchAPlainModelOnRandomMemories) {
   // Few short pieces, so that sentences stand in the memory 0, 1 or many
   // times, at its start and end, side by side and inside longer lines.
-  const std::vector<Text> pieces = {"I like tea.", "tea", "I like tea", "Hi.", "a\r\nb", "\r", "\n", "\r\n",
-                                    "x\xE9", ""};
+  const std::vector<Text> pieces = {"I like tea.", "tea", "I like tea", "Hi.",   "a\r\nb",
+                                    "\r",          "\n",  "\r\n",       "x\xE9", ""};
   const std::vector<Text> types = {"Long", "Short", "long", ""};
   std::mt19937 rng(23);
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
@@ -140,8 +140,8 @@ TEST_F(Learning, LongRunsOfLearningMatchThePlainModelWhateverElseChangesTheMemor
   // steps before left it, with joins between; the texts are read only now
   // and then, so that what learning holds apart builds up between reads.
   // Now and then another path changes or reads the text.
-  const std::vector<Text> pieces = {"I like tea.", "tea.", "I like", "tea\r", "\ntea", "a\r\nb\r\nc",
-                                    "\r\nI like", "Hi.", "\r\n", "", "x\xE9y."};
+  const std::vector<Text> pieces = {"I like tea.", "tea.", "I like", "tea\r", "\ntea",  "a\r\nb\r\nc",
+                                    "\r\nI like",  "Hi.",  "\r\n",   "",      "x\xE9y."};
   const std::vector<void (*)()> otherChanges = {
       [] { zuq::g_memory += "tea.\r\n\r\n"; },
       [] { zuq::g_memory.insert(0, "\r\nI like\r\n"); },
@@ -196,7 +196,8 @@ TEST_F(Learning, LongRunsOfLearningMatchThePlainModelWhateverElseChangesTheMemor
       const Text sentence = pieces[pick(pieces.size())] + (pick(2) ? pieces[pick(pieces.size())] : Text());
       zuq::AddSentenceToMemoryCore(sentence);
       memory = ReferenceLearn(memory, zuq::g_memoryType, sentence);
-      if (joinedInRun && pick(6) == 0) ASSERT_EQ(zuq::g_combinedMemory.str(), joined) << "run " << run << " step " << step;
+      if (joinedInRun && pick(6) == 0)
+        ASSERT_EQ(zuq::g_combinedMemory.str(), joined) << "run " << run << " step " << step;
       if (pick(6) == 0) {
         ASSERT_EQ(zuq::g_memory.str(), memory) << "run " << run << " step " << step;
         ASSERT_TRUE(zuq::MemoryLinesMatchText()) << "run " << run << " step " << step;

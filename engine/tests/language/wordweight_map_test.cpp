@@ -25,7 +25,7 @@ TEST(WordWeightMap, CountsSortsAndKeepsOnlyWordPairs) {
       // The read after the final line break yields an empty line.
       {kPairFile, " 1\r\nlove-you 2\r\nyou-me 1\r\n"},
       {"love-you\r\nlove-you\r\nyou-me\r\nLove-You\r\nit's-me", "love-you 2\r\nyou-me 1\r\n"},
-      {"ab\r\na-b", "a-b 1\r\nab 1\r\n"},  // "-" sorts before the letters
+      {"ab\r\na-b", "a-b 1\r\nab 1\r\n"},           // "-" sorts before the letters
       {"-\r\nred rose\r\nx\r\r\ny\rz", "- 1\r\n"},  // a lone CR stays in its line
       {"b-a\nb-a\r\n\r\nb", " 1\r\nb 1\r\nb-a 2\r\n"},
       {"", " 1\r\n"},

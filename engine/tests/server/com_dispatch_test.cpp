@@ -42,10 +42,14 @@ TEST(InterfaceLayout, MembersFollowIDispatchInListOrderWithTheirDispids) {
     DISPID dispid;
   };
   const Anchor anchors[] = {
-      {1, ZUQAiMemberKind::Method, "LoadZUQSettings", 2},  {5, ZUQAiMemberKind::Method, "LoadMOBYDictionary", 8},
-      {38, ZUQAiMemberKind::Get, "Indepenence", 30},       {40, ZUQAiMemberKind::Put, "WordWeighsEnabled", 31},
-      {69, ZUQAiMemberKind::Put, "IdeasOnlyEnable", 46},   {70, ZUQAiMemberKind::Get, "IdeasOnlyEnable", 46},
-      {74, ZUQAiMemberKind::Get, "SwitchYouMe", 49},       {118, ZUQAiMemberKind::Method, "SetMessageCallbackAddress", 76},
+      {1, ZUQAiMemberKind::Method, "LoadZUQSettings", 2},
+      {5, ZUQAiMemberKind::Method, "LoadMOBYDictionary", 8},
+      {38, ZUQAiMemberKind::Get, "Indepenence", 30},
+      {40, ZUQAiMemberKind::Put, "WordWeighsEnabled", 31},
+      {69, ZUQAiMemberKind::Put, "IdeasOnlyEnable", 46},
+      {70, ZUQAiMemberKind::Get, "IdeasOnlyEnable", 46},
+      {74, ZUQAiMemberKind::Get, "SwitchYouMe", 49},
+      {118, ZUQAiMemberKind::Method, "SetMessageCallbackAddress", 76},
       {152, ZUQAiMemberKind::Put, "Ego_Behave", 102},
   };
   for (const Anchor& a : anchors) {

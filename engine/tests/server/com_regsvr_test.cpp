@@ -24,7 +24,8 @@ TEST_F(RegsvrTest, RegistersAndUnregistersTheEngineForTheUserOrTheMachine) {
   const std::string lib = std::string(VEXA_BINARY_DIR) + "/lib/libZUQAi.so";
   char real[PATH_MAX];
   ASSERT_NE(realpath(lib.c_str(), real), nullptr);
-  const std::string key = "Software\\Classes\\CLSID\\" + vexa::com::GuidToString(CLSID_ZUQAiEngine) + "\\InprocServer32";
+  const std::string key =
+      "Software\\Classes\\CLSID\\" + vexa::com::GuidToString(CLSID_ZUQAiEngine) + "\\InprocServer32";
   using vexa::registry::Root;
 
   ASSERT_EQ(Regsvr("-user " + lib), 0);
@@ -38,9 +39,9 @@ TEST_F(RegsvrTest, RegistersAndUnregistersTheEngineForTheUserOrTheMachine) {
   ASSERT_EQ(Regsvr("-u " + lib), 0);
   EXPECT_FALSE(vexa::registry::KeyExists(Root::LocalMachine, key));
 
-  EXPECT_EQ(Regsvr(""), 2);                             // no library named
-  EXPECT_EQ(Regsvr("-x " + lib), 2);                    // unknown option
-  EXPECT_EQ(Regsvr("/nonexistent/libnothing.so"), 1);  // does not load
+  EXPECT_EQ(Regsvr(""), 2);                                 // no library named
+  EXPECT_EQ(Regsvr("-x " + lib), 2);                        // unknown option
+  EXPECT_EQ(Regsvr("/nonexistent/libnothing.so"), 1);       // does not load
   EXPECT_EQ(Regsvr("/lib/x86_64-linux-gnu/libm.so.6"), 1);  // no server entry points
 }
 

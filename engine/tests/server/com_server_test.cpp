@@ -22,7 +22,8 @@ void Dump(Root root, const std::string& key, std::map<std::string, std::string>&
   out[shown + "|"];  // the key itself
   for (const std::string& name : vexa::registry::ValueNames(root, key))
     out[shown + "|" + name] = vexa::registry::ReadString(root, key, name).value_or("?");
-  for (const std::string& sub : vexa::registry::SubKeyNames(root, key)) Dump(root, key + "\\" + sub, out, shown + "\\" + sub);
+  for (const std::string& sub : vexa::registry::SubKeyNames(root, key))
+    Dump(root, key + "\\" + sub, out, shown + "\\" + sub);
 }
 
 std::map<std::string, std::string> Classes(Root root) {
@@ -93,8 +94,8 @@ TEST_F(ComServerTest, InstallForUserOnlyWithExactlyTheWordUser) {
     const char16_t* cmd;
     bool user;
   };
-  const Case cases[] = {{u"user ", false}, {u"users", false}, {nullptr, false}, {u"", false}, {u"USER", true},
-                        {u"uSeR", true}};
+  const Case cases[] = {{u"user ", false}, {u"users", false}, {nullptr, false},
+                        {u"", false},      {u"USER", true},   {u"uSeR", true}};
   for (const Case& c : cases) {
     zuq::server::ResetRegistrationTarget();
     ASSERT_EQ(DllInstall(1, c.cmd), S_OK);

@@ -44,8 +44,10 @@ struct TextRef {
   TextRef(Text* text) : plain(text) {}
   TextRef(VersionedText* text) : versioned(text) {}
   void operator=(const Text& value) const {
-    if (plain) *plain = value;
-    else *versioned = value;
+    if (plain)
+      *plain = value;
+    else
+      *versioned = value;
   }
   const Text& operator*() const { return plain ? *plain : versioned->str(); }
   Text* plain = nullptr;
@@ -138,7 +140,7 @@ TEST_F(Exports, MemoryTypeTakesOnlyTheExactCodes) {
     const char* before;
     const char* given;  // nullptr: a null argument
     const char* after;
-    const char* read;   // what GetMemoryType writes ("=" : the buffer is left alone)
+    const char* read;  // what GetMemoryType writes ("=" : the buffer is left alone)
   } cases[] = {
       {"Short", "long", "Long", "long"},   {"Long", "shrt", "Short", "shrt"},
       {"Long", "Long", "Short", "shrt"},   // letter case counts: neither code appears

@@ -90,7 +90,8 @@ class FotoliaTest : public EngineObjectTest {
 
 TEST_F(FotoliaTest, APageWithTwoJpegsGivesTheFirstOneEveryTime) {
   const std::string page = "<img src=\"a.jpg\">\r\n<img src=\"b.png\">\r\n<img src=\"c.jpg\">\r\n";
-  LoopbackServer server(LoopbackServer::Files({{"/page.htm", page}, {"/a.jpg", kJpegA}, {"/b.png", "png"}, {"/c.jpg", kJpegC}}));
+  LoopbackServer server(
+      LoopbackServer::Files({{"/page.htm", page}, {"/a.jpg", kJpegA}, {"/b.png", "png"}, {"/c.jpg", kJpegC}}));
   // Each fetch thread starts the run-time's generator afresh: same draw.
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(Fetch(server.Url("/page.htm")), server.Url("/a.jpg"));
@@ -101,10 +102,10 @@ TEST_F(FotoliaTest, APageWithTwoJpegsGivesTheFirstOneEveryTime) {
 
 TEST_F(FotoliaTest, AFetchWithoutAUsablePictureEndsWithAnEmptyAddress) {
   LoopbackServer server(LoopbackServer::Files({{"/none.htm", "<p>nothing</p>"},
-                         {"/fake.htm", "<img src=\"a.jpg\">"},
-                         {"/a.jpg", "<html>not a picture</html>"},
-                         {"/big.htm", "<img src=\"big.jpg\">"},
-                         {"/big.jpg", kJpegA + std::string(17 << 20, 'x')}}));
+                                               {"/fake.htm", "<img src=\"a.jpg\">"},
+                                               {"/a.jpg", "<html>not a picture</html>"},
+                                               {"/big.htm", "<img src=\"big.jpg\">"},
+                                               {"/big.jpg", kJpegA + std::string(17 << 20, 'x')}}));
   ASSERT_TRUE(vexa::AtomicSave((dir_ / "Data" / "fotoliatemp.jpg").string(), "old"));
   zuq::g_fotoliaPicId = "earlier";
   EXPECT_EQ(Fetch(server.Url("/none.htm")), "");

@@ -59,11 +59,11 @@ TEST_F(Loaders, SettingsNumbersAreRoundedSixteenBitValuesEndedByACr) {
     const char* text;
     short love;
   } cases[] = {
-      {"Love=7.5\r\n", 8},   {"Love=-7.5\r\n", -8}, {"Love=abc\r\n", 0},
-      {"Love=5", 0},                    // no CR after the value: the value is empty
-      {"XLove=5\r\n", 5},              // a longer key ending the same way counts
-      {"Love=3\r\nLove=4\r\n", 3},      // the first occurrence counts
-      {"Love=70000\r\n", 4464},         // kept in 16 bits
+      {"Love=7.5\r\n", 8},         {"Love=-7.5\r\n", -8},
+      {"Love=abc\r\n", 0},         {"Love=5", 0},  // no CR after the value: the value is empty
+      {"XLove=5\r\n", 5},                          // a longer key ending the same way counts
+      {"Love=3\r\nLove=4\r\n", 3},                 // the first occurrence counts
+      {"Love=70000\r\n", 4464},                    // kept in 16 bits
   };
   for (const Case& c : cases) {
     g_loveValue = 99;
@@ -164,12 +164,12 @@ TEST_F(Loaders, ValueDump) {
   ASSERT_TRUE(SaveEngineValues(Path("dump.txt")));
   const Text dump = Read("dump.txt");
 
-  for (const char* line : {"EnableWordWeights = True\r\nIdeasOnly = False\r\nMemoryPriority = Short\r\n"
-                           "WW3Multiplier = 3\r\nWW3Multiplier = 3\r\nMinimalRelevance = 0.000000\r\n",
-                           "\r\nSameWord = 5.000000\r\n", "\r\nMemory = 3\r\n",
-                           "\r\ntrivstring = the\r\r\na\r\r\n\r\ntrivstring2 = \r\n",
-                           "\r\nThemeMultiplier = 5.000000\r\nThemeMultiplier2 = 0.000000\r\n",
-                           "\r\nHorny= -4\r\n", "\r\nIdea7 = 4\r\n", "\r\nIdea10Text = music\r\n"}) {
+  for (const char* line :
+       {"EnableWordWeights = True\r\nIdeasOnly = False\r\nMemoryPriority = Short\r\n"
+        "WW3Multiplier = 3\r\nWW3Multiplier = 3\r\nMinimalRelevance = 0.000000\r\n",
+        "\r\nSameWord = 5.000000\r\n", "\r\nMemory = 3\r\n", "\r\ntrivstring = the\r\r\na\r\r\n\r\ntrivstring2 = \r\n",
+        "\r\nThemeMultiplier = 5.000000\r\nThemeMultiplier2 = 0.000000\r\n", "\r\nHorny= -4\r\n", "\r\nIdea7 = 4\r\n",
+        "\r\nIdea10Text = music\r\n"}) {
     EXPECT_NE(dump.find(line), Text::npos) << line;
   }
   g_trivString.clear();
@@ -197,7 +197,7 @@ TEST_F(Loaders, MissingPathsAreReportedAndStopTheLoad) {
   EXPECT_EQ(g_matchWords, "%cat{|dog|\r\n\r\n");
   EXPECT_EQ(g_wordWeights, "old weights");
   EXPECT_EQ(boxes_, (std::vector<std::string>{"Personality file does not exist", "DT2 file does not exist",
-                                               "DT3 file does not exist"}));
+                                              "DT3 file does not exist"}));
 }
 
 TEST_F(Loaders, PersonalityFilesLoadAsTheirLinesWithTheMemoryEndingInCrCr) {
@@ -208,7 +208,7 @@ TEST_F(Loaders, PersonalityFilesLoadAsTheirLinesWithTheMemoryEndingInCrCr) {
   EXPECT_EQ(g_memory, "A\r\n\r\nB\r\r");
   EXPECT_EQ(g_matchWords, "%cat{|dog|\r\n\r\n%dog{|cat|\r\n\r\n");
   EXPECT_EQ(g_wordWeights, "cat dog 3\r\r\n\r\n");  // a CR before the line end stays
-  EXPECT_TRUE(g_memoryStatements.empty());         // the statement list is LoadMemory's
+  EXPECT_TRUE(g_memoryStatements.empty());          // the statement list is LoadMemory's
 
   // A second load replaces the two side texts instead of adding to them.
   LoadVexaPersonality(memory, related, weights);
@@ -228,7 +228,9 @@ TEST_F(Loaders, SavedPersonalityLoadsBack) {
   g_matchWords = "%cat{|dog|\r\n";
   g_wordWeights = "cat dog 3\r\n";
   ASSERT_TRUE(SaveVexaPersonality(Path("m.txt"), Path("r.txt"), Path("w.txt")));
-  EXPECT_EQ(Read("m.txt"), "A\r\r\n\r\r\nI like tea.\r\r\n\r\r\nB\r\r\n\r\r\n\r\r\n\r\r\n$MEMORY DISPATCH VERSION 3.07\r\r\n\r\r\n\r\r\n");
+  EXPECT_EQ(
+      Read("m.txt"),
+      "A\r\r\n\r\r\nI like tea.\r\r\n\r\r\nB\r\r\n\r\r\n\r\r\n\r\r\n$MEMORY DISPATCH VERSION 3.07\r\r\n\r\r\n\r\r\n");
   EXPECT_EQ(Read("w.txt"), "cat dog 3\r\r\n");
 
   ResetEngineState();

@@ -150,16 +150,17 @@ TEST_F(ObjectTest, ReplacingARememberedStatementMatchesItBetweenLineEnds) {
     HRESULT result;
   };
   const Case cases[] = {
-      {"I like tea", "I love tea", "x\r\nI like tea\r\ny\r\nI like tea\r\n", "x\r\nI love tea\r\ny\r\nI love tea\r\n", S_OK},
+      {"I like tea", "I love tea", "x\r\nI like tea\r\ny\r\nI like tea\r\n", "x\r\nI love tea\r\ny\r\nI love tea\r\n",
+       S_OK},
       {"I like tea", "", "x\r\nI like tea\r\ny", "x\r\ny", S_OK},  // removed with one line end
-      {"a", "b", "x\r\na\r\na\r\n", "x\r\nb\r\nb\r\n", S_OK},    // lines next to each other
+      {"a", "b", "x\r\na\r\na\r\n", "x\r\nb\r\nb\r\n", S_OK},      // lines next to each other
       // The reply choice raised the counter after the statement was
       // remembered: the line is still found and keeps its count.
       {"Hi #[1]#", "Hello", "x\r\nHi #[2]#\r\n", "x\r\nHello #[2]#\r\n", S_OK},
       {"Hi #[1]#", "", "x\r\nHi #[2]#\r\ny", "x\r\ny", S_OK},
       {"Hi #[1]#", "Hello #[0]#", "x\r\nHi #[2]#\r\n", "x\r\nHello #[0]#\r\n", S_OK},
       // Nothing to replace is told, not reported as done.
-      {"", "new", "x\r\n\r\ny", "x\r\n\r\ny", E_FAIL},                          // nothing remembered
+      {"", "new", "x\r\n\r\ny", "x\r\n\r\ny", E_FAIL},                              // nothing remembered
       {"i like tea", "new", "x\r\nI like tea\r\n", "x\r\nI like tea\r\n", E_FAIL},  // letter case counts
       {"Hi #[1]#", "new", "x\r\nHi there #[2]#\r\nHi\r\n", "x\r\nHi there #[2]#\r\nnew\r\n", S_OK},
       {"Hi", "new", "x\r\nHi there\r\n", "x\r\nHi there\r\n", E_FAIL},

@@ -57,8 +57,7 @@ HRESULT Deliver(IZUQAiEngine* engine, const std::string& text) {
 // instead of hanging the test program.
 bool Eventually(const std::function<bool()>& done) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return done();
 }
 
@@ -110,19 +109,13 @@ TEST_F(TurnRaceTest, HostCallsFromAnotherThreadWaitForTheCallbackTurnsAndEveryRe
       BSTR other = (i / 7) % 2 ? zebraText.get() : cometText.get();
       Bstr out;
       switch (i % 7) {
-        case 0:
-          engine_->LoadZUQMemory(&text);
-          break;
-        case 1:
-          engine_->put_ZUQMemory(text);
-          break;
+        case 0: engine_->LoadZUQMemory(&text); break;
+        case 1: engine_->put_ZUQMemory(text); break;
         case 2:
           engine_->get_ZUQMemory(out.out());
           if (out.utf8().rfind("Zebras", 0) != 0 && out.utf8().rfind("Comets", 0) != 0) ++tornReads;
           break;
-        case 3:
-          engine_->put_AdditionalMem(other);
-          break;
+        case 3: engine_->put_AdditionalMem(other); break;
         case 4:
           engine_->get_OutMessage(out.out());
           if (!out.utf8().empty() && !statements.count(out.utf8())) ++tornReads;
@@ -178,12 +171,32 @@ TEST_F(TurnRaceTest, OnlyTheStopAndPollingMembersAnswerWhileAnotherThreadRunsATu
   };
   const std::vector<Case> cases = {
       {"ForceReturn", [](IZUQAiEngine* e) { e->ForceReturn(); }, false},
-      {"IsZUQActive get", [](IZUQAiEngine* e) { VARIANT_BOOL v; e->get_IsZUQActive(&v); }, false},
+      {"IsZUQActive get",
+       [](IZUQAiEngine* e) {
+         VARIANT_BOOL v;
+         e->get_IsZUQActive(&v);
+       },
+       false},
       {"IsZUQActive put", [](IZUQAiEngine* e) { e->put_IsZUQActive(VARIANT_FALSE); }, false},
-      {"FotoliaDone get", [](IZUQAiEngine* e) { VARIANT_BOOL v; e->get_FotoliaDone(&v); }, false},
-      {"FotoliaPicID get", [](IZUQAiEngine* e) { Bstr b; e->get_FotoliaPicID(b.out()); }, false},
+      {"FotoliaDone get",
+       [](IZUQAiEngine* e) {
+         VARIANT_BOOL v;
+         e->get_FotoliaDone(&v);
+       },
+       false},
+      {"FotoliaPicID get",
+       [](IZUQAiEngine* e) {
+         Bstr b;
+         e->get_FotoliaPicID(b.out());
+       },
+       false},
       {"DeliverMessage in callback mode", [](IZUQAiEngine* e) { Deliver(e, "Do zebras graze?"); }, false},
-      {"OutMessage get", [](IZUQAiEngine* e) { Bstr b; e->get_OutMessage(b.out()); }, true},
+      {"OutMessage get",
+       [](IZUQAiEngine* e) {
+         Bstr b;
+         e->get_OutMessage(b.out());
+       },
+       true},
       {"ZUQMemory put", [](IZUQAiEngine* e) { e->put_ZUQMemory(nullptr); }, true},
       {"MinimumRelevance put", [](IZUQAiEngine* e) { e->put_MinimumRelevance(1); }, true},
       {"GetMemoryLength export", [](IZUQAiEngine*) { GetMemoryLength(); }, true},

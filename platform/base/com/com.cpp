@@ -43,8 +43,8 @@ bool GuidFromString(std::string_view t, GUID& out) {
     ++i;
   }
   if (n != 16) return false;
-  out.Data1 = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
-              bytes[3];
+  out.Data1 =
+      (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
   out.Data2 = static_cast<std::uint16_t>((bytes[4] << 8) | bytes[5]);
   out.Data3 = static_cast<std::uint16_t>((bytes[6] << 8) | bytes[7]);
   std::memcpy(out.Data4, bytes + 8, 8);
@@ -221,8 +221,8 @@ HRESULT VariantChangeType(VARIANT* dest, const VARIANT* src, USHORT /*flags*/, V
       break;
     }
     case VT_R8: {
-      const HRESULT hr = src->vt == VT_I8 ? (result.dblVal = static_cast<double>(src->llVal), S_OK)
-                                          : AsDouble(*src, result.dblVal);
+      const HRESULT hr =
+          src->vt == VT_I8 ? (result.dblVal = static_cast<double>(src->llVal), S_OK) : AsDouble(*src, result.dblVal);
       if (FAILED(hr)) return hr;
       break;
     }

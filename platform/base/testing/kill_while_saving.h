@@ -73,8 +73,7 @@ class KilledSaves {
       }
       for (const std::string& f : files_) {
         for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(f).parent_path()))
-          if (entry.path().filename().string().find(".tmp") != std::string::npos)
-            std::filesystem::remove(entry.path());
+          if (entry.path().filename().string().find(".tmp") != std::string::npos) std::filesystem::remove(entry.path());
       }
     }
     // The children did save (and were not all killed before their first).

@@ -6,8 +6,8 @@
 
 #include "base/com/com.h"
 #include "base/registry/registry.h"
-#include "registry_sandbox.h"
 #include "com_testserver.h"
+#include "registry_sandbox.h"
 
 namespace fs = std::filesystem;
 using vexa::registry::Root;
@@ -16,18 +16,16 @@ namespace {
 
 class CoCreateTest : public RegistrySandbox {
  protected:
-  static std::string ServerKey() {
-    return "CLSID\\" + vexa::com::GuidToString(CLSID_TestAdder) + "\\InprocServer32";
-  }
+  static std::string ServerKey() { return "CLSID\\" + vexa::com::GuidToString(CLSID_TestAdder) + "\\InprocServer32"; }
 };
 
 TEST_F(CoCreateTest, CreatesARegisteredClassThroughItsLibrary) {
-  ASSERT_TRUE(vexa::registry::WriteString(Root::CurrentUser, "Software\\Classes\\" + ServerKey(), "",
-                                          COM_TESTSERVER_PATH));
+  ASSERT_TRUE(
+      vexa::registry::WriteString(Root::CurrentUser, "Software\\Classes\\" + ServerKey(), "", COM_TESTSERVER_PATH));
   IAdder* adder = nullptr;
-  ASSERT_EQ(CoCreateInstance(CLSID_TestAdder, nullptr, CLSCTX_INPROC_SERVER, IID_IAdder,
-                             reinterpret_cast<void**>(&adder)),
-            S_OK);
+  ASSERT_EQ(
+      CoCreateInstance(CLSID_TestAdder, nullptr, CLSCTX_INPROC_SERVER, IID_IAdder, reinterpret_cast<void**>(&adder)),
+      S_OK);
   ASSERT_NE(adder, nullptr);
   LONG sum = 0;
   EXPECT_EQ(adder->Add(2, 40, &sum), S_OK);

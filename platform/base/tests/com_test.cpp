@@ -103,10 +103,16 @@ TEST(ComTest, VariantNumbersConvertWithWindowsRoundingAndRanges) {
     double out;
   };
   const Case cases[] = {
-      {2.5, VT_I2, S_OK, 2},          {3.5, VT_I2, S_OK, 4},       {-2.5, VT_I4, S_OK, -2},
-      {32767.4, VT_I2, S_OK, 32767},  {32768, VT_I2, DISP_E_OVERFLOW, 0},
-      {-32768, VT_I2, S_OK, -32768},  {3e9, VT_I4, DISP_E_OVERFLOW, 0},
-      {NAN, VT_I4, DISP_E_OVERFLOW, 0}, {0.1, VT_BOOL, S_OK, -1}, {0, VT_BOOL, S_OK, 0},
+      {2.5, VT_I2, S_OK, 2},
+      {3.5, VT_I2, S_OK, 4},
+      {-2.5, VT_I4, S_OK, -2},
+      {32767.4, VT_I2, S_OK, 32767},
+      {32768, VT_I2, DISP_E_OVERFLOW, 0},
+      {-32768, VT_I2, S_OK, -32768},
+      {3e9, VT_I4, DISP_E_OVERFLOW, 0},
+      {NAN, VT_I4, DISP_E_OVERFLOW, 0},
+      {0.1, VT_BOOL, S_OK, -1},
+      {0, VT_BOOL, S_OK, 0},
   };
   for (const Case& c : cases) {
     VARIANT src = Make(VT_R8), dst = Make(VT_EMPTY);

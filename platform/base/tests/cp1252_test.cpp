@@ -15,7 +15,9 @@ TEST(Cp1252, MapsTheWindowsRangeAndReplacesTheUnmappable) {
   EXPECT_EQ(vexa::Cp1252ToUtf16("\x80\x93\x94"), u"\u20AC\u201C\u201D");
   EXPECT_EQ(vexa::Cp1252ToUtf8("caf\xE9"), "caf\xC3\xA9");
   EXPECT_EQ(vexa::Utf16ToCp1252(u"\u4E2D\U0001F600x"), "??x");
-  EXPECT_EQ(vexa::Utf8ToCp1252("\xFF" "a\xE2\x82"), "?a?");
+  EXPECT_EQ(vexa::Utf8ToCp1252("\xFF"
+                               "a\xE2\x82"),
+            "?a?");
 }
 
 TEST(Cp1252, Utf8AndUtf16ConvertBothWaysAndMarkMalformedInput) {

@@ -99,9 +99,9 @@ TEST_F(RegistryTest, AHiveOfManyNamesOrDeepKeysReadsInBoundedTimeAndMemory) {
   std::string deep512, deep513;
   for (int i = 0; i < 513; ++i) (i < 512 ? deep512 : deep513) += "k\\";
   deep513 = deep512 + deep513;
-  std::string hive = "VexaDesk Registry Hive 1\n[" + deep512 + "]\n[" + deep513 + "]\n[Long\\" +
-                     std::string(255, 'x') + "]\n[Long\\" + std::string(256, 'y') + "]\n[" +
-                     std::string(200000, 'z') + "]\n[" + std::string(100000, '\\') + "a]\n[Many]\n";
+  std::string hive = "VexaDesk Registry Hive 1\n[" + deep512 + "]\n[" + deep513 + "]\n[Long\\" + std::string(255, 'x') +
+                     "]\n[Long\\" + std::string(256, 'y') + "]\n[" + std::string(200000, 'z') + "]\n[" +
+                     std::string(100000, '\\') + "a]\n[Many]\n";
   constexpr int kNames = 20000;
   for (int i = 0; i < kNames; ++i)
     hive += "\"v" + std::to_string(i) + "\"=\"first\"\n[Many\\s" + std::to_string(i) + "]\n[Many]\n";
@@ -129,7 +129,8 @@ TEST_F(RegistryTest, ConcurrentWritersInSeveralProcessesLoseNothing) {
       bool ok = true;
       for (int i = 0; i < kWrites; ++i)
         ok = WriteDword(Root::CurrentUser, "Race", "p" + std::to_string(p) + "_" + std::to_string(i),
-                        static_cast<std::uint32_t>(i)) && ok;
+                        static_cast<std::uint32_t>(i)) &&
+             ok;
       _exit(ok ? 0 : 1);
     }
   }

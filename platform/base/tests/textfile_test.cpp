@@ -136,7 +136,8 @@ TEST_F(TextFileTest, TheStartRemovesTheWorkFilesOfSavesWhoseProcessEnded) {
   const std::vector<fs::path> gone = {dir_ / ended, dir_ / "Personalities" / ended,
                                       dir_ / "Personalities" / "deep" / ended};
   const std::vector<fs::path> kept = {dir_ / running, dir_ / ".vexa-save-0000abcd.tmp",
-                                      dir_ / "Personalities" / ".vexa-save-note.txt", dir_ / "Personalities" / "Vexa.mem"};
+                                      dir_ / "Personalities" / ".vexa-save-note.txt",
+                                      dir_ / "Personalities" / "Vexa.mem"};
   for (const auto& list : {gone, kept})
     for (const fs::path& p : list)
       if (!fs::exists(p)) ASSERT_TRUE(vexa::AtomicSave(p.string(), "x")) << p;

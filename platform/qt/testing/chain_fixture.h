@@ -35,12 +35,12 @@ inline QByteArray ChainFixture() {
     return QByteArray(reinterpret_cast<const char*>(std::data(v)), int(v.size() * sizeof(float)));
   };
   const int pos = add(floats({0, 2, 0, 1, 2, 0, 0, 3, 0}), 5126, "VEC3", 3, QJsonArray{0, 2, 0}, QJsonArray{1, 3, 0});
-  const int lift = add(floats({0, 0, 0, 0, 0, 0, 0, 0.5f, 0}), 5126, "VEC3", 3, QJsonArray{0, 0, 0},
-                       QJsonArray{0, 0.5, 0});
+  const int lift =
+      add(floats({0, 0, 0, 0, 0, 0, 0, 0.5f, 0}), 5126, "VEC3", 3, QJsonArray{0, 0, 0}, QJsonArray{0, 0.5, 0});
   const quint16 joints[12] = {2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0};
   const int j = add(QByteArray(reinterpret_cast<const char*>(joints), sizeof joints), 5123, "VEC4", 3);
   const int w = add(floats({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}), 5126, "VEC4", 3);
-  const int ibm = add(floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,  //
+  const int ibm = add(floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,  //
                               1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1,  //
                               1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -2, 0, 1}),
                       5126, "MAT4", 3);
@@ -50,26 +50,28 @@ inline QByteArray ChainFixture() {
   const int stillTimes = add(floats({0, 2}), 5126, "SCALAR", 2, QJsonArray{0}, QJsonArray{2});
   const int stillTurns = add(floats({0, 0, 0, 1, 0, 0, 0, 1}), 5126, "VEC4", 2);
   auto clip = [](const char* name, int times, int turns) {
-    return QJsonObject{
-        {"name", name},
-        {"channels", QJsonArray{QJsonObject{{"sampler", 0}, {"target", QJsonObject{{"node", 1}, {"path", "rotation"}}}}}},
-        {"samplers", QJsonArray{QJsonObject{{"input", times}, {"output", turns}}}}};
+    return QJsonObject{{"name", name},
+                       {"channels", QJsonArray{QJsonObject{
+                                        {"sampler", 0}, {"target", QJsonObject{{"node", 1}, {"path", "rotation"}}}}}},
+                       {"samplers", QJsonArray{QJsonObject{{"input", times}, {"output", turns}}}}};
   };
   QJsonObject gltf{
       {"asset", QJsonObject{{"version", "2.0"}}},
       {"scene", 0},
       {"scenes", QJsonArray{QJsonObject{{"nodes", QJsonArray{0, 3}}}}},
-      {"nodes", QJsonArray{QJsonObject{{"name", "Root"}, {"children", QJsonArray{1}}},
-                           QJsonObject{{"name", "Arm"}, {"translation", QJsonArray{0, 1, 0}}, {"children", QJsonArray{2}}},
-                           QJsonObject{{"name", "Hand"}, {"translation", QJsonArray{0, 1, 0}}},
-                           QJsonObject{{"name", "Body0"}, {"mesh", 0}, {"skin", 0}}}},
-      {"meshes", QJsonArray{QJsonObject{
-                     {"name", "Body0"},
-                     {"primitives", QJsonArray{QJsonObject{
-                                        {"attributes", QJsonObject{{"POSITION", pos}, {"JOINTS_0", j}, {"WEIGHTS_0", w}}},
-                                        {"targets", QJsonArray{QJsonObject{{"POSITION", lift}}}}}}},
-                     {"weights", QJsonArray{0}},
-                     {"extras", QJsonObject{{"targetNames", QJsonArray{"Lift"}}}}}}},
+      {"nodes",
+       QJsonArray{QJsonObject{{"name", "Root"}, {"children", QJsonArray{1}}},
+                  QJsonObject{{"name", "Arm"}, {"translation", QJsonArray{0, 1, 0}}, {"children", QJsonArray{2}}},
+                  QJsonObject{{"name", "Hand"}, {"translation", QJsonArray{0, 1, 0}}},
+                  QJsonObject{{"name", "Body0"}, {"mesh", 0}, {"skin", 0}}}},
+      {"meshes",
+       QJsonArray{QJsonObject{
+           {"name", "Body0"},
+           {"primitives",
+            QJsonArray{QJsonObject{{"attributes", QJsonObject{{"POSITION", pos}, {"JOINTS_0", j}, {"WEIGHTS_0", w}}},
+                                   {"targets", QJsonArray{QJsonObject{{"POSITION", lift}}}}}}},
+           {"weights", QJsonArray{0}},
+           {"extras", QJsonObject{{"targetNames", QJsonArray{"Lift"}}}}}}},
       {"skins", QJsonArray{QJsonObject{{"joints", QJsonArray{0, 1, 2}}, {"inverseBindMatrices", ibm}}}},
       {"animations", QJsonArray{clip("Bend", bendTimes, bendTurns), clip("Still", stillTimes, stillTurns)}},
       {"buffers", QJsonArray{QJsonObject{{"byteLength", data.size()},

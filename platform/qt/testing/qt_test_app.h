@@ -27,7 +27,6 @@ class QtAppEnvironment : public ::testing::Environment {
   QApplication* app_ = nullptr;
 };
 
-inline ::testing::Environment* const kQtAppEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
+inline ::testing::Environment* const kQtAppEnvironment = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
 
 }  // namespace vexa::qt::testing_support

@@ -3,8 +3,8 @@
 #include "qt/dialogs.h"
 #include "qt/events.h"
 #include "qt/forms.h"
-#include "qt/timer.h"
 #include "qt/testing/qt_test_app.h"
+#include "qt/timer.h"
 
 #include "base/cp1252.h"
 #include "base/hooks.h"
@@ -16,17 +16,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QListView>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
-#include <QLabel>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -378,7 +378,8 @@ TEST(HostHooks, EngineBoxesReachTheServiceFromAnyThreadAndThePumpRunsQtEvents) {
   EXPECT_EQ(rec.requests[1].caption, "Worker");
 
   bool ran = false;
-  QMetaObject::invokeMethod(qApp, [&] { ran = true; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qApp, [&] { ran = true; }, Qt::QueuedConnection);
   vexa::PumpMessages(true);
   EXPECT_TRUE(ran);
   RemoveQtHostHooks();

@@ -61,8 +61,8 @@ TEST(Dds, DecodesUncompressedAndBlockPictures) {
   const QByteArray dxt1a = Header(4, 4, 0x4, "DXT1") + Bytes({0x1F, 0x00, 0x00, 0xF8, 0xE4, 0, 0, 0});
   // Alpha 255 and 0 with eight steps; pixel 0 index 0 (255), pixel 1 index 1
   // (0), pixel 2 index 2 (six sevenths of 255 = 218); colour all white.
-  const QByteArray dxt5 = Header(4, 4, 0x4, "DXT5") +
-                          Bytes({255, 0, 0x88, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});
+  const QByteArray dxt5 =
+      Header(4, 4, 0x4, "DXT5") + Bytes({255, 0, 0x88, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});
   const Case cases[] = {
       {"32-bit BGRA", bgra, {0, 0}, qRgba(0x30, 0x20, 0x10, 0x80)},
       {"32-bit BGRA second pixel", bgra, {1, 0}, qRgba(255, 255, 255, 255)},

@@ -3,11 +3,11 @@
 // camera's moves, the landscape's heights and the copies of a mesh.
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QWidget>
-#include <QImage>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 

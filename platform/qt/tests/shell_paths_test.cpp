@@ -36,12 +36,12 @@ TEST(Paths, SystemNamesResolveUnderTheDataFolder) {
     QString in, out;
   } cases[] = {
       {app + "Data\\Settings.dat", app + "Data/Settings.dat"},
-      {app + "\\Data\\Settings.dat", app + "Data/Settings.dat"},      // AppPath + "\Data..."
-      {app + "data\\SETTINGS.DAT", app + "Data/Settings.dat"},        // found without case
+      {app + "\\Data\\Settings.dat", app + "Data/Settings.dat"},  // AppPath + "\Data..."
+      {app + "data\\SETTINGS.DAT", app + "Data/Settings.dat"},    // found without case
       {app + "Sounds\\magicball\\twang1.wav", app + "Sounds/MagicBall/Twang1.WAV"},
-      {"C:\\Data\\Settings.dat", app + "Data/Settings.dat"},          // drive root -> data folder
-      {"c:/Vexa.mem", app + "Vexa.mem"},                              // not found: kept as written
-      {"Data\\New.dat", app + "Data/New.dat"},                        // relative: under the data folder
+      {"C:\\Data\\Settings.dat", app + "Data/Settings.dat"},  // drive root -> data folder
+      {"c:/Vexa.mem", app + "Vexa.mem"},                      // not found: kept as written
+      {"Data\\New.dat", app + "Data/New.dat"},                // relative: under the data folder
       {app + "data\\Missing\\Sub\\x.txt", app + "Data/Missing/Sub/x.txt"},
   };
   for (const auto& c : cases) EXPECT_EQ(ResolvePath(c.in, app), c.out) << c.in.toStdString();

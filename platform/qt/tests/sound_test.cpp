@@ -1,14 +1,14 @@
+#include "qt/sound.h"
 #include "qt/clock.h"
 #include "qt/events.h"
-#include "qt/sound.h"
-#include "qt/timer.h"
 #include "qt/testing/qt_test_app.h"
+#include "qt/timer.h"
 
+#include <QAudioDevice>
 #include <QDataStream>
 #include <QDir>
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QFile>
+#include <QMediaDevices>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -64,8 +64,9 @@ TEST_F(Mci, OpenPlayStatusStopAndClose) {
   EXPECT_EQ(MciSendString("Close Sound1b"), 0);
   EXPECT_EQ(MciSendString("status Sound1b mode", &answer), kMciErrInvalidDevice);
   EXPECT_EQ(answer, "");
-  EXPECT_THAT(rec.Ops(), testing::IsSupersetOf({"open " + dir_ + "With Blank.wav", "rewind " + dir_ + "With Blank.wav",
-                                                "play " + dir_ + "With Blank.wav", "close " + dir_ + "With Blank.wav"}));
+  EXPECT_THAT(rec.Ops(),
+              testing::IsSupersetOf({"open " + dir_ + "With Blank.wav", "rewind " + dir_ + "With Blank.wav",
+                                     "play " + dir_ + "With Blank.wav", "close " + dir_ + "With Blank.wav"}));
   EXPECT_EQ(rec.commands.front(), "Open \"" + dir_ + "With Blank.wav\" Alias Sound1b");
 }
 

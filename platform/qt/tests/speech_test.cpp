@@ -1,9 +1,9 @@
 // The speech layer: events at the audio time of each phone, waits, purge,
 // queues, formats, voice lists and the control's mouth shapes, on a virtual
 // clock; and espeak-ng's own voices and phones.
+#include "qt/speech.h"
 #include "qt/clock.h"
 #include "qt/events.h"
-#include "qt/speech.h"
 #include "qt/testing/qt_test_app.h"
 
 #include <QAudioDevice>
@@ -188,7 +188,7 @@ TEST_F(Speaking, TheControlSpeaksInItsModeWithMouthShapesAndStopsAfterEachLine) 
   EXPECT_TRUE(WaitUntil([&] { return control.Speaking() == 0; }, 1000));
   EXPECT_THAT(backend.used, ElementsAre("m"));
   ASSERT_EQ(mouths.size(), 2);
-  EXPECT_GT(mouths[0].first, 229);   // an open "a"
+  EXPECT_GT(mouths[0].first, 229);  // an open "a"
   EXPECT_LE(mouths[0].second, 100);
   EXPECT_GT(mouths[1].second, 100);  // a rounded "w"
   EXPECT_EQ(stops, 1);
@@ -287,9 +287,9 @@ TEST(EspeakSpeech, PhonemeNamesMapToMouthPositions) {
     const char* name;
     int viseme;
   };
-  for (const Case c : {Case{"_:", 0}, Case{"", 0}, Case{"aI", 11}, Case{"aU", 9}, Case{"tS", 16}, Case{"oU", 8},
-                       Case{"'a", 1}, Case{"b", 21}, Case{"N", 20}, Case{"D", 17}, Case{"3:", 5}, Case{"i:", 6},
-                       Case{"n-", 19}}) {
+  for (const Case c :
+       {Case{"_:", 0}, Case{"", 0}, Case{"aI", 11}, Case{"aU", 9}, Case{"tS", 16}, Case{"oU", 8}, Case{"'a", 1},
+        Case{"b", 21}, Case{"N", 20}, Case{"D", 17}, Case{"3:", 5}, Case{"i:", 6}, Case{"n-", 19}}) {
     EXPECT_EQ(VisemeOfPhoneme(c.name), c.viseme) << c.name;
   }
 }

@@ -1,7 +1,7 @@
 // The spelling list "Data\Spellchecker.dat" read into its pairs, then used
 // on a typed line.
-#include "conversation/Spellchecker.h"
 #include "conversation/ConversationState.h"
+#include "conversation/Spellchecker.h"
 #include "qt/forms.h"
 #include "shell/tests/fuzz_app.h"
 

@@ -79,12 +79,13 @@ TEST(ShippedDesktopScenes, FillTheScreenOrSitAsAPanelWithTheirSetsInPlace) {
                             QPoint(1, rest.height() - 2), QPoint(rest.width() - 2, rest.height() - 2)})
     EXPECT_GT(Distance(rest.pixelColor(edge), Qt::black), 30) << edge.x() << "," << edge.y();
   const QImage bg(AppFile(SceneBackgroundPath));
-  const QColor expected = bg.pixelColor(DesktopMouthRect.X + DesktopMouthRect.Width / 2,
-                                        DesktopMouthRect.Y + DesktopMouthRect.Height / 2);
+  const QColor expected =
+      bg.pixelColor(DesktopMouthRect.X + DesktopMouthRect.Width / 2, DesktopMouthRect.Y + DesktopMouthRect.Height / 2);
   // Scaled up, the lips' edge may fall a pixel either way.
   int nearest = 1000;
   for (int dy = -2; dy <= 2; ++dy)
-    for (int dx = -2; dx <= 2; ++dx) nearest = std::min(nearest, Distance(rest.pixelColor(mouth + QPoint(dx, dy)), expected));
+    for (int dx = -2; dx <= 2; ++dx)
+      nearest = std::min(nearest, Distance(rest.pixelColor(mouth + QPoint(dx, dy)), expected));
   EXPECT_LT(nearest, 60);
   int changed = 0;
   for (int dy = -8; dy <= 8; ++dy)

@@ -9,18 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/ucSlider.h"
 #include "head3d/HeadAvatar.h"
 #include "head3d/HeadProfiles.h"
 #include "head3d/Main3d.h"
-#include "head3d/Options3D.h"
 #include "head3d/Objects3D.h"
+#include "head3d/Options3D.h"
 #include "head3d/View3D.h"
 #include "head3d/View3DState.h"
 #include "qt/forms.h"
-#include "qt/testing/gl_driver.h"
 #include "qt/testing/copy_tree.h"
+#include "qt/testing/gl_driver.h"
 #include "qt/testing/qt_test_app.h"
-#include "controls/ucSlider.h"
 #include "shell/PictureBox.h"
 #include "shell/SettingsState.h"
 #include "shell/shellhelpers.h"

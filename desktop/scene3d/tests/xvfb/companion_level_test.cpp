@@ -116,7 +116,7 @@ TEST_F(CompanionLevel, TheFiguresStandOnTheGroundOfAShippedHeightMap) {
   auto* panel = qobject_cast<LevelEditorPanel*>(vexa::qt::Form<Vexa3D>().SSTab1);
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->tabText(panel->currentIndex()), QStringLiteral("Grass"));
-  LandscapeHeight = 2;  // hills twice as high: the companion's spot rises
+  LandscapeHeight = 2;       // hills twice as high: the companion's spot rises
   panel->Command4->click();  // "8x8"
   ASSERT_TRUE(LoadLandscapeColorMap(LevelsFolder() + QStringLiteral("Colormap1.jpg")));
   const EngineVector feet = CharacterActor->Position();
@@ -137,8 +137,8 @@ TEST_F(CompanionLevel, TheFiguresStandOnTheGroundOfAShippedHeightMap) {
     EXPECT_GT(c.green(), c.blue() + 15) << c.name().toStdString();
   }
   const QColor grass(scene.pixel(12, scene.height() - 6));
-  const QPoint hips = Project(cam, CharacterActor->BonePosition(CharacterActor->BoneIndex(QStringLiteral("Pelvis"))),
-                              scene.size());
+  const QPoint hips =
+      Project(cam, CharacterActor->BonePosition(CharacterActor->BoneIndex(QStringLiteral("Pelvis"))), scene.size());
   const QColor body(scene.pixel(hips));
   EXPECT_NE(body.rgb(), grass.rgb());
   LandscapeHeight = 1;

@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -483,9 +483,9 @@ TEST_F(CompanionRender, UnderwearStaysUnderTheJeansSeenFromAfar) {
         const QImage without = Frame();
         GirlPantiesActor = panties;
         const kit3d::Camera& cam = CompanionCamera().TVCameraObject();
-        const int waist =
-            Project(cam, CharacterActor->BonePosition(CharacterActor->BoneIndex(QStringLiteral("Spine"))), dressed.size())
-                .y();
+        const int waist = Project(cam, CharacterActor->BonePosition(CharacterActor->BoneIndex(QStringLiteral("Spine"))),
+                                  dressed.size())
+                              .y();
         ASSERT_GT(waist, 0);
         EXPECT_EQ(ChangedIn(dressed, without, QRect(0, waist, dressed.width(), dressed.height() - waist)), 0);
       }

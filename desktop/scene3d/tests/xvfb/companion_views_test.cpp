@@ -194,7 +194,8 @@ TEST_F(CompanionViews, BothLinesStandClearOfThePanelAndTheMenuAndReadOnTheSky) {
     for (int y = 0; y < lines.height(); ++y)
       for (int x = 0; x < lines.width(); ++x) {
         const QColor a(lines.pixel(x, y)), b(bare.pixel(x, y));
-        if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60) continue;
+        if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60)
+          continue;
         drawn |= QRect(x, y, 1, 1);
         const int g = qGray(lines.pixel(x, y));
         dark += g < 70;
@@ -358,9 +359,10 @@ TEST_F(CompanionViews, FiguresOnAHighGroundAreLitAsOnThePlain) {
     cam.SetLookAt(feet.x, feet.y + 100, feet.z);
     Frame();
     const QImage img = Frame();
-    const QPoint chest = Project(cam, CharacterActor->BonePosition(CharacterActor->BoneIndex(QStringLiteral("Spine"))) +
-                                          EngineVector{0, 10, -10},
-                                 img.size());
+    const QPoint chest = Project(
+        cam,
+        CharacterActor->BonePosition(CharacterActor->BoneIndex(QStringLiteral("Spine"))) + EngineVector{0, 10, -10},
+        img.size());
     return std::pair{img, Brightness(img, chest, 3)};
   };
   const auto [plain, plainLight] = shot(0);

@@ -30,8 +30,9 @@ TEST(DressingScreen, PickedColoursShowOnTheBraAndTheSkirt) {
     // Two squares side by side facing the camera: the bra left, the skirt right.
     QFile f(data + QStringLiteral("piece.tvm"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("o group0\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 -1\n"
-            "f 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n");
+    f.write(
+        "o group0\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 -1\n"
+        "f 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n");
   }
   QImage stock(16, 16, QImage::Format_RGB32);
   stock.fill(QColor(220, 30, 30));  // the stock skirt is red

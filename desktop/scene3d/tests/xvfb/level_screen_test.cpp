@@ -160,8 +160,8 @@ TEST(LevelScreen, GroundGrassAndADraggedTree) {
   EXPECT_FLOAT_EQ(LevelMesh(1)->Position().x, 150);
   EXPECT_EQ(panel.SCLabel1->text(), QStringLiteral("PositionX: 150"));
   buttons = Qt::NoButton;
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(450, 200), QPointF(450, 200), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(450, 200), QPointF(450, 200), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
   QCoreApplication::sendEvent(&window, &release);
   const QString after = ReadWholeText(LevelsFolder() + LevelFileName);
   EXPECT_TRUE(after.contains(QStringLiteral("#tree @ [150,0,0] "))) << after.toStdString();

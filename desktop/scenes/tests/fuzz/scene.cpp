@@ -1,8 +1,8 @@
 // A scene file (".scn") loaded onto the main window as a scene change does.
-#include "scenes/LoadScene.h"
-#include "shell/SettingsState.h"
-#include "shell/MainInterface.h"
 #include "qt/forms.h"
+#include "scenes/LoadScene.h"
+#include "shell/MainInterface.h"
+#include "shell/SettingsState.h"
 #include "shell/tests/fuzz_app.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,13 +5,13 @@
 
 #include <stdlib.h>
 
-#include "scenes/SceneProps.h"
-#include "scenes/SceneState.h"
 #include "scene3d/LevelGround.h"
 #include "scene3d/WorldBuilder.h"
+#include "scenes/SceneProps.h"
+#include "scenes/SceneState.h"
+#include "shell/shellhelpers.h"
 #include "shell/tests/mainwindow_fixture.h"
 #include "shell/tests/savers_fixture.h"
-#include "shell/shellhelpers.h"
 #include "speech/SpeechState.h"
 
 namespace {
@@ -53,7 +53,10 @@ TEST_F(FullDisk, EachSaverSaysSoOnceAndKeepsTheOldFile) {
       for (int k = 0; k < s.files.size(); ++k) {
         EXPECT_EQ(Bytes(s.files[k]), before[k]) << s.files[k].toStdString();
         const QFileInfo info(s.files[k]);
-        EXPECT_TRUE(info.dir().entryList({QStringLiteral(".vexa-save-*"), info.fileName() + ".tmp*"}, QDir::Files | QDir::Hidden).isEmpty())
+        EXPECT_TRUE(
+            info.dir()
+                .entryList({QStringLiteral(".vexa-save-*"), info.fileName() + ".tmp*"}, QDir::Files | QDir::Hidden)
+                .isEmpty())
             << "no work file left";
       }
     }

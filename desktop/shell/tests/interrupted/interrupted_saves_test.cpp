@@ -29,8 +29,8 @@ TEST_F(InterruptedSaves, EveryFileIsOldOrNewNeverPart) {
   EXPECT_TRUE(dialogs.Of("box").empty()) << "no save failed";
   std::vector<std::unique_ptr<vexa::testing::SideBySide>> runs;
   for (std::size_t i = 0; i < savers.size(); ++i)
-    runs.push_back(std::make_unique<vexa::testing::SideBySide>(
-        [&, i] { savers[i]->Run(200, 12345 + static_cast<unsigned>(i)); }));
+    runs.push_back(
+        std::make_unique<vexa::testing::SideBySide>([&, i] { savers[i]->Run(200, 12345 + static_cast<unsigned>(i)); }));
   for (std::size_t i = 0; i < runs.size(); ++i) runs[i]->Wait(programSavers[i].name);
 }
 

@@ -114,8 +114,7 @@ TEST(MainWindowScreen, WindowsTakeTheirFixedSizeAndCentreFromTheRescaleAt120Dpi)
       EXPECT_EQ(w->maximumSize(), c.designed);
     }
     if (c.centred)
-      EXPECT_LE((w->geometry().center() - screenCentre).manhattanLength(), 2)
-          << "at " << w->x() << "," << w->y();
+      EXPECT_LE((w->geometry().center() - screenCentre).manhattanLength(), 2) << "at " << w->x() << "," << w->y();
   }
   for (QWidget* widget : vexa::qt::FormRegistry::Loaded()) delete widget;
 }

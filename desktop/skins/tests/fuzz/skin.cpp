@@ -1,6 +1,6 @@
 // A skin file (".skn") chosen and laid out over the windows.
-#include "skins/SkinLoader.h"
 #include "shell/tests/fuzz_app.h"
+#include "skins/SkinLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vexa::fuzzing::SetUpApp();

@@ -23,8 +23,9 @@ TEST(KitCopiesRender, EveryVisibleCopyShowsWhereItIsPlaced) {
   {
     QFile f(dir.filePath(QStringLiteral("unit.tvm")));  // a 2 x 2 square facing the camera
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("o q\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 -1\n"
-            "f 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n");
+    f.write(
+        "o q\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 -1\n"
+        "f 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n");
   }
   QWidget host;
   host.resize(200, 100);
@@ -51,11 +52,11 @@ TEST(KitCopiesRender, EveryVisibleCopyShowsWhereItIsPlaced) {
   ASSERT_FALSE(frame.isNull());
   // The camera at the origin looks along +z: x = -12 at depth 40 lands left.
   const auto lit = [&](int x, int y) { return qGray(frame.pixel(x, y)) > 150; };
-  EXPECT_TRUE(lit(200 / 2 - 36, 50));   // left copy
-  EXPECT_TRUE(lit(200 / 2 - 36, 45));   // ... twice as tall as the right one
-  EXPECT_TRUE(lit(200 / 2 + 36, 50));   // right copy
+  EXPECT_TRUE(lit(200 / 2 - 36, 50));  // left copy
+  EXPECT_TRUE(lit(200 / 2 - 36, 45));  // ... twice as tall as the right one
+  EXPECT_TRUE(lit(200 / 2 + 36, 50));  // right copy
   EXPECT_FALSE(lit(200 / 2 + 36, 45));
-  EXPECT_FALSE(lit(100, 50));           // the hidden middle one
+  EXPECT_FALSE(lit(100, 50));  // the hidden middle one
   k::Lights::Shared().SetLighting(true);
 }
 

@@ -529,8 +529,8 @@ TEST_F(KitRender, AMaterialThatTakesNoLampLightShowsItsOwnLight) {
 QByteArray Box(bool inward, bool open) {
   const float corners[6][4][3] = {
       {{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}},  // near
-      {{1, -1, 1}, {1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}},      {{-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}},
-      {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},      {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},
+      {{1, -1, 1}, {1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}},     {{-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}},
+      {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},     {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},
       {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}}};
   QByteArray obj = "o box\nusemtl m\nvt 0.25 0.5\nvt 0.75 0.5\nvn 0 0 -1\n";
   for (int f = open ? 1 : 0; f < 6; ++f) {
@@ -578,11 +578,17 @@ QByteArray GltfBox(bool open, QJsonValue sides) {
       {"buffers", QJsonArray{QJsonObject{{"byteLength", data.size()},
                                          {"uri", QString("data:application/octet-stream;base64,") +
                                                      QString::fromLatin1(data.toBase64())}}}},
-      {"bufferViews", QJsonArray{QJsonObject{{"buffer", 0}, {"byteLength", positions.size()}},
-                                 QJsonObject{{"buffer", 0}, {"byteOffset", positions.size()}, {"byteLength", uvs.size()}}}},
-      {"accessors", QJsonArray{QJsonObject{{"bufferView", 0}, {"componentType", 5126}, {"count", count}, {"type", "VEC3"},
-                                           {"min", QJsonArray{-1, -1, -1}}, {"max", QJsonArray{1, 1, 1}}},
-                               QJsonObject{{"bufferView", 1}, {"componentType", 5126}, {"count", count}, {"type", "VEC2"}}}}};
+      {"bufferViews",
+       QJsonArray{QJsonObject{{"buffer", 0}, {"byteLength", positions.size()}},
+                  QJsonObject{{"buffer", 0}, {"byteOffset", positions.size()}, {"byteLength", uvs.size()}}}},
+      {"accessors",
+       QJsonArray{QJsonObject{{"bufferView", 0},
+                              {"componentType", 5126},
+                              {"count", count},
+                              {"type", "VEC3"},
+                              {"min", QJsonArray{-1, -1, -1}},
+                              {"max", QJsonArray{1, 1, 1}}},
+                  QJsonObject{{"bufferView", 1}, {"componentType", 5126}, {"count", count}, {"type", "VEC2"}}}}};
   if (!sides.isUndefined()) {
     gltf["materials"] = QJsonArray{QJsonObject{{"doubleSided", sides}}};
     primitive["material"] = 0;
@@ -604,8 +610,8 @@ TEST_F(KitRender, ABoxShowsTheFacesThatFaceTheEyeAndItsInsideWhereItIsSeen) {
     float eyeZ;
     bool red;  // else the white of the inner faces
   } cases[] = {
-      {"closed", false, false, false, -8, true},  {"turned inward", true, false, false, -8, true},
-      {"mirrored", false, false, true, -8, true}, {"open", false, true, false, -8, false},
+      {"closed", false, false, false, -8, true},         {"turned inward", true, false, false, -8, true},
+      {"mirrored", false, false, true, -8, true},        {"open", false, true, false, -8, false},
       {"eye inside", false, false, false, -0.5f, false},
   };
   int n = 0;
@@ -706,10 +712,10 @@ TEST_F(KitRender, TheProgramsMadeForAStateDrawWhatTheGeneralOnesDraw) {
     bool lighting, lampOn, shine, textured, cut;
     float opacity = 1;
   } cases[] = {
-      {true, true, true, true, false},  {true, true, false, true, false}, {true, true, true, false, false},
-      {true, false, true, true, false}, {false, true, true, true, false}, {true, true, true, true, true},
-      {false, false, false, false, true}, {true, true, false, false, false}, {true, false, false, false, false},
-      {true, false, true, true, true},  {true, true, false, true, true, 0.5f}, {true, true, false, true, true, 0.7f},
+      {true, true, true, true, false},    {true, true, false, true, false},      {true, true, true, false, false},
+      {true, false, true, true, false},   {false, true, true, true, false},      {true, true, true, true, true},
+      {false, false, false, false, true}, {true, true, false, false, false},     {true, false, false, false, false},
+      {true, false, true, true, true},    {true, true, false, true, true, 0.5f}, {true, true, false, true, true, 0.7f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "lighting " << c.lighting << " lamp " << c.lampOn << " shine " << c.shine
@@ -830,7 +836,7 @@ TEST_F(KitRender, AMeshQueuedAfterASeeThroughOneItOverlapsStaysBehindItsBlend) {
     if (c.overBody == c.overBlack) {
       EXPECT_EQ(made.pixel(65, 75), made.pixel(55, 75));
     }
-    EXPECT_TRUE(near({47, 75}, {204, 204, 204})) << std::hex << made.pixel(47, 75);   // the large mesh
+    EXPECT_TRUE(near({47, 75}, {204, 204, 204})) << std::hex << made.pixel(47, 75);    // the large mesh
     EXPECT_TRUE(near({136, 75}, {204, 204, 204})) << std::hex << made.pixel(136, 75);  // the mesh on the right
   }
   k::Lights::Shared().SetLighting(true);
@@ -895,7 +901,11 @@ TEST_F(KitRender, AStillBackgroundIsCopiedInAndDrawnAgainWhenItChanges) {
       {"the ground's material", [&] { materials.SetDiffuse(soil, 0.4f, 0.5f, 0.6f, 1); }, true},
       {"the ground's texture", [&] { ground->SetTexture(white); }, true},
       {"the ground moves", [&] { ground->SetPosition(-200, -7, -200); }, true},
-      {"the lamp moves", [&] { lights.Move(lamp, {30, 10, 20}); }, true},
+      {"the lamp moves",
+       [&] {
+         lights.Move(lamp, {30, 10, 20});
+       },
+       true},
       {"the sky is left out", [&] { skyOn = false; }, true},
       {"the surface grows",
        [&] {
@@ -952,7 +962,8 @@ TEST_F(KitRender, WhatMovesOverAKeptBackgroundLeavesNothingBehind) {
   ASSERT_NE(ground, nullptr);
   k::Actor* figure = ChainAtRest(scene, white);
   ASSERT_NE(figure, nullptr);
-  k::Actor* walker = MorphingActor(scene, QStringLiteral("small.tvm"), QStringLiteral("wide.tvm"), QStringLiteral("Wide"));
+  k::Actor* walker =
+      MorphingActor(scene, QStringLiteral("small.tvm"), QStringLiteral("wide.tvm"), QStringLiteral("Wide"));
   ASSERT_NE(walker, nullptr);
   walker->SetTexture(white);
   k::Text2D& text = k::Text2D::Shared();
@@ -1120,7 +1131,8 @@ TEST_F(KitRender, AStillFrameIsPaintedOnceAndAgainOnlyWhenItsLookChanges) {
   k::Mesh* mesh = scene.CreateMesh(QStringLiteral("square"));
   ASSERT_TRUE(mesh->Load(QStringLiteral("square.tvm")));
   mesh->SetPosition(0, 0, 10);
-  k::Actor* face = MorphingActor(scene, QStringLiteral("square.tvm"), QStringLiteral("wide.tvm"), QStringLiteral("Wide"));
+  k::Actor* face =
+      MorphingActor(scene, QStringLiteral("square.tvm"), QStringLiteral("wide.tvm"), QStringLiteral("Wide"));
   ASSERT_NE(face, nullptr);
   face->SetPosition(2, 0, 12);
   k::Actor* figure = scene.CreateActor(QStringLiteral("chain"));
@@ -1151,7 +1163,10 @@ TEST_F(KitRender, AStillFrameIsPaintedOnceAndAgainOnlyWhenItsLookChanges) {
       {"another text", [&] { line = QStringLiteral("moved on"); }, 1},
       {"a picture made meanwhile", [&] { textures.Load(QStringLiteral("White.png")); }, 1},
       {"a font deleted meanwhile",
-       [&] { text.DeleteFont(text.CreateFont(QStringLiteral("other"), QStringLiteral("DejaVu Sans"), 9, false, false, false)); },
+       [&] {
+         text.DeleteFont(
+             text.CreateFont(QStringLiteral("other"), QStringLiteral("DejaVu Sans"), 9, false, false, false));
+       },
        1},
       {"a model moved", [&] { mesh->SetPosition(0.5f, 0, 10); }, 1},
       {"a model given a texture", [&] { mesh->SetTexture(red); }, 1},
@@ -1291,21 +1306,23 @@ QByteArray GltfBody(bool runs) {
   if (runs)
     mesh["extras"] = QJsonObject{
         {"coveredBy",
-         QJsonArray{QJsonObject{{"first", 2},
-                                {"count", 2},
-                                {"by", QJsonArray{QJsonObject{{"name", "Coat"}, {"triangles", 2}}}}}}}};
-  const QJsonObject gltf{
-      {"asset", QJsonObject{{"version", "2.0"}}},
-      {"scene", 0},
-      {"scenes", QJsonArray{QJsonObject{{"nodes", QJsonArray{0}}}}},
-      {"nodes", QJsonArray{QJsonObject{{"name", "Body0"}, {"mesh", 0}}}},
-      {"buffers", QJsonArray{QJsonObject{{"byteLength", positions.size()},
-                                         {"uri", QString("data:application/octet-stream;base64,") +
-                                                     QString::fromLatin1(positions.toBase64())}}}},
-      {"bufferViews", QJsonArray{QJsonObject{{"buffer", 0}, {"byteLength", positions.size()}}}},
-      {"accessors", QJsonArray{QJsonObject{{"bufferView", 0}, {"componentType", 5126}, {"count", count}, {"type", "VEC3"},
-                                           {"min", QJsonArray{-4.5, -1.5, -1}}, {"max", QJsonArray{4.5, 1.5, -1}}}}},
-      {"meshes", QJsonArray{mesh}}};
+         QJsonArray{QJsonObject{
+             {"first", 2}, {"count", 2}, {"by", QJsonArray{QJsonObject{{"name", "Coat"}, {"triangles", 2}}}}}}}};
+  const QJsonObject gltf{{"asset", QJsonObject{{"version", "2.0"}}},
+                         {"scene", 0},
+                         {"scenes", QJsonArray{QJsonObject{{"nodes", QJsonArray{0}}}}},
+                         {"nodes", QJsonArray{QJsonObject{{"name", "Body0"}, {"mesh", 0}}}},
+                         {"buffers", QJsonArray{QJsonObject{{"byteLength", positions.size()},
+                                                            {"uri", QString("data:application/octet-stream;base64,") +
+                                                                        QString::fromLatin1(positions.toBase64())}}}},
+                         {"bufferViews", QJsonArray{QJsonObject{{"buffer", 0}, {"byteLength", positions.size()}}}},
+                         {"accessors", QJsonArray{QJsonObject{{"bufferView", 0},
+                                                              {"componentType", 5126},
+                                                              {"count", count},
+                                                              {"type", "VEC3"},
+                                                              {"min", QJsonArray{-4.5, -1.5, -1}},
+                                                              {"max", QJsonArray{4.5, 1.5, -1}}}}},
+                         {"meshes", QJsonArray{mesh}}};
   return QJsonDocument(gltf).toJson(QJsonDocument::Compact);
 }
 
@@ -1322,7 +1339,8 @@ TEST_F(KitRender, SkinIsLeftOutOnlyWhileAGarmentThatHidesAllBehindItIsWornOverIt
   halfWhite.fill(qRgba(255, 255, 255, 128));
   ASSERT_TRUE(halfWhite.save(dir.filePath(QStringLiteral("HalfWhite.png"))));
   k::Textures& textures = k::Textures::Shared();
-  const int white = textures.Load(QStringLiteral("White.png")), halfSeen = textures.Load(QStringLiteral("HalfWhite.png"));
+  const int white = textures.Load(QStringLiteral("White.png")),
+            halfSeen = textures.Load(QStringLiteral("HalfWhite.png"));
   k::Materials& materials = k::Materials::Shared();
   const int red = materials.Create(QStringLiteral("skin")), grey = materials.Create(QStringLiteral("coat"));
   materials.SetDiffuse(red, 1, 0, 0, 1);
