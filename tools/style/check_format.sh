@@ -33,5 +33,5 @@ for f in $files; do
     bad=1
   fi
 done
-[ $bad -eq 0 ] && echo "$(echo "$files" | grep -c . || true) changed sources checked"
+[ $bad -eq 0 ] && echo "$(echo "$files" | grep -c . || true) sources checked"
 exit $bad

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a C++ source file changed since the checks were last set down
-# (the last commit that changed .clang-tidy) breaks one of .clang-tidy's
-# checks: the bug-prone forms, the needless copies, functions over 80 lines.
+# (the last commit that changed .clang-tidy, .clang-format or tools/style)
+# breaks one of .clang-tidy's checks: the bug-prone forms, the needless
+# copies, functions over 80 lines.
 # BUILD_DIR holds the build's compile_commands.json. With "--all" every
 # source file of the tree is checked. Tests are left out: their cases stand in
 # long tables.
@@ -20,7 +21,9 @@ sources() { grep -E '\.cpp$' | grep -v -e '^data/' -e '/tests/' || true; }
 if [ "${2:-}" = "--all" ]; then
   files=$(git ls-files | sources)
 else
-  base=$(git log -1 --format=%H -- .clang-tidy 2>/dev/null)
+  # A change of the checks, the layout or these scripts sets the checks
+  # down anew: a reformatted tree changes every file and no function.
+  base=$(git log -1 --format=%H -- .clang-tidy .clang-format tools/style 2>/dev/null)
   files=$({
     [ -n "$base" ] && git diff --name-only --diff-filter=d "$base" HEAD
     git diff --name-only --diff-filter=d HEAD
