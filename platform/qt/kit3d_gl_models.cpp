@@ -1,0 +1,490 @@
+// The viewports' models: the programs a mesh is drawn with, made for the
+// state of its draw, and the draw itself.
+#include "qt/kit3d_copies_gl.h"
+#include "qt/kit3d_gl_widget.h"
+
+namespace vexa::qt::kit3d {
+
+namespace {
+
+const char* kModelVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform bool uSkinned;
+uniform bool uFar;
+uniform mat4 uBones[MAX_BONES];
+#ifndef PLAIN
+out vec3 vPos;
+out vec3 vNormal;
+#endif
+out vec2 vUv;
+void main() {
+  vec4 pos = vec4(aPos, 1.0);
+  vec3 normal = aNormal;
+#ifndef NO_SKIN
+  if (uSkinned) {
+#ifdef ONE_BONE
+    mat4 skin = aWeights.x * uBones[int(aJoints.x)];
+#else
+    mat4 skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
+                aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
+#endif
+    pos = skin * pos;
+    normal = mat3(skin) * normal;
+  }
+#endif
+  vec4 world = uModel * pos;
+#ifndef PLAIN
+  vPos = world.xyz;
+  vNormal = uNormalMatrix * normal;
+#endif
+  vUv = aUv;
+  gl_Position = uViewProj * world;
+  if (uFar) gl_Position.z = gl_Position.w;  // a backdrop: behind everything
+}
+)";
+
+// A mesh that the light cannot change (lighting off, no light, or a
+// material that takes neither diffuse nor specular light) has the colour
+// of its texture times what the light sum leaves, plus its own glow: the
+// same colours without the light's arithmetic and its inputs.
+const char* kPlainFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform bool uTextured;
+uniform vec4 uDiffuse;
+uniform vec3 uLightSum;
+uniform vec3 uGlow;
+uniform vec4 uTexel;
+out vec4 colour;
+void main() {
+#if defined(NO_TEXTURE)
+  vec4 tex = vec4(1.0);
+#elif defined(ONE_TEXEL)
+  vec4 tex = uTexel;
+#else
+  vec4 tex = uTextured ? texture(uTexture, vUv) : vec4(1.0);
+#endif
+  colour = vec4(tex.rgb * uLightSum + uGlow, tex.a * uDiffuse.a);
+}
+)";
+
+}  // namespace
+
+const char* const kModelFragment = R"(#version 330 core
+in vec3 vPos;
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform bool uTextured;
+uniform bool uLit;
+uniform vec4 uAmbient;
+uniform vec4 uDiffuse;
+uniform vec4 uSpecular;
+uniform vec4 uEmissive;
+uniform float uPower;
+uniform vec3 uGlobalAmbient;
+uniform bool uLightOn;
+uniform vec3 uLightPos;
+uniform vec3 uLightColour;
+uniform float uLightRange;
+uniform vec3 uEye;
+uniform float uAlphaCut;
+uniform vec4 uTexel;
+out vec4 colour;
+void main() {
+#if defined(NO_TEXTURE)
+  vec4 tex = vec4(1.0);
+#elif defined(ONE_TEXEL)
+  vec4 tex = uTexel;
+#else
+  vec4 tex = uTextured ? texture(uTexture, vUv) : vec4(1.0);
+#endif
+  float alpha = tex.a * uDiffuse.a;
+#ifndef SOLID
+  if (alpha <= uAlphaCut) discard;
+#endif
+#ifdef UNLIT
+  colour = vec4(tex.rgb * uDiffuse.rgb, alpha);
+#else
+#ifndef LIT
+  if (!uLit) { colour = vec4(tex.rgb * uDiffuse.rgb, alpha); return; }
+#endif
+  vec3 n = normalize(vNormal);
+  vec3 view = uEye - vPos;
+  if (dot(n, view) < 0.0) n = -n;  // both sides lit alike
+  vec3 light = uGlobalAmbient + uAmbient.rgb;
+  vec3 shine = vec3(0.0);
+#ifndef NO_LIGHT
+#ifndef LIT
+  if (uLightOn) {
+#endif
+    vec3 toLight = uLightPos - vPos;
+    float d = length(toLight);
+    if (d < uLightRange) {
+      vec3 l = toLight / max(d, 0.0001);
+      light += uDiffuse.rgb * uLightColour * max(dot(n, l), 0.0);
+#ifndef NO_SHINE
+#ifndef LIT
+      if (uPower > 0.0)
+#endif
+        shine = uSpecular.rgb * uLightColour * pow(max(dot(n, normalize(l + normalize(view))), 0.0), uPower);
+#endif
+    }
+#ifndef LIT
+  }
+#endif
+#endif
+  colour = vec4(tex.rgb * light + shine + uEmissive.rgb, alpha);
+#endif
+}
+)";
+
+ViewportWidget::Prog* ViewportWidget::Variant(unsigned flags) {
+  const auto it = variants_.find(flags);
+  if (it != variants_.end()) return it->second;
+  std::string vertex =
+      std::string(kModelVertex).replace(std::string(kModelVertex).find("MAX_BONES"), 9, std::to_string(kMaxBones));
+  std::string fragment = flags & kPlain ? kPlainFragment : kModelFragment;
+  auto define = [](std::string& source, const char* name) {
+    source.insert(source.find('\n') + 1, std::string("#define ") + name + "\n");
+  };
+  if (flags & kPlain) define(vertex, "PLAIN");
+  if (flags & kNoSkin) define(vertex, "NO_SKIN");
+  if (flags & kOneBone) define(vertex, "ONE_BONE");
+  if (flags & kSolid) define(fragment, "SOLID");
+  if (flags & kNoTexture) define(fragment, "NO_TEXTURE");
+  if (flags & kUnlit) define(fragment, "UNLIT");
+  if (flags & kNoLight) define(fragment, "NO_LIGHT");
+  if (flags & kNoShine) define(fragment, "NO_SHINE");
+  if (flags & kLit) define(fragment, "LIT");
+  if (flags & kOneTexel) define(fragment, "ONE_TEXEL");
+  return variants_[flags] = Program(vertex.c_str(), fragment.c_str());
+}
+
+// The program for the flags, or the general one of its kind when that
+// variant cannot be made.
+ViewportWidget::Prog* ViewportWidget::VariantOr(unsigned flags) {
+  Prog* p = Variant(flags);
+  return p ? p : flags & kPlain ? plain_ : flags & kSolid ? solid_ : model_;
+}
+
+glm::mat4 ViewportWidget::ViewProjection(glm::vec3* eyeOut) {
+  const Camera& cam = owner_->GetCamera();
+  const float aspect = height() > 0 ? float(width()) / float(height()) : 1.0f;
+  const glm::vec3 eye(cam.Position().x, cam.Position().y, cam.Position().z);
+  const glm::vec3 at(cam.LookAt().x, cam.LookAt().y, cam.LookAt().z);
+  const glm::mat4 view = glm::lookAtLH(eye, at == eye ? eye + glm::vec3(0, 0, 1) : at, glm::vec3(0, 1, 0));
+  const glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(cam.Fov()), aspect, cam.Near(), cam.Far());
+  if (eyeOut) *eyeOut = eye;
+  return proj * view;
+}
+
+glm::mat4 ViewportWidget::ModelOf(const DrawItem& item) {
+  glm::mat4 model;
+  if (item.placed) {
+    const Vec3 p = item.position, r = item.rotation, s = item.scale;
+    model = glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z)) *
+            glm::eulerAngleYXZ(glm::radians(r.y), glm::radians(r.x), glm::radians(r.z)) *
+            glm::scale(glm::mat4(1), glm::vec3(s.x, s.y, s.z));
+  } else {
+    item.mesh->ModelMatrix(glm::value_ptr(model));
+  }
+  return model;
+}
+
+// What a model's draw reads, worked out before it draws; false when it
+// draws nothing (a piece cut away whole, a shape with no GL copy).
+bool ViewportWidget::PrepareModel(const DrawItem& item, ModelDraw& d) {
+  const Mesh& mesh = *item.mesh;
+  d.mesh = &mesh;
+  d.viewProj = ViewProjection(&d.eye);
+  d.model = ModelOf(item);
+  d.m = &Materials::Shared().Get(mesh.MaterialId());
+  if (CutAway(mesh)) return false;
+  const Material& m = *d.m;
+  const Lights& lights = Lights::Shared();
+  d.ga = lights.GlobalAmbient();
+  d.light = lights.Active();
+  d.lit = lights.Lighting();
+  auto black = [](const Rgba& c) { return c.r == 0 && c.g == 0 && c.b == 0; };
+  const bool unseenLight =
+      !d.light || black(d.light->colour) || (black(m.diffuse) && (m.power <= 0 || black(m.specular)));
+  d.plain = !mesh.AlphaTest() && (!d.lit || unseenLight);
+  d.far = AtFarPlane(item);
+  d.normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
+  const auto* actor = dynamic_cast<const Actor*>(&mesh);
+  d.bones = actor ? &actor->SkinMatrices() : nullptr;
+  d.boneCount = d.bones ? std::min(kMaxBones, int(d.bones->size() / 16)) : 0;
+  d.shape = &mesh.Shape();
+  d.cached = &ShapeOf(mesh);
+  if (!d.cached->buffers[0]) return false;
+  CoveredNow(item, *d.cached, covered_);
+  for (const auto& [from, n] : covered_) owner_->coveredLeftOut_ += n / 3;
+  d.groups = std::min(d.shape->size(), d.cached->groups.size());
+  return true;
+}
+
+GLuint ViewportWidget::GroupTexture(const ModelDraw& d, size_t g) {
+  const MeshGroup& group = (*d.shape)[g];
+  return group.texture ? TextureOf(group.texture) : 0u;
+}
+
+// The program variant the draw's state allows (see VariantFlag).
+unsigned ViewportWidget::ModelFlags(const ModelDraw& d) {
+  const CachedShape& cached = *d.cached;
+  unsigned flags = d.plain ? kPlain : d.mesh->AlphaTest() ? 0u : kSolid;
+  if (!cached.skinned || !d.boneCount)
+    flags |= kNoSkin;
+  else if (cached.oneBone)
+    flags |= kOneBone;
+  bool textured = false;
+  for (size_t g = 0; g < d.groups && !textured; ++g) textured = cached.groups[g].count && GroupTexture(d, g);
+  if (!textured) flags |= kNoTexture;
+  if (!d.plain) {
+    if (!d.lit)
+      flags |= kUnlit;
+    else if (!d.light)
+      flags |= kNoLight | kLit;
+    else if (!(d.m->power > 0))
+      flags |= kNoShine | kLit;
+    else
+      flags |= kLit;
+  }
+  return flags;
+}
+
+// Every uniform of a draw but the groups' own (texture, skinning).
+void ViewportWidget::ModelUniforms(Prog* p, const ModelDraw& d) {
+  const Material& m = *d.m;
+  const Rgba& ga = d.ga;
+  const PointLight* light = d.light;
+  const bool lit = d.lit, plain = d.plain;
+  glUniformMatrix4fv(p->Loc(this, "uModel"), 1, GL_FALSE, glm::value_ptr(d.model));
+  glUniformMatrix4fv(p->Loc(this, "uViewProj"), 1, GL_FALSE, glm::value_ptr(d.viewProj));
+  glUniformMatrix3fv(p->Loc(this, "uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(d.normalMatrix));
+  glUniform4f(p->Loc(this, "uAmbient"), m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a);
+  glUniform4f(p->Loc(this, "uDiffuse"), m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a * m.opacity);
+  glUniform4f(p->Loc(this, "uSpecular"), m.specular.r, m.specular.g, m.specular.b, m.specular.a);
+  glUniform4f(p->Loc(this, "uEmissive"), m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a);
+  glUniform1f(p->Loc(this, "uPower"), m.power);
+  glUniform1i(p->Loc(this, "uLit"), lit);
+  glUniform3f(p->Loc(this, "uGlobalAmbient"), ga.r, ga.g, ga.b);
+  if (plain && lit)
+    glUniform3f(p->Loc(this, "uLightSum"), ga.r + m.ambient.r, ga.g + m.ambient.g, ga.b + m.ambient.b);
+  else if (plain)
+    glUniform3f(p->Loc(this, "uLightSum"), m.diffuse.r, m.diffuse.g, m.diffuse.b);
+  if (plain) glUniform3f(p->Loc(this, "uGlow"), lit ? m.emissive.r : 0, lit ? m.emissive.g : 0, lit ? m.emissive.b : 0);
+  glUniform1i(p->Loc(this, "uLightOn"), light != nullptr);
+  if (light) {
+    glUniform3f(p->Loc(this, "uLightPos"), light->position.x, light->position.y, light->position.z);
+    glUniform3f(p->Loc(this, "uLightColour"), light->colour.r, light->colour.g, light->colour.b);
+    glUniform1f(p->Loc(this, "uLightRange"), light->range);
+  }
+  glUniform3f(p->Loc(this, "uEye"), d.eye.x, d.eye.y, d.eye.z);
+  glUniform1i(p->Loc(this, "uFar"), d.far);
+  glUniform1f(p->Loc(this, "uAlphaCut"), d.mesh->AlphaTest() ? float(d.mesh->AlphaRef()) / 255.0f : -1.0f);
+  glUniform1i(p->Loc(this, "uTexture"), 0);
+  if (d.boneCount) glUniformMatrix4fv(p->Loc(this, "uBones"), d.boneCount, GL_FALSE, d.bones->data());
+}
+
+// The draw's depth and blend state, and its shape's buffers bound.
+void ViewportWidget::BindModel(const ModelDraw& d) {
+  const Mesh& mesh = *d.mesh;
+  const CachedShape& cached = *d.cached;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(mesh.DepthWrite() ? GL_TRUE : GL_FALSE);
+  if (mesh.Blending()) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  glUseProgram(d.program->id);
+  ModelUniforms(d.program, d);
+  glActiveTexture(GL_TEXTURE0);
+  if (d.ground) glBindSampler(0, groundSampler_);
+  Bind(cached.buffers[0], 0, 3);
+  Bind(cached.buffers[1], 1, 3);
+  Bind(cached.buffers[2], 2, 2);
+  if (cached.skinned) {
+    Bind(cached.buffers[3], 3, 4);
+    Bind(cached.buffers[4], 4, 4);
+  } else {
+    glDisableVertexAttribArray(3);
+    glDisableVertexAttribArray(4);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cached.buffers[5]);
+}
+
+// The runs of triangles that lie wholly beyond the lamp's reach take no
+// light from it: drawn with the program made without the lamp, they
+// show the same colours for less (the ground far from the lamp, most of
+// the landscape). Only where the order of a mesh's own triangles cannot
+// change the picture: it hides what lies behind it. Leaves `beyond_`
+// empty when no run is drawn so.
+void ViewportWidget::FindUnreached(ModelDraw& d) {
+  const Mesh& mesh = *d.mesh;
+  const CachedShape& cached = *d.cached;
+  const PointLight* light = d.light;
+  std::vector<char>& beyond = beyond_;
+  beyond.clear();
+  d.unreached = nullptr;
+  if (d.plain || !d.lit || !light || g_generalOnly || mesh.Blending() || !mesh.DepthWrite()) return;
+  const glm::vec3 lamp(light->position.x, light->position.y, light->position.z);
+  const float reach = std::max(light->range, 0.0f) * 1.001f + 1e-3f;  // room for rounding
+  bool any = false;
+  beyond.assign(cached.runs.size(), 0);
+  for (size_t r = 0; r < cached.runs.size(); ++r) {
+    const CachedShape::Run& run = cached.runs[r];
+    if (run.always || run.low.x > run.high.x) continue;
+    glm::vec3 low(1e30f), high(-1e30f);
+    for (int k = 0; k < 8; ++k) {
+      const glm::vec3 at(d.model * glm::vec4(k & 1 ? run.high.x : run.low.x, k & 2 ? run.high.y : run.low.y,
+                                             k & 4 ? run.high.z : run.low.z, 1));
+      low = glm::min(low, at);
+      high = glm::max(high, at);
+    }
+    const glm::vec3 gap = lamp - glm::clamp(lamp, low, high);
+    beyond[r] = static_cast<char>(glm::dot(gap, gap) > reach * reach);
+    any = any || beyond[r];
+  }
+  if (any) d.unreached = VariantOr((d.flags & ~kNoShine) | kNoLight);
+  if (d.unreached == d.program) d.unreached = nullptr;
+  if (d.unreached) {
+    glUseProgram(d.unreached->id);
+    ModelUniforms(d.unreached, d);
+    glUseProgram(d.program->id);
+  } else {
+    beyond.clear();
+  }
+}
+
+int ViewportWidget::FacingOf(const ModelDraw& d, const CachedGroup& g) const {
+  return d.mayCull && !(g.declared && d.mesh->CullMode() == 1) ? g.facing : 0;
+}
+
+// The one texel a group shows (TexelOf), when it is drawn with it.
+const glm::vec4* ViewportWidget::GroupTexel(const ModelDraw& d, size_t at) {
+  const CachedGroup& g = d.cached->groups[at];
+  const MeshGroup& group = (*d.shape)[at];
+  if (!d.mayTexel || !g.oneUv || !group.texture || !GroupTexture(d, at)) return nullptr;
+  const auto it = texels_.find(TexelKey(group.texture, g.uv));
+  return it == texels_.end() ? nullptr : &it->second;
+}
+
+// The groups from `at` on that one draw takes: they follow each other
+// and look alike. Returns the first group after them.
+size_t ViewportWidget::GroupRun(ModelDraw& d, size_t at, GroupDraw& run) {
+  const CachedShape& cached = *d.cached;
+  const CachedGroup& g = cached.groups[at];
+  run.first = g.first;
+  run.tex = GroupTexture(d, at);
+  run.skinned = g.skinned && d.boneCount > 0;
+  run.facing = FacingOf(d, g);
+  run.one = GroupTexel(d, at);
+  run.count = g.count;
+  size_t i = at + 1;
+  for (; i < d.groups; ++i) {
+    const CachedGroup& next = cached.groups[i];
+    const glm::vec4* nextOne = next.count ? GroupTexel(d, i) : run.one;
+    if (next.count && (GroupTexture(d, i) != run.tex || (next.skinned && d.boneCount > 0) != run.skinned ||
+                       FacingOf(d, next) != run.facing || (run.one == nullptr) != (nextOne == nullptr) ||
+                       (run.one && *run.one != *nextOne)))
+      break;
+    run.count += next.count;
+  }
+  return i;
+}
+
+// One draw of a run of groups, with the program its texel allows.
+void ViewportWidget::DrawGroupRun(ModelDraw& d, const GroupDraw& run) {
+  if (run.one && !d.texel) {
+    d.texel = VariantOr(d.flags | kOneTexel);
+    if (d.texel == d.general) d.texel = nullptr;  // no such program: the general one looks the texel up
+    if (d.texel) {
+      glUseProgram(d.texel->id);
+      ModelUniforms(d.texel, d);
+    }
+  }
+  Prog* const now = run.one && d.texel ? d.texel : d.general;
+  if (now != d.program) {
+    d.program = now;
+    glUseProgram(d.program->id);
+  }
+  Prog* p = d.program;
+  if (p == d.texel) glUniform4f(p->Loc(this, "uTexel"), run.one->r, run.one->g, run.one->b, run.one->a);
+  if (run.facing) {
+    // Facing the eye, a face is clockwise on the screen in the kit's
+    // left-handed view when it turns counter-clockwise seen from outside.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace((run.facing > 0) != d.mirrored ? GL_CW : GL_CCW);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+  glUniform1i(p->Loc(this, "uTextured"), run.tex != 0);
+  glBindTexture(GL_TEXTURE_2D, run.tex);
+  glUniform1i(p->Loc(this, "uSkinned"), run.skinned);
+  // A backdrop is moved to the far plane after the view's test.
+  const std::vector<char>& beyond = beyond_;
+  DrawUncovered(*d.cached, run.first, run.count, d.viewProj * d.model, !d.far, beyond.empty() ? nullptr : &beyond,
+                false);
+  if (d.unreached) {
+    glUseProgram(d.unreached->id);
+    glUniform1i(d.unreached->Loc(this, "uTextured"), run.tex != 0);
+    glUniform1i(d.unreached->Loc(this, "uSkinned"), run.skinned);
+    DrawUncovered(*d.cached, run.first, run.count, d.viewProj * d.model, !d.far, &beyond, true);
+    glUseProgram(p->id);
+  }
+}
+
+void ViewportWidget::Model(const DrawItem& item) {
+  ModelDraw d;
+  if (!PrepareModel(item, d)) return;
+  const Mesh& mesh = *d.mesh;
+  const CachedShape& cached = *d.cached;
+  d.flags = ModelFlags(d);
+  d.program = VariantOr(g_generalOnly ? d.flags & (kPlain | kSolid) : d.flags);
+  d.ground = dynamic_cast<const Landscape*>(&mesh) != nullptr;
+  BindModel(d);
+  // Groups one after another that look alike are one draw: their
+  // indices follow each other.
+  // A closed group's faces turned from the eye are left out where they
+  // must be hidden: the mesh covers what lies behind it (no cut-outs, no
+  // blending, depth written) and the near plane cuts none of it. Which
+  // winding the eye sees of a face turned towards it depends on the turn
+  // the model's matrix gives (a mirror swaps it).
+  d.mayCull = cached.anyClosed && !mesh.AlphaTest() && !mesh.Blending() && mesh.DepthWrite() && !d.far &&
+              WhollyAhead(cached, d.model, d.bones, d.eye);
+  d.mirrored = glm::determinant(glm::mat3(d.model)) < 0;
+  FindUnreached(d);
+  // A textured group whose corners share one texture coordinate is
+  // drawn with the program given that one texel (made, and given the
+  // draw's uniforms, on first use).
+  d.mayTexel = !g_generalOnly && !(d.flags & kNoTexture) && !d.unreached;
+  d.general = d.program;
+  for (size_t i = 0; i < d.groups;) {
+    if (!cached.groups[i].count) {
+      ++i;
+      continue;
+    }
+    GroupDraw run;
+    i = GroupRun(d, i, run);
+    DrawGroupRun(d, run);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  for (GLuint a : {1u, 2u, 3u, 4u}) glDisableVertexAttribArray(a);
+  if (d.ground) glBindSampler(0, 0);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace vexa::qt::kit3d
