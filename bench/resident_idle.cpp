@@ -23,6 +23,9 @@
 #include <fstream>
 #include <string>
 
+#include "app/MainMenus.h"
+#include "common/AppFlags.h"
+#include "common/shellhelpers.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "head3d/DesktopOptions.h"
@@ -39,11 +42,8 @@
 #include "scenes/LoadScene.h"
 #include "scenes/SceneManager.h"
 #include "scenes/SceneState.h"
-#include "shell/AppFlags.h"
 #include "shell/MainInterface.h"
-#include "shell/MainMenus.h"
 #include "shell/SettingsState.h"
-#include "shell/shellhelpers.h"
 #include "skins/SkinLoader.h"
 #include "skins/SkinState.h"
 

@@ -7,6 +7,9 @@
 #include <QLocale>
 #include <QSignalBlocker>
 
+#include "common/SettingsFile.h"
+#include "common/Tolerant.h"
+#include "common/shellhelpers.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
@@ -16,9 +19,6 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsFile.h"
-#include "shell/Tolerant.h"
-#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 using vexa::qt::FormRegistry;

@@ -5,8 +5,8 @@
 
 #include "base/textfile.h"
 
+#include "common/Windows.h"
 #include "qt/forms.h"
-#include "shell/Windows.h"
 
 void CapturePicture::SetSizeTwips(double widthTwips, double heightTwips) {
   const int w = std::max(1, vexa::qt::TwipsToPixelsX(widthTwips));

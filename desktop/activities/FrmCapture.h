@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "shell/PictureBox.h"
+#include "controls/PictureBox.h"
 
 // A picture box with a persistent image (auto-redraw): what is drawn into it
 // stays and can be read back or saved, at the size the box is given, also

@@ -7,7 +7,7 @@
 #include <vmime/platforms/posix/posixHandler.hpp>
 #include <vmime/vmime.hpp>
 
-#include "shell/SubsystemLog.h"
+#include "common/SubsystemLog.h"
 
 namespace {
 

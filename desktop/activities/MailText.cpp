@@ -4,8 +4,8 @@
 
 #include "activities/MailSettings.h"
 #include "base/com/com.h"
+#include "common/ChatEngine.h"
 #include "conversation/ConversationState.h"
-#include "shell/ChatEngine.h"
 #include "zuqai.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "shell/CurlSink.h"
-#include "shell/CurlTransfer.h"
+#include "common/CurlSink.h"
+#include "common/CurlTransfer.h"
 
 namespace {
 

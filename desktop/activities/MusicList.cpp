@@ -4,13 +4,13 @@
 
 #include "activities/MusicState.h"
 #include "activities/Player.h"
-#include "conversation/PaintedWindow.h"
+#include "common/SettingsFile.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
+#include "controls/PaintedWindow.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/SettingsFile.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "shell/PictureBox.h"
+#include "controls/PictureBox.h"
 
 class MusicList : public QWidget {
   Q_OBJECT

@@ -6,7 +6,7 @@
 #include "base/cp1252.h"
 #include "qt/paths.h"
 
-#include "shell/shellhelpers.h"
+#include "common/shellhelpers.h"
 
 namespace {
 const QLatin1String kCrLf("\r\n");

@@ -10,6 +10,11 @@
 
 #include "activities/MusicList.h"
 #include "activities/MusicState.h"
+#include "app/MainMenus.h"
+#include "common/SettingsFile.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
 #include "head3d/Main3d.h"
 #include "head3d/View3D.h"
 #include "head3d/View3DState.h"
@@ -17,12 +22,7 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/paths.h"
-#include "shell/MainMenus.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 

@@ -12,8 +12,8 @@
 
 #include <functional>
 
+#include "controls/PictureBox.h"
 #include "qt/timer.h"
-#include "shell/PictureBox.h"
 
 class QAudioOutput;
 class QFrame;

@@ -20,16 +20,16 @@
 #include "activities/MailTransport.h"
 #include "base/cp1252.h"
 #include "base/textfile.h"
-#include "conversation/PaintedWindow.h"
+#include "common/ChatEngine.h"
+#include "common/SettingsFile.h"
+#include "common/SubsystemLog.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
+#include "controls/PaintedWindow.h"
 #include "personality/PersonalityState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/ChatEngine.h"
-#include "shell/SettingsFile.h"
-#include "shell/SubsystemLog.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 using vexa::qt::FormRegistry;
 

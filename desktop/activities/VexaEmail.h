@@ -17,8 +17,8 @@
 
 #include <optional>
 
+#include "controls/PictureBox.h"
 #include "qt/timer.h"
-#include "shell/PictureBox.h"
 
 class QCloseEvent;
 

@@ -11,10 +11,10 @@
 
 #include <array>
 
+#include "common/InternetTransfer.h"
+#include "controls/PictureBox.h"
 #include "qt/imaging.h"
 #include "qt/timer.h"
-#include "shell/InternetTransfer.h"
-#include "shell/PictureBox.h"
 
 class QCloseEvent;
 

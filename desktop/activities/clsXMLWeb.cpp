@@ -8,8 +8,8 @@
 #include <string>
 
 #include "base/cp1252.h"
-#include "shell/CurlSink.h"
-#include "shell/CurlTransfer.h"
+#include "common/CurlSink.h"
+#include "common/CurlTransfer.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 
 #include <array>
 
+#include "controls/PictureBox.h"
 #include "controls/ucSlider.h"
 #include "qt/timer.h"
-#include "shell/PictureBox.h"
 
 class QCloseEvent;
 struct ProfileRecord;

@@ -3,8 +3,8 @@
 #include "awareness/Awareness.h"
 #include "awareness/ProfileFile.h"
 #include "awareness/RecordText.h"
+#include "common/SettingsFile.h"
 #include "qt/forms.h"
-#include "shell/SettingsFile.h"
 
 using vexa::qt::Form;
 

@@ -3,9 +3,9 @@
 #include <QPainter>
 
 #include "awareness/AwarenessArt.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
 #include "qt/forms.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
 
 namespace {
 constexpr int kWidth = 2970, kHeight = 1500;

@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include "shell/PictureBox.h"
+#include "controls/PictureBox.h"
 
 class NameDialog : public QWidget {
   Q_OBJECT

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "awareness/RecordText.h"
-#include "shell/SettingsFile.h"
+#include "common/SettingsFile.h"
 #include "shell/SettingsState.h"
 
 QString ReadAwarenessProfiles() { return ReadWholeText(kAwarenessProfileFile); }

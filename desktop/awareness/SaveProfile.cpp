@@ -3,9 +3,9 @@
 #include "awareness/Awareness.h"
 #include "awareness/ProfileFile.h"
 #include "awareness/RecordText.h"
+#include "common/SettingsFile.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/SettingsFile.h"
 
 SaveProfile::SaveProfile()
     : NameDialog("SaveProfile", QStringLiteral("Save Profile"), QStringLiteral("Name of the new profile:")) {}

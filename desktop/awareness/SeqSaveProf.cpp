@@ -2,9 +2,9 @@
 
 #include "awareness/RecordText.h"
 #include "awareness/Sequence.h"
+#include "common/SettingsFile.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/SettingsFile.h"
 
 SeqSaveProf::SeqSaveProf()
     : NameDialog("SeqSaveProf", QStringLiteral("Save Sequence"), QStringLiteral("Name of the new sequence:")) {}

@@ -10,12 +10,12 @@
 #include "awareness/RecordText.h"
 #include "awareness/SeqSaveProf.h"
 #include "awareness/SequenceState.h"
+#include "common/SettingsFile.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/SettingsFile.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 

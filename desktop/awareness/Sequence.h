@@ -19,7 +19,7 @@
 
 #include <array>
 
-#include "shell/PictureBox.h"
+#include "controls/PictureBox.h"
 
 class QCloseEvent;
 

@@ -5,14 +5,14 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "common/ChatEngine.h"
+#include "common/Windows.h"
 #include "conversation/ConversationState.h"
 #include "conversation/InputGuard.h"
 #include "conversation/MsgReplace.h"
 #include "conversation/TurnDriver.h"
 #include "qt/forms.h"
-#include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
-#include "shell/Windows.h"
 
 using vexa::qt::Form;
 

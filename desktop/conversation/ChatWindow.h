@@ -8,9 +8,9 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include "controls/PictureBox.h"
 #include "qt/keyup.h"
 #include "qt/timer.h"
-#include "shell/PictureBox.h"
 
 class QCloseEvent;
 class QShowEvent;

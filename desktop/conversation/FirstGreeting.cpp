@@ -1,5 +1,6 @@
 #include "conversation/FirstGreeting.h"
 
+#include "common/soundchannels.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
@@ -7,7 +8,6 @@
 #include "qt/forms.h"
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
-#include "shell/soundchannels.h"
 
 namespace {
 

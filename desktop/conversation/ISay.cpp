@@ -5,16 +5,16 @@
 
 #include <algorithm>
 
+#include "common/SettingsFile.h"
+#include "common/Windows.h"
+#include "controls/PaintedWindow.h"
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
-#include "conversation/PaintedWindow.h"
 #include "conversation/TextLines.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/Windows.h"
 
 using vexa::qt::Form;
 

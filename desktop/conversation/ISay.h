@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "shell/PictureBox.h"
+#include "controls/PictureBox.h"
 
 inline constexpr int kISayRows = 10001;
 // The file's text as last loaded, cleaned up and with CR LF in front; the

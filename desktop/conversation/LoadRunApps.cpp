@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
 #include "qt/dialogs.h"
 #include "qt/shell.h"
-#include "shell/SettingsFile.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

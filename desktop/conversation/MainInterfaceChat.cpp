@@ -5,16 +5,16 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "common/ChatEngine.h"
+#include "common/Windows.h"
+#include "common/helpers.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "conversation/InputGuard.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
-#include "shell/Windows.h"
-#include "shell/helpers.h"
 
 bool RefuseTurnWhileOptionsShown(QPlainTextEdit* box) {
   if (!IsShown<POptions>()) return false;

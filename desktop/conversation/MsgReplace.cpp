@@ -4,18 +4,18 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include "app/Done.h"
+#include "common/AppFlags.h"
+#include "common/ChatEngine.h"
+#include "common/Windows.h"
+#include "controls/PaintedWindow.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
-#include "conversation/PaintedWindow.h"
 #include "personality/PersonalityState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/AppFlags.h"
-#include "shell/ChatEngine.h"
-#include "shell/Done.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsState.h"
-#include "shell/Windows.h"
 
 using vexa::qt::Form;
 

@@ -10,7 +10,7 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
-#include "shell/PictureBox.h"
+#include "controls/PictureBox.h"
 
 class QCloseEvent;
 

@@ -4,6 +4,10 @@
 #include <QStringList>
 
 #include "awareness/SequenceState.h"
+#include "common/ChatEngine.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "common/helpers.h"
 #include "conversation/AddedSentence.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
@@ -28,12 +32,8 @@
 #include "qt/forms.h"
 #include "scene3d/CompanionScene.h"
 #include "scenes/SceneTriggers.h"
-#include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsState.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
-#include "shell/helpers.h"
 
 using vexa::qt::Form;
 

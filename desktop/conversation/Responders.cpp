@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "common/helpers.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
@@ -12,7 +13,6 @@
 #include "qt/forms.h"
 #include "qt/like.h"
 #include "shell/POptions.h"
-#include "shell/helpers.h"
 
 using vexa::qt::Like;
 

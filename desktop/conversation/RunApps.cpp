@@ -1,11 +1,11 @@
 #include "conversation/RunApps.h"
 
+#include "common/Windows.h"
+#include "controls/PaintedWindow.h"
 #include "conversation/LoadRunApps.h"
-#include "conversation/PaintedWindow.h"
 #include "conversation/RunCommand.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/Windows.h"
 
 using vexa::qt::Form;
 

@@ -8,7 +8,7 @@
 #include <QListWidget>
 #include <QWidget>
 
-#include "shell/PictureBox.h"
+#include "controls/PictureBox.h"
 
 class RunApps : public QWidget {
   Q_OBJECT

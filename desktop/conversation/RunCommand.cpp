@@ -1,10 +1,10 @@
 #include "conversation/RunCommand.h"
 
+#include "common/Windows.h"
 #include "conversation/LoadRunApps.h"
 #include "conversation/RunApps.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/Windows.h"
 
 using vexa::qt::Form;
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "common/SettingsFile.h"
+#include "common/Windows.h"
+#include "common/helpers.h"
+#include "controls/PaintedWindow.h"
 #include "conversation/ConversationState.h"
-#include "conversation/PaintedWindow.h"
 #include "conversation/TextLines.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/SettingsFile.h"
-#include "shell/Windows.h"
-#include "shell/helpers.h"
 
 using vexa::qt::Form;
 

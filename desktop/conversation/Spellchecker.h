@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "shell/PictureBox.h"
+#include "controls/PictureBox.h"
 
 // The active pairs: index i holds pair i in file order; a pair with an
 // empty misspelling is never applied, and the pairs after it still are. The

@@ -5,6 +5,10 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include "common/AppFlags.h"
+#include "common/ChatEngine.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
@@ -18,13 +22,9 @@
 #include "qt/events.h"
 #include "qt/forms.h"
 #include "qt/timer.h"
-#include "shell/AppFlags.h"
-#include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
 #include "shell/SettingsState.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
 #include "speech/SpeechState.h"
 
 using vexa::qt::Form;

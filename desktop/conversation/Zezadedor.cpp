@@ -2,12 +2,12 @@
 
 #include <QUrl>
 
+#include "common/InternetTransfer.h"
+#include "common/SubsystemLog.h"
 #include "qt/basicrnd.h"
 #include "qt/forms.h"
-#include "shell/InternetTransfer.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsState.h"
-#include "shell/SubsystemLog.h"
 
 namespace {
 

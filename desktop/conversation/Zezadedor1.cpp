@@ -2,17 +2,17 @@
 
 #include <QCloseEvent>
 
+#include "common/InternetTransfer.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
+#include "controls/PaintedWindow.h"
 #include "conversation/ConversationState.h"
-#include "conversation/PaintedWindow.h"
 #include "conversation/ReplyPipeline.h"
 #include "conversation/Zezadedor.h"
 #include "personality/MemoryTools.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/InternetTransfer.h"
 #include "shell/SettingsState.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

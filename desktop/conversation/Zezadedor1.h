@@ -11,7 +11,7 @@
 #include <QSlider>
 #include <QWidget>
 
-#include "shell/PictureBox.h"
+#include "controls/PictureBox.h"
 
 class QCloseEvent;
 

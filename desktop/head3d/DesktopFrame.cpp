@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "activities/VexaNews.h"
+#include "common/Windows.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "head3d/DesktopOptions.h"
@@ -24,7 +25,6 @@
 #include "qt/forms.h"
 #include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/Windows.h"
 #include "speech/AnimationState.h"
 #include "speech/SpeechState.h"
 

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QLabel>
 
+#include "common/Tolerant.h"
 #include "controls/ucSlider.h"
 #include "head3d/DesktopScene.h"
 #include "head3d/DesktopStart.h"
@@ -18,7 +19,6 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "scenes/SceneEdit.h"
-#include "shell/Tolerant.h"
 
 using vexa::qt::Form;
 

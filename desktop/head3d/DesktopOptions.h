@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QWidget>
 
-#include "shell/PictureBox.h"
+#include "controls/PictureBox.h"
 
 class ucSlider;
 

@@ -1,8 +1,8 @@
 // Reading the entries of a desktop scene file.
 #include <stdexcept>
 
+#include "common/shellhelpers.h"
 #include "head3d/DesktopScene.h"
-#include "shell/shellhelpers.h"
 
 std::optional<QString> DesktopSceneValue(const QString& text, const QString& key) {
   const int at = text.indexOf(key);

@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 #include "head3d/DesktopOptions.h"
 #include "head3d/DesktopScene.h"
 #include "head3d/DesktopStart.h"
@@ -19,9 +21,7 @@
 #include "scenes/SceneFile.h"
 #include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "activities/FrmCapture.h"
+#include "common/shellhelpers.h"
 #include "head3d/DesktopScene.h"
 #include "head3d/Full3D.h"
 #include "head3d/FullScreenSettings.h"
@@ -16,7 +17,6 @@
 #include "head3d/View3DState.h"
 #include "qt/forms.h"
 #include "scenes/LoadScene.h"
-#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 

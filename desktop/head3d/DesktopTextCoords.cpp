@@ -2,12 +2,12 @@
 // that the view shows, so the next load puts them back.
 #include <QFileInfo>
 
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 #include "head3d/DesktopScene.h"
 #include "head3d/View3DState.h"
 #include "scenes/SceneFile.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

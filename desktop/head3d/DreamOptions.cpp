@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
 #include "head3d/OptionButton.h"
 #include "head3d/Text3D.h"
@@ -12,9 +15,6 @@
 #include "qt/forms.h"
 #include "qt/onscreen.h"
 #include "shell/SettingsState.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 DreamOptions::DreamOptions() {
   setObjectName(QStringLiteral("DreamOptions"));

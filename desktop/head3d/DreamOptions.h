@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "shell/PictureBox.h"
+#include "controls/PictureBox.h"
 
 class DreamOptions : public QWidget {
   Q_OBJECT

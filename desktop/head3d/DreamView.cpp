@@ -8,6 +8,9 @@
 #include <QTextCursor>
 
 #include "activities/VexaNews.h"
+#include "common/ChatEngine.h"
+#include "common/Windows.h"
+#include "common/helpers.h"
 #include "head3d/DreamOptions.h"
 #include "head3d/Main3d.h"
 #include "head3d/Objects3D.h"
@@ -17,11 +20,8 @@
 #include "personality/PersonalityState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsState.h"
-#include "shell/Windows.h"
-#include "shell/helpers.h"
 
 using vexa::qt::Form;
 

@@ -7,6 +7,10 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "app/MainMenus.h"
+#include "common/AppFlags.h"
+#include "common/ChatEngine.h"
+#include "common/Tolerant.h"
 #include "conversation/ConversationState.h"
 #include "conversation/InputGuard.h"
 #include "conversation/TurnDriver.h"
@@ -15,11 +19,7 @@
 #include "head3d/DesktopStart.h"
 #include "head3d/View3DState.h"
 #include "qt/forms.h"
-#include "shell/AppFlags.h"
-#include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
-#include "shell/MainMenus.h"
-#include "shell/Tolerant.h"
 
 using vexa::qt::Form;
 

@@ -6,7 +6,7 @@
 #include <QCheckBox>
 #include <QWidget>
 
-#include "shell/PictureBox.h"
+#include "controls/PictureBox.h"
 
 class FullScreenInfo : public QWidget {
   Q_OBJECT

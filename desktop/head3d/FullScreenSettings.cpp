@@ -1,8 +1,8 @@
 #include "head3d/FullScreenSettings.h"
 
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 #include "head3d/DesktopScene.h"
-#include "shell/SettingsFile.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QRadioButton>
 
+#include "common/shellhelpers.h"
 #include "head3d/Options3D.h"
-#include "shell/shellhelpers.h"
 
 const HeadMorph kHeadMorphs[17] = {
     {"Face1Ref", "Face1Ref", "B1.tvm"},

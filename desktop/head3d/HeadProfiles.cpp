@@ -10,12 +10,12 @@
 
 #include "base/cp1252.h"
 #include "base/textfile.h"
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 #include "controls/ucSlider.h"
 #include "head3d/HeadAvatar.h"
 #include "head3d/Options3D.h"
 #include "qt/dialogs.h"
-#include "shell/SettingsFile.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

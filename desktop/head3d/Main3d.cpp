@@ -9,6 +9,9 @@
 
 #include "activities/VexaNews.h"
 #include "awareness/Awareness.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
+#include "controls/PictureBox.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
 #include "head3d/HeadProfiles.h"
@@ -23,9 +26,6 @@
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
-#include "shell/PictureBox.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 using vexa::qt::FormRegistry;

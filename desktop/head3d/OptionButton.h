@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QString>
 
-#include "shell/PictureBox.h"
+#include "controls/PictureBox.h"
 
 inline PictureBox* OptionButton(QWidget* parent, const char* name, const QString& caption, QRect at) {
   auto* b = new PictureBox(parent);

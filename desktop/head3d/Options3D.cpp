@@ -10,14 +10,14 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
+#include "common/AppFlags.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
+#include "controls/PictureBox.h"
 #include "controls/ucSlider.h"
 #include "head3d/HeadAvatar.h"
 #include "head3d/HeadProfiles.h"
 #include "qt/dialogs.h"
-#include "shell/AppFlags.h"
-#include "shell/PictureBox.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <QResizeEvent>
 #include <QWidget>
 
+#include "common/Windows.h"
+#include "controls/PictureBox.h"
 #include "qt/forms.h"
-#include "shell/PictureBox.h"
-#include "shell/Windows.h"
 
 class SubMind : public QWidget {
   Q_OBJECT

@@ -10,6 +10,9 @@
 #include <cmath>
 
 #include "activities/VexaNews.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
+#include "controls/PictureBox.h"
 #include "head3d/HeadAvatar.h"
 #include "head3d/HeadProfiles.h"
 #include "head3d/Main3d.h"
@@ -21,10 +24,7 @@
 #include "qt/clock.h"
 #include "qt/events.h"
 #include "scene3d/Vexa3D.h"
-#include "shell/PictureBox.h"
 #include "shell/SettingsState.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 #include "speech/Head3D.h"
 
 using vexa::qt::Form;

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <string>
 
-#include "shell/CurlTransfer.h"
+#include "common/CurlTransfer.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "personality/InterestAlgy.h"
 
+#include "common/SettingsFile.h"
+#include "common/helpers.h"
+#include "common/shellhelpers.h"
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/PersonalityState.h"
 #include "personality/WholeWords.h"
 #include "qt/basicrnd.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/helpers.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

@@ -4,19 +4,19 @@
 #include <QDir>
 #include <QShowEvent>
 
-#include "conversation/PaintedWindow.h"
+#include "common/AppFlags.h"
+#include "common/SettingsFile.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
+#include "controls/PaintedWindow.h"
 #include "personality/BoxText.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/PersonalityState.h"
 #include "personality/SavePersonality.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/AppFlags.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 

@@ -16,8 +16,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "controls/PictureBox.h"
 #include "qt/timer.h"
-#include "shell/PictureBox.h"
 
 // The text of the note box.
 inline QString PersonalityNote;

@@ -9,8 +9,15 @@
 #include <stdexcept>
 
 #include "base/registry/registry.h"
+#include "common/AppFlags.h"
+#include "common/ChatEngine.h"
+#include "common/EngineText.h"
+#include "common/SettingsFile.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
+#include "controls/PaintedWindow.h"
 #include "conversation/ConversationState.h"
-#include "conversation/PaintedWindow.h"
 #include "conversation/Zezadedor1.h"
 #include "personality/Related.h"
 #include "personality/WordWeights.h"
@@ -18,14 +25,7 @@
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/AppFlags.h"
-#include "shell/ChatEngine.h"
-#include "shell/EngineText.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 #include "zuqai.h"
 
 using vexa::qt::Form;

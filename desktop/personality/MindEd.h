@@ -16,10 +16,10 @@
 #include <QString>
 #include <QWidget>
 
+#include "controls/PictureBox.h"
 #include "controls/ucSlider.h"
 #include "personality/BoxText.h"
 #include "personality/FileDownload.h"
-#include "shell/PictureBox.h"
 
 // The emotion chip is complete from this size on.
 inline constexpr qint64 kEmotionChipBytes = 57953077;

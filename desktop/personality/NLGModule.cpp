@@ -6,11 +6,11 @@
 #include "personality/LinkGrammar.h"
 #include "personality/WholeSentence.h"
 
+#include "common/helpers.h"
+#include "common/shellhelpers.h"
 #include "qt/basicrnd.h"
 #include "qt/events.h"
 #include "shell/SettingsState.h"
-#include "shell/helpers.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

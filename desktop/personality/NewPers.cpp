@@ -1,7 +1,10 @@
 #include "personality/NewPers.h"
 
+#include "common/SettingsFile.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "controls/PaintedWindow.h"
 #include "conversation/ConversationState.h"
-#include "conversation/PaintedWindow.h"
 #include "personality/LoadPersonality.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/PersonalityState.h"
@@ -9,10 +12,7 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
 
 using vexa::qt::Form;
 

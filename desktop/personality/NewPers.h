@@ -8,7 +8,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "shell/PictureBox.h"
+#include "controls/PictureBox.h"
 
 // The memory a new personality starts with, as its ".mem" holds it (the
 // write adds one more CR LF).

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/ChatEngine.h"
+#include "common/EngineText.h"
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 #include "personality/InterestAlgy.h"
 #include "personality/PersonalityState.h"
 #include "personality/RADEzu.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/ChatEngine.h"
-#include "shell/EngineText.h"
 #include "shell/POptions.h"
-#include "shell/SettingsFile.h"
-#include "shell/shellhelpers.h"
 #include "zuqai.h"
 
 namespace {

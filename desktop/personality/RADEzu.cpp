@@ -8,8 +8,13 @@
 #include <QPointer>
 
 #include "base/cp1252.h"
+#include "common/ChatEngine.h"
+#include "common/EngineText.h"
+#include "common/SettingsFile.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
+#include "controls/PaintedWindow.h"
 #include "conversation/ConversationState.h"
-#include "conversation/PaintedWindow.h"
 #include "personality/LinkGrammar.h"
 #include "personality/NLGModule.h"
 #include "personality/PersonalityFiles.h"
@@ -17,13 +22,8 @@
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "qt/events.h"
-#include "shell/ChatEngine.h"
-#include "shell/EngineText.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 #include "zuqai.h"
 
 using vexa::qt::Form;

@@ -15,9 +15,9 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include "controls/PictureBox.h"
 #include "qt/forms.h"
 #include "qt/timer.h"
-#include "shell/PictureBox.h"
 
 class RADEzu : public QWidget {
   Q_OBJECT

@@ -10,8 +10,8 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include "controls/PictureBox.h"
 #include "qt/forms.h"
-#include "shell/PictureBox.h"
 
 class ReadText : public QWidget {
   Q_OBJECT

@@ -6,17 +6,17 @@
 #include <QKeyEvent>
 #include <QStringList>
 
-#include "conversation/PaintedWindow.h"
+#include "common/ChatEngine.h"
+#include "common/EngineText.h"
+#include "common/SettingsFile.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
+#include "controls/PaintedWindow.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/RelatedWords.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/ChatEngine.h"
-#include "shell/EngineText.h"
-#include "shell/SettingsFile.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 #include "zuqai.h"
 
 using vexa::qt::Form;

@@ -13,8 +13,8 @@
 
 #include <optional>
 
+#include "controls/PictureBox.h"
 #include "qt/keyup.h"
-#include "shell/PictureBox.h"
 
 // The last clicked cell, kept between clicks and openings of the window.
 inline std::optional<int> RelatedSelectedRow;

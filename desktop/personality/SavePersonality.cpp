@@ -1,10 +1,10 @@
 #include "personality/SavePersonality.h"
 
+#include "common/ChatEngine.h"
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/PersonalityState.h"
-#include "shell/ChatEngine.h"
-#include "shell/SettingsFile.h"
-#include "shell/shellhelpers.h"
 
 void SavePersonality() {
   RelatedWordsText = EngineMatchWords();

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "common/SettingsFile.h"
 #include "personality/LoadPersonality.h"
 #include "personality/MemoryTools.h"
 #include "personality/PersonalityFiles.h"
@@ -12,7 +13,6 @@
 #include "qt/dialogs.h"
 #include "qt/events.h"
 #include "qt/forms.h"
-#include "shell/SettingsFile.h"
 
 using vexa::qt::Form;
 using vexa::qt::MsgBox;

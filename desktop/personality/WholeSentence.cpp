@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "shell/shellhelpers.h"
+#include "common/shellhelpers.h"
 
 namespace {
 

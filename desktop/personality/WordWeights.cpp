@@ -7,17 +7,17 @@
 #include <new>
 #include <vector>
 
-#include "conversation/PaintedWindow.h"
+#include "common/ChatEngine.h"
+#include "common/EngineText.h"
+#include "common/SettingsFile.h"
+#include "common/Windows.h"
+#include "common/helpers.h"
+#include "common/shellhelpers.h"
+#include "controls/PaintedWindow.h"
 #include "personality/MemoryTools.h"
 #include "personality/PersonalityState.h"
 #include "qt/clock.h"
 #include "qt/events.h"
-#include "shell/ChatEngine.h"
-#include "shell/EngineText.h"
-#include "shell/SettingsFile.h"
-#include "shell/Windows.h"
-#include "shell/helpers.h"
-#include "shell/shellhelpers.h"
 #include "zuqai.h"
 
 namespace {

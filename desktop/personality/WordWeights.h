@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "shell/PictureBox.h"
+#include "controls/PictureBox.h"
 
 // Builds the map from `text` and has the engine write the word weights of
 // `name`, showing the progress in `status` (which may close meanwhile).

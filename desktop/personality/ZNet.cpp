@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "common/SettingsFile.h"
+#include "common/helpers.h"
+#include "common/shellhelpers.h"
 #include "personality/WholeWords.h"
 #include "qt/basicrnd.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/helpers.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 
 #include <algorithm>
 
+#include "common/SettingsFile.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/PersonalityState.h"
 #include "qt/dialogs.h"
 #include "qt/events.h"
 #include "qt/forms.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

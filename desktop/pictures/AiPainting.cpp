@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QPainter>
 
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
 #include "qt/basicrnd.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 QImage MergeOver(const QImage& base, const QImage& upper, QRgb key) {
   if (upper.isNull()) return base;

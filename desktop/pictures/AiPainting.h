@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "controls/PictureBox.h"
 #include "qt/imaging.h"
-#include "shell/PictureBox.h"
 
 class AiPainting : public QWidget {
   Q_OBJECT

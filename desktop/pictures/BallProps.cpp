@@ -6,14 +6,14 @@
 
 #include <cmath>
 
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
 #include "pictures/MagicBallState.h"
 #include "pictures/Swarm.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "shell/MainInterface.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 using vexa::qt::Rnd;

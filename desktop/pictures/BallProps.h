@@ -11,9 +11,9 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include "controls/PictureBox.h"
 #include "controls/ucSlider.h"
 #include "qt/forms.h"
-#include "shell/PictureBox.h"
 
 class BallProps : public QWidget {
   Q_OBJECT

@@ -6,17 +6,17 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "common/SettingsFile.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "common/helpers.h"
+#include "common/shellhelpers.h"
 #include "pictures/ImageShow.h"
 #include "pictures/WordImagesState.h"
 #include "pictures/fotolia.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
-#include "shell/helpers.h"
-#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 using vexa::qt::TwipsToPixelsX;

@@ -20,8 +20,8 @@
 
 #include <optional>
 
+#include "controls/PictureBox.h"
 #include "qt/forms.h"
-#include "shell/PictureBox.h"
 
 class ImageEd : public QWidget {
   Q_OBJECT

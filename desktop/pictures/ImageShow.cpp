@@ -7,14 +7,14 @@
 
 #include <cmath>
 
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
 #include "conversation/ChatWindow.h"
 #include "pictures/WordImagesState.h"
 #include "qt/forms.h"
 #include "qt/onscreen.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsState.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 using vexa::qt::TwipsToPixelsX;

@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "controls/PictureBox.h"
 #include "qt/imaging.h"
-#include "shell/PictureBox.h"
 
 class ImageShow : public QWidget {
   Q_OBJECT

@@ -4,13 +4,13 @@
 // the scene picture, read afresh on every tick.
 #include <cmath>
 
+#include "common/soundchannels.h"
 #include "pictures/MagicBallState.h"
 #include "pictures/Swarm.h"
 #include "qt/basicrnd.h"
 #include "qt/clock.h"
 #include "qt/events.h"
 #include "shell/MainInterface.h"
-#include "shell/soundchannels.h"
 
 namespace {
 

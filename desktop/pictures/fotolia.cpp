@@ -13,18 +13,18 @@
 
 #include "base/cp1252.h"
 #include "base/textfile.h"
+#include "common/SettingsFile.h"
+#include "common/SubsystemLog.h"
+#include "common/Windows.h"
+#include "common/helpers.h"
+#include "common/shellhelpers.h"
 #include "pictures/WordImagesState.h"
 #include "qt/basicrnd.h"
 #include "qt/clock.h"
 #include "qt/dialogs.h"
 #include "qt/events.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/SubsystemLog.h"
-#include "shell/Windows.h"
-#include "shell/helpers.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include <string>
 
+#include "common/InternetTransfer.h"
 #include "pictures/QVWinsock.h"
-#include "shell/InternetTransfer.h"
 
 class fotolia : public QWidget {
   Q_OBJECT

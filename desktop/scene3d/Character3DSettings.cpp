@@ -14,14 +14,14 @@
 #include <unistd.h>
 
 #include "base/cp1252.h"
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 #include "qt/dialogs.h"
 #include "scene3d/ClothingRecolour.h"
 #include "scene3d/DressingRoom.h"
 #include "scene3d/DressingRoomUser.h"
 #include "scene3d/FigureProfiles.h"
 #include "scene3d/Scene3DState.h"
-#include "shell/SettingsFile.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

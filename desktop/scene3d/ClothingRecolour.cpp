@@ -2,10 +2,10 @@
 
 #include <QColor>
 
+#include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
 #include "head3d/Text3D.h"
 #include "scene3d/Scene3DState.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

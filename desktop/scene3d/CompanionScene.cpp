@@ -8,6 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "common/shellhelpers.h"
 #include "head3d/HeadAvatar.h"
 #include "head3d/Objects3D.h"
 #include "head3d/Text3D.h"
@@ -21,7 +22,6 @@
 #include "scene3d/LevelEditorPanel.h"
 #include "scene3d/LevelGround.h"
 #include "scene3d/Vexa3D.h"
-#include "shell/shellhelpers.h"
 #include "speech/SpeechState.h"
 
 using vexa::qt::FormRegistry;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/shellhelpers.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "scene3d/ClothingRecolour.h"
@@ -21,7 +22,6 @@
 #include "scene3d/Scene3DState.h"
 #include "scene3d/Vexa3D.h"
 #include "scene3d/frmColorPicker.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <utility>
 
+#include "common/shellhelpers.h"
 #include "qt/forms.h"
 #include "scene3d/FigureProfiles.h"
 #include "scene3d/Scene3DState.h"
-#include "shell/shellhelpers.h"
 
 DressingRoomUser::DressingRoomUser() {
   setObjectName(QStringLiteral("DressingRoomUser"));

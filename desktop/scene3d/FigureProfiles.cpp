@@ -3,10 +3,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
 #include "scene3d/Scene3DState.h"
-#include "shell/SettingsFile.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

@@ -9,6 +9,9 @@
 #include <cmath>
 
 #include "base/textfile.h"
+#include "common/SettingsFile.h"
+#include "common/SubsystemLog.h"
+#include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
 #include "qt/dialogs.h"
 #include "qt/imaging.h"
@@ -17,9 +20,6 @@
 #include "scene3d/FigureProfiles.h"
 #include "scene3d/LevelEditor.h"
 #include "scene3d/WorldBuilder.h"
-#include "shell/SettingsFile.h"
-#include "shell/SubsystemLog.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include "common/ChatEngine.h"
+#include "common/shellhelpers.h"
 #include "conversation/ConversationState.h"
 #include "conversation/TurnDriver.h"
 #include "head3d/Full3D.h"
@@ -17,9 +19,7 @@
 #include "scene3d/CompanionScene.h"
 #include "scene3d/DressingRoomUser.h"
 #include "scene3d/LevelEditorPanel.h"
-#include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
-#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 using vexa::qt::TwipsToPixelsX;

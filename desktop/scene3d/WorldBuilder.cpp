@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "shell/SettingsFile.h"
-#include "shell/shellhelpers.h"
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 
 namespace {
 

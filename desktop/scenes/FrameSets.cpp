@@ -6,15 +6,15 @@
 #include <optional>
 #include <span>
 
+#include "common/SettingsFile.h"
+#include "common/SubsystemLog.h"
+#include "common/Tolerant.h"
+#include "common/shellhelpers.h"
 #include "scenes/SceneFile.h"
 #include "scenes/SceneManager.h"
 #include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/SubsystemLog.h"
-#include "shell/Tolerant.h"
-#include "shell/shellhelpers.h"
 #include "speech/AnimationState.h"
 
 using vexa::qt::ImageList;

@@ -6,6 +6,11 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "common/AppFlags.h"
+#include "common/SettingsFile.h"
+#include "common/Tolerant.h"
+#include "common/shellhelpers.h"
+#include "common/soundchannels.h"
 #include "conversation/ConversationState.h"
 #include "personality/LoadPersonality.h"
 #include "personality/PersonalityFiles.h"
@@ -19,13 +24,8 @@
 #include "scenes/SceneFile.h"
 #include "scenes/SceneManager.h"
 #include "scenes/SceneState.h"
-#include "shell/AppFlags.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/Tolerant.h"
-#include "shell/shellhelpers.h"
-#include "shell/soundchannels.h"
 #include "skins/SkinLayout.h"
 #include "skins/SkinLoader.h"
 #include "speech/AnimationState.h"

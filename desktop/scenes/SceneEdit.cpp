@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 #include "scenes/SceneFile.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/shellhelpers.h"
 
 QString CurrentSceneFile() { return SceneFileName(SceneName); }
 

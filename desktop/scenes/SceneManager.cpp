@@ -6,6 +6,11 @@
 
 #include <cmath>
 
+#include "common/AppFlags.h"
+#include "common/SettingsFile.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
 #include "conversation/ConversationState.h"
 #include "qt/forms.h"
 #include "qt/sound.h"
@@ -13,13 +18,8 @@
 #include "scenes/SceneEdit.h"
 #include "scenes/SceneProps.h"
 #include "scenes/SceneState.h"
-#include "shell/AppFlags.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 #include "skins/SkinFile.h"
 #include "skins/SkinLayout.h"
 #include "skins/SkinLoader.h"

@@ -18,9 +18,9 @@
 #include <QListWidget>
 #include <QWidget>
 
+#include "controls/PictureBox.h"
 #include "controls/ucSlider.h"
 #include "qt/timer.h"
-#include "shell/PictureBox.h"
 
 class QCloseEvent;
 

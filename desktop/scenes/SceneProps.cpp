@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include "common/SettingsFile.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "scenes/SceneEdit.h"
@@ -9,10 +12,7 @@
 #include "scenes/SceneManager.h"
 #include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
 #include "speech/SpeechState.h"
 
 using vexa::qt::Form;

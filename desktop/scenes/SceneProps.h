@@ -17,7 +17,7 @@
 
 #include <array>
 
-#include "shell/PictureBox.h"
+#include "controls/PictureBox.h"
 
 class SceneProps : public QWidget {
   Q_OBJECT

@@ -11,6 +11,14 @@
 #include <cmath>
 
 #include "activities/Calendar.h"
+#include "app/MainMenus.h"
+#include "app/SaveSettings.h"
+#include "common/AppFlags.h"
+#include "common/ChatEngine.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
+#include "common/soundchannels.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "head3d/Main3d.h"
@@ -26,14 +34,6 @@
 #include "qt/forms.h"
 #include "qt/sound.h"
 #include "scenes/SceneManager.h"
-#include "shell/AppFlags.h"
-#include "shell/ChatEngine.h"
-#include "shell/MainMenus.h"
-#include "shell/SaveSettings.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
-#include "shell/soundchannels.h"
 #include "speech/SceneAnimations.h"
 
 using vexa::qt::Form;

@@ -21,13 +21,13 @@
 #include <vector>
 
 #include <QWidget>
+#include "common/InternetTransfer.h"
+#include "common/SettingsFile.h"
+#include "controls/EasyButton.h"
+#include "controls/PictureBox.h"
 #include "qt/imaging.h"
 #include "qt/keyup.h"
 #include "qt/timer.h"
-#include "shell/InternetTransfer.h"
-#include "shell/PictureBox.h"
-#include "shell/SettingsFile.h"
-#include "skins/EasyButton.h"
 #include "speech/SpeechObjects.h"
 
 class QCloseEvent;

@@ -11,17 +11,17 @@
 #include <cmath>
 
 #include "awareness/Awareness.h"
+#include "common/AppFlags.h"
+#include "common/ChatEngine.h"
+#include "common/SettingsFile.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "personality/PersonalityState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/AppFlags.h"
-#include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsFile.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 #include "speech/SpeechState.h"
 
 using vexa::qt::Form;

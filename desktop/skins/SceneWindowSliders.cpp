@@ -11,6 +11,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "common/Tolerant.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "qt/forms.h"
@@ -19,7 +20,6 @@
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsState.h"
-#include "shell/Tolerant.h"
 #include "skins/SkinLayout.h"
 #include "skins/SkinLoader.h"
 #include "skins/SkinState.h"

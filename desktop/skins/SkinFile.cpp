@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "shell/SettingsFile.h"
-#include "shell/shellhelpers.h"
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 
 std::optional<QString> SkinFile::Value(const QString& key) const {
   const qsizetype at = text_.indexOf(key, 0, Qt::CaseInsensitive);

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "common/SettingsFile.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
 #include "skins/SkinFile.h"
 #include "skins/SkinLoader.h"

@@ -16,17 +16,17 @@
 #include <stdexcept>
 #include <utility>
 
+#include "common/SettingsFile.h"
+#include "common/SubsystemLog.h"
+#include "common/Tolerant.h"
+#include "common/shellhelpers.h"
 #include "conversation/ChatWindow.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "scenes/SceneFile.h"
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/SubsystemLog.h"
-#include "shell/Tolerant.h"
-#include "shell/shellhelpers.h"
 #include "skins/SkinFile.h"
 #include "skins/SkinState.h"
 

@@ -1,12 +1,12 @@
 #include "speech/FaceAnimations.h"
 
+#include "common/Tolerant.h"
 #include "head3d/Objects3D.h"
 #include "head3d/View3DState.h"
 #include "qt/basicrnd.h"
 #include "scenes/FrameSets.h"
 #include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/Tolerant.h"
 #include "speech/AnimationState.h"
 #include "speech/Head3D.h"
 #include "speech/SpeechState.h"

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "common/shellhelpers.h"
+#include "common/soundchannels.h"
 #include "qt/basicrnd.h"
 #include "qt/sound.h"
 #include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsState.h"
-#include "shell/shellhelpers.h"
-#include "shell/soundchannels.h"
 #include "speech/AnimationState.h"
 
 namespace {

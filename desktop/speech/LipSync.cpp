@@ -5,6 +5,8 @@
 #include <QPixmap>
 
 #include "activities/VexaNews.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
 #include "conversation/ConversationState.h"
 #include "head3d/Main3d.h"
 #include "head3d/SubMind.h"
@@ -12,8 +14,6 @@
 #include "scene3d/Scene3DState.h"
 #include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
 #include "speech/FaceAnimations.h"
 #include "speech/Head3D.h"
 #include "speech/IdleScheduler.h"

@@ -1,9 +1,9 @@
 #include "speech/SceneAnimations.h"
 
+#include "common/soundchannels.h"
 #include "scenes/FrameSets.h"
 #include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/soundchannels.h"
 #include "speech/AnimationState.h"
 #include "speech/NewsPicture.h"
 

@@ -11,13 +11,13 @@
 
 #include <cstdio>
 
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 #include "personality/MindEd.h"
 #include "personality/PersonalityState.h"
 #include "personality/wordfreq.h"
 #include "qt/forms.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

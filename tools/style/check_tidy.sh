@@ -18,15 +18,30 @@ fi
 [ -f "$build/compile_commands.json" ] || { echo "no compile_commands.json in $build" >&2; exit 2; }
 
 sources() { grep -E '\.cpp$' | grep -v -e '^data/' -e '/tests/' || true; }
+# True when FILE (named OLD at the base) differs from its base version in
+# more than its include lines and blank lines.
+changed_beyond_includes() {
+  local strip=(grep -v -E -e '^[[:space:]]*#[[:space:]]*include' -e '^[[:space:]]*$')
+  ! cmp -s <(git show "$base:$1" 2>/dev/null | "${strip[@]}") <("${strip[@]}" "$2")
+}
 if [ "${2:-}" = "--all" ]; then
   files=$(git ls-files | sources)
 else
   # A change of the checks, the layout or these scripts sets the checks
   # down anew: a reformatted tree changes every file and no function.
   base=$(git log -1 --format=%H -- .clang-tidy .clang-format tools/style 2>/dev/null)
+  # A file that only moved or only changed its include lines (a header that
+  # moved to another folder) has no function changed: it is left out.
   files=$({
-    [ -n "$base" ] && git diff --name-only --diff-filter=d "$base" HEAD
-    git diff --name-only --diff-filter=d HEAD
+    if [ -n "$base" ]; then
+      git diff --name-status -M --diff-filter=d "$base" | while read -r status old new; do
+        [ -n "$new" ] || new=$old
+        [ "${status:0:1}" = M ] || [ "${status:0:1}" = R ] || { echo "$new"; continue; }
+        changed_beyond_includes "$old" "$new" && echo "$new"
+      done
+    else
+      git diff --name-only --diff-filter=d HEAD
+    fi
     git ls-files --others --exclude-standard
   } | sort -u | sources)
 fi

@@ -24,9 +24,9 @@
 #include "activities/tests/file_size_limit.h"
 #include "activities/tests/loopback_servers.h"
 #include "activities/tests/tls_server.h"
+#include "common/ChatEngine.h"
 #include "conversation/ConversationState.h"
 #include "personality/PersonalityState.h"
-#include "shell/ChatEngine.h"
 #include "shell/tests/mainwindow_fixture.h"
 #include "shell/tests/recording_engine.h"
 

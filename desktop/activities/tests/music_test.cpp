@@ -8,7 +8,7 @@
 #include "activities/MusicList.h"
 #include "activities/MusicState.h"
 #include "activities/Player.h"
-#include "shell/MainMenus.h"
+#include "app/MainMenus.h"
 #include "shell/SettingsState.h"
 #include "shell/tests/mainwindow_fixture.h"
 

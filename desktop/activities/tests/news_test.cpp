@@ -20,10 +20,10 @@
 #include "activities/tests/file_size_limit.h"
 #include "activities/tests/loopback_servers.h"
 #include "activities/tests/tls_server.h"
+#include "common/CurlTransfer.h"
 #include "conversation/ConversationState.h"
 #include "qt/shell.h"
 #include "qt/speech.h"
-#include "shell/CurlTransfer.h"
 #include "shell/tests/mainwindow_fixture.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <QDir>
 
 #include "awareness/SequenceState.h"
+#include "common/SettingsFile.h"
 #include "conversation/ISay.h"
 #include "conversation/tests/conversation_fixture.h"
 #include "scenes/SceneState.h"
-#include "shell/SettingsFile.h"
 
 using ::testing::ElementsAre;
 

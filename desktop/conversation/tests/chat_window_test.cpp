@@ -7,9 +7,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "app/SaveSettings.h"
+#include "common/SettingsFile.h"
 #include "conversation/ChatWindow.h"
-#include "shell/SaveSettings.h"
-#include "shell/SettingsFile.h"
 #include "shell/tests/startup_fixture.h"
 
 using ChatWindowAtStart = StartUpTest;

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 
+#include "common/ChatEngine.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
@@ -18,7 +19,6 @@
 #include "conversation/ReplyPipeline.h"
 #include "qt/events.h"
 #include "qt/speech.h"
-#include "shell/ChatEngine.h"
 #include "shell/POptions.h"
 #include "shell/SettingsState.h"
 #include "shell/tests/mainwindow_fixture.h"

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include "app/StartUp.h"
+#include "common/ChatEngine.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
@@ -13,8 +15,6 @@
 #include "qt/events.h"
 #include "qt/paths.h"
 #include "qt/speech.h"
-#include "shell/ChatEngine.h"
-#include "shell/StartUp.h"
 #include "shell/tests/startup_fixture.h"
 
 class FirstConversation : public StartUpTest {

@@ -1,10 +1,10 @@
 // The reply editor: the three rows the engine-path replies fill, picking,
 // replacing and deleting a row in the memory text and in the engine.
+#include "app/Done.h"
 #include "conversation/LoadRunApps.h"
 #include "conversation/MsgReplace.h"
 #include "conversation_fixture.h"
 #include "qt/shell.h"
-#include "shell/Done.h"
 
 namespace {
 

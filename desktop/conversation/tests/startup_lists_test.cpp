@@ -4,9 +4,9 @@
 
 #include <QCheckBox>
 
+#include "app/StartUp.h"
 #include "conversation/ISay.h"
 #include "conversation/Spellchecker.h"
-#include "shell/StartUp.h"
 #include "shell/tests/startup_fixture.h"
 
 using ISayStartUp = StartUpTest;

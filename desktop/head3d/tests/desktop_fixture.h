@@ -7,12 +7,12 @@
 #include <QDir>
 #include <QString>
 
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 #include "head3d/DesktopScene.h"
 #include "head3d/FullScreenSettings.h"
 #include "head3d/View3DState.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/shellhelpers.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

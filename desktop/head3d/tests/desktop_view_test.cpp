@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include "app/MainMenus.h"
 #include "controls/ucSlider.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
@@ -28,7 +29,6 @@
 #include "qt/testing/list_click.h"
 #include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/MainMenus.h"
 #include "shell/POptions.h"
 #include "speech/SpeechState.h"
 

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include "common/AppFlags.h"
+#include "common/ChatEngine.h"
 #include "conversation/ConversationState.h"
 #include "desktop_fixture.h"
 #include "head3d/DreamOptions.h"
@@ -15,8 +17,6 @@
 #include "personality/PersonalityState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/AppFlags.h"
-#include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
 #include "shell/tests/recording_engine.h"
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/AppFlags.h"
+#include "common/shellhelpers.h"
 #include "head3d/HeadAvatar.h"
 #include "head3d/HeadProfiles.h"
 #include "head3d/Main3d.h"
@@ -20,9 +22,7 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
-#include "shell/AppFlags.h"
 #include "shell/SettingsState.h"
-#include "shell/shellhelpers.h"
 #include "speech/Head3D.h"
 
 inline QByteArray FixtureModel(float shift, int groups) {

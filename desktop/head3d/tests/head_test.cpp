@@ -9,14 +9,14 @@
 #include <gmock/gmock.h>
 
 #include "activities/VexaNews.h"
+#include "common/Windows.h"
+#include "controls/PictureBox.h"
 #include "controls/ucSlider.h"
 #include "head3d/SubMind.h"
 #include "head3d/tests/head_fixture.h"
 #include "qt/clock.h"
 #include "qt/testing/list_click.h"
 #include "scene3d/Vexa3D.h"
-#include "shell/PictureBox.h"
-#include "shell/Windows.h"
 
 using vexa::qt::Form;
 

@@ -9,12 +9,12 @@
 #include <QFileInfo>
 #include <QListWidget>
 
+#include "app/StartUp.h"
 #include "base/cp1252.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/PersonalityState.h"
 #include "qt/testing/list_click.h"
 #include "shell/SettingsState.h"
-#include "shell/StartUp.h"
 #include "shell/tests/mainwindow_fixture.h"
 #include "shell/tests/recording_engine.h"
 

@@ -7,6 +7,8 @@
 
 #include <map>
 
+#include "common/SettingsFile.h"
+#include "common/helpers.h"
 #include "conversation/tests/conversation_fixture.h"
 #include "personality/InterestAlgy.h"
 #include "personality/NLGModule.h"
@@ -14,8 +16,6 @@
 #include "personality/PersonalityState.h"
 #include "personality/RADEzu.h"
 #include "personality/ZNet.h"
-#include "shell/SettingsFile.h"
-#include "shell/helpers.h"
 
 using ::testing::ElementsAre;
 

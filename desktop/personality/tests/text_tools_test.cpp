@@ -9,6 +9,7 @@
 
 #include <random>
 
+#include "common/SettingsFile.h"
 #include "conversation/ConversationState.h"
 #include "markov_reference.h"
 #include "personality/LoadPersonality.h"
@@ -18,7 +19,6 @@
 #include "personality/WordWeights.h"
 #include "personality_fixture.h"
 #include "qt/basicrnd.h"
-#include "shell/SettingsFile.h"
 #include "window_reading.h"
 
 using ::testing::ElementsAre;

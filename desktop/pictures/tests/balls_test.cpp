@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "../../shell/tests/mainwindow_fixture.h"
+#include "common/soundchannels.h"
 #include "pictures/BallProps.h"
 #include "pictures/MagicBallState.h"
 #include "pictures/Swarm.h"
 #include "qt/basicrnd.h"
 #include "qt/sound.h"
-#include "shell/soundchannels.h"
 
 using vexa::qt::Form;
 

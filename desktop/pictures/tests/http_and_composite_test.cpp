@@ -18,6 +18,7 @@
 
 #include "base/registry/registry.h"
 #include "base/testing/loopback_http.h"
+#include "common/shellhelpers.h"
 #include "pictures/AiPainting.h"
 #include "pictures/QVWinsock.h"
 #include "pictures/fotolia.h"
@@ -26,7 +27,6 @@
 #include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
 #include "shell/MainInterface.h"
-#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 using vexa::registry::Root;

@@ -12,13 +12,13 @@
 
 #include "../../shell/tests/mainwindow_fixture.h"
 #include "base/testing/loopback_http.h"
+#include "common/helpers.h"
 #include "pictures/ImageEd.h"
 #include "pictures/ImageShow.h"
 #include "pictures/WordImagesState.h"
 #include "pictures/fotolia.h"
 #include "qt/shell.h"
 #include "shell/SettingsState.h"
-#include "shell/helpers.h"
 
 using testing::ElementsAre;
 using vexa::qt::Form;

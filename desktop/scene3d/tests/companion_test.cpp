@@ -8,6 +8,7 @@
 
 #include <deque>
 
+#include "common/shellhelpers.h"
 #include "head3d/Full3D.h"
 #include "head3d/Objects3D.h"
 #include "qt/forms.h"
@@ -17,7 +18,6 @@
 #include "scene3d/Vexa3D.h"
 #include "scene3d/tests/figure_look.h"
 #include "shell/MainInterface.h"
-#include "shell/shellhelpers.h"
 #include "speech/SpeechState.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "common/shellhelpers.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
@@ -14,7 +15,6 @@
 #include "scene3d/DressingRoomUser.h"
 #include "scene3d/Scene3DState.h"
 #include "scene3d/frmColorPicker.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

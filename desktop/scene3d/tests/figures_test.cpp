@@ -12,11 +12,11 @@
 #include <QTemporaryDir>
 
 #include "base/textfile.h"
+#include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/FigureProfiles.h"
 #include "scene3d/Scene3DState.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

@@ -21,6 +21,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 #include "conversation/ConversationState.h"
 #include "head3d/Objects3D.h"
 #include "qt/basicrnd.h"
@@ -33,8 +35,6 @@
 #include "scene3d/LevelGround.h"
 #include "scene3d/WorldBuilder.h"
 #include "scene3d/tests/figure_look.h"
-#include "shell/SettingsFile.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/WorldBuilder.h"
-#include "shell/SettingsFile.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

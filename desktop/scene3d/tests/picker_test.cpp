@@ -9,13 +9,13 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include "common/shellhelpers.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/ClothingRecolour.h"
 #include "scene3d/Scene3DState.h"
 #include "scene3d/frmColorPicker.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

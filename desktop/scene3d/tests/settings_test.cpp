@@ -16,7 +16,11 @@
 
 #include <sys/stat.h>
 
+#include "app/SaveSettings.h"
 #include "base/textfile.h"
+#include "common/SettingsFile.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
@@ -30,10 +34,6 @@
 #include "scene3d/Vexa3D.h"
 #include "scene3d/WorldBuilder.h"
 #include "scene3d/tests/figure_look.h"
-#include "shell/SaveSettings.h"
-#include "shell/SettingsFile.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/cp1252.h"
+#include "common/soundchannels.h"
 #include "personality/LoadPersonality.h"
 #include "personality/PersonalityState.h"
 #include "qt/paths.h"
@@ -19,7 +20,6 @@
 #include "scenes/SceneState.h"
 #include "scenes/tests/scene_fixture.h"
 #include "shell/SettingsState.h"
-#include "shell/soundchannels.h"
 #include "speech/AnimationState.h"
 
 using vexa::qt::Form;

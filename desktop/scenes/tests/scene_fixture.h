@@ -15,9 +15,9 @@
 #include <initializer_list>
 
 #include "base/cp1252.h"
+#include "common/shellhelpers.h"
 #include "scenes/SceneState.h"
 #include "shell/SettingsState.h"
-#include "shell/shellhelpers.h"
 #include "shell/tests/mainwindow_fixture.h"
 
 class SceneLoad : public WindowTest {

@@ -14,8 +14,8 @@
 #include <cstdlib>
 
 #include "base/cp1252.h"
+#include "common/shellhelpers.h"
 #include "qt/dialogs.h"
-#include "shell/shellhelpers.h"
 
 namespace vexa::fuzzing {
 

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "activities/Calendar.h"
+#include "app/MainMenus.h"
 #include "base/com/com.h"
+#include "common/AppFlags.h"
+#include "common/shellhelpers.h"
 #include "conversation/ConversationState.h"
 #include "head3d/View3DState.h"
 #include "personality/PersonalityState.h"
@@ -19,10 +22,7 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
-#include "shell/AppFlags.h"
 #include "shell/MainInterface.h"
-#include "shell/MainMenus.h"
-#include "shell/shellhelpers.h"
 #include "speech/SpeechState.h"
 
 // Registers the built engine library for the test's user, as `./vexa run`

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include "common/ChatEngine.h"
+#include "common/Windows.h"
 #include "conversation/ChatWindow.h"
 #include "head3d/Main3d.h"
 #include "head3d/View3D.h"
@@ -18,9 +20,7 @@
 #include "qt/testing/list_click.h"
 #include "qt/timer.h"
 #include "scenes/SceneManager.h"
-#include "shell/ChatEngine.h"
 #include "shell/POptions.h"
-#include "shell/Windows.h"
 
 using testing::ElementsAre;
 using vexa::qt::Form;

@@ -8,7 +8,9 @@
 
 #include "activities/MusicList.h"
 #include "activities/Player.h"
+#include "app/Done.h"
 #include "awareness/Awareness.h"
+#include "common/Windows.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
 #include "head3d/DreamOptions.h"
@@ -18,9 +20,7 @@
 #include "qt/shell.h"
 #include "qt/sound.h"
 #include "scenes/SceneManager.h"
-#include "shell/Done.h"
 #include "shell/POptions.h"
-#include "shell/Windows.h"
 
 using testing::ElementsAre;
 using testing::UnorderedElementsAre;

@@ -4,12 +4,12 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
+#include "app/SaveSettings.h"
+#include "common/ChatEngine.h"
+#include "common/Windows.h"
 #include "conversation/ChatWindow.h"
 #include "mainwindow_fixture.h"
-#include "shell/ChatEngine.h"
 #include "shell/POptions.h"
-#include "shell/SaveSettings.h"
-#include "shell/Windows.h"
 #include "zuqai.h"
 
 using vexa::qt::Form;

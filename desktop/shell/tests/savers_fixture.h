@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "activities/VexaEmail.h"
+#include "app/SaveSettings.h"
 #include "awareness/ProfileFile.h"
+#include "common/Tolerant.h"
+#include "common/shellhelpers.h"
 #include "conversation/ChatLog.h"
 #include "conversation/LoadRunApps.h"
 #include "head3d/DesktopOptions.h"
@@ -21,10 +24,7 @@
 #include "qt/forms.h"
 #include "scene3d/WorldBuilder.h"
 #include "scenes/SceneEdit.h"
-#include "shell/SaveSettings.h"
 #include "shell/SettingsState.h"
-#include "shell/Tolerant.h"
-#include "shell/shellhelpers.h"
 
 struct ProgramSaver {
   const char* name;

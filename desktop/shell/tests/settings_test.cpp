@@ -7,11 +7,11 @@
 
 #include <clocale>
 
+#include "app/SaveSettings.h"
+#include "common/SettingsFile.h"
 #include "pictures/WordImagesState.h"
 #include "scenes/SceneManager.h"
 #include "shell/POptions.h"
-#include "shell/SaveSettings.h"
-#include "shell/SettingsFile.h"
 #include "startup_fixture.h"
 
 TEST(SettingsValues, AreFoundAtTheirFirstOccurrenceInAnyCaseUpToTheLineEnd) {

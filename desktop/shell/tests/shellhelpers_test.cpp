@@ -1,4 +1,4 @@
-#include "shell/shellhelpers.h"
+#include "common/shellhelpers.h"
 
 #include "qt/dialogs.h"
 #include "qt/forms.h"

@@ -8,9 +8,9 @@
 #include <stdexcept>
 
 #include "base/hooks.h"
+#include "common/Tolerant.h"
 #include "qt/events.h"
 #include "qt/testing/qt_test_app.h"
-#include "shell/Tolerant.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "shell/soundchannels.h"
-#include "shell/shellhelpers.h"
+#include "common/soundchannels.h"
+#include "common/shellhelpers.h"
 
 #include "qt/sound.h"
 #include "qt/testing/qt_test_app.h"

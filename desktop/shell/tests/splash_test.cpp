@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include "shell/Intro.h"
+#include "app/Intro.h"
 #include "startup_fixture.h"
 
 using vexa::qt::Form;

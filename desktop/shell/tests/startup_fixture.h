@@ -6,8 +6,11 @@
 
 #include <QFile>
 
+#include "app/Splash.h"
+#include "app/StartUp.h"
 #include "base/cp1252.h"
 #include "base/registry/registry.h"
+#include "common/helpers.h"
 #include "conversation/FirstGreeting.h"
 #include "conversation/LoadRunApps.h"
 #include "head3d/FullScreenSettings.h"
@@ -18,9 +21,6 @@
 #include "qt/paths.h"
 #include "recording_engine.h"
 #include "shell/SettingsState.h"
-#include "shell/Splash.h"
-#include "shell/StartUp.h"
-#include "shell/helpers.h"
 #include "speech/AnimationState.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -2,13 +2,13 @@
 // its fallbacks, missing files, and the main window it leaves.
 #include <gmock/gmock.h>
 
+#include "app/SaveSettings.h"
+#include "common/ChatEngine.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/Responders.h"
 #include "personality/SavePersonality.h"
 #include "scenes/SceneManager.h"
-#include "shell/ChatEngine.h"
 #include "shell/POptions.h"
-#include "shell/SaveSettings.h"
 #include "startup_fixture.h"
 
 using ::testing::ElementsAre;

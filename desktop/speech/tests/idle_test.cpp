@@ -2,9 +2,9 @@
 // alone.
 #include <gmock/gmock.h>
 
+#include "common/soundchannels.h"
 #include "qt/sound.h"
 #include "shell/SettingsState.h"
-#include "shell/soundchannels.h"
 #include "speech/IdleScheduler.h"
 #include "speech/tests/speech_fixture.h"
 

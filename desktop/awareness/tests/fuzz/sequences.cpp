@@ -1,8 +1,8 @@
 // The awareness sequences "Data\Profile3.dat": each sequence it names loaded
 // onto the sequence window.
 #include "awareness/Sequence.h"
+#include "common/SettingsFile.h"
 #include "qt/forms.h"
-#include "shell/SettingsFile.h"
 #include "shell/tests/fuzz_app.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/shellhelpers.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "head3d/DesktopOptions.h"
@@ -26,7 +27,6 @@
 #include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
 #include "shell/SettingsState.h"
-#include "shell/shellhelpers.h"
 #include "speech/SpeechState.h"
 
 namespace {

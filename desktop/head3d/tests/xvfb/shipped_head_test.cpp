@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/shellhelpers.h"
+#include "controls/PictureBox.h"
 #include "controls/ucSlider.h"
 #include "head3d/HeadAvatar.h"
 #include "head3d/HeadProfiles.h"
@@ -21,9 +23,7 @@
 #include "qt/testing/copy_tree.h"
 #include "qt/testing/gl_driver.h"
 #include "qt/testing/qt_test_app.h"
-#include "shell/PictureBox.h"
 #include "shell/SettingsState.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

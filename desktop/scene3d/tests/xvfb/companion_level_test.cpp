@@ -10,6 +10,8 @@
 
 #include "companion_window_fixture.h"
 
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
 #include "head3d/View3D.h"
 #include "head3d/View3DState.h"
@@ -25,9 +27,7 @@
 #include "scene3d/Vexa3D.h"
 #include "scene3d/WorldBuilder.h"
 #include "scene3d/frmColorPicker.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

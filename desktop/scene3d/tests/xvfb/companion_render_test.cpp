@@ -18,6 +18,7 @@
 
 #include "companion_window_fixture.h"
 
+#include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
 #include "head3d/View3D.h"
 #include "head3d/View3DState.h"
@@ -28,7 +29,6 @@
 #include "scene3d/CompanionScene.h"
 #include "scene3d/Vexa3D.h"
 #include "shell/SettingsState.h"
-#include "shell/shellhelpers.h"
 #include "speech/SpeechState.h"
 
 namespace {

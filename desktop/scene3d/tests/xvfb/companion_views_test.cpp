@@ -20,6 +20,8 @@
 
 #include "companion_window_fixture.h"
 
+#include "app/MainMenus.h"
+#include "common/Windows.h"
 #include "conversation/ConversationState.h"
 #include "head3d/Main3d.h"
 #include "head3d/SubMind.h"
@@ -28,8 +30,6 @@
 #include "scene3d/ClassInput.h"
 #include "scene3d/FigureProfiles.h"
 #include "scene3d/LevelEditor.h"
-#include "shell/MainMenus.h"
-#include "shell/Windows.h"
 #include "speech/SpeechState.h"
 
 namespace {

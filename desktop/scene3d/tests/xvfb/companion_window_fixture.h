@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
 #include "head3d/View3D.h"
 #include "head3d/View3DState.h"
@@ -26,7 +27,6 @@
 #include "scene3d/Scene3DState.h"
 #include "scene3d/Vexa3D.h"
 #include "shell/SettingsState.h"
-#include "shell/shellhelpers.h"
 
 namespace companion_test {
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/shellhelpers.h"
 #include "qt/forms.h"
 #include "qt/testing/gl_driver.h"
 #include "qt/testing/qt_test_app.h"
@@ -15,7 +16,6 @@
 #include "scene3d/DressingRoom.h"
 #include "scene3d/Scene3DState.h"
 #include "scene3d/frmColorPicker.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

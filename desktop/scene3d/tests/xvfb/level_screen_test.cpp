@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 #include "qt/basicrnd.h"
 #include "qt/kit3d_landscape.h"
 #include "qt/testing/gl_driver.h"
@@ -18,8 +20,6 @@
 #include "scene3d/LevelEditorPanel.h"
 #include "scene3d/LevelGround.h"
 #include "scene3d/WorldBuilder.h"
-#include "shell/SettingsFile.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/shellhelpers.h"
 #include "qt/events.h"
 #include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
 #include "scenes/SceneManager.h"
 #include "scenes/SceneProps.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

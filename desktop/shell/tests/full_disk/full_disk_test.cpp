@@ -5,11 +5,11 @@
 
 #include <stdlib.h>
 
+#include "common/shellhelpers.h"
 #include "scene3d/LevelGround.h"
 #include "scene3d/WorldBuilder.h"
 #include "scenes/SceneProps.h"
 #include "scenes/SceneState.h"
-#include "shell/shellhelpers.h"
 #include "shell/tests/mainwindow_fixture.h"
 #include "shell/tests/savers_fixture.h"
 #include "speech/SpeechState.h"

@@ -1,5 +1,5 @@
 // The settings file "Data\Settings.dat" applied as the start does.
-#include "shell/StartUp.h"
+#include "app/StartUp.h"
 #include "shell/tests/fuzz_app.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

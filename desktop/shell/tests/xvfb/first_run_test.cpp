@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Intro.h"
 #include "conversation/ChatWindow.h"
-#include "shell/Intro.h"
 #include "shell/tests/startup_fixture.h"
 
 namespace {

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Done.h"
+#include "app/Intro.h"
+#include "app/Splash.h"
+#include "common/shellhelpers.h"
 #include "conversation/ISay.h"
 #include "conversation/MsgReplace.h"
 #include "conversation/RunApps.h"
@@ -21,12 +25,8 @@
 #include "qt/events.h"
 #include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
-#include "shell/Done.h"
-#include "shell/Intro.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
-#include "shell/Splash.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

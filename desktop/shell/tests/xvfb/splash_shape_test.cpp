@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Intro.h"
+#include "app/Splash.h"
+#include "common/shellhelpers.h"
 #include "qt/forms.h"
 #include "qt/paths.h"
 #include "qt/testing/qt_test_app.h"
-#include "shell/Intro.h"
-#include "shell/Splash.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <exception>
 
-#include "shell/SubsystemLog.h"
+#include "common/SubsystemLog.h"
 
 template <class F>
 void Tolerant(F&& step, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {

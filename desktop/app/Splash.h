@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "controls/PictureBox.h"
 #include "qt/timer.h"
-#include "shell/PictureBox.h"
 
 class Splash : public QWidget {
   Q_OBJECT

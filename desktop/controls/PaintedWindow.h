@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "shell/PictureBox.h"
+#include "controls/PictureBox.h"
 
 // Draws on a painter whose coordinates are the design's pixels, bold labels
 // in `ink` already set.

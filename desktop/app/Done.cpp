@@ -1,10 +1,10 @@
-#include "shell/Done.h"
+#include "app/Done.h"
 
 #include <QPainter>
 
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
 #include "qt/forms.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 Done::Done() {
   setObjectName(QStringLiteral("Done"));

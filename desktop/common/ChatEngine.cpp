@@ -1,4 +1,4 @@
-#include "shell/ChatEngine.h"
+#include "common/ChatEngine.h"
 
 #include <QCoreApplication>
 #include <QDir>

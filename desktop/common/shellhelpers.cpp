@@ -1,14 +1,14 @@
-#include "shell/shellhelpers.h"
+#include "common/shellhelpers.h"
 
-#include "shell/SettingsFile.h"
+#include "common/SettingsFile.h"
 
 #include "base/com/com.h"
+#include "common/ChatEngine.h"
+#include "common/helpers.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/paths.h"
 #include "qt/shell.h"
-#include "shell/ChatEngine.h"
-#include "shell/helpers.h"
 #include "zuqai.h"
 
 #include <QCoreApplication>

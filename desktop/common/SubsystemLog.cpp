@@ -1,4 +1,4 @@
-#include "shell/SubsystemLog.h"
+#include "common/SubsystemLog.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "shell/MainMenus.h"
+#include "app/MainMenus.h"
 
 #include <utility>
 
@@ -16,6 +16,10 @@
 #include "awareness/Awareness.h"
 #include "base/cp1252.h"
 #include "base/textfile.h"
+#include "common/SettingsFile.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
@@ -45,10 +49,6 @@
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
-#include "shell/SettingsFile.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 

@@ -1,6 +1,6 @@
-#include "conversation/PaintedWindow.h"
+#include "controls/PaintedWindow.h"
 
-#include "shell/Windows.h"
+#include "common/Windows.h"
 
 QPixmap PaintedBackground(QSize size, QSize design, QColor top, QColor bottom, QColor ink, const PaintDesign& draw) {
   QPixmap pm(size);

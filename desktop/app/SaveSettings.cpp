@@ -1,4 +1,4 @@
-#include "shell/SaveSettings.h"
+#include "app/SaveSettings.h"
 
 #include "activities/ActivitySettings.h"
 
@@ -6,8 +6,12 @@
 
 #include <stdexcept>
 
+#include "app/StartUp.h"
 #include "base/cp1252.h"
 #include "base/textfile.h"
+#include "common/ChatEngine.h"
+#include "common/SettingsFile.h"
+#include "common/shellhelpers.h"
 #include "conversation/ConversationState.h"
 #include "head3d/View3DState.h"
 #include "personality/PersonalityState.h"
@@ -17,12 +21,8 @@
 #include "qt/sound.h"
 #include "scene3d/Character3DSettings.h"
 #include "scene3d/Scene3DState.h"
-#include "shell/ChatEngine.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/StartUp.h"
-#include "shell/shellhelpers.h"
 #include "speech/SpeechState.h"
 #include "zuqai.h"
 

@@ -1,16 +1,16 @@
-#include "shell/Intro.h"
+#include "app/Intro.h"
 
 #include <QCloseEvent>
 
+#include "app/StartUp.h"
+#include "common/SettingsFile.h"
+#include "common/ShapedForm.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/ShapedForm.h"
-#include "shell/StartUp.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

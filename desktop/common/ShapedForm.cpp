@@ -1,4 +1,4 @@
-#include "shell/ShapedForm.h"
+#include "common/ShapedForm.h"
 
 #include <QBitmap>
 #include <QPalette>

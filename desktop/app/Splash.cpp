@@ -1,17 +1,17 @@
-#include "shell/Splash.h"
+#include "app/Splash.h"
 
 #include <QMouseEvent>
 
+#include "app/Intro.h"
+#include "app/StartUp.h"
+#include "common/SettingsFile.h"
+#include "common/ShapedForm.h"
+#include "common/Tolerant.h"
+#include "common/Windows.h"
+#include "common/shellhelpers.h"
 #include "qt/forms.h"
-#include "shell/Intro.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/ShapedForm.h"
-#include "shell/StartUp.h"
-#include "shell/Tolerant.h"
-#include "shell/Windows.h"
-#include "shell/shellhelpers.h"
 
 using vexa::qt::Form;
 

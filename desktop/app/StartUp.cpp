@@ -1,4 +1,4 @@
-#include "shell/StartUp.h"
+#include "app/StartUp.h"
 
 #include "activities/ActivitySettings.h"
 #include "activities/Calendar.h"
@@ -11,6 +11,13 @@
 #include <QScreen>
 #include <QSlider>
 
+#include "common/ChatEngine.h"
+#include "common/EngineText.h"
+#include "common/SettingsFile.h"
+#include "common/ShapedForm.h"
+#include "common/Tolerant.h"
+#include "common/helpers.h"
+#include "common/shellhelpers.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
@@ -33,16 +40,9 @@
 #include "qt/sound.h"
 #include "scenes/LoadScene.h"
 #include "scenes/SceneManager.h"
-#include "shell/ChatEngine.h"
-#include "shell/EngineText.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
-#include "shell/SettingsFile.h"
 #include "shell/SettingsState.h"
-#include "shell/ShapedForm.h"
-#include "shell/Tolerant.h"
-#include "shell/helpers.h"
-#include "shell/shellhelpers.h"
 #include "skins/SkinLayout.h"
 #include "skins/SkinLoader.h"
 #include "speech/AnimationState.h"

@@ -1,12 +1,12 @@
-#include "shell/InternetTransfer.h"
+#include "common/InternetTransfer.h"
 
 #include <QStringDecoder>
 
 #include <string>
 
 #include "base/cp1252.h"
-#include "shell/CurlSink.h"
-#include "shell/CurlTransfer.h"
+#include "common/CurlSink.h"
+#include "common/CurlTransfer.h"
 
 QByteArray InternetTransfer::Fetch(const QString& url) const {
   if (url.isEmpty()) throw TransferFailed("no address to fetch");

@@ -1,4 +1,4 @@
-#include "shell/helpers.h"
+#include "common/helpers.h"
 
 #include "conversation/ConversationState.h"
 

@@ -1,4 +1,4 @@
-#include "shell/CurlTransfer.h"
+#include "common/CurlTransfer.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "shell/SettingsFile.h"
+#include "common/SettingsFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +13,8 @@
 #include "base/cp1252.h"
 #include "base/protect.h"
 #include "base/textfile.h"
+#include "common/shellhelpers.h"
 #include "qt/dialogs.h"
-#include "shell/shellhelpers.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "shell/soundchannels.h"
+#include "common/soundchannels.h"
 
-#include "shell/helpers.h"
-#include "shell/shellhelpers.h"
+#include "common/helpers.h"
+#include "common/shellhelpers.h"
 
 #include "qt/sound.h"
 

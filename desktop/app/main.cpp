@@ -2,12 +2,12 @@
 // intro and the start-up sequence to the main window.
 #include <QApplication>
 
+#include "app/Splash.h"
 #include "base/textfile.h"
+#include "common/shellhelpers.h"
 #include "qt/events.h"
 #include "qt/forms.h"
 #include "qt/sound.h"
-#include "shell/Splash.h"
-#include "shell/shellhelpers.h"
 
 int main(int argc, char** argv) {
   vexa::qt::PreferGStreamerMediaBackend();
