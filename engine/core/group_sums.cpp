@@ -183,13 +183,15 @@ struct StatementScorer::RangeJob {
     const auto& groups = scorer.groups_;
     sums.texts.clear();
     sums.textsBegin.assign(1, 0);
+    sums.wholeWords.clear();
     for (std::size_t g = 0; g < groups.size(); ++g) {
       if (!groups[g].always)
         for (int k = scorer.textsBegin_[g]; k < scorer.textsBegin_[g + 1]; ++k)
           sums.texts.push_back(scorer.automaton_.Pattern(scorer.textsOf_[static_cast<std::size_t>(k)]));
       sums.textsBegin.push_back(static_cast<std::uint32_t>(sums.texts.size()));
+      sums.wholeWords.push_back(groups[g].part == kHardPart ? 1 : 0);  // hard-match words count as words only
     }
-    cache.FindMany(sums.texts, sums.textsBegin, sums.holders);
+    cache.FindMany(sums.texts, sums.textsBegin, sums.holders, sums.wholeWords);
     sums.lists.clear();
     std::size_t postings = 0;
     for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -443,6 +445,51 @@ struct StatementScorer::RangeJob {
   }
 };
 
+namespace {
+
+// Hands the ranges' lists of statements that reached the minimum over to
+// `ids` and `scores`, or leaves them apart for Join when only the best are
+// read.
+void TakeRanges(StatementScorer::Sums& sums, std::size_t tasks, std::size_t best, std::vector<std::uint32_t>& ids,
+                std::vector<double>& scores) {
+  WorkerPool& pool = WorkerPool::Shared();
+  sums.unjoined = 0;
+  if (tasks == 1) {
+    // One range: hand its lists over (theirs take the caller's storage).
+    std::swap(ids, sums.rangeIds[0]);
+    std::swap(scores, sums.rangeScores[0]);
+    sums.reached = ids.size();
+    return;
+  }
+  sums.reached = 0;
+  for (std::size_t task = 0; task < tasks; ++task) sums.reached += sums.rangeIds[task].size();
+  if (best != 0) {
+    // Only the best are read as a rule: the ranges' lists are joined
+    // when the rest is asked for (Join).
+    sums.unjoined = tasks;
+    ids.clear();
+    scores.clear();
+    return;
+  }
+  // The ranges' lists one after another, each copied by a thread of its
+  // own: one thread copying them all takes a good part of what the
+  // threads took to add them. The lists keep their storage from the last
+  // turn, so growing them to about the same size writes little.
+  std::vector<std::size_t>& at = sums.rangeAt;
+  at.resize(tasks + 1);
+  at[0] = 0;
+  for (std::size_t task = 0; task < tasks; ++task) at[task + 1] = at[task] + sums.rangeIds[task].size();
+  ids.resize(at[tasks]);
+  scores.resize(at[tasks]);
+  pool.Run(tasks, [&](std::size_t task, int) {
+    const auto to = static_cast<std::ptrdiff_t>(at[task]);
+    std::copy(sums.rangeIds[task].begin(), sums.rangeIds[task].end(), ids.begin() + to);
+    std::copy(sums.rangeScores[task].begin(), sums.rangeScores[task].end(), scores.begin() + to);
+  });
+}
+
+}  // namespace
+
 template <class T>
 void StatementScorer::AddAndJudge(HolderCache& cache, std::size_t statements, std::size_t end, double minimum,
                                   const TraitFilter& filter, std::size_t best, Sums& sums, Sums::Columns<T>& columns,
@@ -501,39 +548,7 @@ void StatementScorer::AddAndJudge(HolderCache& cache, std::size_t statements, st
   sums.best.clear();
   pool.Run(tasks, [&job](std::size_t task, int) { job.Run(task); });
   pool.EndWakeAhead();
-  sums.unjoined = 0;
-  if (tasks == 1) {
-    // One range: hand its lists over (theirs take the caller's storage).
-    std::swap(ids, sums.rangeIds[0]);
-    std::swap(scores, sums.rangeScores[0]);
-    sums.reached = ids.size();
-    return;
-  }
-  sums.reached = 0;
-  for (std::size_t task = 0; task < tasks; ++task) sums.reached += sums.rangeIds[task].size();
-  if (best != 0) {
-    // Only the best are read as a rule: the ranges' lists are joined
-    // when the rest is asked for (Join).
-    sums.unjoined = tasks;
-    ids.clear();
-    scores.clear();
-    return;
-  }
-  // The ranges' lists one after another, each copied by a thread of its
-  // own: one thread copying them all takes a good part of what the
-  // threads took to add them. The lists keep their storage from the last
-  // turn, so growing them to about the same size writes little.
-  std::vector<std::size_t>& at = sums.rangeAt;
-  at.resize(tasks + 1);
-  at[0] = 0;
-  for (std::size_t task = 0; task < tasks; ++task) at[task + 1] = at[task] + sums.rangeIds[task].size();
-  ids.resize(at[tasks]);
-  scores.resize(at[tasks]);
-  pool.Run(tasks, [&](std::size_t task, int) {
-    const auto to = static_cast<std::ptrdiff_t>(at[task]);
-    std::copy(sums.rangeIds[task].begin(), sums.rangeIds[task].end(), ids.begin() + to);
-    std::copy(sums.rangeScores[task].begin(), sums.rangeScores[task].end(), scores.begin() + to);
-  });
+  TakeRanges(sums, tasks, best, ids, scores);
 }
 
 }  // namespace zuq::search_parts

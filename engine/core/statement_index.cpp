@@ -134,6 +134,54 @@ class SetMatcher {
 
 }  // namespace
 
+namespace {
+
+bool IsWordByte(char c) { return (c >= '0' && c <= '9') || c == '\'' || vexa::Cp1252IsAlpha(c); }
+
+// Whether what follows a word of `word` in a text is no word character, or a
+// plural ending of it that is followed by none.
+bool EndsWord(std::string_view word, std::string_view rest) {
+  if (rest.empty() || !IsWordByte(word.back()) || !IsWordByte(rest.front())) return true;
+  if (word.size() < 3) return false;
+  const bool takesEs = word.ends_with('s') || word.ends_with('x') || word.ends_with('z') || word.ends_with("ch") ||
+                       word.ends_with("sh") || word.ends_with('o');
+  for (std::string_view ending : {std::string_view("s"), std::string_view("'s"), std::string_view("es")}) {
+    if (ending == "es" && !takesEs) continue;
+    if (rest.starts_with(ending) && (rest.size() == ending.size() || !IsWordByte(rest[ending.size()]))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool HoldsWord(std::string_view text, std::string_view word) {
+  if (word.empty()) return true;
+  for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+    if (at > 0 && IsWordByte(text[at - 1]) && IsWordByte(word.front())) continue;
+    if (EndsWord(word, text.substr(at + word.size()))) return true;
+  }
+  return false;
+}
+
+// Classes by frequency, so that only the rarest characters share one.
+void StatementIndex::MakeClasses(const StatementList& statements) {
+  std::array<std::uint64_t, 256> frequency{};
+  for (const Text& s : statements)
+    for (char c : s) ++frequency[lower_[static_cast<unsigned char>(c)]];
+  std::array<int, 256> byFrequency;
+  std::iota(byFrequency.begin(), byFrequency.end(), 0);
+  std::stable_sort(byFrequency.begin(), byFrequency.end(), [&](int a, int b) {
+    return frequency[static_cast<std::size_t>(a)] > frequency[static_cast<std::size_t>(b)];
+  });
+  std::fill(std::begin(classOf_), std::end(classOf_), kAbsent);
+  classes_ = 1;  // the border
+  for (int c : byFrequency) {
+    if (frequency[static_cast<std::size_t>(c)] == 0) break;
+    classOf_[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(classes_, kMaxClasses - 1));
+    if (classes_ < kMaxClasses) ++classes_;
+  }
+}
+
 void StatementIndex::Build(const StatementList& statements) {
   // The version last, so that an index left part way is never taken for
   // the list's.
@@ -153,22 +201,7 @@ void StatementIndex::Build(const StatementList& statements) {
   start_[statements_] = static_cast<std::uint32_t>(at);
   for (int b = 0; b < 256; ++b) lower_[b] = static_cast<std::uint8_t>(vexa::Cp1252Lower(static_cast<char>(b)));
 
-  // Classes by frequency, so that only the rarest characters share one.
-  std::array<std::uint64_t, 256> frequency{};
-  for (const Text& s : statements)
-    for (char c : s) ++frequency[lower_[static_cast<unsigned char>(c)]];
-  std::array<int, 256> byFrequency;
-  std::iota(byFrequency.begin(), byFrequency.end(), 0);
-  std::stable_sort(byFrequency.begin(), byFrequency.end(), [&](int a, int b) {
-    return frequency[static_cast<std::size_t>(a)] > frequency[static_cast<std::size_t>(b)];
-  });
-  std::fill(std::begin(classOf_), std::end(classOf_), kAbsent);
-  classes_ = 1;  // the border
-  for (int c : byFrequency) {
-    if (frequency[static_cast<std::size_t>(c)] == 0) break;
-    classOf_[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(classes_, kMaxClasses - 1));
-    if (classes_ < kMaxClasses) ++classes_;
-  }
+  MakeClasses(statements);
 
   const std::size_t keys = static_cast<std::size_t>(classes_) * classes_ * classes_;
   count_.assign(keys, 0);
@@ -414,12 +447,14 @@ void HolderCache::Begin(const StatementIndex& index, const StatementList& statem
   PlaceAll();
 }
 
-std::uint64_t HolderCache::AppendKey(std::span<const std::string_view> texts) {
+std::uint64_t HolderCache::AppendKey(std::span<const std::string_view> texts, bool wholeWords) {
   const std::size_t from = keys_.size();
-  std::size_t size = from;
+  // A set of whole words starts with a length no text has.
+  if (wholeWords) keys_.append(sizeof(std::uint32_t), '\xFF');
+  std::size_t size = keys_.size();
   for (std::string_view text : texts) size += sizeof(std::uint32_t) + text.size();
   keys_.resize(size);
-  char* at = keys_.data() + from;
+  char* at = keys_.data() + (wholeWords ? from + sizeof(std::uint32_t) : from);
   for (std::string_view text : texts) {
     const auto length = static_cast<std::uint32_t>(text.size());
     std::memcpy(at, &length, sizeof length);
@@ -452,11 +487,11 @@ void HolderCache::PlaceAll() {
   }
 }
 
-HolderCache::Entry* HolderCache::Add(std::string_view key, std::uint64_t hash,
-                                     std::span<const std::string_view> texts) {
+HolderCache::Entry* HolderCache::Add(std::string_view key, std::uint64_t hash, std::span<const std::string_view> texts,
+                                     bool wholeWords) {
   Holders holders;
   if (fills_.empty()) fills_.resize(1);
-  FillHolders(holders, texts, fills_.front());
+  FillHolders(holders, texts, wholeWords, fills_.front());
   Entry* added = Place(key, hash);
   added->holders = std::move(holders);
   bytes_ += added->holders.Bytes() + added->key.capacity();
@@ -479,7 +514,8 @@ HolderCache::Entry* HolderCache::Place(std::string_view key, std::uint64_t hash)
   return added;
 }
 
-void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view> texts, FillScratch& scratch) const {
+void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view> texts, bool wholeWords,
+                              FillScratch& scratch) const {
   // The statements the index names for some text, each checked for the
   // texts themselves, in memory order through the index's copy of the
   // statements, each asked for some statements ahead so that the loads
@@ -509,6 +545,9 @@ void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view
   }
   if (texts.size() > 1) candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
   const SetMatcher matcher(texts);
+  auto wordsIn = [&](std::string_view s) {
+    return std::any_of(texts.begin(), texts.end(), [&](std::string_view text) { return HoldsWord(s, text); });
+  };
   constexpr std::size_t kAhead = 8;
   const std::size_t count = candidates.size();
   for (std::size_t i = 0; i < std::min(count, kAhead); ++i) __builtin_prefetch(index_->StatementData(candidates[i]));
@@ -519,7 +558,7 @@ void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view
     if (i + kAhead < count) __builtin_prefetch(index_->StatementData(candidates[i + kAhead]));
     const std::uint32_t k = candidates[i];
     const std::string_view s = index_->Statement(k);
-    if (matcher.HeldBy(s.data(), s.size())) ids.push_back(k);
+    if (matcher.HeldBy(s.data(), s.size()) && (!wholeWords || wordsIn(s))) ids.push_back(k);
   }
   holders.count = static_cast<std::uint32_t>(ids.size());
   holders.lastUse = turn_;
@@ -536,17 +575,18 @@ void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view
   }
 }
 
-const HolderCache::Holders& HolderCache::Find(std::span<const std::string_view> texts) {
+const HolderCache::Holders& HolderCache::Find(std::span<const std::string_view> texts, bool wholeWords) {
   keys_.clear();
-  const std::uint64_t hash = AppendKey(texts);
+  const std::uint64_t hash = AppendKey(texts, wholeWords);
   Entry* entry = Lookup(keys_, hash);
-  if (!entry) entry = Add(keys_, hash, texts);
+  if (!entry) entry = Add(keys_, hash, texts, wholeWords);
   entry->holders.lastUse = turn_;
   return entry->holders;
 }
 
 void HolderCache::FindMany(std::span<const std::string_view> texts, std::span<const std::uint32_t> begin,
-                           std::vector<const Holders*>& out) {
+                           std::vector<const Holders*>& out, std::span<const std::uint8_t> wholeWords) {
+  auto whole = [&](std::size_t set) { return set < wholeWords.size() && wholeWords[set] != 0; };
   const std::size_t sets = begin.empty() ? 0 : begin.size() - 1;
   out.assign(sets, nullptr);
   keys_.clear();
@@ -556,7 +596,7 @@ void HolderCache::FindMany(std::span<const std::string_view> texts, std::span<co
   // pass asks ahead for what the next one reads.
   const std::size_t mask = slots_.empty() ? 0 : slots_.size() - 1;
   for (std::size_t i = 0; i < sets; ++i) {
-    hashes_[i] = AppendKey(texts.subspan(begin[i], begin[i + 1] - begin[i]));
+    hashes_[i] = AppendKey(texts.subspan(begin[i], begin[i + 1] - begin[i]), whole(i));
     keyEnds_[i] = keys_.size();
     if (!slots_.empty()) __builtin_prefetch(&slots_[hashes_[i] & mask]);
   }
@@ -604,7 +644,7 @@ void HolderCache::FindMany(std::span<const std::string_view> texts, std::span<co
     if (fills_.size() < threads) fills_.resize(threads);
     auto fill = [&](std::size_t p, int thread) {
       const auto [entry, set] = placed_[p];
-      FillHolders(entry->holders, texts.subspan(begin[set], begin[set + 1] - begin[set]),
+      FillHolders(entry->holders, texts.subspan(begin[set], begin[set + 1] - begin[set]), whole(set),
                   fills_[static_cast<std::size_t>(thread)]);
     };
     if (shared)

@@ -45,6 +45,13 @@ inline std::size_t QuickHash(std::string_view s) {
   return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
+// Whether `word` stands in `text` as a word of its own: no letter, digit or
+// apostrophe touches it on either side, but for a plural ending on a word of
+// three characters or more ("cats", "boxes", "cat's"). A side of `word` that
+// is no such character itself (the "?" of "me?") needs no border. Letter case
+// counts: "Cat" is not "cat".
+bool HoldsWord(std::string_view text, std::string_view word);
+
 class StatementIndex {
  public:
   // Indexes the statements as they are now.
@@ -98,6 +105,8 @@ class StatementIndex {
   std::uint32_t Key(std::uint8_t a, std::uint8_t b, std::uint8_t c) const {
     return (static_cast<std::uint32_t>(a) * classes_ + b) * classes_ + c;
   }
+  // Sets classOf_ and classes_ for the statements' characters.
+  void MakeClasses(const StatementList& statements);
   // Marks the statements of the groups [first, last).
   void MarkRange(std::uint32_t first, std::uint32_t last, std::span<std::uint64_t> bits) const;
   void MarkGroup(std::uint32_t key, std::span<std::uint64_t> bits) const;
@@ -121,7 +130,8 @@ class StatementIndex {
 };
 
 // The statements that hold some text of a set exactly (a case-sensitive
-// substring), found through the index and checked one by one, and kept for
+// substring, or as a word of its own, HoldsWord, for a set of whole words),
+// found through the index and checked one by one, and kept for
 // the statement list's version: the texts of a conversation's turns repeat
 // (the words of the word weights above all), so most turns find every set
 // here and only walk the lists. The kept lists are bounded in memory; those
@@ -150,15 +160,17 @@ class HolderCache {
   // recently used ones while the kept lists take more than the budget.
   void Begin(const StatementIndex& index, const StatementList& statements);
 
-  // The statements holding any of `texts` (none empty, at most kMaxTexts).
-  // The reference holds until the next Begin.
-  const Holders& Find(std::span<const std::string_view> texts);
+  // The statements holding any of `texts` (none empty, at most kMaxTexts),
+  // as words of their own when `wholeWords`. The reference holds until the
+  // next Begin.
+  const Holders& Find(std::span<const std::string_view> texts, bool wholeWords = false);
 
   // Find for many sets at once, their look-ups overlapping in memory: set i
   // is texts[begin[i], begin[i + 1]), and out[i] gets its holders (null for
-  // an empty set).
+  // an empty set); set i is one of whole words when wholeWords[i] is not 0
+  // (no set is when wholeWords is empty).
   void FindMany(std::span<const std::string_view> texts, std::span<const std::uint32_t> begin,
-                std::vector<const Holders*>& out);
+                std::vector<const Holders*>& out, std::span<const std::uint8_t> wholeWords = {});
 
   std::size_t MemoryBytes() const { return bytes_; }
   std::size_t Size() const { return entries_.size(); }
@@ -186,12 +198,13 @@ class HolderCache {
   };
 
   // Appends the key of `texts` to keys_; returns its hash.
-  std::uint64_t AppendKey(std::span<const std::string_view> texts);
+  std::uint64_t AppendKey(std::span<const std::string_view> texts, bool wholeWords);
   Entry* Lookup(std::string_view key, std::uint64_t hash) const;
-  Entry* Add(std::string_view key, std::uint64_t hash, std::span<const std::string_view> texts);
+  Entry* Add(std::string_view key, std::uint64_t hash, std::span<const std::string_view> texts, bool wholeWords);
   // A new entry for `key`, its holders not found yet and not counted.
   Entry* Place(std::string_view key, std::uint64_t hash);
-  void FillHolders(Holders& holders, std::span<const std::string_view> texts, FillScratch& scratch) const;
+  void FillHolders(Holders& holders, std::span<const std::string_view> texts, bool wholeWords,
+                   FillScratch& scratch) const;
   void PlaceAll();  // the slots again, for entries_ as they are
 
   std::size_t budget_;

@@ -117,7 +117,14 @@ void StatementScorer::Score(Tally& tally, std::span<const std::string_view> stat
   }
   automaton_.ScanAll(tally.cursor, statements, [&](std::size_t k, int lane) {
     NextStamp(tally);
-    automaton_.ReportLane(tally.cursor, lane, [&](int group) { Hit(tally, group); });
+    automaton_.ReportLane(tally.cursor, lane, [&](int group) {
+      // A hard-match word counts only as a word of its own: the scan finds
+      // it inside longer words too.
+      if (groups_[static_cast<std::size_t>(group)].part == kHardPart &&
+          (tally.groupStamp[group] == tally.stamp || !HoldsWord(statements[k], GroupWord(group))))
+        return;
+      Hit(tally, group);
+    });
     scores[k] = Finish(tally);
   });
 }
@@ -177,6 +184,10 @@ int StatementScorer::AddItem(ScorePart part, std::string_view word, std::string_
   links_.emplace_back(id, group);
   if (!capitalised.empty() && capitalised != word) links_.emplace_back(automaton_.Add(capitalised), group);
   return group;
+}
+
+std::string_view StatementScorer::GroupWord(int group) const {
+  return automaton_.Pattern(textsOf_[static_cast<std::size_t>(textsBegin_[static_cast<std::size_t>(group)])]);
 }
 
 void StatementScorer::Hit(Tally& tally, int group) const {

@@ -86,6 +86,7 @@ class StatementScorer {
     std::vector<const HolderCache::Holders*> holders;  // by group (null for the always-found ones)
     std::vector<std::string_view> texts;               // the groups' texts, group by group
     std::vector<std::uint32_t> textsBegin;             // by group: where its texts start
+    std::vector<std::uint8_t> wholeWords;              // by group: 1 when its texts count as words only
     std::vector<std::vector<std::uint32_t>> rangeIds;  // by task: the statements it found reaching the minimum
     std::vector<std::vector<double>> rangeScores;      // ... and their scores
     std::vector<List> lists;                           // the groups' lists that can change a sum
@@ -197,6 +198,9 @@ class StatementScorer {
   int AddItem(ScorePart part, std::string_view word, std::string_view capitalised, double value);
 
   void Hit(Tally& tally, int group) const;
+
+  // The word of a group (its first text).
+  std::string_view GroupWord(int group) const;
 
   PatternAutomaton automaton_;
   std::array<std::vector<int>, kPartCount> groupOfText_;  // by part and text id: its group, or -1

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "core/checks.h"
 #include "core/helpers.h"
 #include "core/related.h"
@@ -15,6 +16,34 @@ namespace zuq::testing {
 namespace {
 
 bool Contains(const Text& text, const Text& part) { return text.find(part) != Text::npos; }
+
+bool WordCharacter(char c) {
+  return (c >= '0' && c <= '9') || c == '\'' || vexa::Cp1252Upper(c) != vexa::Cp1252Lower(c) ||
+         static_cast<unsigned char>(c) == 0xDF || static_cast<unsigned char>(c) == 0xAA ||
+         static_cast<unsigned char>(c) == 0xBA || static_cast<unsigned char>(c) == 0xB5;
+}
+
+// `word` in `text` with no word character beside it, or with a plural ending
+// ("s", "'s", and "es" after s, x, z, ch, sh, o) on a word of three or more.
+bool ContainsWord(const Text& text, const Text& word) {
+  if (word.empty()) return true;
+  std::vector<Text> endings = {""};
+  if (word.size() >= 3) {
+    endings.insert(endings.end(), {"s", "'s"});
+    for (const char* e : {"s", "x", "z", "ch", "sh", "o"})
+      if (word.ends_with(e)) endings.emplace_back("es");
+  }
+  for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+    if (text.compare(at, word.size(), word) != 0) continue;
+    if (at > 0 && WordCharacter(text[at - 1]) && WordCharacter(word.front())) continue;
+    for (const Text& e : endings) {
+      const std::size_t end = at + word.size() + e.size();
+      if (text.compare(at + word.size(), e.size(), e) != 0 || end > text.size()) continue;
+      if (end == text.size() || !WordCharacter(text[end]) || (e.empty() && !WordCharacter(word.back()))) return true;
+    }
+  }
+  return false;
+}
 
 Text Capitalised(const Text& word) {
   if (word.empty()) return word;
@@ -50,7 +79,7 @@ void ReferenceFindStatement(Text message) {
     double h = 0;
     if (g_hardMatchEnabled)
       for (int k = 0; k < kHardMatchWords; ++k)
-        if (g_hardMatchWords[k].size() > 2 && Contains(s, g_hardMatchWords[k])) h += amounts[k];
+        if (g_hardMatchWords[k].size() > 2 && ContainsWord(s, g_hardMatchWords[k])) h += amounts[k];
 
     // Skip rules, in order.
     if (HasSelfReference(s) && Contains(s, "?") && ((!Contains(s, "you") && !Contains(s, "You")) || IsSelfBeforeYou(s)))

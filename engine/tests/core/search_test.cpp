@@ -122,7 +122,42 @@ TEST_F(StatementSearch, HardMatchWordsLongerThanTwoCharactersScoreOnceEach) {
   zuq::g_hardMatchWords[4] = "cat";
   EXPECT_EQ(ScoreOf("The cat sat. The cat sat.", "hello"), 100 + 60 + 20);
   EXPECT_EQ(ScoreOf("The Cat is here", "hello"), 0);
-  EXPECT_EQ(ScoreOf("concatenate", "hello"), 120);
+}
+
+TEST_F(StatementSearch, HardMatchWordsCountAsWholeWordsOnly) {
+  zuq::g_hardMatchEnabled = true;
+  struct Case {
+    const char* word;
+    const char* statement;
+    bool found;
+  };
+  const Case cases[] = {
+      {"eat", "Take a deep breath.", false},
+      {"eat", "I eat, you eat.", true},
+      {"eat", "Eat it", false},
+      {"cat", "concatenate", false},
+      {"cat", "cats and dogs", true},
+      {"cat", "the cat's tail", true},
+      {"cat", "catering", false},
+      {"cat", "cater", false},
+      {"cat", "cates", false},
+      {"box", "two boxes", true},
+      {"bus", "(bus)", true},
+      {"dog", "dog-tired", true},
+      {"caf\xE9", "caf\xE9s", true},
+      {"caf", "caf\xE9", false},
+      {"so?", "was it so?s", true},
+      {"history", "history is boring.", true},
+      {"his", "history is boring.", false},
+      {"don", "don't", false},
+      {"hello", "hello", true},
+      {"hello", "ohello", false},
+      {"cat", "cat1", false},
+  };
+  for (const Case& c : cases) {
+    zuq::g_hardMatchWords[0] = c.word;
+    EXPECT_EQ(ScoreOf(c.statement, "hello"), c.found ? 100 : 0) << c.word << " in " << c.statement;
+  }
 }
 
 TEST_F(StatementSearch, OnTopicCountsEveryUntrivialTokenAsTyped) {
