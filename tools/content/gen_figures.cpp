@@ -131,6 +131,9 @@ struct Part {
   V3 axis[3];
   std::vector<std::pair<double, double>> tube;  // (height along axis[1], radius factor)
   std::function<bool(V3)> keep;                 // triangles kept (all corners must pass)
+  // The normal a vertex is shaded with, from its place and its own normal
+  // (none: its own).
+  std::function<V3(V3, V3)> shade;
   // Clothing shells of this part, one for each way the figure can be
   // dressed there (each grown by `grow`, cut by its own `keep`): faces that
   // every one of them covers, with a margin, are never seen.
@@ -198,15 +201,13 @@ struct Shell {
   std::function<bool(V3)> keep;
 };
 
-// Appends the part's vertices and the corners of its kept triangles: those
-// that `keep` lets through and `hidden` (when given) does not claim. With
-// `worn`, each kept triangle's covering garments go to `coveredBy` (one bit
-// per garment number): those whose shell of the part covers it as the
-// part's own covers cover what is left out.
-void Triangulate(const Part& part, std::vector<Vertex>& out, std::vector<quint32>& corners,
-                 const std::function<bool(V3, V3, V3)>& hidden = nullptr, const std::vector<Shell>* worn = nullptr,
-                 std::vector<quint64>* coveredBy = nullptr) {
-  std::vector<std::vector<Vertex>> grid;
+using Grid = std::vector<std::vector<Vertex>>;
+
+// The part's vertices, ring by ring: the ellipsoid's rings from pole to
+// pole, or the tube's rings along its profile, each closed by a copy of
+// its first vertex.
+Grid RingsOf(const Part& part) {
+  Grid grid;
   if (part.tube.empty()) {
     for (int i = 0; i <= part.rings; ++i) {
       const double lat = kPi * double(i) / part.rings - kPi / 2;
@@ -238,11 +239,18 @@ void Triangulate(const Part& part, std::vector<Vertex>& out, std::vector<quint32
       grid.push_back(row);
     }
   }
+  return grid;
+}
+
+// What every vertex of the part carries besides its place: bone, tag,
+// centre, texture coordinate and, where the part says so, its shading.
+void Label(const Part& part, Grid& grid) {
   for (auto& row : grid)
     for (Vertex& v : row) {
       v.bone = part.bone;
       v.tag = part.tag;
       v.centre = part.centre;
+      if (part.shade) v.n = part.shade(v.p, v.n);
       if (part.planarUv) {
         const double rx = std::sqrt(Dot(part.axis[0], part.axis[0])), ry = std::sqrt(Dot(part.axis[1], part.axis[1]));
         v.u = 0.5 + Dot(v.p - part.centre, Unit(part.axis[0])) / (2 * rx);
@@ -252,57 +260,81 @@ void Triangulate(const Part& part, std::vector<Vertex>& out, std::vector<quint32
         v.v = part.v;
       }
     }
+}
+
+// Per cell (i, j) of a grid: whether a shell keeps it.
+using Cells = std::vector<std::vector<bool>>;
+
+// Clears the cells (i, j) that a shell, the part's axes grown to `grown`
+// and cut by `keep`, does not keep over the part: those whose four corners,
+// carried out to the shell, it does not all keep (a shell without a cut
+// keeps all).
+void KeptOver(const Part& part, const Grid& grid, const std::array<V3, 3>& grown, const std::function<bool(V3)>& keep,
+              Cells& covered) {
+  if (!keep) return;
+  const size_t width = grid.empty() ? 0 : grid[0].size();
+  auto shellAt = [&](size_t i, size_t j) {
+    const V3 t = InAxes(part, grid[i][j].p);
+    return part.centre + grown[0] * t.x + grown[1] * t.y + grown[2] * t.z;
+  };
+  for (size_t i = 0; i + 1 < grid.size(); ++i)
+    for (size_t j = 0; j + 1 < width; ++j)
+      if (!(keep(shellAt(i, j)) && keep(shellAt(i + 1, j)) && keep(shellAt(i + 1, j + 1)) && keep(shellAt(i, j + 1))))
+        covered[i][j] = false;
+}
+
+// The cells that every one of the part's own covers keeps (none when it
+// has no covers).
+Cells OwnCovered(const Part& part, const Grid& grid) {
+  Cells covered;
+  if (part.covers.empty() || !part.tube.empty()) return covered;
+  const size_t width = grid.empty() ? 0 : grid[0].size();
+  covered.assign(grid.size(), std::vector<bool>(width, true));
+  for (const Part::Cover& cover : part.covers) {
+    std::array<V3, 3> grown;
+    for (int k = 0; k < 3; ++k)
+      grown[size_t(k)] = part.axis[k] * (1 + cover.grow / std::sqrt(Dot(part.axis[k], part.axis[k])));
+    KeptOver(part, grid, grown, cover.keep, covered);
+  }
+  return covered;
+}
+
+// A cell is hidden when it and the cells around it are covered, so that
+// no edge of a shell lets the eye past it into the opening.
+bool HiddenIn(const Cells& covered, size_t rows, size_t width, size_t i, size_t j) {
+  if (covered.empty()) return false;
+  const size_t cells = width - 1;
+  for (size_t ii = i > 0 ? i - 1 : 0; ii <= i + 1 && ii + 1 < rows; ++ii)
+    for (size_t dj : {cells - 1, size_t(0), size_t(1)})
+      if (!covered[ii][(j + dj) % cells]) return false;
+  return true;
+}
+
+// Appends the part's vertices and the corners of its kept triangles: those
+// that `keep` lets through and `hidden` (when given) does not claim. With
+// `worn`, each kept triangle's covering garments go to `coveredBy` (one bit
+// per garment number): those whose shell of the part covers it as the
+// part's own covers cover what is left out.
+void Triangulate(const Part& part, std::vector<Vertex>& out, std::vector<quint32>& corners,
+                 const std::function<bool(V3, V3, V3)>& hidden = nullptr, const std::vector<Shell>* worn = nullptr,
+                 std::vector<quint64>* coveredBy = nullptr) {
+  Grid grid = RingsOf(part);
+  Label(part, grid);
   const quint32 first = quint32(out.size());
   const size_t width = grid.empty() ? 0 : grid[0].size();
-  // The cells (i, j) that a shell keeps over the part: those whose four
-  // corners, carried out to the shell, it keeps (a shell without a cut
-  // keeps all).
-  using Cells = std::vector<std::vector<bool>>;
-  auto keptOver = [&](const std::array<V3, 3>& grown, const std::function<bool(V3)>& keep, Cells& covered) {
-    if (!keep) return;
-    auto shellAt = [&](size_t i, size_t j) {
-      const V3 t = InAxes(part, grid[i][j].p);
-      return part.centre + grown[0] * t.x + grown[1] * t.y + grown[2] * t.z;
-    };
-    for (size_t i = 0; i + 1 < grid.size(); ++i)
-      for (size_t j = 0; j + 1 < width; ++j)
-        if (!(keep(shellAt(i, j)) && keep(shellAt(i + 1, j)) && keep(shellAt(i + 1, j + 1)) && keep(shellAt(i, j + 1))))
-          covered[i][j] = false;
-  };
-  // The cells that every one of the part's own covers keeps.
-  Cells covered;
-  if (!part.covers.empty() && part.tube.empty()) {
-    covered.assign(grid.size(), std::vector<bool>(width, true));
-    for (const Part::Cover& cover : part.covers) {
-      std::array<V3, 3> grown;
-      for (int k = 0; k < 3; ++k)
-        grown[size_t(k)] = part.axis[k] * (1 + cover.grow / std::sqrt(Dot(part.axis[k], part.axis[k])));
-      keptOver(grown, cover.keep, covered);
-    }
-  }
+  const Cells covered = OwnCovered(part, grid);
   // The cells each worn shell keeps.
   std::vector<Cells> wornCells;
   if (worn && part.tube.empty())
     for (const Shell& s : *worn) {
       wornCells.emplace_back(grid.size(), std::vector<bool>(width, true));
-      keptOver(s.axes, s.keep, wornCells.back());
+      KeptOver(part, grid, s.axes, s.keep, wornCells.back());
     }
-  // A cell is hidden when it and the cells around it are covered, so that
-  // no edge of a shell lets the eye past it into the opening.
-  auto hiddenIn = [&](const Cells& covered, size_t i, size_t j) {
-    if (covered.empty()) return false;
-    const size_t cells = width - 1;
-    for (size_t ii = i > 0 ? i - 1 : 0; ii <= i + 1 && ii + 1 < grid.size(); ++ii)
-      for (size_t dj : {cells - 1, size_t(0), size_t(1)})
-        if (!covered[ii][(j + dj) % cells]) return false;
-    return true;
-  };
-  auto hiddenCell = [&](size_t i, size_t j) { return hiddenIn(covered, i, j); };
   for (const auto& row : grid) out.insert(out.end(), row.begin(), row.end());
   auto index = [&](size_t i, size_t j) { return first + quint32(i * width + j); };
   for (size_t i = 0; i + 1 < grid.size(); ++i)
     for (size_t j = 0; j + 1 < width; ++j) {
-      if (hiddenCell(i, j)) continue;
+      if (HiddenIn(covered, grid.size(), width, i, j)) continue;
       const std::array<size_t, 4> ii = {i, i + 1, i + 1, i}, jj = {j, j, j + 1, j + 1};
       for (const auto& tri : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
         const Vertex& a = grid[ii[size_t(tri[0])]][jj[size_t(tri[0])]];
@@ -316,7 +348,7 @@ void Triangulate(const Part& part, std::vector<Vertex>& out, std::vector<quint32
         if (coveredBy) {
           quint64 by = 0;
           for (size_t k = 0; k < wornCells.size(); ++k)
-            if (hiddenIn(wornCells[k], i, j)) by |= quint64(1) << (*worn)[k].garment;
+            if (HiddenIn(wornCells[k], grid.size(), width, i, j)) by |= quint64(1) << (*worn)[k].garment;
           coveredBy->push_back(by);
         }
       }
@@ -418,7 +450,7 @@ class Glb {
       a["max"] = QJsonArray{float(hi[0]), float(hi[1]), float(hi[2])};
     }
     accessors.append(a);
-    return accessors.size() - 1;
+    return int(accessors.size() - 1);
   }
 };
 
@@ -628,6 +660,68 @@ std::vector<std::vector<Shell>> ShellsOf(const Piece& piece, const std::vector<c
   return shells;
 }
 
+// Whether a part is a closed ellipsoid: its cut keeps every face.
+bool Closed(const Part& p) {
+  std::vector<Vertex> verts;
+  std::vector<quint32> kept, all;
+  Triangulate(p, verts, kept);
+  Part whole = p;
+  whole.keep = nullptr;
+  Triangulate(whole, verts, all);
+  return p.tube.empty() && kept.size() == all.size();
+}
+
+// A point of a part carried by bone `mine`, in a pose, seen from the rest
+// place of another bone.
+using SeenFrom = std::function<V3(const Pose&, int, V3)>;
+
+// Whether a triangle lies inside one of the `rigid` parts (which keep
+// their place to it), or inside one of the `moving` parts in every pose,
+// by a wider margin.
+std::function<bool(V3, V3, V3)> BuriedIn(const std::vector<const Part*>& rigid, const std::vector<const Part*>& moving,
+                                         const std::shared_ptr<const std::vector<Pose>>& poses,
+                                         const SeenFrom& seenFrom) {
+  return [rigid, moving, poses, seenFrom](V3 a, V3 b, V3 c) {
+    for (const Part* p : rigid)
+      if (InsideFaces(*p, a) && InsideFaces(*p, b) && InsideFaces(*p, c)) return true;
+    for (const Part* p : moving) {
+      // Wider, for the way between the poses looked at: a joint turning
+      // swings a corner along an arc, a little outside the straight line.
+      constexpr double kMargin = 0.94;
+      auto inside = [&](const Pose* pose) {
+        for (V3 corner : {a, b, c})
+          if (!InsideFaces(*p, pose ? seenFrom(*pose, p->bone, corner) : corner, kMargin)) return false;
+        return true;
+      };
+      if (!inside(nullptr)) continue;
+      bool always = true;
+      for (const Pose& pose : *poses)
+        if (!inside(&pose)) {
+          always = false;
+          break;
+        }
+      if (always) return true;
+    }
+    return false;
+  };
+}
+
+// For each bone, the bone whose place it keeps: itself when it turns (in a
+// clip, or the head with its look at the camera), else its parent's.
+std::vector<int> Carriers(const std::vector<Bone>& bones, const std::vector<Clip>& clips) {
+  std::vector<bool> turned(bones.size(), false);
+  turned[size_t(BoneOf(bones, "Head"))] = true;  // the look at the camera
+  for (const Clip& c : clips)
+    for (const Channel& ch : c.channels) turned[size_t(ch.bone)] = true;
+  std::vector<int> carrier(bones.size());
+  for (size_t i = 0; i < bones.size(); ++i) {
+    int b = int(i);
+    while (!turned[size_t(b)] && bones[size_t(b)].parent >= 0) b = bones[size_t(b)].parent;
+    carrier[i] = b;
+  }
+  return carrier;
+}
+
 // For each part of a piece, what claims its faces that lie inside another
 // part: a closed ellipsoid of the same piece that no morph target changes.
 // When the two bones keep their places to each other in every clip (joined
@@ -646,36 +740,16 @@ std::vector<std::function<bool(V3, V3, V3)>> BuriedFaces(const Piece& piece, con
   std::vector<std::function<bool(V3, V3, V3)>> hidden(n);
   if (piece.seeThrough) return hidden;
   const int head = BoneOf(bones, "Head");
-  std::vector<bool> turned(bones.size(), false);
-  turned[size_t(head)] = true;  // the look at the camera
-  for (const Clip& c : clips)
-    for (const Channel& ch : c.channels) turned[size_t(ch.bone)] = true;
-  // The bone whose place a bone keeps: itself when it turns, else its parent's.
-  auto carrier = [&](int b) {
-    while (!turned[size_t(b)] && bones[size_t(b)].parent >= 0) b = bones[size_t(b)].parent;
-    return b;
-  };
-  // Whether no morph target of its piece moves a part, and whether it is a
-  // closed ellipsoid.
-  auto still = [&](const Part& p, const Piece& of) { return Still(p, of, morphs); };
-  auto closed = [&](const Part& p) {
-    std::vector<Vertex> verts;
-    std::vector<quint32> kept, all;
-    Triangulate(p, verts, kept);
-    Part whole = p;
-    whole.keep = nullptr;
-    Triangulate(whole, verts, all);
-    return p.tube.empty() && kept.size() == all.size();
-  };
+  const std::vector<int> carrier = Carriers(bones, clips);
   std::vector<bool> mineStill(n);
   std::vector<const Part*> hiding;  // the parts that may hide faces, and the piece's own
   for (size_t i = 0; i < n; ++i) {
-    mineStill[i] = still(piece.parts[i], piece);
-    if (mineStill[i] && closed(piece.parts[i])) hiding.push_back(&piece.parts[i]);
+    mineStill[i] = Still(piece.parts[i], piece, morphs);
+    if (mineStill[i] && Closed(piece.parts[i])) hiding.push_back(&piece.parts[i]);
   }
   if (base && base != &piece)
     for (const Part& p : base->parts)
-      if (p.covers.empty() && still(p, *base) && closed(p)) hiding.push_back(&p);
+      if (p.covers.empty() && Still(p, *base, morphs) && Closed(p)) hiding.push_back(&p);
   auto poses = std::make_shared<const std::vector<Pose>>(Poses(bones, clips, height, lift));
   for (size_t i = 0; i < n; ++i) {
     if (!mineStill[i]) continue;
@@ -684,14 +758,12 @@ std::vector<std::function<bool(V3, V3, V3)>> BuriedFaces(const Piece& piece, con
     for (const Part* k : hiding) {
       if (k == &piece.parts[i]) continue;
       const int other = k->bone;
-      if (carrier(other) == carrier(mine))
+      if (carrier[size_t(other)] == carrier[size_t(mine)])
         rigid.push_back(k);
-      else if (carrier(other) != head && carrier(mine) != head)
+      else if (carrier[size_t(other)] != head && carrier[size_t(mine)] != head)
         moving.push_back(k);
     }
     if (rigid.empty() && moving.empty()) continue;
-    // A point of this part in a pose, seen from the rest place of another
-    // part's bone.
     const Quaternion mineRest = RestRotation(bones, mine);
     const V3 mineAt = bones[size_t(mine)].at * height + V3{0, lift, 0};
     auto seenFrom = [=, &bones](const Pose& pose, int other, V3 p) {
@@ -700,31 +772,237 @@ std::vector<std::function<bool(V3, V3, V3)>> BuriedFaces(const Piece& piece, con
              QRotate(RestRotation(bones, other),
                      QRotate(QConj(pose.turn[size_t(other)]), posed - pose.at[size_t(other)]));
     };
-    hidden[i] = [rigid, moving, poses, seenFrom](V3 a, V3 b, V3 c) {
-      for (const Part* p : rigid)
-        if (InsideFaces(*p, a) && InsideFaces(*p, b) && InsideFaces(*p, c)) return true;
-      for (const Part* p : moving) {
-        // Wider, for the way between the poses looked at: a joint turning
-        // swings a corner along an arc, a little outside the straight line.
-        constexpr double kMargin = 0.94;
-        auto inside = [&](const Pose* pose) {
-          for (V3 corner : {a, b, c})
-            if (!InsideFaces(*p, pose ? seenFrom(*pose, p->bone, corner) : corner, kMargin)) return false;
-          return true;
-        };
-        if (!inside(nullptr)) continue;
-        bool always = true;
-        for (const Pose& pose : *poses)
-          if (!inside(&pose)) {
-            always = false;
-            break;
-          }
-        if (always) return true;
-      }
-      return false;
-    };
+    hidden[i] = BuriedIn(rigid, moving, poses, seenFrom);
   }
   return hidden;
+}
+
+// The skeleton's nodes, each bone's rest turn and offset from its parent,
+// and the skin's inverse bind matrices (the accessor returned).
+int SkinNodes(const std::vector<Bone>& bones, double height, double lift, Glb& glb, QJsonArray& nodes) {
+  auto at = [&](int b) { return bones[size_t(b)].at * height + V3{0, lift, 0}; };
+  const Local rest = RestLocal(bones, height, lift);
+  std::vector<float> ibm;
+  for (size_t b = 0; b < bones.size(); ++b) {
+    const V3 offset = rest.offset[b];
+    const Quaternion& turn = rest.turn[b];
+    QJsonObject n{{"name", bones[b].name},
+                  {"translation", QJsonArray{float(offset.x), float(offset.y), float(offset.z)}},
+                  {"rotation", QJsonArray{float(turn[0]), float(turn[1]), float(turn[2]), float(turn[3])}}};
+    QJsonArray children;
+    for (size_t c = 0; c < bones.size(); ++c)
+      if (bones[c].parent == int(b)) children.append(int(c));
+    if (!children.isEmpty()) n["children"] = children;
+    nodes.append(n);
+    // The inverse of the bone's rest placement in the world.
+    const Quaternion r = QConj(RestRotation(bones, int(b)));
+    const V3 t = QRotate(r, at(int(b))) * -1.0;
+    const V3 cx = QRotate(r, {1, 0, 0}), cy = QRotate(r, {0, 1, 0}), cz = QRotate(r, {0, 0, 1});
+    for (V3 c : {cx, cy, cz}) ibm.insert(ibm.end(), {float(c.x), float(c.y), float(c.z), 0});
+    ibm.insert(ibm.end(), {float(t.x), float(t.y), float(t.z), 1});
+  }
+  return glb.Add(ibm, "MAT4", int(bones.size()));
+}
+
+// A piece's parts by group, each group one mesh: the vertices and kept
+// triangles, whether it has a wide opening, and per triangle the wearers
+// covering it (one bit each) and, when any does, the morph targets of the
+// piece that move its part (an index into `stills`, whose first is none).
+struct PieceGroups {
+  std::map<int, std::vector<Vertex>> verts;
+  std::map<int, std::vector<quint32>> corners;
+  std::map<int, bool> open;
+  std::map<int, std::vector<quint64>> coveredBy;
+  std::map<int, std::vector<size_t>> stillOf;
+  std::vector<std::vector<std::string>> stills{1};
+  std::vector<Wearer> wearers;
+  std::map<int, QJsonArray> runs;  // the covered runs, as the mesh's extras list them
+};
+
+PieceGroups GroupParts(const Piece& piece, const std::vector<std::function<bool(V3, V3, V3)>>& hidden,
+                       const std::vector<const Piece*>& garments, const std::map<std::string, Morph>& morphs) {
+  PieceGroups out;
+  const std::vector<std::vector<Shell>> shells = ShellsOf(piece, garments, morphs, out.wearers);
+  for (size_t i = 0; i < piece.parts.size(); ++i) {
+    const int g = piece.parts[i].group;
+    Triangulate(piece.parts[i], out.verts[g], out.corners[g], hidden[i], &shells[i], &out.coveredBy[g]);
+    out.open[g] = out.open[g] || piece.parts[i].open;
+    size_t still = 0;
+    if (!shells[i].empty()) {
+      const std::vector<std::string> moving = MovedBy(piece.parts[i], piece, morphs);
+      still = size_t(std::find(out.stills.begin(), out.stills.end(), moving) - out.stills.begin());
+      if (still == out.stills.size()) out.stills.push_back(moving);
+    }
+    out.stillOf[g].resize(out.coveredBy[g].size(), still);
+  }
+  return out;
+}
+
+QJsonArray NameList(const std::vector<std::string>& names) {
+  QJsonArray a;
+  for (const std::string& n : names) a.append(QString::fromStdString(n));
+  return a;
+}
+
+// The triangles of each group in runs of the same covering wearers and
+// morph targets at rest, those no garment covers first, each run in the
+// order made.
+void SortIntoRuns(PieceGroups& pg, const std::map<std::string, size_t>& triangles) {
+  for (auto& [group, by] : pg.coveredBy) {
+    std::vector<quint32>& c = pg.corners[group];
+    const std::vector<size_t>& still = pg.stillOf[group];
+    auto key = [&by = by, &still](size_t t) { return std::pair(by[t] ? still[t] : 0, by[t]); };
+    std::vector<size_t> order(by.size());
+    for (size_t t = 0; t < order.size(); ++t) order[t] = t;
+    std::stable_sort(order.begin(), order.end(), [&key](size_t a, size_t b) { return key(a) < key(b); });
+    std::vector<quint32> sorted;
+    sorted.reserve(c.size());
+    for (size_t t : order) sorted.insert(sorted.end(), {c[t * 3], c[t * 3 + 1], c[t * 3 + 2]});
+    c = std::move(sorted);
+    for (size_t at = 0; at < order.size();) {
+      const auto [stillIndex, mask] = key(order[at]);
+      size_t end = at;
+      while (end < order.size() && key(order[end]) == key(order[at])) ++end;
+      if (mask) {
+        QJsonArray names;
+        for (size_t k = 0; k < pg.wearers.size(); ++k)
+          if (mask >> k & 1) {
+            const Wearer& w = pg.wearers[k];
+            QJsonObject o{{"name", QString::fromStdString(w.file)}, {"triangles", qint64(triangles.at(w.file))}};
+            if (!w.still.empty()) o["still"] = NameList(w.still);
+            names.append(o);
+          }
+        QJsonObject run{{"first", qint64(at)}, {"count", qint64(end - at)}, {"by", names}};
+        if (!pg.stills[stillIndex].empty()) run["still"] = NameList(pg.stills[stillIndex]);
+        pg.runs[group].append(run);
+      }
+      at = end;
+    }
+  }
+}
+
+// How a morph target moves a vertex.
+std::array<float, 3> Delta(const std::map<std::string, Morph>& morphs, const std::string& m, const Vertex& v) {
+  const auto it = morphs.find(m);
+  const V3 moved = it == morphs.end() ? v.p : it->second(v);
+  return std::array<float, 3>{float(moved.x - v.p.x), float(moved.y - v.p.y), float(moved.z - v.p.z)};
+}
+
+// Only the vertices a kept triangle uses, in their order, and each once:
+// the poles' and seams' copies of a vertex, whose values differ by
+// rounding at most, become one. The corners are renumbered.
+std::vector<Vertex> UsedOnce(const Piece& piece, const std::map<std::string, Morph>& morphs,
+                             const std::vector<Vertex>& all, std::vector<quint32>& corners) {
+  std::vector<bool> used(all.size(), false);
+  for (quint32 c : corners) used[c] = true;
+  std::vector<quint32> renumber(all.size(), ~0u);
+  std::map<std::vector<double>, quint32> known;
+  std::vector<Vertex> verts;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (!used[i]) continue;
+    const Vertex& v = all[i];
+    std::vector<double> values;
+    for (double x : {v.p.x, v.p.y, v.p.z, v.n.x, v.n.y, v.n.z, v.u, v.v, double(v.bone)})
+      values.push_back(std::nearbyint(x * 1e5));
+    for (const std::string& m : piece.morphs)
+      for (float d : Delta(morphs, m, v)) values.push_back(std::nearbyint(double(d) * 1e5));
+    const auto [at, added] = known.emplace(values, quint32(verts.size()));
+    if (added) verts.push_back(v);
+    renumber[i] = at->second;
+  }
+  for (quint32& c : corners) c = renumber[c];
+  return verts;
+}
+
+// The group's mesh, with its morph targets and covered runs, and the node
+// that draws it.
+void AddGroupMesh(const Piece& piece, const std::map<std::string, Morph>& morphs, int group, PieceGroups& pg, Glb& glb,
+                  QJsonArray& nodes, QJsonArray& meshes, QJsonArray& sceneNodes) {
+  const std::vector<Vertex> verts = UsedOnce(piece, morphs, pg.verts[group], pg.corners[group]);
+  std::vector<float> pos, nor, uv, wts;
+  std::vector<quint16> jts;
+  for (const Vertex& v : verts) {
+    pos.insert(pos.end(), {float(v.p.x), float(v.p.y), float(v.p.z)});
+    nor.insert(nor.end(), {float(v.n.x), float(v.n.y), float(v.n.z)});
+    uv.insert(uv.end(), {float(v.u), float(v.v)});
+    jts.insert(jts.end(), {quint16(v.bone), 0, 0, 0});
+    wts.insert(wts.end(), {1, 0, 0, 0});
+  }
+  const int count = int(verts.size());
+  QJsonObject attributes{{"POSITION", glb.Add(pos, "VEC3", count, true)},
+                         {"NORMAL", glb.Add(nor, "VEC3", count)},
+                         {"TEXCOORD_0", glb.Add(uv, "VEC2", count)},
+                         {"JOINTS_0", glb.AddShorts(jts, "VEC4", count)},
+                         {"WEIGHTS_0", glb.Add(wts, "VEC4", count)}};
+  QJsonArray targets, names, weights;
+  for (const std::string& m : piece.morphs) {
+    std::vector<float> moves;
+    for (const Vertex& v : verts)
+      for (float d : Delta(morphs, m, v)) moves.push_back(d);
+    targets.append(QJsonObject{{"POSITION", glb.Add(moves, "VEC3", count, true)}});
+    names.append(QString::fromStdString(m));
+    weights.append(0);
+  }
+  const QString name = QString::fromStdString(piece.file) + QString::number(group);
+  QJsonObject primitive{{"attributes", attributes},
+                        {"mode", 4},
+                        {"indices", glb.AddCorners(pg.corners[group])},
+                        {"material", pg.open[group] ? 1 : 0}};
+  QJsonObject mesh{{"name", name}};
+  QJsonObject extras;
+  if (!targets.isEmpty()) {
+    primitive["targets"] = targets;
+    mesh["weights"] = weights;
+    extras["targetNames"] = names;
+  }
+  if (!pg.runs[group].isEmpty()) extras["coveredBy"] = pg.runs[group];
+  if (!extras.isEmpty()) mesh["extras"] = extras;
+  mesh["primitives"] = QJsonArray{primitive};
+  sceneNodes.append(nodes.size());
+  nodes.append(QJsonObject{{"name", name}, {"mesh", meshes.size()}, {"skin", 0}});
+  meshes.append(mesh);
+}
+
+// The clips as glTF animations of the bones' rotations (and the root's
+// moves), keyed thirty times to a second of file time.
+QJsonArray Animations(const std::vector<Bone>& bones, const std::vector<Clip>& clips, double height, double lift,
+                      Glb& glb) {
+  auto at = [&](int b) { return bones[size_t(b)].at * height + V3{0, lift, 0}; };
+  const std::vector<Quaternion> localRot = RestLocal(bones, height, lift).turn;
+  QJsonArray animations;
+  for (const Clip& clip : clips) {
+    QJsonArray channels, samplers;
+    std::vector<float> times;
+    const size_t keys = clip.channels.empty() ? 2 : clip.channels[0].angles.size();
+    for (size_t k = 0; k < keys; ++k) times.push_back(float(double(k) * clip.keyframes / double(keys - 1) / 30.0));
+    std::vector<float> span{times.front(), times.back()};
+    const int input = glb.Add(times, "SCALAR", int(times.size()));
+    QJsonObject a = glb.accessors[input].toObject();
+    a["min"] = QJsonArray{span[0]};
+    a["max"] = QJsonArray{span[1]};
+    glb.accessors[input] = a;
+    for (const Channel& ch : clip.channels) {
+      std::vector<float> rot;
+      for (const auto& angle : ch.angles) {
+        const Quaternion q = QMul(localRot[size_t(ch.bone)], Quat(angle[0], angle[1], angle[2]));
+        rot.insert(rot.end(), {float(q[0]), float(q[1]), float(q[2]), float(q[3])});
+      }
+      samplers.append(QJsonObject{{"input", input}, {"output", glb.Add(rot, "VEC4", int(ch.angles.size()))}});
+      channels.append(QJsonObject{{"sampler", samplers.size() - 1},
+                                  {"target", QJsonObject{{"node", ch.bone}, {"path", "rotation"}}}});
+      if (ch.moves.empty()) continue;
+      std::vector<float> tr;
+      const V3 base = at(ch.bone) - (bones[size_t(ch.bone)].parent >= 0 ? at(bones[size_t(ch.bone)].parent) : V3{});
+      for (const V3& m : ch.moves)
+        tr.insert(tr.end(), {float(base.x + m.x * height), float(base.y + m.y * height), float(base.z + m.z * height)});
+      samplers.append(QJsonObject{{"input", input}, {"output", glb.Add(tr, "VEC3", int(ch.moves.size()))}});
+      channels.append(QJsonObject{{"sampler", samplers.size() - 1},
+                                  {"target", QJsonObject{{"node", ch.bone}, {"path", "translation"}}}});
+    }
+    animations.append(
+        QJsonObject{{"name", QString::fromStdString(clip.name)}, {"channels", channels}, {"samplers", samplers}});
+  }
+  return animations;
 }
 
 // `lift` raises the whole figure above its own origin (negative: below).
@@ -745,169 +1023,14 @@ QByteArray WritePiece(const Piece& piece, const Piece* base, const std::vector<B
                       size_t& written) {
   Glb glb;
   QJsonArray nodes;
-  auto worldRot = [&](int b) { return RestRotation(bones, b); };
-  auto at = [&](int b) { return bones[size_t(b)].at * height + V3{0, lift, 0}; };
-  const Local rest = RestLocal(bones, height, lift);
-  const std::vector<Quaternion>& localRot = rest.turn;
-  std::vector<float> ibm;
-  for (size_t b = 0; b < bones.size(); ++b) {
-    const V3 offset = rest.offset[b];
-    QJsonObject n{{"name", bones[b].name},
-                  {"translation", QJsonArray{float(offset.x), float(offset.y), float(offset.z)}},
-                  {"rotation", QJsonArray{float(localRot[b][0]), float(localRot[b][1]), float(localRot[b][2]),
-                                          float(localRot[b][3])}}};
-    QJsonArray children;
-    for (size_t c = 0; c < bones.size(); ++c)
-      if (bones[c].parent == int(b)) children.append(int(c));
-    if (!children.isEmpty()) n["children"] = children;
-    nodes.append(n);
-    // The inverse of the bone's rest placement in the world.
-    const Quaternion r = QConj(worldRot(int(b)));
-    const V3 t = QRotate(r, at(int(b))) * -1.0;
-    const V3 cx = QRotate(r, {1, 0, 0}), cy = QRotate(r, {0, 1, 0}), cz = QRotate(r, {0, 0, 1});
-    for (V3 c : {cx, cy, cz}) ibm.insert(ibm.end(), {float(c.x), float(c.y), float(c.z), 0});
-    ibm.insert(ibm.end(), {float(t.x), float(t.y), float(t.z), 1});
-  }
-  const int skinIbm = glb.Add(ibm, "MAT4", int(bones.size()));
-
-  // The parts by group, each group one mesh named with its number.
-  std::map<int, std::vector<Vertex>> groups;
-  std::map<int, std::vector<quint32>> corners;
-  const std::vector<std::function<bool(V3, V3, V3)>> hidden =
-      BuriedFaces(piece, base, bones, morphs, clips, height, lift);
-  std::map<int, bool> open;
-  std::vector<Wearer> wearers;
-  const std::vector<std::vector<Shell>> shells = ShellsOf(piece, garments, morphs, wearers);
-  // Per triangle: the wearers covering it (one bit each) and, when any
-  // does, the morph targets of the piece that move its part (an index into
-  // `stills`, whose first is none).
-  std::map<int, std::vector<quint64>> coveredBy;
-  std::map<int, std::vector<size_t>> stillOf;
-  std::vector<std::vector<std::string>> stills(1);
-  for (size_t i = 0; i < piece.parts.size(); ++i) {
-    const int g = piece.parts[i].group;
-    Triangulate(piece.parts[i], groups[g], corners[g], hidden[i], &shells[i], &coveredBy[g]);
-    open[g] = open[g] || piece.parts[i].open;
-    size_t still = 0;
-    if (!shells[i].empty()) {
-      const std::vector<std::string> moving = MovedBy(piece.parts[i], piece, morphs);
-      still = size_t(std::find(stills.begin(), stills.end(), moving) - stills.begin());
-      if (still == stills.size()) stills.push_back(moving);
-    }
-    stillOf[g].resize(coveredBy[g].size(), still);
-  }
-  auto list = [](const std::vector<std::string>& names) {
-    QJsonArray a;
-    for (const std::string& n : names) a.append(QString::fromStdString(n));
-    return a;
-  };
-  // The triangles of each group in runs of the same covering wearers and
-  // morph targets at rest, those no garment covers first, each run in the
-  // order made.
-  std::map<int, QJsonArray> runs;
-  for (auto& [group, by] : coveredBy) {
-    std::vector<quint32>& c = corners[group];
-    const std::vector<size_t>& still = stillOf[group];
-    auto key = [&by = by, &still](size_t t) { return std::pair(by[t] ? still[t] : 0, by[t]); };
-    std::vector<size_t> order(by.size());
-    for (size_t t = 0; t < order.size(); ++t) order[t] = t;
-    std::stable_sort(order.begin(), order.end(), [&key](size_t a, size_t b) { return key(a) < key(b); });
-    std::vector<quint32> sorted;
-    sorted.reserve(c.size());
-    for (size_t t : order) sorted.insert(sorted.end(), {c[t * 3], c[t * 3 + 1], c[t * 3 + 2]});
-    c = std::move(sorted);
-    for (size_t at = 0; at < order.size();) {
-      const auto [stillIndex, mask] = key(order[at]);
-      size_t end = at;
-      while (end < order.size() && key(order[end]) == key(order[at])) ++end;
-      if (mask) {
-        QJsonArray names;
-        for (size_t k = 0; k < wearers.size(); ++k)
-          if (mask >> k & 1) {
-            QJsonObject w{{"name", QString::fromStdString(wearers[k].file)},
-                          {"triangles", qint64(triangles.at(wearers[k].file))}};
-            if (!wearers[k].still.empty()) w["still"] = list(wearers[k].still);
-            names.append(w);
-          }
-        QJsonObject run{{"first", qint64(at)}, {"count", qint64(end - at)}, {"by", names}};
-        if (!stills[stillIndex].empty()) run["still"] = list(stills[stillIndex]);
-        runs[group].append(run);
-      }
-      at = end;
-    }
-  }
+  const int skinIbm = SkinNodes(bones, height, lift, glb, nodes);
+  PieceGroups pg = GroupParts(piece, BuriedFaces(piece, base, bones, morphs, clips, height, lift), garments, morphs);
+  SortIntoRuns(pg, triangles);
   QJsonArray meshes, sceneNodes{0};
   written = 0;
-  for (auto& [group, all] : groups) {
-    written += corners[group].size() / 3;
-    // Only the vertices a kept triangle uses, in their order, and each
-    // once: the poles' and seams' copies of a vertex, whose values differ
-    // by rounding at most, become one.
-    auto delta = [&](const std::string& m, const Vertex& v) {
-      const auto it = morphs.find(m);
-      const V3 moved = it == morphs.end() ? v.p : it->second(v);
-      return std::array<float, 3>{float(moved.x - v.p.x), float(moved.y - v.p.y), float(moved.z - v.p.z)};
-    };
-    std::vector<bool> used(all.size(), false);
-    for (quint32 c : corners[group]) used[c] = true;
-    std::vector<quint32> renumber(all.size(), ~0u);
-    std::map<std::vector<double>, quint32> known;
-    std::vector<Vertex> verts;
-    for (size_t i = 0; i < all.size(); ++i) {
-      if (!used[i]) continue;
-      const Vertex& v = all[i];
-      std::vector<double> values;
-      for (double x : {v.p.x, v.p.y, v.p.z, v.n.x, v.n.y, v.n.z, v.u, v.v, double(v.bone)})
-        values.push_back(std::nearbyint(x * 1e5));
-      for (const std::string& m : piece.morphs)
-        for (float d : delta(m, v)) values.push_back(std::nearbyint(double(d) * 1e5));
-      const auto [at, added] = known.emplace(values, quint32(verts.size()));
-      if (added) verts.push_back(v);
-      renumber[i] = at->second;
-    }
-    for (quint32& c : corners[group]) c = renumber[c];
-    std::vector<float> pos, nor, uv, wts;
-    std::vector<quint16> jts;
-    for (const Vertex& v : verts) {
-      pos.insert(pos.end(), {float(v.p.x), float(v.p.y), float(v.p.z)});
-      nor.insert(nor.end(), {float(v.n.x), float(v.n.y), float(v.n.z)});
-      uv.insert(uv.end(), {float(v.u), float(v.v)});
-      jts.insert(jts.end(), {quint16(v.bone), 0, 0, 0});
-      wts.insert(wts.end(), {1, 0, 0, 0});
-    }
-    const int count = int(verts.size());
-    QJsonObject attributes{{"POSITION", glb.Add(pos, "VEC3", count, true)},
-                           {"NORMAL", glb.Add(nor, "VEC3", count)},
-                           {"TEXCOORD_0", glb.Add(uv, "VEC2", count)},
-                           {"JOINTS_0", glb.AddShorts(jts, "VEC4", count)},
-                           {"WEIGHTS_0", glb.Add(wts, "VEC4", count)}};
-    QJsonArray targets, names, weights;
-    for (const std::string& m : piece.morphs) {
-      std::vector<float> moves;
-      for (const Vertex& v : verts)
-        for (float d : delta(m, v)) moves.push_back(d);
-      targets.append(QJsonObject{{"POSITION", glb.Add(moves, "VEC3", count, true)}});
-      names.append(QString::fromStdString(m));
-      weights.append(0);
-    }
-    const QString name = QString::fromStdString(piece.file) + QString::number(group);
-    QJsonObject primitive{{"attributes", attributes},
-                          {"mode", 4},
-                          {"indices", glb.AddCorners(corners[group])},
-                          {"material", open[group] ? 1 : 0}};
-    QJsonObject mesh{{"name", name}};
-    QJsonObject extras;
-    if (!targets.isEmpty()) {
-      primitive["targets"] = targets;
-      mesh["weights"] = weights;
-      extras["targetNames"] = names;
-    }
-    if (!runs[group].isEmpty()) extras["coveredBy"] = runs[group];
-    if (!extras.isEmpty()) mesh["extras"] = extras;
-    mesh["primitives"] = QJsonArray{primitive};
-    sceneNodes.append(nodes.size());
-    nodes.append(QJsonObject{{"name", name}, {"mesh", meshes.size()}, {"skin", 0}});
-    meshes.append(mesh);
+  for (const auto& [group, all] : pg.verts) {
+    written += pg.corners[group].size() / 3;
+    AddGroupMesh(piece, morphs, group, pg, glb, nodes, meshes, sceneNodes);
   }
   QJsonArray joints;
   for (size_t b = 0; b < bones.size(); ++b) joints.append(int(b));
@@ -918,186 +1041,156 @@ QByteArray WritePiece(const Piece& piece, const Piece* base, const std::vector<B
                    {"meshes", meshes},
                    {"materials", QJsonArray{QJsonObject{{"doubleSided", false}}, QJsonObject{{"doubleSided", true}}}},
                    {"skins", QJsonArray{QJsonObject{{"joints", joints}, {"inverseBindMatrices", skinIbm}}}}};
-  if (piece.main) {
-    QJsonArray animations;
-    for (const Clip& clip : clips) {
-      QJsonArray channels, samplers;
-      std::vector<float> times;
-      const size_t keys = clip.channels.empty() ? 2 : clip.channels[0].angles.size();
-      for (size_t k = 0; k < keys; ++k) times.push_back(float(double(k) * clip.keyframes / double(keys - 1) / 30.0));
-      std::vector<float> span{times.front(), times.back()};
-      const int input = glb.Add(times, "SCALAR", int(times.size()));
-      glb.accessors[input] = [&] {
-        QJsonObject a = glb.accessors[input].toObject();
-        a["min"] = QJsonArray{span[0]};
-        a["max"] = QJsonArray{span[1]};
-        return a;
-      }();
-      for (const Channel& ch : clip.channels) {
-        std::vector<float> rot;
-        for (const auto& a : ch.angles) {
-          const Quaternion q = QMul(localRot[size_t(ch.bone)], Quat(a[0], a[1], a[2]));
-          rot.insert(rot.end(), {float(q[0]), float(q[1]), float(q[2]), float(q[3])});
-        }
-        samplers.append(QJsonObject{{"input", input}, {"output", glb.Add(rot, "VEC4", int(ch.angles.size()))}});
-        channels.append(QJsonObject{{"sampler", samplers.size() - 1},
-                                    {"target", QJsonObject{{"node", ch.bone}, {"path", "rotation"}}}});
-        if (!ch.moves.empty()) {
-          std::vector<float> tr;
-          const V3 base = at(ch.bone) - (bones[size_t(ch.bone)].parent >= 0 ? at(bones[size_t(ch.bone)].parent) : V3{});
-          for (const V3& m : ch.moves)
-            tr.insert(tr.end(),
-                      {float(base.x + m.x * height), float(base.y + m.y * height), float(base.z + m.z * height)});
-          samplers.append(QJsonObject{{"input", input}, {"output", glb.Add(tr, "VEC3", int(ch.moves.size()))}});
-          channels.append(QJsonObject{{"sampler", samplers.size() - 1},
-                                      {"target", QJsonObject{{"node", ch.bone}, {"path", "translation"}}}});
-        }
-      }
-      animations.append(
-          QJsonObject{{"name", QString::fromStdString(clip.name)}, {"channels", channels}, {"samplers", samplers}});
-    }
-    gltf["animations"] = animations;
-  }
+  if (piece.main) gltf["animations"] = Animations(bones, clips, height, lift, glb);
   return glb.Finish(gltf);
 }
 
 // ------------------------------------------------------------ clips
 
-// Every clip: keys every two keyframes; the breath runs through all of
-// them (one breath in sixteen keyframes), the rest is the clip's own.
-std::vector<Clip> Clips(const std::vector<Bone>& bones) {
+struct Motion {
+  const char* bone;
+  std::function<std::array<double, 3>(double)> angles;  // by keyframe
+};
+using Angles = std::array<double, 3>;
+
+// A clip: keys every two keyframes; the breath runs through all of them
+// (one breath in sixteen keyframes), the rest is the clip's own. Motions
+// of one bone add up.
+Clip MakeClip(const std::vector<Bone>& bones, const std::string& name, int keyframes, std::vector<Motion> motions,
+              const std::function<V3(double)>& rootMove = nullptr) {
   auto b = [&bones](const char* n) { return BoneOf(bones, n); };
-  struct Motion {
-    const char* bone;
-    std::function<std::array<double, 3>(double)> angles;  // by keyframe
-  };
-  auto make = [&](const std::string& name, int keyframes, std::vector<Motion> motions,
-                  std::function<V3(double)> rootMove = nullptr) {
-    Clip c{name, keyframes, {}};
-    const int keys = keyframes / 2 + 1;
-    auto breath = [](double k) { return std::sin(2 * kPi * k / 16); };
-    motions.push_back({"Spine2", [breath](double k) { return std::array<double, 3>{-1.2 * breath(k), 0, 0}; }});
-    motions.push_back({"L_Clavicle", [breath](double k) { return std::array<double, 3>{0, 0, 1.5 * breath(k)}; }});
-    motions.push_back({"R_Clavicle", [breath](double k) { return std::array<double, 3>{0, 0, -1.5 * breath(k)}; }});
-    // Motions of one bone add up.
-    std::map<int, Channel> byBone;
-    for (const Motion& m : motions) {
-      Channel& ch = byBone[b(m.bone)];
-      ch.bone = b(m.bone);
-      ch.angles.resize(size_t(keys), {0, 0, 0});
-      for (int k = 0; k < keys; ++k) {
-        const auto a = m.angles(2.0 * k);
-        for (int i = 0; i < 3; ++i) ch.angles[size_t(k)][size_t(i)] += a[size_t(i)];
-      }
+  Clip c{name, keyframes, {}};
+  const int keys = keyframes / 2 + 1;
+  auto breath = [](double k) { return std::sin(2 * kPi * k / 16); };
+  motions.push_back({"Spine2", [breath](double k) { return Angles{-1.2 * breath(k), 0, 0}; }});
+  motions.push_back({"L_Clavicle", [breath](double k) { return Angles{0, 0, 1.5 * breath(k)}; }});
+  motions.push_back({"R_Clavicle", [breath](double k) { return Angles{0, 0, -1.5 * breath(k)}; }});
+  std::map<int, Channel> byBone;
+  for (const Motion& m : motions) {
+    Channel& ch = byBone[b(m.bone)];
+    ch.bone = b(m.bone);
+    ch.angles.resize(size_t(keys), {0, 0, 0});
+    for (int k = 0; k < keys; ++k) {
+      const auto a = m.angles(2.0 * k);
+      for (int i = 0; i < 3; ++i) ch.angles[size_t(k)][size_t(i)] += a[size_t(i)];
     }
-    if (rootMove) {
-      Channel& ch = byBone[b("Pelvis")];
-      ch.bone = b("Pelvis");
-      ch.angles.resize(size_t(keys), {0, 0, 0});
-      for (int k = 0; k < keys; ++k) ch.moves.push_back(rootMove(2.0 * k));
-    }
-    for (auto& [bone, ch] : byBone) c.channels.push_back(ch);
-    return c;
+  }
+  if (rootMove) {
+    Channel& ch = byBone[b("Pelvis")];
+    ch.bone = b("Pelvis");
+    ch.angles.resize(size_t(keys), {0, 0, 0});
+    for (int k = 0; k < keys; ++k) ch.moves.push_back(rootMove(2.0 * k));
+  }
+  for (auto& [bone, ch] : byBone) c.channels.push_back(ch);
+  return c;
+}
+
+double Wave(double k, double period, double phase = 0) { return std::sin(2 * kPi * (k / period + phase)); }
+
+std::vector<Motion> ArmsDown(double sway) {
+  return std::vector<Motion>{
+      {"L_UpperArm",
+       [sway](double) {
+         return Angles{0, 0, 8 + sway};
+       }},
+      {"R_UpperArm",
+       [sway](double) {
+         return Angles{0, 0, -8 - sway};
+       }},
+      {"L_Forearm",
+       [](double) {
+         return Angles{12, 0, 0};
+       }},
+      {"R_Forearm",
+       [](double) {
+         return Angles{12, 0, 0};
+       }},
   };
-  auto wave = [](double k, double period, double phase = 0) { return std::sin(2 * kPi * (k / period + phase)); };
-  auto armsDown = [](double sway) {
-    return std::vector<Motion>{
-        {"L_UpperArm",
-         [sway](double) {
-           return std::array<double, 3>{0, 0, 8 + sway};
-         }},
-        {"R_UpperArm",
-         [sway](double) {
-           return std::array<double, 3>{0, 0, -8 - sway};
-         }},
-        {"L_Forearm",
-         [](double) {
-           return std::array<double, 3>{12, 0, 0};
-         }},
-        {"R_Forearm",
-         [](double) {
-           return std::array<double, 3>{12, 0, 0};
-         }},
-    };
-  };
-  std::vector<Clip> clips;
+}
+
+// The two idles and the three talk clips.
+void StandingClips(const std::vector<Bone>& bones, std::vector<Clip>& clips) {
   {
-    auto m = armsDown(0);
-    m.push_back({"Pelvis", [&](double k) { return std::array<double, 3>{0, 0, 2 * wave(k, 64)}; }});
-    m.push_back({"Spine", [&](double k) { return std::array<double, 3>{0, 0, -2 * wave(k, 64)}; }});
-    m.push_back({"Neck", [&](double k) { return std::array<double, 3>{2 * wave(k, 32), 0, 0}; }});
-    clips.push_back(make("TalkAnim1-Idle1", 64, m));
+    auto m = ArmsDown(0);
+    m.push_back({"Pelvis", [](double k) { return Angles{0, 0, 2 * Wave(k, 64)}; }});
+    m.push_back({"Spine", [](double k) { return Angles{0, 0, -2 * Wave(k, 64)}; }});
+    m.push_back({"Neck", [](double k) { return Angles{2 * Wave(k, 32), 0, 0}; }});
+    clips.push_back(MakeClip(bones, "TalkAnim1-Idle1", 64, m));
   }
   {
-    auto m = armsDown(3);
-    m.push_back({"Spine1", [&](double k) { return std::array<double, 3>{0, 4 * wave(k, 64), 0}; }});
-    m.push_back({"L_Thigh", [](double) { return std::array<double, 3>{-3, 0, 2}; }});
-    m.push_back({"L_Calf", [](double) { return std::array<double, 3>{-6, 0, 0}; }});
-    m.push_back({"Neck", [&](double k) { return std::array<double, 3>{0, 0, 3 * wave(k, 64, 0.25)}; }});
-    clips.push_back(make("TalkAnim1-Idle2", 64, m));
+    auto m = ArmsDown(3);
+    m.push_back({"Spine1", [](double k) { return Angles{0, 4 * Wave(k, 64), 0}; }});
+    m.push_back({"L_Thigh", [](double) { return Angles{-3, 0, 2}; }});
+    m.push_back({"L_Calf", [](double) { return Angles{-6, 0, 0}; }});
+    m.push_back({"Neck", [](double k) { return Angles{0, 0, 3 * Wave(k, 64, 0.25)}; }});
+    clips.push_back(MakeClip(bones, "TalkAnim1-Idle2", 64, m));
   }
   // Talk: the forearms lift and the hands turn with the words.
   for (int t = 1; t <= 3; ++t) {
-    auto m = armsDown(0);
+    auto m = ArmsDown(0);
     const double lift = 20 + 12 * t, period = 12 + 4 * t;
     m.push_back({t == 2 ? "L_Forearm" : "R_Forearm", [=](double k) {
-                   return std::array<double, 3>{lift * std::sin(kPi * k / 48) * (0.7 + 0.3 * wave(k, period)), 0, 0};
+                   return Angles{lift * std::sin(kPi * k / 48) * (0.7 + 0.3 * Wave(k, period)), 0, 0};
                  }});
     if (t != 1)
       m.push_back({t == 2 ? "R_Forearm" : "L_Forearm", [=](double k) {
-                     return std::array<double, 3>{
-                         lift * 0.6 * std::sin(kPi * k / 48) * (0.7 + 0.3 * wave(k, period, 0.5)), 0, 0};
+                     return Angles{lift * 0.6 * std::sin(kPi * k / 48) * (0.7 + 0.3 * Wave(k, period, 0.5)), 0, 0};
                    }});
-    m.push_back({t == 2 ? "L_Hand" : "R_Hand", [=](double k) {
-                   return std::array<double, 3>{0, 30 * wave(k, period), 0};
-                 }});
-    m.push_back({"Neck", [=](double k) {
-                   return std::array<double, 3>{4 * wave(k, period / 2), 3 * wave(k, period, 0.3), 0};
-                 }});
-    m.push_back({"Spine2", [=](double k) { return std::array<double, 3>{0, 4 * wave(k, period * 2), 0}; }});
-    clips.push_back(make("TalkAnim1-" + std::to_string(t), 48, m));
+    m.push_back({t == 2 ? "L_Hand" : "R_Hand", [=](double k) { return Angles{0, 30 * Wave(k, period), 0}; }});
+    m.push_back({"Neck", [=](double k) { return Angles{4 * Wave(k, period / 2), 3 * Wave(k, period, 0.3), 0}; }});
+    m.push_back({"Spine2", [=](double k) { return Angles{0, 4 * Wave(k, period * 2), 0}; }});
+    clips.push_back(MakeClip(bones, "TalkAnim1-" + std::to_string(t), 48, m));
   }
-  // Sitting on the ground, knees up.
+}
+
+// Sitting on the ground, knees up.
+void SittingClips(const std::vector<Bone>& bones, std::vector<Clip>& clips) {
   auto seated = [&](double legs, double lean) {
     return std::vector<Motion>{
         {"L_Thigh",
          [=](double) {
-           return std::array<double, 3>{80 * legs, 0, 4 * legs};
+           return Angles{80 * legs, 0, 4 * legs};
          }},
         {"R_Thigh",
          [=](double) {
-           return std::array<double, 3>{80 * legs, 0, -4 * legs};
+           return Angles{80 * legs, 0, -4 * legs};
          }},
         {"L_Calf",
          [=](double) {
-           return std::array<double, 3>{-100 * legs, 0, 0};
+           return Angles{-100 * legs, 0, 0};
          }},
         {"R_Calf",
          [=](double) {
-           return std::array<double, 3>{-100 * legs, 0, 0};
+           return Angles{-100 * legs, 0, 0};
          }},
         {"L_UpperArm",
          [=](double) {
-           return std::array<double, 3>{-20 * legs, 0, 12};
+           return Angles{-20 * legs, 0, 12};
          }},
         {"R_UpperArm",
          [=](double) {
-           return std::array<double, 3>{-20 * legs, 0, -12};
+           return Angles{-20 * legs, 0, -12};
          }},
         {"Spine",
          [=](double) {
-           return std::array<double, 3>{lean, 0, 0};
+           return Angles{lean, 0, 0};
          }},
     };
   };
   auto sitDrop = [](double amount) { return [amount](double) { return V3{0, -0.33 * amount, 0.05 * amount}; }; };
-  clips.push_back(make("SitDown1", 48, seated(1, 0), [](double k) {
+  clips.push_back(MakeClip(bones, "SitDown1", 48, seated(1, 0), [](double k) {
     return V3{0, -0.33 * std::min(1.0, k / 40), 0.05 * std::min(1.0, k / 40)};
   }));
-  clips.push_back(make("SitDown1-Idle", 64, seated(1, 4), sitDrop(1)));
-  clips.push_back(make("SitDown1B-Idle", 64, seated(1, -3), sitDrop(1)));
-  clips.push_back(make("SitDown2-Idle", 64, seated(0.9, 8), sitDrop(0.95)));
-  // The starting talk clip comes first, so that an actor starts in it.
+  clips.push_back(MakeClip(bones, "SitDown1-Idle", 64, seated(1, 4), sitDrop(1)));
+  clips.push_back(MakeClip(bones, "SitDown1B-Idle", 64, seated(1, -3), sitDrop(1)));
+  clips.push_back(MakeClip(bones, "SitDown2-Idle", 64, seated(0.9, 8), sitDrop(0.95)));
+}
+
+// Every clip, the starting talk clip first, so that an actor starts in it.
+std::vector<Clip> Clips(const std::vector<Bone>& bones) {
+  std::vector<Clip> clips;
+  StandingClips(bones, clips);
+  SittingClips(bones, clips);
   std::vector<Clip> ordered;
   for (const char* n : {"TalkAnim1-1", "TalkAnim1-2", "TalkAnim1-3", "TalkAnim1-Idle1", "TalkAnim1-Idle2", "SitDown1",
                         "SitDown1-Idle", "SitDown1B-Idle", "SitDown2-Idle"})
@@ -1132,191 +1225,197 @@ Part Coarse(Part p, int rings, int segments) {
   return p;
 }
 
-}  // namespace
+// ------------------------------------------------------------ figures
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vexa_gen_figures <output folder>\n");
-    return 2;
+// Cells of the face and body pictures.
+enum Cell { Skin, Lips, Brow, EyeWhite, Iris, MouthInside, Teeth, Nail, Shade };
+
+std::pair<int, int> CellAt(Cell c) {
+  static const std::map<Cell, std::pair<int, int>> cells = {{Skin, {0, 0}},     {Lips, {1, 0}}, {Brow, {2, 0}},
+                                                            {EyeWhite, {3, 0}}, {Iris, {4, 0}}, {MouthInside, {5, 0}},
+                                                            {Teeth, {6, 0}},    {Nail, {7, 0}}, {Shade, {0, 1}}};
+  return cells.at(c);
+}
+
+Part WithCell(Part p, Cell c) {
+  p.u = CellU(CellAt(c).first);
+  p.v = CellU(CellAt(c).second);
+  return p;
+}
+
+// A figure `h` tall, raised by `lift`: its bones and their places.
+struct Figure {
+  const std::vector<Bone>& bones;
+  double h, lift;
+  int B(const char* n) const { return BoneOf(bones, n); }
+  V3 At(const char* n) const { return bones[size_t(B(n))].at * h + V3{0, lift, 0}; }
+};
+
+// Legs, feet and toes, with knee joints.
+void Legs(const Figure& f, bool female, std::vector<Part>& parts) {
+  const double h = f.h, w = female ? 0.94 : 1.06;
+  for (const char* s : {"L_", "R_"}) {
+    auto n = [s](const char* x) { return std::string(s) + x; };
+    const std::string thigh = n("Thigh"), calf = n("Calf"), foot = n("Foot"), toe = n("Toe");
+    auto limb = [&](const char* tag, const std::string& bone, const std::string& to, double rx, double rz) {
+      parts.push_back(WithCell(
+          Limb(tag, f.B(bone.c_str()), 0, f.At(bone.c_str()), f.At(to.c_str()), rx * w * h, rz * w * h), Skin));
+    };
+    limb("thigh", thigh, calf, female ? 0.058 : 0.056, 0.06);
+    limb("calf", calf, foot, 0.038, 0.042);
+    parts.push_back(WithCell(Ellipsoid("foot", f.B(foot.c_str()), 0, f.At(foot.c_str()) + V3{0, -0.02 * h, -0.035 * h},
+                                       {0.03 * h, 0.022 * h, 0.065 * h}),
+                             Skin));
+    parts.push_back(
+        WithCell(Coarse(Ellipsoid("toenail", f.B(toe.c_str()), 5, f.At(toe.c_str()) + V3{0, 0.002 * h, -0.012 * h},
+                                  {0.02 * h, 0.008 * h, 0.012 * h}),
+                        4, 6),
+                 Nail));
+    parts.push_back(
+        WithCell(Ellipsoid("knee", f.B(calf.c_str()), 0, f.At(calf.c_str()), V3{0.043, 0.045, 0.045} * h * w), Skin));
   }
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  const QString out = QString::fromLocal8Bit(argv[1]);
-  const QString data = out + "/3DMedia/Data/", textures = out + "/3DMedia/Textures/";
-  bool ok = true;
-  auto write = [&ok](const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ok = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && ok;
+}
+
+// Hips, waist, chest and shoulders.
+void Torso(const Figure& f, bool female, std::vector<Part>& parts) {
+  const double h = f.h, w = female ? 0.94 : 1.06;
+  auto skin = [&](const char* tag, const char* bone, V3 centre, V3 radii) {
+    parts.push_back(WithCell(Ellipsoid(tag, f.B(bone), 0, centre, radii), Skin));
   };
-  const std::vector<Bone> bones = Skeleton();
-  if (BoneOf(bones, "Head") != 37) {
-    std::fprintf(stderr, "the head must be bone 37\n");
-    return 1;
-  }
-  const std::vector<Clip> clips = Clips(bones);
-  auto B = [&bones](const char* n) { return BoneOf(bones, n); };
+  skin("hips", "Pelvis", f.At("Pelvis") + V3{0, -0.01 * h, 0}, V3{female ? 0.165 : 0.145, 0.085, 0.095} * h * w);
+  for (int s : {1, -1})
+    skin("butt", "Pelvis", f.At("Pelvis") + V3{0.055 * s * h, -0.03 * h, 0.04 * h}, V3{0.075, 0.075, 0.065} * h * w);
+  skin("belly", "Spine", f.At("Spine") + V3{0, 0.01 * h, 0}, V3{female ? 0.12 : 0.135, 0.08, 0.085} * h * w);
+  skin("waist", "Spine1", f.At("Spine1") + V3{0, 0.01 * h, 0}, V3{female ? 0.11 : 0.14, 0.08, 0.08} * h * w);
+  skin("chest", "Spine2", f.At("Spine2") + V3{0, 0.02 * h, 0}, V3{female ? 0.13 : 0.16, 0.085, 0.085} * h * w);
+  skin("shoulders", "Spine3", f.At("Spine3") + V3{0, 0.01 * h, 0.005 * h},
+       V3{female ? 0.15 : 0.18, 0.05, 0.075} * h * w);
+  if (female)
+    for (int s : {1, -1})
+      skin("breast", "Spine3", f.At("Spine2") + V3{0.055 * s * h, 0.035 * h, -0.06 * h}, V3{0.058, 0.055, 0.05} * h);
+}
 
-  // Cells of the face and body pictures.
-  enum Cell { Skin, Lips, Brow, EyeWhite, Iris, MouthInside, Teeth, Nail, Shade };
-  const std::map<Cell, std::pair<int, int>> cellAt = {{Skin, {0, 0}},     {Lips, {1, 0}}, {Brow, {2, 0}},
-                                                      {EyeWhite, {3, 0}}, {Iris, {4, 0}}, {MouthInside, {5, 0}},
-                                                      {Teeth, {6, 0}},    {Nail, {7, 0}}, {Shade, {0, 1}}};
-  auto cell = [&](Part p, Cell c) {
-    p.u = CellU(cellAt.at(c).first);
-    p.v = CellU(cellAt.at(c).second);
+// Arms, hands, fingers and their nails.
+void Arms(const Figure& f, bool female, std::vector<Part>& parts) {
+  const double h = f.h, w = female ? 0.94 : 1.06;
+  for (const char* s : {"L_", "R_"}) {
+    auto n = [s](const char* x) { return std::string(s) + x; };
+    const std::string upper = n("UpperArm"), fore = n("Forearm"), hand = n("Hand");
+    auto limb = [&](const char* tag, const std::string& bone, const std::string& to, double rx, double rz) {
+      parts.push_back(WithCell(
+          Limb(tag, f.B(bone.c_str()), 0, f.At(bone.c_str()), f.At(to.c_str()), rx * w * h, rz * w * h), Skin));
+    };
+    limb("upperarm", upper, fore, 0.036, 0.038);
+    limb("forearm", fore, hand, 0.029, 0.031);
+    parts.push_back(WithCell(
+        Ellipsoid("shoulder", f.B(upper.c_str()), 0, f.At(upper.c_str()), V3{0.045, 0.045, 0.045} * h * w), Skin));
+    parts.push_back(WithCell(Coarse(Ellipsoid("hand", f.B(hand.c_str()), 0, f.At(hand.c_str()) + V3{0, -0.03 * h, 0},
+                                              V3{0.012, 0.04, 0.028} * h),
+                                    5, 8),
+                             Skin));
+    for (const char* finger : {"Index1", "Middle1", "Pinky1", "Thumb1"}) {
+      const std::string bone = n(finger);
+      const V3 base = f.At(bone.c_str());
+      parts.push_back(WithCell(
+          Coarse(Ellipsoid("finger", f.B(bone.c_str()), 0, base + V3{0, -0.025 * h, 0}, V3{0.007, 0.03, 0.007} * h), 4,
+                 6),
+          Skin));
+      parts.push_back(WithCell(Coarse(Ellipsoid("fingernail", f.B(bone.c_str()), 4, base + V3{0, -0.05 * h, -0.004 * h},
+                                                V3{0.0065, 0.009, 0.004} * h),
+                                      3, 4),
+                               Nail));
+    }
+  }
+}
+
+// The centre of a figure's head.
+V3 HeadCentre(const Figure& f) { return f.At("Head") + V3{0, 0.055 * f.h, -0.005 * f.h}; }
+
+// Neck and head: the head's skin and features take the face picture.
+void Head(const Figure& f, bool female, std::vector<Part>& parts) {
+  const double h = f.h, w = female ? 0.94 : 1.06;
+  const int head = f.B("Head");
+  parts.push_back(WithCell(Limb("neck", f.B("Neck"), 1, f.At("Neck") + V3{0, -0.02 * h, 0},
+                                f.At("Head") + V3{0, 0.02 * h, 0}, 0.032 * h * w, 0.035 * h * w),
+                           Skin));
+  const V3 headC = HeadCentre(f);
+  parts.push_back(WithCell(Ellipsoid("head", head, 1, headC, V3{female ? 0.062 : 0.066, 0.078, 0.072} * h), Skin));
+  parts.push_back(WithCell(
+      Ellipsoid("jaw", head, 1, headC + V3{0, -0.04 * h, -0.018 * h}, V3{female ? 0.045 : 0.052, 0.04, 0.05} * h),
+      Skin));
+  parts.push_back(
+      WithCell(Ellipsoid("nose", head, 1, headC + V3{0, -0.008 * h, -0.07 * h}, V3{0.009, 0.016, 0.012} * h), Skin));
+  for (int s : {1, -1}) {
+    parts.push_back(WithCell(
+        Coarse(Ellipsoid("ear", head, 1, headC + V3{0.062 * s * h, 0.0, 0.005 * h}, V3{0.008, 0.02, 0.013} * h), 5, 8),
+        Skin));
+    parts.push_back(WithCell(Ellipsoid(s < 0 ? "rightbrow" : "leftbrow", head, 1,
+                                       headC + V3{0.027 * s * h, 0.033 * h, -0.064 * h}, V3{0.017, 0.0035, 0.006} * h),
+                             Brow));
+    const V3 eye = headC + V3{0.026 * s * h, 0.016 * h, -0.056 * h};
+    parts.push_back(WithCell(Ellipsoid("eye", head, 2, eye, V3{0.012, 0.01, 0.01} * h), EyeWhite));
+    parts.push_back(
+        WithCell(Ellipsoid("iris", head, 2, eye + V3{0, 0, -0.0085 * h}, V3{0.0055, 0.0055, 0.003} * h), Iris));
+    // Lids: folded up under the brow while open; a blink spreads them.
+    parts.push_back(WithCell(
+        Ellipsoid("lid", head, 1, eye + V3{0, 0.0105 * h, -0.002 * h}, V3{0.0135, 0.0012, 0.0115} * h), Shade));
+  }
+  const V3 mouth = headC + V3{0, -0.036 * h, -0.064 * h};
+  parts.push_back(
+      WithCell(Ellipsoid("upperlip", head, 3, mouth + V3{0, 0.004 * h, 0}, V3{0.021, 0.004, 0.007} * h), Lips));
+  parts.push_back(
+      WithCell(Ellipsoid("lowerlip", head, 3, mouth + V3{0, -0.004 * h, 0}, V3{0.019, 0.0045, 0.007} * h), Lips));
+  // The mouth's inside lies between the lips, just in front of the skin,
+  // flat while the lips are closed.
+  parts.push_back(WithCell(Ellipsoid("mouthinside", head, 3, mouth + V3{0, 0, -0.002 * h}, V3{0.017, 0.002, 0.004} * h),
+                           MouthInside));
+}
+
+// The body of a figure `h` tall; `female` shapes the chest and hips.
+std::vector<Part> Body(const std::vector<Bone>& bones, double h, bool female, double lift) {
+  const Figure f{bones, h, lift};
+  std::vector<Part> parts;
+  Legs(f, female, parts);
+  Torso(f, female, parts);
+  Arms(f, female, parts);
+  Head(f, female, parts);
+  return parts;
+}
+
+constexpr double kGirlHeight = 165, kBoyHeight = 178;
+
+// The mouth's shapes: open, rounded and smiling, for a figure `h` tall.
+Morph MouthMorph(double open, double round, double smile, double h) {
+  return [=](const Vertex& v) {
+    V3 p = v.p;
+    const V3 d = v.p - v.centre;
+    if (v.tag == "lowerlip")
+      p = v.centre + V3{d.x * (1 - 0.35 * round), d.y, d.z} + V3{0, -0.016 * h * open - 0.006 * h * round, 0};
+    if (v.tag == "upperlip")
+      p = v.centre + V3{d.x * (1 - 0.35 * round), d.y, d.z} + V3{0, 0.002 * h * open, -0.002 * h * round};
+    if (v.tag == "mouthinside") p = v.centre + V3{d.x * (1 - 0.4 * round), d.y * (1 + 5.5 * open + 3 * round), d.z};
+    if (v.tag == "jaw" && d.y < 0) p = p + V3{0, -0.012 * h * open, 0};
+    if (smile > 0 && (v.tag == "upperlip" || v.tag == "lowerlip")) {
+      const double side = std::fabs(d.x) / (0.021 * h);
+      p = p + V3{d.x * 0.15 * smile, 0.006 * h * smile * side * side, 0.002 * h * smile * side};
+    }
     return p;
   };
+}
 
-  // The body of a figure `h` tall; `female` shapes the chest and hips.
-  auto body = [&](double h, bool female, double lift) {
-    std::vector<Part> parts;
-    auto at = [&](const char* n) { return bones[size_t(B(n))].at * h + V3{0, lift, 0}; };
-    const double w = female ? 0.94 : 1.06;
-    auto limb = [&](const char* tag, const char* bone, const char* to, double rx, double rz, int group = 0) {
-      parts.push_back(cell(Limb(tag, B(bone), group, at(bone), at(to), rx * h, rz * h), Skin));
-    };
-    // Legs, feet and toes.
-    for (const char* s : {"L_", "R_"}) {
-      auto n = [s](const char* x) {
-        static std::string k;
-        k = std::string(s) + x;
-        return k;
-      };
-      std::string thigh = n("Thigh"), calf = n("Calf"), foot = n("Foot"), toe = n("Toe");
-      limb("thigh", thigh.c_str(), calf.c_str(), (female ? 0.058 : 0.056) * w, 0.06 * w);
-      limb("calf", calf.c_str(), foot.c_str(), 0.038 * w, 0.042 * w);
-      parts.push_back(cell(Ellipsoid("foot", B(foot.c_str()), 0, at(foot.c_str()) + V3{0, -0.02 * h, -0.035 * h},
-                                     {0.03 * h, 0.022 * h, 0.065 * h}),
-                           Skin));
-      parts.push_back(
-          cell(Coarse(Ellipsoid("toenail", B(toe.c_str()), 5, at(toe.c_str()) + V3{0, 0.002 * h, -0.012 * h},
-                                {0.02 * h, 0.008 * h, 0.012 * h}),
-                      4, 6),
-               Nail));
-      // Knee and hip joints.
-      parts.push_back(
-          cell(Ellipsoid("knee", B(calf.c_str()), 0, at(calf.c_str()), V3{0.043, 0.045, 0.045} * h * w), Skin));
-    }
-    // Hips, waist, chest.
-    parts.push_back(cell(Ellipsoid("hips", B("Pelvis"), 0, at("Pelvis") + V3{0, -0.01 * h, 0},
-                                   V3{female ? 0.165 : 0.145, 0.085, 0.095} * h * w),
-                         Skin));
-    for (int s : {1, -1})
-      parts.push_back(cell(Ellipsoid("butt", B("Pelvis"), 0, at("Pelvis") + V3{0.055 * s * h, -0.03 * h, 0.04 * h},
-                                     V3{0.075, 0.075, 0.065} * h * w),
-                           Skin));
-    parts.push_back(cell(Ellipsoid("belly", B("Spine"), 0, at("Spine") + V3{0, 0.01 * h, 0},
-                                   V3{female ? 0.12 : 0.135, 0.08, 0.085} * h * w),
-                         Skin));
-    parts.push_back(cell(Ellipsoid("waist", B("Spine1"), 0, at("Spine1") + V3{0, 0.01 * h, 0},
-                                   V3{female ? 0.11 : 0.14, 0.08, 0.08} * h * w),
-                         Skin));
-    parts.push_back(cell(Ellipsoid("chest", B("Spine2"), 0, at("Spine2") + V3{0, 0.02 * h, 0},
-                                   V3{female ? 0.13 : 0.16, 0.085, 0.085} * h * w),
-                         Skin));
-    parts.push_back(cell(Ellipsoid("shoulders", B("Spine3"), 0, at("Spine3") + V3{0, 0.01 * h, 0.005 * h},
-                                   V3{female ? 0.15 : 0.18, 0.05, 0.075} * h * w),
-                         Skin));
-    if (female)
-      for (int s : {1, -1})
-        parts.push_back(cell(Ellipsoid("breast", B("Spine3"), 0, at("Spine2") + V3{0.055 * s * h, 0.035 * h, -0.06 * h},
-                                       V3{0.058, 0.055, 0.05} * h),
-                             Skin));
-    // Arms and hands.
-    for (const char* s : {"L_", "R_"}) {
-      auto n = [s](const char* x) { return std::string(s) + x; };
-      const std::string upper = n("UpperArm"), fore = n("Forearm"), hand = n("Hand");
-      limb("upperarm", upper.c_str(), fore.c_str(), 0.036 * w, 0.038 * w);
-      limb("forearm", fore.c_str(), hand.c_str(), 0.029 * w, 0.031 * w);
-      parts.push_back(
-          cell(Ellipsoid("shoulder", B(upper.c_str()), 0, at(upper.c_str()), V3{0.045, 0.045, 0.045} * h * w), Skin));
-      parts.push_back(cell(Coarse(Ellipsoid("hand", B(hand.c_str()), 0, at(hand.c_str()) + V3{0, -0.03 * h, 0},
-                                            V3{0.012, 0.04, 0.028} * h),
-                                  5, 8),
-                           Skin));
-      for (const char* f : {"Index1", "Middle1", "Pinky1", "Thumb1"}) {
-        const std::string finger = n(f);
-        const V3 base = at(finger.c_str());
-        parts.push_back(cell(
-            Coarse(Ellipsoid("finger", B(finger.c_str()), 0, base + V3{0, -0.025 * h, 0}, V3{0.007, 0.03, 0.007} * h),
-                   4, 6),
-            Skin));
-        parts.push_back(cell(Coarse(Ellipsoid("fingernail", B(finger.c_str()), 4, base + V3{0, -0.05 * h, -0.004 * h},
-                                              V3{0.0065, 0.009, 0.004} * h),
-                                    3, 4),
-                             Nail));
-      }
-    }
-    // Neck and head: the head's skin and features take the face picture.
-    parts.push_back(cell(Limb("neck", B("Neck"), 1, at("Neck") + V3{0, -0.02 * h, 0}, at("Head") + V3{0, 0.02 * h, 0},
-                              0.032 * h * w, 0.035 * h * w),
-                         Skin));
-    const V3 headC = at("Head") + V3{0, 0.055 * h, -0.005 * h};
-    parts.push_back(cell(Ellipsoid("head", B("Head"), 1, headC, V3{female ? 0.062 : 0.066, 0.078, 0.072} * h), Skin));
-    parts.push_back(cell(Ellipsoid("jaw", B("Head"), 1, headC + V3{0, -0.04 * h, -0.018 * h},
-                                   V3{female ? 0.045 : 0.052, 0.04, 0.05} * h),
-                         Skin));
-    parts.push_back(
-        cell(Ellipsoid("nose", B("Head"), 1, headC + V3{0, -0.008 * h, -0.07 * h}, V3{0.009, 0.016, 0.012} * h), Skin));
-    for (int s : {1, -1}) {
-      parts.push_back(cell(
-          Coarse(Ellipsoid("ear", B("Head"), 1, headC + V3{0.062 * s * h, 0.0, 0.005 * h}, V3{0.008, 0.02, 0.013} * h),
-                 5, 8),
-          Skin));
-      parts.push_back(cell(Ellipsoid(s < 0 ? "rightbrow" : "leftbrow", B("Head"), 1,
-                                     headC + V3{0.027 * s * h, 0.033 * h, -0.064 * h}, V3{0.017, 0.0035, 0.006} * h),
-                           Brow));
-      const V3 eye = headC + V3{0.026 * s * h, 0.016 * h, -0.056 * h};
-      parts.push_back(cell(Ellipsoid("eye", B("Head"), 2, eye, V3{0.012, 0.01, 0.01} * h), EyeWhite));
-      parts.push_back(
-          cell(Ellipsoid("iris", B("Head"), 2, eye + V3{0, 0, -0.0085 * h}, V3{0.0055, 0.0055, 0.003} * h), Iris));
-      // Lids: folded up under the brow while open; a blink spreads them.
-      parts.push_back(cell(
-          Ellipsoid("lid", B("Head"), 1, eye + V3{0, 0.0105 * h, -0.002 * h}, V3{0.0135, 0.0012, 0.0115} * h), Shade));
-    }
-    const V3 mouth = headC + V3{0, -0.036 * h, -0.064 * h};
-    parts.push_back(
-        cell(Ellipsoid("upperlip", B("Head"), 3, mouth + V3{0, 0.004 * h, 0}, V3{0.021, 0.004, 0.007} * h), Lips));
-    parts.push_back(
-        cell(Ellipsoid("lowerlip", B("Head"), 3, mouth + V3{0, -0.004 * h, 0}, V3{0.019, 0.0045, 0.007} * h), Lips));
-    // The mouth's inside lies between the lips, just in front of the skin,
-    // flat while the lips are closed.
-    parts.push_back(
-        cell(Ellipsoid("mouthinside", B("Head"), 3, mouth + V3{0, 0, -0.002 * h}, V3{0.017, 0.002, 0.004} * h),
-             MouthInside));
-    return parts;
-  };
+V3 ScaleAbout(const Vertex& v, V3 k) {
+  const V3 d = v.p - v.centre;
+  return v.centre + V3{d.x * k.x, d.y * k.y, d.z * k.z};
+}
 
-  // What the morph targets do.
-  std::map<std::string, Morph> morphs;
-  constexpr double gh = 165, bh = 178;
-  auto scaleAbout = [](const Vertex& v, V3 k) {
-    const V3 d = v.p - v.centre;
-    return v.centre + V3{d.x * k.x, d.y * k.y, d.z * k.z};
-  };
-  auto mouthMorph = [&](double open, double round, double smile, double h) {
-    return [=](const Vertex& v) {
-      V3 p = v.p;
-      const V3 d = v.p - v.centre;
-      if (v.tag == "lowerlip")
-        p = v.centre + V3{d.x * (1 - 0.35 * round), d.y, d.z} + V3{0, -0.016 * h * open - 0.006 * h * round, 0};
-      if (v.tag == "upperlip")
-        p = v.centre + V3{d.x * (1 - 0.35 * round), d.y, d.z} + V3{0, 0.002 * h * open, -0.002 * h * round};
-      if (v.tag == "mouthinside") p = v.centre + V3{d.x * (1 - 0.4 * round), d.y * (1 + 5.5 * open + 3 * round), d.z};
-      if (v.tag == "jaw" && d.y < 0) p = p + V3{0, -0.012 * h * open, 0};
-      if (smile > 0 && (v.tag == "upperlip" || v.tag == "lowerlip")) {
-        const double side = std::fabs(d.x) / (0.021 * h);
-        p = p + V3{d.x * 0.15 * smile, 0.006 * h * smile * side * side, 0.002 * h * smile * side};
-      }
-      return p;
-    };
-  };
-  morphs["CharAAhh"] = mouthMorph(1, 0, 0, gh);
-  morphs["CharAOoh"] = mouthMorph(0.25, 1, 0, gh);
-  morphs["CharASmile"] = mouthMorph(0.1, 0, 1, gh);
-  morphs["CharBAhh"] = mouthMorph(1, 0, 0, bh);
-  morphs["CharBOoh"] = mouthMorph(0.25, 1, 0, bh);
+// The face's morph targets: mouth, brow, look, blink and the face shapes.
+void FaceMorphs(std::map<std::string, Morph>& morphs) {
+  constexpr double gh = kGirlHeight, bh = kBoyHeight;
+  morphs["CharAAhh"] = MouthMorph(1, 0, 0, gh);
+  morphs["CharAOoh"] = MouthMorph(0.25, 1, 0, gh);
+  morphs["CharASmile"] = MouthMorph(0.1, 0, 1, gh);
+  morphs["CharBAhh"] = MouthMorph(1, 0, 0, bh);
+  morphs["CharBOoh"] = MouthMorph(0.25, 1, 0, bh);
   morphs["CharARightBrow"] = [=](const Vertex& v) { return v.tag == "rightbrow" ? v.p + V3{0, 0.006 * gh, 0} : v.p; };
   // The figure's right is the viewer's left (-x).
   morphs["CharALookRight"] = [=](const Vertex& v) {
@@ -1325,28 +1424,13 @@ int main(int argc, char** argv) {
   morphs["CharALookLeft"] = [=](const Vertex& v) {
     return v.tag == "iris" ? v.p + V3{0.0045 * gh, 0, 0.001 * gh} : v.p;
   };
-  morphs["CharABlink"] = [&](const Vertex& v) {
-    return v.tag == "lid" ? scaleAbout(v, {1, 10.5, 1}) + V3{0, -0.0105 * gh, 0} : v.p;
+  morphs["CharABlink"] = [](const Vertex& v) {
+    return v.tag == "lid" ? ScaleAbout(v, {1, 10.5, 1}) + V3{0, -0.0105 * gh, 0} : v.p;
   };
-  morphs["CharAPellaro"] = [&](const Vertex& v) {
-    if (v.tag == "jaw") return scaleAbout(v, {0.85, 1.15, 1.05});
-    if (v.tag == "head") return scaleAbout(v, {0.95, 1.04, 1});
+  morphs["CharAPellaro"] = [](const Vertex& v) {
+    if (v.tag == "jaw") return ScaleAbout(v, {0.85, 1.15, 1.05});
+    if (v.tag == "head") return ScaleAbout(v, {0.95, 1.04, 1});
     return v.p;
-  };
-  auto breasts = [&](const Vertex& v) { return v.tag == "breast" ? scaleAbout(v, {1.25, 1.25, 1.45}) : v.p; };
-  auto butt = [&](const Vertex& v) { return v.tag == "butt" ? scaleAbout(v, {1.2, 1.15, 1.4}) : v.p; };
-  morphs["CharABigTits"] = breasts;
-  morphs["CharABra1Big"] = breasts;
-  morphs["GirlSweaterMorph1"] = breasts;
-  morphs["CharALongHairBigTits"] = [=](const Vertex& v) {
-    return v.tag == "hairfront" ? v.p + V3{0, 0, -0.02 * gh} : v.p;
-  };
-  morphs["CharABigButt"] = butt;
-  morphs["GirlJeansMorph1"] = butt;
-  morphs["GirlPanties1Morph1"] = butt;
-  morphs["GirlskirtMorph1"] = [=](const Vertex& v) {
-    const V3 d = v.p - v.centre;
-    return v.tag == "skirt" && d.z > 0 ? v.p + V3{0, 0, 0.02 * gh} : v.p;
   };
   morphs["CharAElfEars"] = [=](const Vertex& v) {
     if (v.tag != "ear") return v.p;
@@ -1360,265 +1444,331 @@ int main(int argc, char** argv) {
     if (v.tag == "eye") return v.centre + V3{d.x, d.y * 1.2, d.z};
     return v.p;
   };
+}
 
-  // Clothing and hair: shells of the body's parts, a little larger, or
-  // parts of their own.
-  auto shell = [](const std::vector<Part>& from, const std::vector<std::string>& tags, double grow, int group, double u,
-                  double v, std::function<bool(V3)> keep = nullptr) {
-    std::vector<Part> parts;
-    for (const Part& p : from)
-      for (const std::string& t : tags)
-        if (p.tag == t) {
-          Part s = p;
-          s.group = group;
-          s.u = u;
-          s.v = v;
-          for (V3& a : s.axis) a = a * (1 + grow / std::sqrt(Dot(a, a)));
-          s.keep = keep;
-          parts.push_back(s);
-        }
-    return parts;
+// What every morph target does: the face's and the body's shapes, and
+// the garments' that follow them.
+std::map<std::string, Morph> Morphs() {
+  constexpr double gh = kGirlHeight;
+  std::map<std::string, Morph> morphs;
+  FaceMorphs(morphs);
+  auto breasts = [](const Vertex& v) { return v.tag == "breast" ? ScaleAbout(v, {1.25, 1.25, 1.45}) : v.p; };
+  auto butt = [](const Vertex& v) { return v.tag == "butt" ? ScaleAbout(v, {1.2, 1.15, 1.4}) : v.p; };
+  morphs["CharABigTits"] = breasts;
+  morphs["CharABra1Big"] = breasts;
+  morphs["GirlSweaterMorph1"] = breasts;
+  morphs["CharALongHairBigTits"] = [=](const Vertex& v) {
+    return v.tag == "hairfront" ? v.p + V3{0, 0, -0.02 * gh} : v.p;
   };
-  auto tube = [](const std::string& tag, int bone, int group, V3 base, std::vector<std::pair<double, double>> profile,
-                 double depth = 0.8, bool open = false) {
-    Part p;
-    p.open = open;
-    p.tag = tag;
-    p.bone = bone;
-    p.group = group;
-    p.centre = base;
-    p.axis[0] = {1, 0, 0};
-    p.axis[1] = {0, 1, 0};
-    p.axis[2] = {0, 0, depth};
-    p.tube = std::move(profile);
-    p.rings = 1;
-    p.segments = 20;
-    return p;
+  morphs["CharABigButt"] = butt;
+  morphs["GirlJeansMorph1"] = butt;
+  morphs["GirlPanties1Morph1"] = butt;
+  morphs["GirlskirtMorph1"] = [=](const Vertex& v) {
+    const V3 d = v.p - v.centre;
+    return v.tag == "skirt" && d.z > 0 ? v.p + V3{0, 0, 0.02 * gh} : v.p;
   };
-  auto join = [](std::vector<Part> a, const std::vector<Part>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
-  auto only = [](std::vector<Part> parts, std::function<bool(V3)> side) {
-    std::vector<Part> kept;
-    for (Part& p : parts)
-      if (side(p.centre)) kept.push_back(p);
-    return kept;
-  };
-  auto left = [](V3 c) { return c.x > 0; };
-  auto right = [](V3 c) { return c.x < 0; };
+  return morphs;
+}
 
-  std::vector<Piece> pieces;
+// Clothing and hair: shells of the body's parts, a little larger, or
+// parts of their own.
+std::vector<Part> Shells(const std::vector<Part>& from, const std::vector<std::string>& tags, double grow, int group,
+                         double u, double v, const std::function<bool(V3)>& keep = nullptr) {
+  std::vector<Part> parts;
+  for (const Part& p : from)
+    for (const std::string& t : tags)
+      if (p.tag == t) {
+        Part s = p;
+        s.group = group;
+        s.u = u;
+        s.v = v;
+        for (V3& a : s.axis) a = a * (1 + grow / std::sqrt(Dot(a, a)));
+        s.keep = keep;
+        parts.push_back(s);
+      }
+  return parts;
+}
+
+Part Tube(const std::string& tag, int bone, int group, V3 base, std::vector<std::pair<double, double>> profile,
+          double depth = 0.8, bool open = false) {
+  Part p;
+  p.open = open;
+  p.tag = tag;
+  p.bone = bone;
+  p.group = group;
+  p.centre = base;
+  p.axis[0] = {1, 0, 0};
+  p.axis[1] = {0, 1, 0};
+  p.axis[2] = {0, 0, depth};
+  p.tube = std::move(profile);
+  p.rings = 1;
+  p.segments = 20;
+  return p;
+}
+
+std::vector<Part> Join(std::vector<Part> a, const std::vector<Part>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::vector<Part> Only(const std::vector<Part>& parts, const std::function<bool(V3)>& side) {
+  std::vector<Part> kept;
+  for (const Part& p : parts)
+    if (side(p.centre)) kept.push_back(p);
+  return kept;
+}
+bool LeftSide(V3 c) { return c.x > 0; }
+bool RightSide(V3 c) { return c.x < 0; }
+std::function<bool(V3)> Below(double y) {
+  return [y](V3 p) { return p.y <= y; };
+}
+std::function<bool(V3)> Above(double y) {
+  return [y](V3 p) { return p.y >= y; };
+}
+
+// The companion's clothing and jewellery, shells of her body `b`.
+void GirlClothes(const std::vector<Bone>& bones, const std::vector<Part>& b, std::vector<Piece>& pieces) {
+  const double h = kGirlHeight;
+  auto B = [&bones](const char* n) { return BoneOf(bones, n); };
+  auto at = [&](const char* n) { return bones[size_t(B(n))].at * h; };
+  const double waist = at("Spine").y, hip = at("Pelvis").y;
+  pieces.push_back(
+      {"GirlPanties",
+       Join(Shells(b, {"hips"}, 0.5, 1, 0.5, 0.5, Below(hip + 0.02 * h)), Shells(b, {"butt"}, 0.5, 1, 0.5, 0.5)),
+       {"GirlPanties1Morph1"}});
+  pieces.push_back({"GirlBra", Shells(b, {"breast"}, 0.4, 0, 0.5, 0.5), {"CharABra1Big"}});
   {
-    const double h = gh;
-    const std::vector<Part> b = body(h, true, 0);
-    auto at = [&](const char* n) { return bones[size_t(B(n))].at * h; };
-    const double waist = at("Spine").y, hip = at("Pelvis").y;
-    // The companion's main actor: the skeleton, the clips and her teeth.
-    const V3 headC = at("Head") + V3{0, 0.055 * h, -0.005 * h};
+    std::vector<Part> n = {Tube("string", B("Neck"), 0, at("Neck") + V3{0, -0.012 * h, 0.002 * h},
+                                {{0, 0.036 * h}, {0.003 * h, 0.036 * h}}, 0.95)};
+    for (int k = -3; k <= 3; ++k) {
+      const double a = k * 0.32;
+      n.push_back(Coarse(Ellipsoid("bead", B("Neck"), 1,
+                                   at("Neck") + V3{0.036 * h * std::sin(a), -0.014 * h, -0.034 * h * std::cos(a)},
+                                   V3{0.004, 0.004, 0.004} * h),
+                         4, 6));
+    }
+    pieces.push_back({"GirlNecklace", n, {}});
+  }
+  pieces.push_back({"GirlJeans",
+                    Join(Join(Shells(b, {"hips", "butt"}, 0.8, 0, 0.5, 0.5, Below(hip + 0.03 * h)),
+                              Shells(b, {"thigh", "knee"}, 0.8, 0, 0.5, 0.5)),
+                         Shells(b, {"calf"}, 0.9, 0, 0.5, 0.5, Above(0.07 * h))),
+                    {"GirlJeansMorph1"}});
+  pieces.push_back({"GirlSneaker1", Only(Shells(b, {"foot"}, 0.9, 0, 0.5, 0.5), LeftSide), {}});
+  pieces.push_back({"GirlSneaker2", Only(Shells(b, {"foot"}, 0.9, 0, 0.5, 0.5), RightSide), {}});
+  pieces.push_back({"GirlSweater",
+                    Shells(b, {"chest", "waist", "belly", "shoulders", "breast", "upperarm", "shoulder", "forearm"},
+                           0.9, 0, 0.5, 0.5, Above(waist - 0.02 * h)),
+                    {"GirlSweaterMorph1"}});
+  pieces.push_back(
+      {"GirlSkirt",
+       {Tube("skirt", B("Pelvis"), 0, {0, hip - 0.23 * h, 0.01 * h},
+             {{0, 0.2 * h}, {0.12 * h, 0.165 * h}, {0.23 * h, 0.135 * h}, {0.26 * h, 0.115 * h}}, 0.75, true)},
+       {"GirlskirtMorph1"}});
+  pieces.push_back(
+      {"GirlDress",
+       Join(Shells(b, {"chest", "waist", "belly", "breast", "hips", "butt"}, 1.0, 0, 0.5, 0.5, Above(hip - 0.05 * h)),
+            {Tube("skirt", B("Pelvis"), 1, {0, hip - 0.25 * h, 0.01 * h},
+                  {{0, 0.22 * h}, {0.2 * h, 0.16 * h}, {0.26 * h, 0.13 * h}}, 0.75, true)}),
+       {}});
+  {
+    const V3 ring = at("L_Middle1") + V3{0, -0.012 * h, 0};
     pieces.push_back(
-        {"GirlMain",
-         {cell(Ellipsoid("teeth", B("Head"), 0, headC + V3{0, -0.0315 * h, -0.0665 * h}, V3{0.014, 0.0028, 0.004} * h),
-               Teeth)},
-         {},
-         true});
-    pieces.push_back({"GirlBody",
-                      b,
-                      {"CharASmile", "CharARightBrow", "CharALookLeft", "CharALookRight", "CharAPellaro", "CharAAhh",
-                       "CharAOoh", "CharABigTits", "CharABigButt", "CharAElfEars", "CharABlink", "CharAWild"}});
-    auto below = [](double y) { return [y](V3 p) { return p.y <= y; }; };
-    auto above = [](double y) { return [y](V3 p) { return p.y >= y; }; };
-    pieces.push_back(
-        {"GirlPanties",
-         join(shell(b, {"hips"}, 0.5, 1, 0.5, 0.5, below(hip + 0.02 * h)), shell(b, {"butt"}, 0.5, 1, 0.5, 0.5)),
-         {"GirlPanties1Morph1"}});
-    pieces.push_back({"GirlBra", shell(b, {"breast"}, 0.4, 0, 0.5, 0.5), {"CharABra1Big"}});
-    {
-      std::vector<Part> n = {tube("string", B("Neck"), 0, at("Neck") + V3{0, -0.012 * h, 0.002 * h},
-                                  {{0, 0.036 * h}, {0.003 * h, 0.036 * h}}, 0.95)};
-      for (int k = -3; k <= 3; ++k) {
-        const double a = k * 0.32;
-        n.push_back(Coarse(Ellipsoid("bead", B("Neck"), 1,
-                                     at("Neck") + V3{0.036 * h * std::sin(a), -0.014 * h, -0.034 * h * std::cos(a)},
-                                     V3{0.004, 0.004, 0.004} * h),
-                           4, 6));
-      }
-      pieces.push_back({"GirlNecklace", n, {}});
+        {"GirlRing", {Tube("ring", B("L_Middle1"), 0, ring, {{0, 0.0085 * h}, {0.004 * h, 0.0085 * h}}, 1)}, {}});
+  }
+  const V3 headC = at("Head") + V3{0, 0.055 * h, -0.005 * h};
+  std::vector<Part> horns;
+  for (int s : {1, -1}) {
+    Part c = Tube("horn", B("Head"), 0, headC + V3{0.03 * s * h, 0.055 * h, -0.02 * h},
+                  {{0, 0.012 * h}, {0.02 * h, 0.008 * h}, {0.04 * h, 0.0015 * h}}, 1);
+    c.axis[1] = Unit(V3{0.4 * s, 1, 0.3});
+    c.axis[0] = Unit(Cross(c.axis[1], {0, 0, 1}));
+    c.axis[2] = Cross(c.axis[0], c.axis[1]);
+    horns.push_back(c);
+  }
+  pieces.push_back({"GirlHorns", horns, {}});
+}
+
+// The companion's three hair types: a cap over the head and the type's
+// own length.
+void GirlHair(const std::vector<Bone>& bones, std::vector<Piece>& pieces) {
+  const double h = kGirlHeight;
+  const int head = BoneOf(bones, "Head");
+  const V3 headC = bones[size_t(head)].at * h + V3{0, 0.055 * h, -0.005 * h};
+  auto cap = [&](double grow) {
+    Part c = Ellipsoid("hair", head, 0, headC + V3{0, 0.01 * h, 0.004 * h},
+                       V3{0.066 + grow, 0.078 + grow, 0.075 + grow} * h);
+    c.keep = [headC, h](V3 p) { return p.y > headC.y + 0.012 * h || p.z > headC.z - 0.01 * h; };
+    c.planarUv = true;
+    return c;
+  };
+  {
+    Part back = Ellipsoid("hair", head, 0, headC + V3{0, -0.07 * h, 0.04 * h}, V3{0.07, 0.13, 0.035} * h);
+    back.planarUv = true;
+    std::vector<Part> hair = {cap(0.004), back};
+    for (int s : {1, -1}) {
+      Part front =
+          Ellipsoid("hairfront", head, 0, headC + V3{0.058 * s * h, -0.06 * h, -0.01 * h}, V3{0.014, 0.1, 0.03} * h);
+      front.planarUv = true;
+      hair.push_back(front);
     }
-    pieces.push_back({"GirlJeans",
-                      join(join(shell(b, {"hips", "butt"}, 0.8, 0, 0.5, 0.5, below(hip + 0.03 * h)),
-                                shell(b, {"thigh", "knee"}, 0.8, 0, 0.5, 0.5)),
-                           shell(b, {"calf"}, 0.9, 0, 0.5, 0.5, above(0.07 * h))),
-                      {"GirlJeansMorph1"}});
-    pieces.push_back({"GirlSneaker1", only(shell(b, {"foot"}, 0.9, 0, 0.5, 0.5), left), {}});
-    pieces.push_back({"GirlSneaker2", only(shell(b, {"foot"}, 0.9, 0, 0.5, 0.5), right), {}});
-    pieces.push_back({"GirlSweater",
-                      shell(b, {"chest", "waist", "belly", "shoulders", "breast", "upperarm", "shoulder", "forearm"},
-                            0.9, 0, 0.5, 0.5, above(waist - 0.02 * h)),
-                      {"GirlSweaterMorph1"}});
-    pieces.push_back(
-        {"GirlSkirt",
-         {tube("skirt", B("Pelvis"), 0, {0, hip - 0.23 * h, 0.01 * h},
-               {{0, 0.2 * h}, {0.12 * h, 0.165 * h}, {0.23 * h, 0.135 * h}, {0.26 * h, 0.115 * h}}, 0.75, true)},
-         {"GirlskirtMorph1"}});
-    pieces.push_back(
-        {"GirlDress",
-         join(shell(b, {"chest", "waist", "belly", "breast", "hips", "butt"}, 1.0, 0, 0.5, 0.5, above(hip - 0.05 * h)),
-              {tube("skirt", B("Pelvis"), 1, {0, hip - 0.25 * h, 0.01 * h},
-                    {{0, 0.22 * h}, {0.2 * h, 0.16 * h}, {0.26 * h, 0.13 * h}}, 0.75, true)}),
-         {}});
-    {
-      const V3 ring = at("L_Middle1") + V3{0, -0.012 * h, 0};
-      Part r = tube("ring", B("L_Middle1"), 0, ring, {{0, 0.0085 * h}, {0.004 * h, 0.0085 * h}}, 1);
-      pieces.push_back({"GirlRing", {r}, {}});
-    }
-    {
-      std::vector<Part> horns;
-      for (int s : {1, -1}) {
-        Part c = tube("horn", B("Head"), 0, headC + V3{0.03 * s * h, 0.055 * h, -0.02 * h},
-                      {{0, 0.012 * h}, {0.02 * h, 0.008 * h}, {0.04 * h, 0.0015 * h}}, 1);
-        c.axis[1] = Unit(V3{0.4 * s, 1, 0.3});
-        c.axis[0] = Unit(Cross(c.axis[1], {0, 0, 1}));
-        c.axis[2] = Cross(c.axis[0], c.axis[1]);
-        horns.push_back(c);
-      }
-      pieces.push_back({"GirlHorns", horns, {}});
-    }
-    // Hair: a cap over the head and the type's own length.
-    auto cap = [&](double grow) {
-      Part c = Ellipsoid("hair", B("Head"), 0, headC + V3{0, 0.01 * h, 0.004 * h},
-                         V3{0.066 + grow, 0.078 + grow, 0.075 + grow} * h);
-      c.keep = [headC, h](V3 p) { return p.y > headC.y + 0.012 * h || p.z > headC.z - 0.01 * h; };
-      c.planarUv = true;
-      return c;
-    };
-    {
-      Part back = Ellipsoid("hair", B("Head"), 0, headC + V3{0, -0.07 * h, 0.04 * h}, V3{0.07, 0.13, 0.035} * h);
-      back.planarUv = true;
-      std::vector<Part> hair = {cap(0.004), back};
-      for (int s : {1, -1}) {
-        Part front = Ellipsoid("hairfront", B("Head"), 0, headC + V3{0.058 * s * h, -0.06 * h, -0.01 * h},
-                               V3{0.014, 0.1, 0.03} * h);
-        front.planarUv = true;
-        hair.push_back(front);
-      }
-      pieces.push_back({"GirlLongHair", hair, {"CharALongHairBigTits"}});
-    }
-    {
-      Part bob = Ellipsoid("hair", B("Head"), 0, headC + V3{0, -0.012 * h, 0.006 * h}, V3{0.078, 0.085, 0.08} * h);
-      bob.keep = [headC, h](V3 p) {
-        return p.y > headC.y - 0.07 * h && (p.z > headC.z - 0.02 * h || p.y > headC.y + 0.015 * h);
-      };
-      bob.planarUv = true;
-      pieces.push_back({"GirlBobbedHair", {cap(0.004), bob}, {}});
-    }
-    {
-      // Curls round the back and the sides down to the ears: the foremost
-      // stop beside the cheeks, clear of her eyes and mouth.
-      std::vector<Part> curls = {cap(0.006)};
-      for (int i = 0; i < 22; ++i) {
-        const double a = kPi * (0.15 + 0.45 * double(i % 11) / 10.0) * (i < 11 ? 1 : -1);
-        const double y = i < 11 ? 0.01 : -0.04;
-        Part c = Ellipsoid(
-            "hair", B("Head"), 0,
-            headC + V3{0.07 * h * std::sin(a), y * h + 0.02 * h * std::cos(3.0 * a), 0.07 * h * std::cos(a) + 0.01 * h},
-            V3{0.022, 0.022, 0.022} * h);
-        c.rings = 6;
-        c.segments = 8;
-        c.planarUv = true;
-        curls.push_back(c);
-      }
-      pieces.push_back({"GirlCurlyHair", curls, {}});
-    }
+    pieces.push_back({"GirlLongHair", hair, {"CharALongHairBigTits"}});
   }
   {
-    const double h = bh;
-    // The scene stands the user's figure 7 units above the ground: his
-    // soles lie that far below his origin.
-    const std::vector<Part> b = body(h, false, -kBoyLift);
-    auto at = [&](const char* n) { return bones[size_t(B(n))].at * h + V3{0, -kBoyLift, 0}; };
-    const double waist = at("Spine").y, hip = at("Pelvis").y;
-    auto below = [](double y) { return [y](V3 p) { return p.y <= y; }; };
-    auto above = [](double y) { return [y](V3 p) { return p.y >= y; }; };
-    // The user's main actor: the skeleton, the clips and the shorts that
-    // the jeans hide.
-    const double shortsGrow = 0.6, jeansHipsGrow = 1.1, jeansLegsGrow = 1.2;
-    const std::function<bool(V3)> shortsHips = below(hip + 0.03 * h), shortsLegs = above(at("L_Thigh").y - 0.1 * h),
-                                  jeansHips = below(hip + 0.035 * h);
-    pieces.push_back({"BoyMain",
-                      join(shell(b, {"hips", "butt"}, shortsGrow, 0, CellU(1), CellU(1), shortsHips),
-                           shell(b, {"thigh"}, shortsGrow, 0, CellU(1), CellU(1), shortsLegs)),
-                      {},
-                      true});
-    // He always wears the shorts or the jeans over them (the shorts show
-    // while the jeans are off): the skin both cover is left out.
-    std::vector<Part> skin;
-    for (Part p : b) {
-      if (p.tag == "eye" || p.tag == "iris" || p.tag == "lid") continue;
-      if (p.tag == "hips" || p.tag == "butt") p.covers = {{shortsGrow, shortsHips}, {jeansHipsGrow, jeansHips}};
-      if (p.tag == "thigh") p.covers = {{shortsGrow, shortsLegs}, {jeansLegsGrow, nullptr}};
-      skin.push_back(p);
-    }
-    pieces.push_back({"BoyBody", skin, {"CharBAhh", "CharBOoh"}});
-    std::vector<Part> eyes;
-    for (const Part& p : b)
-      if (p.tag == "eye") {
-        Part e = p;
-        e.group = 0;
-        e.planarUv = true;
-        eyes.push_back(e);
-      }
-    pieces.push_back({"BoyEyes", eyes, {}});
-    pieces.push_back({"BoyJeans",
-                      join(join(shell(b, {"hips", "butt"}, jeansHipsGrow, 0, 0.5, 0.5, jeansHips),
-                                shell(b, {"thigh", "knee"}, jeansLegsGrow, 0, 0.5, 0.5)),
-                           shell(b, {"calf"}, jeansLegsGrow, 0, 0.5, 0.5, above(0.06 * h))),
-                      {}});
-    pieces.push_back({"BoyTShirt",
-                      shell(b, {"chest", "waist", "belly", "shoulders", "shoulder", "upperarm"}, 0.9, 0, 0.5, 0.5,
-                            above(waist - 0.03 * h)),
-                      {}});
-    pieces.push_back({"BoyJacket",
-                      shell(b, {"chest", "waist", "belly", "shoulders", "shoulder", "upperarm", "forearm"}, 1.8, 0, 0.5,
-                            0.5, above(waist - 0.06 * h)),
-                      {}});
-    pieces.push_back({"BoySneaker1", only(shell(b, {"foot"}, 1.0, 0, 0.5, 0.5), left), {}});
-    pieces.push_back({"BoySneaker2", only(shell(b, {"foot"}, 1.0, 0, 0.5, 0.5), right), {}});
-    pieces.push_back({"BoyShoe1", only(shell(b, {"foot"}, 0.7, 0, 0.5, 0.5, below(0.03 * h)), left), {}});
-    pieces.push_back({"BoyShoe2", only(shell(b, {"foot"}, 0.7, 0, 0.5, 0.5, below(0.03 * h)), right), {}});
-    const V3 headC = at("Head") + V3{0, 0.055 * h, -0.005 * h};
-    auto cap = [&](double grow, double low) {
-      Part c = Ellipsoid("hair", B("Head"), 0, headC + V3{0, 0.008 * h, 0.004 * h},
-                         V3{0.07 + grow, 0.08 + grow, 0.076 + grow} * h);
-      c.keep = [headC, h, low](V3 p) {
-        return p.y > headC.y + low * h || (p.z > headC.z + 0.01 * h && p.y > headC.y - 0.05 * h);
-      };
-      c.planarUv = true;
-      return c;
+    Part bob = Ellipsoid("hair", head, 0, headC + V3{0, -0.012 * h, 0.006 * h}, V3{0.078, 0.085, 0.08} * h);
+    bob.keep = [headC, h](V3 p) {
+      return p.y > headC.y - 0.07 * h && (p.z > headC.z - 0.02 * h || p.y > headC.y + 0.015 * h);
     };
-    {
-      Part back = Ellipsoid("hair", B("Head"), 0, headC + V3{0, -0.06 * h, 0.045 * h}, V3{0.065, 0.08, 0.03} * h);
-      back.planarUv = true;
-      pieces.push_back({"BoyLongHair", {cap(0.004, 0.0), back}, {}});
-    }
-    pieces.push_back({"BoyShortHair", {cap(0.002, 0.02)}, {}});
-    {
-      std::vector<Part> tufts = {cap(0.004, 0.02)};
-      for (int i = 0; i < 9; ++i) {
-        const double a = kPi * (-0.6 + 1.2 * i / 8.0);
-        Part t = Ellipsoid("hair", B("Head"), 0, headC + V3{0.05 * h * std::sin(a), 0.075 * h, -0.03 * h * std::cos(a)},
-                           V3{0.012, 0.028, 0.012} * h, V3{std::sin(a), 1, -0.5});
-        t.rings = 5;
-        t.segments = 6;
-        t.planarUv = true;
-        tufts.push_back(t);
-      }
-      pieces.push_back({"BoyMessyHair", tufts, {}});
-    }
+    bob.planarUv = true;
+    pieces.push_back({"GirlBobbedHair", {cap(0.004), bob}, {}});
   }
-  // Each piece names the triangles of the garments that cover it: first
-  // the number each file has (the order of a file's triangles, which the
-  // second pass sets, does not change it).
+  // Curls round the back and the sides down to the ears: the foremost
+  // stop beside the cheeks, clear of her eyes and mouth.
+  std::vector<Part> curls = {cap(0.006)};
+  for (int i = 0; i < 22; ++i) {
+    const double a = kPi * (0.15 + 0.45 * double(i % 11) / 10.0) * (i < 11 ? 1 : -1);
+    const double y = i < 11 ? 0.01 : -0.04;
+    Part c = Ellipsoid(
+        "hair", head, 0,
+        headC + V3{0.07 * h * std::sin(a), y * h + 0.02 * h * std::cos(3.0 * a), 0.07 * h * std::cos(a) + 0.01 * h},
+        V3{0.022, 0.022, 0.022} * h);
+    c.rings = 6;
+    c.segments = 8;
+    c.planarUv = true;
+    curls.push_back(c);
+  }
+  pieces.push_back({"GirlCurlyHair", curls, {}});
+}
+
+// The companion's pieces: the main actor with the skeleton, the clips and
+// her teeth, her body, clothing and hair.
+void GirlPieces(const std::vector<Bone>& bones, std::vector<Piece>& pieces) {
+  const double h = kGirlHeight;
+  const std::vector<Part> b = Body(bones, h, true, 0);
+  const int head = BoneOf(bones, "Head");
+  const V3 headC = bones[size_t(head)].at * h + V3{0, 0.055 * h, -0.005 * h};
+  pieces.push_back(
+      {"GirlMain",
+       {WithCell(Ellipsoid("teeth", head, 0, headC + V3{0, -0.0315 * h, -0.0665 * h}, V3{0.014, 0.0028, 0.004} * h),
+                 Teeth)},
+       {},
+       true});
+  pieces.push_back({"GirlBody",
+                    b,
+                    {"CharASmile", "CharARightBrow", "CharALookLeft", "CharALookRight", "CharAPellaro", "CharAAhh",
+                     "CharAOoh", "CharABigTits", "CharABigButt", "CharAElfEars", "CharABlink", "CharAWild"}});
+  GirlClothes(bones, b, pieces);
+  GirlHair(bones, pieces);
+}
+
+// The user's figure stands 7 units above the ground: his soles lie that
+// far below his origin. He always wears the shorts or the jeans over them
+// (the shorts show while the jeans are off).
+constexpr double kShortsGrow = 0.6, kJeansHipsGrow = 1.1, kJeansLegsGrow = 1.2;
+
+struct BoyCuts {
+  std::function<bool(V3)> shortsHips, shortsLegs, jeansHips;
+};
+BoyCuts CutsOfBoy(const std::vector<Bone>& bones) {
+  const double h = kBoyHeight;
+  const double hip = bones[size_t(BoneOf(bones, "Pelvis"))].at.y * h - kBoyLift;
+  const double thigh = bones[size_t(BoneOf(bones, "L_Thigh"))].at.y * h - kBoyLift;
+  return {Below(hip + 0.03 * h), Above(thigh - 0.1 * h), Below(hip + 0.035 * h)};
+}
+
+// The user's clothing, shells of his body `b`.
+void BoyClothes(const std::vector<Bone>& bones, const std::vector<Part>& b, std::vector<Piece>& pieces) {
+  const double h = kBoyHeight;
+  const double waist = bones[size_t(BoneOf(bones, "Spine"))].at.y * h - kBoyLift;
+  const BoyCuts cut = CutsOfBoy(bones);
+  pieces.push_back({"BoyJeans",
+                    Join(Join(Shells(b, {"hips", "butt"}, kJeansHipsGrow, 0, 0.5, 0.5, cut.jeansHips),
+                              Shells(b, {"thigh", "knee"}, kJeansLegsGrow, 0, 0.5, 0.5)),
+                         Shells(b, {"calf"}, kJeansLegsGrow, 0, 0.5, 0.5, Above(0.06 * h))),
+                    {}});
+  pieces.push_back({"BoyTShirt",
+                    Shells(b, {"chest", "waist", "belly", "shoulders", "shoulder", "upperarm"}, 0.9, 0, 0.5, 0.5,
+                           Above(waist - 0.03 * h)),
+                    {}});
+  pieces.push_back({"BoyJacket",
+                    Shells(b, {"chest", "waist", "belly", "shoulders", "shoulder", "upperarm", "forearm"}, 1.8, 0, 0.5,
+                           0.5, Above(waist - 0.06 * h)),
+                    {}});
+  pieces.push_back({"BoySneaker1", Only(Shells(b, {"foot"}, 1.0, 0, 0.5, 0.5), LeftSide), {}});
+  pieces.push_back({"BoySneaker2", Only(Shells(b, {"foot"}, 1.0, 0, 0.5, 0.5), RightSide), {}});
+  pieces.push_back({"BoyShoe1", Only(Shells(b, {"foot"}, 0.7, 0, 0.5, 0.5, Below(0.03 * h)), LeftSide), {}});
+  pieces.push_back({"BoyShoe2", Only(Shells(b, {"foot"}, 0.7, 0, 0.5, 0.5, Below(0.03 * h)), RightSide), {}});
+}
+
+// The user's three hair styles.
+void BoyHair(const std::vector<Bone>& bones, std::vector<Piece>& pieces) {
+  const double h = kBoyHeight;
+  const int head = BoneOf(bones, "Head");
+  const V3 headC = bones[size_t(head)].at * h + V3{0, -kBoyLift, 0} + V3{0, 0.055 * h, -0.005 * h};
+  auto cap = [&](double grow, double low) {
+    Part c =
+        Ellipsoid("hair", head, 0, headC + V3{0, 0.008 * h, 0.004 * h}, V3{0.07 + grow, 0.08 + grow, 0.076 + grow} * h);
+    c.keep = [headC, h, low](V3 p) {
+      return p.y > headC.y + low * h || (p.z > headC.z + 0.01 * h && p.y > headC.y - 0.05 * h);
+    };
+    c.planarUv = true;
+    return c;
+  };
+  Part back = Ellipsoid("hair", head, 0, headC + V3{0, -0.06 * h, 0.045 * h}, V3{0.065, 0.08, 0.03} * h);
+  back.planarUv = true;
+  pieces.push_back({"BoyLongHair", {cap(0.004, 0.0), back}, {}});
+  pieces.push_back({"BoyShortHair", {cap(0.002, 0.02)}, {}});
+  std::vector<Part> tufts = {cap(0.004, 0.02)};
+  for (int i = 0; i < 9; ++i) {
+    const double a = kPi * (-0.6 + 1.2 * i / 8.0);
+    Part t = Ellipsoid("hair", head, 0, headC + V3{0.05 * h * std::sin(a), 0.075 * h, -0.03 * h * std::cos(a)},
+                       V3{0.012, 0.028, 0.012} * h, V3{std::sin(a), 1, -0.5});
+    t.rings = 5;
+    t.segments = 6;
+    t.planarUv = true;
+    tufts.push_back(t);
+  }
+  pieces.push_back({"BoyMessyHair", tufts, {}});
+}
+
+// The user's pieces: the main actor with the skeleton, the clips and the
+// shorts that the jeans hide, his body without the skin that the shorts and
+// the jeans both cover, his eyes, clothing and hair.
+void BoyPieces(const std::vector<Bone>& bones, std::vector<Piece>& pieces) {
+  const std::vector<Part> b = Body(bones, kBoyHeight, false, -kBoyLift);
+  const BoyCuts cut = CutsOfBoy(bones);
+  pieces.push_back({"BoyMain",
+                    Join(Shells(b, {"hips", "butt"}, kShortsGrow, 0, CellU(1), CellU(1), cut.shortsHips),
+                         Shells(b, {"thigh"}, kShortsGrow, 0, CellU(1), CellU(1), cut.shortsLegs)),
+                    {},
+                    true});
+  std::vector<Part> skin, eyes;
+  for (Part p : b) {
+    if (p.tag == "eye") {
+      Part e = p;
+      e.group = 0;
+      e.planarUv = true;
+      eyes.push_back(e);
+    }
+    if (p.tag == "eye" || p.tag == "iris" || p.tag == "lid") continue;
+    if (p.tag == "hips" || p.tag == "butt") p.covers = {{kShortsGrow, cut.shortsHips}, {kJeansHipsGrow, cut.jeansHips}};
+    if (p.tag == "thigh") p.covers = {{kShortsGrow, cut.shortsLegs}, {kJeansLegsGrow, nullptr}};
+    skin.push_back(p);
+  }
+  pieces.push_back({"BoyBody", skin, {"CharBAhh", "CharBOoh"}});
+  pieces.push_back({"BoyEyes", eyes, {}});
+  BoyClothes(bones, b, pieces);
+  BoyHair(bones, pieces);
+}
+
+using Writer = std::function<void(const QString&, const QByteArray&)>;
+
+// Every piece's file. Each piece names the triangles of the garments that
+// cover it: first the number each file has (the order of a file's
+// triangles, which the second pass sets, does not change it).
+void WritePieces(const std::vector<Piece>& pieces, const std::vector<Bone>& bones,
+                 const std::map<std::string, Morph>& morphs, const std::vector<Clip>& clips, const QString& data,
+                 const Writer& write) {
   std::map<std::string, size_t> triangles;
   for (const bool counting : {true, false})
     for (const Piece& p : pieces) {
@@ -1631,82 +1781,83 @@ int main(int argc, char** argv) {
       for (const Piece& g : pieces)
         if (&g != &p && (g.file.rfind("Girl", 0) == 0) == girl) garments.push_back(&g);
       size_t written = 0;
-      const QByteArray bytes = WritePiece(p, base, bones, girl ? gh : bh, girl ? 0 : -kBoyLift, morphs, clips,
-                                          counting ? std::vector<const Piece*>() : garments, triangles, written);
+      const QByteArray bytes = WritePiece(p, base, bones, girl ? kGirlHeight : kBoyHeight, girl ? 0 : -kBoyLift, morphs,
+                                          clips, counting ? std::vector<const Piece*>() : garments, triangles, written);
       if (counting)
         triangles[p.file] = written;
       else
         write(data + "Figures/" + QString::fromStdString(p.file) + ".glb", bytes);
     }
+}
 
-  // The backdrop: the inside of a wide, tall drum around the scene, its
-  // picture the sky.
-  {
-    Piece sky{"Backdrop", {}, {}};
-    Part drum;
-    drum.tag = "sky";
-    drum.centre = {0, -600, 0};
-    drum.axis[0] = {1, 0, 0};
-    drum.axis[1] = {0, 1, 0};
-    drum.axis[2] = {0, 0, 1};
-    drum.tube = {{0, 5000}, {4200, 5000}};
-    drum.segments = 48;
-    sky.parts.push_back(drum);
-    // The drum's picture runs three times around it, bottom to top.
-    std::vector<Vertex> verts;
-    std::vector<quint32> drumCorners;
-    Triangulate(drum, verts, drumCorners);
-    Glb glb;
-    std::vector<float> pos, nor, uv;
-    for (const Vertex& v : verts) {
-      pos.insert(pos.end(), {float(v.p.x), float(v.p.y), float(v.p.z)});
-      nor.insert(nor.end(), {float(-v.n.x), float(-v.n.y), float(-v.n.z)});
-      // Around the drum by the vertex's place in its ring (so the last
-      // segment does not wrap back), bottom to top.
-      const double around = double((&v - verts.data()) % (drum.segments + 1)) / drum.segments;
-      uv.insert(uv.end(), {float(around * 3), float(1 - (v.p.y - drum.centre.y) / 4200)});
-    }
-    const int n = int(verts.size());
-    QJsonObject attributes{{"POSITION", glb.Add(pos, "VEC3", n, true)},
-                           {"NORMAL", glb.Add(nor, "VEC3", n)},
-                           {"TEXCOORD_0", glb.Add(uv, "VEC2", n)}};
-    QJsonObject gltf{
-        {"asset", QJsonObject{{"version", "2.0"}, {"generator", "vexa_gen_figures"}}},
-        {"scene", 0},
-        {"scenes", QJsonArray{QJsonObject{{"nodes", QJsonArray{0}}}}},
-        {"nodes", QJsonArray{QJsonObject{{"name", "Backdrop0"}, {"mesh", 0}}}},
-        // Seen from inside.
-        {"materials", QJsonArray{QJsonObject{{"doubleSided", true}}}},
-        {"meshes",
-         QJsonArray{QJsonObject{{"name", "Backdrop0"},
-                                {"primitives", QJsonArray{QJsonObject{{"attributes", attributes},
-                                                                      {"mode", 4},
-                                                                      {"material", 0},
-                                                                      {"indices", glb.AddCorners(drumCorners)}}}}}}}};
-    write(data + "Figures/Backdrop.glb", glb.Finish(gltf));
+// The backdrop: the inside of a wide, tall drum around the scene, its
+// picture the sky.
+QByteArray Backdrop() {
+  Part drum;
+  drum.tag = "sky";
+  drum.centre = {0, -600, 0};
+  drum.axis[0] = {1, 0, 0};
+  drum.axis[1] = {0, 1, 0};
+  drum.axis[2] = {0, 0, 1};
+  drum.tube = {{0, 5000}, {4200, 5000}};
+  drum.segments = 48;
+  // The drum's picture runs three times around it, bottom to top.
+  std::vector<Vertex> verts;
+  std::vector<quint32> drumCorners;
+  Triangulate(drum, verts, drumCorners);
+  Glb glb;
+  std::vector<float> pos, nor, uv;
+  for (const Vertex& v : verts) {
+    pos.insert(pos.end(), {float(v.p.x), float(v.p.y), float(v.p.z)});
+    nor.insert(nor.end(), {float(-v.n.x), float(-v.n.y), float(-v.n.z)});
+    // Around the drum by the vertex's place in its ring (so the last
+    // segment does not wrap back), bottom to top.
+    const double around = double((&v - verts.data()) % (drum.segments + 1)) / drum.segments;
+    uv.insert(uv.end(), {float(around * 3), float(1 - (v.p.y - drum.centre.y) / 4200)});
   }
+  const int n = int(verts.size());
+  QJsonObject attributes{{"POSITION", glb.Add(pos, "VEC3", n, true)},
+                         {"NORMAL", glb.Add(nor, "VEC3", n)},
+                         {"TEXCOORD_0", glb.Add(uv, "VEC2", n)}};
+  QJsonObject gltf{{"asset", QJsonObject{{"version", "2.0"}, {"generator", "vexa_gen_figures"}}},
+                   {"scene", 0},
+                   {"scenes", QJsonArray{QJsonObject{{"nodes", QJsonArray{0}}}}},
+                   {"nodes", QJsonArray{QJsonObject{{"name", "Backdrop0"}, {"mesh", 0}}}},
+                   // Seen from inside.
+                   {"materials", QJsonArray{QJsonObject{{"doubleSided", true}}}},
+                   {"meshes", QJsonArray{QJsonObject{
+                                  {"name", "Backdrop0"},
+                                  {"primitives", QJsonArray{QJsonObject{{"attributes", attributes},
+                                                                        {"mode", 4},
+                                                                        {"material", 0},
+                                                                        {"indices", glb.AddCorners(drumCorners)}}}}}}}};
+  return glb.Finish(gltf);
+}
 
-  // ------------------------------------------------------------ pictures
-  struct Look {
-    const char* name;
-    QColor skin, lips, brow, iris;
-  };
+struct Look {
+  const char* name;
+  QColor skin, lips, brow, iris;
+};
+
+// The girls' face and body pictures and profiles, the boys' body pictures
+// and profiles.
+bool SkinPictures(const QString& data, const QString& textures, const Writer& write) {
+  bool ok = true;
   const Look girls[] = {{"Vexa", QColor(236, 196, 170), QColor(190, 80, 90), QColor(70, 45, 30), QColor(60, 110, 160)},
                         {"Sunny", QColor(196, 142, 104), QColor(160, 70, 70), QColor(40, 25, 15), QColor(90, 60, 30)}};
   for (const Look& g : girls) {
-    auto c = [&](Cell k) { return cellAt.at(k); };
-    const QImage face = Atlas({{c(Skin), g.skin},
-                               {c(Lips), g.lips},
-                               {c(Brow), g.brow},
-                               {c(EyeWhite), QColor(245, 245, 240)},
-                               {c(Iris), g.iris},
-                               {c(MouthInside), QColor(70, 20, 25)},
-                               {c(Teeth), QColor(240, 238, 225)},
-                               {c(Nail), g.lips.lighter(130)},
-                               {c(Shade), g.skin.darker(112)}},
+    const QImage face = Atlas({{CellAt(Skin), g.skin},
+                               {CellAt(Lips), g.lips},
+                               {CellAt(Brow), g.brow},
+                               {CellAt(EyeWhite), QColor(245, 245, 240)},
+                               {CellAt(Iris), g.iris},
+                               {CellAt(MouthInside), QColor(70, 20, 25)},
+                               {CellAt(Teeth), QColor(240, 238, 225)},
+                               {CellAt(Nail), g.lips.lighter(130)},
+                               {CellAt(Shade), g.skin.darker(112)}},
                               g.skin);
-    const QImage bodyPic =
-        Atlas({{c(Skin), g.skin}, {c(Nail), g.lips.lighter(130)}, {c(Shade), g.skin.darker(112)}}, g.skin);
+    const QImage bodyPic = Atlas(
+        {{CellAt(Skin), g.skin}, {CellAt(Nail), g.lips.lighter(130)}, {CellAt(Shade), g.skin.darker(112)}}, g.skin);
     ok = Save(face, textures + "Girls/" + g.name + "Face.jpg") && ok;
     ok = Save(bodyPic, textures + "Girls/" + g.name + "Body.jpg") && ok;
     write(data + "Girls/" + g.name + ".grl",
@@ -1715,18 +1866,39 @@ int main(int argc, char** argv) {
   const Look boys[] = {{"User", QColor(226, 186, 160), QColor(170, 100, 95), QColor(60, 40, 25), QColor()},
                        {"Tanned", QColor(176, 124, 90), QColor(140, 80, 70), QColor(30, 20, 10), QColor()}};
   for (const Look& g : boys) {
-    auto c = [&](Cell k) { return cellAt.at(k); };
-    const QImage pic = Atlas({{c(Skin), g.skin},
-                              {c(Lips), g.lips},
-                              {c(Brow), g.brow},
-                              {c(MouthInside), QColor(70, 20, 25)},
-                              {c(Nail), g.skin.lighter(108)},
-                              {c(Shade), g.skin.darker(112)},
+    const QImage pic = Atlas({{CellAt(Skin), g.skin},
+                              {CellAt(Lips), g.lips},
+                              {CellAt(Brow), g.brow},
+                              {CellAt(MouthInside), QColor(70, 20, 25)},
+                              {CellAt(Nail), g.skin.lighter(108)},
+                              {CellAt(Shade), g.skin.darker(112)},
                               {{1, 1}, QColor(40, 60, 110)}},
                              g.skin);
     ok = Save(pic, textures + "Boys/" + g.name + "Body.jpg") && ok;
     write(data + "Boys/" + g.name + ".boy", QByteArray("BodyTexture=") + g.name + "Body.jpg\r\n");
   }
+  return ok;
+}
+
+QImage Strands(QColor base, int seed) {
+  QImage img(128, 128, QImage::Format_RGB32);
+  img.fill(base);
+  QPainter p(&img);
+  quint32 s = quint32(seed) * 2654435761u + 1;
+  for (int i = 0; i < 90; ++i) {
+    s = s * 1664525u + 1013904223u;
+    const int x = int(s >> 25);
+    const QColor c = (s >> 8) % 2 ? base.lighter(118) : base.darker(118);
+    p.setPen(QPen(c, 1.5));
+    p.drawLine(x, 0, x + int((s >> 12) % 9) - 4, 128);
+  }
+  return img;
+}
+
+// Irises, and hair: the girl's colours the head's pictures lack, and the
+// boy's masks and colour pictures per style.
+bool EyeAndHairPictures(const QString& textures) {
+  bool ok = true;
   // Irises: white eyeball, coloured ring, dark pupil, in the middle.
   for (const auto& [name, colour] : std::vector<std::pair<QString, QColor>>{
            {"Brown", QColor(110, 70, 35)}, {"Blue", QColor(60, 110, 170)}, {"Green", QColor(70, 130, 80)}}) {
@@ -1742,24 +1914,8 @@ int main(int argc, char** argv) {
     p.end();
     ok = Save(iris, textures + "Iris/" + name + ".jpg") && ok;
   }
-  // Hair: the girl's colours the head's pictures lack, and the boy's masks
-  // and colour pictures per style.
-  auto strands = [](QColor base, int seed) {
-    QImage img(128, 128, QImage::Format_RGB32);
-    img.fill(base);
-    QPainter p(&img);
-    quint32 s = quint32(seed) * 2654435761u + 1;
-    for (int i = 0; i < 90; ++i) {
-      s = s * 1664525u + 1013904223u;
-      const int x = int(s >> 25);
-      const QColor c = (s >> 8) % 2 ? base.lighter(118) : base.darker(118);
-      p.setPen(QPen(c, 1.5));
-      p.drawLine(x, 0, x + int((s >> 12) % 9) - 4, 128);
-    }
-    return img;
-  };
-  ok = Save(strands(QColor(50, 80, 190), 1), textures + "HBlue.jpg") && ok;
-  ok = Save(strands(QColor(40, 150, 110), 2), textures + "HJade.jpg") && ok;
+  ok = Save(Strands(QColor(50, 80, 190), 1), textures + "HBlue.jpg") && ok;
+  ok = Save(Strands(QColor(40, 150, 110), 2), textures + "HJade.jpg") && ok;
   const std::pair<const char*, QColor> boyColours[] = {{"Black", QColor(25, 22, 20)},
                                                        {"Brown", QColor(95, 60, 35)},
                                                        {"Red", QColor(150, 60, 30)},
@@ -1772,18 +1928,23 @@ int main(int argc, char** argv) {
     p.end();
     ok = Save(mask, textures + QString("H%1B.jpg").arg(style)) && ok;
     for (const auto& [name, colour] : boyColours)
-      ok = Save(strands(colour, style * 10 + int(colour.red())),
+      ok = Save(Strands(colour, style * 10 + int(colour.red())),
                 textures + QString("H%1%2B.jpg").arg(style).arg(name)) &&
            ok;
   }
-  // Clothing pictures: denim, knit, cotton, leather and the skirt's stock
-  // pattern (hue-shifted by the dressing room).
+  return ok;
+}
+
+// Clothing pictures: denim, knit, cotton, leather and the skirt's stock
+// pattern (hue-shifted by the dressing room).
+bool ClothingPictures(const QString& data, const QString& textures) {
   auto weave = [](QColor a, QColor b, int step) {
     QImage img(64, 64, QImage::Format_RGB32);
     for (int y = 0; y < 64; ++y)
       for (int x = 0; x < 64; ++x) img.setPixelColor(x, y, ((x + y) / step) % 2 ? a : b);
     return img;
   };
+  bool ok = true;
   ok = Save(weave(QColor(50, 70, 120), QColor(60, 85, 140), 2), textures + "Clothes/Denim.jpg") && ok;
   ok = Save(weave(QColor(160, 40, 60), QColor(175, 50, 70), 3), textures + "Clothes/Knit.jpg") && ok;
   ok = Save(weave(QColor(235, 235, 230), QColor(225, 225, 220), 2), textures + "Clothes/Cotton.jpg") && ok;
@@ -1791,60 +1952,98 @@ int main(int argc, char** argv) {
   ok = Save(weave(QColor(245, 245, 245), QColor(200, 60, 60), 6), textures + "Clothes/Sneaker.jpg") && ok;
   ok = Save(weave(QColor(70, 110, 60), QColor(80, 125, 70), 3), textures + "Clothes/Jacket.jpg") && ok;
   ok = Save(weave(QColor(230, 190, 60), QColor(180, 60, 120), 8), data + "skirt1.jpg") && ok;
-  {
-    QImage horn(32, 32, QImage::Format_RGB32);
-    horn.fill(QColor(150, 30, 30));
-    ok = Save(horn, textures + "Clothes/Horn.jpg") && ok;
-    QImage gold(32, 32, QImage::Format_RGB32);
-    gold.fill(QColor(220, 180, 60));
-    ok = Save(gold, textures + "Clothes/Gold.jpg") && ok;
-  }
-  // The sky of the backdrop: blue overhead to pale at the horizon, a few
-  // soft clouds, and the ground's grass and its gentle height picture.
-  {
-    QImage skyPic(512, 256, QImage::Format_RGB32);
-    QPainter p(&skyPic);
-    QLinearGradient g(0, 0, 0, 256);
-    g.setColorAt(0, QColor(70, 120, 200));
-    g.setColorAt(0.8, QColor(175, 205, 235));
-    g.setColorAt(1, QColor(210, 225, 235));
-    p.fillRect(skyPic.rect(), g);
-    p.setPen(Qt::NoPen);
-    quint32 s = 7;
-    for (int i = 0; i < 14; ++i) {
-      s = s * 1664525u + 1013904223u;
-      const double x = (s >> 23) % 512, y = 60 + (s >> 12) % 110;
-      for (int k = 0; k < 5; ++k) {
-        QRadialGradient r(QPointF(x + k * 14, y + (k % 2) * 5), 26);
-        r.setColorAt(0, QColor(255, 255, 255, 170));
-        r.setColorAt(1, QColor(255, 255, 255, 0));
-        p.setBrush(r);
-        p.drawEllipse(QPointF(x + k * 14, y + (k % 2) * 5), 26, 26);
-      }
+  QImage horn(32, 32, QImage::Format_RGB32);
+  horn.fill(QColor(150, 30, 30));
+  ok = Save(horn, textures + "Clothes/Horn.jpg") && ok;
+  QImage gold(32, 32, QImage::Format_RGB32);
+  gold.fill(QColor(220, 180, 60));
+  ok = Save(gold, textures + "Clothes/Gold.jpg") && ok;
+  return ok;
+}
+
+// The sky of the backdrop: blue overhead to pale at the horizon, a few
+// soft clouds.
+QImage SkyPicture() {
+  QImage skyPic(512, 256, QImage::Format_RGB32);
+  QPainter p(&skyPic);
+  QLinearGradient g(0, 0, 0, 256);
+  g.setColorAt(0, QColor(70, 120, 200));
+  g.setColorAt(0.8, QColor(175, 205, 235));
+  g.setColorAt(1, QColor(210, 225, 235));
+  p.fillRect(skyPic.rect(), g);
+  p.setPen(Qt::NoPen);
+  quint32 s = 7;
+  for (int i = 0; i < 14; ++i) {
+    s = s * 1664525u + 1013904223u;
+    const double x = (s >> 23) % 512, y = 60 + (s >> 12) % 110;
+    for (int k = 0; k < 5; ++k) {
+      QRadialGradient r(QPointF(x + k * 14, y + (k % 2) * 5), 26);
+      r.setColorAt(0, QColor(255, 255, 255, 170));
+      r.setColorAt(1, QColor(255, 255, 255, 0));
+      p.setBrush(r);
+      p.drawEllipse(QPointF(x + k * 14, y + (k % 2) * 5), 26, 26);
     }
-    p.end();
-    ok = Save(skyPic, textures + "Backdrop/Sky1.jpg") && ok;
-    QImage grass(128, 128, QImage::Format_RGB32);
-    quint32 t = 11;
-    for (int y = 0; y < 128; ++y)
-      for (int x = 0; x < 128; ++x) {
-        t = t * 1664525u + 1013904223u;
-        const int n = int((t >> 24) % 30);
-        grass.setPixelColor(x, y, QColor(70 + n, 120 + n, 50 + n / 2));
-      }
-    ok = Save(grass, textures + "DefaultGround.jpg") && ok;
-    QImage height(64, 64, QImage::Format_RGB32);
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 64; ++x) {
-        const double dx = (x - 32) / 32.0, dy = (y - 32) / 32.0, r = std::sqrt(dx * dx + dy * dy);
-        // Flat where the figures stand, rising into hills towards the edge.
-        const double hill =
-            r < 0.35 ? 0 : std::pow((r - 0.35) / 0.65, 2) * (0.7 + 0.3 * std::sin(6 * std::atan2(dy, dx)));
-        const int v = int(std::clamp(hill, 0.0, 1.0) * 255);
-        height.setPixelColor(x, y, QColor(v, v, v));
-      }
-    ok = Save(height, data + "DefaultHeight.png") && ok;
   }
+  p.end();
+  return skyPic;
+}
+
+// The sky, and the default ground's grass and its gentle height picture.
+bool SkyAndGroundPictures(const QString& data, const QString& textures) {
+  bool ok = Save(SkyPicture(), textures + "Backdrop/Sky1.jpg");
+  QImage grass(128, 128, QImage::Format_RGB32);
+  quint32 t = 11;
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      t = t * 1664525u + 1013904223u;
+      const int n = int((t >> 24) % 30);
+      grass.setPixelColor(x, y, QColor(70 + n, 120 + n, 50 + n / 2));
+    }
+  ok = Save(grass, textures + "DefaultGround.jpg") && ok;
+  QImage height(64, 64, QImage::Format_RGB32);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const double dx = (x - 32) / 32.0, dy = (y - 32) / 32.0, r = std::sqrt(dx * dx + dy * dy);
+      // Flat where the figures stand, rising into hills towards the edge.
+      const double hill =
+          r < 0.35 ? 0 : std::pow((r - 0.35) / 0.65, 2) * (0.7 + 0.3 * std::sin(6 * std::atan2(dy, dx)));
+      const int v = int(std::clamp(hill, 0.0, 1.0) * 255);
+      height.setPixelColor(x, y, QColor(v, v, v));
+    }
+  return Save(height, data + "DefaultHeight.png") && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: vexa_gen_figures <output folder>\n");
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const QString out = QString::fromLocal8Bit(argv[1]);
+  const QString data = out + "/3DMedia/Data/", textures = out + "/3DMedia/Textures/";
+  bool ok = true;
+  const Writer write = [&ok](const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ok = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && ok;
+  };
+  const std::vector<Bone> bones = Skeleton();
+  if (BoneOf(bones, "Head") != 37) {
+    std::fprintf(stderr, "the head must be bone 37\n");
+    return 1;
+  }
+  std::vector<Piece> pieces;
+  GirlPieces(bones, pieces);
+  BoyPieces(bones, pieces);
+  WritePieces(pieces, bones, Morphs(), Clips(bones), data, write);
+  write(data + "Figures/Backdrop.glb", Backdrop());
+  ok = SkinPictures(data, textures, write) && ok;
+  ok = EyeAndHairPictures(textures) && ok;
+  ok = ClothingPictures(data, textures) && ok;
+  ok = SkyAndGroundPictures(data, textures) && ok;
   if (!ok) {
     std::fprintf(stderr, "vexa_gen_figures: could not write everything under %s\n", argv[1]);
     return 1;
