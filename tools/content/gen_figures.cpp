@@ -1328,6 +1328,40 @@ void Arms(const Figure& f, bool female, std::vector<Part>& parts) {
   }
 }
 
+// How far a point lies outside an ellipsoid part's surface, on the line
+// from its centre (below 0 inside).
+double OutsideBy(const Part& part, V3 p) {
+  const V3 d = p - part.centre, t = InAxes(part, p);
+  const double r = std::sqrt(Dot(d, d)), at = std::sqrt(Dot(t, t));
+  return at > 1e-12 ? r * (1 - 1 / at) : -1e9;
+}
+
+// An ellipsoid part's normal at a point of its surface, or of the
+// ellipsoid through that point that shares its centre and shape.
+V3 NormalAt(const Part& part, V3 p) {
+  const V3 t = InAxes(part, p);
+  auto inv = [](V3 a) { return a * (1 / Dot(a, a)); };
+  return Unit(inv(part.axis[0]) * t.x + inv(part.axis[1]) * t.y + inv(part.axis[2]) * t.z);
+}
+
+// Two ellipsoids grown into each other are shaded as one surface: within
+// `width` of the other one, a part's normals turn towards the other's,
+// halfway where the two meet. Each shaded by its own normals alone, the
+// light stepped where they meet and drew that line on the skin (the jaw's
+// outline round her mouth and chin, like stubble).
+void ShadeAsOne(Part& a, Part& b, double width) {
+  auto towards = [width](const Part& other) {
+    return [other, width](V3 p, V3 n) {
+      const double u = std::clamp(0.5 - 0.5 * OutsideBy(other, p) / width, 0.0, 1.0);
+      const double w = u * u * (3 - 2 * u);
+      return Unit(n * (1 - w) + NormalAt(other, p) * w);
+    };
+  };
+  const Part bareA = a, bareB = b;
+  a.shade = towards(bareB);
+  b.shade = towards(bareA);
+}
+
 // The centre of a figure's head.
 V3 HeadCentre(const Figure& f) { return f.At("Head") + V3{0, 0.055 * f.h, -0.005 * f.h}; }
 
@@ -1343,6 +1377,7 @@ void Head(const Figure& f, bool female, std::vector<Part>& parts) {
   parts.push_back(WithCell(
       Ellipsoid("jaw", head, 1, headC + V3{0, -0.04 * h, -0.018 * h}, V3{female ? 0.045 : 0.052, 0.04, 0.05} * h),
       Skin));
+  ShadeAsOne(parts[parts.size() - 2], parts.back(), 0.035 * h);
   parts.push_back(
       WithCell(Ellipsoid("nose", head, 1, headC + V3{0, -0.008 * h, -0.07 * h}, V3{0.009, 0.016, 0.012} * h), Skin));
   for (int s : {1, -1}) {
@@ -1526,6 +1561,56 @@ std::function<bool(V3)> Above(double y) {
   return [y](V3 p) { return p.y >= y; };
 }
 
+// The rings of a skirt on bone `bone`, hem at `base`, `depth` as deep as
+// wide: from the hem up to `top` every `step`, as wide as the flare (rows
+// of height and radius, straight between them) makes them, or wider where
+// the parts of the body `b` that it goes round (`tags`), with what is worn under the skirt (`under` out from the
+// skin, and a margin more on the bones that turn against the skirt's), lies
+// further out on either side of the ring. The faces between two rings then
+// stay outside all of it: no waistband and no hip pokes through the skirt.
+std::vector<std::pair<double, double>> FittedSkirt(const std::vector<Part>& b, const std::vector<std::string>& tags,
+                                                   int bone, V3 base, double depth,
+                                                   const std::vector<std::pair<double, double>>& flare, double top,
+                                                   double step, double under) {
+  // Points of the body's surfaces, grown, as (height above the hem, how
+  // far out in the skirt's oval).
+  std::vector<std::pair<double, double>> reach;
+  for (const Part& p : b) {
+    if (!p.tube.empty() || !std::count(tags.begin(), tags.end(), p.tag)) continue;
+    Part grown = p;
+    const double by = under + (p.bone == bone ? 0.4 : 1.5);
+    for (V3& a : grown.axis) a = a * (1 + by / std::sqrt(Dot(a, a)));
+    for (int i = 0; i <= 48; ++i)
+      for (int j = 0; j < 96; ++j) {
+        const double lat = kPi * i / 48 - kPi / 2, lon = 2 * kPi * j / 96;
+        const V3 q = grown.centre + grown.axis[0] * (std::cos(lat) * std::sin(lon)) + grown.axis[1] * std::sin(lat) +
+                     grown.axis[2] * (-std::cos(lat) * std::cos(lon));
+        const double x = q.x - base.x, z = (q.z - base.z) / depth;
+        reach.emplace_back(q.y - base.y, std::sqrt(x * x + z * z));
+      }
+  }
+  auto flared = [&flare](double y) {
+    for (size_t i = 0; i + 1 < flare.size(); ++i)
+      if (y <= flare[i + 1].first || i + 2 == flare.size()) {
+        const double t = (y - flare[i].first) / (flare[i + 1].first - flare[i].first);
+        return flare[i].second + (flare[i + 1].second - flare[i].second) * t;
+      }
+    return flare.back().second;
+  };
+  // A ring's faces lie inside its circle by the cosine of half a segment.
+  const double inner = std::cos(kPi / 20);
+  std::vector<std::pair<double, double>> rings;
+  const int count = int(std::ceil(top / step - 1e-9));
+  for (int k = 0; k <= count; ++k) {
+    const double y = std::min(top, k * step), below = std::max(0.0, y - step), above = std::min(top, y + step);
+    double r = flared(y);
+    for (const auto& [at, out] : reach)
+      if (at >= below && at <= above) r = std::max(r, out / inner + 0.3);
+    rings.emplace_back(y, r);
+  }
+  return rings;
+}
+
 // The companion's clothing and jewellery, shells of her body `b`.
 void GirlClothes(const std::vector<Bone>& bones, const std::vector<Part>& b, std::vector<Piece>& pieces) {
   const double h = kGirlHeight;
@@ -1549,22 +1634,27 @@ void GirlClothes(const std::vector<Bone>& bones, const std::vector<Part>& b, std
     }
     pieces.push_back({"GirlNecklace", n, {}});
   }
-  pieces.push_back({"GirlJeans",
-                    Join(Join(Shells(b, {"hips", "butt"}, 0.8, 0, 0.5, 0.5, Below(hip + 0.03 * h)),
-                              Shells(b, {"thigh", "knee"}, 0.8, 0, 0.5, 0.5)),
-                         Shells(b, {"calf"}, 0.9, 0, 0.5, 0.5, Above(0.07 * h))),
-                    {"GirlJeansMorph1"}});
+  pieces.push_back(
+      {"GirlJeans",
+       Join(Join(Shells(b, {"hips", "butt"}, 0.8, 0, 0.5, 0.5), Shells(b, {"thigh", "knee"}, 0.8, 0, 0.5, 0.5)),
+            Shells(b, {"calf"}, 0.9, 0, 0.5, 0.5, Above(0.07 * h))),
+       {"GirlJeansMorph1"}});
   pieces.push_back({"GirlSneaker1", Only(Shells(b, {"foot"}, 0.9, 0, 0.5, 0.5), LeftSide), {}});
   pieces.push_back({"GirlSneaker2", Only(Shells(b, {"foot"}, 0.9, 0, 0.5, 0.5), RightSide), {}});
   pieces.push_back({"GirlSweater",
                     Shells(b, {"chest", "waist", "belly", "shoulders", "breast", "upperarm", "shoulder", "forearm"},
-                           0.9, 0, 0.5, 0.5, Above(waist - 0.02 * h)),
+                           0.9, 0, 0.5, 0.5, Above(waist - 0.05 * h)),
                     {"GirlSweaterMorph1"}});
-  pieces.push_back(
-      {"GirlSkirt",
-       {Tube("skirt", B("Pelvis"), 0, {0, hip - 0.23 * h, 0.01 * h},
-             {{0, 0.2 * h}, {0.12 * h, 0.165 * h}, {0.23 * h, 0.135 * h}, {0.26 * h, 0.115 * h}}, 0.75, true)},
-       {"GirlskirtMorph1"}});
+  // The skirt flares from a waistband above the jeans' top.
+  const V3 hem{0, hip - 0.23 * h, 0.01 * h};
+  const std::vector<std::pair<double, double>> flare = {
+      {0, 0.2 * h}, {0.12 * h, 0.165 * h}, {0.23 * h, 0.135 * h}, {0.29 * h, 0.095 * h}};
+  pieces.push_back({"GirlSkirt",
+                    {Tube("skirt", B("Pelvis"), 0, hem,
+                          FittedSkirt(b, {"hips", "butt", "belly", "waist", "thigh", "knee"}, B("Pelvis"), hem, 0.75,
+                                      flare, 0.29 * h, 0.02 * h, 0.9),
+                          0.75, true)},
+                    {"GirlskirtMorph1"}});
   pieces.push_back(
       {"GirlDress",
        Join(Shells(b, {"chest", "waist", "belly", "breast", "hips", "butt"}, 1.0, 0, 0.5, 0.5, Above(hip - 0.05 * h)),
@@ -1666,14 +1756,16 @@ void GirlPieces(const std::vector<Bone>& bones, std::vector<Piece>& pieces) {
 // (the shorts show while the jeans are off).
 constexpr double kShortsGrow = 0.6, kJeansHipsGrow = 1.1, kJeansLegsGrow = 1.2;
 
+// Where his shorts and his jeans end: both cover his hips whole (cut
+// below his waist, the shells' tops left his hips bare between them and
+// his shirt); the shorts' legs stop above his knees.
 struct BoyCuts {
   std::function<bool(V3)> shortsHips, shortsLegs, jeansHips;
 };
 BoyCuts CutsOfBoy(const std::vector<Bone>& bones) {
   const double h = kBoyHeight;
-  const double hip = bones[size_t(BoneOf(bones, "Pelvis"))].at.y * h - kBoyLift;
   const double thigh = bones[size_t(BoneOf(bones, "L_Thigh"))].at.y * h - kBoyLift;
-  return {Below(hip + 0.03 * h), Above(thigh - 0.1 * h), Below(hip + 0.035 * h)};
+  return {nullptr, Above(thigh - 0.1 * h), nullptr};
 }
 
 // The user's clothing, shells of his body `b`.
@@ -1688,7 +1780,7 @@ void BoyClothes(const std::vector<Bone>& bones, const std::vector<Part>& b, std:
                     {}});
   pieces.push_back({"BoyTShirt",
                     Shells(b, {"chest", "waist", "belly", "shoulders", "shoulder", "upperarm"}, 0.9, 0, 0.5, 0.5,
-                           Above(waist - 0.03 * h)),
+                           Above(waist - 0.05 * h)),
                     {}});
   pieces.push_back({"BoyJacket",
                     Shells(b, {"chest", "waist", "belly", "shoulders", "shoulder", "upperarm", "forearm"}, 1.8, 0, 0.5,

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -489,6 +490,153 @@ TEST_F(CompanionRender, UnderwearStaysUnderTheJeansSeenFromAfar) {
         ASSERT_GT(waist, 0);
         EXPECT_EQ(ChangedIn(dressed, without, QRect(0, waist, dressed.width(), dressed.height() - waist)), 0);
       }
+}
+
+// Her jaw and her head are lit as one face: down her cheeks beside the
+// mouth, past where the jaw grows out of the head, to her chin, the skin's
+// brightness changes smoothly. (Each shaded on its own, the light stepped
+// by a fifth where they meet: a grey outline round her mouth and chin.)
+TEST_F(CompanionRender, HerFaceIsLitAsOneSurfaceRoundHerMouthAndChin) {
+  const EngineVector head = CharacterActor->BonePosition(kCompanionHeadBone);
+  Aim(head.y - CharacterActor->Position().y + 6, 90);
+  const QImage face = Frame();
+  face.save(QString(VEXA_BINARY_DIR) + "/scene3d-shots/companion-face.png");
+  const kit3d::Camera& cam = CompanionCamera().TVCameraObject();
+  for (float side : {-5.f, 5.f}) {
+    SCOPED_TRACE(side);
+    const QPoint cheek = Project(cam, head + EngineVector{side, 9, -10}, face.size());
+    const QPoint chin = Project(cam, head + EngineVector{side, 0.5f, -10}, face.size());
+    ASSERT_GT(chin.y() - cheek.y(), 60);
+    int skin = 0, steepest = 0, last = -1;
+    for (int y = cheek.y(); y <= chin.y(); ++y) {
+      const QColor c(face.pixel(cheek.x(), y));
+      if (c.green() < 0.7 * c.red()) {  // a lip, not skin
+        last = -1;
+        continue;
+      }
+      ++skin;
+      if (last >= 0) steepest = std::max(steepest, std::abs(qGray(c.rgb()) - last));
+      last = qGray(c.rgb());
+    }
+    EXPECT_GT(skin, 50);
+    EXPECT_LE(steepest, 12);
+  }
+}
+
+namespace {
+
+// A view of one figure from around it, at its waist.
+kit3d::Camera AroundFigure(const kit3d::Camera& from, kit3d::Actor* figure, float up, float distance, float degrees) {
+  kit3d::Camera view = from;
+  const EngineVector at = figure->Position();
+  // The figure faces -z turned by its yaw.
+  const float turn = (figure->Rotation().y + degrees) * 3.14159265f / 180;
+  view.SetPosition(at.x - std::sin(turn) * distance, at.y + up, at.z - std::cos(turn) * distance);
+  view.SetLookAt(at.x, at.y + up, at.z);
+  return view;
+}
+
+// Pixels that differ between two pictures in a band `half` pixels either
+// side of the line from `top` down to `bottom`.
+int ChangedAlong(const QImage& a, const QImage& b, QPoint top, QPoint bottom, int half) {
+  int n = 0;
+  for (int y = top.y(); y <= bottom.y(); ++y) {
+    const int x = top.x() + (bottom.x() - top.x()) * (y - top.y()) / std::max(1, bottom.y() - top.y());
+    n += ChangedIn(a, b, QRect(x - half, y, 2 * half + 1, 1));
+  }
+  return n;
+}
+
+void PoseIn(kit3d::Actor* main, const char* clip, float keyframe) {
+  main->SetClip(QLatin1String(clip));
+  main->Play(1);
+  main->Advance(keyframe);
+  main->Play(0);
+}
+
+}  // namespace
+
+// No skin shows between the top each figure wears and the jeans or the
+// shorts under it, from the front, the back and aslant, as they idle:
+// leaving the body out changes nothing about the waist. (Bare arms hang
+// beside it; the band looked at is the middle of the body.)
+TEST_F(CompanionRender, NoSkinShowsBetweenTheirTopsAndTheirJeans) {
+  kit3d::Materials& materials = kit3d::Materials::Shared();
+  const struct {
+    const char* name;
+    kit3d::Actor* main;
+    kit3d::Actor** body;
+    bool jeans, jacket;
+  } worn[] = {{"her sweater and jeans", CharacterActor, &GirlBodyActor, true, false},
+              {"his T-shirt and jeans", UserCharMainActor, &UserCharActor, true, false},
+              {"his jacket", UserCharMainActor, &UserCharActor, true, true},
+              {"his T-shirt and shorts", UserCharMainActor, &UserCharActor, false, false}};
+  kit3d::Camera view = CompanionViewport->GetCamera();
+  auto shot = [&] {
+    CompanionViewport->SetCamera(view);
+    return Frame();
+  };
+  for (const auto& w : worn) {
+    BoyJeansOn = w.jeans;
+    BoyJacketOn = w.jacket;
+    materials.SetOpacity(BoyJeansHiddenMaterial, w.jeans ? 0 : 1);
+    kit3d::Actor* const body = *w.body;
+    for (const char* clip : {"TalkAnim1-Idle1", "TalkAnim1-Idle2"})
+      for (float degrees : {0.f, 45.f, 180.f, 225.f}) {
+        SCOPED_TRACE(testing::Message() << w.name << ", " << clip << ", from " << degrees << " degrees");
+        PoseIn(w.main, clip, 24);
+        view = AroundFigure(view, w.main, 95, 300, degrees);
+        shot();
+        const QImage dressed = shot();
+        *w.body = nullptr;
+        const QImage bare = shot();
+        *w.body = body;
+        auto at = [&](const char* bone) {
+          return Project(view, w.main->BonePosition(w.main->BoneIndex(QLatin1String(bone))), dressed.size());
+        };
+        EXPECT_EQ(ChangedAlong(dressed, bare, at("Spine1"), at("Pelvis"), 12), 0);
+      }
+  }
+  BoyJeansOn = true;
+  BoyJacketOn = false;
+  materials.SetOpacity(BoyJeansHiddenMaterial, 0);
+  for (kit3d::Actor* a : {CharacterActor, UserCharMainActor}) a->SetClip(QStringLiteral("TalkAnim1-1"));
+  Aim(90, 1500);
+}
+
+// Her skirt over her jeans hides them above its hem, with or without her
+// sweater, from all round, as she idles: neither the waistband nor the hips
+// show above it or through it.
+TEST_F(CompanionRender, HerSkirtHidesHerJeansAboveItsHem) {
+  kit3d::Camera view = CompanionViewport->GetCamera();
+  auto shot = [&] {
+    CompanionViewport->SetCamera(view);
+    return Frame();
+  };
+  GirlSkirtOn = true;
+  for (bool sweater : {true, false})
+    for (const char* clip : {"TalkAnim1-Idle1", "TalkAnim1-Idle2"})
+      for (float degrees = 0; degrees < 360; degrees += 45) {
+        SCOPED_TRACE(testing::Message() << (sweater ? "sweater, " : "") << clip << ", from " << degrees << " degrees");
+        GirlSweaterOn = sweater;
+        PoseIn(CharacterActor, clip, 24);
+        view = AroundFigure(view, CharacterActor, 85, 300, degrees);
+        shot();
+        GirlJeansOn = true;
+        const QImage jeans = shot();
+        GirlJeansOn = false;
+        const QImage bare = shot();
+        // The hem's middle: its near side, lower in the view, hides what
+        // lies under it.
+        const EngineVector pelvis = CharacterActor->BonePosition(CharacterActor->BoneIndex(QStringLiteral("Pelvis")));
+        const int hem = Project(view, pelvis - EngineVector{0, 0.23f * 165, 0}, jeans.size()).y();
+        ASSERT_GT(hem, 0);
+        EXPECT_EQ(ChangedIn(jeans, bare, QRect(0, 0, jeans.width(), hem)), 0);
+      }
+  GirlSkirtOn = false;
+  GirlSweaterOn = GirlJeansOn = true;
+  CharacterActor->SetClip(QStringLiteral("TalkAnim1-1"));
+  Aim(90, 1500);
 }
 
 // The first frame of the window as it opens, at its own size, before the
