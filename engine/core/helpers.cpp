@@ -1,6 +1,9 @@
 #include "core/helpers.h"
 
 #include <locale.h>
+
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -216,10 +219,31 @@ Text TrimWhitespace(std::string_view text) {
   return Text(text.substr(first, last - first));
 }
 
+namespace {
+
+// Whether no other character lowers to one of the key's: then the text
+// matches the key where its lowered copy would, and needs no copy (most
+// keys are line breaks and punctuation, and the texts run to megabytes).
+bool MatchesOnlyItself(std::string_view key) {
+  static const std::array<bool, 256> kLowerOfOther = [] {
+    std::array<bool, 256> of{};
+    for (int b = 0; b < 256; ++b) {
+      const auto lower = static_cast<unsigned char>(vexa::Cp1252Lower(static_cast<char>(b)));
+      if (lower != b) of[lower] = true;
+    }
+    return of;
+  }();
+  return std::none_of(key.begin(), key.end(), [](char c) { return kLowerOfOther[static_cast<unsigned char>(c)]; });
+}
+
+}  // namespace
+
 Text ReplaceNoCase(std::string_view text, std::string_view sought, std::string_view replacement) {
   if (sought.empty()) return Text(text);
   const Text key = LowerCopy(sought);
-  const Text lowered = LowerCopy(text);
+  const bool plain = MatchesOnlyItself(key);
+  const Text loweredCopy = plain ? Text() : LowerCopy(text);
+  const std::string_view lowered = plain ? text : std::string_view(loweredCopy);
   const std::size_t m = key.size();
   // When the replacement holds the key, searching resumes after it; otherwise
   // at its start, so the replacement and the text after it are searched again.

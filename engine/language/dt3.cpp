@@ -126,6 +126,10 @@ class IdPairSet {
     }
   }
 
+  // Starts fetching the slot where the pair would stand, so that lookups of
+  // many pairs wait for memory side by side instead of one after another.
+  void Prefetch(std::uint32_t a, std::uint32_t b) const { __builtin_prefetch(&slots_[SlotOf(Key(a, b))]); }
+
   // False when the pair was there already.
   bool Insert(std::uint32_t a, std::uint32_t b) {
     const std::uint64_t key = Key(a, b);
@@ -292,6 +296,14 @@ class SentenceIndex {
     SentencesWith(b, words);  // both found first: finding one may move the other
     const List& la = SentencesWith(a, words);
     const List& lb = SentencesWith(b, words);
+    if (!la.bits.empty() && !lb.bits.empty()) {
+      // Two long lists: a word of both bit rows counts 64 sentences at once
+      // where a list counts one, over the stretch where both have some.
+      const std::size_t from = std::max(la.ids.front(), lb.ids.front()) >> 6;
+      const std::size_t to = std::min(la.ids.back(), lb.ids.back()) >> 6;
+      if (from > to) return 0;
+      if ((to - from) * 2 < std::min(la.ids.size(), lb.ids.size())) return CountBits(la.bits, lb.bits, from, to);
+    }
     if (!lb.bits.empty() && la.ids.size() <= lb.ids.size()) return CountIn(la.ids, lb.bits);
     if (la.ids.size() * 16 < lb.ids.size()) {
       long count = 0;
@@ -309,7 +321,7 @@ class SentenceIndex {
   // Whether a word matches a trivial pattern; the list stays put during a parse.
   bool Trivial(std::uint32_t id, const WordIds& words) {
     if (id >= trivial_.size()) trivial_.resize(words.size(), -1);
-    if (trivial_[id] < 0) trivial_[id] = IsDt3Trivial(words.Word(id));
+    if (trivial_[id] < 0) trivial_[id] = static_cast<std::int8_t>(IsDt3Trivial(words.Word(id)));
     return trivial_[id] > 0;
   }
 
@@ -382,6 +394,14 @@ class SentenceIndex {
     return list;
   }
 
+  // The sentences in both rows of bits, words from..to.
+  static long CountBits(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b, std::size_t from,
+                        std::size_t to) {
+    long count = 0;
+    for (std::size_t w = from; w <= to; ++w) count += std::popcount(a[w] & b[w]);
+    return count;
+  }
+
   static long CountIn(const std::vector<std::uint32_t>& ids, const std::vector<std::uint64_t>& bits) {
     long count = 0;
     for (const std::uint32_t k : ids) count += static_cast<long>(bits[k >> 6] >> (k & 63) & 1);
@@ -416,7 +436,8 @@ class SentenceIndex {
     if (found_.size() == 1 || total * 8 < sentences_) {
       out.reserve(total);
       for (const std::uint32_t c : found_)
-        out.insert(out.end(), heldBy_.begin() + heldFrom_[c], heldBy_.begin() + heldFrom_[c + 1]);
+        out.insert(out.end(), heldBy_.begin() + static_cast<std::ptrdiff_t>(heldFrom_[c]),
+                   heldBy_.begin() + static_cast<std::ptrdiff_t>(heldFrom_[c + 1]));
       if (found_.size() > 1) {
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -704,6 +725,11 @@ class KnownPairs {
     return keys_.Contains(std::min(a, b), std::max(a, b));
   }
 
+  // A hint that Contains(a, b) is to come.
+  void Prefetch(std::uint32_t a, std::uint32_t b) const {
+    if (InSome(a) && InSome(b)) keys_.Prefetch(std::min(a, b), std::max(a, b));
+  }
+
   // Record for the line "a-b- <count>" of two words without "-", CR or LF.
   void Record(std::uint32_t a, std::uint32_t b, const Text& line) {
     Sync();
@@ -711,11 +737,9 @@ class KnownPairs {
     // Its only piece between two dashes that can be a word is b (a negative
     // count's piece holds a blank, which no word does).
     g_dt3PairLines += line;
-    if (Asked(b)) {
-      words_.FindSuffixes(words_.Word(a), [&](std::uint32_t s) {
+    if (Asked(b))
+      for (const std::uint32_t s : SuffixesOf(a))
         if (Asked(s)) Enter(s, b);
-      });
-    }
     synced_ = g_dt3PairLines.size();
   }
 
@@ -735,8 +759,34 @@ class KnownPairs {
  private:
   bool Plain(std::uint32_t id) {
     if (id >= plain_.size()) plain_.resize(words_.size(), -1);
-    if (plain_[id] < 0) plain_[id] = words_.Word(id).find_first_of("-\r\n") == std::string_view::npos;
+    if (plain_[id] < 0)
+      plain_[id] = static_cast<std::int8_t>(words_.Word(id).find_first_of("-\r\n") == std::string_view::npos);
     return plain_[id] > 0;
+  }
+
+  // The ids of the word's suffixes that are words (itself among them). A
+  // word records many pairs, and finding its suffixes each time was a probe
+  // of the word table per character; the lists hold while no word is added.
+  struct Span {
+    const std::uint32_t* first;
+    const std::uint32_t* last;
+    const std::uint32_t* begin() const { return first; }
+    const std::uint32_t* end() const { return last; }
+  };
+  Span SuffixesOf(std::uint32_t id) {
+    if (suffixesFor_ != words_.size()) {
+      suffixFrom_.assign(words_.size(), kNone);
+      suffixCount_.assign(words_.size(), 0);
+      suffixes_.clear();
+      suffixesFor_ = words_.size();
+    }
+    if (suffixFrom_[id] == kNone) {
+      suffixFrom_[id] = static_cast<std::uint32_t>(suffixes_.size());
+      words_.FindSuffixes(words_.Word(id), [&](std::uint32_t s) { suffixes_.push_back(s); });
+      suffixCount_[id] = static_cast<std::uint32_t>(suffixes_.size() - suffixFrom_[id]);
+    }
+    const std::uint32_t* first = suffixes_.data() + suffixFrom_[id];
+    return {first, first + suffixCount_[id]};
   }
 
   bool Asked(std::uint32_t id) const { return id < asked_.size() && asked_[id]; }
@@ -791,6 +841,10 @@ class KnownPairs {
   std::vector<bool> inSome_;        // by word id: in an entry of keys_
   std::vector<std::int8_t> plain_;  // by word id: -1 until asked
   std::size_t synced_ = Text::npos;
+  std::vector<std::uint32_t> suffixes_;     // the lists of SuffixesOf, one after another
+  std::vector<std::uint32_t> suffixFrom_;   // by word id: where its list starts, kNone until asked
+  std::vector<std::uint32_t> suffixCount_;  // by word id: its list's length
+  std::uint32_t suffixesFor_ = kNone;       // the number of words the lists were found among
 };
 
 // Splits a sentence into the words its pairs are made of, into `words`
@@ -922,15 +976,15 @@ void RecordPair(Dt3Run& run, std::uint32_t a, std::uint32_t b, long count) {
   line.reserve(wa.size() + wb.size() + 10);
   line.append(wa).append(1, '-').append(wb).append("- ");
   line.append(std::to_string(static_cast<short>(count))).append("\r\n");
-  Text pair;
-  pair.reserve(wa.size() + wb.size() + 1);
-  pair.append(wa).append(1, '=').append(wb);
   run.known.Record(a, b, line);
   // For words that split back from "a=b" as they stand, the cleaned words
   // are known already.
   if (g_runResult && wa.find('=') == std::string_view::npos && wb.find('.') == std::string_view::npos &&
       g_runResult->Finish(run.Cleaned(a), run.Cleaned(b)))
     return;
+  Text pair;
+  pair.reserve(wa.size() + wb.size() + 1);
+  pair.append(wa).append(1, '=').append(wb);
   DT3ParseFinish(pair);
 }
 
@@ -947,14 +1001,17 @@ void PairsOf(Dt3Run& run, const std::uint32_t* ids, std::size_t n, short level) 
   // is tried once, in the order the first of the two comes.
   for (std::size_t i = 0; i < n; ++i) {
     if (run.trivial[i]) continue;
+    for (std::size_t j = i + 1; j < n; ++j)
+      if (!run.trivial[j]) run.known.Prefetch(ids[i], ids[j]);
     for (std::size_t j = i + 1; j < n; ++j) {
       if (run.trivial[j]) continue;
       const std::uint32_t a = ids[i];
       const std::uint32_t b = ids[j];
-      if (run.known.Contains(a, b)) continue;
       g_dt3Cursor = static_cast<int>(g_dt3ParseText.size());
-      // Both words are in no more sentences than the word in fewer.
+      // Both words are in no more sentences than the word in fewer. (Asked
+      // first: the counts are at hand, the known pairs are a trip to memory.)
       if (std::min(run.index.Count(a, run.words), run.index.Count(b, run.words)) <= level) continue;
+      if (run.known.Contains(a, b)) continue;
       const long count = run.index.CountBoth(a, b, run.words);
       if (static_cast<short>(count) > level) RecordPair(run, a, b, count);
     }
