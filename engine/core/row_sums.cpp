@@ -1,11 +1,45 @@
 #include "core/row_sums.h"
 
 #include <algorithm>
+#include <span>
 
 #include "core/statement_scorer.h"
 #include "core/workerpool.h"
 
 namespace zuq::search_parts {
+namespace {
+
+// Calls add(k, weight) for every statement k of `statements` that holds a
+// cell's texts (every one for a cell of no word, which has no holders).
+template <class F>
+void ForEachHolder(const HolderCache::Holders* holders, std::size_t statements, F&& add) {
+  if (!holders) {
+    for (std::size_t k = 0; k < statements; ++k) add(k);
+  } else if (holders->Dense()) {
+    for (std::size_t w = 0; w < holders->bits.size(); ++w)
+      for (std::uint64_t bits = holders->bits[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t k = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+        if (k < statements) add(k);
+      }
+  } else {
+    for (const std::uint32_t k : holders->ids) add(k);
+  }
+}
+
+// The key a row is kept by: where its pass found its cells when the pass
+// can tell, else its cells themselves.
+void AppendCells(std::string& key, std::span<const WeightCell> cells) {
+  key.push_back('c');
+  for (const WeightCell& cell : cells) {
+    const auto word = static_cast<std::uint32_t>(cell.word.size()),
+               capitalized = static_cast<std::uint32_t>(cell.capitalized.size());
+    key.append(reinterpret_cast<const char*>(&cell.weight), sizeof cell.weight);
+    key.append(reinterpret_cast<const char*>(&word), sizeof word).append(cell.word);
+    key.append(reinterpret_cast<const char*>(&capitalized), sizeof capitalized).append(cell.capitalized);
+  }
+}
+
+}  // namespace
 
 // Sets sums.cappedRows and sums.exactRows to the sums of this turn's long
 // rows over the list the caches were begun for (`statements` of them):
@@ -31,15 +65,7 @@ void StatementScorer::FindRowSums(HolderCache& cache, RowSumCache& rowSums, std:
         key.append(reinterpret_cast<const char*>(&v), sizeof v);
       key.append(source.word);
     } else {
-      key.push_back('c');
-      for (std::size_t c = row.begin; c < row.end; ++c) {
-        const WeightCell& cell = rowCells_[c];
-        const auto word = static_cast<std::uint32_t>(cell.word.size()),
-                   capitalized = static_cast<std::uint32_t>(cell.capitalized.size());
-        key.append(reinterpret_cast<const char*>(&cell.weight), sizeof cell.weight);
-        key.append(reinterpret_cast<const char*>(&word), sizeof word).append(cell.word);
-        key.append(reinterpret_cast<const char*>(&capitalized), sizeof capitalized).append(cell.capitalized);
-      }
+      AppendCells(key, std::span(rowCells_).subspan(row.begin, row.end - row.begin));
     }
     const std::uint64_t hash = QuickHash(key);
     const RowSumCache::Row* kept = rowSums.Find(key, hash);
@@ -61,43 +87,7 @@ void StatementScorer::FindRowSums(HolderCache& cache, RowSumCache& rowSums, std:
     }
   }
   if (!sums.newRows.empty()) try {
-      cache.FindMany(sums.rowTexts, sums.rowTextsBegin, sums.rowHolders);
-      std::vector<std::size_t> firstSet(sums.newRows.size() + 1, 0);
-      for (std::size_t i = 0; i < sums.newRows.size(); ++i) {
-        const Row& row = rows_[sums.newRows[i].first];
-        firstSet[i + 1] = firstSet[i] + (row.end - row.begin);
-      }
-      WorkerPool::Shared().Run(sums.newRows.size(), [&](std::size_t i, int) {
-        const Row& row = rows_[sums.newRows[i].first];
-        // In 64 bits: a weight row's cells may each weigh up to what 32 bits
-        // hold, and a statement holding two of them passes that before the
-        // cap is applied.
-        std::vector<std::int64_t> sum(statements, 0);
-        for (std::size_t c = row.begin; c < row.end; ++c) {
-          const std::int64_t weight = rowCells_[c].weight;
-          const HolderCache::Holders* holders = sums.rowHolders[firstSet[i] + (c - row.begin)];
-          if (!holders) {
-            for (std::int64_t& v : sum) v += weight;
-          } else if (holders->Dense()) {
-            for (std::size_t w = 0; w < holders->bits.size(); ++w)
-              for (std::uint64_t bits = holders->bits[w]; bits != 0; bits &= bits - 1) {
-                const std::size_t k = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
-                if (k < statements) sum[k] += weight;
-              }
-          } else {
-            for (std::uint32_t k : holders->ids) sum[k] += weight;
-          }
-        }
-        RowSumCache::Row& out = *sums.newRows[i].second;
-        if (row.part == kWeightPart) {
-          out.capped.resize(statements);
-          for (std::size_t k = 0; k < statements; ++k)
-            out.capped[k] =
-                static_cast<std::uint8_t>(std::min<std::int64_t>(sum[k], static_cast<std::int64_t>(kWeightCap)));
-        } else {
-          out.exact.assign(sum.begin(), sum.end());
-        }
-      });
+      AddNewRows(cache, statements, sums);
       for (const auto& [r, row] : sums.newRows) rowSums.Count(*row);
     } catch (...) {
       // Rows left without their sums must not be found by a later turn.
@@ -111,6 +101,45 @@ void StatementScorer::FindRowSums(HolderCache& cache, RowSumCache& rowSums, std:
     else
       sums.exactRows.push_back(row->exact.data());
   }
+}
+
+// The sums of the rows in sums.newRows, each row on a thread of the pool.
+void StatementScorer::AddNewRows(HolderCache& cache, std::size_t statements, Sums& sums) const {
+  cache.FindMany(sums.rowTexts, sums.rowTextsBegin, sums.rowHolders);
+  std::vector<std::size_t> firstSet(sums.newRows.size() + 1, 0);
+  for (std::size_t i = 0; i < sums.newRows.size(); ++i) {
+    const Row& row = rows_[sums.newRows[i].first];
+    firstSet[i + 1] = firstSet[i] + (row.end - row.begin);
+    // Made here: grown on the workers, the sums would stay with their heaps.
+    RowSumCache::Row& out = *sums.newRows[i].second;
+    if (row.part == kWeightPart)
+      out.capped.assign(statements, 0);
+    else
+      out.exact.assign(statements, 0);
+  }
+  WorkerPool::Shared().Run(sums.newRows.size(), [&](std::size_t i, int) {
+    const Row& row = rows_[sums.newRows[i].first];
+    RowSumCache::Row& out = *sums.newRows[i].second;
+    for (std::size_t c = row.begin; c < row.end; ++c) {
+      const std::int64_t weight = rowCells_[c].weight;
+      const HolderCache::Holders* holders = sums.rowHolders[firstSet[i] + (c - row.begin)];
+      if (row.part == kWeightPart) {
+        // The weights are at least 0, so capping every step caps the
+        // total alike (and a cell may weigh up to what 32 bits hold).
+        std::uint8_t* const capped = out.capped.data();
+        ForEachHolder(holders, statements, [capped, weight](std::size_t k) {
+          capped[k] = static_cast<std::uint8_t>(
+              std::min<std::int64_t>(capped[k] + weight, static_cast<std::int64_t>(kWeightCap)));
+        });
+      } else {
+        // The magnitudes of a chip row's weights add up below 2^15: so does
+        // every part of a sum.
+        std::int16_t* const exact = out.exact.data();
+        ForEachHolder(holders, statements,
+                      [exact, weight](std::size_t k) { exact[k] = static_cast<std::int16_t>(exact[k] + weight); });
+      }
+    }
+  });
 }
 
 }  // namespace zuq::search_parts
