@@ -29,12 +29,13 @@ bool KeepAboveGuess(const std::vector<std::uint32_t>& ids, const std::vector<dou
   if (rank >= sample.size()) return false;
   std::nth_element(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(rank), sample.end(), std::greater<>());
   const double guess = sample[rank];
-  std::size_t reach = 0;
-  for (const double score : scores) reach += score >= guess ? 1 : 0;
-  if (reach < best) return false;
-  kept.reserve(reach);
+  // Gathered in the one pass that tells whether enough reach it.
   for (std::size_t i = 0; i < n; ++i)
     if (scores[i] >= guess) kept.emplace_back(scores[i], ids[i]);
+  if (kept.size() < best) {
+    kept.clear();
+    return false;
+  }
   std::nth_element(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(best - 1), kept.end(), RanksBefore);
   kept.resize(best);
   return true;

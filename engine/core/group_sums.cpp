@@ -12,6 +12,7 @@
 
 #include "core/best_candidates.h"
 #include "core/statement_scorer.h"
+#include "core/wide_sums.h"
 #include "core/workerpool.h"
 
 namespace zuq::search_parts {
@@ -44,6 +45,13 @@ template <class T, bool kTrack = true>
 void AddDense(const List& list, std::size_t w0, std::size_t w1, std::size_t size, std::uint64_t* touched, T* column,
               T value) {
   const std::size_t stop = std::min<std::size_t>(w1, list.count);
+  if constexpr (std::is_same_v<T, std::int32_t>) {
+    if (const auto wide = Wide().addDense) {
+      const std::size_t whole = std::max(w0, std::min(stop, size / 64));
+      wide(list.bits, w0, whole, kTrack ? touched : nullptr, column, value);
+      w0 = whole;
+    }
+  }
   for (std::size_t w = w0; w < stop; ++w) {
     std::uint64_t bits = list.bits[w];
     if (bits == 0) continue;
@@ -64,6 +72,20 @@ void AddDense(const List& list, std::size_t w0, std::size_t w1, std::size_t size
 #endif
     for (; bits != 0; bits &= bits - 1) column[w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))] += value;
   }
+}
+
+// column[k] += row[k] for the statements k of [k0, k1).
+template <class T, class R>
+void AddRowColumn(const R* row, std::size_t k0, std::size_t k1, T* column) {
+  if constexpr (std::is_same_v<T, std::int32_t>) {
+    const WideSums& wide = Wide();
+    if constexpr (std::is_same_v<R, std::uint8_t>) {
+      if (wide.addBytes) return wide.addBytes(row, k0, k1, column);
+    } else {
+      if (wide.addShorts) return wide.addShorts(row, k0, k1, column);
+    }
+  }
+  AddRowSums(row, k0, k1, column);
 }
 
 // Adds `value` to column[k] for every statement k of a list of numbers
@@ -288,8 +310,8 @@ struct StatementScorer::RangeJob {
         AddIds(list, b1, cursor[i], column, value);
     }
     const std::size_t k0 = b0 * 64, k1 = std::min(b1 * 64, statements), stop = std::min(k1, end);
-    for (const std::uint8_t* row : sums.cappedRows) AddRowSums(row, k0, k1, weight);
-    for (const std::int16_t* row : sums.exactRows) AddRowSums(row, k0, k1, other);
+    for (const std::uint8_t* row : sums.cappedRows) AddRowColumn(row, k0, k1, weight);
+    for (const std::int16_t* row : sums.exactRows) AddRowColumn(row, k0, k1, other);
     if (k0 < stop) JudgeWhole(other, weight, k0, stop, ids, scores);
     std::fill(other + k0, other + k1, T{0});
     std::fill(weight + k0, weight + k1, T{0});
@@ -311,14 +333,25 @@ struct StatementScorer::RangeJob {
     double* const toScore = scores.data();
     const double base = baseOther, weightBase = baseWeight, least = minimum;
     std::size_t m = first;
-    for (std::size_t k = k0; k < stop; ++k) {
+    const auto wide = std::is_same_v<T, std::int32_t> ? Wide().judge : nullptr;
+    // The wide loop drops the statements whose traits are known and
+    // skipped: only those it met still unknown need the filter below.
+    bool unknown = true;
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+      if (wide) {
+        JudgeTerms terms{base, weightBase, kWeightCap, least, filter.checked, filter.skipped};
+        m += wide(other, weight, k0, stop, terms, toId + first, toScore + first);
+        unknown = terms.unknown;
+      }
+    }
+    for (std::size_t k = wide ? stop : k0; k < stop; ++k) {
       const double score =
           base + static_cast<double>(other[k]) + std::min(kWeightCap, weightBase + static_cast<double>(weight[k]));
       toId[m] = static_cast<std::uint32_t>(k);
       toScore[m] = score;
       m += least <= score ? 1 : 0;
     }
-    if (filter.skipped != 0) {
+    if (filter.skipped != 0 && unknown) {
       const TraitFilter drop = filter;
       std::size_t kept = first;
       for (std::size_t i = first; i < m; ++i) {
@@ -362,8 +395,8 @@ struct StatementScorer::RangeJob {
     // The long rows' sums name every statement of the block: then every
     // one is judged, and the block's sums cleared whole.
     const std::size_t k0 = b0 * 64, k1 = std::min(b1 * 64, statements);
-    for (const std::uint8_t* row : sums.cappedRows) AddRowSums(row, k0, k1, weight);
-    for (const std::int16_t* row : sums.exactRows) AddRowSums(row, k0, k1, other);
+    for (const std::uint8_t* row : sums.cappedRows) AddRowColumn(row, k0, k1, weight);
+    for (const std::int16_t* row : sums.exactRows) AddRowColumn(row, k0, k1, other);
     const bool judgeAll = everyStatement || !scorer.rows_.empty();
     if (judgeAll)
       for (auto k = static_cast<std::uint32_t>(k0); k < std::min(k1, end); ++k) Judge(k, ids, scores);

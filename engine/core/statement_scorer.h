@@ -146,6 +146,8 @@ class StatementScorer {
   // kept ones, and the others worked out from the statements that hold each
   // cell's texts and kept.
   void FindRowSums(HolderCache& cache, RowSumCache& rowSums, std::size_t statements, Sums& sums) const;
+  // Works out the sums of the rows FindRowSums did not find kept.
+  void AddNewRows(HolderCache& cache, std::size_t statements, Sums& sums) const;
 
   // The adding and judging of ScoreHolders over sums of type T (group_sums.cpp).
   template <class T>

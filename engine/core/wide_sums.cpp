@@ -1,0 +1,136 @@
+#include "core/wide_sums.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// GCC takes the undefined starting values of some conversions for unset ones.
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#define VEXA_WIDE_SUMS 1
+#endif
+
+namespace zuq::search_parts {
+namespace {
+
+#if defined(VEXA_WIDE_SUMS)
+
+// Every bit of a 16-bit mask picks a lane: an add under the mask adds the
+// value to the statements of the set bits, and leaves the others alone.
+__attribute__((target("avx512f"))) void AddDense512(const std::uint64_t* bits, std::size_t w0, std::size_t w1,
+                                                    std::uint64_t* touched, std::int32_t* column, std::int32_t value) {
+  const __m512i v = _mm512_set1_epi32(value);
+  for (std::size_t w = w0; w < w1; ++w) {
+    const std::uint64_t word = bits[w];
+    if (word == 0) continue;
+    if (touched) touched[w] |= word;
+    std::int32_t* const at = column + w * 64;
+    for (std::size_t q = 0; q < 4; ++q) {
+      const auto mask = static_cast<__mmask16>(word >> (16 * q));
+      const __m512i sums = _mm512_loadu_si512(at + 16 * q);
+      _mm512_storeu_si512(at + 16 * q, _mm512_mask_add_epi32(sums, mask, sums, v));
+    }
+  }
+}
+
+__attribute__((target("avx512f"))) void AddBytes512(const std::uint8_t* row, std::size_t k0, std::size_t k1,
+                                                    std::int32_t* column) {
+  std::size_t k = k0;
+  for (; k + 16 <= k1; k += 16) {
+    const __m512i add = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k)));
+    _mm512_storeu_si512(column + k, _mm512_add_epi32(_mm512_loadu_si512(column + k), add));
+  }
+  for (; k < k1; ++k) column[k] += static_cast<std::int32_t>(row[k]);
+}
+
+__attribute__((target("avx512f"))) void AddShorts512(const std::int16_t* row, std::size_t k0, std::size_t k1,
+                                                     std::int32_t* column) {
+  std::size_t k = k0;
+  for (; k + 16 <= k1; k += 16) {
+    const __m512i add = _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + k)));
+    _mm512_storeu_si512(column + k, _mm512_add_epi32(_mm512_loadu_si512(column + k), add));
+  }
+  for (; k < k1; ++k) column[k] += static_cast<std::int32_t>(row[k]);
+}
+
+// The scores of eight statements: base + other + min(cap, weightBase + weight).
+__attribute__((target("avx512f"))) inline __m512d Scores8(const std::int32_t* other, const std::int32_t* weight,
+                                                          __m512d base, __m512d weightBase, __m512d cap) {
+  const __m512d sum =
+      _mm512_add_pd(base, _mm512_cvtepi32_pd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(other))));
+  const __m512d capped = _mm512_min_pd(
+      _mm512_add_pd(weightBase, _mm512_cvtepi32_pd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(weight)))), cap);
+  return _mm512_add_pd(sum, capped);
+}
+
+// Sixteen statements at a time: their scores in two rows of eight, added in
+// the plain loop's order (the sums are whole numbers, so every step is
+// exact), and those that reach the minimum packed to the front of each row
+// and stored where the list goes on.
+__attribute__((target("avx512f"))) std::size_t Judge512(const std::int32_t* other, const std::int32_t* weight,
+                                                        std::size_t k0, std::size_t stop, JudgeTerms& terms,
+                                                        std::uint32_t* toId, double* toScore) {
+  const __m512d base = _mm512_set1_pd(terms.base), weightBase = _mm512_set1_pd(terms.weightBase);
+  const __m512d cap = _mm512_set1_pd(terms.cap), least = _mm512_set1_pd(terms.least);
+  const __m512i step = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  std::size_t m = 0, k = k0;
+  for (; k + 16 <= stop; k += 16) {
+    const __m512d low = Scores8(other + k, weight + k, base, weightBase, cap);
+    const __m512d high = Scores8(other + k + 8, weight + k + 8, base, weightBase, cap);
+    __mmask8 lowIn = _mm512_cmp_pd_mask(least, low, _CMP_LE_OQ);
+    __mmask8 highIn = _mm512_cmp_pd_mask(least, high, _CMP_LE_OQ);
+    auto in = static_cast<__mmask16>(lowIn | highIn << 8);
+    if (terms.skipped != 0 && in != 0) {
+      const __m512i traits = _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(terms.checked + k)));
+      const __mmask16 dropped = _mm512_test_epi32_mask(traits, _mm512_set1_epi32(terms.skipped));
+      terms.unknown = terms.unknown || (_mm512_cmpeq_epi32_mask(traits, _mm512_setzero_si512()) & in) != 0;
+      in = static_cast<__mmask16>(in & ~dropped);
+      lowIn = static_cast<__mmask8>(in);
+      highIn = static_cast<__mmask8>(in >> 8);
+    }
+    const __m512i ids = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(k)), step);
+    _mm512_storeu_si512(toId + m, _mm512_maskz_compress_epi32(in, ids));
+    _mm512_storeu_pd(toScore + m, _mm512_maskz_compress_pd(lowIn, low));
+    const std::size_t lowCount = static_cast<std::size_t>(__builtin_popcount(lowIn));
+    _mm512_storeu_pd(toScore + m + lowCount, _mm512_maskz_compress_pd(highIn, high));
+    m += lowCount + static_cast<std::size_t>(__builtin_popcount(highIn));
+  }
+  for (; k < stop; ++k) {
+    const double s = terms.base + static_cast<double>(other[k]) +
+                     std::min(terms.cap, terms.weightBase + static_cast<double>(weight[k]));
+    toId[m] = static_cast<std::uint32_t>(k);
+    toScore[m] = s;
+    if (!(terms.least <= s)) continue;
+    if (terms.skipped != 0) {
+      if (terms.checked[k] == 0) terms.unknown = true;
+      if ((terms.checked[k] & terms.skipped) != 0) continue;
+    }
+    ++m;
+  }
+  return m;
+}
+
+#endif
+
+WideSums Choose() {
+  WideSums wide;
+#if defined(VEXA_WIDE_SUMS)
+  if (__builtin_cpu_supports("avx512f")) {
+    wide.addDense = AddDense512;
+    wide.addBytes = AddBytes512;
+    wide.addShorts = AddShorts512;
+    wide.judge = Judge512;
+  }
+#endif
+  return wide;
+}
+
+}  // namespace
+
+const WideSums& Wide() {
+  static const WideSums wide = Choose();
+  return wide;
+}
+
+}  // namespace zuq::search_parts

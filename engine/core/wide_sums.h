@@ -1,0 +1,46 @@
+// The inner loops of the group sums in the processor's widest vector
+// instructions, chosen once when the library first asks: sixteen statements'
+// sums to an instruction where the plain loops take four. Each does what the
+// plain loop it stands in for does, to the bit; where the processor has no
+// such instructions the members are null and the plain loops do the work.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zuq::search_parts {
+
+// What a statement's score is made of beside its two sums, as JudgeWhole
+// adds them: base + other + min(cap, weightBase + weight).
+// With `skipped`, a statement whose traits (checked[k], 0 while unknown)
+// hold one of them is passed over too; one whose traits are unknown is kept
+// and `unknown` set, for the caller to judge by its traits.
+struct JudgeTerms {
+  double base = 0, weightBase = 0, cap = 0, least = 0;
+  const std::uint8_t* checked = nullptr;
+  std::uint8_t skipped = 0;
+  bool unknown = false;
+};
+
+struct WideSums {
+  // column[w * 64 + b] += value for every bit b set in bits[w], for the
+  // words w of [w0, w1) (whose 64 sums all lie within the column); when
+  // `touched` is not null, touched[w] |= bits[w] too.
+  void (*addDense)(const std::uint64_t* bits, std::size_t w0, std::size_t w1, std::uint64_t* touched,
+                   std::int32_t* column, std::int32_t value) = nullptr;
+  // column[k] += row[k] for the statements k of [k0, k1).
+  void (*addBytes)(const std::uint8_t* row, std::size_t k0, std::size_t k1, std::int32_t* column) = nullptr;
+  void (*addShorts)(const std::int16_t* row, std::size_t k0, std::size_t k1, std::int32_t* column) = nullptr;
+  // For each statement k of [k0, stop), in order: writes k and its score at
+  // toId[m] and toScore[m], and moves m on when the score reaches
+  // terms.least (and its traits are not skipped); m starts at 0 and is
+  // returned. Writes as far as
+  // toId[stop - k0 - 1] and toScore[stop - k0 - 1].
+  std::size_t (*judge)(const std::int32_t* other, const std::int32_t* weight, std::size_t k0, std::size_t stop,
+                       JudgeTerms& terms, std::uint32_t* toId, double* toScore) = nullptr;
+};
+
+// The loops this processor has; set up at the first call.
+const WideSums& Wide();
+
+}  // namespace zuq::search_parts
