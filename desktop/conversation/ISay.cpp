@@ -11,6 +11,7 @@
 #include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
 #include "conversation/TextLines.h"
+#include "personality/WholeWords.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
@@ -162,8 +163,10 @@ void ReplyFromISayList() {
     // One damaged line is passed over; the entries after it still answer.
     if (ISayTriggers[r][0].isEmpty()) continue;
     bool match = false;
+    // A trigger stands in the message as words: "hi" answers "hi there"
+    // but not "This is it".
     for (const QString& trigger : ISayTriggers[r])
-      if (trigger.size() >= 2 && message.contains(trigger.toLower())) {
+      if (trigger.size() >= 2 && ContainsWord(message, trigger.toLower())) {
         match = true;
         break;
       }

@@ -2,7 +2,7 @@
 // trigger phrases and up to three answers, kept in "Data\ISayYouSay.dat" (one
 // entry a line: each trigger followed by "#", then the answers, two joined by
 // "%", three by "$"). While they are switched on, a typed message holding a
-// trigger is answered by one of its entry's answers before the engine is
+// trigger as words is answered by one of its entry's answers before the engine is
 // asked. The ISay window lists, adds and deletes entries; ISayEdit changes one.
 #pragma once
 
@@ -42,8 +42,8 @@ inline bool ISayFileReadable = true;
 // and then one trailing "$" removed.
 QString BuildISayLine(const QString (&triggers)[3], const QString (&answers)[3]);
 
-// With a trigger of two or more characters anywhere in UserMessageCopy (any
-// case), the first such entry in file order answers: PendingReply and
+// With a trigger of two or more characters standing as words in
+// UserMessageCopy (any case), the first such entry in file order answers: PendingReply and
 // LastISayAnswer become one of its answers, drawn at random.
 void ReplyFromISayList();
 

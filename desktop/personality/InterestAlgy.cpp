@@ -141,7 +141,9 @@ QString MakeInterestRemark(const QString& text) {
       case 5: remark = Cap(related) + " is important in relation to " + w + "."; break;
       default: remark = "I'd like to learn more about " + w + " and " + related + "."; break;
     }
-    if (InterestRemarksSaid.contains(remark, Qt::CaseInsensitive)) continue;
+    // Said before as a remark of its own, not as the tail of a longer one
+    // ("Cat and dog ..." is new after "Wildcat and dog ...").
+    if (ContainsWord(InterestRemarksSaid, remark, Qt::CaseInsensitive)) continue;
     InterestRemarksSaid += remark + "\r\n";
     return remark;
   }

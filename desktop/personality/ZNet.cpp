@@ -31,15 +31,19 @@ QString QuotedField(const QString& text, qsizetype& from) {
 // The whole number nearest to x, halves to the even neighbour.
 int NearestEven(double x) { return int(std::rint(x)); }
 
+// Whether an earlier remark holds the item as words: "cat" was not said
+// by a remark about a "category".
+bool Said(const QString& item) { return ContainsWord(ZNetRemarksSaid, item, Qt::CaseInsensitive); }
+
 // An item of the list that no earlier remark holds, or "" when every one
 // was said already.
 QString ChooseItem(const QStringList& items) {
   if (items.isEmpty()) return {};
   int idx = NearestEven(double(items.size()) * double(vexa::qt::Rnd())) - 1;
   if (idx < 0) idx = 0;
-  if (!ZNetRemarksSaid.contains(items[idx], Qt::CaseInsensitive)) return items[idx];
+  if (!Said(items[idx])) return items[idx];
   for (const QString& item : items)
-    if (!ZNetRemarksSaid.contains(item, Qt::CaseInsensitive)) return item;
+    if (!Said(item)) return item;
   return {};
 }
 

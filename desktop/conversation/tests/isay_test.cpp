@@ -141,12 +141,16 @@ TEST_F(ISayPairs, EntryLinesAreBuiltFromTheBoxesThatHoldText) {
 }
 
 TEST_F(ISayPairs, TheFirstEntryWithATriggerInTheMessageAnswers) {
-  Load("\r\nx#One\r\nhi#Hello\r\ncat#First\r\nat#Second\r\n");
+  Load("\r\nx#One\r\nhi#Hello\r\ncat#First\r\nat#Second\r\nhow are you?#Fine\r\n");
   EXPECT_EQ(Lookup(QStringLiteral("HI THERE")), "Hello");
-  EXPECT_EQ(Lookup(QStringLiteral("This is it")), "Hello");  // "hi" inside "This"
-  EXPECT_EQ(Lookup(QStringLiteral("x marks it")), "");       // one character never matches
-  EXPECT_EQ(Lookup(QStringLiteral("a cat")), "First");       // "at" too, but later in the file
+  EXPECT_EQ(Lookup(QStringLiteral("oh, hi!")), "Hello");
+  // A trigger stands as words in the message, not inside one.
+  EXPECT_EQ(Lookup(QStringLiteral("This is it")), "");
+  EXPECT_EQ(Lookup(QStringLiteral("a catalogue")), "");
+  EXPECT_EQ(Lookup(QStringLiteral("x marks it")), "");          // one character never matches
+  EXPECT_EQ(Lookup(QStringLiteral("a cat at home")), "First");  // "at" too, but later in the file
   EXPECT_EQ(Lookup(QStringLiteral("at last")), "Second");
+  EXPECT_EQ(Lookup(QStringLiteral("Tom, how are you?")), "Fine");
 
   // An entry without answers ends the lookup with no reply. A line that
   // begins with "#" never answers, and the entries after it still do.

@@ -140,6 +140,25 @@ TEST_F(Remarks, ARemarkIsMadeOncePerRunAndUsesBaseForms) {
   EXPECT_EQ(InterestRemarksSaid, made.join("\r\n") + "\r\n");
 }
 
+// A remark said before counts as said only as words of its own: one that
+// stood only inside longer words is made.
+TEST_F(Remarks, RemarksSaidOnlyInsideLongerWordsAreNotRepeats) {
+  PosDictionaryText = QStringLiteral("\r\nwalk\xD7V\r\ndog\xD7N\r\n");
+  for (const auto& [w, r] : {std::pair<QString, QString>("walk", "dog"), std::pair<QString, QString>("dog", "walk")})
+    for (const QString& remark :
+         {w + " and " + r + " are conceptually related.", "Do you want to talk about " + w + " and " + r + "?",
+          "It's interesting, " + w + " and " + r + ".", "Teach me more about " + w + " and " + r + ".",
+          r + " is important in relation to " + w + ".", "I'd like to learn more about " + w + " and " + r + "."})
+      InterestRemarksSaid += "x" + remark + "\r\n";
+  EXPECT_NE(MakeInterestRemark(QStringLiteral("walked dogs")), "");
+
+  ZNetText = QStringLiteral(
+      "(PartOf \"car\" \"wheel\" \"f=2;i=1\")\r\n(ConceptuallyRelatedTo \"car\" \"road\" \"f=3;i=1\")\r\n");
+  ZNetRemarksSaid = QStringLiteral("A car has wheelbase. It is like railroad.");
+  const QString remark = MakeZNetRemark(QStringLiteral("My car is red."));
+  EXPECT_TRUE(remark.startsWith("A car has wheel.") && remark.endsWith(" road.")) << remark.toStdString();
+}
+
 TEST_F(Remarks, TalkAboutLinesProposeAFrequentWord) {
   WordFreqText = QStringLiteral("#music 40\r\n#dance 12\r\n");
   const struct {
