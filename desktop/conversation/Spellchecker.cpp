@@ -47,6 +47,49 @@ void SaveSpellFile() {
   SaveWholeTextOrSay(kSpellFile, kCrLf + SpellFileText + kCrLf);
 }
 
+struct SpellPair {
+  QString misspelling, correction;
+};
+
+// The pair that starts at or after `start`; `start` moves past its line.
+// False at the end of the pairs: a last pair without its line end is not
+// loaded.
+bool NextSpellPair(const QString& text, qsizetype& start, SpellPair& pair) {
+  const qsizetype hash = text.indexOf(QLatin1Char('#'), start);
+  if (hash < 0) return false;
+  const qsizetype end = text.indexOf(kCrLf, hash);
+  if (end < 0) return false;
+  // The misspelling starts at its own line: a line without "#" before it
+  // is not a pair and is left out rather than glued to this one.
+  const qsizetype lineStart = std::max(start, text.lastIndexOf(QLatin1Char('\n'), hash) + 1);
+  pair.misspelling = text.mid(lineStart, hash - lineStart);
+  pair.correction = text.mid(hash + 1, end - hash - 1);
+  for (QString* part : {&pair.misspelling, &pair.correction}) {
+    part->remove(QLatin1Char('\r'));
+    part->remove(QLatin1Char('\n'));
+  }
+  start = end + 2;
+  return true;
+}
+
+// Whether the user was told, since the list last loaded whole, that it was
+// cut: once is enough while the list stays too long.
+bool g_toldListCut = false;
+
+// A list edited by hand can hold more pairs than the tables: those past
+// them stay in the file but are not used, and the user is told how many.
+void SaySpellListCut(const QString& text, qsizetype start) {
+  if (g_toldListCut) return;
+  g_toldListCut = true;
+  int left = 1;
+  for (SpellPair pair; NextSpellPair(text, start, pair);) ++left;
+  vexa::qt::MsgBox(QStringLiteral("The spelling list holds %1 pairs more than the %2 it can use, and the last %1 "
+                                  "are not used. Delete pairs in the Spell Checker to make room for them.")
+                       .arg(left)
+                       .arg(kSpellPairs),
+                   vexa::kMbOk | vexa::kMbIconWarning);
+}
+
 constexpr int kWidth = 560, kHeight = 316;
 const QRect kList1(16, 44, 200, 150), kList2(226, 44, 200, 150);
 const QRect kText1(16, 222, 170, 24), kText2(256, 222, 170, 24);
@@ -158,27 +201,19 @@ void Spellchecker::ListSpellCheker() {
   SpellFileText = text;
 
   qsizetype start = 0;
-  for (int index = 0; index < kSpellPairs; ++index) {
-    const qsizetype hash = text.indexOf(QLatin1Char('#'), start);
-    if (hash < 0) break;
-    // A last pair without its line end is not loaded.
-    const qsizetype end = text.indexOf(kCrLf, hash);
-    if (end < 0) break;
-    // The misspelling starts at its own line: a line without "#" before it
-    // is not a pair and is left out rather than glued to this one.
-    const qsizetype lineStart = std::max(start, text.lastIndexOf(QLatin1Char('\n'), hash) + 1);
-    QString misspelling = text.mid(lineStart, hash - lineStart);
-    QString correction = text.mid(hash + 1, end - hash - 1);
-    for (QString* part : {&misspelling, &correction}) {
-      part->remove(QLatin1Char('\r'));
-      part->remove(QLatin1Char('\n'));
+  int index = 0;
+  for (SpellPair pair; NextSpellPair(text, start, pair);) {
+    if (index == kSpellPairs) {
+      SaySpellListCut(text, start);
+      return;
     }
-    MisspelledWords[index] = misspelling;
-    SpellCorrections[index] = correction;
-    List1->addItem(misspelling);
-    List2->addItem(correction);
-    start = end + 2;
+    MisspelledWords[index] = pair.misspelling;
+    SpellCorrections[index] = pair.correction;
+    List1->addItem(pair.misspelling);
+    List2->addItem(pair.correction);
+    ++index;
   }
+  g_toldListCut = false;
 }
 
 void Spellchecker::List1_Click() { List2->setCurrentRow(List1->currentRow()); }

@@ -15,7 +15,8 @@
 
 // The active pairs: index i holds pair i in file order; a pair with an
 // empty misspelling is never applied, and the pairs after it still are. The
-// file loads whole up to kSpellPairs pairs; the window adds none beyond.
+// file loads whole up to kSpellPairs pairs; the window adds none beyond, and
+// a list edited by hand past them is told as cut.
 inline constexpr int kSpellPairs = 5001;
 inline QString MisspelledWords[kSpellPairs];
 inline QString SpellCorrections[kSpellPairs];

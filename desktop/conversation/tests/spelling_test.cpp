@@ -83,12 +83,20 @@ TEST_F(Spelling, TheListLoadsPairsUpToTheLastLineEndWithinItsLimits) {
   // A pair without its misspelling is passed over: the pairs around it apply.
   EXPECT_EQ(Corrected(QStringLiteral("teh wrod after")), "the word empty");
 
+  // A list edited by hand past the tables loads what they hold, and the
+  // user is told once that the rest is not used.
   QByteArray big;
   for (int i = 0; i < 5003; ++i) big += "a#b\r\n";
   WriteList(big);
   sc.ListSpellCheker();
   EXPECT_EQ(sc.List1->count(), 5001);
   EXPECT_EQ(MisspelledWords[5000], "a");
+  ASSERT_EQ(dialogs.Of("box").size(), 1u);
+  EXPECT_EQ(dialogs.Of("box")[0].text,
+            "The spelling list holds 2 pairs more than the 5001 it can use, and the last 2 are not used. "
+            "Delete pairs in the Spell Checker to make room for them.");
+  sc.ListSpellCheker();
+  EXPECT_EQ(dialogs.Of("box").size(), 1u);
 
   // A long list loads whole: pairs past character 32767 of the text once
   // stayed in the file and never applied.
