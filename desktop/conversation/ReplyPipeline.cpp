@@ -106,7 +106,9 @@ void ShowThinkingPictures(bool show) {
   }
 }
 
-void ProcessUserMessage(QString message) {
+// The message is taken by value: callers pass UserMessage itself, which the
+// turn changes as it goes.
+void ProcessUserMessage(QString message) {  // NOLINT(performance-unnecessary-value-param)
   TurnGuard turn;
   bool published = false;
   bool finished = false;
@@ -132,6 +134,8 @@ void ProcessUserMessage(QString message) {
     // the turn goes on to the companion's own answer.
     if (PendingReply.isEmpty() && ZezadedorTakesThisTurn()) PendingReply = ZezadedorTurnReply(UserMessage);
 
+    // A line that a source before the introduction answered gave no name.
+    if (!PendingReply.isEmpty() && NameQuestionOpen()) KeepNameQuestionOpen();
     for (void (*responder)() :
          {ReplyToIntroduction, ReplyToHello, ReplyToGoodbye, ReplyToHowAreYou, ReplyToNameQuestion, AskUnknownWord})
       if (PendingReply.isEmpty()) responder();
@@ -197,7 +201,8 @@ void AskUnknownWord() {
   }
 }
 
-void GetEngineReply(QString statement) {
+// By value as well: the statement must not follow the globals the reply sets.
+void GetEngineReply(QString statement) {  // NOLINT(performance-unnecessary-value-param)
   UseNLGNow = false;
   bool decided = false;
   if (NLGChatEveryOther) {
@@ -211,7 +216,7 @@ void GetEngineReply(QString statement) {
   }
   if (!decided) {
     if (NLGChatAlways) UseNLGNow = true;
-    if (NLGChatRandom && int(vexa::qt::Rnd() * NLGChatRandomN) + 1 == 1) UseNLGNow = true;
+    if (NLGChatRandom && int(vexa::qt::Rnd() * static_cast<float>(NLGChatRandomN)) + 1 == 1) UseNLGNow = true;
   }
 
   BotMessage.clear();

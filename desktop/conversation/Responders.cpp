@@ -89,6 +89,12 @@ std::function<QTime()>& TimeOfDayClock() {
   return clock;
 }
 
+bool NameQuestionOpen() { return PreviousBotMessage == QLatin1String(kFirstTimeQuestion); }
+
+// The turn's end carries FinalBotMessage over as the reply the next line
+// answers.
+void KeepNameQuestionOpen() { FinalBotMessage = QString::fromLatin1(kFirstTimeQuestion); }
+
 void ReplyToHello() {
   if (!LikeAny(UserMessage, {"hello*", "hi*", "greets*", "hey*"})) return;
   static const char* const lines[] = {
@@ -181,13 +187,13 @@ void ReplyToIntroduction() {
   // unclosed "[") matches nothing, and the message goes on to the others.
   else if (Like(UserMessage, "*t is " + UserName + "[!a-z]*"))
     name = UserName;
-  else if (PreviousBotMessage == QLatin1String(kFirstTimeQuestion)) {
+  else if (NameQuestionOpen()) {
     name = NameGivenIn(UserMessage);
     if (name.isEmpty()) {
       // No name in the answer: she asks again, and the next line is read
       // as the answer once more.
       PendingReply = QString::fromLatin1(kNameAskedAgain);
-      FinalBotMessage = QString::fromLatin1(kFirstTimeQuestion);
+      KeepNameQuestionOpen();
       GreetedFlag = true;
       return;
     }

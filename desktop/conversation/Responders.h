@@ -15,6 +15,11 @@
 // answer to the first-time question): learns the name (UserName, the options
 // window's name box and the engine's copy) and greets; sets GreetedFlag.
 void ReplyToIntroduction();
+// Whether the first-time name question waits for its answer: it stays open
+// until a line gives a name, whichever source answered the lines between.
+bool NameQuestionOpen();
+// Keeps the question open past a turn that another source answered.
+void KeepNameQuestionOpen();
 // "hello", "hi", "greets", "hey" as the first word of the message, any case;
 // sets GreetedFlag.
 void ReplyToHello();

@@ -3,10 +3,12 @@
 // the first greeting by the time of day.
 #include <gmock/gmock.h>
 
+#include <QFile>
 #include <QLineEdit>
 
 #include <set>
 
+#include "conversation/ISay.h"
 #include "conversation/Responders.h"
 #include "conversation_fixture.h"
 #include "qt/basicrnd.h"
@@ -167,6 +169,19 @@ TEST_F(Responders, TheNameQuestionIsAskedUntilALineGivesAName) {
   EXPECT_EQ(UserName, "User");
   EXPECT_TRUE(engine.delivered.isEmpty());
   EXPECT_TRUE(GreetedFlag);
+  // A line that one of the user's own pairs answers gives no name either.
+  {
+    QFile pairs(AppFile(QStringLiteral("Data\\ISayYouSay.dat")));
+    ASSERT_TRUE(pairs.open(QIODevice::WriteOnly));
+    pairs.write("\r\nsoup#I love soup.\r\n");
+  }
+  vexa::qt::Form<ISay>().ListISays();
+  ISayOn = true;
+  Say(QStringLiteral("soup again"));
+  EXPECT_EQ(Main().Text1->toPlainText(), "I love soup.");
+  ISayOn = false;
+  QFile::remove(AppFile(QStringLiteral("Data\\ISayYouSay.dat")));
+  vexa::qt::Form<ISay>().ListISays();  // the tables outlive the window
   Say(QStringLiteral("ann"));
   EXPECT_EQ(UserName, "Ann");
   EXPECT_TRUE(Main().Text1->toPlainText().startsWith("Hi Ann. "));
