@@ -95,6 +95,107 @@ QPixmap TitleGlyph(int size, QChar kind) {
   return pm;
 }
 
+namespace {
+
+// The scene picture, its overlays and the magic balls.
+void BuildScenePictures(MainInterface& w) {
+  w.MainPic = NewPicture(&w, "MainPic");
+  DesignGeometry(w.MainPic, 0, 0, 860, 500);
+  w.MainPic->setAutoFillBackground(true);
+  {
+    QLinearGradient g(0, 0, 0, 500);
+    g.setColorAt(0, QColor(40, 26, 70));
+    g.setColorAt(1, QColor(120, 60, 120));
+    QPalette pal = w.MainPic->palette();
+    pal.setBrush(QPalette::Window, g);
+    w.MainPic->setPalette(pal);
+  }
+  w.MainMap = NewPicture(&w, "MainMap", false);
+  // The scene's overlays stand over the scene picture, in the window's
+  // pixels like it.
+  w.NudyMap = NewPicture(&w, "NudyMap", false);
+  w.MiscPic = NewPicture(&w, "MiscPic");
+  DesignGeometry(w.MiscPic, 0, 0, 0, 0);
+  w.TriggerPic = NewPicture(&w, "TriggerPic");
+  DesignGeometry(w.TriggerPic, 0, 0, 0, 0);
+  w.VexaMouth = NewPicture(&w, "VexaMouth");
+  DesignGeometry(w.VexaMouth, 0, 0, 0, 0);
+  w.VexaBlink = NewPicture(&w, "VexaBlink", false);
+  w.UserMouth = NewPicture(&w, "UserMouth");
+  DesignGeometry(w.UserMouth, 0, 0, 0, 0);
+  w.UserBlink = NewPicture(&w, "UserBlink", false);
+  w.NewsImage = NewPicture(w.MainPic, "NewsImage", false);
+  w.Text11 = NewTextBox(w.MainPic, "Text11", true, false);
+  DesignGeometry(w.Text11, 8, 8, 200, 80);
+  // The balls lie on the window itself, over the scene picture; their
+  // places are window pixels.
+  EasyButton* balls[5];
+  for (int i = 0; i < 5; ++i) {
+    balls[i] = new EasyButton(&w);
+    balls[i]->setObjectName(QStringLiteral("EasyButton%1").arg(i + 1));
+    DesignGeometry(balls[i], 400 + 30 * i, 240, 24, 24);
+    balls[i]->hide();
+  }
+  w.EasyButton1 = balls[0];
+  w.EasyButton2 = balls[1];
+  w.EasyButton3 = balls[2];
+  w.EasyButton4 = balls[3];
+  w.EasyButton5 = balls[4];
+}
+
+// The chat panel with the reply and input boxes, and the hidden pictures
+// of the paused and thinking states.
+void BuildChatPanel(MainInterface& w) {
+  w.Picture2 = NewPicture(&w, "Picture2", false);
+  DesignGeometry(w.Picture2, 180, 352, 500, 136);
+  w.Picture2->setAutoFillBackground(true);
+  w.Picture2->setStyleSheet(
+      QStringLiteral("#Picture2 { background: rgba(20, 10, 40, 200); border: 1px solid #b080d0; }"));
+  w.Text1 = NewTextBox(w.Picture2, "Text1", true);
+  DesignGeometry(w.Text1, 6, 6, 488, 70);
+  w.Text1->setReadOnly(false);
+  w.Text2 = NewTextBox(w.Picture2, "Text2", false);
+  DesignGeometry(w.Text2, 6, 82, 430, 48);
+  w.Image5 = NewPicture(w.Picture2, "Image5");
+  DesignGeometry(w.Image5, 442, 82, 24, 22);
+  w.Image6 = NewPicture(w.Picture2, "Image6");
+  DesignGeometry(w.Image6, 470, 82, 24, 22);
+  w.Image7 = NewPicture(w.Picture2, "Image7");
+  DesignGeometry(w.Image7, 442, 108, 24, 22);
+  w.Picture6 = NewPicture(&w, "Picture6", false);
+  w.Picture7 = NewPicture(&w, "Picture7", false);
+  w.Text3 = NewTextBox(&w, "Text3", false, false);
+}
+
+// The title pictures that stand in for the window's buttons, and the hidden
+// command buttons.
+void BuildTitleButtons(MainInterface& w) {
+  w.Image3 = NewPicture(&w, "Image3");
+  DesignGeometry(w.Image3, 770, 8, 24, 24);
+  w.Image2 = NewPicture(&w, "Image2");
+  DesignGeometry(w.Image2, 800, 8, 24, 24);
+  w.Image1 = NewPicture(&w, "Image1");
+  DesignGeometry(w.Image1, 830, 8, 24, 24);
+  w.Image1->setPixmap(TitleGlyph(24, 'x'));
+  w.Image2->setPixmap(TitleGlyph(24, '-'));
+  w.Image3->setPixmap(TitleGlyph(24, 'm'));
+  for (PictureBox* p : {w.Image1, w.Image2, w.Image3}) p->setScaledContents(true);
+
+  w.Command1 = new QPushButton(QStringLiteral("X"), &w);
+  w.Command2 = new QPushButton(QStringLiteral("Command2"), &w);
+  w.Command3 = new QPushButton(QStringLiteral("Command3"), &w);
+  w.Command5 = new QPushButton(QStringLiteral("Command5"), &w);
+  int i = 1;
+  for (QPushButton* b : {w.Command1, w.Command2, w.Command3, w.Command5}) {
+    b->setObjectName(QStringLiteral("Command%1").arg(i == 4 ? 5 : i));
+    DesignGeometry(b, 8 + 60 * (i - 1), 460, 56, 24);
+    b->hide();
+    ++i;
+  }
+}
+
+}  // namespace
+
 MainInterface::MainInterface() {
   setObjectName(QStringLiteral("MainInterface"));
   setWindowTitle(QStringLiteral("VexaGirl 5"));
@@ -106,91 +207,9 @@ MainInterface::MainInterface() {
   font.setPointSizeF(8.0);
   setFont(font);
 
-  MainPic = NewPicture(this, "MainPic");
-  DesignGeometry(MainPic, 0, 0, 860, 500);
-  MainPic->setAutoFillBackground(true);
-  {
-    QLinearGradient g(0, 0, 0, 500);
-    g.setColorAt(0, QColor(40, 26, 70));
-    g.setColorAt(1, QColor(120, 60, 120));
-    QPalette pal = MainPic->palette();
-    pal.setBrush(QPalette::Window, g);
-    MainPic->setPalette(pal);
-  }
-  MainMap = NewPicture(this, "MainMap", false);
-  // The scene's overlays stand over the scene picture, in the window's
-  // pixels like it.
-  NudyMap = NewPicture(this, "NudyMap", false);
-  MiscPic = NewPicture(this, "MiscPic");
-  DesignGeometry(MiscPic, 0, 0, 0, 0);
-  TriggerPic = NewPicture(this, "TriggerPic");
-  DesignGeometry(TriggerPic, 0, 0, 0, 0);
-  VexaMouth = NewPicture(this, "VexaMouth");
-  DesignGeometry(VexaMouth, 0, 0, 0, 0);
-  VexaBlink = NewPicture(this, "VexaBlink", false);
-  UserMouth = NewPicture(this, "UserMouth");
-  DesignGeometry(UserMouth, 0, 0, 0, 0);
-  UserBlink = NewPicture(this, "UserBlink", false);
-  NewsImage = NewPicture(MainPic, "NewsImage", false);
-  Text11 = NewTextBox(MainPic, "Text11", true, false);
-  DesignGeometry(Text11, 8, 8, 200, 80);
-  // The balls lie on the window itself, over the scene picture; their
-  // places are window pixels.
-  EasyButton* balls[5];
-  for (int i = 0; i < 5; ++i) {
-    balls[i] = new EasyButton(this);
-    balls[i]->setObjectName(QStringLiteral("EasyButton%1").arg(i + 1));
-    DesignGeometry(balls[i], 400 + 30 * i, 240, 24, 24);
-    balls[i]->hide();
-  }
-  EasyButton1 = balls[0];
-  EasyButton2 = balls[1];
-  EasyButton3 = balls[2];
-  EasyButton4 = balls[3];
-  EasyButton5 = balls[4];
-
-  Picture2 = NewPicture(this, "Picture2", false);
-  DesignGeometry(Picture2, 180, 352, 500, 136);
-  Picture2->setAutoFillBackground(true);
-  Picture2->setStyleSheet(
-      QStringLiteral("#Picture2 { background: rgba(20, 10, 40, 200); border: 1px solid #b080d0; }"));
-  Text1 = NewTextBox(Picture2, "Text1", true);
-  DesignGeometry(Text1, 6, 6, 488, 70);
-  Text1->setReadOnly(false);
-  Text2 = NewTextBox(Picture2, "Text2", false);
-  DesignGeometry(Text2, 6, 82, 430, 48);
-  Image5 = NewPicture(Picture2, "Image5");
-  DesignGeometry(Image5, 442, 82, 24, 22);
-  Image6 = NewPicture(Picture2, "Image6");
-  DesignGeometry(Image6, 470, 82, 24, 22);
-  Image7 = NewPicture(Picture2, "Image7");
-  DesignGeometry(Image7, 442, 108, 24, 22);
-  Picture6 = NewPicture(this, "Picture6", false);
-  Picture7 = NewPicture(this, "Picture7", false);
-  Text3 = NewTextBox(this, "Text3", false, false);
-
-  Image3 = NewPicture(this, "Image3");
-  DesignGeometry(Image3, 770, 8, 24, 24);
-  Image2 = NewPicture(this, "Image2");
-  DesignGeometry(Image2, 800, 8, 24, 24);
-  Image1 = NewPicture(this, "Image1");
-  DesignGeometry(Image1, 830, 8, 24, 24);
-  Image1->setPixmap(TitleGlyph(24, 'x'));
-  Image2->setPixmap(TitleGlyph(24, '-'));
-  Image3->setPixmap(TitleGlyph(24, 'm'));
-  for (PictureBox* p : {Image1, Image2, Image3}) p->setScaledContents(true);
-
-  Command1 = new QPushButton(QStringLiteral("X"), this);
-  Command2 = new QPushButton(QStringLiteral("Command2"), this);
-  Command3 = new QPushButton(QStringLiteral("Command3"), this);
-  Command5 = new QPushButton(QStringLiteral("Command5"), this);
-  int i = 1;
-  for (QPushButton* b : {Command1, Command2, Command3, Command5}) {
-    b->setObjectName(QStringLiteral("Command%1").arg(i == 4 ? 5 : i));
-    DesignGeometry(b, 8 + 60 * (i - 1), 460, 56, 24);
-    b->hide();
-    ++i;
-  }
+  BuildScenePictures(*this);
+  BuildChatPanel(*this);
+  BuildTitleButtons(*this);
 
   DirectSS1 = std::make_unique<vexa::qt::SpeechControl>();
 
@@ -392,12 +411,15 @@ void MainInterface::AskAboutUnsavedFiles() {
   Timer9.SetEnabled(false);
   exitAsking_ = true;
   while (!exitFailures_.empty()) {
+    // While the disk stays full, saving again fails again: quitting without
+    // them is the user's third choice, never taken unasked.
     const int answer = vexa::qt::MsgBox(
         SaveFailuresText(exitFailures_) +
-            QStringLiteral(" Quitting now would lose what they hold. Make room and choose Retry to save them "
-                           "again, or choose Cancel to keep VexaDesk running."),
-        vexa::qt::kMbRetryCancel | vexa::kMbIconError);
-    if (answer != vexa::qt::kIdRetry) {
+            QStringLiteral(" Quitting now would lose what they hold. Make room and choose Yes to save them "
+                           "again and quit, No to quit without saving them, or Cancel to keep VexaDesk running."),
+        vexa::qt::kMbYesNoCancel | vexa::kMbIconError);
+    if (answer == vexa::kIdNo) break;
+    if (answer != vexa::kIdYes) {
       exitAsking_ = false;
       StayRunning();
       return;

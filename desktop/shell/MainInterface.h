@@ -221,7 +221,8 @@ class MainInterface : public QWidget {
   bool exitSettingsFailed_ = false;
   void SaveSettingsAtExit();
   // The files the exit's saves could not write, told in one question
-  // before the program ends: Retry saves again, Cancel keeps it running.
+  // before the program ends: Yes saves again, No quits without them,
+  // Cancel keeps it running.
   std::vector<SaveFailureCollector::Failure> exitFailures_;
   bool exitAsking_ = false;
   bool talkativeBeforeExit_ = false;

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <functional>
@@ -329,10 +330,11 @@ TEST_F(MainWindow, ACloseRequestDuringTheExitTicksIsIgnoredSoNoSaveIsLost) {
 }
 
 // The files the exit cannot save are named in one question before anything
-// is dropped: Cancel keeps the program running as before the exit, Retry
-// saves them again and then ends it. (Before, a box came for each file and
-// the program ended all the same.)
-TEST_F(MainWindow, FilesTheExitCannotSaveAreNamedInOneQuestionWithRetryAndCancel) {
+// is dropped: Cancel keeps the program running as before the exit, Yes
+// saves them again and then ends it, No ends it without them. (Before, a
+// box came for each file and the program ended all the same; then, on a
+// disk that stayed full, only Cancel ended the question.)
+TEST_F(MainWindow, FilesTheExitCannotSaveAreNamedInOneQuestionThatCanSaveAgainQuitOrStay) {
   // Folders in the files' places: no save can put a file there.
   for (const char* blocked : {"Data\\Settings.dat", "Personalities\\Vexa.mem"})
     ASSERT_TRUE(QDir().mkpath(AppFile(blocked)));
@@ -344,10 +346,14 @@ TEST_F(MainWindow, FilesTheExitCannotSaveAreNamedInOneQuestionWithRetryAndCancel
   clock.Advance(20 * 600);
   auto boxes = dialogs.Of("box");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].flags & 0xF, vexa::qt::kMbRetryCancel);
+  EXPECT_EQ(boxes[0].flags & 0xF, vexa::qt::kMbYesNoCancel);
   EXPECT_TRUE(boxes[0].text.startsWith("Vexa.mem and Settings.dat could not be saved: "))
       << boxes[0].text.toStdString();
-  EXPECT_TRUE(boxes[0].text.endsWith("choose Cancel to keep VexaDesk running.")) << boxes[0].text.toStdString();
+  EXPECT_TRUE(
+      boxes[0].text.endsWith(" Quitting now would lose what they hold. Make room and choose Yes to save them "
+                             "again and quit, No to quit without saving them, or Cancel to keep VexaDesk "
+                             "running."))
+      << boxes[0].text.toStdString();
   EXPECT_EQ(programEnds, 0);
   EXPECT_FALSE(AppExiting);
   EXPECT_FALSE(w.Timer9.Enabled());
@@ -369,12 +375,32 @@ TEST_F(MainWindow, FilesTheExitCannotSaveAreNamedInOneQuestionWithRetryAndCancel
     EXPECT_EQ(programEnds, 0);
     for (const char* blocked : {"Data\\Settings.dat", "Personalities\\Vexa.mem"})
       QDir(AppFile(blocked)).removeRecursively();
-    return vexa::qt::kIdRetry;
+    return vexa::kIdYes;
   };
   w.ExitVexa();
   clock.Advance(8 * 600);
   EXPECT_EQ(asked.Of("box").size(), 1u);
   EXPECT_EQ(ReadData("Personalities\\Vexa.mem"), "Hello there.\r\n");
+  EXPECT_TRUE(DataExists("Data\\Settings.dat"));
+  EXPECT_EQ(programEnds, 0);
+  clock.Advance(600);
+  EXPECT_GE(programEnds, 1);
+}
+
+// While the disk stays full, saving again asks again, and No quits all the
+// same without the files.
+TEST_F(MainWindow, AnExitOnADiskThatStaysFullCanQuitWithoutTheFiles) {
+  ASSERT_TRUE(QDir().mkpath(AppFile("Personalities\\Vexa.mem")));
+  MemoryText = QStringLiteral("Hello there.");
+  MainInterface& w = Form<MainInterface>();
+  dialogs.boxAnswers = {vexa::kIdYes, vexa::kIdYes, vexa::kIdNo};
+  w.ExitVexa();
+  clock.Advance(8 * 600);
+  const auto boxes = dialogs.Of("box");
+  ASSERT_EQ(boxes.size(), 3u);
+  for (const auto& box : boxes)
+    EXPECT_TRUE(box.text.startsWith("Vexa.mem could not be saved: ")) << box.text.toStdString();
+  EXPECT_TRUE(QFileInfo(AppFile("Personalities\\Vexa.mem")).isDir());
   EXPECT_TRUE(DataExists("Data\\Settings.dat"));
   EXPECT_EQ(programEnds, 0);
   clock.Advance(600);
