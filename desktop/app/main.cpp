@@ -3,7 +3,6 @@
 #include <QApplication>
 
 #include "app/Splash.h"
-#include "base/textfile.h"
 #include "common/shellhelpers.h"
 #include "qt/events.h"
 #include "qt/forms.h"
@@ -18,7 +17,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   vexa::qt::InstallQtHostHooks();
   // Work files of saves that a killed run left part-way are cleared first.
-  vexa::RemoveWorkFilesOfEndedSaves(AppPathOrDefault().toStdString());
+  RemoveWorkFilesOfKilledSaves();
   // The shipped files the data folder lacks are copied before any window
   // reads them; the user's own files are never replaced. Without them (a
   // full disk) the user is told why and the program does not start.

@@ -3,6 +3,7 @@
 #include "common/SettingsFile.h"
 
 #include "base/com/com.h"
+#include "base/textfile.h"
 #include "common/ChatEngine.h"
 #include "common/helpers.h"
 #include "qt/dialogs.h"
@@ -88,6 +89,12 @@ QString AppFile(const QString& path) { return vexa::qt::ResolvePath(path, AppPat
 QStringList ProvisionAppPath() {
   const QString shipped = vexa::qt::FindShippedDataDir(QStringLiteral(VEXA_DATA_DIR));
   return vexa::qt::ProvisionDataFolder(shipped, AppPathOrDefault());
+}
+
+void RemoveWorkFilesOfKilledSaves() {
+  vexa::RemoveWorkFilesOfEndedSaves(AppPathOrDefault().toStdString());
+  // The settings store saves its hives as every file is saved.
+  vexa::RemoveWorkFilesOfEndedSaves(vexa::registry::HiveDirectory());
 }
 
 bool ProvisionAppPathOrSay(const QString& shipped) {

@@ -30,6 +30,10 @@ QString MyDocumentsOrDefault();
 // resolves under AppPath). "\" works as a separator and names are found
 // without regard to case.
 QString AppFile(const QString& path);
+// Clears the work files that the program's own saves, killed part-way, left
+// in its data folder and in the registry store's folder: those whose saving
+// process has ended. Run as the program starts.
+void RemoveWorkFilesOfKilledSaves();
 // Copies the shipped files that are missing under AppPath (never
 // overwriting one the user has); returns the names copied.
 QStringList ProvisionAppPath();

@@ -15,6 +15,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 void Touch(const QString& path) {
@@ -231,6 +234,28 @@ TEST(ShellHelpers, RegistryTextRoundTrips) {
   EXPECT_EQ(ReadRegistryText(Root::CurrentUser, "Software\\VexaDesk\\Test", "Count"), "7");
   EXPECT_EQ(ReadRegistryText(Root::CurrentUser, "Software\\VexaDesk\\Test", "Missing"), "");
   EXPECT_EQ(ReadRegistryText(Root::CurrentUser, "Software\\Nobody", "Splash"), "");
+}
+
+// At start the work files of saves whose process has ended go, in the data
+// folder and in the registry store's folder alike; the hives stay.
+TEST(ShellHelpers, TheStartClearsWorkFilesOfEndedSavesInTheDataAndRegistryFolders) {
+  using vexa::registry::Root;
+  ASSERT_TRUE(WriteRegistryText(Root::CurrentUser, "Software\\VexaDesk\\Test", "Splash", "Set2"));
+  QTemporaryDir tmp;
+  const QString saved = AppPath;
+  AppPath = tmp.path() + "/Vexa5Pro/";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const QString ended = QStringLiteral(".vexa-save-%1-0000beef.tmp").arg(child);
+  const QString registry = QString::fromStdString(vexa::registry::HiveDirectory()) + "/";
+  const QStringList gone = {AppPath + "Data/" + ended, registry + ended};
+  for (const QString& path : gone) Touch(path);
+  RemoveWorkFilesOfKilledSaves();
+  for (const QString& path : gone) EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+  EXPECT_EQ(ReadRegistryText(Root::CurrentUser, "Software\\VexaDesk\\Test", "Splash"), "Set2");
+  AppPath = saved;
 }
 
 class NamedWindow : public QWidget {
