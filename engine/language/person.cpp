@@ -136,7 +136,10 @@ class Switch {
       const bool question = p < tokens.size() ? lower_[p] == "?"
                                               : start < tokens.size() && In(kAuxiliaries, lower_[start]) &&
                                                     start + 1 < tokens.size() && IsPersonalSubject(start + 1);
-      for (std::size_t q = start; q < std::min(p + 1, tokens.size()); ++q) asking_[q] = question;
+      // A request is no statement about a person either: said back by the
+      // other side it asks the same ("Tell me a joke.").
+      const bool request = !question && HoldsRequest(start, std::min(p, tokens.size()));
+      for (std::size_t q = start; q < std::min(p + 1, tokens.size()); ++q) asking_[q] = question || request;
       start = p + 1;
     }
   }
@@ -179,6 +182,54 @@ class Switch {
   }
 
   bool IsFirstPerson(std::size_t p) const { return At(p) == "i"; }
+
+  // Whether the sentence of the tokens [start, end) holds a clause in the
+  // imperative: one that opens, at the sentence's start or after a comma,
+  // with a verb's plain form and no subject before it.
+  bool HoldsRequest(std::size_t start, std::size_t end) const {
+    for (std::size_t q = start; q < end; ++q)
+      if ((q == start || lower_[q - 1] == ",") && OpensRequest(q, end)) return true;
+    return false;
+  }
+
+  bool OpensRequest(std::size_t q, std::size_t end) const {
+    // Greetings, "please" and the name of the one spoken to may come first.
+    while (q < end && (In(kGreetings, lower_[q]) || lower_[q] == "," || lower_[q] == "just" || IsName(q, g_botName) ||
+                       IsName(q, g_usersName)))
+      ++q;
+    if (q >= end) return false;
+    // "Don't leave me", "Do not go": unless a subject follows ("don't you").
+    if (In({"don't", "do", "never", "always"}, lower_[q])) {
+      if (IsPersonalSubject(q + 1)) return false;
+      ++q;
+      if (At(q) == "not") ++q;
+      if (q >= end) return false;
+    }
+    // The verb's object follows it, not a verb of its own: "People like me"
+    // is a statement; an "-ing" form is an object ("Stop bugging me").
+    const Text& next = At(q + 1);
+    return IsPlainVerb(q) && !In(kAuxiliaries, next) && (!IsVerbLike(next) || next.ends_with("ing"));
+  }
+
+  // A verb in the plain form a request opens with: not an auxiliary, a
+  // pronoun or a name, nor a form with "-s", "-ed" or "-ing" of a listed
+  // verb ("Sounds like you are tired" is a statement).
+  bool IsPlainVerb(std::size_t q) const {
+    const Text& word = lower_[q];
+    if (In(kAuxiliaries, word) || In(kAfterSubject, word) || IsName(q, g_botName) || IsName(q, g_usersName))
+      return false;
+    // "Thank you" and "Like I said" say something of the speaker.
+    if (In({"thank", "thanks", "bless", "like", "i",   "you", "me",   "he",  "she", "it",  "we",    "they", "this",
+            "that",  "there",  "a",     "an",   "the", "my",  "your", "his", "her", "our", "their", "its"},
+           word))
+      return false;
+    auto verb = [](const Text& w) { return !w.empty() && HasAny(ExactWordFlags(w), "Vti"); };
+    if (!verb(word) || word.ends_with("ing")) return false;
+    if (word.ends_with('s') && verb(word.substr(0, word.size() - 1))) return false;
+    if (word.ends_with("ed") && (verb(word.substr(0, word.size() - 1)) || verb(word.substr(0, word.size() - 2))))
+      return false;
+    return true;
+  }
 
   // A pronoun or name that is a clause's subject before its verb.
   bool IsPersonalSubject(std::size_t p) const {

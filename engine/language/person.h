@@ -4,7 +4,9 @@
 // contractions "I'm" <-> "you're" and so on), and the verbs follow their new
 // subject ("I am" <-> "you are", "I was" <-> "you were", "am I" <-> "are
 // you"). A question keeps its persons: asked by the other side it asks the
-// same. "thank you", "bless you", "nice to meet you" and a leading "see you"
+// same. So does a request, a sentence with a clause that opens with a verb's
+// plain form ("Tell me a joke.", "Vexa, help me."): made by the other side
+// it asks the same of the one who listens. "thank you", "bless you", "nice to meet you" and a leading "see you"
 // address whoever listens and stay. In both, the name of the one spoken to
 // changes over: the companion's name (g_botName) becomes the user's
 // (g_usersName) and back, or goes while the user's name is not known. Words

@@ -53,7 +53,8 @@ class PersonSwitch : public ::testing::Test {
 
 // A user's line and the same line from the companion's side: a statement
 // keeps its facts and changes its persons, with the verbs agreeing; a
-// question keeps its persons; the name of the one spoken to changes over.
+// question and a request keep their persons; the name of the one spoken to
+// changes over.
 // Switched again, each line gives the other, and a learned line said as a
 // reply is the line as learned.
 TEST_F(PersonSwitch, RealLinesSwitchBothWaysAsEnglish) {
@@ -92,7 +93,7 @@ TEST_F(PersonSwitch, RealLinesSwitchBothWaysAsEnglish) {
       {"Were you asleep?", "Were you asleep?"},
       {"If I were you, I would go.", "If you were me, you would go."},
       {"I wish you were here.", "You wish I were here."},
-      {"Tell me a joke.", "Tell you a joke."},
+      {"Tell me a joke.", "Tell me a joke."},
       {"I will call you tomorrow.", "You will call me tomorrow."},
       {"You should listen to me.", "I should listen to you."},
       {"Why are you sad?", "Why are you sad?"},
@@ -151,7 +152,7 @@ TEST_F(PersonSwitch, RealLinesSwitchBothWaysAsEnglish) {
       {"The thing you said was nice.", "The thing I said was nice."},
       {"I think about you all the time.", "You think about me all the time."},
       {"I need you to listen.", "You need me to listen."},
-      {"Let me tell you a story.", "Let you tell me a story."},
+      {"Let me tell you a story.", "Let me tell you a story."},
       {"I can help you with that.", "You can help me with that."},
       {"You told me that you were sad.", "I told you that I was sad."},
       {"I was wrong and you were right.", "You were wrong and I was right."},
@@ -168,6 +169,21 @@ TEST_F(PersonSwitch, RealLinesSwitchBothWaysAsEnglish) {
       {"Thanks Vexa.", "Thanks Tom."},
       {"Thank you Vexa, you are the best.", "Thank you Tom, I am the best."},
       {"You really are smart.", "I really am smart."},
+      // A request stays a request to the other, whoever makes it.
+      {"Please tell me about your day.", "Please tell me about your day."},
+      {"Don't leave me.", "Don't leave me."},
+      {"Do not tell my mother.", "Do not tell my mother."},
+      {"Give me a hug, Vexa.", "Give me a hug, Tom."},
+      {"Vexa, help me with my homework.", "Tom, help me with my homework."},
+      {"I am bored, tell me a joke.", "I am bored, tell me a joke."},
+      {"Look at me when I talk to you.", "Look at me when I talk to you."},
+      {"Be nice to me.", "Be nice to me."},
+      {"Stop bugging me.", "Stop bugging me."},
+      {"Sounds like you are tired.", "Sounds like I am tired."},
+      {"Like you said, I am right.", "Like I said, you are right."},
+      {"People like me.", "People like you."},
+      {"Music makes me happy.", "Music makes you happy."},
+      {"Work is hard for me.", "Work is hard for you."},
   };
   for (const Case& c : lines) {
     EXPECT_EQ(zuq::SwitchYouMeForInterface(c.in), c.out) << c.in;
