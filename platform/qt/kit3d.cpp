@@ -126,7 +126,7 @@ Textures& Textures::Shared() {
   return *t;
 }
 
-int Textures::Add(QImage image, const QString& name) {
+int Textures::Add(const QImage& image, const QString& name) {
   ++g_pictureAndFontChanges;
   const int id = next_++;
   images_[id] = {image.convertToFormat(QImage::Format_ARGB32), name};
@@ -140,7 +140,7 @@ int Textures::Load(const QString& file, const QString& name) {
     DebugLine(QStringLiteral("texture not loaded: ") + file);
     return 0;
   }
-  return Add(std::move(image), name);
+  return Add(image, name);
 }
 
 void Textures::Delete(int id) {
@@ -178,7 +178,7 @@ int Textures::CombineAlpha(int colour, int alpha, const QString& name) {
     const auto* m = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
     for (int x = 0; x < out.width(); ++x) row[x] = qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), qGray(m[x]));
   }
-  return Add(std::move(out), name);
+  return Add(out, name);
 }
 
 quint32 Textures::Pixel(int id, int x, int y) const {
@@ -480,7 +480,8 @@ void Landscape::Build() {
           corner(i, j), corner(i, j + 1), corner(i + 1, j + 1);
           corner(i, j), corner(i + 1, j + 1), corner(i + 1, j);
         }
-  groups_.assign(1, std::move(g));
+  groups_.clear();
+  groups_.push_back(std::move(g));
   revision_ = NextRevision();
 }
 
@@ -600,7 +601,7 @@ void Text2D::Measure(const QString& text, int font, float& width, float& height)
   const QFontMetricsF metrics(*f);
   const QStringList lines = text.split(QStringLiteral("\r\n"));
   for (const QString& line : lines) width = std::max(width, float(metrics.horizontalAdvance(line)));
-  height = float(metrics.lineSpacing() * lines.size());
+  height = float(metrics.lineSpacing() * double(lines.size()));
 }
 
 void Text2D::Draw(const QString& text, float x, float y, quint32 colour, int font) {

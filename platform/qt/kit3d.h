@@ -82,6 +82,9 @@ class Textures {
   // Loads a picture (resolved by ResolveFile) under an optional name;
   // returns its id, or 0 when the file cannot be read. Ids are never reused.
   int Load(const QString& file, const QString& name = {});
+  // A texture of a picture made or read elsewhere (a model file's own);
+  // returns its id.
+  int Add(const QImage& image, const QString& name = {});
   void Delete(int id);
   void DeleteAll();
   // A new texture `name`: the colour texture's pixels with the grey mask's
@@ -98,7 +101,6 @@ class Textures {
   static Textures& Shared();
 
  private:
-  int Add(QImage image, const QString& name);
   struct Entry {
     QImage image;
     QString name;

@@ -2,14 +2,21 @@
 // flat texture groups, an actor's morph targets, its bones and its clips;
 // posing an actor turns the current clip (and a blend from the clip before
 // it) into the matrices the GPU skins with.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <assimp/MemoryIOWrapper.h>
+#include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/IOStream.hpp>
+#include <assimp/IOSystem.hpp>
 #include <assimp/Importer.hpp>
 
 #include <glm/glm.hpp>
@@ -25,6 +32,8 @@
 #include <cstring>
 
 #include "qt/kit3d.h"
+#include "qt/kit3d_landscape.h"
+#include "qt/paths.h"
 
 namespace vexa::qt::kit3d {
 
@@ -91,7 +100,7 @@ int GroupNumber(const aiMesh* mesh, const aiScene* scene, int index) {
     scene->mMaterials[mesh->mMaterialIndex]->Get(AI_MATKEY_NAME, m);
     name = QString::fromUtf8(m.C_Str());
   }
-  int digits = name.size();
+  qsizetype digits = name.size();
   while (digits > 0 && name[digits - 1].isDigit()) --digits;
   bool ok = false;
   const int n = name.mid(digits).toInt(&ok);
@@ -106,14 +115,13 @@ using CoveredRuns = std::map<QString, std::vector<MeshGroup::CoveredRun>>;
 
 CoveredRuns ReadCoveredRuns(const QJsonObject& gltf) {
   CoveredRuns runs;
-  for (const QJsonValue& m : gltf.value(QLatin1String("meshes")).toArray()) {
+  for (const auto& m : gltf.value(QLatin1String("meshes")).toArray()) {
     const QJsonObject mesh = m.toObject();
     // One primitive is one part of the name assimp gives it; a mesh of
     // several is named otherwise, and its runs are not known to belong.
     if (mesh.value(QLatin1String("primitives")).toArray().size() != 1) continue;
     std::vector<MeshGroup::CoveredRun> list;
-    for (const QJsonValue& r :
-         mesh.value(QLatin1String("extras")).toObject().value(QLatin1String("coveredBy")).toArray()) {
+    for (const auto& r : mesh.value(QLatin1String("extras")).toObject().value(QLatin1String("coveredBy")).toArray()) {
       const QJsonObject run = r.toObject();
       MeshGroup::CoveredRun c;
       const double first = run.value(QLatin1String("first")).toDouble(-1),
@@ -123,11 +131,11 @@ CoveredRuns ReadCoveredRuns(const QJsonObject& gltf) {
       c.count = int(count);
       auto names = [](const QJsonValue& list) {
         QStringList out;
-        for (const QJsonValue& n : list.toArray()) out.push_back(n.toString());
+        for (const auto& n : list.toArray()) out.push_back(n.toString());
         return out;
       };
       c.still = names(run.value(QLatin1String("still")));
-      for (const QJsonValue& by : run.value(QLatin1String("by")).toArray()) {
+      for (const auto& by : run.value(QLatin1String("by")).toArray()) {
         const QJsonObject garment = by.toObject();
         const QString name = garment.value(QLatin1String("name")).toString();
         const double triangles = garment.value(QLatin1String("triangles")).toDouble(-1);
@@ -140,6 +148,44 @@ CoveredRuns ReadCoveredRuns(const QJsonObject& gltf) {
   }
   return runs;
 }
+
+// The largest file a model names besides itself that is read.
+constexpr qint64 kMostNamedBytes = 64 << 20;
+
+// The files a model names besides itself (a Wavefront model's material
+// library, a glTF's buffers and pictures) are read from the model's own
+// folder, and only from there: a name leading out of it (an absolute path,
+// "..") reads nothing. (The importer otherwise looked them up from the
+// program's working folder.)
+class ModelFolder : public Assimp::IOSystem {
+ public:
+  explicit ModelFolder(const QString& folder) : folder_(QDir(folder).canonicalPath()) {}
+  bool Exists(const char* file) const override { return !Inside(file).isEmpty(); }
+  char getOsSeparator() const override { return '/'; }
+  Assimp::IOStream* Open(const char* file, const char* mode) override {
+    const QString path = Inside(file);
+    QFile f(path);
+    if (path.isEmpty() || !mode || mode[0] != 'r' || f.size() > kMostNamedBytes || !f.open(QIODevice::ReadOnly))
+      return nullptr;
+    const QByteArray bytes = f.readAll();
+    auto* copy = new uint8_t[size_t(bytes.size())];
+    std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
+    return new Assimp::MemoryIOStream(copy, size_t(bytes.size()), true);
+  }
+  void Close(Assimp::IOStream* stream) override { delete stream; }
+  // The file a name gives inside the folder (its letter case looked up as
+  // the kit's other files), or nothing.
+  QString Inside(const char* file) const {
+    QString name = file ? QString::fromUtf8(file) : QString();
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (folder_.isEmpty() || name.isEmpty() || QDir::isAbsolutePath(name)) return {};
+    const QFileInfo real(QFileInfo(ResolvePath(name, folder_)).canonicalFilePath());
+    return real.isFile() && real.filePath().startsWith(folder_ + QLatin1Char('/')) ? real.filePath() : QString();
+  }
+
+ private:
+  QString folder_;
+};
 
 // `materials` is the number of materials a glTF file gives itself (which
 // say which sides of its triangles are seen), 0 for any other file;
@@ -170,6 +216,7 @@ const aiScene* Import(Assimp::Importer& importer, const QString& file, int& mate
     materials = int(gltf.value(QLatin1String("materials")).toArray().size());
     covered = ReadCoveredRuns(gltf);
   }
+  importer.SetIOHandler(new ModelFolder(QFileInfo(path).absolutePath()));
   const aiScene* scene = importer.ReadFileFromMemory(bytes.constData(), size_t(bytes.size()),
                                                      aiProcess_Triangulate | aiProcess_FlipUVs, hint);
   if (!scene || !scene->mNumMeshes) {
@@ -280,6 +327,83 @@ Local SampleNode(const SkeletonData& s, int clipIndex, float keyframe, int node,
   return l;
 }
 
+// The picture a material of the file names: one the file holds ("*0", or
+// its own name for it) or a file beside the model.
+QImage MaterialPicture(const aiScene* scene, const aiMaterial* material, ModelFolder& folder) {
+  aiString path;
+  if (material->GetTexture(aiTextureType_DIFFUSE, 0, &path) != aiReturn_SUCCESS &&
+      material->GetTexture(aiTextureType_BASE_COLOR, 0, &path) != aiReturn_SUCCESS)
+    return {};
+  if (const aiTexture* held = scene->GetEmbeddedTexture(path.C_Str())) {
+    if (held->mHeight == 0)  // the picture file's own bytes, mWidth of them
+      return QImage::fromData(reinterpret_cast<const uchar*>(held->pcData), int(held->mWidth));
+    if (held->mWidth > 8192 || held->mHeight > 8192) return {};  // no texture the GPU takes
+    QImage image(int(held->mWidth), int(held->mHeight), QImage::Format_ARGB32);
+    for (unsigned y = 0; y < held->mHeight; ++y)
+      for (unsigned x = 0; x < held->mWidth; ++x) {
+        const aiTexel& t = held->pcData[size_t(y) * held->mWidth + x];
+        image.setPixel(int(x), int(y), qRgba(t.r, t.g, t.b, t.a));
+      }
+    return image;
+  }
+  const QString file = folder.Inside(path.C_Str());
+  return file.isEmpty() ? QImage() : LoadPicture(file);
+}
+
+// The texture a material of the file gives its parts: its picture tinted by
+// its colour, or a picture of its colour alone; 0 when it gives neither (a
+// plain white one, or one the importer stands in: its material for parts
+// without one, and the 0.6 grey it gives a material the file names but
+// does not define, as when a Wavefront library is missing). Made once for
+// each model file and material.
+int MaterialTexture(const aiScene* scene, unsigned index, ModelFolder& folder, const QString& key) {
+  const aiMaterial* material = scene->mMaterials[index];
+  aiString name;
+  material->Get(AI_MATKEY_NAME, name);
+  if (QLatin1String(name.C_Str()) == QLatin1String(AI_DEFAULT_MATERIAL_NAME)) return 0;
+  aiColor4D colour(1, 1, 1, 1);
+  if (material->Get(AI_MATKEY_COLOR_DIFFUSE, colour) != aiReturn_SUCCESS) material->Get(AI_MATKEY_BASE_COLOR, colour);
+  QImage picture = MaterialPicture(scene, material, folder);
+  const bool white = colour.r >= 1 && colour.g >= 1 && colour.b >= 1;
+  auto near = [](float c, float to) { return std::fabs(c - to) < 1e-4f; };
+  const bool standIn = near(colour.r, 0.6f) && near(colour.g, 0.6f) && near(colour.b, 0.6f);
+  if (picture.isNull() && (white || standIn)) return 0;
+  const QString texture = key + QLatin1Char('#') + QString::number(index);
+  if (const int known = Textures::Shared().IdByName(texture)) return known;
+  if (picture.isNull()) {
+    picture = QImage(1, 1, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+  }
+  picture = picture.convertToFormat(QImage::Format_ARGB32);
+  if (!white)
+    for (int y = 0; y < picture.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+      for (int x = 0; x < picture.width(); ++x) {
+        auto tint = [](int c, float k) { return std::clamp(int(std::lround(float(c) * k)), 0, 255); };
+        row[x] = qRgba(tint(qRed(row[x]), colour.r), tint(qGreen(row[x]), colour.g), tint(qBlue(row[x]), colour.b),
+                       qAlpha(row[x]));
+      }
+    }
+  return Textures::Shared().Add(picture, texture);
+}
+
+// Each group that no texture was given takes the one its file's material
+// gives it (its first part's), so that a model shows its own colours.
+void DressFromFile(const aiScene* scene, const QString& file, std::vector<MeshGroup>& groups) {
+  const QString path = ResolveFile(file);
+  ModelFolder folder(QFileInfo(path).absolutePath());
+  std::vector<bool> given(groups.size(), false);
+  for (unsigned i = 0; i < scene->mNumMeshes; ++i) {
+    const aiMesh* m = scene->mMeshes[i];
+    const int number = GroupNumber(m, scene, int(i));
+    if (number < 0 || size_t(number) >= groups.size() || given[size_t(number)]) continue;
+    given[size_t(number)] = true;
+    if (m->mMaterialIndex < scene->mNumMaterials && !groups[size_t(number)].texture)
+      groups[size_t(number)].texture =
+          MaterialTexture(scene, m->mMaterialIndex, folder, QStringLiteral("model:") + path);
+  }
+}
+
 std::atomic<quint64> g_revision{1};
 
 }  // namespace
@@ -378,7 +502,9 @@ bool Mesh::Load(const QString& file) {
   if (!scene) return false;
   std::vector<MeshGroup> groups = ReadGroups(scene, nullptr, materials, covered);
   // Textures set before a reload stay on their groups.
-  for (size_t i = 0; i < groups.size() && i < groups_.size(); ++i) groups[i].texture = groups_[i].texture;
+  for (size_t i = 0; i < groups.size() && i < groups_.size(); ++i)
+    if (groups_[i].texture) groups[i].texture = groups_[i].texture;
+  DressFromFile(scene, file, groups);
   groups_ = std::move(groups);
   revision_ = NextRevision();
   return true;
@@ -420,7 +546,9 @@ bool Actor::Load(const QString& file) {
   if (!scene) return false;
   std::shared_ptr<SkeletonData> skeleton = ReadSkeleton(scene);
   std::vector<MeshGroup> groups = ReadGroups(scene, skeleton.get(), materials, covered);
-  for (size_t i = 0; i < groups.size() && i < groups_.size(); ++i) groups[i].texture = groups_[i].texture;
+  for (size_t i = 0; i < groups.size() && i < groups_.size(); ++i)
+    if (groups_[i].texture) groups[i].texture = groups_[i].texture;
+  DressFromFile(scene, file, groups);
 
   // Morph targets of the file, in the order of the first part that has
   // them; a part without one of them keeps its own shape for it.

@@ -4,7 +4,8 @@
 // grows), two grass blade pictures as DirectDraw surfaces with transparency,
 // the grass blade model and three small models to place: a tree, a rock
 // and a bench. Models are Wavefront text under the ".x" names the level
-// editor loads, one numbered group per part.
+// editor loads, one numbered group per part, each part's colour in the
+// model's material library.
 //
 // Usage: vexa_gen_levels <output folder (the shipped tree)>
 #include <QDir>
@@ -31,7 +32,7 @@ constexpr double kPi = 3.14159265358979323846;
 // generator: the same on every machine.
 class Noise {
  public:
-  Noise(std::uint32_t seed, int cells) : cells_(cells), values_(size_t(cells * cells)) {
+  Noise(std::uint32_t seed, int cells) : cells_(cells), values_(size_t(cells) * size_t(cells)) {
     vexa::content::Lcg rng(seed);
     for (double& v : values_) v = rng.Next();
   }
@@ -49,7 +50,7 @@ class Noise {
   double V(int x, int y) const {
     x = ((x % cells_) + cells_) % cells_;
     y = ((y % cells_) + cells_) % cells_;
-    return values_[size_t(y * cells_ + x)];
+    return values_[size_t(y) * size_t(cells_) + size_t(x)];
   }
   int cells_;
   std::vector<double> values_;
@@ -224,9 +225,14 @@ bool SaveDds(const QImage& source, const QString& path) {
   return true;
 }
 
-// A Wavefront model built group by group.
+// A Wavefront model built group by group, each group with its colour in
+// the model's material library beside it.
 class Model {
  public:
+  void Group(int number, double r, double g, double b) {
+    text_ += QStringLiteral("o group%1\nusemtl m%1\n").arg(number);
+    materials_ += QStringLiteral("newmtl m%1\nKd %2 %3 %4\n").arg(number).arg(Num(r), Num(g), Num(b));
+  }
   void Group(int number) { text_ += QStringLiteral("o group%1\nusemtl m%1\n").arg(number); }
   // A triangle with a flat normal, counter-clockwise seen from outside.
   void Triangle(const double a[3], const double b[3], const double c[3], const double ua[2], const double ub[2],
@@ -271,19 +277,27 @@ class Model {
         Quad(p00, p10, p11, p01);
       }
   }
+  // Writes the model and, when its groups have colours, its material
+  // library under the same name with ".mtl".
   bool Save(const QString& path) const {
+    if (materials_.isEmpty()) return Write(path, text_);
+    const QString library = QFileInfo(path).completeBaseName() + QStringLiteral(".mtl");
+    return Write(QFileInfo(path).dir().filePath(library), materials_) &&
+           Write(path, QStringLiteral("mtllib %1\n").arg(library) + text_);
+  }
+
+ private:
+  static bool Write(const QString& path, const QString& text) {
     QFile f(path);
-    const QByteArray bytes = text_.toLatin1();
+    const QByteArray bytes = text.toLatin1();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
       return false;
     }
     return true;
   }
-
- private:
   static QString Num(double v) { return QString::number(std::fabs(v) < 5e-7 ? 0.0 : v, 'f', 4); }
-  QString text_;
+  QString text_, materials_;
 };
 
 // One blade quad, standing on its foot at the origin, 20 wide and 24 high.
@@ -295,13 +309,14 @@ Model GrassBlade() {
   return m;
 }
 
-// A tree 420 high: a tapering trunk and three stacked cones of leaves.
+// A tree 420 high: a tapering brown trunk and three stacked cones of green
+// leaves.
 Model Tree() {
   Model m;
-  m.Group(0);
+  m.Group(0, 0.45, 0.31, 0.19);
   m.Lathe(
       10, 4, [](double t) { return 18 - 8 * t; }, [](double t) { return 170 * t; });
-  m.Group(1);
+  m.Group(1, 0.22, 0.48, 0.2);
   for (int k = 0; k < 3; ++k) {
     const double base = 120 + k * 90, width = 120 - k * 28;
     m.Lathe(
@@ -312,10 +327,10 @@ Model Tree() {
   return m;
 }
 
-// A rock about 90 across and 50 high: a squashed, dented sphere.
+// A grey rock about 90 across and 50 high: a squashed, dented sphere.
 Model Rock() {
   Model m;
-  m.Group(0);
+  m.Group(0, 0.55, 0.53, 0.5);
   const Noise n(97, 6);
   const auto r = [&n](double t, double a) { return 45 * (0.8 + 0.35 * n.At(a / (2 * kPi), t)); };
   const int sides = 16, rings = 8;
@@ -337,17 +352,17 @@ Model Rock() {
   return m;
 }
 
-// A park bench 140 wide: two pairs of legs, a seat of three slats and a
-// back of two.
+// A park bench 140 wide: two pairs of dark iron legs, a seat of three
+// wooden slats and a back of two.
 Model Bench() {
   Model m;
-  m.Group(0);
+  m.Group(0, 0.2, 0.2, 0.22);
   for (double x : {-60.0, 55.0}) {
     m.Box(x, 0, -18, x + 5, 42, -13);
     m.Box(x, 0, 13, x + 5, 42, 18);
     m.Box(x, 42, 16, x + 5, 90, 20);
   }
-  m.Group(1);
+  m.Group(1, 0.62, 0.43, 0.25);
   for (int k = 0; k < 3; ++k) m.Box(-70, 42, -20 + k * 13.5, 70, 46, -10 + k * 13.5);
   for (int k = 0; k < 2; ++k) m.Box(-70, 58 + k * 18, 18, 70, 70 + k * 18, 22);
   return m;

@@ -2,6 +2,7 @@
 // textures combined with a mask, morph targets blended by weight, the
 // camera's moves, the landscape's heights and the copies of a mesh.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -59,6 +60,41 @@ TEST_F(Kit, TexturesLoadByNameCombineWithAMaskAndNeverReuseAnId) {
   EXPECT_EQ(t.Image(combined), nullptr);
   EXPECT_EQ(t.IdByName(QStringLiteral("both")), 0);
   EXPECT_GT(t.Load(QStringLiteral("Colour.png")), combined);
+}
+
+// A model shows the colours its own material library gives its groups: a
+// colour, a picture beside the model tinted by its colour; a group whose
+// material the library lacks, or a library named outside the model's
+// folder, gives none. Loading the model again reuses its textures.
+TEST_F(Kit, AModelTakesItsOwnMaterialsFromItsFolderOnly) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath("models"));
+  QImage bark(2, 2, QImage::Format_RGB32);
+  bark.fill(QColor(200, 100, 40));
+  ASSERT_TRUE(bark.save(dir.filePath("models/bark.png")));
+  Write(dir.filePath("models/tree.mtl"), "newmtl m0\nKd 0.5 0.25 1\nnewmtl m1\nKd 1 0.5 1\nmap_Kd bark.png\n");
+  Write(dir.filePath("models/tree.x"), "mtllib tree.mtl\nusemtl m0\n" + Triangle(0) + "usemtl m1\n" +
+                                           Triangle(5).replace("group0", "group1") + "usemtl m9\n" +
+                                           Triangle(9).replace("group0", "group2"));
+  Write(dir.filePath("green.mtl"), "newmtl m0\nKd 0 1 0\n");
+  Write(dir.filePath("models/escape.x"), "mtllib ../green.mtl\nusemtl m0\n" + Triangle(0));
+  k::Textures& t = k::Textures::Shared();
+  k::Mesh tree(QStringLiteral("tree")), again(QStringLiteral("again")), escape(QStringLiteral("escape"));
+  ASSERT_TRUE(tree.Load(QStringLiteral("models/tree.x")));
+  ASSERT_EQ(tree.Groups().size(), 3u);
+  EXPECT_EQ(t.Pixel(tree.Texture(0), 0, 0), 0xFF8040FFu);
+  EXPECT_EQ(t.Pixel(tree.Texture(1), 1, 1), 0xFFC83228u);  // the bark, its green halved
+  EXPECT_EQ(tree.Texture(2), 0);
+  ASSERT_TRUE(again.Load(QStringLiteral("models/tree.x")));
+  EXPECT_EQ(again.Texture(0), tree.Texture(0));
+  ASSERT_TRUE(escape.Load(QStringLiteral("models/escape.x")));
+  EXPECT_EQ(escape.Texture(0), 0);
+  // A texture the program gives a group stays on it when the model is read
+  // again; the other groups keep their file's.
+  const int own = tree.Texture(1);
+  tree.SetTexture(tree.Texture(0), 1);
+  ASSERT_TRUE(tree.Load(QStringLiteral("models/tree.x")));
+  EXPECT_EQ(tree.Texture(1), tree.Texture(0));
+  EXPECT_NE(tree.Texture(1), own);
 }
 
 TEST_F(Kit, MorphTargetsBlendByWeightOverTheReference) {

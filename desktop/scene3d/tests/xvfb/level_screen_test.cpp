@@ -1,6 +1,7 @@
 // The level editor as a user sees it (OpenGL under Xvfb): the shipped
 // ground and its colour map, grass growing after it is populated, and a
-// placed tree dragged with the mouse, its line in the level file following.
+// placed tree in its own colours dragged with the mouse, its line in the
+// level file following.
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
@@ -102,18 +103,37 @@ TEST(LevelScreen, GroundGrassAndADraggedTree) {
   EXPECT_GT(changed, lower.width() * lower.height() / 10);
   GrassPopulateOn = false;
 
-  // A tree in the middle of the view, grey against the green.
+  // A tree in the middle of the view, in the colours of its own materials:
+  // where it stands over the ground, its trunk shows brown, and nothing of
+  // it grey (before its file's materials were read, it was grey all over).
   panel.List1->setCurrentRow(2);
   ASSERT_EQ(panel.List1->currentItem()->text(), QStringLiteral("tree.x"));
   panel.Command2_Click();
   ASSERT_EQ(SelectedObject, 1);
-  const auto grey = [](QColor c) { return std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12; };
   const QRect middle(W / 2 - 6, H / 2 - 30, 12, 40);
   const QRect right(W * 79 / 100 - 6, H / 2 - 30, 12, 40);  // where x = 150 shows
+  struct Shown {
+    int tree = 0, bark = 0, grey = 0;
+  };
+  const auto treeIn = [&ground](const QImage& img, QRect r) {
+    Shown s;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        if (img.pixel(x, y) == ground.pixel(x, y)) continue;
+        const QColor c(img.pixel(x, y));
+        ++s.tree;
+        s.bark += c.red() > c.green() + 15 && c.green() > c.blue() + 10;
+        s.grey += std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12;
+      }
+    return s;
+  };
   const QImage placed = frame();
   placed.save(shots + QStringLiteral("level_tree.png"));
-  EXPECT_GT(Count(placed, middle, grey), middle.width() * middle.height() / 2);
-  EXPECT_LT(Count(placed, right, grey), right.width() * right.height() / 10);
+  const Shown there = treeIn(placed, middle);
+  EXPECT_GT(there.tree, middle.width() * middle.height() / 2);
+  EXPECT_GT(there.bark, there.tree / 2);
+  EXPECT_EQ(there.grey, 0);
+  EXPECT_LT(treeIn(placed, right).tree, right.width() * right.height() / 10);
   const QString before = ReadWholeText(LevelsFolder() + LevelFileName);
   ASSERT_TRUE(before.contains(QStringLiteral("#tree @ [0,0,0] ")));
 
@@ -168,8 +188,10 @@ TEST(LevelScreen, GroundGrassAndADraggedTree) {
   EXPECT_FALSE(after.contains(QStringLiteral("#tree @ [0,0,0] ")));
   const QImage moved = frame();
   moved.save(shots + QStringLiteral("level_tree_moved.png"));
-  EXPECT_LT(Count(moved, middle, grey), middle.width() * middle.height() / 10);
-  EXPECT_GT(Count(moved, right, grey), right.width() * right.height() / 4);
+  EXPECT_LT(treeIn(moved, middle).tree, middle.width() * middle.height() / 10);
+  const Shown beside = treeIn(moved, right);
+  EXPECT_GT(beside.tree, right.width() * right.height() / 4);
+  EXPECT_GT(beside.bark, beside.tree / 2);
 
   LevelEditorVisible = false;
   kit3d::Lights::Shared().SetLighting(true);
