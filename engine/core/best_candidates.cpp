@@ -4,6 +4,8 @@
 #include <functional>
 #include <limits>
 
+#include "core/wide_sums.h"
+
 namespace zuq::search_parts {
 namespace {
 
@@ -30,8 +32,13 @@ bool KeepAboveGuess(const std::vector<std::uint32_t>& ids, const std::vector<dou
   std::nth_element(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(rank), sample.end(), std::greater<>());
   const double guess = sample[rank];
   // Gathered in the one pass that tells whether enough reach it.
-  for (std::size_t i = 0; i < n; ++i)
-    if (scores[i] >= guess) kept.emplace_back(scores[i], ids[i]);
+  if (const auto next = Wide().nextReaching) {
+    for (std::size_t i = next(scores.data(), 0, n, guess); i < n; i = next(scores.data(), i + 1, n, guess))
+      kept.emplace_back(scores[i], ids[i]);
+  } else {
+    for (std::size_t i = 0; i < n; ++i)
+      if (scores[i] >= guess) kept.emplace_back(scores[i], ids[i]);
+  }
   if (kept.size() < best) {
     kept.clear();
     return false;

@@ -312,9 +312,10 @@ struct StatementScorer::RangeJob {
     const std::size_t k0 = b0 * 64, k1 = std::min(b1 * 64, statements), stop = std::min(k1, end);
     for (const std::uint8_t* row : sums.cappedRows) AddRowColumn(row, k0, k1, weight);
     for (const std::int16_t* row : sums.exactRows) AddRowColumn(row, k0, k1, other);
-    if (k0 < stop) JudgeWhole(other, weight, k0, stop, ids, scores);
-    std::fill(other + k0, other + k1, T{0});
-    std::fill(weight + k0, weight + k1, T{0});
+    // The wide judging clears the sums it reads.
+    const std::size_t cleared = k0 < stop && JudgeWhole(other, weight, k0, stop, ids, scores) ? stop : k0;
+    std::fill(other + cleared, other + k1, T{0});
+    std::fill(weight + cleared, weight + k1, T{0});
   }
 
   // Judges statements [k0, stop) by their sums: those that reach the
@@ -324,7 +325,8 @@ struct StatementScorer::RangeJob {
   // are in locals: the stores into the lists could otherwise change them,
   // as far as the compiler knows, and each would be read again for every
   // statement.
-  void JudgeWhole(const T* other, const T* weight, std::size_t k0, std::size_t stop, std::vector<std::uint32_t>& ids,
+  // True when it cleared the sums of [k0, stop) as it read them.
+  bool JudgeWhole(T* other, T* weight, std::size_t k0, std::size_t stop, std::vector<std::uint32_t>& ids,
                   std::vector<double>& scores) const {
     const std::size_t first = ids.size();
     ids.resize(first + (stop - k0));
@@ -365,6 +367,7 @@ struct StatementScorer::RangeJob {
     }
     ids.resize(m);
     scores.resize(m);
+    return wide != nullptr;
   }
 
   // The block of bit words [b0, b1) with the statements touched marked:

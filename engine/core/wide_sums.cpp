@@ -68,9 +68,9 @@ __attribute__((target("avx512f"))) inline __m512d Scores8(const std::int32_t* ot
 // the plain loop's order (the sums are whole numbers, so every step is
 // exact), and those that reach the minimum packed to the front of each row
 // and stored where the list goes on.
-__attribute__((target("avx512f"))) std::size_t Judge512(const std::int32_t* other, const std::int32_t* weight,
-                                                        std::size_t k0, std::size_t stop, JudgeTerms& terms,
-                                                        std::uint32_t* toId, double* toScore) {
+__attribute__((target("avx512f"))) std::size_t Judge512(std::int32_t* other, std::int32_t* weight, std::size_t k0,
+                                                        std::size_t stop, JudgeTerms& terms, std::uint32_t* toId,
+                                                        double* toScore) {
   const __m512d base = _mm512_set1_pd(terms.base), weightBase = _mm512_set1_pd(terms.weightBase);
   const __m512d cap = _mm512_set1_pd(terms.cap), least = _mm512_set1_pd(terms.least);
   const __m512i step = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -78,6 +78,8 @@ __attribute__((target("avx512f"))) std::size_t Judge512(const std::int32_t* othe
   for (; k + 16 <= stop; k += 16) {
     const __m512d low = Scores8(other + k, weight + k, base, weightBase, cap);
     const __m512d high = Scores8(other + k + 8, weight + k + 8, base, weightBase, cap);
+    _mm512_storeu_si512(other + k, _mm512_setzero_si512());
+    _mm512_storeu_si512(weight + k, _mm512_setzero_si512());
     __mmask8 lowIn = _mm512_cmp_pd_mask(least, low, _CMP_LE_OQ);
     __mmask8 highIn = _mm512_cmp_pd_mask(least, high, _CMP_LE_OQ);
     auto in = static_cast<__mmask16>(lowIn | highIn << 8);
@@ -99,6 +101,7 @@ __attribute__((target("avx512f"))) std::size_t Judge512(const std::int32_t* othe
   for (; k < stop; ++k) {
     const double s = terms.base + static_cast<double>(other[k]) +
                      std::min(terms.cap, terms.weightBase + static_cast<double>(weight[k]));
+    other[k] = weight[k] = 0;
     toId[m] = static_cast<std::uint32_t>(k);
     toScore[m] = s;
     if (!(terms.least <= s)) continue;
@@ -111,6 +114,19 @@ __attribute__((target("avx512f"))) std::size_t Judge512(const std::int32_t* othe
   return m;
 }
 
+__attribute__((target("avx512f"))) std::size_t NextReaching512(const double* scores, std::size_t from, std::size_t n,
+                                                               double least) {
+  const __m512d bar = _mm512_set1_pd(least);
+  std::size_t i = from;
+  for (; i + 8 <= n; i += 8) {
+    const __mmask8 hit = _mm512_cmp_pd_mask(_mm512_loadu_pd(scores + i), bar, _CMP_GE_OQ);
+    if (hit != 0) return i + static_cast<std::size_t>(__builtin_ctz(hit));
+  }
+  for (; i < n; ++i)
+    if (scores[i] >= least) return i;
+  return n;
+}
+
 #endif
 
 WideSums Choose() {
@@ -121,6 +137,7 @@ WideSums Choose() {
     wide.addBytes = AddBytes512;
     wide.addShorts = AddShorts512;
     wide.judge = Judge512;
+    wide.nextReaching = NextReaching512;
   }
 #endif
   return wide;

@@ -36,8 +36,11 @@ struct WideSums {
   // terms.least (and its traits are not skipped); m starts at 0 and is
   // returned. Writes as far as
   // toId[stop - k0 - 1] and toScore[stop - k0 - 1].
-  std::size_t (*judge)(const std::int32_t* other, const std::int32_t* weight, std::size_t k0, std::size_t stop,
-                       JudgeTerms& terms, std::uint32_t* toId, double* toScore) = nullptr;
+  // The sums of [k0, stop) are left at 0.
+  std::size_t (*judge)(std::int32_t* other, std::int32_t* weight, std::size_t k0, std::size_t stop, JudgeTerms& terms,
+                       std::uint32_t* toId, double* toScore) = nullptr;
+  // The first i of [from, n) with scores[i] >= least, or n.
+  std::size_t (*nextReaching)(const double* scores, std::size_t from, std::size_t n, double least) = nullptr;
 };
 
 // The loops this processor has; set up at the first call.
