@@ -1,6 +1,7 @@
 #include "core/wide_sums.h"
 
 #include <algorithm>
+#include <array>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // GCC takes the undefined starting values of some conversions for unset ones.
@@ -127,26 +128,90 @@ __attribute__((target("avx512f"))) std::size_t NextReaching512(const double* sco
   return n;
 }
 
-#endif
+// Eight statements to an instruction: a lane of all ones for each set bit
+// of a byte picks the statements the value goes to.
+struct alignas(32) ByteLanes {
+  std::int32_t lane[8];
+};
+constexpr std::array<ByteLanes, 256> kByteLanes = [] {
+  std::array<ByteLanes, 256> lanes{};
+  for (std::size_t b = 0; b < 256; ++b)
+    for (std::size_t l = 0; l < 8; ++l) lanes[b].lane[l] = (b >> l & 1) != 0 ? -1 : 0;
+  return lanes;
+}();
 
-WideSums Choose() {
-  WideSums wide;
-#if defined(VEXA_WIDE_SUMS)
-  if (__builtin_cpu_supports("avx512f")) {
-    wide.addDense = AddDense512;
-    wide.addBytes = AddBytes512;
-    wide.addShorts = AddShorts512;
-    wide.judge = Judge512;
-    wide.nextReaching = NextReaching512;
+__attribute__((target("avx2"))) void AddDense256(const std::uint64_t* bits, std::size_t w0, std::size_t w1,
+                                                 std::uint64_t* touched, std::int32_t* column, std::int32_t value) {
+  const __m256i v = _mm256_set1_epi32(value);
+  for (std::size_t w = w0; w < w1; ++w) {
+    const std::uint64_t word = bits[w];
+    if (word == 0) continue;
+    if (touched) touched[w] |= word;
+    for (std::size_t e = 0; e < 8; ++e) {
+      const __m256i lanes =
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(kByteLanes[word >> (8 * e) & 0xFF].lane));
+      auto* const at = reinterpret_cast<__m256i*>(column + w * 64 + 8 * e);
+      _mm256_storeu_si256(at, _mm256_add_epi32(_mm256_loadu_si256(at), _mm256_and_si256(v, lanes)));
+    }
   }
-#endif
-  return wide;
 }
+
+__attribute__((target("avx2"))) void AddBytes256(const std::uint8_t* row, std::size_t k0, std::size_t k1,
+                                                 std::int32_t* column) {
+  std::size_t k = k0;
+  for (; k + 8 <= k1; k += 8) {
+    const __m256i add = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + k)));
+    auto* const at = reinterpret_cast<__m256i*>(column + k);
+    _mm256_storeu_si256(at, _mm256_add_epi32(_mm256_loadu_si256(at), add));
+  }
+  for (; k < k1; ++k) column[k] += static_cast<std::int32_t>(row[k]);
+}
+
+__attribute__((target("avx2"))) void AddShorts256(const std::int16_t* row, std::size_t k0, std::size_t k1,
+                                                  std::int32_t* column) {
+  std::size_t k = k0;
+  for (; k + 8 <= k1; k += 8) {
+    const __m256i add = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k)));
+    auto* const at = reinterpret_cast<__m256i*>(column + k);
+    _mm256_storeu_si256(at, _mm256_add_epi32(_mm256_loadu_si256(at), add));
+  }
+  for (; k < k1; ++k) column[k] += static_cast<std::int32_t>(row[k]);
+}
+
+__attribute__((target("avx2"))) std::size_t NextReaching256(const double* scores, std::size_t from, std::size_t n,
+                                                            double least) {
+  const __m256d bar = _mm256_set1_pd(least);
+  std::size_t i = from;
+  for (; i + 4 <= n; i += 4) {
+    const int hit = _mm256_movemask_pd(_mm256_cmp_pd(_mm256_loadu_pd(scores + i), bar, _CMP_GE_OQ));
+    if (hit != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hit)));
+  }
+  for (; i < n; ++i)
+    if (scores[i] >= least) return i;
+  return n;
+}
+
+#endif
 
 }  // namespace
 
+std::vector<WideSums> EveryWideSums() {
+  std::vector<WideSums> every;
+#if defined(VEXA_WIDE_SUMS)
+  if (__builtin_cpu_supports("avx512f"))
+    every.push_back({AddDense512, AddBytes512, AddShorts512, Judge512, NextReaching512});
+  // Judging needs the wider instructions' packing of the statements kept.
+  if (__builtin_cpu_supports("avx2"))
+    every.push_back({AddDense256, AddBytes256, AddShorts256, nullptr, NextReaching256});
+#endif
+  return every;
+}
+
 const WideSums& Wide() {
-  static const WideSums wide = Choose();
+  static const WideSums wide = [] {
+    const std::vector<WideSums> every = EveryWideSums();
+    return every.empty() ? WideSums{} : every.front();
+  }();
   return wide;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace zuq::search_parts {
 
@@ -45,5 +46,8 @@ struct WideSums {
 
 // The loops this processor has; set up at the first call.
 const WideSums& Wide();
+// Every set of loops this processor can run, the widest first (Wide's): the
+// tests hold each of them to the plain loops.
+std::vector<WideSums> EveryWideSums();
 
 }  // namespace zuq::search_parts

@@ -4,102 +4,118 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
 namespace {
 
+using zuq::search_parts::EveryWideSums;
 using zuq::search_parts::JudgeTerms;
-using zuq::search_parts::Wide;
+using zuq::search_parts::WideSums;
 
-// Lengths that end inside, on and past the wide loops' steps of 8 and 16.
+// Lengths that end inside, on and past the wide loops' steps of 4, 8 and 16.
 constexpr std::size_t kLengths[] = {0, 1, 7, 8, 15, 16, 17, 31, 64, 129, 1007};
 
-TEST(WideSums, AddAsThePlainLoopsDo) {
-  if (!Wide().addDense) GTEST_SKIP() << "no wide instructions on this processor";
-  std::mt19937 rng(7);
-  for (const std::size_t n : kLengths) {
-    SCOPED_TRACE(n);
-    const std::size_t words = n / 64;
-    std::vector<std::uint64_t> bits(words + 1);
-    for (auto& b : bits) b = rng() & rng() ? (std::uint64_t{rng()} << 32 | rng()) : 0;
-    std::vector<std::uint8_t> bytes(n);
-    std::vector<std::int16_t> shorts(n);
-    for (std::size_t k = 0; k < n; ++k) {
-      bytes[k] = static_cast<std::uint8_t>(rng() % 101);
-      shorts[k] = static_cast<std::int16_t>(static_cast<int>(rng() % 2001) - 1000);
-    }
-    std::vector<std::int32_t> wide(n, 3), plain(n, 3);
-    std::vector<std::uint64_t> touched(words + 1, 0);
-    Wide().addDense(bits.data(), 0, words, touched.data(), wide.data(), -5);
-    for (std::size_t k = 0; k < words * 64; ++k)
-      if (bits[k / 64] >> (k % 64) & 1) plain[k] += -5;
-    for (std::size_t w = 0; w < words; ++w) EXPECT_EQ(touched[w], bits[w]);
-    Wide().addBytes(bytes.data(), 0, n, wide.data());
-    Wide().addShorts(shorts.data(), n / 3, n, wide.data());
-    for (std::size_t k = 0; k < n; ++k) plain[k] += bytes[k] + (k >= n / 3 ? shorts[k] : 0);
-    EXPECT_EQ(wide, plain);
+// Runs `check` on each set of loops this processor can run (none on another
+// kind of processor).
+void ForEachWide(const std::function<void(const WideSums&)>& check) {
+  const std::vector<WideSums> every = EveryWideSums();
+  for (std::size_t i = 0; i < every.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "loops " << i);
+    check(every[i]);
   }
+}
+
+TEST(WideSums, AddAsThePlainLoopsDo) {
+  ForEachWide([](const WideSums& wide) {
+    std::mt19937 rng(7);
+    for (const std::size_t n : kLengths) {
+      SCOPED_TRACE(n);
+      const std::size_t words = n / 64;
+      std::vector<std::uint64_t> bits(words + 1);
+      for (auto& b : bits) b = rng() & rng() ? (std::uint64_t{rng()} << 32 | rng()) : 0;
+      std::vector<std::uint8_t> bytes(n);
+      std::vector<std::int16_t> shorts(n);
+      for (std::size_t k = 0; k < n; ++k) {
+        bytes[k] = static_cast<std::uint8_t>(rng() % 101);
+        shorts[k] = static_cast<std::int16_t>(static_cast<int>(rng() % 2001) - 1000);
+      }
+      std::vector<std::int32_t> sums(n, 3), plain(n, 3);
+      std::vector<std::uint64_t> touched(words + 1, 0);
+      wide.addDense(bits.data(), 0, words, touched.data(), sums.data(), -5);
+      for (std::size_t k = 0; k < words * 64; ++k)
+        if (bits[k / 64] >> (k % 64) & 1) plain[k] += -5;
+      for (std::size_t w = 0; w < words; ++w) EXPECT_EQ(touched[w], bits[w]);
+      wide.addBytes(bytes.data(), 0, n, sums.data());
+      wide.addShorts(shorts.data(), n / 3, n, sums.data());
+      for (std::size_t k = 0; k < n; ++k) plain[k] += bytes[k] + (k >= n / 3 ? shorts[k] : 0);
+      EXPECT_EQ(sums, plain);
+    }
+  });
 }
 
 // The statements that reach the minimum and whose known traits are not
 // skipped, with their scores, as JudgeWhole's plain loop and filter have
 // them; statements of unknown traits (0) stay in.
-TEST(WideSums, JudgesAsThePlainLoopDoes) {
-  if (!Wide().judge) GTEST_SKIP() << "no wide instructions on this processor";
-  std::mt19937 rng(11);
-  for (const std::size_t n : kLengths)
-    for (const std::uint8_t skipped : {0, 4}) {
-      SCOPED_TRACE(testing::Message() << n << " statements, skipped " << int{skipped});
-      std::vector<std::int32_t> other(n + 3), weight(n + 3);
-      std::vector<std::uint8_t> checked(n + 3);
-      for (std::size_t k = 0; k < n + 3; ++k) {
-        other[k] = static_cast<std::int32_t>(rng() % 40) - 5;
-        weight[k] = static_cast<std::int32_t>(rng() % 150);
-        checked[k] = static_cast<std::uint8_t>(k % 29 == 5 ? 0 : 1 | (rng() % 3 == 0 ? 4 : 0));
-      }
-      const std::size_t k0 = 3, stop = n + 3;
-      JudgeTerms terms{2, 1, 100, 30.5, checked.data(), skipped};
-      std::vector<std::uint32_t> ids(n, 0);
-      std::vector<double> scores(n, 0);
-      std::vector<std::int32_t> o = other, w = weight;
-      const std::size_t m = Wide().judge(o.data(), w.data(), k0, stop, terms, ids.data(), scores.data());
+TEST(WideSums, JudgeAsThePlainLoopDoes) {
+  ForEachWide([](const WideSums& wide) {
+    if (!wide.judge) return;
+    std::mt19937 rng(11);
+    for (const std::size_t n : kLengths)
+      for (const std::uint8_t skipped : {0, 4}) {
+        SCOPED_TRACE(testing::Message() << n << " statements, skipped " << int{skipped});
+        std::vector<std::int32_t> other(n + 3), weight(n + 3);
+        std::vector<std::uint8_t> checked(n + 3);
+        for (std::size_t k = 0; k < n + 3; ++k) {
+          other[k] = static_cast<std::int32_t>(rng() % 40) - 5;
+          weight[k] = static_cast<std::int32_t>(rng() % 150);
+          checked[k] = static_cast<std::uint8_t>(k % 29 == 5 ? 0 : 1 | (rng() % 3 == 0 ? 4 : 0));
+        }
+        const std::size_t k0 = 3, stop = n + 3;
+        JudgeTerms terms{2, 1, 100, 30.5, checked.data(), skipped};
+        std::vector<std::uint32_t> ids(n, 0);
+        std::vector<double> scores(n, 0);
+        std::vector<std::int32_t> o = other, w = weight;
+        const std::size_t m = wide.judge(o.data(), w.data(), k0, stop, terms, ids.data(), scores.data());
 
-      std::vector<std::uint32_t> plainIds;
-      std::vector<double> plainScores;
-      bool unknown = false;
-      for (std::size_t k = k0; k < stop; ++k) {
-        const double score = 2 + static_cast<double>(other[k]) + std::min(100.0, 1 + static_cast<double>(weight[k]));
-        if (!(30.5 <= score)) continue;
-        if (skipped != 0 && checked[k] == 0) unknown = true;
-        if (skipped != 0 && (checked[k] & skipped) != 0) continue;
-        plainIds.push_back(static_cast<std::uint32_t>(k));
-        plainScores.push_back(score);
+        std::vector<std::uint32_t> plainIds;
+        std::vector<double> plainScores;
+        bool unknown = false;
+        for (std::size_t k = k0; k < stop; ++k) {
+          const double score = 2 + static_cast<double>(other[k]) + std::min(100.0, 1 + static_cast<double>(weight[k]));
+          if (!(30.5 <= score)) continue;
+          if (skipped != 0 && checked[k] == 0) unknown = true;
+          if (skipped != 0 && (checked[k] & skipped) != 0) continue;
+          plainIds.push_back(static_cast<std::uint32_t>(k));
+          plainScores.push_back(score);
+        }
+        ASSERT_EQ(m, plainIds.size());
+        EXPECT_EQ(std::vector<std::uint32_t>(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(m)), plainIds);
+        EXPECT_EQ(std::vector<double>(scores.begin(), scores.begin() + static_cast<std::ptrdiff_t>(m)), plainScores);
+        EXPECT_EQ(terms.unknown, unknown);
+        // The sums it read are cleared, the others left alone.
+        for (std::size_t k = 0; k < n + 3; ++k) {
+          EXPECT_EQ(o[k], k < k0 ? other[k] : 0) << k;
+          EXPECT_EQ(w[k], k < k0 ? weight[k] : 0) << k;
+        }
       }
-      ASSERT_EQ(m, plainIds.size());
-      EXPECT_EQ(std::vector<std::uint32_t>(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(m)), plainIds);
-      EXPECT_EQ(std::vector<double>(scores.begin(), scores.begin() + static_cast<std::ptrdiff_t>(m)), plainScores);
-      EXPECT_EQ(terms.unknown, unknown);
-      // The sums it read are cleared, the others left alone.
-      for (std::size_t k = 0; k < n + 3; ++k) {
-        EXPECT_EQ(o[k], k < k0 ? other[k] : 0) << k;
-        EXPECT_EQ(w[k], k < k0 ? weight[k] : 0) << k;
-      }
-    }
+  });
 }
 
-TEST(WideSums, FindsTheNextScoreThatReaches) {
-  if (!Wide().nextReaching) GTEST_SKIP() << "no wide instructions on this processor";
-  std::mt19937 rng(3);
-  for (const std::size_t n : kLengths) {
-    std::vector<double> scores(n);
-    for (double& s : scores) s = rng() % 10 == 0 ? 50 : 20;
-    for (std::size_t from = 0; from <= n; from += 1 + n / 7) {
-      std::size_t plain = from;
-      while (plain < n && !(scores[plain] >= 50)) ++plain;
-      EXPECT_EQ(Wide().nextReaching(scores.data(), from, n, 50), plain) << n << " from " << from;
+TEST(WideSums, FindTheNextScoreThatReaches) {
+  ForEachWide([](const WideSums& wide) {
+    std::mt19937 rng(3);
+    for (const std::size_t n : kLengths) {
+      std::vector<double> scores(n);
+      for (double& s : scores) s = rng() % 10 == 0 ? 50 : 20;
+      for (std::size_t from = 0; from <= n; from += 1 + n / 7) {
+        std::size_t plain = from;
+        while (plain < n && !(scores[plain] >= 50)) ++plain;
+        EXPECT_EQ(wide.nextReaching(scores.data(), from, n, 50), plain) << n << " from " << from;
+      }
     }
-  }
+  });
 }
 
 }  // namespace
