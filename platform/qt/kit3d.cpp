@@ -793,7 +793,11 @@ void Input::GetMouseState(int& dx, int& dy, bool& b1, bool& b2, bool& b3) {
   dx = now.x() - last_.x();
   dy = now.y() - last_.y();
   last_ = now;
-  const Qt::MouseButtons b = PointerOverArea() ? buttons() : Qt::MouseButtons();
+  // The buttons held count only over the area; with none held, where the
+  // pointer is need not be asked (which costs the display server's round
+  // trips in every frame).
+  Qt::MouseButtons b = buttons();
+  if (b && !PointerOverArea()) b = Qt::MouseButtons();
   b1 = b & Qt::LeftButton;
   b2 = b & Qt::RightButton;
   b3 = b & Qt::MiddleButton;

@@ -314,8 +314,10 @@ void ViewportWidget::paintGL() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBindVertexArray(0);
     overLayerKnown_ = false;
+    drawnKnown_ = false;
     return;
   }
+  clipped_ = false;
   paintedFrame_ = owner_->FramesPresented();
   paintedSize_ = size();
   paintedLookKnown_ = LookOf(owner_->Shown(), paintedLook_);
@@ -328,7 +330,11 @@ void ViewportWidget::paintGL() {
   size_t still = StillLead(ordered);
   const LayerUse use = still ? PlanLayer(ordered, still) : PlanFlatLayer(ordered, still);
   const size_t from = StartFrame(ordered, still, use);
-  DrawItems(ordered, from, still, use);
+  if (clipped_)
+    DrawClipped(ordered, from);
+  else
+    DrawItems(ordered, from, still, use);
+  RememberDrawn();
   glBindVertexArray(0);
   if (use == LayerUse::kKeep && layer_.fbo && !layerBroken_) overLayerKnown_ = DrawnReach(ordered, still, overLayer_);
 }
@@ -347,7 +353,8 @@ size_t ViewportWidget::StartFrame(const std::vector<const DrawItem*>& ordered, s
   const bool known = DrawnReach(ordered, still, over);
   changedAll_ = !known || !overLayerKnown_;
   if (!changedAll_) {
-    changed_ = over | overLayer_;
+    clipped_ = FlatChanges(ordered, still, changed_);
+    if (!clipped_) changed_ = over | overLayer_;
     // Each of its rectangles is a copy and a read of its own.
     if (changed_.rectCount() > 16) changed_ = changed_.boundingRect();
   }
@@ -414,6 +421,22 @@ void ViewportWidget::DrawItems(const std::vector<const DrawItem*>& ordered, size
       KeepLayer();
     }
   }
+}
+
+// The items from `from` on, drawn only where `changed_` says (FlatChanges):
+// elsewhere the surface holds their pixels already.
+void ViewportWidget::DrawClipped(const std::vector<const DrawItem*>& ordered, size_t from) {
+  glEnable(GL_SCISSOR_TEST);
+  QRegion reach;
+  for (const QRect& r : changed_) {
+    glScissor(r.x(), layer_.h - r.y() - r.height(), r.width(), r.height());
+    for (size_t at = from; at < ordered.size(); ++at) {
+      reach = QRegion();
+      FlatReach(*ordered[at], reach);
+      if (reach.intersects(r)) DrawOne(*ordered[at]);
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
 }
 
 ViewportWidget::Prog* ViewportWidget::Program(const char* vs, const char* fs) {

@@ -241,6 +241,7 @@ bool ViewportWidget::MakeLayer(GLsizei w, GLsizei h) {
 
 void ViewportWidget::DropLayer() {
   overLayerKnown_ = false;
+  drawnKnown_ = false;
   if (layer_.fbo) {
     glDeleteFramebuffers(1, &layer_.fbo);
     glDeleteRenderbuffers(2, layer_.buffers);
@@ -318,9 +319,21 @@ void ViewportWidget::CopyIn(const PixelBox& depths, const QRegion* colours) {
 // that cannot be told.
 bool ViewportWidget::DrawnReach(const std::vector<const DrawItem*>& ordered, size_t from, QRegion& reach) {
   reach = QRegion();
-  const QRect surface(0, 0, layer_.w, layer_.h);
   const PixelBox models = DepthReach(ordered, from);
   if (!models.Empty()) reach += QRect(models.x0, layer_.h - models.y1, models.x1 - models.x0, models.y1 - models.y0);
+  for (size_t i = from; i < ordered.size(); ++i) {
+    const DrawItem& item = *ordered[i];
+    if (item.kind == DrawItem::Clear) return false;
+    FlatReach(item, reach);
+  }
+  reach &= QRect(0, 0, layer_.w, layer_.h);
+  return true;
+}
+
+// Adds where on the surface (its pixels from the top left) a picture or a
+// text may draw: its rectangle with a pixel of room.
+void ViewportWidget::FlatReach(const DrawItem& item, QRegion& reach) const {
+  const QRect surface(0, 0, layer_.w, layer_.h);
   const float dpr = float(devicePixelRatioF());
   // A rectangle in the widget's own units, with a pixel of room.
   auto add = [&](float x1, float y1, float x2, float y2) {
@@ -332,24 +345,69 @@ bool ViewportWidget::DrawnReach(const std::vector<const DrawItem*>& ordered, siz
                                           int(std::ceil(std::min(b, float(surface.height())))) + 1))
                  .intersected(surface);
   };
-  for (size_t i = from; i < ordered.size(); ++i) {
-    const DrawItem& item = *ordered[i];
-    if (item.kind == DrawItem::Picture) {
-      add(item.x1, item.y1, item.x2, item.y2);
-    } else if (item.kind == DrawItem::Words) {
-      if (item.text.isEmpty() || !Text2D::Shared().Font(item.font)) continue;
-      float w = 0, h = 0;
-      Text2D::Shared().Measure(item.text, item.font, w, h);
-      if (w < 1 || h < 1) continue;
-      // As Words draws it: the text's picture, two pixels wider and taller
-      // than the text, at the item's own scale (which may mirror it).
-      add(item.x1, item.y1, item.x1 + (std::ceil(w) + 3) * item.scaleX, item.y1 + (std::ceil(h) + 3) * item.scaleY);
-    } else if (item.kind == DrawItem::Clear) {
-      return false;
-    }
+  if (item.kind == DrawItem::Picture) {
+    add(item.x1, item.y1, item.x2, item.y2);
+  } else if (item.kind == DrawItem::Words) {
+    if (item.text.isEmpty() || !Text2D::Shared().Font(item.font)) return;
+    float w = 0, h = 0;
+    Text2D::Shared().Measure(item.text, item.font, w, h);
+    if (w < 1 || h < 1) return;
+    // As Words draws it: the text's picture, two pixels wider and taller
+    // than the text, at the item's own scale (which may mirror it).
+    add(item.x1, item.y1, item.x1 + (std::ceil(w) + 3) * item.scaleX, item.y1 + (std::ceil(h) + 3) * item.scaleY);
   }
-  reach &= surface;
+}
+
+namespace {
+
+// Whether two pictures or texts draw the same pixels, the textures and
+// fonts being the same.
+bool SameFlatItem(const DrawItem& x, const DrawItem& y) {
+  return x.kind == y.kind && x.texture == y.texture && x.x1 == y.x1 && x.y1 == y.y1 && x.x2 == y.x2 && x.y2 == y.y2 &&
+         x.u1 == y.u1 && x.v1 == y.v1 && x.u2 == y.u2 && x.v2 == y.v2 && x.colour == y.colour && x.text == y.text &&
+         x.font == y.font && x.scaleX == y.scaleX && x.scaleY == y.scaleY;
+}
+
+bool FlatKind(const DrawItem& item) {
+  return item.kind == DrawItem::Clear || item.kind == DrawItem::Picture || item.kind == DrawItem::Words;
+}
+
+}  // namespace
+
+// A frame of pictures and texts alone over a kept lead, whose items
+// after the lead are those of the frame drawn last but for a few (a
+// sprite's next picture, a text's blinking cursor): the surface already
+// holds the pixels of the rest wherever no changed item draws, so only
+// where the changed items draw, now or in the frame before, is drawn
+// again. False (and `changed` untouched) when that cannot be told.
+bool ViewportWidget::FlatChanges(const std::vector<const DrawItem*>& ordered, size_t still, QRegion& changed) {
+  const std::vector<DrawItem>& items = owner_->Shown();
+  if (!drawnKnown_ || drawnChanges_ != PictureAndFontChanges() || items.size() != drawn_.size() ||
+      ordered.size() != items.size())
+    return false;
+  QRegion region;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& item = items[i];
+    if (ordered[i] != &item || !FlatKind(item)) return false;
+    if (i < still || SameFlatItem(item, drawn_[i])) continue;
+    if (item.kind == DrawItem::Clear || drawn_[i].kind == DrawItem::Clear) return false;
+    FlatReach(item, region);
+    FlatReach(drawn_[i], region);
+  }
+  changed = region & QRect(0, 0, layer_.w, layer_.h);
   return true;
+}
+
+// What the surface holds once this frame is drawn, for the next frame's
+// FlatChanges: its items, when they are pictures and texts alone.
+void ViewportWidget::RememberDrawn() {
+  const std::vector<DrawItem>& items = owner_->Shown();
+  drawnKnown_ = std::all_of(items.begin(), items.end(), FlatKind);
+  drawnChanges_ = PictureAndFontChanges();
+  if (drawnKnown_)
+    drawn_ = items;
+  else
+    drawn_.clear();
 }
 
 // Keeps the background just drawn under this frame's key. A driver that

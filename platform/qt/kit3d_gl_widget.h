@@ -420,6 +420,9 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   void CopyIn(const PixelBox& depths, const QRegion* colours);
 
   bool DrawnReach(const std::vector<const DrawItem*>& ordered, size_t from, QRegion& reach);
+  void FlatReach(const DrawItem& item, QRegion& reach) const;
+  bool FlatChanges(const std::vector<const DrawItem*>& ordered, size_t still, QRegion& changed);
+  void RememberDrawn();
 
   void KeepLayer();
 
@@ -429,6 +432,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   GLsizei CornersOf(const DrawItem& item) const;
   void DrawOne(const DrawItem& item);
   void DrawItems(const std::vector<const DrawItem*>& ordered, size_t from, size_t still, LayerUse use);
+  void DrawClipped(const std::vector<const DrawItem*>& ordered, size_t from);
 
   struct Layer {
     GLuint fbo = 0;
@@ -457,6 +461,15 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   // Where the frame drawn last changed the surface, unless all of it.
   QRegion changed_;
   bool changedAll_ = true;
+  // The frame drawn last changed the surface only where it drew items
+  // that differ from the frame before (FlatChanges): its drawing was cut
+  // to `changed_`.
+  bool clipped_ = false;
+  // The items of the frame the surface holds, when it holds pictures and
+  // texts alone, and PictureAndFontChanges() then.
+  std::vector<DrawItem> drawn_;
+  bool drawnKnown_ = false;
+  quint64 drawnChanges_ = 0;
   // Where the picture differs from what the window was last painted.
   QRegion unshown_;
   bool unshownAll_ = true;

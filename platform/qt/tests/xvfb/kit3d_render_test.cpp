@@ -1105,6 +1105,74 @@ TEST_F(KitRender, LeadingPicturesDrawnAsBeforeAreCopiedInUnderChangingSprites) {
   k::SetBackgroundLayer(true);
 }
 
+// The desktop view's idle frames: a sprite over a kept backdrop steps to
+// its next picture, a text's cursor blinks, while the rest stays. Drawn
+// again only where they change, each frame (see-through pieces blended
+// once, what lies over a changed piece drawn over it again) is the frame
+// drawn whole, as grabbed and as the window shows it.
+TEST_F(KitRender, PicturesAndTextsThatChangeAloneOverAKeptBackdropShowTheFrameDrawnWhole) {
+  QImage glass(8, 8, QImage::Format_ARGB32);
+  glass.fill(QColor(20, 40, 230, 120));
+  ASSERT_TRUE(glass.save(dir.filePath(QStringLiteral("Glass.png"))));
+  k::Textures& textures = k::Textures::Shared();
+  const int red = textures.Load(QStringLiteral("Red.png")), white = textures.Load(QStringLiteral("White.png")),
+            glassId = textures.Load(QStringLiteral("Glass.png"));
+  k::Text2D& text = k::Text2D::Shared();
+  const int font = text.CreateFont(QStringLiteral("cursor"), QStringLiteral("DejaVu Sans"), 14, false, false, false);
+  QWidget otherHost;
+  otherHost.resize(host.size());
+  otherHost.move(host.x() + 300, host.y());
+  otherHost.show();
+  QElapsedTimer waited;
+  waited.start();
+  while (!host.windowHandle()->isExposed() && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  k::Viewport* whole = engine.CreateViewport(&otherHost, QStringLiteral("whole"));
+  int sprite = red;
+  float spriteX = 20, glassX = 120;
+  QString line = QStringLiteral("typed|");
+  auto draw = [&](k::Viewport* into) {
+    k::SetBackgroundLayer(into == viewport);
+    engine.Select(into);
+    engine.Clear();
+    screen.DrawTexture(white, 0, 0, 200, 150);
+    screen.DrawTexture(sprite, spriteX, 20, spriteX + 30, 50);
+    screen.DrawTexture(glassId, glassX, 30, glassX + 40, 120);  // see-through, over the sprite and the text
+    screen.DrawTexture(red, 150, 110, 190, 140);
+    text.Draw(line, 10, 100, 0xFF000000, font);
+    engine.Present();
+    return into->Grab().convertToFormat(QImage::Format_RGB32);
+  };
+  auto Screen = [](QWidget& w) {
+    QCoreApplication::processEvents();
+    return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"the first frame", [] {}},
+      {"drawn the same again, kept now", [] {}},
+      {"the cursor goes", [&] { line = QStringLiteral("typed"); }},
+      {"and comes back", [&] { line = QStringLiteral("typed|"); }},
+      {"the sprite's next picture", [&] { sprite = glassId; }},
+      {"and the next", [&] { sprite = white; }},
+      {"the sprite moves under the glass", [&] { sprite = red, spriteX = 110; }},
+      {"the glass moves off it", [&] { glassX = 40; }},
+      {"both change at once", [&] { spriteX = 60, line = QStringLiteral("typed more|"); }},
+      {"the text goes", [&] { line.clear(); }},
+  };
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.what);
+    st.change();
+    const QImage shown = draw(viewport), expected = draw(whole);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_TRUE(shown == expected);
+    EXPECT_TRUE(Screen(host) == shown);
+  }
+  k::SetBackgroundLayer(true);
+}
+
 namespace {
 
 // Counts the paints a window is asked for: a presented frame asks its
