@@ -97,13 +97,7 @@ void ChatWindow::Form_Unload() {
   // At the program's end the main window may already be gone.
   MainInterface* loaded = vexa::qt::FormRegistry::IfLoaded<MainInterface>();
   if (!loaded) return;
-  MainInterface& main = *loaded;
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{main.Picture2, main.Image6, main.Image7, main.Image5, main.Text1, main.Text2})
-    w->show();
-  if (main.isVisible()) main.Text2->setFocus();
-  main.Text2->setPlainText(Text2->toPlainText());
-  main.Text1->setPlainText(Text1->toPlainText());
+  loaded->TakeBackChatPanel(Text1->toPlainText(), Text2->toPlainText());
   Text2->clear();
 }
 
@@ -127,7 +121,7 @@ void ChatWindow::Text2_KeyUp(int keyCode, Qt::KeyboardModifiers) {
   EngineForceReturn();
   UserTurnPending = true;
   AutoTurnCount = 0;
-  Form<MainInterface>().ResponseTimeTimer.SetEnabled(true);
+  Form<MainInterface>().StartResponseClock();
   Timer25.SetEnabled(true);
 }
 

@@ -20,7 +20,7 @@ void RestoreWindow(QWidget* w) {
 void ConnectFirstGreeting(MainInterface& main) {
   if (main.property("firstGreetingConnected").toBool()) return;
   main.setProperty("firstGreetingConnected", true);
-  QObject::connect(&main.Timer11, &vexa::qt::Timer::Tick, &main, [] { FirstGreetingTick(); });
+  main.OnFirstGreetingTick([] { FirstGreetingTick(); });
 }
 
 void FirstGreetingTick() {
@@ -47,12 +47,12 @@ void FirstGreetingTick() {
       RestoreWindow(vexa::qt::FormRegistry::IfLoaded<SceneManager>());
       RestoreWindow(vexa::qt::FormRegistry::IfLoaded<ChatWindow>());
     }
-    main.Timer11.SetEnabled(false);
+    main.StopFirstGreetingTicks();
   }
   ChatWindow* chat = vexa::qt::FormRegistry::IfLoaded<ChatWindow>();
   if (chat && chat->isVisible())
     chat->Text2->setFocus();
   else
-    main.Text2->setFocus();
+    main.FocusTypedLine();
   ++SetFocusTimer1;
 }

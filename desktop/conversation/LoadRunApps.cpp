@@ -76,12 +76,12 @@ QString RunAppName(const QString& path, bool dropExe) {
   return name;
 }
 
-void FindAppTrigger() {
+void FindAppTrigger(const QString& line) {
   RunAppsIndex = -1;
   const QList<RunAppsRow>& rows = RunAppsRows();
   for (int i = 0; i < kRunAppsRows; ++i) {
     const RunAppsRow& row = rows[i];
-    if (row.Phrase.isEmpty() || !UserMessage.contains(row.Phrase, Qt::CaseInsensitive)) continue;
+    if (row.Phrase.isEmpty() || !line.contains(row.Phrase, Qt::CaseInsensitive)) continue;
     PendingReply = "Executing " + RunAppName(row.Path, true) + ".";
     RunAppsIndex = i;
     return;

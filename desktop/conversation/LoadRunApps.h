@@ -36,7 +36,7 @@ void LoadRunApps();
 void SaveRunApps();
 // The first row whose phrase UserMessage holds (any case) becomes
 // RunAppsIndex and proposes "Executing <name>." in PendingReply.
-void FindAppTrigger();
+void FindAppTrigger(const QString& line);
 // Starts the program of row RunAppsIndex, when there is one, without waiting
 // for it. AppLaunched and the result tell whether it was started.
 bool LaunchPendingApp();

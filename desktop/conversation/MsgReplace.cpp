@@ -73,7 +73,7 @@ QCheckBox* NewRowCheck(QWidget* parent, const char* name, int top) {
 
 // Talkative mode goes on once the user is done with the editor.
 void ResumeTalkative() {
-  if (AutoChatOn) Form<MainInterface>().Timer3.SetEnabled(true);
+  if (AutoChatOn) Form<MainInterface>().SetTalkativeTicking(true);
 }
 
 void ShowDone() {
@@ -271,7 +271,7 @@ int EditWholeStatement(QString& text, const QString& statement, const QString& r
 }
 
 void OpenReplyEditor() {
-  if (AutoChatOn) Form<MainInterface>().Timer3.SetEnabled(false);
+  if (AutoChatOn) Form<MainInterface>().SetTalkativeTicking(false);
   UserBusy = true;
   MsgReplace& editor = Form<MsgReplace>();
   for (QCheckBox* c : {editor.Check3, editor.Check4, editor.Check6}) c->setChecked(false);

@@ -77,7 +77,7 @@ void SayCouldNotAnswer() {
   if (chat && chat->isVisible())
     chat->Text1->setPlainText(line);
   else
-    Form<MainInterface>().Text1->setPlainText(line);
+    Form<MainInterface>().SetReplyText(line);
   Form<ChatLog>().AppendLine(BotsName, line);
 }
 
@@ -96,32 +96,32 @@ TurnGuard::~TurnGuard() { --g_turnDepth; }
 void ShowThinkingPictures(bool show) {
   MainInterface& main = Form<MainInterface>();
   ChatWindow& chat = Form<ChatWindow>();
-  if (show) {
-    const QPixmap picture = main.Picture7->pixmap();
-    main.Image6->setPixmap(picture);
-    chat.Image4->setPixmap(picture);
-  } else {
-    main.Image6->clear();
+  main.ShowThinking(show);
+  if (show)
+    chat.Image4->setPixmap(main.ThinkingPicture());
+  else
     chat.Image4->clear();
-  }
 }
 
 // The message is taken by value: callers pass UserMessage itself, which the
 // turn changes as it goes.
 void ProcessUserMessage(QString message) {  // NOLINT(performance-unnecessary-value-param)
   TurnGuard turn;
+  // The user's line as the turn began: a talkative turn's message is her
+  // own sentence, while the sources below answer the user's last line.
+  const QString line = UserMessage;
   bool published = false;
   bool finished = false;
   // The user speaking lowers the companion figure's raised brow.
   if (Companion3DActive && CompanionBrowRaised) CompanionBrowLowering = true;
   try {
     AppLaunched = false;
-    FindAppTrigger();
+    FindAppTrigger(line);
     // The announcement stands only for a program that really started.
     if (RunAppsIndex >= 0 && !LaunchPendingApp())
       PendingReply = "Sorry, I could not start " + RunAppName(RunAppsRows()[RunAppsIndex].Path, true) + ".";
-    ReplyToTalkAbout();
-    SetHardRelevanceWords(UserMessage);
+    ReplyToTalkAbout(line);
+    SetHardRelevanceWords(line);
     if (UserTyped && LearningOn == 1) EngineSetLearningEnabled(true);
     if (!UserTyped || LearningOn == 0) EngineSetLearningEnabled(false);
     // The user's own pairs answer typed turns only.
@@ -132,15 +132,15 @@ void ProcessUserMessage(QString message) {  // NOLINT(performance-unnecessary-va
     // The outside chatbot's reply is published as a responder's is: no
     // remarks, no chat-log line, no place in the reply editor. Without one
     // the turn goes on to the companion's own answer.
-    if (PendingReply.isEmpty() && ZezadedorTakesThisTurn()) PendingReply = ZezadedorTurnReply(UserMessage);
+    if (PendingReply.isEmpty() && ZezadedorTakesThisTurn()) PendingReply = ZezadedorTurnReply(line);
 
     // A line that a source before the introduction answered gave no name.
     if (!PendingReply.isEmpty() && NameQuestionOpen()) KeepNameQuestionOpen();
-    for (void (*responder)() :
+    for (void (*responder)(const QString&) :
          {ReplyToIntroduction, ReplyToHello, ReplyToGoodbye, ReplyToHowAreYou, ReplyToNameQuestion, AskUnknownWord})
-      if (PendingReply.isEmpty()) responder();
+      if (PendingReply.isEmpty()) responder(line);
     if (PendingReply.isEmpty()) {
-      LearnRelation(message);
+      LearnRelation(message, line);
       GetEngineReply(message);
       if (InterestOn) BotMessage = BotMessage + " " + MakeInterestRemark(BotMessage);
       if (ZNetOn) BotMessage = BotMessage + " " + MakeZNetRemark(BotMessage);
@@ -188,10 +188,10 @@ void SetHardRelevanceWords(const QString& message) {
   }
 }
 
-void AskUnknownWord() {
+void AskUnknownWord(const QString& line) {
   if (!TeachingOn) return;
   QStringList words(101);
-  SplitWords(UserMessage, words);
+  SplitWords(line, words);
   for (const QString& token : words) {
     if (token.isEmpty() || token.contains(QLatin1Char('.'))) return;
     if (!MemoryText.contains(token, Qt::CaseInsensitive)) {
@@ -238,7 +238,7 @@ void GetEngineReply(QString statement) {  // NOLINT(performance-unnecessary-valu
       Deliver(statement, FirstEngineReply, FirstReplyStatement);
       BotMessage = FirstEngineReply;
     }
-    main.ResponseTimeTimer.SetEnabled(false);
+    main.StopResponseClock();
     ReplyReady = true;
     ResponseSeconds = 0;
   } else if (way == 2) {
@@ -265,7 +265,7 @@ void GetEngineReply(QString statement) {  // NOLINT(performance-unnecessary-valu
       ElaborationReply = SecondEngineReply;
       BotMessage = SecondEngineReply.isEmpty() ? FirstEngineReply : FirstEngineReply + " " + SecondEngineReply;
     }
-    main.ResponseTimeTimer.SetEnabled(false);
+    main.StopResponseClock();
     ReplyReady = true;
     ResponseSeconds = 0;
   }
@@ -310,14 +310,14 @@ void FinishResponse() {
 void UpdateDreamCursor() {
   if (!IsShown<SubMind>() || DreamDrawing) return;
   MainInterface& main = Form<MainInterface>();
-  main.DreamlandTimer.SetEnabled(false);
+  main.StopDreamWalk();
   DreamLineCount = 0;
   // Positions count from 1, as the dream view reads them.
   const qsizetype found = MemoryText.indexOf(EngineLastRawOutMessages());
   MemoryCursor = double(found + 1) - 50;
   if (MemoryCursor <= 0) MemoryCursor = 1;
   EngineClearNiall();
-  main.DreamlandTimer.SetEnabled(true);
+  main.StartDreamWalk();
 }
 
 void ShowLastRelevance() {

@@ -23,7 +23,8 @@ struct ReplySourceFailed : std::runtime_error {
 };
 
 // Answers one message. Typed and talkative turns both end here; the
-// message is used by the engine path, every other source reads UserMessage.
+// message is used by the engine path, every other source is given
+// UserMessage as it stood when the turn began.
 void ProcessUserMessage(QString message);
 // The engine path: one or two engine answers (or sentence-generator lines)
 // per ElaborateMode; the result is in BotMessage.
@@ -31,9 +32,9 @@ void GetEngineReply(QString statement);
 // Hands the message's words that are not trivial to the engine's five
 // hard-match slots, wrapping after the fifth.
 void SetHardRelevanceWords(const QString& message);
-// With TeachingOn: asks about the first word of UserMessage's first
-// sentence that the memory does not hold (PendingReply).
-void AskUnknownWord();
+// With TeachingOn: asks about the first word of the line's first sentence
+// that the memory does not hold (PendingReply).
+void AskUnknownWord(const QString& line);
 // Clears the thinking pictures, speaks the reply, appends the switched user
 // line to MemoryText and ends the turn.
 void FinishResponse();

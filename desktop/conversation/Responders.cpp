@@ -95,8 +95,8 @@ bool NameQuestionOpen() { return PreviousBotMessage == QLatin1String(kFirstTimeQ
 // answers.
 void KeepNameQuestionOpen() { FinalBotMessage = QString::fromLatin1(kFirstTimeQuestion); }
 
-void ReplyToHello() {
-  if (!LikeAny(UserMessage, {"hello*", "hi*", "greets*", "hey*"})) return;
+void ReplyToHello(const QString& line) {
+  if (!LikeAny(line, {"hello*", "hi*", "greets*", "hey*"})) return;
   static const char* const lines[] = {
       "Hi babe.",
       "Hello baby.",
@@ -113,9 +113,9 @@ void ReplyToHello() {
   GreetedFlag = true;
 }
 
-void ReplyToGoodbye() {
-  if (!LikeAny(UserMessage, {"*bye*", "*cya*", "*talk*you*later*", "*goodnight*", "*goodbye*", "*see*ya*",
-                             "*see*you*later*", "*good*bye*"}))
+void ReplyToGoodbye(const QString& line) {
+  if (!LikeAny(line, {"*bye*", "*cya*", "*talk*you*later*", "*goodnight*", "*goodbye*", "*see*ya*", "*see*you*later*",
+                      "*good*bye*"}))
     return;
   static const char* const lines[] = {
       "Please don't go.",
@@ -132,9 +132,9 @@ void ReplyToGoodbye() {
   PendingReply = QString::fromLatin1(lines[Pick(10)]);
 }
 
-void ReplyToHowAreYou() {
-  if (LikeAny(UserMessage, {"*how are you*", "*how *you *today[?]*", "*how * doing[?]*", "*are you ok[?]*",
-                            "*you ok[?]*", "*how* it going[?]*", "*how* it hanging[?]*", "*how goes it[?]*"})) {
+void ReplyToHowAreYou(const QString& line) {
+  if (LikeAny(line, {"*how are you*", "*how *you *today[?]*", "*how * doing[?]*", "*are you ok[?]*", "*you ok[?]*",
+                     "*how* it going[?]*", "*how* it hanging[?]*", "*how goes it[?]*"})) {
     static const char* const lines[] = {
         "I am doing ok.",
         "I am doing pretty good",
@@ -156,7 +156,7 @@ void ReplyToHowAreYou() {
     PendingReply = QString::fromLatin1(lines[Pick(16)]);
     return;
   }
-  if (!LikeAny(UserMessage, {"*thanks*", "*thank you*"})) return;
+  if (!LikeAny(line, {"*thanks*", "*thank you*"})) return;
   const QString lines[] = {
       QStringLiteral("Grin."),
       "You are so welcomed " + UserName + ".",
@@ -167,28 +167,26 @@ void ReplyToHowAreYou() {
   PendingReply = lines[Pick(5)];
 }
 
-void ReplyToNameQuestion() {
-  if (LikeAny(UserMessage, {"*your name*[?]*"}))
-    PendingReply = "My name is " + BotsName + " and you are " + UserName + ".";
+void ReplyToNameQuestion(const QString& line) {
+  if (LikeAny(line, {"*your name*[?]*"})) PendingReply = "My name is " + BotsName + " and you are " + UserName + ".";
   // Asked together, the user's own name wins.
-  if (LikeAny(UserMessage, {"*my name*[?]*"}))
-    PendingReply = "You are called " + UserName + " and I am " + BotsName + ".";
+  if (LikeAny(line, {"*my name*[?]*"})) PendingReply = "You are called " + UserName + " and I am " + BotsName + ".";
 }
 
-void ReplyToIntroduction() {
+void ReplyToIntroduction(const QString& line) {
   QString name;
-  if (Like(UserMessage, QStringLiteral("*ou are speaking to *")))
-    name = TextBetween(QStringLiteral("speaking to"), QStringLiteral("."), UserMessage);
-  else if (Like(UserMessage, QStringLiteral("*y name is *")))
-    name = TextBetween(QStringLiteral("name is"), QStringLiteral("."), UserMessage);
-  else if (Like(UserMessage, QStringLiteral("*t is me *")))
-    name = TextBetween(QStringLiteral("is me"), QStringLiteral("."), UserMessage);
+  if (Like(line, QStringLiteral("*ou are speaking to *")))
+    name = TextBetween(QStringLiteral("speaking to"), QStringLiteral("."), line);
+  else if (Like(line, QStringLiteral("*y name is *")))
+    name = TextBetween(QStringLiteral("name is"), QStringLiteral("."), line);
+  else if (Like(line, QStringLiteral("*t is me *")))
+    name = TextBetween(QStringLiteral("is me"), QStringLiteral("."), line);
   // The stored name is a pattern here; one that is no valid pattern (an
   // unclosed "[") matches nothing, and the message goes on to the others.
-  else if (Like(UserMessage, "*t is " + UserName + "[!a-z]*"))
+  else if (Like(line, "*t is " + UserName + "[!a-z]*"))
     name = UserName;
   else if (NameQuestionOpen()) {
-    name = NameGivenIn(UserMessage);
+    name = NameGivenIn(line);
     if (name.isEmpty()) {
       // No name in the answer: she asks again, and the next line is read
       // as the answer once more.

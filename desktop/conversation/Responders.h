@@ -1,6 +1,6 @@
 // The built-in responders: fixed phrases for the social moves of a chat
 // (hello, goodbye, how-are-you and thanks, the user's name, questions about
-// names) and the first greeting by time of day. Each tests UserMessage
+// names) and the first greeting by time of day. Each tests the turn's line
 // against its wildcard patterns (whole words, any case) and, on a match, puts a canned reply into
 // PendingReply; one that does not match changes nothing. Replies are drawn
 // with the program's Rnd, never reseeded here.
@@ -14,7 +14,7 @@
 // The user telling their name ("My name is ...", "It is me ...", or the
 // answer to the first-time question): learns the name (UserName, the options
 // window's name box and the engine's copy) and greets; sets GreetedFlag.
-void ReplyToIntroduction();
+void ReplyToIntroduction(const QString& line);
 // Whether the first-time name question waits for its answer: it stays open
 // until a line gives a name, whichever source answered the lines between.
 bool NameQuestionOpen();
@@ -22,12 +22,12 @@ bool NameQuestionOpen();
 void KeepNameQuestionOpen();
 // "hello", "hi", "greets", "hey" as the first word of the message, any case;
 // sets GreetedFlag.
-void ReplyToHello();
-void ReplyToGoodbye();
+void ReplyToHello(const QString& line);
+void ReplyToGoodbye(const QString& line);
 // How-are-you questions, else thanks.
-void ReplyToHowAreYou();
+void ReplyToHowAreYou(const QString& line);
 // Questions about the companion's or the user's name.
-void ReplyToNameQuestion();
+void ReplyToNameQuestion(const QString& line);
 
 // The first greeting for a user whose name is known: the line of the time of
 // day (read from TimeOfDayClock()), or the plain hello at the edges between

@@ -137,9 +137,9 @@ QListWidget* List(QWidget* parent, const char* name, const QRect& r) {
 
 }  // namespace
 
-void SpellCorrectInput() {
+QString SpellCorrected(const QString& line) {
   QStringList words(401);
-  SplitWords(UserMessage, words);
+  SplitWords(line, words);
   QStringList misspelled;
   for (int i = 0; i < kSpellPairs; ++i) misspelled << MisspelledWords[i].toLower();
   QString result;
@@ -154,7 +154,7 @@ void SpellCorrectInput() {
   result.replace(QLatin1String(" ."), QLatin1String("."));
   result.replace(QLatin1String(" ?"), QLatin1String("?"));
   result.replace(QLatin1String(" !"), QLatin1String("!"));
-  UserMessage = TrimBlanks(result);
+  return TrimBlanks(result);
 }
 
 // --- Spellchecker --------------------------------------------------------------

@@ -27,10 +27,10 @@ inline QString SpellFileText;
 // it alone rather than replace it with a text that lacks its pairs.
 inline bool SpellFileReadable = true;
 
-// Rebuilds UserMessage from its words, each replaced by its correction
+// The line rebuilt from its words, each replaced by its correction
 // (corrections chain in list order), single blanks between them and ".",
 // "?", "!" joined back to the word before.
-void SpellCorrectInput();
+QString SpellCorrected(const QString& line);
 
 class Spellchecker : public QWidget {
   Q_OBJECT

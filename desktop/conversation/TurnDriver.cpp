@@ -79,7 +79,7 @@ void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks, Ty
   MainInterface& main = Form<MainInterface>();
 
   Tolerant([&] {
-    if (main.Timer2.Enabled() && IsShown<Main3d>()) vexa::qt::WaitUntil([&] { return !main.Timer2.Enabled(); }, -1);
+    if (main.Blinking() && IsShown<Main3d>()) vexa::qt::WaitUntil([&] { return !main.Blinking(); }, -1);
   });
   QString text;
   Tolerant([&] { text = CleanTypedLine(input->toPlainText()); });
@@ -90,21 +90,22 @@ void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks, Ty
   if (IsNoTurnLine(text)) {
     Tolerant([&] {
       input->clear();
-      main.ResponseTimeTimer.SetEnabled(false);
+      main.StopResponseClock();
       ResponseSeconds = 0;
       ShowThinkingPictures(false);
       UserTurnPending = false;
     });
     return;
   }
-  Tolerant([&] { UserMessage = text; });
   if (kind == TypedLine::Main) {
-    Tolerant(SpellCorrectInput);
-    Tolerant([] { UserMessageCopy = UserMessage; });
+    Tolerant([&] { text = SpellCorrected(text); });
+    Tolerant([&] { UserMessageCopy = text; });
   }
-  Tolerant([] { CompletePunctuation(UserMessage); });
+  Tolerant([&] { CompletePunctuation(text); });
+  // The turn's line, taken once; the rest of the turn is given it.
+  Tolerant([&] { UserMessage = text; });
   Tolerant([&] {
-    if (AutoChatOn) main.Timer3.SetEnabled(true);
+    if (AutoChatOn) main.SetTalkativeTicking(true);
   });
   Tolerant([&] {
     if (SpeakUserOn || AlternateSpeakers) {
@@ -112,48 +113,43 @@ void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks, Ty
       main.SpeakInMessageUser();
     }
   });
-  Tolerant([] { Form<ChatLog>().AppendLine(UserName, UserMessage); });
+  Tolerant([&] { Form<ChatLog>().AppendLine(UserName, text); });
   Tolerant([] { CurrentSpeaker = AutoChatOn ? QStringLiteral("User") : QStringLiteral("Vexa"); });
   Tolerant([&] {
     GreetedFlag = false;
     UserTyped = true;
     input->clear();
   });
-  Tolerant([] { ProcessUserMessage(UserMessage); });
+  Tolerant([&] { ProcessUserMessage(text); });
   Tolerant([&] {
-    main.ResponseTimeTimer.SetEnabled(false);
+    main.StopResponseClock();
     ResponseSeconds = 0;
   });
 }
 
 void ResetChatTurnTicks() { g_chatTurnTicks = 0; }
 
+void ResetMainTurnTicks() { g_mainTurnTicks = g_talkativeTicks = 0; }
+
+void ConnectConversation(MainInterface& main) {
+  // A new main window starts with no half-run turn.
+  ResetMainTurnTicks();
+  main.ConnectChatPanel(ReplyEditorGlyph);
+}
+
 void ChatWindow::Timer25_Timer() { TypedTurnTick(Text2, Timer25, g_chatTurnTicks); }
 
 void TogglePauseImage(PictureBox* image) {
   MainInterface& main = Form<MainInterface>();
   if (!TalkativePaused) {
-    image->setPixmap(main.Picture6->pixmap());
-    if (AutoChatOn) main.Timer3.SetEnabled(false);
+    image->setPixmap(main.PausedPicture());
+    if (AutoChatOn) main.SetTalkativeTicking(false);
     TalkativePaused = true;
   } else {
     image->clear();
-    if (AutoChatOn) main.Timer3.SetEnabled(true);
+    if (AutoChatOn) main.SetTalkativeTicking(true);
     TalkativePaused = false;
   }
-}
-
-void ConnectConversation(MainInterface& main) {
-  // A new main window starts with no half-run turn.
-  g_mainTurnTicks = g_talkativeTicks = 0;
-  QObject::connect(main.Text2, &QPlainTextEdit::textChanged, &main, &MainInterface::Text2_Change);
-  QObject::connect(&main.Timer25, &vexa::qt::Timer::Tick, &main, &MainInterface::Timer25_Timer);
-  QObject::connect(&main.ResponseTimeTimer, &vexa::qt::Timer::Tick, &main, &MainInterface::ResponseTimeTimer_Timer);
-  QObject::connect(&main.Timer3, &vexa::qt::Timer::Tick, &main, &MainInterface::Timer3_Timer);
-  QObject::connect(&main.Timer26, &vexa::qt::Timer::Tick, &main, &MainInterface::Timer26_Timer);
-  QObject::connect(main.Image7, &PictureBox::Click, &main, &MainInterface::Image7_Click);
-  QObject::connect(main.Image5, &PictureBox::Click, &main, &MainInterface::Image5_Click);
-  if (main.Image5->pixmap().isNull()) main.Image5->setPixmap(ReplyEditorGlyph(main.Image5->height()));
 }
 
 void MainInterface::Text2_KeyUp(int keyCode, Qt::KeyboardModifiers) {

@@ -30,6 +30,9 @@ void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks, Ty
 
 // Forgets a half-run typed turn of the chat window (a new chat window).
 void ResetChatTurnTicks();
+// Forgets the main window's half-run typed and talkative turns (a new main
+// window).
+void ResetMainTurnTicks();
 
 // The pause picture of talkative mode, in either window.
 void TogglePauseImage(PictureBox* image);

@@ -70,10 +70,7 @@ QString GetZezadedorReply(const QString& text) {
                         url.host() == QLatin1String("::1");
   if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 && !loopback)
     throw TransferFailed("the service address must begin with https://");
-  MainInterface& main = vexa::qt::Form<MainInterface>();
-  const QString answer = main.Inet1.OpenURL(address);
-  main.Text11->setPlainText(answer);
-  return ParseZezadedorAnswer(answer);
+  return ParseZezadedorAnswer(vexa::qt::Form<MainInterface>().FetchChatbotAnswer(address));
 }
 
 QString ZezadedorTurnReply(const QString& text) {

@@ -182,12 +182,12 @@ QString MakeTalkAboutLine() {
   }
 }
 
-void ReplyToTalkAbout() {
+void ReplyToTalkAbout(const QString& line) {
   // "about" as a word, and a word that begins with "talk" (talk, talking):
   // "roundabout" and "stalk" propose no topic.
-  if (!ContainsWord(UserMessage, QStringLiteral("about"), Qt::CaseInsensitive) ||
-      IndexOfWord(UserMessage, QStringLiteral("talk"), 0, Qt::CaseInsensitive, false) < 0)
+  if (!ContainsWord(line, QStringLiteral("about"), Qt::CaseInsensitive) ||
+      IndexOfWord(line, QStringLiteral("talk"), 0, Qt::CaseInsensitive, false) < 0)
     return;
-  const QString line = MakeTalkAboutLine();
-  if (!line.isEmpty()) PendingReply = line;
+  const QString reply = MakeTalkAboutLine();
+  if (!reply.isEmpty()) PendingReply = reply;
 }

@@ -22,7 +22,7 @@ void LoadInterests();
 QString MakeInterestRemark(const QString& text);
 // With "about" and "talk" in UserMessage (any case), PendingReply becomes a
 // line that proposes a frequent word as the topic.
-void ReplyToTalkAbout();
+void ReplyToTalkAbout(const QString& line);
 
 // The pieces, exposed for their tests.
 // The second word of the pair "word-c n" of WordWeightsText with the highest

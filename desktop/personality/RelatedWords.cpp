@@ -50,8 +50,8 @@ void AddRelatedWord(QString word, QString related) {
   RelatedWordsText.insert(end, related + QLatin1Char('|'));
 }
 
-void LearnRelation(const QString& message) {
-  if (UserMessage.contains(QLatin1Char('?'))) return;
+void LearnRelation(const QString& message, const QString& line) {
+  if (line.contains(QLatin1Char('?'))) return;
   TeachRelation(message);
 }
 

@@ -10,8 +10,9 @@
 // Recognises a relation statement ("relates to" with a blank on each side,
 // else "=" between two letters, any case) and adds the pair both ways, then
 // a CR LF; the second word ends at the next ".". Nothing is learned while
-// the conversation's current message (UserMessage) is a question.
-void LearnRelation(const QString& message);
+// the user's line of the turn (`line`, which a talkative turn's message is
+// not) is a question.
+void LearnRelation(const QString& message, const QString& line);
 // The same learning for a statement the user types to teach, whatever the
 // conversation's message: false, with nothing learned, when it is no
 // relation statement.

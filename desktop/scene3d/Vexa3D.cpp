@@ -142,7 +142,6 @@ void Vexa3D::Text1_KeyUp(int keyCode) {
   TextCursorTimer.SetEnabled(false);
   TypedLine3D.remove(QLatin1Char('|'));
   Text2DTickerTimer1.SetEnabled(true);
-  UserMessage = TypedText3D;
   EngineForceReturn();
   UserTurnPending = true;
   MainInterface& main = Form<MainInterface>();

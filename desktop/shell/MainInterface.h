@@ -2,8 +2,8 @@
 // scene picture with its overlays, the built-in chat panel, the speech
 // objects, the magic balls, the scene frame lists and every timer of the
 // conversation, animation, ball and exit machinery. The other subsystems
-// reach into these controls directly; each defines the handlers it owns in
-// its own folder. This file owns the window itself: its controls, its load,
+// use them through the window's named operations below; each defines the
+// handlers it owns in its own folder. This file owns the window itself: its controls, its load,
 // the title pictures, the chat panel's dragging, the appointment timer and
 // the exit sequence.
 #pragma once
@@ -124,6 +124,91 @@ class MainInterface : public QWidget {
   // Every timer with its name, in the order of the window's list.
   QList<QPair<QString, vexa::qt::Timer*>> TimerList();
 
+  // --- What the other folders ask of the window (MainInterfaceOps.cpp) ------
+  // The chat panel: the thinking picture beside the reply (Image6), the
+  // reply (Text1), the typed line (Text2), the paused state's picture.
+  void ShowThinking(bool show);
+  void SetReplyText(const QString& text);
+  void FocusTypedLine();
+  QPixmap PausedPicture() const;
+  QPixmap ThinkingPicture() const;
+  // The detached chat window gives the panel back, with its reply and the
+  // line being typed; the typed line has the focus while the window shows.
+  void TakeBackChatPanel(const QString& reply, const QString& typed);
+  // The reply time limit counts seconds while a reply is sought.
+  void StartResponseClock();
+  void StopResponseClock();
+  // Talkative mode's idle count (Timer3) runs only while nothing holds it.
+  void SetTalkativeTicking(bool on);
+  // The companion's blink is under way (Timer2).
+  bool Blinking() const;
+  // The first greeting waits for the window to show (Timer11).
+  void OnFirstGreetingTick(const std::function<void()>& tick);
+  void StopFirstGreetingTicks();
+  // The dream view's memory walk (DreamlandTimer).
+  void StartDreamWalk();
+  void StopDreamWalk();
+  // Connects the chat panel's boxes, pictures and turn timers to the
+  // conversation's handlers; the reply editor's picture, when the skin gave
+  // none, is drawn by `editorGlyph` at the picture's height.
+  void ConnectChatPanel(const std::function<QPixmap(int)>& editorGlyph);
+  // The outside chatbot's answer to `address`, kept in the window's hidden
+  // scratch box as it arrived (Inet1, Text11).
+  QString FetchChatbotAnswer(const QString& address);
+  // The older speech control is saying a line (DirectSS1).
+  bool OlderVoiceSpeaking() const;
+  // Connects the speech objects' events to the window's speech handlers.
+  void ConnectSpeechObjects();
+  // The news picture (NewsImage), which the user drags over the scene with
+  // the chat panel kept above it; the handlers get the mouse as the
+  // picture's own events give it.
+  void RaiseChatPanel();
+  QPoint NewsPicturePlace() const;
+  void MoveNewsPicture(const QPoint& to);
+  void OnNewsPictureMouse(const std::function<void(Qt::MouseButton, int, int)>& down,
+                          const std::function<void(Qt::MouseButtons, int, int)>& move,
+                          const std::function<void(Qt::MouseButton)>& up);
+
+  // The window's animations, each paced by a timer of its own: the idle
+  // chances (Timer1), the blinks (Timer2, Timer4), the brows and their
+  // chance (BrowTimer1, BrowTimer2), the smile and its chance (SmileTimer1,
+  // SmileTimer2), the misc and main animations and their rests (Timer5,
+  // Timer6, Timer7, Timer10), the trigger picture (Timer13), the sound
+  // channels' watch (Timer14) and the scene sound's repeat (Timer15).
+  enum class Animation {
+    Idle,
+    CompanionBlink,
+    UserBlink,
+    Brow,
+    BrowChance,
+    Smile,
+    SmileChance,
+    Misc,
+    MiscRest,
+    Main,
+    MainRest,
+    Trigger,
+    SoundWatch,
+    SceneSoundRepeat
+  };
+  void SetAnimating(Animation a, bool on);
+  bool Animating(Animation a) const;
+  void SetAnimationInterval(Animation a, int ms);
+  int AnimationInterval(Animation a) const;
+  void OnAnimationTick(Animation a, const std::function<void()>& tick);
+  // The pictures laid over the scene, each drawn from a frame list of its
+  // own: the companion's eyes and brows (VexaBlink, ImageList10), the
+  // user's eyes (UserBlink, ImageList11), the mouths (VexaMouth,
+  // ImageList8; UserMouth, ImageList9), the misc and extra animations
+  // (MiscPic, ImageList12 and ImageList13), the main animation (MainPic,
+  // ImageList14) and the trigger picture (TriggerPic, ImageList1).
+  enum class Layer { CompanionEyes, UserEyes, CompanionMouth, UserMouth, Misc, Extra, Main, Trigger };
+  // Shows the list's entry `entry` over its keyed entry; false, the
+  // picture unchanged, when the list lacks either.
+  bool ShowLayerFrame(Layer l, const QString& key, int entry);
+  bool LayerShown(Layer l) const;
+  void SetLayerShown(Layer l, bool shown);
+
   // --- Events and procedures of the frame (desktop/shell) --------------------
   // Runs once, from the constructor: the window is created on first use
   // (vexa::qt::Form<MainInterface>()).
@@ -241,7 +326,8 @@ QPixmap TitleGlyph(int size, QChar kind);
 // stand-in at 10 points.
 QFont ChatBoxFont();
 
-// Connects the conversation's handlers of the window (desktop/conversation).
+// Connects the conversation's handlers of the window (desktop/conversation)
+// and starts the window with no half-run turn.
 void ConnectConversation(MainInterface& main);
 // Connects the magic balls' timers of the window (desktop/pictures).
 void ConnectMagicBalls(MainInterface& main);

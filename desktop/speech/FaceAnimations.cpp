@@ -11,15 +11,18 @@
 #include "speech/Head3D.h"
 #include "speech/SpeechState.h"
 
+using Animation = MainInterface::Animation;
+using Layer = MainInterface::Layer;
+
 namespace {
 
 bool Is(const QString& s, const char* text) { return s == QLatin1String(text); }
 
 // Step S of the blink: the eyelids over the brows as they stand.
 void ShowCompanionBlink(MainInterface& m) {
-  if (m.VexaBlink->isHidden()) return;
+  if (!m.LayerShown(Layer::CompanionEyes)) return;
   const int entry = BrowRaised ? BotBlinkFrame + kRaisedBlinkOffset : BotBlinkFrame;
-  ShowFrame(m.VexaBlink, m.ImageList10, kBlinkKey, entry);
+  m.ShowLayerFrame(Layer::CompanionEyes, kBlinkKey, entry);
   DesktopBlinkFrame = entry - 1;
 }
 
@@ -45,7 +48,7 @@ void CompanionBlinkTick(MainInterface& m) {
     ShowCompanionBlink(m);
     SetHeadEyelids();
   }
-  if (BotBlinkFrame == 1) m.Timer2.SetEnabled(false);
+  if (BotBlinkFrame == 1) m.SetAnimating(Animation::CompanionBlink, false);
 }
 
 void UserBlinkTick(MainInterface& m) {
@@ -54,64 +57,63 @@ void UserBlinkTick(MainInterface& m) {
   const bool open = Is(UserBlinkDirection, "Open"), close = Is(UserBlinkDirection, "Close");
   if (open || close) {
     UserBlinkFrame += open ? 1 : -1;
-    if (!m.UserBlink->isHidden()) {
-      ShowFrame(m.UserBlink, m.ImageList11, kUserBlinkKey, UserBlinkFrame);
+    if (m.LayerShown(Layer::UserEyes)) {
+      m.ShowLayerFrame(Layer::UserEyes, kUserBlinkKey, UserBlinkFrame);
       DesktopUserBlinkFrame = UserBlinkFrame - 1;
     }
   }
-  if (UserBlinkFrame == 1) m.Timer4.SetEnabled(false);
+  if (UserBlinkFrame == 1) m.SetAnimating(Animation::UserBlink, false);
 }
 
 void BrowTriggerTick(MainInterface& m) {
   // Drawn on every tick, also while the blink keeps the brows from moving.
   const int r = int(vexa::qt::Rnd() * 10) + 1;
-  if (!m.Timer2.Enabled() && r == 1) m.BrowTimer1.SetEnabled(true);
+  if (!m.Animating(Animation::CompanionBlink) && r == 1) m.SetAnimating(Animation::Brow, true);
 }
 
 void BrowTick(MainInterface& m) {
   if (!SceneHasBrow) return;
   BrowFrame = BrowLowering ? BrowFrame - 1 : BrowFrame + 1;
-  ShowFrame(m.VexaBlink, m.ImageList10, kBlinkKey, BrowFrame);
+  m.ShowLayerFrame(Layer::CompanionEyes, kBlinkKey, BrowFrame);
   if (DesktopSceneOn) DesktopBlinkFrame = BrowFrame - 1;
   if (BrowFrame == kBrowRaisedEntry && !BrowLowering) {
     BrowLowering = BrowRaised = true;  // the brows stay up
-    m.BrowTimer1.SetEnabled(false);
+    m.SetAnimating(Animation::Brow, false);
   }
   if (BrowFrame == kBrowLowEntry && BrowLowering) {
     BrowLowering = BrowRaised = false;
-    m.BrowTimer1.SetEnabled(false);
+    m.SetAnimating(Animation::Brow, false);
   }
 }
 
 void SmileTriggerTick(MainInterface& m) {
-  if ((m.DirectSS1 && m.DirectSS1->Speaking() != 0) || BotSpeaking) return;
-  if (int(vexa::qt::Rnd() * 40) + 1 == 1) m.SmileTimer1.SetEnabled(true);
+  if (m.OlderVoiceSpeaking() || BotSpeaking) return;
+  if (int(vexa::qt::Rnd() * 40) + 1 == 1) m.SetAnimating(Animation::Smile, true);
 }
 
 void SmileTick(MainInterface& m) {
   if (!SceneHasSmile) return;
   if (SmileFrame == kSmileFirstEntry && !SmileClosing) Smiling = true;
   SmileFrame = SmileClosing ? SmileFrame - 1 : SmileFrame + 1;
-  ShowFrame(m.VexaMouth, m.ImageList8, kMouthKey, SmileFrame);
+  m.ShowLayerFrame(Layer::CompanionMouth, kMouthKey, SmileFrame);
   const int hold = int(vexa::qt::Rnd() * 2 + 1);
   if (SmileFrame == kSmileLastEntry && !SmileClosing) {
     SmileClosing = Smiling = true;
     // One time in two the smile is held open until the next start.
-    if (hold == 1) m.SmileTimer1.SetEnabled(false);
+    if (hold == 1) m.SetAnimating(Animation::Smile, false);
   }
   if (SmileFrame == kSmileFirstEntry && SmileClosing) {
     SmileClosing = Smiling = false;
-    m.SmileTimer1.SetEnabled(false);
+    m.SetAnimating(Animation::Smile, false);
   }
 }
 
 void ConnectFaceAnimations(MainInterface& main) {
-  using vexa::qt::Timer;
   MainInterface* m = &main;
-  QObject::connect(&main.Timer2, &Timer::Tick, m, [m] { CompanionBlinkTick(*m); });
-  QObject::connect(&main.Timer4, &Timer::Tick, m, [m] { UserBlinkTick(*m); });
-  QObject::connect(&main.BrowTimer2, &Timer::Tick, m, [m] { BrowTriggerTick(*m); });
-  QObject::connect(&main.BrowTimer1, &Timer::Tick, m, [m] { BrowTick(*m); });
-  QObject::connect(&main.SmileTimer2, &Timer::Tick, m, [m] { SmileTriggerTick(*m); });
-  QObject::connect(&main.SmileTimer1, &Timer::Tick, m, [m] { SmileTick(*m); });
+  main.OnAnimationTick(Animation::CompanionBlink, [m] { CompanionBlinkTick(*m); });
+  main.OnAnimationTick(Animation::UserBlink, [m] { UserBlinkTick(*m); });
+  main.OnAnimationTick(Animation::BrowChance, [m] { BrowTriggerTick(*m); });
+  main.OnAnimationTick(Animation::Brow, [m] { BrowTick(*m); });
+  main.OnAnimationTick(Animation::SmileChance, [m] { SmileTriggerTick(*m); });
+  main.OnAnimationTick(Animation::Smile, [m] { SmileTick(*m); });
 }

@@ -11,6 +11,9 @@
 #include "shell/SettingsState.h"
 #include "speech/AnimationState.h"
 
+using Animation = MainInterface::Animation;
+using Layer = MainInterface::Layer;
+
 namespace {
 
 // Int(): the whole part, toward minus infinity.
@@ -32,7 +35,7 @@ void SceneSounds(MainInterface& m) {
     } else if (SceneSound1LoopDelay != 0) {
       // Timer15 keeps counting when started again: the repeat comes after
       // its delay.
-      if (IsSoundChannelStopped(0)) m.Timer15.SetEnabled(true);
+      if (IsSoundChannelStopped(0)) m.SetAnimating(Animation::SceneSoundRepeat, true);
     } else {
       const int roll = Int(3.0 * SceneSound1Chance * Draw());
       if ((roll == 1 || roll == 0) && IsSoundChannelStopped(0)) {
@@ -55,34 +58,37 @@ void MainAnimationSpeed(MainInterface& m) {
   if (MainAnimRandomSpeed <= 0) return;
   if (Int(3.0 * MainAnimRandomSpeed * Draw()) != 1) return;
   const short low = short(std::nearbyint(double(MainAnimRandomSpeedMin)));
-  const int ms = Int(Draw() * (MainAnimRandomSpeedMax - low + 1)) + low;
+  const int ms = Int(Draw() * static_cast<float>(MainAnimRandomSpeedMax - low + 1)) + low;
   // A timer's interval lies in 1 to 65535 ms (0 would stop it from firing).
-  m.Timer7.SetInterval(qBound(1, ms, 65535));
+  m.SetAnimationInterval(Animation::Main, qBound(1, ms, 65535));
 }
 
 void CompanionBlink(MainInterface& m) {
-  if (m.VexaBlink->isHidden()) return;
+  if (!m.LayerShown(Layer::CompanionEyes)) return;
   const float b = Draw() * 1000.0f;
-  if (!m.Timer2.Enabled() && !m.BrowTimer1.Enabled() && b > 975) m.Timer2.SetEnabled(true);
+  if (!m.Animating(Animation::CompanionBlink) && !m.Animating(Animation::Brow) && b > 975)
+    m.SetAnimating(Animation::CompanionBlink, true);
 }
 
 void MiscAndExtra(MainInterface& m) {
-  if (m.MiscPic->isHidden()) return;
+  if (!m.LayerShown(Layer::Misc)) return;
   if (Int(3.0 * ExtraAnimRandom * Draw()) == 1) ExtraAnimActive = true;
-  if (m.Timer5.Enabled() || m.Timer6.Enabled() || m.Timer7.Enabled() || m.Timer10.Enabled()) return;
-  if (MiscAnimDelay != 0 && Int(double(Draw()) * MiscAnimRandom + 1) == 1) m.Timer5.SetEnabled(true);
-  if (MiscAnimRandom == 0) m.Timer5.SetEnabled(true);
+  if (m.Animating(Animation::Misc) || m.Animating(Animation::MiscRest) || m.Animating(Animation::Main) ||
+      m.Animating(Animation::MainRest))
+    return;
+  if (MiscAnimDelay != 0 && Int(double(Draw()) * MiscAnimRandom + 1) == 1) m.SetAnimating(Animation::Misc, true);
+  if (MiscAnimRandom == 0) m.SetAnimating(Animation::Misc, true);
 }
 
 void MainAnimation(MainInterface& m) {
-  if (MainAnimFrames <= 0 || m.Timer7.Enabled() || m.Timer10.Enabled()) return;
-  if (Int(3.0 * MainAnimRandom * Draw()) == 1) m.Timer7.SetEnabled(true);
+  if (MainAnimFrames <= 0 || m.Animating(Animation::Main) || m.Animating(Animation::MainRest)) return;
+  if (Int(3.0 * MainAnimRandom * Draw()) == 1) m.SetAnimating(Animation::Main, true);
 }
 
 void UserBlink(MainInterface& m) {
-  if (m.UserBlink->isHidden()) return;
+  if (!m.LayerShown(Layer::UserEyes)) return;
   const float b = Draw() * 1000.0f;
-  if (!m.Timer4.Enabled() && b > 965) m.Timer4.SetEnabled(true);
+  if (!m.Animating(Animation::UserBlink) && b > 965) m.SetAnimating(Animation::UserBlink, true);
 }
 
 }  // namespace
@@ -98,5 +104,5 @@ void IdleTick(MainInterface& m) {
 
 void ConnectIdleScheduler(MainInterface& main) {
   MainInterface* m = &main;
-  QObject::connect(&main.Timer1, &vexa::qt::Timer::Tick, m, [m] { IdleTick(*m); });
+  main.OnAnimationTick(Animation::Idle, [m] { IdleTick(*m); });
 }

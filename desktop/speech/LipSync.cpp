@@ -116,12 +116,5 @@ void MainInterface::DirectSS1_AudioStop(int, int) { BotSpeaking = false; }
 void ConnectSpeech(MainInterface& main) {
   ConnectFaceAnimations(main);
   ConnectIdleScheduler(main);
-  if (main.Voice)
-    QObject::connect(main.Voice.get(), &vexa::qt::SpeechVoice::Viseme, &main, &MainInterface::Voice_Viseme);
-  if (main.DirectSS1) {
-    QObject::connect(main.DirectSS1.get(), &vexa::qt::SpeechControl::MouthChange, &main,
-                     &MainInterface::DirectSS1_MouthChange);
-    QObject::connect(main.DirectSS1.get(), &vexa::qt::SpeechControl::AudioStop, &main,
-                     &MainInterface::DirectSS1_AudioStop);
-  }
+  main.ConnectSpeechObjects();
 }

@@ -27,6 +27,9 @@
 #include "speech/Head3D.h"
 #include "speech/SpeechState.h"
 
+using Animation = MainInterface::Animation;
+using Layer = MainInterface::Layer;
+
 namespace {
 
 using vexa::qt::SpeechControl;
@@ -74,37 +77,39 @@ void TalkSync(MainInterface& m, bool user) {
     if (!Is(MainAnimTalk, end ? "End" : "Start") || !HoldWanted()) continue;
     if (user && !UserMouthInScene()) continue;
     WaitForMainAnimFrame(end);
-    m.Timer7.SetEnabled(false);
-    m.Timer10.SetEnabled(false);
-    m.VexaMouth->setVisible(true);
-    if (user || UserMouthInScene()) m.UserMouth->setVisible(true);
+    m.SetAnimating(Animation::Main, false);
+    m.SetAnimating(Animation::MainRest, false);
+    m.SetLayerShown(Layer::CompanionMouth, true);
+    if (user || UserMouthInScene()) m.SetLayerShown(Layer::UserMouth, true);
   }
 }
 
 void TalkRestore(MainInterface& m) {
   if (!TalkSynced() || !HoldWanted()) return;
-  m.VexaMouth->setVisible(false);
-  m.UserMouth->setVisible(false);
-  m.Timer7.SetEnabled(true);
+  m.SetLayerShown(Layer::CompanionMouth, false);
+  m.SetLayerShown(Layer::UserMouth, false);
+  m.SetAnimating(Animation::Main, true);
 }
 
 void SceneSoundPause(MainInterface& m) {
   if (!SceneSound1PauseForTalk || !SceneSound1Loop) return;
   vexa::qt::SndPlaySound(QString(), vexa::qt::kSndAsync);
-  m.Timer15.SetEnabled(false);
+  m.SetAnimating(Animation::SceneSoundRepeat, false);
 }
 
-void ShowFrame(PictureBox* box, const vexa::qt::ImageList& list, const char* key, int frame) {
-  box->setPixmap(QPixmap::fromImage(list.Overlay(QString::fromLatin1(key), frame)));
+// A mouth frame the scene lacks fails the step it belongs to.
+void ShowMouth(MainInterface& m, Layer mouth, const char* key, int frame) {
+  if (!m.ShowLayerFrame(mouth, QString::fromLatin1(key), frame))
+    throw std::runtime_error("the scene has no mouth frame " + std::to_string(frame));
 }
 
 void CompanionRestMouth(MainInterface& m) {
   CloseFigureMouth(false);
-  ShowFrame(m.VexaMouth, m.ImageList8, "VMT", Smiling ? 23 : 1);
+  ShowMouth(m, Layer::CompanionMouth, "VMT", Smiling ? 23 : 1);
 }
 void UserRestMouth(MainInterface& m) {
   CloseFigureMouth(true);
-  ShowFrame(m.UserMouth, m.ImageList9, "UMT", 22);
+  ShowMouth(m, Layer::UserMouth, "UMT", 22);
 }
 
 void HeadRest() {
@@ -133,7 +138,7 @@ void CompanionNewerVoice(MainInterface& m) {
     HandlePendingMessages();
   } while (!voice.WaitUntilDone(0));
   VoiceWaitActive = false;
-  m.Timer2.SetEnabled(true);  // a blink right after the line
+  m.SetAnimating(Animation::CompanionBlink, true);  // a blink right after the line
   HeadRest();
   CompanionRestMouth(m);
   TalkRestore(m);
@@ -208,7 +213,7 @@ void RestoreNewsPicture() {
 void RestartSceneSound(MainInterface& m) {
   if (!SceneSound1PauseForTalk || !SceneSound1Loop) return;
   SceneSound1DelayCount = 0;
-  m.Timer15.SetEnabled(true);
+  m.SetAnimating(Animation::SceneSoundRepeat, true);
 }
 
 void EndNewsReading() {
@@ -293,9 +298,9 @@ void SpeakOutSteps(MainInterface& m) {
 // alone.
 void UserLineHold(MainInterface& m, bool end) {
   WaitForMainAnimFrame(end);
-  m.Timer7.SetEnabled(false);
-  m.VexaMouth->setVisible(true);
-  m.UserMouth->setVisible(true);
+  m.SetAnimating(Animation::Main, false);
+  m.SetLayerShown(Layer::CompanionMouth, true);
+  m.SetLayerShown(Layer::UserMouth, true);
 }
 
 // The user's typed line in the user avatar's voice.
@@ -317,12 +322,12 @@ void SpeakUserSteps(MainInterface& m) {
         VoiceWaitActive = true;
       } while (!voice.WaitUntilDone(10));
       VoiceWaitActive = false;
-      if (!m.UserMouth->isHidden()) ShowFrame(m.UserMouth, m.ImageList9, "UMT", 1);
-      if (Is(MainAnimTalk, "End") && userMouth && HoldWanted()) m.Timer7.SetEnabled(true);
-      if (userMouth && Is(MainAnimTalk, "Start")) m.Timer7.SetEnabled(true);
+      if (m.LayerShown(Layer::UserMouth)) ShowMouth(m, Layer::UserMouth, "UMT", 1);
+      if (Is(MainAnimTalk, "End") && userMouth && HoldWanted()) m.SetAnimating(Animation::Main, true);
+      if (userMouth && Is(MainAnimTalk, "Start")) m.SetAnimating(Animation::Main, true);
       if (userMouth && TalkSynced() && HoldWanted()) {
-        m.VexaMouth->setVisible(false);
-        m.UserMouth->setVisible(false);
+        m.SetLayerShown(Layer::CompanionMouth, false);
+        m.SetLayerShown(Layer::UserMouth, false);
       }
     } catch (const std::exception& e) {
       // The newer voice cannot speak for the user avatar: the older
@@ -344,13 +349,13 @@ void SpeakUserSteps(MainInterface& m) {
     control.Select(UserVoiceIndex);
     control.Speak(UserMessage);
     while (control.Speaking() != 0) HandlePendingMessages();
-    if (!m.UserMouth->isHidden()) ShowFrame(m.UserMouth, m.ImageList9, "UMT", 1);
+    if (m.LayerShown(Layer::UserMouth)) ShowMouth(m, Layer::UserMouth, "UMT", 1);
     // A "Start" hold stays until the next line's restore or the idle
     // scheduler starts the animation again.
-    if (Is(MainAnimTalk, "End")) m.Timer7.SetEnabled(true);
+    if (Is(MainAnimTalk, "End")) m.SetAnimating(Animation::Main, true);
     if (userMouth && TalkSynced() && HoldWanted()) {
-      m.VexaMouth->setVisible(false);
-      m.UserMouth->setVisible(false);
+      m.SetLayerShown(Layer::CompanionMouth, false);
+      m.SetLayerShown(Layer::UserMouth, false);
     }
   }
   CurrentSpeaker = QStringLiteral("Vexa");

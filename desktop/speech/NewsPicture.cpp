@@ -10,22 +10,22 @@ void NewsImage_MouseDown(MainInterface& main, Qt::MouseButton button, int x, int
   NewsDragX = short(x);
   NewsDragY = short(y);
   // The chat panel stays above the picture while it is dragged.
-  main.Picture2->raise();
+  main.RaiseChatPanel();
 }
 
 void NewsImage_MouseMove(MainInterface& main, Qt::MouseButtons held, int x, int y) {
   if (held != Qt::LeftButton) return;
-  PictureBox* picture = main.NewsImage;
-  picture->move(x + picture->x() - NewsDragX, picture->y());
-  picture->move(picture->x(), y + picture->y() - NewsDragY);
+  const QPoint at = main.NewsPicturePlace();
+  main.MoveNewsPicture({x + at.x() - NewsDragX, y + at.y() - NewsDragY});
 }
 
 void NewsImage_MouseUp(MainInterface& main, Qt::MouseButton button) {
   if (button != Qt::LeftButton) return;
   // A scene file that is gone or unreadable is not made anew.
   if (!ReadCurrentScene()) return;
-  const QString left = QString::number(main.NewsImage->x());
-  const QString top = QString::number(main.NewsImage->y());
+  const QPoint at = main.NewsPicturePlace();
+  const QString left = QString::number(at.x());
+  const QString top = QString::number(at.y());
   if (SceneText.contains(QLatin1String("NewsX="), Qt::CaseSensitive)) {
     // Each entry is rewritten whole, whatever it held: a match on its old
     // value alone would also hit "NewsX=123" when the value was 12.
@@ -34,18 +34,14 @@ void NewsImage_MouseUp(MainInterface& main, Qt::MouseButton button) {
   } else {
     SceneText += QStringLiteral("NewsX=") + left + QStringLiteral(";\r\nNewsY=") + top + QStringLiteral(";\r\n");
   }
-  NewsImageX = short(main.NewsImage->x());
-  NewsImageY = short(main.NewsImage->y());
+  NewsImageX = short(at.x());
+  NewsImageY = short(at.y());
   WriteCurrentScene();
 }
 
 void ConnectNewsPicture(MainInterface& main) {
   MainInterface* m = &main;
-  QObject::connect(
-      main.NewsImage, &PictureBox::MouseDown, m,
-      [m](Qt::MouseButton button, Qt::MouseButtons, int x, int y) { NewsImage_MouseDown(*m, button, x, y); });
-  QObject::connect(main.NewsImage, &PictureBox::MouseMove, m,
-                   [m](Qt::MouseButtons held, int x, int y) { NewsImage_MouseMove(*m, held, x, y); });
-  QObject::connect(main.NewsImage, &PictureBox::MouseUp, m,
-                   [m](Qt::MouseButton button, int, int) { NewsImage_MouseUp(*m, button); });
+  main.OnNewsPictureMouse([m](Qt::MouseButton button, int x, int y) { NewsImage_MouseDown(*m, button, x, y); },
+                          [m](Qt::MouseButtons held, int x, int y) { NewsImage_MouseMove(*m, held, x, y); },
+                          [m](Qt::MouseButton button) { NewsImage_MouseUp(*m, button); });
 }

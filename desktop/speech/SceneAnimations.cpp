@@ -7,28 +7,31 @@
 #include "speech/AnimationState.h"
 #include "speech/NewsPicture.h"
 
+using Animation = MainInterface::Animation;
+using Layer = MainInterface::Layer;
+
 namespace {
 
 // The misc animation rests: its pause timer counts the seconds.
 void MiscPause(MainInterface& main) {
   MiscAnimDelayCount = 0;
-  main.Timer6.SetEnabled(true);
-  main.Timer5.SetEnabled(false);
+  main.SetAnimating(Animation::MiscRest, true);
+  main.SetAnimating(Animation::Misc, false);
 }
 
-void ShowMisc(MainInterface& main, int entry) { ShowFrame(main.MiscPic, main.ImageList12, kAnimationKey, entry); }
+void ShowMisc(MainInterface& main, int entry) { main.ShowLayerFrame(Layer::Misc, kAnimationKey, entry); }
 
 // One frame of the extra animation; after its last one the misc animation
 // takes over again, from its first picture when `showFirst`, and goes on
 // at once unless `stopTimer`.
 void ExtraStep(MainInterface& main, bool showFirst, bool stopTimer) {
   ++ExtraAnimFrame;
-  ShowFrame(main.MiscPic, main.ImageList13, kAnimationKey, ExtraAnimFrame);
+  main.ShowLayerFrame(Layer::Extra, kAnimationKey, ExtraAnimFrame);
   if (ExtraAnimFrame != ExtraAnimFrames + 1) return;
   if (showFirst) ShowMisc(main, 1);
   ExtraAnimFrame = 0;
   ExtraAnimActive = false;
-  if (stopTimer) main.Timer5.SetEnabled(false);
+  if (stopTimer) main.SetAnimating(Animation::Misc, false);
 }
 
 void MiscLoopTick(MainInterface& main) {
@@ -54,8 +57,8 @@ void MiscLoopTick(MainInterface& main) {
   }
   // A random animation ends after one run, resting on its first picture.
   if (MiscAnimRandom != 0 && MiscAnimFrame == 2) {
-    main.Timer5.SetEnabled(false);
-    main.Timer6.SetEnabled(false);
+    main.SetAnimating(Animation::Misc, false);
+    main.SetAnimating(Animation::MiscRest, false);
   }
 }
 
@@ -78,7 +81,7 @@ void MiscPongTick(MainInterface& main) {
   }
   if (MiscAnimDelayAt == QLatin1String("Start") && MiscAnimFrame == 1) MiscPause(main);
   if (MiscAnimFrame == last) MiscAnimDirection = QStringLiteral("Close");
-  if (MiscAnimDelay != 0 && MiscAnimRandom != 0 && MiscAnimFrame == 1) main.Timer5.SetEnabled(false);
+  if (MiscAnimDelay != 0 && MiscAnimRandom != 0 && MiscAnimFrame == 1) main.SetAnimating(Animation::Misc, false);
   if (MiscAnimFrame <= 1) MiscAnimDirection = QStringLiteral("Open");
   if (MiscAnimDirection == QLatin1String("Open"))
     ++MiscAnimFrame;
@@ -89,11 +92,11 @@ void MiscPongTick(MainInterface& main) {
 
 void MainPause(MainInterface& main) {
   MainAnimDelayCount = 0;
-  main.Timer10.SetEnabled(true);
-  main.Timer7.SetEnabled(false);
+  main.SetAnimating(Animation::MainRest, true);
+  main.SetAnimating(Animation::Main, false);
 }
 
-void ShowMain(MainInterface& main, int entry) { ShowFrame(main.MainPic, main.ImageList14, kAnimationKey, entry); }
+void ShowMain(MainInterface& main, int entry) { main.ShowLayerFrame(Layer::Main, kAnimationKey, entry); }
 
 void MainLoopTick(MainInterface& main) {
   const int last = MainAnimFrames + 1;
@@ -137,7 +140,7 @@ void MainPongTick(MainInterface& main) {
     --MainAnimFrame;
     ShowMain(main, MainAnimFrame);
   }
-  if (MainAnimRandom != 0 && MainAnimFrame == 1) main.Timer7.SetEnabled(false);
+  if (MainAnimRandom != 0 && MainAnimFrame == 1) main.SetAnimating(Animation::Main, false);
 }
 
 }  // namespace
@@ -150,16 +153,16 @@ void MiscAnimationTick(MainInterface& main) {
 }
 
 void MiscPauseTick(MainInterface& main) {
-  if (main.Timer5.Enabled()) {
-    main.Timer6.SetEnabled(false);
+  if (main.Animating(Animation::Misc)) {
+    main.SetAnimating(Animation::MiscRest, false);
     return;
   }
   if (short(MiscAnimDelay) != 0) {
     ++MiscAnimDelayCount;
     if (MiscAnimDelayCount != short(MiscAnimDelay)) return;
   }
-  main.Timer5.SetEnabled(true);
-  main.Timer6.SetEnabled(false);
+  main.SetAnimating(Animation::Misc, true);
+  main.SetAnimating(Animation::MiscRest, false);
 }
 
 void MainAnimationTick(MainInterface& main) {
@@ -170,13 +173,13 @@ void MainAnimationTick(MainInterface& main) {
 }
 
 void MainPauseTick(MainInterface& main) {
-  if (main.Timer7.Enabled()) return;
+  if (main.Animating(Animation::Main)) return;
   if (short(MainAnimDelay) != 0) {
     ++MainAnimDelayCount;
     if (MainAnimDelayCount != short(MainAnimDelay)) return;
   }
-  main.Timer7.SetEnabled(true);
-  main.Timer10.SetEnabled(false);
+  main.SetAnimating(Animation::Main, true);
+  main.SetAnimating(Animation::MainRest, false);
 }
 
 void TriggerAnimationTick(MainInterface& main) {
@@ -189,30 +192,30 @@ void TriggerAnimationTick(MainInterface& main) {
         // in the sky until the next reply without a word of love.
         TriggerRunIsEffect = false;
         TriggerFrame = 1;
-        ShowFrame(main.TriggerPic, main.ImageList1, kTriggerKey, TriggerFrame);
+        main.ShowLayerFrame(Layer::Trigger, kTriggerKey, TriggerFrame);
       }
-      main.Timer13.SetEnabled(false);
+      main.SetAnimating(Animation::Trigger, false);
       return;
     }
     ++TriggerFrame;
-    ShowFrame(main.TriggerPic, main.ImageList1, kTriggerKey, TriggerFrame);
+    main.ShowLayerFrame(Layer::Trigger, kTriggerKey, TriggerFrame);
     if (TriggerFrame == last && !TriggerRunIsEffect) {
       AltPictureState = QStringLiteral("Closed");
-      main.Timer13.SetEnabled(false);
+      main.SetAnimating(Animation::Trigger, false);
     }
   } else if (AltPictureState == QLatin1String("Closed")) {
     TriggerRunIsEffect = false;
     if (TriggerFrame <= 1) {
       // Nothing to close: the timer does not go on ticking for nothing.
       AltPictureState = QStringLiteral("Open");
-      main.Timer13.SetEnabled(false);
+      main.SetAnimating(Animation::Trigger, false);
       return;
     }
     --TriggerFrame;
-    ShowFrame(main.TriggerPic, main.ImageList1, kTriggerKey, TriggerFrame);
+    main.ShowLayerFrame(Layer::Trigger, kTriggerKey, TriggerFrame);
     if (TriggerFrame == 1) {
       AltPictureState = QStringLiteral("Open");
-      main.Timer13.SetEnabled(false);
+      main.SetAnimating(Animation::Trigger, false);
     }
   }
 }
@@ -221,7 +224,7 @@ void SoundChannelPollTick(MainInterface& main) {
   // The status is asked and, as before, nothing is done with it.
   for (int i = 0; i < int(SoundChannelPlaying.size()); ++i)
     if (SoundChannelPlaying[i]) IsSoundChannelStopped(i);
-  main.Timer14.SetEnabled(false);
+  main.SetAnimating(Animation::SoundWatch, false);
 }
 
 void SceneSoundRepeatTick(MainInterface& main) {
@@ -229,21 +232,20 @@ void SceneSoundRepeatTick(MainInterface& main) {
     SceneSound1DelayCount = 0;
     LoadSound1();
     PlaySoundChannel(0);
-    main.Timer15.SetEnabled(false);
+    main.SetAnimating(Animation::SceneSoundRepeat, false);
     return;
   }
   ++SceneSound1DelayCount;
 }
 
 void ConnectSceneAnimations(MainInterface& main) {
-  using vexa::qt::Timer;
   MainInterface* m = &main;
-  QObject::connect(&main.Timer5, &Timer::Tick, m, [m] { MiscAnimationTick(*m); });
-  QObject::connect(&main.Timer6, &Timer::Tick, m, [m] { MiscPauseTick(*m); });
-  QObject::connect(&main.Timer7, &Timer::Tick, m, [m] { MainAnimationTick(*m); });
-  QObject::connect(&main.Timer10, &Timer::Tick, m, [m] { MainPauseTick(*m); });
-  QObject::connect(&main.Timer13, &Timer::Tick, m, [m] { TriggerAnimationTick(*m); });
-  QObject::connect(&main.Timer14, &Timer::Tick, m, [m] { SoundChannelPollTick(*m); });
-  QObject::connect(&main.Timer15, &Timer::Tick, m, [m] { SceneSoundRepeatTick(*m); });
+  main.OnAnimationTick(Animation::Misc, [m] { MiscAnimationTick(*m); });
+  main.OnAnimationTick(Animation::MiscRest, [m] { MiscPauseTick(*m); });
+  main.OnAnimationTick(Animation::Main, [m] { MainAnimationTick(*m); });
+  main.OnAnimationTick(Animation::MainRest, [m] { MainPauseTick(*m); });
+  main.OnAnimationTick(Animation::Trigger, [m] { TriggerAnimationTick(*m); });
+  main.OnAnimationTick(Animation::SoundWatch, [m] { SoundChannelPollTick(*m); });
+  main.OnAnimationTick(Animation::SceneSoundRepeat, [m] { SceneSoundRepeatTick(*m); });
   ConnectNewsPicture(main);
 }

@@ -18,13 +18,12 @@ using Responders = ConversationTest;
 namespace {
 
 // Every line a responder gives for `message` over many draws.
-std::set<QString> LinesOf(void (*responder)(), const QString& message) {
+std::set<QString> LinesOf(void (*responder)(const QString&), const QString& message) {
   std::set<QString> lines;
   vexa::qt::SetRndSeed(0x50000);
   for (int i = 0; i < 3000; ++i) {
-    UserMessage = message;
     PendingReply.clear();
-    responder();
+    responder(message);
     lines.insert(PendingReply);
   }
   return lines;
@@ -67,15 +66,14 @@ TEST_F(Responders, EachAnswersItsOwnPatternsOnly) {
                                          "You are so nice to me."};
   for (const auto& c : cases) {
     Who got = None;
-    const std::pair<Who, void (*)()> responders[] = {{Hello, ReplyToHello},
-                                                     {Goodbye, ReplyToGoodbye},
-                                                     {HowAreYou, ReplyToHowAreYou},
-                                                     {YourName, ReplyToNameQuestion}};
+    const std::pair<Who, void (*)(const QString&)> responders[] = {{Hello, ReplyToHello},
+                                                                   {Goodbye, ReplyToGoodbye},
+                                                                   {HowAreYou, ReplyToHowAreYou},
+                                                                   {YourName, ReplyToNameQuestion}};
     for (const auto& [who, responder] : responders) {
-      UserMessage = QString::fromUtf8(c.message);
       PendingReply.clear();
       GreetedFlag = false;
-      responder();
+      responder(QString::fromUtf8(c.message));
       if (PendingReply.isEmpty()) continue;
       EXPECT_EQ(got, None) << c.message << ": answered twice";
       got = who;
@@ -85,11 +83,9 @@ TEST_F(Responders, EachAnswersItsOwnPatternsOnly) {
     }
     EXPECT_EQ(got, c.who) << c.message;
   }
-  UserMessage = QStringLiteral("What is my name and your name?");
-  ReplyToNameQuestion();
+  ReplyToNameQuestion(QStringLiteral("What is my name and your name?"));
   EXPECT_EQ(PendingReply, "You are called Ann and I am Vexa.");
-  UserMessage = QStringLiteral("What is your name?");
-  ReplyToNameQuestion();
+  ReplyToNameQuestion(QStringLiteral("What is your name?"));
   EXPECT_EQ(PendingReply, "My name is Vexa and you are Ann.");
 }
 
@@ -141,11 +137,10 @@ TEST_F(Responders, TheIntroductionLearnsTheNameOrRecognisesIt) {
   for (const auto& c : cases) {
     UserName = QString::fromUtf8(c.stored);
     PreviousBotMessage = c.afterQuestion ? firstTime : QStringLiteral("Tea is nice.");
-    UserMessage = QString::fromUtf8(c.message);
     PendingReply.clear();
     GreetedFlag = false;
     engine.usersName.clear();
-    ReplyToIntroduction();
+    ReplyToIntroduction(QString::fromUtf8(c.message));
     EXPECT_EQ(UserName, QString::fromUtf8(c.nameAfter)) << c.message;
     EXPECT_EQ(GreetedFlag, *c.reply != 0) << c.message;
     if (*c.reply == 0) {

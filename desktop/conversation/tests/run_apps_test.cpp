@@ -104,8 +104,7 @@ TEST_F(RunAppsTest, ThePhraseInTheMessagePicksTheFirstRowAndNamesItsProgram) {
   };
   for (const auto& c : cases) {
     PendingReply.clear();
-    UserMessage = c.message;
-    FindAppTrigger();
+    FindAppTrigger(c.message);
     EXPECT_EQ(PendingReply, c.reply) << c.message;
     EXPECT_EQ(RunAppsIndex, c.row) << c.message;
   }

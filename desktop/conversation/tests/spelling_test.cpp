@@ -37,11 +37,7 @@ class Spelling : public ConversationTest {
     for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
     return rows;
   }
-  static QString Corrected(const QString& message) {
-    UserMessage = message;
-    SpellCorrectInput();
-    return UserMessage;
-  }
+  static QString Corrected(const QString& message) { return SpellCorrected(message); }
 };
 
 }  // namespace

@@ -32,9 +32,8 @@ TEST(LearnRelation, RecordsThePairBothWays) {
       {"%a{|b*|\r\n", "a=b#", "%a{|b*|b#|\r\n%b#{|a|\r\n\r\n"},
   };
   for (const Case& c : cases) {
-    UserMessage = QString::fromLatin1(c.message);
     RelatedWordsText = QString::fromLatin1(c.before);
-    LearnRelation(UserMessage);
+    LearnRelation(QString::fromLatin1(c.message), QString::fromLatin1(c.message));
     const QString expected = *c.after ? QString::fromLatin1(c.after) : QString::fromLatin1(c.before);
     EXPECT_EQ(RelatedWordsText, expected) << c.message;
   }
@@ -42,11 +41,9 @@ TEST(LearnRelation, RecordsThePairBothWays) {
 
 TEST(LearnRelation, AQuestionInTheConversationTeachesNothing) {
   RelatedWordsText.clear();
-  UserMessage = "is a cat=animal?";
-  LearnRelation("cat=animal");
+  LearnRelation("cat=animal", "is a cat=animal?");
   EXPECT_EQ(RelatedWordsText, "");
-  UserMessage.clear();
-  LearnRelation("cat=animal");
+  LearnRelation("cat=animal", "");
   EXPECT_EQ(RelatedWordsText, "%cat{|animal|\r\n%animal{|cat|\r\n\r\n");
   RelatedWordsText.clear();
 }

@@ -171,8 +171,7 @@ TEST_F(Remarks, TalkAboutLinesProposeAFrequentWord) {
                   {"They stalk about the town", false}};
   for (const auto& [message, answered] : messages) {
     PendingReply.clear();
-    UserMessage = QLatin1String(message);
-    ReplyToTalkAbout();
+    ReplyToTalkAbout(QLatin1String(message));
     if (!answered) {
       EXPECT_EQ(PendingReply, "") << message;
       continue;
@@ -185,7 +184,7 @@ TEST_F(Remarks, TalkAboutLinesProposeAFrequentWord) {
   // With no frequency list the turn goes on as usual.
   WordFreqText.clear();
   PendingReply.clear();
-  ReplyToTalkAbout();
+  ReplyToTalkAbout(QStringLiteral("Let's talk about dogs"));
   EXPECT_EQ(PendingReply, "");
 
   QStringList list(51);

@@ -1,0 +1,172 @@
+// The named operations the main window gives the other folders, so that
+// its controls and timers are used only here and in the window's own code.
+#include <QPlainTextEdit>
+
+#include <exception>
+
+#include "common/SubsystemLog.h"
+#include "shell/MainInterface.h"
+
+namespace {
+
+using Animation = MainInterface::Animation;
+using Layer = MainInterface::Layer;
+
+template <class Main>
+auto& TimerOf(Main& m, Animation a) {
+  switch (a) {
+    case Animation::Idle: return m.Timer1;
+    case Animation::CompanionBlink: return m.Timer2;
+    case Animation::UserBlink: return m.Timer4;
+    case Animation::Brow: return m.BrowTimer1;
+    case Animation::BrowChance: return m.BrowTimer2;
+    case Animation::Smile: return m.SmileTimer1;
+    case Animation::SmileChance: return m.SmileTimer2;
+    case Animation::Misc: return m.Timer5;
+    case Animation::MiscRest: return m.Timer6;
+    case Animation::Main: return m.Timer7;
+    case Animation::MainRest: return m.Timer10;
+    case Animation::Trigger: return m.Timer13;
+    case Animation::SoundWatch: return m.Timer14;
+    case Animation::SceneSoundRepeat: break;
+  }
+  return m.Timer15;
+}
+
+PictureBox* PictureOf(const MainInterface& m, Layer l) {
+  switch (l) {
+    case Layer::CompanionEyes: return m.VexaBlink;
+    case Layer::UserEyes: return m.UserBlink;
+    case Layer::CompanionMouth: return m.VexaMouth;
+    case Layer::UserMouth: return m.UserMouth;
+    case Layer::Misc:
+    case Layer::Extra: return m.MiscPic;
+    case Layer::Main: return m.MainPic;
+    case Layer::Trigger: break;
+  }
+  return m.TriggerPic;
+}
+
+const vexa::qt::ImageList& ListOf(const MainInterface& m, Layer l) {
+  switch (l) {
+    case Layer::CompanionEyes: return m.ImageList10;
+    case Layer::UserEyes: return m.ImageList11;
+    case Layer::CompanionMouth: return m.ImageList8;
+    case Layer::UserMouth: return m.ImageList9;
+    case Layer::Misc: return m.ImageList12;
+    case Layer::Extra: return m.ImageList13;
+    case Layer::Main: return m.ImageList14;
+    case Layer::Trigger: break;
+  }
+  return m.ImageList1;
+}
+
+}  // namespace
+
+void MainInterface::ShowThinking(bool show) {
+  if (show)
+    Image6->setPixmap(Picture7->pixmap());
+  else
+    Image6->clear();
+}
+
+void MainInterface::SetReplyText(const QString& text) { Text1->setPlainText(text); }
+
+void MainInterface::FocusTypedLine() { Text2->setFocus(); }
+
+QPixmap MainInterface::PausedPicture() const { return Picture6->pixmap(); }
+
+QPixmap MainInterface::ThinkingPicture() const { return Picture7->pixmap(); }
+
+void MainInterface::TakeBackChatPanel(const QString& reply, const QString& typed) {
+  for (QWidget* w : std::initializer_list<QWidget*>{Picture2, Image6, Image7, Image5, Text1, Text2}) w->show();
+  if (isVisible()) Text2->setFocus();
+  Text2->setPlainText(typed);
+  Text1->setPlainText(reply);
+}
+
+void MainInterface::StartResponseClock() { ResponseTimeTimer.SetEnabled(true); }
+
+void MainInterface::StopResponseClock() { ResponseTimeTimer.SetEnabled(false); }
+
+void MainInterface::SetTalkativeTicking(bool on) { Timer3.SetEnabled(on); }
+
+bool MainInterface::Blinking() const { return Timer2.Enabled(); }
+
+void MainInterface::OnFirstGreetingTick(const std::function<void()>& tick) {
+  connect(&Timer11, &vexa::qt::Timer::Tick, this, tick);
+}
+
+void MainInterface::StopFirstGreetingTicks() { Timer11.SetEnabled(false); }
+
+void MainInterface::StartDreamWalk() { DreamlandTimer.SetEnabled(true); }
+
+void MainInterface::StopDreamWalk() { DreamlandTimer.SetEnabled(false); }
+
+QString MainInterface::FetchChatbotAnswer(const QString& address) {
+  QString answer = Inet1.OpenURL(address);
+  Text11->setPlainText(answer);
+  return answer;
+}
+
+bool MainInterface::OlderVoiceSpeaking() const { return DirectSS1 && DirectSS1->Speaking() != 0; }
+
+void MainInterface::RaiseChatPanel() { Picture2->raise(); }
+
+QPoint MainInterface::NewsPicturePlace() const { return NewsImage->pos(); }
+
+void MainInterface::MoveNewsPicture(const QPoint& to) { NewsImage->move(to); }
+
+void MainInterface::OnNewsPictureMouse(const std::function<void(Qt::MouseButton, int, int)>& down,
+                                       const std::function<void(Qt::MouseButtons, int, int)>& move,
+                                       const std::function<void(Qt::MouseButton)>& up) {
+  connect(NewsImage, &PictureBox::MouseDown, this,
+          [down](Qt::MouseButton button, Qt::MouseButtons, int x, int y) { down(button, x, y); });
+  connect(NewsImage, &PictureBox::MouseMove, this, move);
+  connect(NewsImage, &PictureBox::MouseUp, this, [up](Qt::MouseButton button, int, int) { up(button); });
+}
+
+void MainInterface::ConnectSpeechObjects() {
+  if (Voice) connect(Voice.get(), &vexa::qt::SpeechVoice::Viseme, this, &MainInterface::Voice_Viseme);
+  if (DirectSS1) {
+    connect(DirectSS1.get(), &vexa::qt::SpeechControl::MouthChange, this, &MainInterface::DirectSS1_MouthChange);
+    connect(DirectSS1.get(), &vexa::qt::SpeechControl::AudioStop, this, &MainInterface::DirectSS1_AudioStop);
+  }
+}
+
+void MainInterface::SetAnimating(Animation a, bool on) { TimerOf(*this, a).SetEnabled(on); }
+
+bool MainInterface::Animating(Animation a) const { return TimerOf(*this, a).Enabled(); }
+
+void MainInterface::SetAnimationInterval(Animation a, int ms) { TimerOf(*this, a).SetInterval(ms); }
+
+int MainInterface::AnimationInterval(Animation a) const { return TimerOf(*this, a).Interval(); }
+
+void MainInterface::OnAnimationTick(Animation a, const std::function<void()>& tick) {
+  connect(&TimerOf(*this, a), &vexa::qt::Timer::Tick, this, tick);
+}
+
+bool MainInterface::ShowLayerFrame(Layer l, const QString& key, int entry) {
+  try {
+    PictureOf(*this, l)->setPixmap(QPixmap::fromImage(ListOf(*this, l).Overlay(key, entry)));
+    return true;
+  } catch (const std::exception& e) {
+    qCWarning(SubsystemLog(__FILE__)) << "frame" << entry << "of" << key << "could not be shown:" << e.what();
+    return false;
+  }
+}
+
+bool MainInterface::LayerShown(Layer l) const { return !PictureOf(*this, l)->isHidden(); }
+
+void MainInterface::SetLayerShown(Layer l, bool shown) { PictureOf(*this, l)->setVisible(shown); }
+
+void MainInterface::ConnectChatPanel(const std::function<QPixmap(int)>& editorGlyph) {
+  connect(Text2, &QPlainTextEdit::textChanged, this, &MainInterface::Text2_Change);
+  connect(&Timer25, &vexa::qt::Timer::Tick, this, &MainInterface::Timer25_Timer);
+  connect(&ResponseTimeTimer, &vexa::qt::Timer::Tick, this, &MainInterface::ResponseTimeTimer_Timer);
+  connect(&Timer3, &vexa::qt::Timer::Tick, this, &MainInterface::Timer3_Timer);
+  connect(&Timer26, &vexa::qt::Timer::Tick, this, &MainInterface::Timer26_Timer);
+  connect(Image7, &PictureBox::Click, this, &MainInterface::Image7_Click);
+  connect(Image5, &PictureBox::Click, this, &MainInterface::Image5_Click);
+  if (Image5->pixmap().isNull()) Image5->setPixmap(editorGlyph(Image5->height()));
+}
