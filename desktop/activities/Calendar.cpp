@@ -32,7 +32,7 @@ std::function<QDateTime()>& ClockHook() {
 
 qint64 WholeMinutes(const QDateTime& t) {
   // Local wall-clock minutes from one origin: a day is 1440 of them.
-  return t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute();
+  return t.date().toJulianDay() * 1440 + qint64(t.time().hour()) * 60 + t.time().minute();
 }
 
 bool WholeNumber(const QString& text, int& value) {
@@ -80,7 +80,7 @@ QString GeneralDateText(const QDateTime& when) {
   const bool zeroDate = when.date() == ZeroDateTime().date();
   const bool midnight = when.time() == QTime(0, 0);
   if (zeroDate) return locale.toString(when.time(), timeFormat);
-  const QString date = locale.toString(when.date(), QLocale::ShortFormat);
+  QString date = locale.toString(when.date(), QLocale::ShortFormat);
   if (midnight) return date;
   return date + QLatin1Char(' ') + locale.toString(when.time(), timeFormat);
 }
@@ -330,8 +330,8 @@ void Calendar::CheckTimes() {
     AppendChatLog();
     MainInterface& main = Form<MainInterface>();
     main.SpeakOutMessage();
-    main.Text1->setPlainText(BotMessage);
-    Form<ChatWindow>().Text1->setPlainText(BotMessage);
+    main.SetReplyText(BotMessage);
+    Form<ChatWindow>().SetReplyText(BotMessage);
     if (AppointmentRunIndex[i] >= 0) {
       RunAppsIndex = AppointmentRunIndex[i];
       LaunchPendingApp();

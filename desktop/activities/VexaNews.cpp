@@ -628,8 +628,8 @@ void VexaNews::ReadBbcArticle() {
           if (!Xpress1.LoadFile(NewsFolder() + QStringLiteral("/tempnewsimage.jpg"))) throw BrokenText();
           Image4->setPixmap(QPixmap::fromImage(Xpress1.Picture()));
           Xpress1.Resize(2, 243, 171);
-          main.NewsImage->setPixmap(QPixmap::fromImage(Xpress1.Picture()));
-          main.NewsImage->show();
+          main.SetNewsPicture(Xpress1.Picture());
+          main.SetNewsPictureShown(true);
           pictureShown = true;
         }
       }
@@ -638,7 +638,7 @@ void VexaNews::ReadBbcArticle() {
       ShowDefaultPicture();
       Xpress1.SetPicture(Picture4->pixmap().toImage());
       Xpress1.Resize(2, 243, 171);
-      main.NewsImage->setPixmap(QPixmap::fromImage(Xpress1.Picture()));
+      main.SetNewsPicture(Xpress1.Picture());
     }
     const QListWidgetItem* read = List1->item(readingRow_);
     const QString entry = read ? read->text() : QString();
@@ -689,23 +689,13 @@ bool VexaNews::DownloadNewsImage(const QString& address) {
 }
 
 void VexaNews::RestMouth() {
-  Tolerant([] {
-    MainInterface& main = Form<MainInterface>();
-    main.VexaMouth->setPixmap(QPixmap::fromImage(main.ImageList8.Overlay(QStringLiteral("VMT"), Smiling ? 23 : 1)));
-  });
+  Tolerant([] { Form<MainInterface>().ShowLayerFrame(MainInterface::Layer::CompanionMouth, "VMT", Smiling ? 23 : 1); });
 }
 
 void VexaNews::StopNewsReading() {
   UserBusy = true;
-  MainInterface& main = Form<MainInterface>();
   // A blank spoken with purge cuts off what the voice is saying.
-  Tolerant([&main] {
-    if (main.Voice)
-      main.Voice->Speak(QStringLiteral(" "), vexa::qt::SpeechVoice::kAsync | vexa::qt::SpeechVoice::kPurgeBeforeSpeak);
-  });
-  Tolerant([&main] {
-    if (main.DirectSS1) main.DirectSS1->AudioReset();
-  });
+  Form<MainInterface>().SilenceVoices();
   RestMouth();
   Tolerant([] { Head3D().SetMorph(QStringLiteral("Face1Ahh"), 0); });
   Tolerant([] { Head3D().SetMorph(QStringLiteral("Face1Ooh"), 0); });
@@ -713,7 +703,7 @@ void VexaNews::StopNewsReading() {
   Tolerant([this] {
     Xpress1.SetPicture(Picture4->pixmap().toImage());
     Xpress1.Resize(2, 243, 171);
-    Form<MainInterface>().NewsImage->setPixmap(QPixmap::fromImage(Xpress1.Picture()));
+    Form<MainInterface>().SetNewsPicture(Xpress1.Picture());
   });
 }
 
@@ -732,21 +722,11 @@ void VexaNews::Image1_Click() {
   MainInterface& main = Form<MainInterface>();
   if (NewsPaused) {
     Image1->setPixmap(QPixmap());
-    Tolerant([&main] {
-      if (main.Voice) main.Voice->Resume();
-    });
-    Tolerant([&main] {
-      if (main.DirectSS1) main.DirectSS1->AudioResume();
-    });
+    main.ResumeVoices();
     NewsPaused = false;
   } else {
     Image1->setPixmap(Picture1->pixmap());
-    Tolerant([&main] {
-      if (main.Voice) main.Voice->Pause();
-    });
-    Tolerant([&main] {
-      if (main.DirectSS1) main.DirectSS1->AudioPause();
-    });
+    main.PauseVoices();
     RestMouth();
     NewsPaused = true;
   }
@@ -785,7 +765,7 @@ void VexaNews::Image6_Click() {
 }
 
 void VexaNews::Form_QueryUnload() {
-  if (MainInterface* main = FormRegistry::IfLoaded<MainInterface>()) main->NewsImage->hide();
+  if (MainInterface* main = FormRegistry::IfLoaded<MainInterface>()) main->SetNewsPictureShown(false);
 }
 
 void VexaNews::Form_Unload() {

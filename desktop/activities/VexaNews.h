@@ -55,6 +55,8 @@ class VexaNews : public QWidget {
   PictureBox* Picture2;
   PictureBox* Picture3;
   PictureBox* Picture4;
+  // The window's standard picture in place of the article's.
+  void ShowStandardPicture() { Image4->setPixmap(Picture4->pixmap()); }
   PictureBox* Picture6;
   PictureBox* Picture7;
   PictureBox* Picture5;   // 3D head panel, right of the normal width

@@ -250,12 +250,7 @@ void MainMenus::mnuChatWindow_Click() {
   }
   ShowUnminimised(chat);
   chat.raise();
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{main.Picture2, main.Image6, main.Image7, main.Image5, main.Text1, main.Text2})
-    w->hide();
-  chat.Text1->setPlainText(main.Text1->toPlainText());
-  chat.Text2->setPlainText(main.Text2->toPlainText());
-  main.Text2->clear();
+  chat.TakeChatPanel(main);
 }
 
 void MainMenus::mnuLoadMedia_Click() {

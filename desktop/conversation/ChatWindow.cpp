@@ -101,6 +101,13 @@ void ChatWindow::Form_Unload() {
   Text2->clear();
 }
 
+void ChatWindow::TakeChatPanel(MainInterface& main) {
+  main.HideChatPanel();
+  Text1->setPlainText(main.ReplyText());
+  Text2->setPlainText(main.TypedText());
+  main.ClearTypedText();
+}
+
 void ChatWindow::closeEvent(QCloseEvent* e) {
   Form_Unload();
   e->accept();

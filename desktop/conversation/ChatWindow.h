@@ -12,6 +12,7 @@
 #include "qt/keyup.h"
 #include "qt/timer.h"
 
+class MainInterface;
 class QCloseEvent;
 class QShowEvent;
 
@@ -28,6 +29,14 @@ class ChatWindow : public QWidget {
   PictureBox* Image4;     // thinking
   PictureBox* Image5;     // talkative mode's pause
   vexa::qt::Timer Timer25{1, false, this};
+
+  // What the other folders ask of the window: the reply shown, the input
+  // box given the focus.
+  void SetReplyText(const QString& text) { Text1->setPlainText(text); }
+  void FocusTypedLine() { Text2->setFocus(); }
+  // Takes the main window's chat panel over: the panel hides, its reply and
+  // typed line move here.
+  void TakeChatPanel(MainInterface& main);
 
   // Rescales the window and its controls to the screen and fixes its size.
   void Form_Load();

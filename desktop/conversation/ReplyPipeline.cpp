@@ -323,5 +323,5 @@ void UpdateDreamCursor() {
 void ShowLastRelevance() {
   // A 16-bit number, as the mind editor shows it.
   LastReplyRelevance = static_cast<short>(static_cast<long long>(EngineLastRelevance()));
-  Form<MindEd>().Label1->setText(QString::number(LastReplyRelevance));
+  Form<MindEd>().ShowRelevance(LastReplyRelevance);
 }

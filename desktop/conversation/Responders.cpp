@@ -212,7 +212,7 @@ void ReplyToIntroduction(const QString& line) {
   // The user's lines so far were logged before the name was known.
   if (before == QLatin1String("User")) vexa::qt::Form<ChatLog>().RenameSpeaker(before, UserName);
   // The name box hands the name on to the engine.
-  vexa::qt::Form<POptions>().Text2->setText(UserName);
+  vexa::qt::Form<POptions>().ShowUserName(UserName);
 
   const QString followUps[] = {
       QStringLiteral(" Where have you been?"),

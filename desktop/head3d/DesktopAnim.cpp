@@ -11,7 +11,7 @@
 namespace {
 
 // A whole number from 1 to n, as the Basic run time draws it.
-int Draw1To(int n) { return int(vexa::qt::Rnd() * n) + 1; }
+int Draw1To(int n) { return int(vexa::qt::Rnd() * static_cast<float>(n)) + 1; }
 
 void StartPause(Full3D& view) {
   DesktopMiscAnimDelayCount = 0;
@@ -23,7 +23,7 @@ void StartPause(Full3D& view) {
 
 void Full3D::SmileTimer2_Timer() {
   MainInterface* main = vexa::qt::FormRegistry::IfLoaded<MainInterface>();
-  if ((main && main->DirectSS1 && main->DirectSS1->Speaking()) || BotSpeaking) return;
+  if ((main && main->OlderVoiceSpeaking()) || BotSpeaking) return;
   if (Draw1To(40) == 1) SmileTimer1.SetEnabled(true);
 }
 

@@ -23,6 +23,8 @@
 #include "shell/MainInterface.h"
 #include "shell/SettingsState.h"
 
+using Animation = MainInterface::Animation;
+
 using vexa::qt::Form;
 
 namespace {
@@ -175,8 +177,8 @@ void LoadBrows(Reader& r) {
   DesktopHasBrow = false;
   MainInterface& main = Form<MainInterface>();
   BrowFrame = 5;
-  main.BrowTimer1.SetEnabled(false);
-  main.BrowTimer2.SetEnabled(false);
+  main.SetAnimating(Animation::Brow, false);
+  main.SetAnimating(Animation::BrowChance, false);
   BrowLowering = false;
   BrowRaised = false;
   auto value = r.Value("VBr=");
@@ -186,7 +188,7 @@ void LoadBrows(Reader& r) {
     DesktopBlinkSprites[3 + k] = Load(r.Frame(*value, k), QStringLiteral("blink2-") + QString::number(k));
   BrowFrame = 5;
   DesktopHasBrow = true;
-  main.BrowTimer2.SetEnabled(true);
+  main.SetAnimating(Animation::BrowChance, true);
 }
 
 void LoadMisc(Reader& r, Full3D& view) {
@@ -288,13 +290,12 @@ void LoadSteps() {
   DesktopScreenWidth = screen.width();
   DesktopScreenHeight = screen.height();
 
-  const QString path = base;
   const QString file =
       DesktopModeOn ? SceneFileName(SceneName) : SceneFileName(DesktopSceneName, QStringLiteral(".dsc"));
   if (!file.isEmpty() && DataFileExists(file)) SceneText = ReadWholeText(file);
 
   Reader r{SceneText, {}, {}, {}};
-  if (auto bg = r.Value("BG=")) LoadBackground(r, path, *bg);
+  if (auto bg = r.Value("BG=")) LoadBackground(r, base, *bg);
 
   // The sets with a sprite per frame: the set's flag goes on only once
   // every frame of it is made.

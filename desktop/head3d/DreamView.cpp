@@ -124,7 +124,7 @@ void SubMind::hideEvent(QHideEvent* event) {
   // the chatter and fill the main window's scratch box for the rest of the
   // run. The next reply shown with the window open starts it again.
   if (event->spontaneous()) return;
-  if (MainInterface* main = vexa::qt::FormRegistry::IfLoaded<MainInterface>()) main->DreamlandTimer.SetEnabled(false);
+  if (MainInterface* main = vexa::qt::FormRegistry::IfLoaded<MainInterface>()) main->StopDreamWalk();
 }
 
 void SubMind::mnuOptions_Click() {

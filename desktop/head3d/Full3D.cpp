@@ -146,8 +146,7 @@ void Full3D::Text1_KeyUp(int keyCode) {
   UserTurnPending = true;
   AutoTurnCount = 0;
   MainInterface& main = Form<MainInterface>();
-  main.ResponseTimeTimer.SetEnabled(true);
-  main.ResponseTimer2.SetEnabled(true);
+  main.StartResponseClocks();
   TextCursorTimer.SetEnabled(false);
   Timer25.SetEnabled(true);
 }

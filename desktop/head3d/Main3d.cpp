@@ -121,10 +121,7 @@ void Main3d::Form_QueryUnload() {
   MainInterface* main = FormRegistry::IfLoaded<MainInterface>();
   if (screenHeight <= 1000) {
     if (main) {
-      for (QWidget* w : std::initializer_list<QWidget*>{main->Picture2, main->Image6, main->Image7, main->Image5,
-                                                        main->Text1, main->Text2})
-        w->setVisible(true);
-      if (main->isVisible()) main->Text2->setFocus();
+      main->ShowChatPanel();
     }
   } else {
     chat.show();

@@ -45,8 +45,9 @@ class LoadPersonality : public QWidget {
   QPlainTextEdit* Text1;  // the note
   QLineEdit* Text2;       // the auto-save interval in minutes
   QLabel* Label1;         // the loaded personality
-  PictureBox* Image1;     // load the selected personality
-  PictureBox* Image2;     // save the note
+  void ShowPersonalityName(const QString& name) { Label1->setText(name); }
+  PictureBox* Image1;  // load the selected personality
+  PictureBox* Image2;  // save the note
   vexa::qt::Timer SavePersonalityTimer{60000, true};
 
   void Form_Load();

@@ -72,8 +72,9 @@ class MindEd : public QWidget {
   PictureBox* Image4;     // Delete
   QPlainTextEdit* Text1;  // the profile's note
   QLabel* Label1;         // LastReplyRelevance
-  QLineEdit* Text2;       // ThinkTime
-  QCheckBox* Check2;      // ReturnImmediately
+  void ShowRelevance(short relevance) { Label1->setText(QString::number(relevance)); }
+  QLineEdit* Text2;   // ThinkTime
+  QCheckBox* Check2;  // ReturnImmediately
 
   // The download limits (tests make them small).
   DownloadLimits ChipDownloadLimits;

@@ -145,7 +145,7 @@ void NewPers::Picture2_Click() {
     return;
   }
   AutoChatOn = false;
-  Form<MainInterface>().Timer3.SetEnabled(false);
+  Form<MainInterface>().SetTalkativeTicking(false);
   CurrentSpeaker = QStringLiteral("Vexa");
   ElaborateMode = QStringLiteral("1");
   LoadPersonality& chooser = Form<LoadPersonality>();

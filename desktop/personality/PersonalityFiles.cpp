@@ -92,7 +92,7 @@ bool LoadPersonalityFiles(QString& memory) {
 
   memory.replace(kCrLf + QLatin1String(" #[1]#"), kCrLf);
   memory.replace(kThreeLineEnds, kBlankLine);
-  vexa::qt::Form<POptions>().Label1->setText(QString::number(memory.size() / 1000));
+  vexa::qt::Form<POptions>().ShowMemoryThousands(memory.size() / 1000);
   if (relatedWords) RelatedWordsText = *relatedWords;
   if (dt2Missing) vexa::qt::MsgBox(QStringLiteral("Personaltie's DT2 File is missing!"));
 

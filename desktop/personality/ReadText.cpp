@@ -193,14 +193,7 @@ void ReadText::Image3_Click() {
   // companion's voice drops its line for a single blank, and the older
   // control stops.
   UserBusy = true;
-  MainInterface& main = Form<MainInterface>();
-  Tolerant([&] {
-    if (main.Voice)
-      main.Voice->Speak(QStringLiteral(" "), vexa::qt::SpeechVoice::kAsync | vexa::qt::SpeechVoice::kPurgeBeforeSpeak);
-  });
-  Tolerant([&] {
-    if (main.DirectSS1) main.DirectSS1->AudioReset();
-  });
+  Form<MainInterface>().SilenceVoices();
 }
 
 void ReadText::Image4_Click() {

@@ -60,9 +60,9 @@ double ScaledWidthTwips(int widthHimetric, int heightHimetric, double heightTwip
 void FocusInputBox() {
   ChatWindow& chat = Form<ChatWindow>();
   if (chat.isVisible())
-    chat.Text2->setFocus();
+    chat.FocusTypedLine();
   else
-    Form<MainInterface>().Text2->setFocus();
+    Form<MainInterface>().FocusTypedLine();
 }
 
 ImageShow::ImageShow() {

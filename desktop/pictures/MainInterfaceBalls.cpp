@@ -12,6 +12,8 @@
 #include "qt/events.h"
 #include "shell/MainInterface.h"
 
+using Animation = MainInterface::Animation;
+
 namespace {
 
 struct Area {
@@ -19,8 +21,8 @@ struct Area {
 };
 
 Area SceneArea(const MainInterface& main) {
-  const QWidget* pic = main.MainPic;
-  return {double(pic->x()), double(pic->y()), double(pic->width()), double(pic->height())};
+  const QRect pic = main.SceneRect();
+  return {double(pic.x()), double(pic.y()), double(pic.width()), double(pic.height())};
 }
 
 EasyButton* Ball(MainInterface& main, int k) {
@@ -38,9 +40,10 @@ bool& Up(MainInterface& main, int k) {
   return *flags[k];
 }
 
-vexa::qt::Timer& SpiralTimer(MainInterface& main, int k) {
-  vexa::qt::Timer* timers[] = {&main.Timer17, &main.Timer19, &main.Timer20, &main.Timer21, &main.Timer22};
-  return *timers[k];
+Animation Spiral(int k) {
+  const Animation spirals[] = {Animation::Spiral1, Animation::Spiral2, Animation::Spiral3, Animation::Spiral4,
+                               Animation::Spiral5};
+  return spirals[k];
 }
 
 // Ball k's wall sound: its channel is reopened on the file, so every
@@ -87,7 +90,7 @@ void BounceBall(MainInterface& main, int k, const Area& a) {
 }
 
 void EndSpiral(MainInterface& main, int k) {
-  SpiralTimer(main, k).SetEnabled(false);
+  main.SetAnimating(Spiral(k), false);
   BallSpiral[k].Active = false;
   BallSpiral[k].Ticks = 0;
 }
@@ -119,8 +122,8 @@ void RotateBall(MainInterface& main, int k) {
   if (fx < float(a.left + 3) || fx > float(a.left + a.width - 3) || fy < float(a.top + 3) ||
       fy > float(a.top + a.height - 3)) {
     if (k == 0) {
-      main.Timer17.SetEnabled(false);
-      main.Timer18.SetEnabled(true);
+      main.SetAnimating(Animation::Spiral1, false);
+      main.SetAnimating(Animation::Bounce, true);
       s.Ticks = 0;
       s.Active = false;
     } else {
@@ -164,7 +167,7 @@ void StartSpiralOf(MainInterface& main, int k) {
 // The idle scheduler's share: now and then a ball well inside the scene
 // picture sets off on a spiral, while the balls bounce with spirals wanted.
 void StartSpiralsWhenIdle(MainInterface& main) {
-  if (main.Timer16.Enabled() || !MagicBallSpirals || !MagicBallOn) return;
+  if (main.Animating(Animation::Swarm) || !MagicBallSpirals || !MagicBallOn) return;
   for (int k = 0; k < 5; ++k) {
     if (k > 0 && !(MagicBallCount > k)) continue;
     const Area a = SceneArea(main);
@@ -173,11 +176,10 @@ void StartSpiralsWhenIdle(MainInterface& main) {
     if (!(left > a.left + 150 && left < a.left + a.width - 150 && top > a.top + 150 && top < a.top + a.height - 150))
       continue;
     const int d = int(vexa::qt::Rnd() * 10 + 1);
-    vexa::qt::Timer& timer = SpiralTimer(main, k);
-    if (!timer.Enabled() && d == 1) {
+    if (!main.Animating(Spiral(k)) && d == 1) {
       StartSpiralOf(main, k);
       BallSpiral[k].Active = true;
-      timer.SetEnabled(true);
+      main.SetAnimating(Spiral(k), true);
     }
   }
 }
@@ -222,13 +224,13 @@ void MainInterface::Timer16_Timer() {
 }
 
 void ConnectMagicBalls(MainInterface& main) {
-  using vexa::qt::Timer;
-  QObject::connect(&main.Timer16, &Timer::Tick, &main, &MainInterface::Timer16_Timer);
-  QObject::connect(&main.Timer17, &Timer::Tick, &main, &MainInterface::Timer17_Timer);
-  QObject::connect(&main.Timer18, &Timer::Tick, &main, &MainInterface::Timer18_Timer);
-  QObject::connect(&main.Timer19, &Timer::Tick, &main, &MainInterface::Timer19_Timer);
-  QObject::connect(&main.Timer20, &Timer::Tick, &main, &MainInterface::Timer20_Timer);
-  QObject::connect(&main.Timer21, &Timer::Tick, &main, &MainInterface::Timer21_Timer);
-  QObject::connect(&main.Timer22, &Timer::Tick, &main, &MainInterface::Timer22_Timer);
-  QObject::connect(&main.Timer1, &Timer::Tick, &main, [&main] { StartSpiralsWhenIdle(main); });
+  MainInterface* m = &main;
+  main.OnAnimationTick(Animation::Swarm, [m] { m->Timer16_Timer(); });
+  main.OnAnimationTick(Animation::Spiral1, [m] { m->Timer17_Timer(); });
+  main.OnAnimationTick(Animation::Bounce, [m] { m->Timer18_Timer(); });
+  main.OnAnimationTick(Animation::Spiral2, [m] { m->Timer19_Timer(); });
+  main.OnAnimationTick(Animation::Spiral3, [m] { m->Timer20_Timer(); });
+  main.OnAnimationTick(Animation::Spiral4, [m] { m->Timer21_Timer(); });
+  main.OnAnimationTick(Animation::Spiral5, [m] { m->Timer22_Timer(); });
+  main.OnAnimationTick(Animation::Idle, [m] { StartSpiralsWhenIdle(*m); });
 }

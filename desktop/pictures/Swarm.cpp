@@ -7,6 +7,8 @@
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
 
+using Animation = MainInterface::Animation;
+
 using vexa::qt::Form;
 using vexa::qt::Rnd;
 
@@ -21,8 +23,8 @@ struct Area {
 };
 
 Area SceneArea() {
-  const QWidget* pic = Form<MainInterface>().MainPic;
-  return {double(pic->x()), double(pic->y()), double(pic->width()), double(pic->height())};
+  const QRect pic = Form<MainInterface>().SceneRect();
+  return {double(pic.x()), double(pic.y()), double(pic.width()), double(pic.height())};
 }
 
 EasyButton* Ball(int k) {
@@ -72,7 +74,7 @@ void StartSwarm() {
     b.TargetY = b.Y.ToShort();
     b.Mass = Fixed4::FromDouble(7);
   }
-  main.Timer16.SetEnabled(true);
+  main.SetAnimating(Animation::Swarm, true);
 }
 
 void MoveSwarm() {

@@ -145,8 +145,7 @@ void Vexa3D::Text1_KeyUp(int keyCode) {
   EngineForceReturn();
   UserTurnPending = true;
   MainInterface& main = Form<MainInterface>();
-  main.ResponseTimeTimer.SetEnabled(true);
-  main.ResponseTimer2.SetEnabled(true);
+  main.StartResponseClocks();
   Timer25.SetEnabled(true);
 }
 

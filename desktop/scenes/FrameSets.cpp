@@ -17,6 +17,8 @@
 #include "shell/SettingsState.h"
 #include "speech/AnimationState.h"
 
+using Animation = MainInterface::Animation;
+
 using vexa::qt::ImageList;
 
 namespace {
@@ -89,9 +91,9 @@ void ReadWhole(const char* key, int& setting) {
 void ReadText(const char* key, QString& setting, const QString& absent) { setting = Value(key).value_or(absent); }
 // A frame interval in milliseconds: a value that is no number from 0 to
 // 32767 leaves the timer's interval as it was.
-void ReadInterval(const char* key, vexa::qt::Timer& timer) {
+void ReadInterval(const char* key, MainInterface& main, Animation a) {
   if (auto v = Value(key))
-    if (auto n = SettingShort(*v); n && *n >= 0) timer.SetInterval(*n);
+    if (auto n = SettingShort(*v); n && *n >= 0) main.SetAnimationInterval(a, *n);
 }
 
 void ShowUnscaled(PictureBox* box, const QImage& frame) {
@@ -227,8 +229,8 @@ void BuildMouthSet(MainInterface& main, FrameSetHolders& holders) {
 void BuildSmileSet(MainInterface& main, FrameSetHolders& holders) {
   // A smile under way ends with the scene it belonged to.
   SceneHasSmile = false;
-  main.SmileTimer1.SetEnabled(false);
-  main.SmileTimer2.SetEnabled(false);
+  main.SetAnimating(Animation::Smile, false);
+  main.SetAnimating(Animation::SmileChance, false);
   SmileClosing = false;
   SmileFrame = 44;
   Smiling = false;
@@ -239,15 +241,15 @@ void BuildSmileSet(MainInterface& main, FrameSetHolders& holders) {
                         main.ImageList8, kSmilingRestEntry, kSmileFrames))
     return;
   SceneHasSmile = true;
-  main.SmileTimer2.SetEnabled(true);
+  main.SetAnimating(Animation::SmileChance, true);
 }
 
 void BuildBlinkAndBrowSets(MainInterface& main, FrameSetHolders& holders) {
   // Raised brows drop with the new scene.
   SceneHasBrow = false;
   BrowFrame = 5;
-  main.BrowTimer1.SetEnabled(false);
-  main.BrowTimer2.SetEnabled(false);
+  main.SetAnimating(Animation::Brow, false);
+  main.SetAnimating(Animation::BrowChance, false);
   BrowLowering = false;
   BrowRaised = false;
 
@@ -263,7 +265,7 @@ void BuildBlinkAndBrowSets(MainInterface& main, FrameSetHolders& holders) {
                         main.ImageList10, kBrowLowEntry, kBrowFrames))
     return;
   SceneHasBrow = true;
-  main.BrowTimer2.SetEnabled(true);
+  main.SetAnimating(Animation::BrowChance, true);
 }
 
 void BuildUserMouthSet(MainInterface& main, FrameSetHolders& holders) {
@@ -295,7 +297,7 @@ void BuildTriggerSet(MainInterface& main, SceneManager& scenes, FrameSetHolders&
   ShowUnscaled(box, xpress.Picture());
   Tolerant([&] { SizeBox(main, box, fw, fh); });
   PlaceBox(main, box, Value("TPx="), Value("TPy="));
-  ReadInterval("TS=", main.Timer13);
+  ReadInterval("TS=", main, Animation::Trigger);
   ReadWhole("TF=", TriggerFrameCount);
   if (auto first = FillAnimationList(main, holders, main.ImageList1, kTriggerKey, TriggerFrameCount, fw, fh))
     box->setPixmap(QPixmap::fromImage(*first));
@@ -323,12 +325,12 @@ void BuildMiscAndExtraSets(MainInterface& main, FrameSetHolders& holders) {
       ReadText("MPL=", MiscAnimLoopMode, QString());
       ReadText("MPLT=", MiscAnimDelayAt, QString());
       ReadWhole("MF=", MiscAnimFrames);
-      ReadInterval("MS=", main.Timer5);
+      ReadInterval("MS=", main, Animation::Misc);
       FillAnimationList(main, holders, main.ImageList12, kAnimationKey, MiscAnimFrames, fw, fh);
       ShowFrame(box, main.ImageList12, kAnimationKey, 1);
       box->show();
-      main.Timer6.SetEnabled(true);
-      main.Timer5.SetEnabled(true);
+      main.SetAnimating(Animation::MiscRest, true);
+      main.SetAnimating(Animation::Misc, true);
     }
   }
 
@@ -353,8 +355,8 @@ void BuildMainAnimation(MainInterface& main, FrameSetHolders& holders) {
   auto none = [&] {
     MainAnimTalk.clear();
     MainAnimFrames = 0;
-    main.Timer7.SetEnabled(false);
-    main.Timer10.SetEnabled(false);
+    main.SetAnimating(Animation::Main, false);
+    main.SetAnimating(Animation::MainRest, false);
   };
   const std::optional<QString> value = Value("MainAnimName=");
   if (!value) return none();
@@ -363,7 +365,7 @@ void BuildMainAnimation(MainInterface& main, FrameSetHolders& holders) {
   ReadWhole("MainAnimD=", MainAnimDelay);
   if (auto at = Value("MainAnimDS=")) MainAnimDelayAt = *at;
   ReadWhole("MainAnimR=", MainAnimRandom);
-  ReadInterval("MainAnimS=", main.Timer7);
+  ReadInterval("MainAnimS=", main, Animation::Main);
   ReadWhole("MainAnimRS=", MainAnimRandomSpeed);
   ReadWhole("MainAnimRSSMin=", MainAnimRandomSpeedMin);
   ReadWhole("MainAnimRSSMax=", MainAnimRandomSpeedMax);
@@ -375,7 +377,7 @@ void BuildMainAnimation(MainInterface& main, FrameSetHolders& holders) {
   if (!xpress.LoadFile(FramePath(holders, 1))) return none();
   SceneHasMainAnim = true;
   FillAnimationList(main, holders, main.ImageList14, kAnimationKey, MainAnimFrames, xpress.Width(), xpress.Height());
-  main.Timer7.SetEnabled(true);
+  main.SetAnimating(Animation::Main, true);
   if (MainAnimPauseForTalk != QLatin1String("No")) {
     main.VexaMouth->hide();
     main.UserMouth->hide();

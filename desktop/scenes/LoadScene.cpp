@@ -31,6 +31,8 @@
 #include "speech/AnimationState.h"
 #include "speech/SpeechState.h"
 
+using Animation = MainInterface::Animation;
+
 using vexa::qt::Form;
 
 namespace {
@@ -55,7 +57,7 @@ void Reset(MainInterface& main, SceneManager& scenes) {
   SceneSound1LoopDelay = 0;
   SceneSound1Loop = false;
   SceneSound1Looping = false;
-  main.Timer13.SetEnabled(false);
+  main.SetAnimating(Animation::Trigger, false);
   TriggerRunIsEffect = false;
   ExtraAnimFrame = 0;
   MainAnimFrame = 0;
@@ -67,8 +69,8 @@ void Reset(MainInterface& main, SceneManager& scenes) {
   SceneHasAltPicture = false;
   MiscAnimDirection = MainAnimDirection = QStringLiteral("Open");
   MiscAnimFrame = 1;
-  main.Timer5.SetEnabled(false);
-  main.Timer7.SetEnabled(false);
+  main.SetAnimating(Animation::Misc, false);
+  main.SetAnimating(Animation::Main, false);
   MiscAnimRandom = MiscAnimDelay = MiscAnimDelayCount = 0;
   for (PictureBox* box :
        {main.VexaMouth, main.UserMouth, main.VexaBlink, main.UserBlink, main.MiscPic, main.TriggerPic})
@@ -125,7 +127,7 @@ void AssociatedPersonality() {
     return;
   }
   SceneAssociated = true;
-  Tolerant([] { Form<LoadPersonality>().Label1->setText(PersonalityName); });
+  Tolerant([] { Form<LoadPersonality>().ShowPersonalityName(PersonalityName); });
 }
 
 void Voice() {
@@ -272,6 +274,6 @@ void LoadScene() {
   Tolerant([&] { Skin(main, scenes); });
   Tolerant([&] { Hue(scenes); });
   Tolerant([&] {
-    if (SceneHasMiscAnim) main.Timer5.SetEnabled(true);
+    if (SceneHasMiscAnim) main.SetAnimating(Animation::Misc, true);
   });
 }

@@ -25,6 +25,8 @@
 #include "skins/SkinLoader.h"
 #include "skins/SkinState.h"
 
+using Animation = MainInterface::Animation;
+
 using vexa::qt::Form;
 
 namespace {
@@ -280,9 +282,9 @@ void SceneManager::Check2_Click() {
   if (TriggerFrameCount > -1) {
     AltPictureState = ticked ? QStringLiteral("Open") : QStringLiteral("Closed");
     TriggerRunIsEffect = false;  // the switch's picture stays until it is cleared
-    main.Timer13.SetEnabled(true);
+    main.SetAnimating(Animation::Trigger, true);
   } else {
-    main.MainPic->setPixmap(ticked ? main.NudyMap->pixmap() : main.MainMap->pixmap());
+    main.ShowScenePicture(ticked);
   }
 }
 

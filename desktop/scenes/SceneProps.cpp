@@ -82,10 +82,7 @@ bool StoreScene(const QString& asRead) {
   return false;
 }
 
-int OlderVoiceModes() {
-  MainInterface& main = Form<MainInterface>();
-  return main.DirectSS1 ? main.DirectSS1->CountEngines() : 0;
-}
+int OlderVoiceModes() { return int(Form<MainInterface>().OlderVoiceModeNames().size()); }
 
 }  // namespace
 
@@ -206,13 +203,11 @@ void SceneProps::Form_Load() {
   Tolerant([&] {
     const QSignalBlocker quiet(Combo1);
     Combo1->clear();
-    MainInterface& main = Form<MainInterface>();
-    modes = OlderVoiceModes();
-    for (int i = 1; i <= modes; ++i) Combo1->addItem(main.DirectSS1->ModeName(i));
-    if (main.Voice) {
-      const vexa::qt::SpeechVoiceTokens voices = main.Voice->GetVoices();
-      for (int i = 0; i < voices.Count(); ++i) Combo1->addItem(voices.Item(i).GetDescription());
-    }
+    const MainInterface& main = Form<MainInterface>();
+    const QStringList older = main.OlderVoiceModeNames();
+    modes = int(older.size());
+    Combo1->addItems(older);
+    Combo1->addItems(main.NewerVoiceNames());
     for (int i = 0; i < Combo1->count() && i <= 200; ++i) names << Combo1->itemText(i);
     Combo1->setCurrentIndex(-1);
   });

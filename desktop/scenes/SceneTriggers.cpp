@@ -12,6 +12,8 @@
 #include "shell/MainInterface.h"
 #include "shell/SettingsState.h"
 
+using Animation = MainInterface::Animation;
+
 using vexa::qt::Form;
 
 const QStringList& LoveTriggerWords() {
@@ -57,17 +59,7 @@ bool HoldsAny(const QString& reply, const QStringList& words) {
 }
 
 // The alternate picture at the scene picture's width, its proportions kept.
-void ShowAlternatePicture(MainInterface& main) {
-  main.Xpress1.SetPicture(main.NudyMap->pixmap().toImage());
-  const double pw = main.Xpress1.Width(), ph = main.Xpress1.Height();
-  // An empty alternate picture has nothing to scale or show.
-  if (pw <= 0 || ph <= 0) return;
-  const double w = main.MainPic->width();
-  main.Xpress1.Resize(2, int(std::nearbyint(w)), int(std::nearbyint(w * ph / pw)));
-  const QPixmap scaled = QPixmap::fromImage(main.Xpress1.Picture());
-  main.NudyMap->setPixmap(scaled);
-  main.MainPic->setPixmap(scaled);
-}
+void ShowAlternatePicture(MainInterface& main) { main.ShowAlternatePictureScaled(); }
 
 }  // namespace
 
@@ -93,7 +85,7 @@ void CheckSceneTriggers() {
     if (AppReady && animated) {
       AltPictureState = QStringLiteral("Open");
       TriggerRunIsEffect = true;
-      main.Timer13.SetEnabled(true);
+      main.SetAnimating(Animation::Trigger, true);
     } else {
       ShowAlternatePicture(main);
     }
@@ -101,6 +93,6 @@ void CheckSceneTriggers() {
     // A miss on a scene without trigger frames leaves an alternate picture
     // an earlier hit showed.
     AltPictureState = QStringLiteral("Closed");
-    main.Timer13.SetEnabled(true);
+    main.SetAnimating(Animation::Trigger, true);
   }
 }

@@ -129,21 +129,39 @@ class MainInterface : public QWidget {
   // reply (Text1), the typed line (Text2), the paused state's picture.
   void ShowThinking(bool show);
   void SetReplyText(const QString& text);
+  QString ReplyText() const;
   void FocusTypedLine();
   QPixmap PausedPicture() const;
   QPixmap ThinkingPicture() const;
   // The detached chat window gives the panel back, with its reply and the
   // line being typed; the typed line has the focus while the window shows.
   void TakeBackChatPanel(const QString& reply, const QString& typed);
-  // The reply time limit counts seconds while a reply is sought.
+  // Shows the panel's picture and boxes again, the typed line with the
+  // focus while the window shows; or hides them for the chat window.
+  void ShowChatPanel();
+  void HideChatPanel();
+  QString TypedText() const;
+  void SetTypedText(const QString& text);
+  void ClearTypedText();
+  // The reply time limit counts seconds while a reply is sought
+  // (ResponseTimeTimer); the 3D views start the half-second clock beside it
+  // (ResponseTimer2).
   void StartResponseClock();
   void StopResponseClock();
+  bool ResponseClockRunning() const;
+  void StartResponseClocks();
+  void StopResponseClocks();
   // Talkative mode's idle count (Timer3) runs only while nothing holds it.
   void SetTalkativeTicking(bool on);
+  bool TalkativeTicking() const;
+  // The appointments are looked at every second once the program is up
+  // (AppointmentTimer).
+  void StartAppointmentChecks();
   // The companion's blink is under way (Timer2).
   bool Blinking() const;
   // The first greeting waits for the window to show (Timer11).
   void OnFirstGreetingTick(const std::function<void()>& tick);
+  void StartFirstGreetingTicks();
   void StopFirstGreetingTicks();
   // The dream view's memory walk (DreamlandTimer).
   void StartDreamWalk();
@@ -159,10 +177,30 @@ class MainInterface : public QWidget {
   bool OlderVoiceSpeaking() const;
   // Connects the speech objects' events to the window's speech handlers.
   void ConnectSpeechObjects();
+  // Both voices stop: the newer drops its line for a single blank, the
+  // older control is reset; a failing one leaves the other to stop.
+  void SilenceVoices();
+  // Both voices pause, or go on where they paused.
+  void PauseVoices();
+  void ResumeVoices();
+  // The older control's voice modes (1 to n) and the newer voice's voices
+  // by their descriptions, each empty without its speech object.
+  QStringList OlderVoiceModeNames() const;
+  QStringList NewerVoiceNames() const;
+  // The scene picture's place and size in the window (MainPic).
+  QRect SceneRect() const;
+  // The scene picture shows the scene's alternate picture (NudyMap) or its
+  // main one (MainMap).
+  void ShowScenePicture(bool alternate);
+  // The alternate picture scaled to the scene picture's width, its
+  // proportions kept, is kept and shown; an empty one is left as it is.
+  void ShowAlternatePictureScaled();
   // The news picture (NewsImage), which the user drags over the scene with
   // the chat panel kept above it; the handlers get the mouse as the
   // picture's own events give it.
   void RaiseChatPanel();
+  void SetNewsPicture(const QImage& picture);
+  void SetNewsPictureShown(bool shown);
   QPoint NewsPicturePlace() const;
   void MoveNewsPicture(const QPoint& to);
   void OnNewsPictureMouse(const std::function<void(Qt::MouseButton, int, int)>& down,
@@ -174,7 +212,9 @@ class MainInterface : public QWidget {
   // chance (BrowTimer1, BrowTimer2), the smile and its chance (SmileTimer1,
   // SmileTimer2), the misc and main animations and their rests (Timer5,
   // Timer6, Timer7, Timer10), the trigger picture (Timer13), the sound
-  // channels' watch (Timer14) and the scene sound's repeat (Timer15).
+  // channels' watch (Timer14), the scene sound's repeat (Timer15) and the
+  // magic balls' swarm, bounce and spirals (Timer16, Timer18; Timer17,
+  // Timer19 to Timer22 for balls 1 to 5).
   enum class Animation {
     Idle,
     CompanionBlink,
@@ -189,7 +229,14 @@ class MainInterface : public QWidget {
     MainRest,
     Trigger,
     SoundWatch,
-    SceneSoundRepeat
+    SceneSoundRepeat,
+    Swarm,
+    Bounce,
+    Spiral1,
+    Spiral2,
+    Spiral3,
+    Spiral4,
+    Spiral5
   };
   void SetAnimating(Animation a, bool on);
   bool Animating(Animation a) const;

@@ -2,9 +2,11 @@
 // its controls and timers are used only here and in the window's own code.
 #include <QPlainTextEdit>
 
+#include <cmath>
 #include <exception>
 
 #include "common/SubsystemLog.h"
+#include "common/Tolerant.h"
 #include "shell/MainInterface.h"
 
 namespace {
@@ -28,6 +30,13 @@ auto& TimerOf(Main& m, Animation a) {
     case Animation::MainRest: return m.Timer10;
     case Animation::Trigger: return m.Timer13;
     case Animation::SoundWatch: return m.Timer14;
+    case Animation::Swarm: return m.Timer16;
+    case Animation::Bounce: return m.Timer18;
+    case Animation::Spiral1: return m.Timer17;
+    case Animation::Spiral2: return m.Timer19;
+    case Animation::Spiral3: return m.Timer20;
+    case Animation::Spiral4: return m.Timer21;
+    case Animation::Spiral5: return m.Timer22;
     case Animation::SceneSoundRepeat: break;
   }
   return m.Timer15;
@@ -72,15 +81,31 @@ void MainInterface::ShowThinking(bool show) {
 
 void MainInterface::SetReplyText(const QString& text) { Text1->setPlainText(text); }
 
+QString MainInterface::ReplyText() const { return Text1->toPlainText(); }
+
 void MainInterface::FocusTypedLine() { Text2->setFocus(); }
 
 QPixmap MainInterface::PausedPicture() const { return Picture6->pixmap(); }
 
 QPixmap MainInterface::ThinkingPicture() const { return Picture7->pixmap(); }
 
-void MainInterface::TakeBackChatPanel(const QString& reply, const QString& typed) {
+void MainInterface::ShowChatPanel() {
   for (QWidget* w : std::initializer_list<QWidget*>{Picture2, Image6, Image7, Image5, Text1, Text2}) w->show();
   if (isVisible()) Text2->setFocus();
+}
+
+void MainInterface::HideChatPanel() {
+  for (QWidget* w : std::initializer_list<QWidget*>{Picture2, Image6, Image7, Image5, Text1, Text2}) w->hide();
+}
+
+QString MainInterface::TypedText() const { return Text2->toPlainText(); }
+
+void MainInterface::SetTypedText(const QString& text) { Text2->setPlainText(text); }
+
+void MainInterface::ClearTypedText() { Text2->clear(); }
+
+void MainInterface::TakeBackChatPanel(const QString& reply, const QString& typed) {
+  ShowChatPanel();
   Text2->setPlainText(typed);
   Text1->setPlainText(reply);
 }
@@ -89,13 +114,31 @@ void MainInterface::StartResponseClock() { ResponseTimeTimer.SetEnabled(true); }
 
 void MainInterface::StopResponseClock() { ResponseTimeTimer.SetEnabled(false); }
 
+bool MainInterface::ResponseClockRunning() const { return ResponseTimeTimer.Enabled(); }
+
+void MainInterface::StartResponseClocks() {
+  ResponseTimeTimer.SetEnabled(true);
+  ResponseTimer2.SetEnabled(true);
+}
+
+void MainInterface::StopResponseClocks() {
+  ResponseTimeTimer.SetEnabled(false);
+  ResponseTimer2.SetEnabled(false);
+}
+
 void MainInterface::SetTalkativeTicking(bool on) { Timer3.SetEnabled(on); }
+
+bool MainInterface::TalkativeTicking() const { return Timer3.Enabled(); }
+
+void MainInterface::StartAppointmentChecks() { AppointmentTimer.SetEnabled(true); }
 
 bool MainInterface::Blinking() const { return Timer2.Enabled(); }
 
 void MainInterface::OnFirstGreetingTick(const std::function<void()>& tick) {
   connect(&Timer11, &vexa::qt::Timer::Tick, this, tick);
 }
+
+void MainInterface::StartFirstGreetingTicks() { Timer11.SetEnabled(true); }
 
 void MainInterface::StopFirstGreetingTicks() { Timer11.SetEnabled(false); }
 
@@ -112,6 +155,10 @@ QString MainInterface::FetchChatbotAnswer(const QString& address) {
 bool MainInterface::OlderVoiceSpeaking() const { return DirectSS1 && DirectSS1->Speaking() != 0; }
 
 void MainInterface::RaiseChatPanel() { Picture2->raise(); }
+
+void MainInterface::SetNewsPicture(const QImage& picture) { NewsImage->setPixmap(QPixmap::fromImage(picture)); }
+
+void MainInterface::SetNewsPictureShown(bool shown) { NewsImage->setVisible(shown); }
 
 QPoint MainInterface::NewsPicturePlace() const { return NewsImage->pos(); }
 
@@ -132,6 +179,66 @@ void MainInterface::ConnectSpeechObjects() {
     connect(DirectSS1.get(), &vexa::qt::SpeechControl::MouthChange, this, &MainInterface::DirectSS1_MouthChange);
     connect(DirectSS1.get(), &vexa::qt::SpeechControl::AudioStop, this, &MainInterface::DirectSS1_AudioStop);
   }
+}
+
+void MainInterface::SilenceVoices() {
+  Tolerant([this] {
+    if (Voice)
+      Voice->Speak(QStringLiteral(" "), vexa::qt::SpeechVoice::kAsync | vexa::qt::SpeechVoice::kPurgeBeforeSpeak);
+  });
+  Tolerant([this] {
+    if (DirectSS1) DirectSS1->AudioReset();
+  });
+}
+
+void MainInterface::PauseVoices() {
+  Tolerant([this] {
+    if (Voice) Voice->Pause();
+  });
+  Tolerant([this] {
+    if (DirectSS1) DirectSS1->AudioPause();
+  });
+}
+
+void MainInterface::ResumeVoices() {
+  Tolerant([this] {
+    if (Voice) Voice->Resume();
+  });
+  Tolerant([this] {
+    if (DirectSS1) DirectSS1->AudioResume();
+  });
+}
+
+QStringList MainInterface::OlderVoiceModeNames() const {
+  QStringList names;
+  const int modes = DirectSS1 ? DirectSS1->CountEngines() : 0;
+  for (int i = 1; i <= modes; ++i) names << DirectSS1->ModeName(i);
+  return names;
+}
+
+QStringList MainInterface::NewerVoiceNames() const {
+  QStringList names;
+  if (!Voice) return names;
+  const vexa::qt::SpeechVoiceTokens voices = Voice->GetVoices();
+  for (int i = 0; i < voices.Count(); ++i) names << voices.Item(i).GetDescription();
+  return names;
+}
+
+QRect MainInterface::SceneRect() const { return MainPic->geometry(); }
+
+void MainInterface::ShowScenePicture(bool alternate) {
+  MainPic->setPixmap(alternate ? NudyMap->pixmap() : MainMap->pixmap());
+}
+
+void MainInterface::ShowAlternatePictureScaled() {
+  Xpress1.SetPicture(NudyMap->pixmap().toImage());
+  const double pw = Xpress1.Width(), ph = Xpress1.Height();
+  if (pw <= 0 || ph <= 0) return;
+  const double w = MainPic->width();
+  Xpress1.Resize(2, int(std::nearbyint(w)), int(std::nearbyint(w * ph / pw)));
+  const QPixmap scaled = QPixmap::fromImage(Xpress1.Picture());
+  NudyMap->setPixmap(scaled);
+  MainPic->setPixmap(scaled);
 }
 
 void MainInterface::SetAnimating(Animation a, bool on) { TimerOf(*this, a).SetEnabled(on); }

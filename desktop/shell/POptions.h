@@ -49,6 +49,10 @@ class POptions : public QWidget {
   void Form_Unload(bool& cancel);
   // Label1 := the size of MemoryText (the personality loader calls it).
   void ShowMemorySize();
+  // Label1 := a loaded memory's size in thousands of characters.
+  void ShowMemoryThousands(qsizetype thousands) { Label1->setText(QString::number(thousands)); }
+  // The name box (Text2) shows the user's name as learned.
+  void ShowUserName(const QString& name) { Text2->setText(name); }
   // Each voice box shows the voice in use, or its prompt when none is stored.
   void ShowVoicesInUse();
 

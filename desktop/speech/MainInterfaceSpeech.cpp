@@ -205,10 +205,7 @@ void UserOlderControl(MainInterface& m) {
 }
 
 // The news window's standard picture replaces the article's.
-void RestoreNewsPicture() {
-  VexaNews& news = vexa::qt::Form<VexaNews>();
-  news.Image4->setPixmap(news.Picture4->pixmap());
-}
+void RestoreNewsPicture() { vexa::qt::Form<VexaNews>().ShowStandardPicture(); }
 
 void RestartSceneSound(MainInterface& m) {
   if (!SceneSound1PauseForTalk || !SceneSound1Loop) return;

@@ -292,9 +292,9 @@ TEST_F(Appointments, TheDueMinuteIsAnnouncedOnceAndItsProgramStartedAfterTheSpee
   EXPECT_FALSE(vexa::qt::FormRegistry::IsLoaded<Calendar>());
   ASSERT_EQ(AppointmentCount, 3);
   MainInterface& main = Form<MainInterface>();
-  main.AppointmentTimer.SetEnabled(true);
+  main.StartAppointmentChecks();
   clock.Advance(1000);
-  EXPECT_EQ(main.Text1->toPlainText(), "Time for tea");
+  EXPECT_EQ(main.ReplyText(), "Time for tea");
   EXPECT_EQ(Form<ChatWindow>().Text1->toPlainText(), "Time for tea");
   // The chat log keeps it with the conversation.
   EXPECT_TRUE(Form<ChatLog>().LogText().endsWith("Vexa: Time for tea\r\n"));
@@ -315,7 +315,7 @@ TEST_F(Appointments, TheDueMinuteIsAnnouncedOnceAndItsProgramStartedAfterTheSpee
   }
   now = now.addSecs(60);
   clock.Advance(1000);
-  EXPECT_EQ(main.Text1->toPlainText(), "next minute");
+  EXPECT_EQ(main.ReplyText(), "next minute");
   EXPECT_EQ(shell.launched.size(), 1u);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(AppointmentAnnounced[i]);
 }
@@ -356,7 +356,7 @@ TEST_F(Appointments, ATimeAcrossMidnightOnALeapDayOrAtAClockChangeIsSaidOnceAtIt
        1},
   };
   MainInterface& main = Form<MainInterface>();
-  main.AppointmentTimer.SetEnabled(true);
+  main.StartAppointmentChecks();
   for (const auto& c : cases) {
     now = c.ticks.front().addSecs(-60);
     WriteFile("Vexa", c.record + "\r\n");
@@ -364,10 +364,10 @@ TEST_F(Appointments, ATimeAcrossMidnightOnALeapDayOrAtAClockChangeIsSaidOnceAtIt
     ASSERT_EQ(AppointmentCount, 1) << c.name;
     EXPECT_FALSE(AppointmentAnnounced[0]) << c.name;
     for (size_t t = 0; t < c.ticks.size(); ++t) {
-      main.Text1->setPlainText(QString());
+      main.SetReplyText(QString());
       now = c.ticks[t];
       clock.Advance(1000);
-      EXPECT_EQ(!main.Text1->toPlainText().isEmpty(), int(t) == c.saidAt) << c.name << " tick " << t;
+      EXPECT_EQ(!main.ReplyText().isEmpty(), int(t) == c.saidAt) << c.name << " tick " << t;
     }
   }
   if (zoneBefore.isNull())
@@ -383,14 +383,14 @@ TEST_F(Appointments, AChangeOfPersonalityReloadsTheTableFromItsOwnFile) {
   Calendar& cal = Form<Calendar>();
   ASSERT_EQ(AppointmentCount, 1);
   MainInterface& main = Form<MainInterface>();
-  main.AppointmentTimer.SetEnabled(true);
+  main.StartAppointmentChecks();
   PersonalityName = QStringLiteral("Other");
   clock.Advance(1000);
   ASSERT_EQ(AppointmentCount, 1);
   EXPECT_EQ(AppointmentMessage[0], "Other's");
   now = now.addSecs(60);
   clock.Advance(1000);
-  EXPECT_EQ(main.Text1->toPlainText(), "Other's");
+  EXPECT_EQ(main.ReplyText(), "Other's");
 
   // A personality without a file: nothing of the other's stays listed, and
   // a line of a list shown before the change deletes nothing.

@@ -337,7 +337,7 @@ TEST_F(NewsReader, AnArticlesLeadIsReadWithItsPictureAndAMissingGapFallsBack) {
 
   ChooseArticle(news, 0);
   EXPECT_EQ(BotMessage, " Crowds gathered on Tuesday.");
-  EXPECT_EQ(Form<MainInterface>().Text1->toPlainText(), BotMessage);
+  EXPECT_EQ(Form<MainInterface>().ReplyText(), BotMessage);
   EXPECT_EQ(news.CurrentRSSLink, Q(server.Url("/hello")));
   EXPECT_EQ(news.Text1->toPlainText(), Q(server.HostPort() + "/pic.jpg"));
   EXPECT_TRUE(QFile::exists(appPath + "Data/News/tempnewsimage.jpg"));

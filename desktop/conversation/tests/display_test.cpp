@@ -138,8 +138,8 @@ TEST_F(ReplyDisplay, TheChatWindowSitsBelowTheMainWindowAndHandsItsTextsBack) {
   emit chat.Image2->Click();
   EXPECT_FALSE(chat.isVisible());
   EXPECT_FALSE(main.Picture2->isHidden());
-  EXPECT_EQ(main.Text1->toPlainText(), "reply");
-  EXPECT_EQ(main.Text2->toPlainText(), "half typed");
+  EXPECT_EQ(main.ReplyText(), "reply");
+  EXPECT_EQ(main.TypedText(), "half typed");
   EXPECT_EQ(chat.Text2->toPlainText(), "");
 
   // A change in the chat box restarts the typing count only when it holds

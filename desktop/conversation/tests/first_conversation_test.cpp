@@ -53,7 +53,7 @@ TEST_F(FirstConversation, AQuestionTypedAfterTheGreetingIsAnsweredWithinTheTimeL
   // and asks one of their own.
   emit chat.Image2->Click();
   ASSERT_FALSE(main.Picture2->isHidden());
-  main.Text2->setFocus();
+  main.FocusTypedLine();
   const auto type = [&](const QString& line) {
     main.Text2->insertPlainText(line);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -73,7 +73,7 @@ TEST_F(FirstConversation, AQuestionTypedAfterTheGreetingIsAnsweredWithinTheTimeL
 
   ASSERT_EQ(spoken.size(), 3) << "no reply within " << ThinkTime << " seconds";
   EXPECT_LT(clock.Now() - enter, ThinkTime * 1000);
-  const QString reply = main.Text1->toPlainText();
+  const QString reply = main.ReplyText();
   std::cout << "Vexa answered: " << reply.toStdString() << "\n";
   EXPECT_FALSE(reply.trimmed().isEmpty());
   EXPECT_EQ(spoken[2], reply);
@@ -81,7 +81,7 @@ TEST_F(FirstConversation, AQuestionTypedAfterTheGreetingIsAnsweredWithinTheTimeL
   // the user's first line under the name it gave.
   EXPECT_EQ(vexa::qt::Form<ChatLog>().LogText(), "Vexa: " + spoken[0] + "\r\nAnn: ann.\r\nVexa: " + spoken[1] +
                                                      "\r\nAnn: Do you like music?\r\nVexa: " + reply + "\r\n");
-  EXPECT_EQ(main.Text2->toPlainText(), "");
+  EXPECT_EQ(main.TypedText(), "");
   EXPECT_FALSE(UserTurnPending);
   EXPECT_TRUE(MemoryText.endsWith("\r\n\r\n"));
 

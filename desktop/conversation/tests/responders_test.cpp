@@ -212,10 +212,10 @@ TEST_F(Responders, TheFirstGreetingReadsTheTimeOfDayFromItsClock) {
   main.show();
   ConnectFirstGreeting(main);
   SetFocusTimer1 = 0;
-  main.Timer11.SetEnabled(true);
+  main.StartFirstGreetingTicks();
   clock.Advance(600);
   TimeOfDayClock() = nullptr;
-  EXPECT_EQ(main.Text1->toPlainText(), "Good morning Ann.");
+  EXPECT_EQ(main.ReplyText(), "Good morning Ann.");
   EXPECT_EQ(PreviousBotMessage, "Good morning Ann.");
   EXPECT_TRUE(GreetedFlag);
 }

@@ -15,13 +15,13 @@ TEST_F(Talkative, CommentsOnTheLastReplyOnceBothCountsPassTheSeconds) {
   engine.replies = {QStringLiteral("I like the sea."), QStringLiteral("Waves are calm.")};
   Say(QStringLiteral("tea"));  // a typed turn switches talkative mode on
   MainInterface& main = Main();
-  ASSERT_TRUE(main.Timer3.Enabled());
+  ASSERT_TRUE(main.TalkativeTicking());
   engine.delivered.clear();
 
   // A character typed on the fourth second restarts the typing count.
   clock.Advance(4000);
-  main.Text2->setPlainText(QStringLiteral("h"));
-  main.Text2->clear();
+  main.SetTypedText(QStringLiteral("h"));
+  main.ClearTypedText();
   clock.Advance(8000);
   EXPECT_TRUE(engine.delivered.isEmpty());
   clock.Advance(1000);  // the ninth counted second since typing
@@ -59,7 +59,7 @@ TEST_F(Talkative, KeepsSilentWhileAnythingWaitsForTheUser) {
       {"news", [](ConversationTest&) { NewsReading = true; }},
       {"turn pending", [](ConversationTest&) { UserTurnPending = true; }},
       {"options shown", [](ConversationTest&) { vexa::qt::Form<POptions>().show(); }},
-      {"main box typed", [](ConversationTest&) { vexa::qt::Form<MainInterface>().Text2->setPlainText("hal"); }},
+      {"main box typed", [](ConversationTest&) { vexa::qt::Form<MainInterface>().SetTypedText("hal"); }},
       {"chat box typed",
        [](ConversationTest&) {
          ChatWindow& chat = vexa::qt::Form<ChatWindow>();
@@ -90,20 +90,20 @@ TEST_F(Talkative, ThePausePictureStopsAndResumesItInEitherWindow) {
   QPixmap paused(8, 8);
   paused.fill(Qt::blue);
   main.Picture6->setPixmap(paused);
-  main.Timer3.SetEnabled(true);
+  main.SetTalkativeTicking(true);
 
   emit main.Image7->Click();
   EXPECT_TRUE(TalkativePaused);
-  EXPECT_FALSE(main.Timer3.Enabled());
+  EXPECT_FALSE(main.TalkativeTicking());
   EXPECT_FALSE(main.Image7->pixmap().isNull());
   emit Chat().Image5->Click();  // the same flag from the chat window
   EXPECT_FALSE(TalkativePaused);
-  EXPECT_TRUE(main.Timer3.Enabled());
+  EXPECT_TRUE(main.TalkativeTicking());
   EXPECT_TRUE(Chat().Image5->pixmap().isNull());
 
   // A typed turn switches it on again, whatever the picture shows.
   emit main.Image7->Click();
   Say(QStringLiteral("tea"));
-  EXPECT_TRUE(main.Timer3.Enabled());
+  EXPECT_TRUE(main.TalkativeTicking());
   EXPECT_TRUE(TalkativePaused);
 }

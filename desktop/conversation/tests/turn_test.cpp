@@ -6,6 +6,8 @@
 #include "conversation_fixture.h"
 #include "head3d/Main3d.h"
 
+using Animation = MainInterface::Animation;
+
 using ::testing::ElementsAre;
 
 using TypedTurn = ConversationTest;
@@ -48,15 +50,15 @@ TEST_F(TypedTurn, EnterArmsTheTimerWhoseSecondTickRunsTheTurn) {
   Type(main.Text2, QStringLiteral("tea"));
   EXPECT_TRUE(UserTurnPending);
   EXPECT_EQ(engine.forceReturns, 1);  // a running search would stop
-  EXPECT_TRUE(main.ResponseTimeTimer.Enabled());
+  EXPECT_TRUE(main.ResponseClockRunning());
   clock.Advance(100);
   EXPECT_FALSE(main.Image6->pixmap().isNull()) << "the first tick shows the thinking picture";
   EXPECT_TRUE(engine.delivered.isEmpty());
   clock.Advance(100);
 
   EXPECT_THAT(engine.delivered, ElementsAre("tea."));
-  EXPECT_EQ(main.Text1->toPlainText(), "Hi Ann.");
-  EXPECT_EQ(main.Text2->toPlainText(), "");
+  EXPECT_EQ(main.ReplyText(), "Hi Ann.");
+  EXPECT_EQ(main.TypedText(), "");
   EXPECT_TRUE(main.Image6->pixmap().isNull());
   EXPECT_EQ(Log(), "Ann: tea.\r\nVexa: Hi Ann.\r\n");
   EXPECT_EQ(MemoryText, "~tea.\r\n\r\n");
@@ -64,7 +66,7 @@ TEST_F(TypedTurn, EnterArmsTheTimerWhoseSecondTickRunsTheTurn) {
   EXPECT_EQ(PreviousBotMessage, "Hi Ann.");
   EXPECT_FALSE(UserTurnPending);
   EXPECT_FALSE(main.Timer25.Enabled());
-  EXPECT_FALSE(main.ResponseTimeTimer.Enabled());
+  EXPECT_FALSE(main.ResponseClockRunning());
   EXPECT_THAT(events, ElementsAre("force return", "deliver tea.", "say Hi Ann."));
 }
 
@@ -78,15 +80,15 @@ TEST_F(TypedTurn, AnEmptyOrOneKeyEnterIsNoTurn) {
   const QString log = Log();
   for (const char* typed : {"", "x", "  ", " ?"}) {
     Say(QString::fromUtf8(typed));
-    EXPECT_EQ(main.Text2->toPlainText(), "") << typed;
+    EXPECT_EQ(main.TypedText(), "") << typed;
     EXPECT_FALSE(UserTurnPending) << typed;
     EXPECT_TRUE(main.Image6->pixmap().isNull()) << typed;
-    EXPECT_FALSE(main.ResponseTimeTimer.Enabled()) << typed;
+    EXPECT_FALSE(main.ResponseClockRunning()) << typed;
   }
   EXPECT_THAT(engine.delivered, ElementsAre("tea."));
   EXPECT_EQ(MemoryText, "~tea.\r\n\r\n");
   EXPECT_EQ(Log(), log);
-  EXPECT_EQ(main.Text1->toPlainText(), "I like tea.");
+  EXPECT_EQ(main.ReplyText(), "I like tea.");
   // The chat window's box is no different, and a real line still gets its turn.
   Type(Chat().Text2, QString());
   clock.Advance(250);
@@ -113,7 +115,7 @@ TEST_F(TypedTurn, TwoLinesTypedQuicklyGiveTwoWholeTurnsInOrder) {
   EXPECT_THAT(events, ElementsAre("force return", "deliver first.", "force return", "say First reply.",
                                   "deliver second.", "say Second reply."));
   EXPECT_EQ(Log(), "User: first.\r\nVexa: First reply.\r\nUser: second.\r\nVexa: Second reply.\r\n");
-  EXPECT_EQ(main.Text1->toPlainText(), "Second reply.");
+  EXPECT_EQ(main.ReplyText(), "Second reply.");
 }
 
 TEST_F(TypedTurn, ATurnFromTheOtherInputBoxWaitsForTheRunningOne) {
@@ -173,24 +175,24 @@ TEST_F(TypedTurn, ReturnImmediatelyEndsTheTimeLimitTwoSecondsInWhenNoSearchRuns)
   ReturnImmediately = true;
   ElaborateMode = QStringLiteral("1");
   MainInterface& main = Main();
-  main.ResponseTimeTimer.SetEnabled(true);
+  main.StartResponseClock();
   clock.Advance(1000);
-  EXPECT_TRUE(main.ResponseTimeTimer.Enabled());
+  EXPECT_TRUE(main.ResponseClockRunning());
   clock.Advance(1000);
-  EXPECT_FALSE(main.ResponseTimeTimer.Enabled());
+  EXPECT_FALSE(main.ResponseClockRunning());
   EXPECT_TRUE(ReplyReady);
   EXPECT_EQ(engine.forceReturns, 1);
 
   // Not while a search runs, and not in the two-sentence way.
   ReplyReady = false;
   engine.active = true;
-  main.ResponseTimeTimer.SetEnabled(true);
+  main.StartResponseClock();
   clock.Advance(3000);
-  EXPECT_TRUE(main.ResponseTimeTimer.Enabled());
+  EXPECT_TRUE(main.ResponseClockRunning());
   engine.active = false;
   ElaborateMode = QStringLiteral("2");
   clock.Advance(3000);
-  EXPECT_TRUE(main.ResponseTimeTimer.Enabled());
+  EXPECT_TRUE(main.ResponseClockRunning());
   EXPECT_FALSE(ReplyReady);
 }
 
@@ -206,7 +208,7 @@ TEST_F(TypedTurn, AFailingSourceAbandonsTheReplyButSaysSoAndTheTurnStillEnds) {
   QPixmap thinking(8, 8);
   thinking.fill(Qt::red);
   main.Picture7->setPixmap(thinking);
-  main.Text1->setPlainText(QStringLiteral("Earlier reply."));
+  main.SetReplyText(QStringLiteral("Earlier reply."));
   engine.failDeliver = true;
   g_warnings.clear();
   const QtMessageHandler before = qInstallMessageHandler(RecordWarning);
@@ -215,7 +217,7 @@ TEST_F(TypedTurn, AFailingSourceAbandonsTheReplyButSaysSoAndTheTurnStillEnds) {
 
   // The user is told in one line, where the turn once ended in silence; the
   // failure is logged. Nothing is spoken or learned ...
-  EXPECT_EQ(main.Text1->toPlainText(), "Sorry, I could not answer that.");
+  EXPECT_EQ(main.ReplyText(), "Sorry, I could not answer that.");
   EXPECT_EQ(Log(), "User: tea.\r\nVexa: Sorry, I could not answer that.\r\n");
   EXPECT_THAT(g_warnings, ElementsAre("vexa.conversation: a turn was abandoned, she could not answer: "
                                       "the engine could not answer"));
@@ -232,7 +234,7 @@ TEST_F(TypedTurn, AFailingSourceAbandonsTheReplyButSaysSoAndTheTurnStillEnds) {
   AutoChatOn = true;
   SecsBtwnComments = 2;
   BotMessage = QStringLiteral("Tea is nice.");
-  main.Timer3.SetEnabled(true);
+  main.SetTalkativeTicking(true);
   clock.Advance(3500);
   EXPECT_THAT(engine.delivered, ElementsAre("~Tea is nice.          "));
 }
@@ -242,10 +244,10 @@ TEST_F(TypedTurn, TheBlinkIsAwaitedWhileTheHeadWindowIsShown) {
   vexa::qt::Form<Main3d>().show();
   // A blink of ten 80 ms frames.
   int frames = 0;
-  QObject::connect(&main.Timer2, &vexa::qt::Timer::Tick, &main, [&] {
-    if (++frames == 10) main.Timer2.SetEnabled(false);
+  main.OnAnimationTick(Animation::CompanionBlink, [&] {
+    if (++frames == 10) main.SetAnimating(Animation::CompanionBlink, false);
   });
-  main.Timer2.SetEnabled(true);
+  main.SetAnimating(Animation::CompanionBlink, true);
   qint64 searchedAt = -1;
   engine.duringSearch = [&](const QString&) { searchedAt = clock.Now(); };
   Say(QStringLiteral("tea"));

@@ -209,7 +209,7 @@ TEST_F(DesktopViewTest, APanelKeepsItsTextsInsideItOnALowScreen) {
   BotFontFull = UserFontFull = {"DejaVu Sans", 36, false, false, false, 1, 1, 1};
   CreateDesktopFonts();
   DesktopTextOn = true;
-  Form<MainInterface>().Text1->setPlainText(  // the chat sits in the main window
+  Form<MainInterface>().SetReplyText(  // the chat sits in the main window
       "This is our first time talking. I am so excited. What is your name? Tell me about the sea and the sky.");
   TypedTextWithCursor = QStringLiteral("a line the user typed that is much longer than the panel is wide");
   for (const float x : {0.0f, 5000.0f}) {
@@ -464,7 +464,7 @@ TEST_F(DesktopViewTest, OnScreenTextShowsTheReplyWhereverItWasPublishedAndTheTyp
   ASSERT_FALSE(DesktopSceneOn);
   MainInterface& main = Form<MainInterface>();
   ChatWindow& chat = Form<ChatWindow>();
-  main.Text1->setPlainText(QStringLiteral("Hello from the main window."));
+  main.SetReplyText(QStringLiteral("Hello from the main window."));
   chat.Text1->setPlainText(QStringLiteral("Hello from the chat window."));
   TypedTextWithCursor = QStringLiteral("Hi Vexa|");
   auto words = [&] {

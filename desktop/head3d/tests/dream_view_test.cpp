@@ -123,7 +123,7 @@ TEST_F(DreamViewTest, TheWindowHidesOnCloseAndTheOptionsTakeEffectAtOnce) {
   dream.show();
   Render3DRunning = true;
   MainInterface& main = Form<MainInterface>();
-  main.DreamlandTimer.SetEnabled(true);
+  main.StartDreamWalk();
   dream.close();
   EXPECT_TRUE(vexa::qt::FormRegistry::IsLoaded<SubMind>());
   EXPECT_FALSE(dream.isVisible());

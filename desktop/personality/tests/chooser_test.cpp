@@ -244,7 +244,7 @@ TEST_F(NewPersonality, WritesTheSeedFilesLoadsThemAndResetsTheConversation) {
   RelatedWordsText = "%old{|one|\r\n";
   MemoryText = "Unsaved lesson.\r\n\r\n";
   AutoChatOn = true;
-  Form<MainInterface>().Timer3.SetEnabled(true);
+  Form<MainInterface>().SetTalkativeTicking(true);
   CurrentSpeaker = "User";
   ElaborateMode = "2";
   MinRelevance = 20;
@@ -265,7 +265,7 @@ TEST_F(NewPersonality, WritesTheSeedFilesLoadsThemAndResetsTheConversation) {
   EXPECT_EQ(PersonalityName, "Ann");
   EXPECT_EQ(MinRelevance, 5);
   EXPECT_FALSE(AutoChatOn);
-  EXPECT_FALSE(Form<MainInterface>().Timer3.Enabled());
+  EXPECT_FALSE(Form<MainInterface>().TalkativeTicking());
   EXPECT_EQ(CurrentSpeaker, "Vexa");
   EXPECT_EQ(ElaborateMode, "1");
   LoadPersonality& chooser = Form<LoadPersonality>();

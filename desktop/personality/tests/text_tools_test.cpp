@@ -449,7 +449,7 @@ TEST_F(TextTools, TheLibraryListsAddsReadsAndDeletesTexts) {
   r.List1->setCurrentRow(0);
   r.Image2_Click();
   EXPECT_EQ(BotMessage, "Once upon a time, \r\nthe end.");
-  EXPECT_EQ(Form<MainInterface>().Text1->toPlainText(), "Once upon a time, \nthe end.");
+  EXPECT_EQ(Form<MainInterface>().ReplyText(), "Once upon a time, \nthe end.");
 
   r.Image4_Click();
   EXPECT_THAT(Items(r.List1), ElementsAre("story.txt"));

@@ -13,6 +13,8 @@
 #include "qt/basicrnd.h"
 #include "qt/sound.h"
 
+using Animation = MainInterface::Animation;
+
 using vexa::qt::Form;
 
 namespace {
@@ -134,9 +136,9 @@ TEST_F(Balls, SpiralsRunTheirLengthAndHandBackTheirDirection) {
 
   auto run = [&] {
     BallSpiral[1].Active = true;
-    main->Timer19.SetEnabled(true);
+    main->SetAnimating(Animation::Spiral2, true);
     int ticks = 0;
-    while (main->Timer19.Enabled()) {
+    while (main->Animating(Animation::Spiral2)) {
       main->Timer19_Timer();
       ++ticks;
     }
@@ -168,11 +170,11 @@ TEST_F(Balls, SpiralsRunTheirLengthAndHandBackTheirDirection) {
 
 TEST_F(Balls, BallOnesSpiralEndsAtTheEdgeByStartingTheBounce) {
   BallSpiral[0] = {52, 100, 1, 180, true, 5};
-  main->Timer17.SetEnabled(true);
+  main->SetAnimating(Animation::Spiral1, true);
   main->EasyButton1->SetPlace(60, 100);
   main->Rotate();  // x = 51: within 3 pixels of the left edge
-  EXPECT_FALSE(main->Timer17.Enabled());
-  EXPECT_TRUE(main->Timer18.Enabled());
+  EXPECT_FALSE(main->Animating(Animation::Spiral1));
+  EXPECT_TRUE(main->Animating(Animation::Bounce));
   EXPECT_FALSE(BallSpiral[0].Active);
   EXPECT_EQ(BallSpiral[0].Ticks, 0);
   EXPECT_FLOAT_EQ(main->EasyButton1->Left(), 60);  // not moved
@@ -185,23 +187,23 @@ TEST_F(Balls, TheIdleSchedulerStartsSpiralsOnlyWellInsideThePicture) {
   main->EasyButton1->SetPlace(200, 200);  // PL + 150: not inside
   vexa::qt::SetRndSeed(12345);
   for (int i = 0; i < 200; ++i) emit main->Timer1.Tick();
-  EXPECT_FALSE(main->Timer17.Enabled());
+  EXPECT_FALSE(main->Animating(Animation::Spiral1));
   main->EasyButton1->SetPlace(201, 200);
-  for (int i = 0; i < 200 && !main->Timer17.Enabled(); ++i) emit main->Timer1.Tick();
-  EXPECT_TRUE(main->Timer17.Enabled());
+  for (int i = 0; i < 200 && !main->Animating(Animation::Spiral1); ++i) emit main->Timer1.Tick();
+  EXPECT_TRUE(main->Animating(Animation::Spiral1));
   EXPECT_TRUE(BallSpiral[0].Active);
   EXPECT_EQ(BallSpiral[0].CentreX, 201);
 
   // The swarm timer holds back every new spiral; ball 2 beyond the count is
   // never looked at.
-  main->Timer17.SetEnabled(false);
+  main->SetAnimating(Animation::Spiral1, false);
   main->EasyButton2->SetPlace(250, 200);
-  main->Timer16.SetEnabled(true);
+  main->SetAnimating(Animation::Swarm, true);
   for (int i = 0; i < 200; ++i) emit main->Timer1.Tick();
-  EXPECT_FALSE(main->Timer17.Enabled());
-  main->Timer16.SetEnabled(false);
+  EXPECT_FALSE(main->Animating(Animation::Spiral1));
+  main->SetAnimating(Animation::Swarm, false);
   for (int i = 0; i < 200; ++i) emit main->Timer1.Tick();
-  EXPECT_FALSE(main->Timer19.Enabled());
+  EXPECT_FALSE(main->Animating(Animation::Spiral2));
 }
 
 TEST_F(Balls, SwarmAnglesAndSteps) {
@@ -258,8 +260,8 @@ TEST_F(Balls, SwarmAnglesAndSteps) {
 TEST_F(Balls, StartSwarmPutsFollowersOnTheirTargetsAndTheyStandStill) {
   SwarmWander = 0.001;
   StartSwarm();
-  EXPECT_TRUE(main->Timer16.Enabled());
-  main->Timer16.SetEnabled(false);  // the steps below are run by hand
+  EXPECT_TRUE(main->Animating(Animation::Swarm));
+  main->SetAnimating(Animation::Swarm, false);  // the steps below are run by hand
   EXPECT_EQ(SwarmBalls[0].TargetX, short(std::nearbyint(main->width() / 2.0)));
   std::array<Fixed4, 5> before;
   for (int k = 1; k < 5; ++k) {
@@ -306,11 +308,11 @@ TEST_F(Balls, SettingsWindowSwitchesModesCountsAndBalls) {
   // bounce timer with the balls hidden.
   w.Check1->setChecked(true);
   EXPECT_TRUE(MagicBallSwarmMode);
-  EXPECT_FALSE(main->Timer16.Enabled());
+  EXPECT_FALSE(main->Animating(Animation::Swarm));
   w.Check2->setChecked(true);
   EXPECT_FALSE(w.Check1->isChecked());
-  EXPECT_TRUE(main->Timer18.Enabled());
-  EXPECT_FALSE(main->Timer16.Enabled());
+  EXPECT_TRUE(main->Animating(Animation::Bounce));
+  EXPECT_FALSE(main->Animating(Animation::Swarm));
   EXPECT_TRUE(main->EasyButton1->isHidden());
 
   // Choosing 3 balls while off: the hidden balls stay hidden, and the next
@@ -333,8 +335,8 @@ TEST_F(Balls, SettingsWindowSwitchesModesCountsAndBalls) {
   EXPECT_TRUE(main->EasyButton1->isHidden());
   w.Check1->setChecked(true);
   w.Picture3_Click();
-  EXPECT_TRUE(main->Timer16.Enabled());
-  EXPECT_FALSE(main->Timer18.Enabled());
+  EXPECT_TRUE(main->Animating(Animation::Swarm));
+  EXPECT_FALSE(main->Animating(Animation::Bounce));
   EXPECT_FALSE(main->EasyButton3->isHidden());
   EXPECT_TRUE(main->EasyButton4->isHidden());
   w.Option5->setChecked(true);
@@ -353,7 +355,7 @@ TEST_F(Balls, SettingsWindowSwitchesModesCountsAndBalls) {
   w.ucSlider3->setValue(40);
   w.ucSlider6->setValue(20);
   EXPECT_EQ(MagicBallSpeedX, 7);
-  EXPECT_EQ(main->Timer18.Interval(), 40);
+  EXPECT_EQ(main->AnimationInterval(Animation::Bounce), 40);
   EXPECT_DOUBLE_EQ(SwarmWander, 0.02);
   delete &w;
   BallProps& again = Form<BallProps>();

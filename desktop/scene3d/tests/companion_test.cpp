@@ -259,8 +259,8 @@ TEST(CompanionWindow, KeysAreKeptTheFadeStopsAndABlinkRunsItsSteps) {
   w.Text1->clear();
   w.Text1_KeyUp(Qt::Key_Return);
   w.Timer25.SetEnabled(false);  // no turn: only the fade is tested here
-  vexa::qt::Form<MainInterface>().ResponseTimeTimer.SetEnabled(false);
-  vexa::qt::Form<MainInterface>().ResponseTimer2.SetEnabled(false);
+  vexa::qt::Form<MainInterface>().StopResponseClock();
+  vexa::qt::Form<MainInterface>().StopResponseClocks();
   ASSERT_TRUE(w.Text2DTickerTimer1.Enabled());
   w.Text2DTickerTimer1_Timer();
   EXPECT_FALSE(w.Text2DTickerTimer1.Enabled());

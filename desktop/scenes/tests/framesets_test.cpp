@@ -10,6 +10,9 @@
 #include "scenes/SceneState.h"
 #include "scenes/tests/scene_fixture.h"
 
+using Animation = MainInterface::Animation;
+using Layer = MainInterface::Layer;
+
 using vexa::qt::Form;
 
 namespace {
@@ -89,8 +92,8 @@ TEST_F(FrameSetLoad, ComposesTheSmileBlinkBrowAndUserAvatarEntriesAtTheirPlayers
                 QSize(70, 42));
   EXPECT_EQ(Centre(main.ImageList8.Item(1)), FrameColour(1));
   EXPECT_TRUE(SceneHasSmile);
-  EXPECT_TRUE(main.SmileTimer2.Enabled());
-  EXPECT_FALSE(main.SmileTimer1.Enabled());
+  EXPECT_TRUE(main.Animating(Animation::SmileChance));
+  EXPECT_FALSE(main.Animating(Animation::Smile));
   EXPECT_EQ(SmileFrame, 44);
   EXPECT_FALSE(Smiling || SmileClosing);
 
@@ -110,10 +113,10 @@ TEST_F(FrameSetLoad, ComposesTheSmileBlinkBrowAndUserAvatarEntriesAtTheirPlayers
                 QSize(140, 56));
   EXPECT_EQ(main.VexaBlink->pos(), QPoint(230, 150));
   EXPECT_EQ(main.VexaBlink->size(), QSize(139, 55));
-  EXPECT_FALSE(main.VexaBlink->isHidden());
+  EXPECT_TRUE(main.LayerShown(Layer::CompanionEyes));
   EXPECT_TRUE(SceneHasBrow);
-  EXPECT_TRUE(main.BrowTimer2.Enabled());
-  EXPECT_FALSE(main.BrowTimer1.Enabled());
+  EXPECT_TRUE(main.Animating(Animation::BrowChance));
+  EXPECT_FALSE(main.Animating(Animation::Brow));
   EXPECT_EQ(BrowFrame, 5);
 
   // The user avatar: lip-sync by the same viseme table, and a blink.
@@ -123,15 +126,15 @@ TEST_F(FrameSetLoad, ComposesTheSmileBlinkBrowAndUserAvatarEntriesAtTheirPlayers
                 QSize(35, 21));
   EXPECT_EQ(SceneHasUserMouth, "True");
   EXPECT_EQ(main.UserMouth->pos(), QPoint(90, 80));
-  EXPECT_FALSE(main.UserMouth->isHidden());
+  EXPECT_TRUE(main.LayerShown(Layer::UserMouth));
   ASSERT_EQ(main.ImageList11.Count(), 5);
   EXPECT_EQ(main.ImageList11.Key(1), "UBL");
   ExpectEntries(main.ImageList11, {{2, BlinkColour(1)}, {5, BlinkColour(4)}}, QSize(42, 14));
   EXPECT_EQ(main.UserBlink->pos(), QPoint(90, 45));
-  EXPECT_FALSE(main.UserBlink->isHidden());
+  EXPECT_TRUE(main.LayerShown(Layer::UserEyes));
 
   // What a player draws: the entry over the keyed one.
-  EXPECT_TRUE(ShowFrame(main.VexaBlink, main.ImageList10, kBlinkKey, kBrowRaisedEntry + 1));
+  EXPECT_TRUE(main.ShowLayerFrame(Layer::CompanionEyes, kBlinkKey, kBrowRaisedEntry + 1));
   EXPECT_EQ(Centre(main.VexaBlink->pixmap().toImage()), BrowColour(7));
 }
 
@@ -141,20 +144,21 @@ TEST_F(FrameSetLoad, ALoadEndsASmileAndRaisedBrowsAndKeepsTheListsOfTheSetsItLac
   MainInterface& main = Form<MainInterface>();
   Smiling = SmileClosing = true;
   SmileFrame = 52;
-  main.SmileTimer1.SetEnabled(true);
+  main.SetAnimating(Animation::Smile, true);
   BrowRaised = BrowLowering = true;
   BrowFrame = 11;
-  main.BrowTimer1.SetEnabled(true);
+  main.SetAnimating(Animation::Brow, true);
 
   Load("Bare", "BG=Paris;");
   EXPECT_FALSE(SceneHasSmile || Smiling || SmileClosing);
   EXPECT_EQ(SmileFrame, 44);
-  EXPECT_FALSE(main.SmileTimer1.Enabled() || main.SmileTimer2.Enabled());
+  EXPECT_FALSE(main.Animating(Animation::Smile) || main.Animating(Animation::SmileChance));
   EXPECT_FALSE(SceneHasBrow || BrowRaised || BrowLowering);
   EXPECT_EQ(BrowFrame, 5);
-  EXPECT_FALSE(main.BrowTimer1.Enabled() || main.BrowTimer2.Enabled());
+  EXPECT_FALSE(main.Animating(Animation::Brow) || main.Animating(Animation::BrowChance));
   EXPECT_EQ(SceneHasUserMouth, "False");
-  EXPECT_TRUE(main.VexaBlink->isHidden() && main.UserMouth->isHidden() && main.UserBlink->isHidden());
+  EXPECT_TRUE(!main.LayerShown(Layer::CompanionEyes) && !main.LayerShown(Layer::UserMouth) &&
+              !main.LayerShown(Layer::UserEyes));
   EXPECT_EQ(main.ImageList10.Count(), 15);
   EXPECT_EQ(main.ImageList9.Count(), 22);
   EXPECT_EQ(main.ImageList11.Count(), 5);
@@ -178,16 +182,16 @@ TEST_F(FrameSetLoad, MissingFramesRepeatTheOneBeforeAndSetsWithoutTheirBaseAreLe
   main.ImageList10.Clear();
   Load("Other", "BG=Paris;VS=Smile01.bmp;VBr=Brow01.bmp;");
   EXPECT_FALSE(SceneHasSmile || SceneHasBrow);
-  EXPECT_FALSE(main.SmileTimer2.Enabled() || main.BrowTimer2.Enabled());
+  EXPECT_FALSE(main.Animating(Animation::SmileChance) || main.Animating(Animation::BrowChance));
   EXPECT_EQ(main.ImageList8.Count(), 52);
   EXPECT_EQ(main.ImageList10.Count(), 0);
   const QPixmap before = main.VexaBlink->pixmap();
-  EXPECT_FALSE(ShowFrame(main.VexaBlink, main.ImageList10, kBlinkKey, kBrowRaisedEntry));
+  EXPECT_FALSE(main.ShowLayerFrame(Layer::CompanionEyes, kBlinkKey, kBrowRaisedEntry));
   EXPECT_EQ(main.VexaBlink->pixmap().cacheKey(), before.cacheKey());
 
   // A blink whose frame 01 is missing leaves the box hidden.
   Load("Third", "BG=Paris;VB=Gone01.bmp;VBx=0;VBy=0;");
-  EXPECT_TRUE(main.VexaBlink->isHidden());
+  EXPECT_FALSE(main.LayerShown(Layer::CompanionEyes));
 }
 
 TEST_F(FrameSetLoad, TriggerFramesAreStoredAtTheirOwnSizeOrScaledAndTheCountFollowsTheScene) {
@@ -201,11 +205,11 @@ TEST_F(FrameSetLoad, TriggerFramesAreStoredAtTheirOwnSizeOrScaledAndTheCountFoll
   ExpectEntries(main.ImageList1, {{1, AnimColour(1)}, {2, AnimColour(1)}, {3, AnimColour(2)}, {4, AnimColour(3)}},
                 QSize(40, 30));
   EXPECT_EQ(TriggerFrameCount, 3);
-  EXPECT_EQ(main.Timer13.Interval(), 90);
-  EXPECT_FALSE(main.Timer13.Enabled());  // opened by a reply or the Alt switch
+  EXPECT_EQ(main.AnimationInterval(Animation::Trigger), 90);
+  EXPECT_FALSE(main.Animating(Animation::Trigger));  // opened by a reply or the Alt switch
   EXPECT_TRUE(SceneHasTriggerPic && SceneHasAltPicture);
   EXPECT_TRUE(scenes.Check2->isEnabled());
-  EXPECT_FALSE(main.TriggerPic->isHidden());
+  EXPECT_TRUE(main.LayerShown(Layer::Trigger));
   EXPECT_EQ(main.TriggerPic->pos(), QPoint(70, 70));
   EXPECT_EQ(main.TriggerPic->pixmap().size(), QSize(40, 30));
   EXPECT_EQ(AltPictureState, "Open");
@@ -215,7 +219,7 @@ TEST_F(FrameSetLoad, TriggerFramesAreStoredAtTheirOwnSizeOrScaledAndTheCountFoll
   ASSERT_EQ(main.ImageList1.Count(), 13);
   ExpectEntries(main.ImageList1, {{2, AnimColour(1)}, {11, AnimColour(10)}, {13, AnimColour(12)}}, QSize(28, 21));
   EXPECT_EQ(main.TriggerPic->pixmap().size(), QSize(28, 21));
-  EXPECT_EQ(main.Timer13.Interval(), 90);  // kept without "TS="
+  EXPECT_EQ(main.AnimationInterval(Animation::Trigger), 90);  // kept without "TS="
 
   // Without "TF=" the count stays; at its own size a missing frame ends
   // the list.
@@ -227,7 +231,7 @@ TEST_F(FrameSetLoad, TriggerFramesAreStoredAtTheirOwnSizeOrScaledAndTheCountFoll
   Load("None", "BG=Flat;");
   EXPECT_EQ(TriggerFrameCount, -1);
   EXPECT_FALSE(SceneHasTriggerPic || SceneHasAltPicture);
-  EXPECT_TRUE(main.TriggerPic->isHidden());
+  EXPECT_FALSE(main.LayerShown(Layer::Trigger));
   EXPECT_FALSE(scenes.Check2->isEnabled());
   EXPECT_EQ(main.ImageList1.Count(), 4);
 }
@@ -246,11 +250,11 @@ TEST_F(FrameSetLoad, TheMiscAnimationStartsInItsBoxAndTheExtraFramesTakeItsSize)
   EXPECT_TRUE(MiscAnimLoopMode.isEmpty() && MiscAnimDelayAt.isEmpty());
   EXPECT_EQ(MiscAnimRandom, 0);
   EXPECT_EQ(MiscAnimDelay, 0);
-  EXPECT_FALSE(main.MiscPic->isHidden());
+  EXPECT_TRUE(main.LayerShown(Layer::Misc));
   EXPECT_EQ(main.MiscPic->pos(), QPoint(90, 80));
   EXPECT_EQ(Centre(main.MiscPic->pixmap().toImage()), AnimColour(1));
-  EXPECT_TRUE(main.Timer5.Enabled() && main.Timer6.Enabled());
-  EXPECT_EQ(main.Timer5.Interval(), 150);
+  EXPECT_TRUE(main.Animating(Animation::Misc) && main.Animating(Animation::MiscRest));
+  EXPECT_EQ(main.AnimationInterval(Animation::Misc), 150);
   ASSERT_EQ(main.ImageList13.Count(), 4);
   EXPECT_EQ(main.ImageList13.Key(1), "MSC");
   ExpectEntries(main.ImageList13, {{1, SmileColour(1)}, {4, SmileColour(3)}}, QSize(140, 70));
@@ -271,8 +275,8 @@ TEST_F(FrameSetLoad, TheMiscAnimationStartsInItsBoxAndTheExtraFramesTakeItsSize)
 
   Load("None", "BG=Paris;");
   EXPECT_FALSE(SceneHasMiscAnim);
-  EXPECT_TRUE(main.MiscPic->isHidden());
-  EXPECT_FALSE(main.Timer5.Enabled());
+  EXPECT_FALSE(main.LayerShown(Layer::Misc));
+  EXPECT_FALSE(main.Animating(Animation::Misc));
   EXPECT_EQ(main.ImageList12.Count(), 5);
 }
 
@@ -289,19 +293,19 @@ TEST_F(FrameSetLoad, TheMainAnimationRunsOverTheScenePictureAndHidesTheMouthsUnl
                 QSize(70, 42));
   EXPECT_TRUE(SceneHasMainAnim);
   EXPECT_EQ(MainAnimFrames, 12);
-  EXPECT_TRUE(main.Timer7.Enabled());
-  EXPECT_EQ(main.Timer7.Interval(), 120);
+  EXPECT_TRUE(main.Animating(Animation::Main));
+  EXPECT_EQ(main.AnimationInterval(Animation::Main), 120);
   EXPECT_EQ(MainAnimLoopMode, "Null");
   EXPECT_EQ(MainAnimTalk, "Null");
   EXPECT_EQ(MainAnimPauseForTalk, "Yes");
-  EXPECT_TRUE(main.VexaMouth->isHidden());
+  EXPECT_FALSE(main.LayerShown(Layer::CompanionMouth));
 
   Load("Scaled",
        "BG=Paris;MainAnimName=Whole01.bmp;MainAnimLoop=Pong;MainAnimTalk=End;MainAnimMPause=No;"
        "MainAnimD=4;MainAnimDS=Start;MainAnimR=2;MainAnimRS=3;MainAnimRSSMin=80;MainAnimRSSMax=200;" +
            mouth);
   ExpectEntries(main.ImageList14, {{13, AnimColour(12)}}, QSize(49, 29));
-  EXPECT_FALSE(main.VexaMouth->isHidden());
+  EXPECT_TRUE(main.LayerShown(Layer::CompanionMouth));
   EXPECT_EQ(MainAnimLoopMode, "Pong");
   EXPECT_EQ(MainAnimTalk, "End");
   EXPECT_EQ(MainAnimDelay, 4);
@@ -313,15 +317,15 @@ TEST_F(FrameSetLoad, TheMainAnimationRunsOverTheScenePictureAndHidesTheMouthsUnl
 
   // "no" is not "No".
   Load("Lower", "BG=Paris;MainAnimName=Whole01.bmp;MainAnimMPause=no;" + mouth);
-  EXPECT_TRUE(main.VexaMouth->isHidden());
+  EXPECT_FALSE(main.LayerShown(Layer::CompanionMouth));
 
   // A scene without one stops the timers the earlier scene ran.
-  main.Timer10.SetEnabled(true);
+  main.SetAnimating(Animation::MainRest, true);
   Load("None", "BG=Paris;" + mouth);
   EXPECT_FALSE(SceneHasMainAnim);
   EXPECT_EQ(MainAnimFrames, 0);
   EXPECT_TRUE(MainAnimTalk.isEmpty());
-  EXPECT_FALSE(main.Timer7.Enabled() || main.Timer10.Enabled());
-  EXPECT_FALSE(main.VexaMouth->isHidden());
+  EXPECT_FALSE(main.Animating(Animation::Main) || main.Animating(Animation::MainRest));
+  EXPECT_TRUE(main.LayerShown(Layer::CompanionMouth));
   EXPECT_EQ(main.ImageList14.Count(), 13);
 }

@@ -22,6 +22,8 @@
 #include "shell/SettingsState.h"
 #include "speech/AnimationState.h"
 
+using Layer = MainInterface::Layer;
+
 using vexa::qt::Form;
 
 TEST(SceneFileLookup, FindsTheFirstExactOccurrenceAndCutsAtTheNextSemicolon) {
@@ -60,7 +62,7 @@ TEST_F(SceneLoad, PlacesScalesAndComposesTheMouthOverABackgroundShownSmaller) {
   // Scale 0.7: the place in background pixels, vertical ones included.
   EXPECT_EQ(main.VexaMouth->pos(), QPoint(370, 290));
   EXPECT_EQ(main.VexaMouth->size(), QSize(69, 41));
-  EXPECT_FALSE(main.VexaMouth->isHidden());
+  EXPECT_TRUE(main.LayerShown(Layer::CompanionMouth));
   ASSERT_EQ(main.ImageList8.Count(), 22);
   EXPECT_EQ(main.ImageList8.Key(1), "VMT");
   EXPECT_EQ(main.ImageList8.Item(1).size(), QSize(70, 42));
@@ -91,7 +93,7 @@ TEST_F(SceneLoad, AMissingFrameRepeatsTheOneBeforeAndALaterSceneWithoutAMouthHid
   WriteScene("Other", "BG=Paris;");
   SceneName = QStringLiteral("Other");
   LoadScene();
-  EXPECT_TRUE(main.VexaMouth->isHidden());
+  EXPECT_FALSE(main.LayerShown(Layer::CompanionMouth));
   EXPECT_EQ(main.ImageList8.Count(), 22);
 }
 
@@ -105,7 +107,7 @@ TEST_F(SceneLoad, WithoutABackgroundTheMouthIsBuiltAtItsOwnSizeAndTheBoxStaysWhe
   EXPECT_EQ(main.VexaMouth->geometry(), QRect(5, 6, 7, 8));
   ASSERT_EQ(main.ImageList8.Count(), 22);
   EXPECT_EQ(main.ImageList8.Item(1).size(), QSize(100, 60));
-  EXPECT_FALSE(main.VexaMouth->isHidden());
+  EXPECT_TRUE(main.LayerShown(Layer::CompanionMouth));
 }
 
 TEST_F(SceneLoad, ABmpSetWhoseNameAlsoHoldsJpgLoadsBmpFrames) {
@@ -337,7 +339,7 @@ TEST_F(ShippedScenes, TheDefaultSceneLaysEverySetSeamlesslyOverItsBackground) {
   EXPECT_TRUE(LoveTrigOn);
   EXPECT_EQ(SceneHasUserMouth, "False");
   // The sparkle leaves her mouth and eyes shown while it runs.
-  EXPECT_FALSE(main.VexaMouth->isHidden());
+  EXPECT_TRUE(main.LayerShown(Layer::CompanionMouth));
 }
 
 TEST_F(ShippedScenes, TheSceneWithTheUsersAvatarGivesHimAMouthAndEyesOfHisOwn) {

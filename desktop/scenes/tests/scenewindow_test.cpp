@@ -23,6 +23,8 @@
 #include "skins/SkinState.h"
 #include "speech/SpeechState.h"
 
+using Animation = MainInterface::Animation;
+
 using vexa::qt::Form;
 
 namespace {
@@ -158,23 +160,23 @@ TEST_F(SceneWindow, AltRunsTheTriggerFramesOrSwapsThePicturesAndSoundOffStopsThe
   MainInterface& main = Form<MainInterface>();
   main.MainMap->setPixmap(Solid(qRgb(0, 0, 200)));
   main.NudyMap->setPixmap(Solid(qRgb(200, 0, 0)));
-  main.Timer13.SetEnabled(false);
+  main.SetAnimating(Animation::Trigger, false);
 
   TriggerFrameCount = -1;
   w.Check2->setChecked(true);
   EXPECT_EQ(Centre(main.MainPic->pixmap()), 0xC80000u);
   w.Check2->setChecked(false);
   EXPECT_EQ(Centre(main.MainPic->pixmap()), 0x0000C8u);
-  EXPECT_FALSE(main.Timer13.Enabled());
+  EXPECT_FALSE(main.Animating(Animation::Trigger));
 
   TriggerFrameCount = 4;
   w.Check2->setChecked(true);
   EXPECT_EQ(AltPictureState, "Open");
-  EXPECT_TRUE(main.Timer13.Enabled());
-  main.Timer13.SetEnabled(false);
+  EXPECT_TRUE(main.Animating(Animation::Trigger));
+  main.SetAnimating(Animation::Trigger, false);
   w.Check2->setChecked(false);
   EXPECT_EQ(AltPictureState, "Closed");
-  EXPECT_TRUE(main.Timer13.Enabled());
+  EXPECT_TRUE(main.Animating(Animation::Trigger));
 
   w.Check3->setChecked(true);
   EXPECT_TRUE(SceneSoundOn);
@@ -585,14 +587,14 @@ TEST_F(SceneWindow, ARepliesHitOpensTheTriggerFramesAndAMissClosesThem) {
   BotMessage = QStringLiteral("I love you.");
   CheckSceneTriggers();
   EXPECT_EQ(AltPictureState, "Open");
-  EXPECT_TRUE(main.Timer13.Enabled());
+  EXPECT_TRUE(main.Animating(Animation::Trigger));
   EXPECT_TRUE(TriggerRunIsEffect);  // the heart ends with its run
 
-  main.Timer13.SetEnabled(false);
+  main.SetAnimating(Animation::Trigger, false);
   BotMessage = QStringLiteral("The sky is blue.");
   CheckSceneTriggers();
   EXPECT_EQ(AltPictureState, "Closed");
-  EXPECT_TRUE(main.Timer13.Enabled());
+  EXPECT_TRUE(main.Animating(Animation::Trigger));
 
   // With Trig cleared every reply closes it; with Alt ticked nothing moves.
   SceneTriggersOn = false;
@@ -602,7 +604,7 @@ TEST_F(SceneWindow, ARepliesHitOpensTheTriggerFramesAndAMissClosesThem) {
   EXPECT_EQ(AltPictureState, "Closed");
   SceneTriggersOn = true;
   w.Check2->setChecked(true);
-  main.Timer13.SetEnabled(false);
+  main.SetAnimating(Animation::Trigger, false);
   CheckSceneTriggers();
   EXPECT_EQ(AltPictureState, "Open");  // the Alt switch's own run
   EXPECT_FALSE(TriggerRunIsEffect);    // which holds its picture
@@ -619,10 +621,10 @@ TEST_F(SceneWindow, BeforeTheGreetingOrWithoutFramesAHitShowsTheAlternatePicture
   SceneHasAltPicture = SceneTriggersOn = EgoTrigOn = true;
   TriggerFrameCount = 3;
   AppReady = false;
-  main.Timer13.SetEnabled(false);
+  main.SetAnimating(Animation::Trigger, false);
   BotMessage = QStringLiteral("I think so.");
   CheckSceneTriggers();
-  EXPECT_FALSE(main.Timer13.Enabled());
+  EXPECT_FALSE(main.Animating(Animation::Trigger));
   EXPECT_EQ(main.MainPic->pixmap().size(), QSize(300, 150));
   EXPECT_EQ(Centre(main.MainPic->pixmap()), 0xC80000u);
 

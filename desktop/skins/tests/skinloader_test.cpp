@@ -238,15 +238,15 @@ TEST_F(SkinLoad, ChatSizeIsSkippedWhileTheChatWindowIsMinimisedAndTheChatDetache
 
   chat.setWindowState(Qt::WindowNoState);
   MainInterface& main = Form<MainInterface>();
-  main.Text1->setPlainText(QStringLiteral("Hello"));
-  main.Text2->setPlainText(QStringLiteral("typed"));
+  main.SetReplyText(QStringLiteral("Hello"));
+  main.SetTypedText(QStringLiteral("typed"));
   WriteText("Skins\\Test.skn", QString::fromLatin1(kSkin) + "forcedetachwindow=TRUE\r\n");
   ChooseSkin(QStringLiteral("Test"));
   EXPECT_TRUE(chat.isVisible());
   EXPECT_TRUE(main.Picture2->isHidden());
   EXPECT_EQ(chat.Text1->toPlainText(), "Hello");
   EXPECT_EQ(chat.Text2->toPlainText(), "typed");
-  EXPECT_TRUE(main.Text2->toPlainText().isEmpty());
+  EXPECT_TRUE(main.TypedText().isEmpty());
 }
 
 TEST_F(SkinLoad, TheMainWindowFollowsItsSizeAtTheSkinsHueAndFallsBackToVenus) {

@@ -7,6 +7,8 @@
 #include "speech/FaceAnimations.h"
 #include "speech/tests/speech_fixture.h"
 
+using Animation = MainInterface::Animation;
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -120,30 +122,30 @@ TEST_F(Face, TheBrowsGoUpAndStayThenComeDown) {
   // Without a brow set nothing moves.
   SceneHasBrow = false;
   BrowFrame = 5;
-  m.BrowTimer1.SetEnabled(true);
+  m.SetAnimating(Animation::Brow, true);
   clock.Advance(400);
   EXPECT_EQ(BrowFrame, 5);
-  m.BrowTimer1.SetEnabled(false);
+  m.SetAnimating(Animation::Brow, false);
 }
 
 TEST_F(Face, TheBrowsStartAtRandomButNeverDuringABlink) {
   MainInterface& m = Main();
   int starts = 0;
   for (int i = 0; i < 400; ++i) {
-    m.BrowTimer1.SetEnabled(false);
+    m.SetAnimating(Animation::Brow, false);
     BrowTriggerTick(m);
-    starts += m.BrowTimer1.Enabled() ? 1 : 0;
+    starts += m.Animating(Animation::Brow) ? 1 : 0;
   }
   EXPECT_GT(starts, 15);
   EXPECT_LT(starts, 80);
-  m.BrowTimer1.SetEnabled(false);
-  m.Timer2.SetEnabled(true);
+  m.SetAnimating(Animation::Brow, false);
+  m.SetAnimating(Animation::CompanionBlink, true);
   BotBlinkDirection = QStringLiteral("none");  // the blink stands still
   const std::uint32_t seed = vexa::qt::RndSeed();
   for (int i = 0; i < 100; ++i) BrowTriggerTick(m);
-  EXPECT_FALSE(m.BrowTimer1.Enabled());
+  EXPECT_FALSE(m.Animating(Animation::Brow));
   EXPECT_NE(vexa::qt::RndSeed(), seed) << "the draw is made on every tick";
-  m.Timer2.SetEnabled(false);
+  m.SetAnimating(Animation::CompanionBlink, false);
 }
 
 TEST_F(Face, TheSmileOpensHoldsOrClosesAndMovesTheSpeakingMouths) {
@@ -158,8 +160,8 @@ TEST_F(Face, TheSmileOpensHoldsOrClosesAndMovesTheSpeakingMouths) {
   for (int run = 0; run < 12; ++run) {
     frames.clear();
     smiling.clear();
-    m.SmileTimer1.SetEnabled(true);
-    for (int i = 0; i < 40 && m.SmileTimer1.Enabled(); ++i) clock.Advance(50);
+    m.SetAnimating(Animation::Smile, true);
+    for (int i = 0; i < 40 && m.Animating(Animation::Smile); ++i) clock.Advance(50);
     if (frames.last() == 52) {
       sawHeld = true;
       EXPECT_TRUE(Smiling) << "a held smile is still a smile";
@@ -176,23 +178,23 @@ TEST_F(Face, TheSmileOpensHoldsOrClosesAndMovesTheSpeakingMouths) {
 
   // No smile starts while the companion speaks.
   BotSpeaking = true;
-  m.SmileTimer1.SetEnabled(false);
+  m.SetAnimating(Animation::Smile, false);
   for (int i = 0; i < 400; ++i) SmileTriggerTick(m);
-  EXPECT_FALSE(m.SmileTimer1.Enabled());
+  EXPECT_FALSE(m.Animating(Animation::Smile));
   BotSpeaking = false;
-  for (int i = 0; i < 400 && !m.SmileTimer1.Enabled(); ++i) SmileTriggerTick(m);
-  EXPECT_TRUE(m.SmileTimer1.Enabled());
-  m.SmileTimer1.SetEnabled(false);
+  for (int i = 0; i < 400 && !m.Animating(Animation::Smile); ++i) SmileTriggerTick(m);
+  EXPECT_TRUE(m.Animating(Animation::Smile));
+  m.SetAnimating(Animation::Smile, false);
 }
 
 TEST_F(Face, TheFirstSmileAfterALoadOpensFromTheClosedMouth) {
   MainInterface& m = Main();
   QList<int> frames;
   auto c = QObject::connect(&m.SmileTimer1, &vexa::qt::Timer::Tick, [&] { frames << FrameShown(m.VexaMouth); });
-  m.SmileTimer1.SetEnabled(true);
+  m.SetAnimating(Animation::Smile, true);
   for (int i = 0; i < 8; ++i) clock.Advance(50);
   QObject::disconnect(c);
-  m.SmileTimer1.SetEnabled(false);
+  m.SetAnimating(Animation::Smile, false);
   EXPECT_THAT(frames, ElementsAre(45, 46, 47, 48, 49, 50, 51, 52));
 }
 

@@ -8,6 +8,8 @@
 #include "speech/IdleScheduler.h"
 #include "speech/tests/speech_fixture.h"
 
+using Animation = MainInterface::Animation;
+
 namespace {
 
 class Idle : public SpeechTest {
@@ -97,25 +99,25 @@ TEST_F(Idle, TheBlinksStartNowAndThenTheCompanionsNeverDuringABrowMovement) {
   const int companion = Starts(m.Timer2, 4000);
   EXPECT_GT(companion, 50);  // about one in forty
   EXPECT_LT(companion, 170);
-  m.BrowTimer1.SetEnabled(true);
+  m.SetAnimating(Animation::Brow, true);
   EXPECT_EQ(Starts(m.Timer2, 400), 0);
   const int user = Starts(m.Timer4, 2900);  // ignores the brows
   EXPECT_GT(user, 50);                      // about one in twenty-nine
   EXPECT_LT(user, 170);
-  m.BrowTimer1.SetEnabled(false);
+  m.SetAnimating(Animation::Brow, false);
 }
 
 TEST_F(Idle, TheMiscAnimationRestartsWhenEverythingIsIdleByItsFactors) {
   MainInterface& m = Main();
   m.MiscPic->show();
-  m.Timer7.SetEnabled(true);
+  m.SetAnimating(Animation::Main, true);
   IdleTick(m);
-  EXPECT_FALSE(m.Timer5.Enabled()) << "not while the main animation plays";
-  m.Timer7.SetEnabled(false);
+  EXPECT_FALSE(m.Animating(Animation::Misc)) << "not while the main animation plays";
+  m.SetAnimating(Animation::Main, false);
   IdleTick(m);
-  EXPECT_TRUE(m.Timer5.Enabled()) << "no divisor: the first idle tick";
+  EXPECT_TRUE(m.Animating(Animation::Misc)) << "no divisor: the first idle tick";
 
-  m.Timer5.SetEnabled(false);
+  m.SetAnimating(Animation::Misc, false);
   MiscAnimRandom = 4;
   EXPECT_EQ(Starts(m.Timer5, 300), 0) << "a divisor without a pause length";
   MiscAnimDelay = 3;
@@ -133,15 +135,15 @@ TEST_F(Idle, TheMainAnimationStartsOnlyWithAFactorAndTakesARandomSpeed) {
   MainAnimRandom = 1;
   EXPECT_GT(Starts(m.Timer7, 300), 50);
 
-  m.Timer7.SetInterval(100);
+  m.SetAnimationInterval(Animation::Main, 100);
   MainAnimRandomSpeed = 1;
   MainAnimRandomSpeedMin = 120;
   MainAnimRandomSpeedMax = 180;
   QSet<int> intervals;
   for (int i = 0; i < 300; ++i) {
     IdleTick(m);
-    intervals << m.Timer7.Interval();
-    m.Timer7.SetEnabled(false);
+    intervals << m.AnimationInterval(Animation::Main);
+    m.SetAnimating(Animation::Main, false);
   }
   intervals.remove(100);  // the interval the animation had
   EXPECT_GT(intervals.size(), 10);
@@ -154,7 +156,7 @@ TEST_F(Idle, TheMainAnimationStartsOnlyWithAFactorAndTakesARandomSpeed) {
   MainAnimRandomSpeedMax = 100;
   for (int i = 0; i < 100; ++i) {
     IdleTick(m);
-    EXPECT_GE(m.Timer7.Interval(), 1);
+    EXPECT_GE(m.AnimationInterval(Animation::Main), 1);
   }
 }
 

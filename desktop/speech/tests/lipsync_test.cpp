@@ -10,6 +10,8 @@
 #include "speech/MouthFrames.h"
 #include "speech/tests/speech_fixture.h"
 
+using Layer = MainInterface::Layer;
+
 using ::testing::ElementsAre;
 
 namespace {
@@ -97,7 +99,7 @@ TEST_F(LipSync, AVisemeMovesTheVisibleMouthOfTheSpeakerAndAlwaysPublishesTheFram
        {Case{"Vexa", true, 8, 0}, Case{"User", true, 0, 8}, Case{"User", false, 0, 0}, Case{"USER", true, 0, 0}}) {
     m.VexaMouth->clear();
     m.UserMouth->clear();
-    m.UserMouth->setVisible(c.userMouthShown);
+    m.SetLayerShown(Layer::UserMouth, c.userMouthShown);
     VisemeFrame = 0;
     CurrentSpeaker = QString::fromLatin1(c.speaker);
     m.Voice_Viseme(1, 0, 80, 0, 0, 7);

@@ -7,6 +7,9 @@
 #include "conversation/tests/conversation_fixture.h"
 #include "speech/tests/speech_fixture.h"
 
+using Animation = MainInterface::Animation;
+using Layer = MainInterface::Layer;
+
 using ::testing::ElementsAre;
 
 using Speaking = SpeechTest;
@@ -87,7 +90,7 @@ TEST_F(Speaking, ALineReturnsWhenSaidWhileTheLipSyncMovesTheMouth) {
   EXPECT_THAT(frames, ElementsAre(22, 3, 22, 3));
   EXPECT_EQ(FrameShown(m.VexaMouth), 1);
   EXPECT_EQ(VisemeFrame, 3);
-  EXPECT_TRUE(m.Timer2.Enabled()) << "a blink follows a line of the newer voice";
+  EXPECT_TRUE(m.Animating(Animation::CompanionBlink)) << "a blink follows a line of the newer voice";
 
   // While smiling, the speaking mouths are the smiling ones and the rest
   // mouth is the closed smile.
@@ -122,11 +125,11 @@ TEST_F(Speaking, ALineThatFailsOrIsNotSpokenStillEndsTheSpeaking) {
   EXPECT_FALSE(BotSpeaking);
   EXPECT_FALSE(NewsReading);
   EXPECT_EQ(FrameShown(news.Image4), 7) << "the news window's standard picture";
-  EXPECT_TRUE(m.Timer7.Enabled()) << "the held animation goes on";
-  EXPECT_TRUE(m.VexaMouth->isHidden());
-  EXPECT_TRUE(m.Timer15.Enabled()) << "the scene sound's repeat goes on";
+  EXPECT_TRUE(m.Animating(Animation::Main)) << "the held animation goes on";
+  EXPECT_FALSE(m.LayerShown(Layer::CompanionMouth));
+  EXPECT_TRUE(m.Animating(Animation::SceneSoundRepeat)) << "the scene sound's repeat goes on";
   EXPECT_EQ(CurrentSpeaker, "Vexa") << "only a line that was said passes the turn on";
-  EXPECT_TRUE(m.Timer2.Enabled()) << "the blink comes before the rest mouth";
+  EXPECT_TRUE(m.Animating(Animation::CompanionBlink)) << "the blink comes before the rest mouth";
 
   // A voice number that no installed voice has fails before anything is said.
   BotVoiceIndex5 = 99;
@@ -139,18 +142,18 @@ TEST_F(Speaking, ALineThatFailsOrIsNotSpokenStillEndsTheSpeaking) {
   SceneSound1PauseForTalk = SceneSound1Loop = false;
 
   // The older control's line has no blink after it.
-  m.Timer2.SetEnabled(false);
+  m.SetAnimating(Animation::CompanionBlink, false);
   BotVoiceVersion = 4;
   m.SpeakOutMessage();
   EXPECT_FALSE(BotSpeaking);
-  EXPECT_FALSE(m.Timer2.Enabled());
+  EXPECT_FALSE(m.Animating(Animation::CompanionBlink));
 }
 
 TEST_F(Speaking, TheMainAnimationIsHeldOnItsFrameWhileTheCompanionSpeaks) {
   BotVoiceVersion = 5;
   MainInterface& m = Main();
   StartMainAnimation(4, 3);  // frames 1 to 5, now on 3
-  m.Timer10.SetEnabled(true);
+  m.SetAnimating(Animation::MainRest, true);
   m.VexaMouth->hide();
   m.UserMouth->hide();
   SceneHasUserMouth = QStringLiteral("True");
@@ -163,13 +166,13 @@ TEST_F(Speaking, TheMainAnimationIsHeldOnItsFrameWhileTheCompanionSpeaks) {
        {Case{"Start", "Yes", 1}, Case{"End", "Yes", 5}, Case{"Start", "No", 0}, Case{"Null", "Yes", 0}}) {
     MainAnimTalk = QString::fromLatin1(c.talk);
     MainAnimPauseForTalk = QString::fromLatin1(c.pause);
-    m.Timer7.SetEnabled(true);
+    m.SetAnimating(Animation::Main, true);
     int frameAtFirstWord = -1;
     bool timersOff = false, mouthsShown = false;
     speech.onSpeak = [&](const QString&, const QByteArray&) {
       frameAtFirstWord = MainAnimFrame;
-      timersOff = !m.Timer7.Enabled() && !m.Timer10.Enabled();
-      mouthsShown = !m.VexaMouth->isHidden() && !m.UserMouth->isHidden();
+      timersOff = !m.Animating(Animation::Main) && !m.Animating(Animation::MainRest);
+      mouthsShown = m.LayerShown(Layer::CompanionMouth) && m.LayerShown(Layer::UserMouth);
     };
     const int framesBefore = animationSteps;
     BotMessage = QStringLiteral("Hello.");
@@ -178,11 +181,12 @@ TEST_F(Speaking, TheMainAnimationIsHeldOnItsFrameWhileTheCompanionSpeaks) {
       EXPECT_EQ(frameAtFirstWord, c.heldOn) << c.talk;
       EXPECT_TRUE(timersOff) << c.talk;
       EXPECT_TRUE(mouthsShown) << c.talk;
-      EXPECT_TRUE(m.VexaMouth->isHidden() && m.UserMouth->isHidden()) << "hidden again after the line";
-      EXPECT_TRUE(m.Timer7.Enabled());
-      EXPECT_FALSE(m.Timer10.Enabled()) << "the pause timer stays off";
+      EXPECT_TRUE(!m.LayerShown(Layer::CompanionMouth) && !m.LayerShown(Layer::UserMouth))
+          << "hidden again after the line";
+      EXPECT_TRUE(m.Animating(Animation::Main));
+      EXPECT_FALSE(m.Animating(Animation::MainRest)) << "the pause timer stays off";
     } else {
-      EXPECT_TRUE(m.Timer7.Enabled()) << c.talk << c.pause;
+      EXPECT_TRUE(m.Animating(Animation::Main)) << c.talk << c.pause;
       EXPECT_GT(animationSteps, framesBefore + 2) << "the animation kept playing";
     }
   }
@@ -193,13 +197,15 @@ TEST_F(Speaking, TheLoopingSceneSoundRestsWhileTheCompanionSpeaks) {
   SceneSound1PauseForTalk = SceneSound1Loop = true;
   SceneSound1DelayCount = 7;
   MainInterface& m = Main();
-  m.Timer15.SetEnabled(true);
+  m.SetAnimating(Animation::SceneSoundRepeat, true);
   bool pausedWhileSpeaking = false;
-  speech.onSpeak = [&](const QString&, const QByteArray&) { pausedWhileSpeaking = !m.Timer15.Enabled(); };
+  speech.onSpeak = [&](const QString&, const QByteArray&) {
+    pausedWhileSpeaking = !m.Animating(Animation::SceneSoundRepeat);
+  };
   BotMessage = QStringLiteral("Hello.");
   m.SpeakOutMessage();
   EXPECT_TRUE(pausedWhileSpeaking);
-  EXPECT_TRUE(m.Timer15.Enabled());
+  EXPECT_TRUE(m.Animating(Animation::SceneSoundRepeat));
   EXPECT_EQ(SceneSound1DelayCount, 0);
   SceneSound1PauseForTalk = SceneSound1Loop = false;
 }
@@ -362,13 +368,13 @@ TEST_F(Speaking, TheUsersOwnLineHoldsTheAnimationByItsRoadsRules) {
     UserVoiceIndex5 = 1;
     MainAnimTalk = QString::fromLatin1(c.talk);
     MainAnimPauseForTalk = QString::fromLatin1(c.pause);
-    m.Timer7.SetEnabled(true);
+    m.SetAnimating(Animation::Main, true);
     bool stoppedWhileSpeaking = false;
-    speech.onSpeak = [&](const QString&, const QByteArray&) { stoppedWhileSpeaking = !m.Timer7.Enabled(); };
+    speech.onSpeak = [&](const QString&, const QByteArray&) { stoppedWhileSpeaking = !m.Animating(Animation::Main); };
     m.SpeakInMessageUser();
     const std::string at = std::to_string(c.version) + c.talk + c.pause;
     EXPECT_EQ(stoppedWhileSpeaking, c.held) << at;
-    EXPECT_EQ(m.Timer7.Enabled(), c.runningAfter) << at;
+    EXPECT_EQ(m.Animating(Animation::Main), c.runningAfter) << at;
     EXPECT_EQ(CurrentSpeaker, "Vexa") << at;
   }
 }

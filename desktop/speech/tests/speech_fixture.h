@@ -13,6 +13,8 @@
 #include "speech/Head3D.h"
 #include "speech/SpeechState.h"
 
+using Animation = MainInterface::Animation;
+
 class SpeechTest : public ConversationTest {
  protected:
   void SetUp() override {
@@ -67,8 +69,8 @@ class SpeechTest : public ConversationTest {
     MainAnimFrames = frames;
     MainAnimFrame = at;
     MainInterface& m = Main();
-    m.Timer7.SetInterval(100);
-    QObject::connect(&m.Timer7, &vexa::qt::Timer::Tick, &m, [this] {
+    m.SetAnimationInterval(Animation::Main, 100);
+    m.OnAnimationTick(Animation::Main, [this] {
       ++animationSteps;
       MainAnimFrame = MainAnimFrame >= MainAnimFrames + 1 ? 1 : MainAnimFrame + 1;
     });

@@ -106,7 +106,7 @@ TEST(ShippedDesktopScenes, FillTheScreenOrSitAsAPanelWithTheirSetsInPlace) {
   QImage panel = DesktopViewport->Grab();
   // The two lines over the panel, in the settings' white.
   // The reply as published while the chat sits in the main window.
-  vexa::qt::Form<MainInterface>().Text1->setPlainText(QStringLiteral("Hello! I am sitting on your desktop today."));
+  vexa::qt::Form<MainInterface>().SetReplyText(QStringLiteral("Hello! I am sitting on your desktop today."));
   TypedTextWithCursor = QStringLiteral("Hi Vexa|");
   RenderDesktopFrame();
   QImage texts = DesktopViewport->Grab();
@@ -116,7 +116,7 @@ TEST(ShippedDesktopScenes, FillTheScreenOrSitAsAPanelWithTheirSetsInPlace) {
     for (int x = int(DesktopOutTextX); x < int(DesktopOutTextX) + 200 && x < texts.width(); ++x)
       white += Distance(texts.pixelColor(x, y), Qt::white) < 60;
   EXPECT_GT(white, 50);
-  vexa::qt::Form<MainInterface>().Text1->clear();
+  vexa::qt::Form<MainInterface>().SetReplyText(QString());
   TypedTextWithCursor.clear();
   ASSERT_FALSE(panel.isNull());
   panel.save(shots + "panel.png");
