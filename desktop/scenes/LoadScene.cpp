@@ -72,9 +72,7 @@ void Reset(MainInterface& main, SceneManager& scenes) {
   main.SetAnimating(Animation::Misc, false);
   main.SetAnimating(Animation::Main, false);
   MiscAnimRandom = MiscAnimDelay = MiscAnimDelayCount = 0;
-  for (PictureBox* box :
-       {main.VexaMouth, main.UserMouth, main.VexaBlink, main.UserBlink, main.MiscPic, main.TriggerPic})
-    box->hide();
+  main.HideLayers();
   SceneBackgroundWidth = 0;
 }
 
@@ -192,11 +190,11 @@ void AlternatePicture(MainInterface& main, SceneManager& scenes) {
 void NewsPicture(MainInterface& main) {
   if (SceneValue(SceneText, QStringLiteral("NewsX="))) {
     ReadShort("NewsX=", NewsImageX);
-    main.NewsImage->move(NewsImageX, main.NewsImage->y());
+    main.MoveNewsPicture({NewsImageX, main.NewsPicturePlace().y()});
   }
   if (SceneValue(SceneText, QStringLiteral("NewsY="))) {
     ReadShort("NewsY=", NewsImageY);
-    main.NewsImage->move(main.NewsImage->x(), NewsImageY);
+    main.MoveNewsPicture({main.NewsPicturePlace().x(), NewsImageY});
   }
 }
 

@@ -255,6 +255,8 @@ class MainInterface : public QWidget {
   bool ShowLayerFrame(Layer l, const QString& key, int entry);
   bool LayerShown(Layer l) const;
   void SetLayerShown(Layer l, bool shown);
+  // Every layer hidden, as a new scene starts without them.
+  void HideLayers();
 
   // --- Events and procedures of the frame (desktop/shell) --------------------
   // Runs once, from the constructor: the window is created on first use

@@ -267,6 +267,10 @@ bool MainInterface::LayerShown(Layer l) const { return !PictureOf(*this, l)->isH
 
 void MainInterface::SetLayerShown(Layer l, bool shown) { PictureOf(*this, l)->setVisible(shown); }
 
+void MainInterface::HideLayers() {
+  for (PictureBox* box : {VexaMouth, UserMouth, VexaBlink, UserBlink, MiscPic, TriggerPic}) box->hide();
+}
+
 void MainInterface::ConnectChatPanel(const std::function<QPixmap(int)>& editorGlyph) {
   connect(Text2, &QPlainTextEdit::textChanged, this, &MainInterface::Text2_Change);
   connect(&Timer25, &vexa::qt::Timer::Tick, this, &MainInterface::Timer25_Timer);
