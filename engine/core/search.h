@@ -55,7 +55,7 @@ inline constexpr int kMaxCandidates = kCandidateCapacity - 1;
 // g_candidates[0..RankedCandidates()) in memory order. RankEveryCandidate
 // then puts in the rest, as a search of every rank would have them, until
 // the next search or a change of the statement list.
-void FindStatetment(Text message, int ranks = kMaxCandidates);
+void FindStatetment(const Text& message, int ranks = kMaxCandidates);
 // The ranks the last search put into the tables.
 int RankedCandidates();
 void RankEveryCandidate();

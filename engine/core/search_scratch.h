@@ -74,6 +74,34 @@ struct SearchScratch {
   // `ranks`): reachedIds[0, leanWalked) of the list of leanVersion (its
   // texts at leanTexts) are its candidates.
   bool leanPending = false;
+  // The learnt lines of the list (StatementList::Learn) that are candidates
+  // of the last search, in memory order, with what ranking them among the
+  // list's candidates works in.
+  struct Learnt {
+    std::string_view text;
+    double score;
+    bool inFront;
+  };
+  std::vector<Learnt> learnt;
+  // The learnt lines as a list of their own, indexed, scored as the
+  // memory's statements are: made again when they change.
+  struct LearntList {
+    std::vector<const Text*> lines;  // those in front, then those after
+    std::size_t inFront = 0;
+    std::uint64_t madeFor = 0;  // the learnt version they were taken from
+    StatementList list;
+    StatementIndex index;
+    HolderCache holders;
+    RowSumCache rowSums;
+    StatementScorer::Sums sums;
+    StatementScorer::Tally tally;
+    std::vector<std::uint32_t> ids;
+    std::vector<double> scores;
+    std::vector<std::string_view> texts;
+  } learntList;
+  std::vector<std::size_t> learntByRank;
+  std::vector<std::pair<double, int>> ranksBefore;
+  std::vector<int> learntPlace;
   std::size_t leanWalked = 0;
   std::uint64_t leanVersion = 0;
   const Text* leanTexts = nullptr;

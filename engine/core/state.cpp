@@ -9,7 +9,39 @@ std::uint64_t NewStateVersion() {
   return versions.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-void StatementList::Changed() { version_ = NewStateVersion(); }
+void StatementList::Changed() {
+  version_ = NewStateVersion();
+  front_.clear();
+  after_.clear();
+  learntVersion_ = NewStateVersion();
+}
+
+void StatementList::Learn(std::string_view sentence, bool front) {
+  std::vector<const Text*> lines;
+  for (std::size_t start = 0; start < sentence.size();) {
+    std::size_t stop = sentence.find_first_of("\r\n", start);
+    if (stop == std::string_view::npos) stop = sentence.size();
+    if (stop > start) {
+      const std::string_view line = sentence.substr(start, stop - start);
+      for (auto* learnt : {&front_, &after_}) std::erase_if(*learnt, [&](const Text* t) { return *t == line; });
+      learnt_.emplace_back(line);
+      lines.push_back(&learnt_.back());
+    }
+    start = stop + 1;
+  }
+  learntVersion_ = NewStateVersion();
+  if (front)
+    front_.insert(front_.begin(), lines.begin(), lines.end());
+  else
+    after_.insert(after_.end(), lines.begin(), lines.end());
+}
+
+void StatementList::ForgetLearntTexts() {
+  front_.clear();
+  after_.clear();
+  learnt_.clear();
+  learntVersion_ = NewStateVersion();
+}
 
 // The join of the memory texts, and what learning holds apart from the memory
 // text. JoinMemoryTexts only notes that the joined text is due; it is made
@@ -24,7 +56,7 @@ void StatementList::Changed() { version_ = NewStateVersion(); }
 struct MemoryJoin {
   static constexpr std::string_view kBlankLine = "\r\n\r\n";
   // Beyond this much held apart, it goes in first.
-  static constexpr std::size_t kFrontLimit = 256 * 1024;
+  static constexpr std::size_t kFrontLimit = std::size_t{256} * 1024;
   // What g_combinedMemory was last made from: the versions of both texts and
   // of the joined text itself, so that a turn joins them again only when one
   // of the three changed since.
@@ -340,6 +372,7 @@ void ResetEngineState() {
                   &g_fotoliaUrl,         &g_fotoliaPicId})
     t->clear();
   g_memoryStatements.clear();
+  g_memoryStatements.ForgetLearntTexts();
   g_memoryCursor = 0;
   ClearAll(g_recentResponses);
   g_recentIndex = 0;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -213,6 +214,21 @@ class StatementList {
     return out;
   }
 
+  // A sentence learnt into the memory text since the list was set: its
+  // lines are scored by the search with the list's statements, in front of
+  // them or after them as learning put them into the text, an earlier copy
+  // of each taken out. The list's version stays: the search keeps what it
+  // knows of the list. Setting the list forgets them (its text holds them
+  // then); their texts stay until ForgetLearntTexts, so that candidates may
+  // view them.
+  void Learn(std::string_view sentence, bool front);
+  // The learnt lines in memory order: those in front, then those after.
+  const std::vector<const Text*>& LearntInFront() const { return front_; }
+  const std::vector<const Text*>& LearntAfter() const { return after_; }
+  // Another number whenever the learnt lines change.
+  std::uint64_t LearntVersion() const { return learntVersion_; }
+  void ForgetLearntTexts();
+
   std::size_t size() const { return list_.size(); }
   bool empty() const { return list_.empty(); }
   const Text& operator[](std::size_t i) const { return list_[i]; }
@@ -228,6 +244,9 @@ class StatementList {
 
   TextList list_;
   std::uint64_t version_ = 0;
+  std::vector<const Text*> front_, after_;  // of learnt_
+  std::uint64_t learntVersion_ = 0;
+  std::deque<Text> learnt_;  // grows only: its texts stay where they are
 };
 
 // --- Memory and statements ---

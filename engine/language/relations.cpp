@@ -351,6 +351,10 @@ void AddSentenceToMemoryCore(Text sentence) {
                    [](char c) { return vexa::Cp1252IsAlpha(c) || (c >= '0' && c <= '9'); }))
     return;
 
+  // The search finds the sentence from the next turn on, not only once the
+  // memory is loaded again.
+  g_memoryStatements.Learn(sentence, front);
+
   MemoryLines& lines = TheMemoryLines();
   if (!lines.Current(MemoryTextVersion())) {
     lines.Forget();

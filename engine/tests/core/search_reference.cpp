@@ -67,12 +67,18 @@ void ReferenceFindStatement(Text message) {
   auto trivialWord = [&](const Text& w) { return Contains(trivial, w); };
   const int amounts[kHardMatchWords] = {100, 80, 60, 40, 20};
 
+  // The list's statements with the sentences learnt since it was set, where
+  // learning put them.
+  std::vector<const Text*> statements(g_memoryStatements.LearntInFront());
+  for (const Text& s : g_memoryStatements) statements.push_back(&s);
+  statements.insert(statements.end(), g_memoryStatements.LearntAfter().begin(), g_memoryStatements.LearntAfter().end());
+
   int n = g_recordCounter;
   for (std::size_t i = 0;; ++i) {
     if (g_forceReturn) break;
     DrainMessageQueue();
-    if (i >= g_memoryStatements.size()) break;
-    const Text& s = g_memoryStatements[i];
+    if (i >= statements.size()) break;
+    const Text& s = *statements[i];
     const Text t = LowerCopy(s);
     if (s.empty()) break;
 

@@ -439,6 +439,13 @@ TEST_F(StatementSearch, AgreesWithThePlainSearch) {
       }
     }
     zuq::g_memoryStatements = memory;
+    // Now and then sentences learnt since, in front of the statements or
+    // after them, a sentence learnt twice among them.
+    for (int i = chance(30) ? 1 + static_cast<int>(rng() % 4) : 0; i > 0; --i)
+      zuq::g_memoryStatements.Learn(chance(20) && !memory.empty() ? memory[rng() % memory.size()] : sentence(8),
+                                    chance(50));
+    if (chance(10) && !zuq::g_memoryStatements.LearntAfter().empty())
+      zuq::g_memoryStatements.Learn(*zuq::g_memoryStatements.LearntAfter().front(), true);
 
     // Two messages over the same memory: the second finds some of its texts
     // among those the first looked up.

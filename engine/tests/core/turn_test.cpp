@@ -233,6 +233,30 @@ TEST_F(EngineTurn, LearnsStatementsAndQuestionsAboutPersons) {
   EXPECT_TRUE(zuq::g_memory.empty());
 }
 
+// What the user said is found by the search from the next turn on, in front
+// of her statements or after them as the memory priority puts it, without a
+// new load of the memory; a load makes it one of the memory's statements.
+TEST_F(EngineTurn, LearntSentencesAnswerFromTheNextTurnOn) {
+  for (const std::string priority : {"Long", "Short"}) {
+    SetUp();
+    zuq::g_memoryType = priority;
+    zuq::g_learningEnabled = true;
+    zuq::g_trivString = "my\r\nis\r\nwhat\r\nyour\r\n";
+    LoadMemory({"The colour of tea is a secret.", "Tea time", "Nice day"});
+    zuq::DeliverMessageCore("My scarf is green.");
+    const auto& learnt =
+        priority == "Long" ? zuq::g_memoryStatements.LearntInFront() : zuq::g_memoryStatements.LearntAfter();
+    ASSERT_EQ(learnt.size(), 1u) << priority;
+    EXPECT_EQ(*learnt[0], "Your scarf is green.") << priority;
+    zuq::DeliverMessageCore("What colour is my scarf?");
+    // Her own line ties with it: the memory's order decides.
+    EXPECT_EQ(zuq::g_finalOutMessage, priority == "Long" ? "Your scarf is green." : "The colour of tea is a secret.")
+        << priority;
+    zuq::g_memoryStatements = std::vector<Text>{"Tea time"};
+    EXPECT_TRUE(zuq::g_memoryStatements.LearntInFront().empty() && zuq::g_memoryStatements.LearntAfter().empty());
+  }
+}
+
 // Delivers "tea cake" against 20000 statements scoring 10 and one scoring 20
 // at the end, with a pump hook that runs `onSecondPump` at its second call.
 template <class F>
