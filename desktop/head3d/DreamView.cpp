@@ -96,8 +96,7 @@ void MainInterface::DreamlandTimer_Timer() {
       // The chatter runs on from word to word; only a whole sentence that
       // the grammar links from end to end is shown, else the last one stays.
       line = WholeSentence(line);
-      QByteArray diagram(400, ' ');
-      if (!line.isEmpty() && GetLinkDiagram(line.toLatin1(), diagram) > 0) {
+      if (!line.isEmpty() && LinksAsWholeSentence(line)) {
         DreamText = line;
         QTextCursor end(Text11->document());
         end.movePosition(QTextCursor::End);

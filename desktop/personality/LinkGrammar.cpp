@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <link-grammar/dict-api.h>
 #include <link-grammar/link-includes.h>
 
 #include <algorithm>
@@ -56,4 +57,20 @@ int GetLinkDiagram(const QByteArray& sentence, QByteArray& buffer) {
   }
   sentence_delete(sent);
   return linkages;
+}
+
+bool LinksAsWholeSentence(const QString& sentence) {
+  QString text = sentence.trimmed();
+  qsizetype end = 0;
+  while (end < text.size() && (text.at(end).isLetter() || text.at(end) == QLatin1Char('\''))) ++end;
+  const QString first = text.left(end);
+  // "I" and "I'm" are written with their capital wherever they stand.
+  const bool ownCapital = first == QLatin1String("I") || first.startsWith(QLatin1String("I'"));
+  if (!first.isEmpty() && first.at(0).isUpper() && !ownCapital) {
+    const QString small = first.at(0).toLower() + first.mid(1);
+    Parser& p = TheParser();
+    if (p.dict && dictionary_word_is_known(p.dict, small.toUtf8().constData())) text.replace(0, end, small);
+  }
+  QByteArray diagram(400, ' ');
+  return GetLinkDiagram(text.toLatin1(), diagram) > 0;
 }

@@ -150,7 +150,7 @@ QString PickNLGLeadPair(const QString& word, bool avoidPersons) {
     if (b1 < 0) continue;
     const qsizetype b2 = table.indexOf(QLatin1Char(' '), b1 + 1);
     if (b2 < 0) continue;
-    const QString result = table.mid(line + 2, b2 - line - 2);
+    QString result = table.mid(line + 2, b2 - line - 2);
     if (avoidPersons && tries < 10 &&
         (result.contains(QLatin1Char('I')) || result.contains(QLatin1String("you"), Qt::CaseInsensitive) ||
          result.contains(QLatin1String(" me "))))
@@ -253,11 +253,10 @@ QString BuildNLGReply(const QString& statement) {
       word = next;
     }
     if (reply == item) return {};  // the table knows nothing after it
-    const QString whole = WholeSentence(reply);
+    QString whole = WholeSentence(reply);
     if (whole.isEmpty()) continue;
     // The grammar must link it from its first word to its last.
-    QByteArray diagram(400, ' ');
-    if (GetLinkDiagram(whole.toLatin1(), diagram) <= 0) continue;
+    if (!LinksAsWholeSentence(whole)) continue;
     LastNLGReply = whole;
     return whole;
   }

@@ -94,8 +94,9 @@ TEST_F(DreamViewTest, EveryTwentyFifthTickTakesALineOutCleanedIntoASentence) {
   MemoryText = "P1.\r\n\r\nP2.\r\n\r\nP3.\r\n\r\nP4.\r\n\r\nP5.";
   MemoryCursor = 2;
   DreamTickCount = 0;
-  engine.lines = {"the cat sat down. the cat", "ok", "okay, bye see Tom are happy surprise", "tell your dream",
-                  "the the stars"};
+  engine.lines = {
+      "the cat sat down. the cat",  "ok",           "okay, bye see Tom are happy surprise", "tell your dream",
+      "coffee watch the people go", "the the stars"};
   Form<SubMind>().hide();
   Ticks(25);
   EXPECT_TRUE(DreamText.isEmpty());
@@ -109,6 +110,9 @@ TEST_F(DreamViewTest, EveryTwentyFifthTickTakesALineOutCleanedIntoASentence) {
   EXPECT_EQ(DreamText, "The cat sat down.");
   Ticks(25);  // words the grammar cannot link make no sentence: the last one stays
   EXPECT_EQ(DreamText, "The cat sat down.");
+  Ticks(25);
+  EXPECT_EQ(DreamText, "Tell Ann's dream.");
+  // Its capital makes no name of "Coffee": the verb does not agree with it.
   Ticks(25);
   EXPECT_EQ(DreamText, "Tell Ann's dream.");
   Ticks(25);  // cut before the repeated word, nothing whole is left

@@ -185,6 +185,23 @@ TEST(LinkGrammar, ALinkedSentenceGivesADiagramWithLinks) {
   EXPECT_EQ(blank, QByteArray(400, ' '));
 }
 
+TEST(LinkGrammar, AWholeSentenceIsReadWithTheSmallLettersOfItsOpeningWord) {
+  const struct {
+    const char* sentence;
+    bool links;
+  } cases[] = {
+      // Read as a name, "Coffee" would be spoken to, and the verb that does
+      // not agree with it would link.
+      {"Coffee watch the people go.", false},
+      {"Coffee keeps me awake.", true},
+      {"Sam was here.", true},
+      {"I am here.", true},
+      {"Oh, the cat sleeps.", true},
+      {"Mat the on sat the cat.", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LinksAsWholeSentence(QString::fromLatin1(c.sentence)), c.links) << c.sentence;
+}
+
 TEST_F(RADEzuWindow, TheGeneratorKeepsEachLinkedSentenceOnce) {
   // The first line is never a start (no line end before the drawn place).
   NLGTable2Text = QStringLiteral("\r\nzz top x-1\r\nthe cat sat-1\r\nthe cat ran-1\r\n");

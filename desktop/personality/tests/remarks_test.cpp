@@ -333,6 +333,9 @@ TEST_F(Remarks, ChatRepliesAreWholeSentencesWithoutARepeatedWord) {
       {"\r\nglas^toes-1\r\ntoes^glas-1\r\n", "glas", ""},
       // A subject and a verb, but words the grammar does not link.
       {"\r\ndogs^sing-1\r\nsing^fast-1\r\nfast^music-1\r\nmusic^wheel-1\r\n", "dogs", ""},
+      // The user's capital on the word it starts from makes no name of it: a
+      // verb that does not agree with "coffee" is no sentence.
+      {"\r\nCoffee^watch-1\r\nwatch^the people-1\r\nthe people^go-1\r\n", "Coffee", ""},
   };
   for (const auto& c : cases) {
     LastNLGReply.clear();
