@@ -64,8 +64,11 @@ bool IsSubjectWord(const QString& word) {
                   "their", "some",    "every",  "everyone", "nobody", "people", "i'm",  "it's", "you're",
                   "we're", "they're", "that's", "he's",     "she's",  "i've",   "i'll"}))
     return true;
-  if (!word.isEmpty() && word.at(0).isUpper() && key != QLatin1String("okay")) return true;  // a name
   const QString info = GetWordInfo(key);
+  // A capital makes a name only of a word the dictionary does not know: the
+  // first word of every sentence has one, and "When we can tell." has no
+  // subject.
+  if (info.isEmpty() && !word.isEmpty() && word.at(0).isUpper() && key != QLatin1String("okay")) return true;
   return info.contains(QLatin1Char('N')) || info.contains(QLatin1Char('p')) || info.contains(QLatin1Char('h')) ||
          info.contains(QLatin1Char('r'));
 }

@@ -40,7 +40,7 @@ class Remarks : public ConversationTest {
     pos.codes = {{"dogs", "Np"},  {"dog", "N"},   {"cats", "Np"},  {"cat", "N"},  {"car", "N"},
                  {"road", "N"},   {"music", "N"}, {"dance", "Vt"}, {"sing", "V"}, {"wheel", "N"},
                  {"sat", "V"},    {"mat", "N"},   {"ran", "V"},    {"glas", "N"}, {"toes", "N"},
-                 {"walked", "V"}, {"fast", "v"},  {"purrs", "V"},  {"pet", "N"}};
+                 {"walked", "V"}, {"fast", "v"},  {"purrs", "V"},  {"pet", "N"},  {"when", "Cv"}};
     InterestRemarksSaid.clear();
     ZNetRemarksSaid.clear();
     WordWeightsText.clear();
@@ -336,6 +336,9 @@ TEST_F(Remarks, ChatRepliesAreWholeSentencesWithoutARepeatedWord) {
       // The user's capital on the word it starts from makes no name of it: a
       // verb that does not agree with "coffee" is no sentence.
       {"\r\nCoffee^watch-1\r\nwatch^the people-1\r\nthe people^go-1\r\n", "Coffee", ""},
+      // The capital a word the user opens with has is no name: "When" is
+      // no subject.
+      {"\r\nWhen^we-1\r\nwe^can-1\r\ncan^tell-1\r\n", "When", ""},
   };
   for (const auto& c : cases) {
     LastNLGReply.clear();
