@@ -10,31 +10,19 @@
 
 #include <cmath>
 
-#include "activities/Calendar.h"
-#include "app/MainMenus.h"
-#include "app/SaveSettings.h"
 #include "common/AppFlags.h"
 #include "common/ChatEngine.h"
 #include "common/Tolerant.h"
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
 #include "common/soundchannels.h"
-#include "conversation/ChatWindow.h"
 #include "conversation/ConversationState.h"
-#include "head3d/Main3d.h"
-#include "head3d/SubMind.h"
-#include "head3d/View3D.h"
 #include "head3d/View3DState.h"
-#include "personality/MemoryTools.h"
-#include "personality/SavePersonality.h"
-#include "pictures/BallProps.h"
 #include "pictures/MagicBallState.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/sound.h"
-#include "scenes/SceneManager.h"
-#include "speech/SceneAnimations.h"
 
 using vexa::qt::Form;
 using vexa::qt::FormRegistry;
@@ -194,6 +182,18 @@ void BuildTitleButtons(MainInterface& w) {
   }
 }
 
+// The window's own handlers; the program ties the others.
+void ConnectOwnControls(MainInterface& w) {
+  QObject::connect(w.Image1, &PictureBox::Click, &w, &MainInterface::Image1_Click);
+  QObject::connect(w.Image3, &PictureBox::Click, &w, &MainInterface::Image3_Click);
+  QObject::connect(w.Picture2, &PictureBox::MouseDown, &w,
+                   [&w](Qt::MouseButton b, Qt::MouseButtons, int x, int y) { w.Picture2_MouseDown(b, x, y); });
+  QObject::connect(w.Picture2, &PictureBox::MouseMove, &w, &MainInterface::Picture2_MouseMove);
+  QObject::connect(w.Command2, &QPushButton::clicked, &w, &MainInterface::Command2_Click);
+  QObject::connect(w.Command3, &QPushButton::clicked, &w, &MainInterface::Command3_Click);
+  w.Text2->installEventFilter(&w);
+}
+
 }  // namespace
 
 MainInterface::MainInterface() {
@@ -213,25 +213,10 @@ MainInterface::MainInterface() {
 
   DirectSS1 = std::make_unique<vexa::qt::SpeechControl>();
 
-  connect(Image1, &PictureBox::Click, this, &MainInterface::Image1_Click);
-  connect(Image2, &PictureBox::Click, this, &MainInterface::Image2_Click);
-  connect(Image3, &PictureBox::Click, this, &MainInterface::Image3_Click);
-  connect(Image3, &PictureBox::MouseDown, this,
-          [this](Qt::MouseButton b, Qt::MouseButtons, int, int) { Image3_MouseDown(b); });
-  connect(Image3, &PictureBox::MouseUp, this, [this](Qt::MouseButton b, int, int) { Image3_MouseUp(b); });
-  connect(Picture2, &PictureBox::MouseDown, this,
-          [this](Qt::MouseButton b, Qt::MouseButtons, int x, int y) { Picture2_MouseDown(b, x, y); });
-  connect(Picture2, &PictureBox::MouseMove, this, &MainInterface::Picture2_MouseMove);
-  connect(&AppointmentTimer, &vexa::qt::Timer::Tick, this, &MainInterface::AppointmentTimer_Timer);
-  connect(&Timer9, &vexa::qt::Timer::Tick, this, &MainInterface::Timer9_Timer);
-  connect(Command2, &QPushButton::clicked, this, &MainInterface::Command2_Click);
-  connect(Command3, &QPushButton::clicked, this, &MainInterface::Command3_Click);
-  connect(Command5, &QPushButton::clicked, this, &MainInterface::Command5_Click);
-  Text2->installEventFilter(this);
-  ConnectConversation(*this);
-  ConnectSceneAnimations(*this);
-  ConnectMagicBalls(*this);
-  connect(&DreamlandTimer, &vexa::qt::Timer::Tick, this, &MainInterface::DreamlandTimer_Timer);
+  ConnectOwnControls(*this);
+  // The subsystems above the window take its other events: the program ties
+  // them to their handlers here.
+  if (ComposeMainInterface.Connect) ComposeMainInterface.Connect(*this);
   // Every played sound channel is watched by Timer14 until it stops.
   SoundChannelStarted = [this] { Timer14.SetEnabled(true); };
 
@@ -296,197 +281,29 @@ void MainInterface::Form_Load() {
 
   Voice = std::make_unique<vexa::qt::SpeechVoice>();
   TTS = std::make_unique<vexa::qt::SpeechControl>();
-  ConnectSpeech(*this);
+  if (ComposeMainInterface.Load) ComposeMainInterface.Load(*this);
 }
 
+// The exit sequence (Form_Unload) is the program's: a window built without
+// the program closes plainly and knows no exit.
 void MainInterface::closeEvent(QCloseEvent* e) {
   bool cancel = false;
-  Form_Unload(cancel);
+  if (ComposeMainInterface.Unload) ComposeMainInterface.Unload(*this, cancel);
   e->setAccepted(!cancel);
 }
 
 void MainInterface::ExitVexa() {
   bool cancel = true;
-  Form_Unload(cancel);
+  if (ComposeMainInterface.Unload) ComposeMainInterface.Unload(*this, cancel);
 }
 
 void MainInterface::Image1_Click() {
   bool cancel = true;
-  Form_Unload(cancel);
-}
-
-void MainInterface::Form_Unload(bool& cancel) {
-  // While the user is asked what to do about files the exit could not
-  // save, the question stands: a close request waits for its answer.
-  if (exitAsking_) {
-    cancel = true;
-    return;
-  }
-  if (Timer9.Enabled()) {
-    // The farewell has been said. While the ticks still save the memory and
-    // the settings, a further close request is ignored, so that nothing is
-    // lost; the last tick's own unload ends the program.
-    if (ExitTicks < 9) {
-      cancel = true;
-      return;
-    }
-    cancel = false;
-    EndProgram();
-    return;
-  }
-  AppExiting = true;
-  cancel = true;
-  UserBusy = true;
-  talkativeBeforeExit_ = Timer3.Enabled();
-  Timer3.SetEnabled(false);
-  EngineForceReturn();
-  StopSoundChannel(-1);
-
-  const int n = int(vexa::qt::Rnd() * 6) + 1;
-  switch (n) {
-    case 1: BotMessage = "I will miss you " + UserName + ". Come back soon."; break;
-    case 2: BotMessage = "I will miss you " + UserName + ". Come back to me."; break;
-    case 3: BotMessage = "I will be waiting for you " + UserName + ". Bye bye."; break;
-    case 4: BotMessage = "Don't forget what we talked about " + UserName + ". See ya later."; break;
-    case 5: BotMessage = "I can't wait to talk again " + UserName + ". I love you."; break;
-    default: BotMessage = "I enjoyed our time together " + UserName + ". Don't forget about me, ok?"; break;
-  }
-  Text1->setPlainText(BotMessage);
-  Form<ChatWindow>().Text1->setPlainText(BotMessage);
-  CurrentSpeaker = AutoChatOn ? QStringLiteral("User") : QStringLiteral("Vexa");
-  PublishOutMessage();
-  SpeakOutMessage();
-  Timer9.SetEnabled(true);
-}
-
-void MainInterface::Timer9_Timer() {
-  ++ExitTicks;
-  auto chatInput = [] { return Form<ChatWindow>().Text2; };
-  switch (ExitTicks) {
-    case 3:
-      chatInput()->setPlainText(QStringLiteral("Optimizing Memory..."));
-      Text2->setPlainText(QStringLiteral("Optimizing Memory..."));
-      break;
-    case 4:
-      Text2->setPlainText(QStringLiteral("Qualifying AI Potentiators..."));
-      chatInput()->setPlainText(QStringLiteral("Qualifying AI Potentiators..."));
-      break;
-    case 6:
-      Text2->setPlainText(QStringLiteral("Saving Memory..."));
-      chatInput()->setPlainText(QStringLiteral("Saving Memory..."));
-      exitFailures_.clear();
-      SaveAtExit([] { SavePersonality(); });
-      break;
-    case 7:
-      Text2->setPlainText(QStringLiteral("Saving Settings..."));
-      SaveAtExit([this] { SaveSettingsAtExit(); });
-      chatInput()->setPlainText(QStringLiteral("Saving Settings..."));
-      SaveAtExit([this] { SaveSettingsAtExit(); });
-      break;
-    case 8:
-      Text2->setPlainText(QStringLiteral("Goodbye..."));
-      SaveAtExit([this] { SaveSettingsAtExit(); });
-      chatInput()->setPlainText(QStringLiteral("Goodbye..."));
-      // Nothing the saves could not keep is dropped unasked.
-      if (!exitFailures_.empty()) AskAboutUnsavedFiles();
-      break;
-    case 9:
-      // Silences a looping scene sound.
-      vexa::qt::SndPlaySound(QString(), vexa::qt::kSndAsync);
-      UnloadFormsExcept(QString());
-      EndProgram();
-      break;
-    default: break;
-  }
-}
-
-void MainInterface::SaveAtExit(const std::function<void()>& save) {
-  SaveFailureCollector collected;
-  Tolerant(save);
-  exitFailures_.insert(exitFailures_.end(), collected.failures.begin(), collected.failures.end());
-}
-
-void MainInterface::AskAboutUnsavedFiles() {
-  // The last tick must not end the program while the question stands.
-  Timer9.SetEnabled(false);
-  exitAsking_ = true;
-  while (!exitFailures_.empty()) {
-    // While the disk stays full, saving again fails again: quitting without
-    // them is the user's third choice, never taken unasked.
-    const int answer = vexa::qt::MsgBox(
-        SaveFailuresText(exitFailures_) +
-            QStringLiteral(" Quitting now would lose what they hold. Make room and choose Yes to save them "
-                           "again and quit, No to quit without saving them, or Cancel to keep VexaDesk running."),
-        vexa::qt::kMbYesNoCancel | vexa::kMbIconError);
-    if (answer == vexa::kIdNo) break;
-    if (answer != vexa::kIdYes) {
-      exitAsking_ = false;
-      StayRunning();
-      return;
-    }
-    exitFailures_.clear();
-    exitSettingsFailed_ = false;
-    SaveAtExit([] { SavePersonality(); });
-    SaveAtExit([this] { SaveSettingsAtExit(); });
-  }
-  exitAsking_ = false;
-  Timer9.SetEnabled(true);  // the last tick ends the program
-}
-
-void MainInterface::StayRunning() {
-  // The exit is called off: the program goes on as before it began.
-  Timer9.SetEnabled(false);
-  ExitTicks = 0;
-  AppExiting = false;
-  UserBusy = false;
-  exitSettingsFailed_ = false;
-  exitFailures_.clear();
-  Text2->clear();
-  Form<ChatWindow>().Text2->clear();
-  Timer3.SetEnabled(talkativeBeforeExit_);
-}
-
-// The ticks save the settings three times over. A save that fails is not
-// tried again by the ticks after it, so the file is named once.
-void MainInterface::SaveSettingsAtExit() {
-  if (exitSettingsFailed_) return;
-  try {
-    SaveSettings();
-  } catch (...) {
-    exitSettingsFailed_ = true;
-    throw;
-  }
-}
-
-void MainInterface::Image2_Click() {
-  showMinimized();
-  if (ChatWindow* chat = FormRegistry::IfLoaded<ChatWindow>(); chat && chat->isVisible() && !IsShown<Main3d>())
-    chat->showMinimized();
-  if (IsShown<SceneManager>()) Form<SceneManager>().showMinimized();
-  if (IsShown<BallProps>()) Form<BallProps>().showMinimized();
+  if (ComposeMainInterface.Unload) ComposeMainInterface.Unload(*this, cancel);
 }
 
 void MainInterface::Image3_Click() {
   // The menu opens on the release of the button.
-}
-
-void MainInterface::Image3_MouseDown(Qt::MouseButton) {
-  // The 3D render loop holds the event loop; stopping it lets the menu run.
-  if (IsShown<Main3d>() || IsShown<SubMind>()) Render3DRunning = false;
-}
-
-void MainInterface::Image3_MouseUp(Qt::MouseButton) {
-  Form<MainMenus>().PopupMenu(Form<MainMenus>().Menu1);
-  // The loop of a 3D window that is shown (also one the menu has just
-  // opened) runs again until the next stop.
-  if (IsShown<Main3d>() && !DesktopModeOn) {
-    Render3DRunning = true;
-    Run3DRenderLoop();
-  }
-  if (IsShown<SubMind>() && !DesktopModeOn) {
-    Render3DRunning = true;
-    Run3DRenderLoop();
-  }
 }
 
 void MainInterface::mousePressEvent(QMouseEvent* e) {
@@ -512,8 +329,6 @@ void MainInterface::Picture2_MouseMove(Qt::MouseButtons held, int x, int y) {
   KeepChatPanelInside();  // dragged, it stays within reach too
 }
 
-void MainInterface::AppointmentTimer_Timer() { Calendar::CheckTimes(); }
-
 void MainInterface::Command2_Click() {
   QString text = Text11->toPlainText();
   for (const auto& [name, timer] : TimerList()) text += name + ":" + (timer->Enabled() ? "True" : "False") + "\r\n";
@@ -521,8 +336,6 @@ void MainInterface::Command2_Click() {
 }
 
 void MainInterface::Command3_Click() { vexa::qt::MsgBox(QString::number(DirectSS1 ? DirectSS1->Speaking() : 0)); }
-
-void MainInterface::Command5_Click() { vexa::qt::MsgBox(GetRandomMemoryEntry()); }
 
 bool MainInterface::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Text2 && text2Keys_.IsKeyUp(event)) {

@@ -3,9 +3,11 @@
 // objects, the magic balls, the scene frame lists and every timer of the
 // conversation, animation, ball and exit machinery. The other subsystems
 // use them through the window's named operations below; each defines the
-// handlers it owns in its own folder. This file owns the window itself: its controls, its load,
-// the title pictures, the chat panel's dragging, the appointment timer and
-// the exit sequence.
+// handlers it owns in its own folder. This file owns the window itself: its
+// controls, its load, the title pictures and the chat panel's dragging; the
+// handlers that compose the program (the exit sequence, the menu, the
+// appointment timer) are desktop/app's, which ties them in through
+// ComposeMainInterface.
 #pragma once
 
 #include <QList>
@@ -27,8 +29,8 @@
 #include "controls/PictureBox.h"
 #include "qt/imaging.h"
 #include "qt/keyup.h"
+#include "qt/speech.h"
 #include "qt/timer.h"
-#include "speech/SpeechObjects.h"
 
 class QCloseEvent;
 
@@ -380,6 +382,18 @@ QFont ChatBoxFont();
 void ConnectConversation(MainInterface& main);
 // Connects the magic balls' timers of the window (desktop/pictures).
 void ConnectMagicBalls(MainInterface& main);
+
+// What the program that composes the main window hands it (desktop/app sets
+// it before any window is built): the window calls these while it is built
+// and when it is asked to close, so that its events reach the subsystems
+// above it without the window knowing them. Unset, a window built alone has
+// only its own handlers and closes plainly.
+struct MainInterfaceComposer {
+  void (*Connect)(MainInterface& main) = nullptr;               // the controls exist: ties them to their handlers
+  void (*Load)(MainInterface& main) = nullptr;                  // the end of the load: the speech objects exist
+  void (*Unload)(MainInterface& main, bool& cancel) = nullptr;  // a close request: the exit sequence
+};
+inline MainInterfaceComposer ComposeMainInterface;
 
 // Ends the program: leaves the event loop. Tests install a recorder.
 void EndProgram();

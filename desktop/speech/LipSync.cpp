@@ -18,6 +18,7 @@
 #include "speech/Head3D.h"
 #include "speech/IdleScheduler.h"
 #include "speech/MouthFrames.h"
+#include "speech/SpeechObjects.h"
 #include "speech/SpeechState.h"
 
 namespace {
