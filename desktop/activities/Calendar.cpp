@@ -12,13 +12,13 @@
 #include "common/shellhelpers.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
-#include "conversation/ConversationState.h"
 #include "conversation/LoadRunApps.h"
 #include "conversation/ReplyPipeline.h"
-#include "personality/PersonalityState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
+#include "state/ConversationState.h"
+#include "state/PersonalityState.h"
 
 using vexa::qt::Form;
 using vexa::qt::FormRegistry;

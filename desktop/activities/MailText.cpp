@@ -5,7 +5,7 @@
 #include "activities/MailSettings.h"
 #include "base/com/com.h"
 #include "common/ChatEngine.h"
-#include "conversation/ConversationState.h"
+#include "state/ConversationState.h"
 #include "zuqai.h"
 
 namespace {

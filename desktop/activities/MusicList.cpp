@@ -2,7 +2,6 @@
 
 #include <QFile>
 
-#include "activities/MusicState.h"
 #include "activities/Player.h"
 #include "common/SettingsFile.h"
 #include "common/Tolerant.h"
@@ -11,6 +10,7 @@
 #include "controls/PaintedWindow.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
+#include "state/MusicState.h"
 
 using vexa::qt::Form;
 

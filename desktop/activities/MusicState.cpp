@@ -1,4 +1,4 @@
-#include "activities/MusicState.h"
+#include "state/MusicState.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -9,7 +9,6 @@
 #include <QVideoWidget>
 
 #include "activities/MusicList.h"
-#include "activities/MusicState.h"
 #include "app/MainMenus.h"
 #include "common/SettingsFile.h"
 #include "common/Tolerant.h"
@@ -17,12 +16,13 @@
 #include "common/shellhelpers.h"
 #include "head3d/Main3d.h"
 #include "head3d/View3D.h"
-#include "head3d/View3DState.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/paths.h"
-#include "shell/SettingsState.h"
+#include "state/MusicState.h"
+#include "state/SettingsState.h"
+#include "state/View3DState.h"
 
 using vexa::qt::Form;
 

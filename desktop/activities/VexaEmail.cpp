@@ -27,9 +27,9 @@
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
 #include "controls/PaintedWindow.h"
-#include "personality/PersonalityState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
+#include "state/PersonalityState.h"
 
 using vexa::qt::FormRegistry;
 

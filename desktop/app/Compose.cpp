@@ -2,11 +2,11 @@
 // layer take the window's events. Every program that links the whole of
 // VexaDesk (the program, its tests, the benchmarks) builds this file in, so
 // the main window is composed before any window is built.
-#include "conversation/ConversationState.h"
 #include "qt/timer.h"
 #include "shell/MainInterface.h"
 #include "speech/SceneAnimations.h"
 #include "speech/SpeechObjects.h"
+#include "state/ConversationState.h"
 
 namespace {
 

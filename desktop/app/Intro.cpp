@@ -10,7 +10,7 @@
 #include "common/shellhelpers.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
+#include "state/SettingsState.h"
 
 namespace {
 

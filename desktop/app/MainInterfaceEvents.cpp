@@ -8,18 +8,15 @@
 #include "activities/Calendar.h"
 #include "app/MainMenus.h"
 #include "app/SaveSettings.h"
-#include "common/AppFlags.h"
 #include "common/ChatEngine.h"
 #include "common/Tolerant.h"
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
 #include "common/soundchannels.h"
 #include "conversation/ChatWindow.h"
-#include "conversation/ConversationState.h"
 #include "head3d/Main3d.h"
 #include "head3d/SubMind.h"
 #include "head3d/View3D.h"
-#include "head3d/View3DState.h"
 #include "personality/MemoryTools.h"
 #include "personality/SavePersonality.h"
 #include "pictures/BallProps.h"
@@ -29,6 +26,9 @@
 #include "qt/sound.h"
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
+#include "state/AppFlags.h"
+#include "state/ConversationState.h"
+#include "state/View3DState.h"
 
 using vexa::qt::Form;
 using vexa::qt::FormRegistry;

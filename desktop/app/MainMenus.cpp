@@ -22,7 +22,6 @@
 #include "common/shellhelpers.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
-#include "conversation/ConversationState.h"
 #include "conversation/ISay.h"
 #include "conversation/RunApps.h"
 #include "conversation/Spellchecker.h"
@@ -35,7 +34,6 @@
 #include "head3d/Options3D.h"
 #include "head3d/SubMind.h"
 #include "head3d/View3D.h"
-#include "head3d/View3DState.h"
 #include "personality/LoadPersonality.h"
 #include "personality/MindEd.h"
 #include "personality/NewPers.h"
@@ -49,6 +47,8 @@
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
+#include "state/ConversationState.h"
+#include "state/View3DState.h"
 
 using vexa::qt::Form;
 

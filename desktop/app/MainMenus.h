@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "activities/MusicState.h"
+#include "state/MusicState.h"
 
 class MainMenus : public QWidget {
   Q_OBJECT

@@ -11,7 +11,7 @@
 #include "common/shellhelpers.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
+#include "state/SettingsState.h"
 
 using vexa::qt::Form;
 

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "awareness/AwarenessArt.h"
-#include "awareness/AwarenessState.h"
 #include "awareness/ProfileFile.h"
 #include "awareness/RecordText.h"
 #include "awareness/SaveProfile.h"
@@ -19,7 +18,8 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/onscreen.h"
-#include "shell/SettingsState.h"
+#include "state/AwarenessState.h"
+#include "state/SettingsState.h"
 #include "zuqai.h"
 
 using vexa::qt::Form;

@@ -4,7 +4,7 @@
 
 #include "awareness/RecordText.h"
 #include "common/SettingsFile.h"
-#include "shell/SettingsState.h"
+#include "state/SettingsState.h"
 
 QString ReadAwarenessProfiles() { return ReadWholeText(kAwarenessProfileFile); }
 

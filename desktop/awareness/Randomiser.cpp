@@ -2,11 +2,11 @@
 // on every tick while its switch is on, or for a Universe Code number of
 // ticks. New values go through the sliders, whose handlers pass them on.
 #include "awareness/Awareness.h"
-#include "awareness/AwarenessState.h"
 #include "awareness/RecordText.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
-#include "shell/SettingsState.h"
+#include "state/AwarenessState.h"
+#include "state/SettingsState.h"
 
 void Awareness::RandomizeStep() {
   auto draw = [] { return QString::number(int(vexa::qt::Rnd() * 11)); };

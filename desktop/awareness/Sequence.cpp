@@ -9,13 +9,13 @@
 #include "awareness/ProfileFile.h"
 #include "awareness/RecordText.h"
 #include "awareness/SeqSaveProf.h"
-#include "awareness/SequenceState.h"
 #include "common/SettingsFile.h"
 #include "common/Tolerant.h"
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
+#include "state/SequenceState.h"
 
 using vexa::qt::Form;
 

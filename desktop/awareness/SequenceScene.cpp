@@ -1,7 +1,7 @@
-#include "awareness/SequenceState.h"
 #include "scenes/LoadScene.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
+#include "state/SequenceState.h"
+#include "state/SettingsState.h"
 
 void MainInterface::SequenceLoadScene() {
   if (!SequenceOn || !SequenceScenePending) return;

@@ -2,7 +2,7 @@
 
 #include "awareness/Awareness.h"
 #include "awareness/RecordText.h"
-#include "awareness/SequenceState.h"
+#include "state/SequenceState.h"
 
 int SequenceLengthNumber(const QVariant& length) {
   if (!length.isValid()) return 0;

@@ -1,6 +1,6 @@
 #include "common/helpers.h"
 
-#include "conversation/ConversationState.h"
+#include "state/ConversationState.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include "base/cp1252.h"
 #include "base/textfile.h"
-#include "common/AppFlags.h"
 #include "common/SettingsFile.h"
 #include "common/Windows.h"
-#include "conversation/ConversationState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
+#include "state/AppFlags.h"
+#include "state/ConversationState.h"
 
 namespace {
 

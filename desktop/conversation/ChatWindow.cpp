@@ -7,12 +7,12 @@
 
 #include "common/ChatEngine.h"
 #include "common/Windows.h"
-#include "conversation/ConversationState.h"
 #include "conversation/InputGuard.h"
 #include "conversation/MsgReplace.h"
 #include "conversation/TurnDriver.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
+#include "state/ConversationState.h"
 
 using vexa::qt::Form;
 

@@ -3,11 +3,11 @@
 #include "common/soundchannels.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
-#include "conversation/ConversationState.h"
 #include "conversation/Responders.h"
 #include "qt/forms.h"
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
+#include "state/ConversationState.h"
 
 namespace {
 

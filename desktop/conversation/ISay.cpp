@@ -8,14 +8,14 @@
 #include "common/SettingsFile.h"
 #include "common/Windows.h"
 #include "controls/PaintedWindow.h"
-#include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
 #include "conversation/TextLines.h"
 #include "personality/WholeWords.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/SettingsState.h"
+#include "state/ConversationState.h"
+#include "state/SettingsState.h"
 
 using vexa::qt::Form;
 

@@ -6,10 +6,10 @@
 
 #include "common/SettingsFile.h"
 #include "common/shellhelpers.h"
-#include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
 #include "qt/dialogs.h"
 #include "qt/shell.h"
+#include "state/ConversationState.h"
 
 namespace {
 

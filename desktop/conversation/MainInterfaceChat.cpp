@@ -9,12 +9,12 @@
 #include "common/Windows.h"
 #include "common/helpers.h"
 #include "conversation/ChatWindow.h"
-#include "conversation/ConversationState.h"
 #include "conversation/InputGuard.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
+#include "state/ConversationState.h"
 
 bool RefuseTurnWhileOptionsShown(QPlainTextEdit* box) {
   if (!IsShown<POptions>()) return false;

@@ -5,17 +5,17 @@
 #include <QRegularExpression>
 
 #include "app/Done.h"
-#include "common/AppFlags.h"
 #include "common/ChatEngine.h"
 #include "common/Windows.h"
 #include "controls/PaintedWindow.h"
 #include "conversation/ChatWindow.h"
-#include "conversation/ConversationState.h"
-#include "personality/PersonalityState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
+#include "state/AppFlags.h"
+#include "state/ConversationState.h"
+#include "state/PersonalityState.h"
+#include "state/SettingsState.h"
 
 using vexa::qt::Form;
 

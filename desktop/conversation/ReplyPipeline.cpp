@@ -3,7 +3,6 @@
 #include <QSet>
 #include <QStringList>
 
-#include "awareness/SequenceState.h"
 #include "common/ChatEngine.h"
 #include "common/Tolerant.h"
 #include "common/Windows.h"
@@ -11,7 +10,6 @@
 #include "conversation/AddedSentence.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
-#include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
 #include "conversation/ISay.h"
 #include "conversation/LoadRunApps.h"
@@ -19,10 +17,8 @@
 #include "conversation/Responders.h"
 #include "conversation/Zezadedor.h"
 #include "head3d/SubMind.h"
-#include "head3d/View3DState.h"
 #include "personality/InterestAlgy.h"
 #include "personality/MindEd.h"
-#include "personality/PersonalityState.h"
 #include "personality/RADEzu.h"
 #include "personality/RelatedWords.h"
 #include "personality/ZNet.h"
@@ -33,7 +29,11 @@
 #include "scene3d/CompanionScene.h"
 #include "scenes/SceneTriggers.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
+#include "state/ConversationState.h"
+#include "state/PersonalityState.h"
+#include "state/SequenceState.h"
+#include "state/SettingsState.h"
+#include "state/View3DState.h"
 
 using vexa::qt::Form;
 

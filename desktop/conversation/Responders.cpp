@@ -7,12 +7,12 @@
 
 #include "common/helpers.h"
 #include "conversation/ChatLog.h"
-#include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
 #include "qt/basicrnd.h"
 #include "qt/forms.h"
 #include "qt/like.h"
 #include "shell/POptions.h"
+#include "state/ConversationState.h"
 
 using vexa::qt::Like;
 

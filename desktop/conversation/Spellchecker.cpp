@@ -6,10 +6,10 @@
 #include "common/Windows.h"
 #include "common/helpers.h"
 #include "controls/PaintedWindow.h"
-#include "conversation/ConversationState.h"
 #include "conversation/TextLines.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
+#include "state/ConversationState.h"
 
 using vexa::qt::Form;
 

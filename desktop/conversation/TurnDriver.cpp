@@ -5,13 +5,11 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-#include "common/AppFlags.h"
 #include "common/ChatEngine.h"
 #include "common/Tolerant.h"
 #include "common/Windows.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
-#include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
 #include "conversation/InputGuard.h"
 #include "conversation/MsgReplace.h"
@@ -24,8 +22,10 @@
 #include "qt/timer.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
-#include "shell/SettingsState.h"
-#include "speech/SpeechState.h"
+#include "state/AppFlags.h"
+#include "state/ConversationState.h"
+#include "state/SettingsState.h"
+#include "state/SpeechState.h"
 
 using vexa::qt::Form;
 using vexa::qt::FormRegistry;

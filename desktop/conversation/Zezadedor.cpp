@@ -7,7 +7,7 @@
 #include "qt/basicrnd.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
+#include "state/SettingsState.h"
 
 namespace {
 

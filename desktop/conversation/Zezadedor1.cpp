@@ -6,13 +6,13 @@
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
 #include "controls/PaintedWindow.h"
-#include "conversation/ConversationState.h"
 #include "conversation/ReplyPipeline.h"
 #include "conversation/Zezadedor.h"
 #include "personality/MemoryTools.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/SettingsState.h"
+#include "state/ConversationState.h"
+#include "state/SettingsState.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "qt/basicrnd.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
-#include "speech/SpeechState.h"
+#include "state/SpeechState.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "activities/VexaNews.h"
 #include "common/Windows.h"
 #include "conversation/ChatWindow.h"
-#include "conversation/ConversationState.h"
 #include "head3d/DesktopOptions.h"
 #include "head3d/DesktopScene.h"
 #include "head3d/DesktopStart.h"
@@ -21,12 +20,13 @@
 #include "head3d/Objects3D.h"
 #include "head3d/Text3D.h"
 #include "head3d/View3D.h"
-#include "head3d/View3DState.h"
 #include "qt/forms.h"
-#include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "speech/AnimationState.h"
-#include "speech/SpeechState.h"
+#include "state/AnimationState.h"
+#include "state/ConversationState.h"
+#include "state/SceneState.h"
+#include "state/SpeechState.h"
+#include "state/View3DState.h"
 
 using vexa::qt::Form;
 

@@ -15,10 +15,10 @@
 #include "head3d/Objects3D.h"
 #include "head3d/OptionButton.h"
 #include "head3d/Text3D.h"
-#include "head3d/View3DState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "scenes/SceneEdit.h"
+#include "state/View3DState.h"
 
 using vexa::qt::Form;
 

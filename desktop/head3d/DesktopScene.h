@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "speech/Head3D.h"
+#include "head3d/Head3D.h"
 
 // The desktop scene chosen in the desktop options (file name less ".dsc").
 inline QString DesktopSceneName;

@@ -15,13 +15,13 @@
 #include "head3d/DesktopStart.h"
 #include "head3d/Full3D.h"
 #include "head3d/Objects3D.h"
-#include "head3d/View3DState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "scenes/SceneFile.h"
-#include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
+#include "state/SceneState.h"
+#include "state/SettingsState.h"
+#include "state/View3DState.h"
 
 using Animation = MainInterface::Animation;
 

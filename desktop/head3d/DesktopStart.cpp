@@ -14,9 +14,9 @@
 #include "head3d/FullScreenSettings.h"
 #include "head3d/Objects3D.h"
 #include "head3d/View3D.h"
-#include "head3d/View3DState.h"
 #include "qt/forms.h"
 #include "scenes/LoadScene.h"
+#include "state/View3DState.h"
 
 using vexa::qt::Form;
 

@@ -5,9 +5,9 @@
 #include "common/SettingsFile.h"
 #include "common/shellhelpers.h"
 #include "head3d/DesktopScene.h"
-#include "head3d/View3DState.h"
 #include "scenes/SceneFile.h"
-#include "shell/SettingsState.h"
+#include "state/SettingsState.h"
+#include "state/View3DState.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/onscreen.h"
-#include "shell/SettingsState.h"
+#include "state/SettingsState.h"
 
 DreamOptions::DreamOptions() {
   setObjectName(QStringLiteral("DreamOptions"));

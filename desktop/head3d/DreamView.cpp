@@ -16,12 +16,12 @@
 #include "head3d/Objects3D.h"
 #include "head3d/SubMind.h"
 #include "head3d/View3D.h"
-#include "head3d/View3DState.h"
-#include "personality/PersonalityState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
+#include "state/PersonalityState.h"
+#include "state/SettingsState.h"
+#include "state/View3DState.h"
 
 using vexa::qt::Form;
 

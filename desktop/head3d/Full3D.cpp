@@ -8,18 +8,18 @@
 #include <QTimer>
 
 #include "app/MainMenus.h"
-#include "common/AppFlags.h"
 #include "common/ChatEngine.h"
 #include "common/Tolerant.h"
-#include "conversation/ConversationState.h"
 #include "conversation/InputGuard.h"
 #include "conversation/TurnDriver.h"
 #include "head3d/DesktopOptions.h"
 #include "head3d/DesktopScene.h"
 #include "head3d/DesktopStart.h"
-#include "head3d/View3DState.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
+#include "state/AppFlags.h"
+#include "state/ConversationState.h"
+#include "state/View3DState.h"
 
 using vexa::qt::Form;
 

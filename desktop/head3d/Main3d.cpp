@@ -19,13 +19,13 @@
 #include "head3d/Options3D.h"
 #include "head3d/SubMind.h"
 #include "head3d/View3D.h"
-#include "head3d/View3DState.h"
 #include "personality/LoadPersonality.h"
 #include "personality/MindEd.h"
 #include "personality/NewPers.h"
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
+#include "state/View3DState.h"
 
 using vexa::qt::Form;
 using vexa::qt::FormRegistry;

@@ -7,8 +7,8 @@
 
 #include <functional>
 
+#include "head3d/Head3D.h"
 #include "qt/kit3d.h"
-#include "speech/Head3D.h"
 
 namespace kit3d = vexa::qt::kit3d;
 

@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
-#include "common/AppFlags.h"
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
 #include "controls/PictureBox.h"
@@ -18,6 +17,7 @@
 #include "head3d/HeadAvatar.h"
 #include "head3d/HeadProfiles.h"
 #include "qt/dialogs.h"
+#include "state/AppFlags.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
 #include "controls/PictureBox.h"
+#include "head3d/Head3D.h"
 #include "head3d/HeadAvatar.h"
 #include "head3d/HeadProfiles.h"
 #include "head3d/Main3d.h"
@@ -20,12 +21,11 @@
 #include "head3d/Options3D.h"
 #include "head3d/SubMind.h"
 #include "head3d/Text3D.h"
-#include "head3d/View3DState.h"
 #include "qt/clock.h"
 #include "qt/events.h"
 #include "scene3d/Vexa3D.h"
-#include "shell/SettingsState.h"
-#include "speech/Head3D.h"
+#include "state/SettingsState.h"
+#include "state/View3DState.h"
 
 using vexa::qt::Form;
 using vexa::qt::FormRegistry;

@@ -3,13 +3,13 @@
 #include "common/SettingsFile.h"
 #include "common/helpers.h"
 #include "common/shellhelpers.h"
-#include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
 #include "personality/PersonalityFiles.h"
-#include "personality/PersonalityState.h"
 #include "personality/WholeWords.h"
 #include "qt/basicrnd.h"
-#include "shell/SettingsState.h"
+#include "state/ConversationState.h"
+#include "state/PersonalityState.h"
+#include "state/SettingsState.h"
 
 namespace {
 

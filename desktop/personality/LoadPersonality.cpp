@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QShowEvent>
 
-#include "common/AppFlags.h"
 #include "common/SettingsFile.h"
 #include "common/Tolerant.h"
 #include "common/Windows.h"
@@ -12,11 +11,12 @@
 #include "controls/PaintedWindow.h"
 #include "personality/BoxText.h"
 #include "personality/PersonalityFiles.h"
-#include "personality/PersonalityState.h"
 #include "personality/SavePersonality.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/SettingsState.h"
+#include "state/AppFlags.h"
+#include "state/PersonalityState.h"
+#include "state/SettingsState.h"
 
 using vexa::qt::Form;
 

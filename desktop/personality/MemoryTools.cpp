@@ -1,7 +1,7 @@
 #include "personality/MemoryTools.h"
 
-#include "personality/PersonalityState.h"
 #include "qt/basicrnd.h"
+#include "state/PersonalityState.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "base/registry/registry.h"
-#include "common/AppFlags.h"
 #include "common/ChatEngine.h"
 #include "common/EngineText.h"
 #include "common/SettingsFile.h"
@@ -17,7 +16,6 @@
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
 #include "controls/PaintedWindow.h"
-#include "conversation/ConversationState.h"
 #include "conversation/Zezadedor1.h"
 #include "personality/Related.h"
 #include "personality/WordWeights.h"
@@ -25,7 +23,9 @@
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
-#include "shell/SettingsState.h"
+#include "state/AppFlags.h"
+#include "state/ConversationState.h"
+#include "state/SettingsState.h"
 #include "zuqai.h"
 
 using vexa::qt::Form;

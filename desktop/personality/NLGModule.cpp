@@ -10,7 +10,7 @@
 #include "common/shellhelpers.h"
 #include "qt/basicrnd.h"
 #include "qt/events.h"
-#include "shell/SettingsState.h"
+#include "state/SettingsState.h"
 
 namespace {
 

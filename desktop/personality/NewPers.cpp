@@ -4,15 +4,15 @@
 #include "common/Tolerant.h"
 #include "common/Windows.h"
 #include "controls/PaintedWindow.h"
-#include "conversation/ConversationState.h"
 #include "personality/LoadPersonality.h"
 #include "personality/PersonalityFiles.h"
-#include "personality/PersonalityState.h"
 #include "personality/SavePersonality.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
+#include "state/ConversationState.h"
+#include "state/PersonalityState.h"
+#include "state/SettingsState.h"
 
 using vexa::qt::Form;
 

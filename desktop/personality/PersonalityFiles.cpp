@@ -8,11 +8,11 @@
 #include "common/SettingsFile.h"
 #include "common/shellhelpers.h"
 #include "personality/InterestAlgy.h"
-#include "personality/PersonalityState.h"
 #include "personality/RADEzu.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/POptions.h"
+#include "state/PersonalityState.h"
 #include "zuqai.h"
 
 namespace {

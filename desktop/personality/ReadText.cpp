@@ -9,19 +9,19 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/AppFlags.h"
 #include "common/SettingsFile.h"
 #include "common/Tolerant.h"
 #include "common/Windows.h"
 #include "common/helpers.h"
 #include "common/shellhelpers.h"
 #include "controls/PaintedWindow.h"
-#include "conversation/ConversationState.h"
 #include "personality/MarkovMod.h"
 #include "personality/Text2Memory.h"
 #include "qt/dialogs.h"
 #include "qt/speech.h"
 #include "shell/MainInterface.h"
+#include "state/AppFlags.h"
+#include "state/ConversationState.h"
 
 using vexa::qt::Form;
 using vexa::qt::MsgBox;

@@ -1,7 +1,7 @@
 #include "personality/RelatedWords.h"
 
-#include "conversation/ConversationState.h"
 #include "personality/PersonalityFiles.h"
+#include "state/ConversationState.h"
 
 namespace {
 

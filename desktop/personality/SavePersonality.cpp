@@ -4,7 +4,7 @@
 #include "common/SettingsFile.h"
 #include "common/shellhelpers.h"
 #include "personality/PersonalityFiles.h"
-#include "personality/PersonalityState.h"
+#include "state/PersonalityState.h"
 
 void SavePersonality() {
   RelatedWordsText = EngineMatchWords();

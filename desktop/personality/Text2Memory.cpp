@@ -6,13 +6,13 @@
 #include "personality/LoadPersonality.h"
 #include "personality/MemoryTools.h"
 #include "personality/PersonalityFiles.h"
-#include "personality/PersonalityState.h"
 #include "personality/ReadText.h"
 #include "personality/ReplaceAll.h"
 #include "personality/WordWeights.h"
 #include "qt/dialogs.h"
 #include "qt/events.h"
 #include "qt/forms.h"
+#include "state/PersonalityState.h"
 
 using vexa::qt::Form;
 using vexa::qt::MsgBox;

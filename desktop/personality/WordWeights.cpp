@@ -15,9 +15,9 @@
 #include "common/shellhelpers.h"
 #include "controls/PaintedWindow.h"
 #include "personality/MemoryTools.h"
-#include "personality/PersonalityState.h"
 #include "qt/clock.h"
 #include "qt/events.h"
+#include "state/PersonalityState.h"
 #include "zuqai.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "common/shellhelpers.h"
 #include "personality/WholeWords.h"
 #include "qt/basicrnd.h"
-#include "shell/SettingsState.h"
+#include "state/SettingsState.h"
 
 namespace {
 

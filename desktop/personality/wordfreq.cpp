@@ -11,11 +11,11 @@
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
 #include "personality/PersonalityFiles.h"
-#include "personality/PersonalityState.h"
 #include "qt/dialogs.h"
 #include "qt/events.h"
 #include "qt/forms.h"
-#include "shell/SettingsState.h"
+#include "state/PersonalityState.h"
+#include "state/SettingsState.h"
 
 namespace {
 

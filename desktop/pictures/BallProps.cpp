@@ -9,11 +9,11 @@
 #include "common/Tolerant.h"
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
-#include "pictures/MagicBallState.h"
 #include "pictures/Swarm.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "shell/MainInterface.h"
+#include "state/MagicBallState.h"
 
 using vexa::qt::Form;
 using vexa::qt::Rnd;

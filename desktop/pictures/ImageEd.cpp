@@ -12,11 +12,11 @@
 #include "common/helpers.h"
 #include "common/shellhelpers.h"
 #include "pictures/ImageShow.h"
-#include "pictures/WordImagesState.h"
 #include "pictures/fotolia.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
-#include "shell/SettingsState.h"
+#include "state/SettingsState.h"
+#include "state/WordImagesState.h"
 
 using vexa::qt::Form;
 using vexa::qt::TwipsToPixelsX;

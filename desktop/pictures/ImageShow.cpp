@@ -10,11 +10,11 @@
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
 #include "conversation/ChatWindow.h"
-#include "pictures/WordImagesState.h"
 #include "qt/forms.h"
 #include "qt/onscreen.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
+#include "state/SettingsState.h"
+#include "state/WordImagesState.h"
 
 using vexa::qt::Form;
 using vexa::qt::TwipsToPixelsX;

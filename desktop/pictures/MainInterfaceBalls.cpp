@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "common/soundchannels.h"
-#include "pictures/MagicBallState.h"
 #include "pictures/Swarm.h"
 #include "qt/basicrnd.h"
 #include "qt/clock.h"
 #include "qt/events.h"
 #include "shell/MainInterface.h"
+#include "state/MagicBallState.h"
 
 using Animation = MainInterface::Animation;
 

@@ -4,7 +4,7 @@
 // copied onto the ball controls after every step. UI thread only.
 #pragma once
 
-#include "pictures/MagicBallState.h"
+#include "state/MagicBallState.h"
 
 // Starts swarm mode: aims the leader at the main window's centre, puts each
 // follower on a random point of the scene picture (its own target) and

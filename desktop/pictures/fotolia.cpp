@@ -18,13 +18,13 @@
 #include "common/Windows.h"
 #include "common/helpers.h"
 #include "common/shellhelpers.h"
-#include "pictures/WordImagesState.h"
 #include "qt/basicrnd.h"
 #include "qt/clock.h"
 #include "qt/dialogs.h"
 #include "qt/events.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
+#include "state/SettingsState.h"
+#include "state/WordImagesState.h"
 
 namespace {
 

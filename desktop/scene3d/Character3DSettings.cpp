@@ -21,7 +21,7 @@
 #include "scene3d/DressingRoom.h"
 #include "scene3d/DressingRoomUser.h"
 #include "scene3d/FigureProfiles.h"
-#include "scene3d/Scene3DState.h"
+#include "state/Scene3DState.h"
 
 namespace {
 

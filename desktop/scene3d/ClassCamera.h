@@ -11,7 +11,7 @@
 
 #include <QString>
 
-#include "scene3d/Scene3DState.h"
+#include "state/Scene3DState.h"
 
 class ClassCamera {
  public:

@@ -5,7 +5,7 @@
 #include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
 #include "head3d/Text3D.h"
-#include "scene3d/Scene3DState.h"
+#include "state/Scene3DState.h"
 
 namespace {
 

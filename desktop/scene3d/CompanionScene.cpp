@@ -22,7 +22,7 @@
 #include "scene3d/LevelEditorPanel.h"
 #include "scene3d/LevelGround.h"
 #include "scene3d/Vexa3D.h"
-#include "speech/SpeechState.h"
+#include "state/SpeechState.h"
 
 using vexa::qt::FormRegistry;
 

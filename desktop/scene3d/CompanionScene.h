@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "scene3d/Scene3DState.h"
+#include "state/Scene3DState.h"
 
 // The rest of the figures (the others are in Scene3DState.h).
 inline kit3d::Actor* GirlSneakersActor1 = nullptr;

@@ -19,9 +19,9 @@
 #include "scene3d/ClothingRecolour.h"
 #include "scene3d/DressingRoomUser.h"
 #include "scene3d/FigureProfiles.h"
-#include "scene3d/Scene3DState.h"
 #include "scene3d/Vexa3D.h"
 #include "scene3d/frmColorPicker.h"
+#include "state/Scene3DState.h"
 
 namespace {
 

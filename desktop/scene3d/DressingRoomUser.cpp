@@ -11,7 +11,7 @@
 #include "common/shellhelpers.h"
 #include "qt/forms.h"
 #include "scene3d/FigureProfiles.h"
-#include "scene3d/Scene3DState.h"
+#include "state/Scene3DState.h"
 
 DressingRoomUser::DressingRoomUser() {
   setObjectName(QStringLiteral("DressingRoomUser"));

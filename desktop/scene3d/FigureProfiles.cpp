@@ -6,7 +6,7 @@
 #include "common/SettingsFile.h"
 #include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
-#include "scene3d/Scene3DState.h"
+#include "state/Scene3DState.h"
 
 namespace {
 

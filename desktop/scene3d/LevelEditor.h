@@ -10,7 +10,7 @@
 #include <array>
 #include <memory>
 
-#include "scene3d/Scene3DState.h"
+#include "state/Scene3DState.h"
 
 constexpr int kLevelSlots = 1000;
 

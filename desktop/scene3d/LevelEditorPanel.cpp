@@ -17,7 +17,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "conversation/ConversationState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/kit3d_landscape.h"
@@ -27,6 +26,7 @@
 #include "scene3d/LevelEditor.h"
 #include "scene3d/LevelGround.h"
 #include "scene3d/WorldBuilder.h"
+#include "state/ConversationState.h"
 
 namespace {
 

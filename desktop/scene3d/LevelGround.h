@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "scene3d/Scene3DState.h"
+#include "state/Scene3DState.h"
 
 // Chunks per side (8, 16 or 32; 0 until a size is chosen, built as 8), the
 // horizontal scale and the height scale.

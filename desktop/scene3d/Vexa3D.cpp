@@ -7,12 +7,10 @@
 
 #include "common/ChatEngine.h"
 #include "common/shellhelpers.h"
-#include "conversation/ConversationState.h"
 #include "conversation/TurnDriver.h"
 #include "head3d/Full3D.h"
 #include "head3d/Objects3D.h"
 #include "head3d/View3D.h"
-#include "head3d/View3DState.h"
 #include "qt/basicrnd.h"
 #include "qt/forms.h"
 #include "scene3d/Character3DSettings.h"
@@ -20,6 +18,8 @@
 #include "scene3d/DressingRoomUser.h"
 #include "scene3d/LevelEditorPanel.h"
 #include "shell/MainInterface.h"
+#include "state/ConversationState.h"
+#include "state/View3DState.h"
 
 using vexa::qt::Form;
 using vexa::qt::TwipsToPixelsX;

@@ -13,7 +13,7 @@
 
 #include <utility>
 
-#include "scene3d/Scene3DState.h"
+#include "state/Scene3DState.h"
 
 // The level's text; empty until a level is made or loaded.
 inline QString LevelText;

@@ -12,10 +12,10 @@
 #include "common/shellhelpers.h"
 #include "scenes/SceneFile.h"
 #include "scenes/SceneManager.h"
-#include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
-#include "speech/AnimationState.h"
+#include "state/AnimationState.h"
+#include "state/SceneState.h"
+#include "state/SettingsState.h"
 
 using Animation = MainInterface::Animation;
 

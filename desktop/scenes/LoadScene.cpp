@@ -6,15 +6,12 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "common/AppFlags.h"
 #include "common/SettingsFile.h"
 #include "common/Tolerant.h"
 #include "common/shellhelpers.h"
 #include "common/soundchannels.h"
-#include "conversation/ConversationState.h"
 #include "personality/LoadPersonality.h"
 #include "personality/PersonalityFiles.h"
-#include "personality/PersonalityState.h"
 #include "personality/SavePersonality.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
@@ -23,13 +20,16 @@
 #include "scenes/FrameSets.h"
 #include "scenes/SceneFile.h"
 #include "scenes/SceneManager.h"
-#include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
 #include "skins/SkinLayout.h"
 #include "skins/SkinLoader.h"
-#include "speech/AnimationState.h"
-#include "speech/SpeechState.h"
+#include "state/AnimationState.h"
+#include "state/AppFlags.h"
+#include "state/ConversationState.h"
+#include "state/PersonalityState.h"
+#include "state/SceneState.h"
+#include "state/SettingsState.h"
+#include "state/SpeechState.h"
 
 using Animation = MainInterface::Animation;
 

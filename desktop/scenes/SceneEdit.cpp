@@ -8,7 +8,7 @@
 #include "common/SettingsFile.h"
 #include "common/shellhelpers.h"
 #include "scenes/SceneFile.h"
-#include "shell/SettingsState.h"
+#include "state/SettingsState.h"
 
 QString CurrentSceneFile() { return SceneFileName(SceneName); }
 

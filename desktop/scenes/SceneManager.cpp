@@ -6,24 +6,24 @@
 
 #include <cmath>
 
-#include "common/AppFlags.h"
 #include "common/SettingsFile.h"
 #include "common/Tolerant.h"
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
-#include "conversation/ConversationState.h"
 #include "qt/forms.h"
 #include "qt/sound.h"
 #include "scenes/LoadScene.h"
 #include "scenes/SceneEdit.h"
 #include "scenes/SceneProps.h"
-#include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
 #include "skins/SkinFile.h"
 #include "skins/SkinLayout.h"
 #include "skins/SkinLoader.h"
-#include "skins/SkinState.h"
+#include "state/AppFlags.h"
+#include "state/ConversationState.h"
+#include "state/SceneState.h"
+#include "state/SettingsState.h"
+#include "state/SkinState.h"
 
 using Animation = MainInterface::Animation;
 

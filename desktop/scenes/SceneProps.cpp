@@ -10,10 +10,10 @@
 #include "scenes/SceneEdit.h"
 #include "scenes/SceneFile.h"
 #include "scenes/SceneManager.h"
-#include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
-#include "speech/SpeechState.h"
+#include "state/SceneState.h"
+#include "state/SettingsState.h"
+#include "state/SpeechState.h"
 
 using vexa::qt::Form;
 

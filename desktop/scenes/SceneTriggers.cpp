@@ -5,12 +5,12 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "conversation/ConversationState.h"
 #include "qt/forms.h"
 #include "scenes/SceneManager.h"
-#include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
+#include "state/ConversationState.h"
+#include "state/SceneState.h"
+#include "state/SettingsState.h"
 
 using Animation = MainInterface::Animation;
 

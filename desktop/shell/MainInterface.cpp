@@ -10,19 +10,19 @@
 
 #include <cmath>
 
-#include "common/AppFlags.h"
 #include "common/ChatEngine.h"
 #include "common/Tolerant.h"
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
 #include "common/soundchannels.h"
-#include "conversation/ConversationState.h"
-#include "head3d/View3DState.h"
-#include "pictures/MagicBallState.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/sound.h"
+#include "state/AppFlags.h"
+#include "state/ConversationState.h"
+#include "state/MagicBallState.h"
+#include "state/View3DState.h"
 
 using vexa::qt::Form;
 using vexa::qt::FormRegistry;

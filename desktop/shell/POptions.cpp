@@ -11,18 +11,18 @@
 #include <cmath>
 
 #include "awareness/Awareness.h"
-#include "common/AppFlags.h"
 #include "common/ChatEngine.h"
 #include "common/SettingsFile.h"
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
 #include "conversation/ChatWindow.h"
-#include "conversation/ConversationState.h"
-#include "personality/PersonalityState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
-#include "speech/SpeechState.h"
+#include "state/AppFlags.h"
+#include "state/ConversationState.h"
+#include "state/PersonalityState.h"
+#include "state/SpeechState.h"
 
 using vexa::qt::Form;
 

@@ -13,16 +13,16 @@
 
 #include "common/Tolerant.h"
 #include "conversation/ChatWindow.h"
-#include "conversation/ConversationState.h"
 #include "qt/forms.h"
 #include "qt/sound.h"
 #include "scenes/LoadScene.h"
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
 #include "skins/SkinLayout.h"
 #include "skins/SkinLoader.h"
-#include "skins/SkinState.h"
+#include "state/ConversationState.h"
+#include "state/SettingsState.h"
+#include "state/SkinState.h"
 
 using vexa::qt::Form;
 

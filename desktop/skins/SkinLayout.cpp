@@ -10,10 +10,10 @@
 #include "common/SettingsFile.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
 #include "skins/SkinFile.h"
 #include "skins/SkinLoader.h"
-#include "skins/SkinState.h"
+#include "state/SettingsState.h"
+#include "state/SkinState.h"
 
 void ResetSkinForResize() {
   MainInterface& main = vexa::qt::Form<MainInterface>();

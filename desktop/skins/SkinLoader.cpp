@@ -26,9 +26,9 @@
 #include "scenes/SceneFile.h"
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
 #include "skins/SkinFile.h"
-#include "skins/SkinState.h"
+#include "state/SettingsState.h"
+#include "state/SkinState.h"
 
 using vexa::qt::Form;
 

@@ -1,15 +1,15 @@
 #include "speech/FaceAnimations.h"
 
 #include "common/Tolerant.h"
+#include "head3d/Head3D.h"
 #include "head3d/Objects3D.h"
-#include "head3d/View3DState.h"
 #include "qt/basicrnd.h"
 #include "scenes/FrameSets.h"
-#include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "speech/AnimationState.h"
-#include "speech/Head3D.h"
-#include "speech/SpeechState.h"
+#include "state/AnimationState.h"
+#include "state/SceneState.h"
+#include "state/SpeechState.h"
+#include "state/View3DState.h"
 
 using Animation = MainInterface::Animation;
 using Layer = MainInterface::Layer;

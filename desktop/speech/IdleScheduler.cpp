@@ -6,10 +6,10 @@
 #include "common/soundchannels.h"
 #include "qt/basicrnd.h"
 #include "qt/sound.h"
-#include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
-#include "speech/AnimationState.h"
+#include "state/AnimationState.h"
+#include "state/SceneState.h"
+#include "state/SettingsState.h"
 
 using Animation = MainInterface::Animation;
 using Layer = MainInterface::Layer;

@@ -7,23 +7,21 @@
 #include "activities/VexaNews.h"
 #include "common/Tolerant.h"
 #include "common/Windows.h"
-#include "conversation/ConversationState.h"
+#include "head3d/Head3D.h"
 #include "head3d/Main3d.h"
 #include "head3d/SubMind.h"
-#include "head3d/View3DState.h"
-#include "scene3d/Scene3DState.h"
-#include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
 #include "speech/FaceAnimations.h"
-#include "speech/Head3D.h"
 #include "speech/IdleScheduler.h"
 #include "speech/MouthFrames.h"
 #include "speech/SpeechObjects.h"
-#include "speech/SpeechState.h"
+#include "state/ConversationState.h"
+#include "state/Scene3DState.h"
+#include "state/SceneState.h"
+#include "state/SpeechState.h"
+#include "state/View3DState.h"
 
 namespace {
-
-SpeechHead3D* g_head3d = nullptr;
 
 void ShowFrame(PictureBox* box, const vexa::qt::ImageList& list, const char* key, int frame) {
   box->setPixmap(QPixmap::fromImage(list.Overlay(QString::fromLatin1(key), frame)));
@@ -36,17 +34,6 @@ void SetMouthMorphs(int frame) {
 }
 
 }  // namespace
-
-SpeechHead3D& Head3D() {
-  if (!g_head3d) throw std::runtime_error("the 3D head has not been set up");
-  return *g_head3d;
-}
-
-SpeechHead3D* SetHead3D(SpeechHead3D* head) {
-  SpeechHead3D* before = g_head3d;
-  g_head3d = head;
-  return before;
-}
 
 MouthWeights MouthWeightsOfFrame(int frame) {
   static const MouthWeights byPicture[] = {{0, 0}, {0.25f, 0}, {0.5f, 0}, {0.75f, 0}, {1, 0}, {0, 0.5f}, {0, 1}};

@@ -9,23 +9,23 @@
 #include <stdexcept>
 
 #include "activities/VexaNews.h"
-#include "common/AppFlags.h"
 #include "common/ChatEngine.h"
 #include "common/Tolerant.h"
 #include "common/Windows.h"
 #include "common/helpers.h"
 #include "common/shellhelpers.h"
-#include "conversation/ConversationState.h"
+#include "head3d/Head3D.h"
 #include "head3d/Main3d.h"
 #include "qt/events.h"
 #include "qt/sound.h"
-#include "scene3d/Scene3DState.h"
-#include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
-#include "speech/AnimationState.h"
-#include "speech/Head3D.h"
-#include "speech/SpeechState.h"
+#include "state/AnimationState.h"
+#include "state/AppFlags.h"
+#include "state/ConversationState.h"
+#include "state/Scene3DState.h"
+#include "state/SceneState.h"
+#include "state/SettingsState.h"
+#include "state/SpeechState.h"
 
 using Animation = MainInterface::Animation;
 using Layer = MainInterface::Layer;

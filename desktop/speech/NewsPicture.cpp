@@ -1,9 +1,9 @@
 #include "speech/NewsPicture.h"
 
 #include "scenes/SceneEdit.h"
-#include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
+#include "state/SceneState.h"
+#include "state/SettingsState.h"
 
 void NewsImage_MouseDown(MainInterface& main, Qt::MouseButton button, int x, int y) {
   if (button != Qt::LeftButton) return;

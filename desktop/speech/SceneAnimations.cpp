@@ -2,10 +2,10 @@
 
 #include "common/soundchannels.h"
 #include "scenes/FrameSets.h"
-#include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "speech/AnimationState.h"
 #include "speech/NewsPicture.h"
+#include "state/AnimationState.h"
+#include "state/SceneState.h"
 
 using Animation = MainInterface::Animation;
 using Layer = MainInterface::Layer;

@@ -14,10 +14,10 @@
 #include "common/SettingsFile.h"
 #include "common/shellhelpers.h"
 #include "personality/MindEd.h"
-#include "personality/PersonalityState.h"
 #include "personality/wordfreq.h"
 #include "qt/forms.h"
-#include "shell/SettingsState.h"
+#include "state/PersonalityState.h"
+#include "state/SettingsState.h"
 
 namespace {
 

@@ -25,10 +25,10 @@
 #include "activities/tests/loopback_servers.h"
 #include "activities/tests/tls_server.h"
 #include "common/ChatEngine.h"
-#include "conversation/ConversationState.h"
-#include "personality/PersonalityState.h"
 #include "shell/tests/mainwindow_fixture.h"
 #include "shell/tests/recording_engine.h"
+#include "state/ConversationState.h"
+#include "state/PersonalityState.h"
 
 namespace {
 

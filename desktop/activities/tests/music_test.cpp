@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 
 #include "activities/MusicList.h"
-#include "activities/MusicState.h"
 #include "activities/Player.h"
 #include "app/MainMenus.h"
-#include "shell/SettingsState.h"
 #include "shell/tests/mainwindow_fixture.h"
+#include "state/MusicState.h"
+#include "state/SettingsState.h"
 
 namespace {
 

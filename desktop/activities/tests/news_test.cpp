@@ -21,10 +21,10 @@
 #include "activities/tests/loopback_servers.h"
 #include "activities/tests/tls_server.h"
 #include "common/CurlTransfer.h"
-#include "conversation/ConversationState.h"
 #include "qt/shell.h"
 #include "qt/speech.h"
 #include "shell/tests/mainwindow_fixture.h"
+#include "state/ConversationState.h"
 
 namespace {
 

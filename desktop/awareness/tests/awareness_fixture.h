@@ -6,14 +6,14 @@
 #include <QFile>
 
 #include "awareness/Awareness.h"
-#include "awareness/AwarenessState.h"
-#include "awareness/SequenceState.h"
 #include "common/ChatEngine.h"
 #include "common/SettingsFile.h"
 #include "qt/basicrnd.h"
-#include "shell/SettingsState.h"
 #include "shell/tests/mainwindow_fixture.h"
 #include "shell/tests/recording_engine.h"
+#include "state/AwarenessState.h"
+#include "state/SequenceState.h"
+#include "state/SettingsState.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

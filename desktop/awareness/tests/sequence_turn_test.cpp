@@ -5,11 +5,11 @@
 
 #include <QDir>
 
-#include "awareness/SequenceState.h"
 #include "common/SettingsFile.h"
 #include "conversation/ISay.h"
 #include "conversation/tests/conversation_fixture.h"
-#include "scenes/SceneState.h"
+#include "state/SceneState.h"
+#include "state/SequenceState.h"
 
 using ::testing::ElementsAre;
 

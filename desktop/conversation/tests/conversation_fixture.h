@@ -14,15 +14,15 @@
 #include "common/ChatEngine.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
-#include "conversation/ConversationState.h"
 #include "conversation/FirstGreeting.h"
 #include "conversation/ReplyPipeline.h"
 #include "qt/events.h"
 #include "qt/speech.h"
 #include "shell/POptions.h"
-#include "shell/SettingsState.h"
 #include "shell/tests/mainwindow_fixture.h"
 #include "shell/tests/recording_engine.h"
+#include "state/ConversationState.h"
+#include "state/SettingsState.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

@@ -9,13 +9,13 @@
 #include "common/ChatEngine.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
-#include "conversation/ConversationState.h"
 #include "conversation/MsgReplace.h"
 #include "conversation/ReplyPipeline.h"
 #include "qt/events.h"
 #include "qt/paths.h"
 #include "qt/speech.h"
 #include "shell/tests/startup_fixture.h"
+#include "state/ConversationState.h"
 
 class FirstConversation : public StartUpTest {
  protected:

@@ -5,8 +5,8 @@
 
 #include "conversation_fixture.h"
 #include "head3d/SubMind.h"
-#include "head3d/View3DState.h"
-#include "personality/PersonalityState.h"
+#include "state/PersonalityState.h"
+#include "state/View3DState.h"
 
 using ::testing::ElementsAre;
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "conversation_fixture.h"
-#include "personality/PersonalityState.h"
+#include "state/PersonalityState.h"
 
 using ::testing::ElementsAre;
 

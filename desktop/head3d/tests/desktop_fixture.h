@@ -11,8 +11,8 @@
 #include "common/shellhelpers.h"
 #include "head3d/DesktopScene.h"
 #include "head3d/FullScreenSettings.h"
-#include "head3d/View3DState.h"
-#include "shell/SettingsState.h"
+#include "state/SettingsState.h"
+#include "state/View3DState.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

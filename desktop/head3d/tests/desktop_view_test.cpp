@@ -16,7 +16,6 @@
 #include "app/MainMenus.h"
 #include "controls/ucSlider.h"
 #include "conversation/ChatWindow.h"
-#include "conversation/ConversationState.h"
 #include "desktop_fixture.h"
 #include "head3d/DesktopOptions.h"
 #include "head3d/DesktopStart.h"
@@ -27,10 +26,11 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/testing/list_click.h"
-#include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
-#include "speech/SpeechState.h"
+#include "state/ConversationState.h"
+#include "state/SceneState.h"
+#include "state/SpeechState.h"
 
 using ::testing::ElementsAre;
 using vexa::qt::Form;

@@ -5,20 +5,20 @@
 
 #include <gmock/gmock.h>
 
-#include "common/AppFlags.h"
 #include "common/ChatEngine.h"
-#include "conversation/ConversationState.h"
 #include "desktop_fixture.h"
 #include "head3d/DreamOptions.h"
 #include "head3d/DreamView.h"
 #include "head3d/Objects3D.h"
 #include "head3d/SubMind.h"
 #include "head3d/View3D.h"
-#include "personality/PersonalityState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
 #include "shell/tests/recording_engine.h"
+#include "state/AppFlags.h"
+#include "state/ConversationState.h"
+#include "state/PersonalityState.h"
 
 using ::testing::ElementsAre;
 using vexa::qt::Form;

@@ -10,20 +10,20 @@
 
 #include <gtest/gtest.h>
 
-#include "common/AppFlags.h"
 #include "common/shellhelpers.h"
+#include "head3d/Head3D.h"
 #include "head3d/HeadAvatar.h"
 #include "head3d/HeadProfiles.h"
 #include "head3d/Main3d.h"
 #include "head3d/Objects3D.h"
 #include "head3d/Options3D.h"
 #include "head3d/View3D.h"
-#include "head3d/View3DState.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
-#include "shell/SettingsState.h"
-#include "speech/Head3D.h"
+#include "state/AppFlags.h"
+#include "state/SettingsState.h"
+#include "state/View3DState.h"
 
 inline QByteArray FixtureModel(float shift, int groups) {
   QByteArray obj;

@@ -2,12 +2,12 @@
 // and the creation of a new personality.
 #include <gtest/gtest.h>
 
-#include "common/AppFlags.h"
 #include "common/SettingsFile.h"
 #include "personality/LoadPersonality.h"
 #include "personality/NewPers.h"
 #include "personality_fixture.h"
 #include "shell/MainInterface.h"
+#include "state/AppFlags.h"
 
 using vexa::qt::Form;
 

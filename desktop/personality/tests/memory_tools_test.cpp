@@ -4,8 +4,8 @@
 #include <QStringList>
 
 #include "personality/MemoryTools.h"
-#include "personality/PersonalityState.h"
 #include "personality_fixture.h"
+#include "state/PersonalityState.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "base/registry/registry.h"
 #include "base/testing/loopback_http.h"
-#include "common/AppFlags.h"
 #include "common/SettingsFile.h"
-#include "conversation/ConversationState.h"
 #include "personality/MindEd.h"
 #include "personality_fixture.h"
+#include "state/AppFlags.h"
+#include "state/ConversationState.h"
 
 using vexa::qt::Form;
 using vexa::testing::LoopbackHttpServer;

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "personality/NLGModule.h"
-#include "shell/SettingsState.h"
+#include "state/SettingsState.h"
 
 using ::testing::ElementsAre;
 

@@ -12,11 +12,11 @@
 #include "app/StartUp.h"
 #include "base/cp1252.h"
 #include "personality/PersonalityFiles.h"
-#include "personality/PersonalityState.h"
 #include "qt/testing/list_click.h"
-#include "shell/SettingsState.h"
 #include "shell/tests/mainwindow_fixture.h"
 #include "shell/tests/recording_engine.h"
+#include "state/PersonalityState.h"
+#include "state/SettingsState.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

@@ -5,11 +5,11 @@
 
 #include <QTimer>
 
-#include "conversation/ConversationState.h"
 #include "personality/LinkGrammar.h"
 #include "personality/NLGModule.h"
 #include "personality/RADEzu.h"
 #include "personality_fixture.h"
+#include "state/ConversationState.h"
 #include "window_reading.h"
 
 using ::testing::ElementsAre;

@@ -3,9 +3,9 @@
 
 #include "personality_fixture.h"
 
-#include "conversation/ConversationState.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/RelatedWords.h"
+#include "state/ConversationState.h"
 
 TEST(LearnRelation, RecordsThePairBothWays) {
   struct Case {

@@ -13,9 +13,9 @@
 #include "personality/InterestAlgy.h"
 #include "personality/NLGModule.h"
 #include "personality/PersonalityFiles.h"
-#include "personality/PersonalityState.h"
 #include "personality/RADEzu.h"
 #include "personality/ZNet.h"
+#include "state/PersonalityState.h"
 
 using ::testing::ElementsAre;
 

@@ -10,7 +10,6 @@
 #include <random>
 
 #include "common/SettingsFile.h"
-#include "conversation/ConversationState.h"
 #include "markov_reference.h"
 #include "personality/LoadPersonality.h"
 #include "personality/MarkovMod.h"
@@ -19,6 +18,7 @@
 #include "personality/WordWeights.h"
 #include "personality_fixture.h"
 #include "qt/basicrnd.h"
+#include "state/ConversationState.h"
 #include "window_reading.h"
 
 using ::testing::ElementsAre;

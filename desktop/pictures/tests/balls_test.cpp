@@ -8,10 +8,10 @@
 #include "../../shell/tests/mainwindow_fixture.h"
 #include "common/soundchannels.h"
 #include "pictures/BallProps.h"
-#include "pictures/MagicBallState.h"
 #include "pictures/Swarm.h"
 #include "qt/basicrnd.h"
 #include "qt/sound.h"
+#include "state/MagicBallState.h"
 
 using Animation = MainInterface::Animation;
 

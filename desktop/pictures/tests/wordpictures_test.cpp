@@ -15,10 +15,10 @@
 #include "common/helpers.h"
 #include "pictures/ImageEd.h"
 #include "pictures/ImageShow.h"
-#include "pictures/WordImagesState.h"
 #include "pictures/fotolia.h"
 #include "qt/shell.h"
-#include "shell/SettingsState.h"
+#include "state/SettingsState.h"
+#include "state/WordImagesState.h"
 
 using testing::ElementsAre;
 using vexa::qt::Form;

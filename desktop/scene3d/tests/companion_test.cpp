@@ -18,7 +18,7 @@
 #include "scene3d/Vexa3D.h"
 #include "scene3d/tests/figure_look.h"
 #include "shell/MainInterface.h"
-#include "speech/SpeechState.h"
+#include "state/SpeechState.h"
 
 namespace {
 

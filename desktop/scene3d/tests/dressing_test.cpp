@@ -13,8 +13,8 @@
 #include "scene3d/ClothingRecolour.h"
 #include "scene3d/DressingRoom.h"
 #include "scene3d/DressingRoomUser.h"
-#include "scene3d/Scene3DState.h"
 #include "scene3d/frmColorPicker.h"
+#include "state/Scene3DState.h"
 
 namespace {
 

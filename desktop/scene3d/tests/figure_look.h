@@ -4,7 +4,7 @@
 #pragma once
 
 #include "scene3d/ClothingRecolour.h"
-#include "scene3d/Scene3DState.h"
+#include "state/Scene3DState.h"
 
 inline void ForgetTheFiguresLook() {
   GirlHairType = BoyHairStyle = 0;

@@ -23,7 +23,6 @@
 
 #include "common/SettingsFile.h"
 #include "common/shellhelpers.h"
-#include "conversation/ConversationState.h"
 #include "head3d/Objects3D.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
@@ -35,6 +34,7 @@
 #include "scene3d/LevelGround.h"
 #include "scene3d/WorldBuilder.h"
 #include "scene3d/tests/figure_look.h"
+#include "state/ConversationState.h"
 
 namespace {
 

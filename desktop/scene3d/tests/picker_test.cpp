@@ -14,8 +14,8 @@
 #include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/ClothingRecolour.h"
-#include "scene3d/Scene3DState.h"
 #include "scene3d/frmColorPicker.h"
+#include "state/Scene3DState.h"
 
 namespace {
 

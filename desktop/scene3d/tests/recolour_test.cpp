@@ -11,7 +11,7 @@
 #include "head3d/Objects3D.h"
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/ClothingRecolour.h"
-#include "scene3d/Scene3DState.h"
+#include "state/Scene3DState.h"
 
 namespace {
 

@@ -30,10 +30,10 @@
 #include "scene3d/CompanionScene.h"
 #include "scene3d/DressingRoom.h"
 #include "scene3d/DressingRoomUser.h"
-#include "scene3d/Scene3DState.h"
 #include "scene3d/Vexa3D.h"
 #include "scene3d/WorldBuilder.h"
 #include "scene3d/tests/figure_look.h"
+#include "state/Scene3DState.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "scenes/FrameSets.h"
 #include "scenes/LoadScene.h"
 #include "scenes/SceneManager.h"
-#include "scenes/SceneState.h"
 #include "scenes/tests/scene_fixture.h"
+#include "state/SceneState.h"
 
 using Animation = MainInterface::Animation;
 using Layer = MainInterface::Layer;

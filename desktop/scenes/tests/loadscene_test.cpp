@@ -11,16 +11,16 @@
 #include "base/cp1252.h"
 #include "common/soundchannels.h"
 #include "personality/LoadPersonality.h"
-#include "personality/PersonalityState.h"
 #include "qt/paths.h"
 #include "scenes/FrameSets.h"
 #include "scenes/LoadScene.h"
 #include "scenes/SceneFile.h"
 #include "scenes/SceneManager.h"
-#include "scenes/SceneState.h"
 #include "scenes/tests/scene_fixture.h"
-#include "shell/SettingsState.h"
-#include "speech/AnimationState.h"
+#include "state/AnimationState.h"
+#include "state/PersonalityState.h"
+#include "state/SceneState.h"
+#include "state/SettingsState.h"
 
 using Layer = MainInterface::Layer;
 

@@ -16,9 +16,9 @@
 
 #include "base/cp1252.h"
 #include "common/shellhelpers.h"
-#include "scenes/SceneState.h"
-#include "shell/SettingsState.h"
 #include "shell/tests/mainwindow_fixture.h"
+#include "state/SceneState.h"
+#include "state/SettingsState.h"
 
 class SceneLoad : public WindowTest {
  protected:

@@ -10,18 +10,18 @@
 
 #include "base/cp1252.h"
 #include "conversation/ChatWindow.h"
-#include "conversation/ConversationState.h"
 #include "scenes/LoadScene.h"
 #include "scenes/SceneEdit.h"
 #include "scenes/SceneManager.h"
 #include "scenes/SceneProps.h"
-#include "scenes/SceneState.h"
 #include "scenes/SceneTriggers.h"
-#include "shell/SettingsState.h"
 #include "shell/tests/mainwindow_fixture.h"
 #include "skins/SkinLoader.h"
-#include "skins/SkinState.h"
-#include "speech/SpeechState.h"
+#include "state/ConversationState.h"
+#include "state/SceneState.h"
+#include "state/SettingsState.h"
+#include "state/SkinState.h"
+#include "state/SpeechState.h"
 
 using Animation = MainInterface::Animation;
 

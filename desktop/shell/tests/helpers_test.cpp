@@ -1,6 +1,6 @@
 #include "common/helpers.h"
 
-#include "conversation/ConversationState.h"
+#include "state/ConversationState.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -13,17 +13,17 @@
 #include "activities/Calendar.h"
 #include "app/MainMenus.h"
 #include "base/com/com.h"
-#include "common/AppFlags.h"
 #include "common/shellhelpers.h"
-#include "conversation/ConversationState.h"
-#include "head3d/View3DState.h"
-#include "personality/PersonalityState.h"
 #include "qt/clock.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
 #include "shell/MainInterface.h"
-#include "speech/SpeechState.h"
+#include "state/AppFlags.h"
+#include "state/ConversationState.h"
+#include "state/PersonalityState.h"
+#include "state/SpeechState.h"
+#include "state/View3DState.h"
 
 // Registers the built engine library for the test's user, as `./vexa run`
 // does for the program, so that ChatEngine() creates the real engine.

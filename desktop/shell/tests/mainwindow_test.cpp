@@ -13,15 +13,15 @@
 #include "head3d/Main3d.h"
 #include "head3d/View3D.h"
 #include "mainwindow_fixture.h"
-#include "personality/PersonalityState.h"
 #include "pictures/BallProps.h"
-#include "pictures/MagicBallState.h"
 #include "qt/basicrnd.h"
 #include "qt/speech.h"
 #include "qt/testing/list_click.h"
 #include "qt/timer.h"
 #include "scenes/SceneManager.h"
 #include "shell/POptions.h"
+#include "state/MagicBallState.h"
+#include "state/PersonalityState.h"
 
 using testing::ElementsAre;
 using vexa::qt::Form;

@@ -18,13 +18,13 @@
 #include "conversation/LoadRunApps.h"
 #include "head3d/DesktopOptions.h"
 #include "head3d/FullScreenSettings.h"
-#include "personality/PersonalityState.h"
 #include "personality/SavePersonality.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "scene3d/WorldBuilder.h"
 #include "scenes/SceneEdit.h"
-#include "shell/SettingsState.h"
+#include "state/PersonalityState.h"
+#include "state/SettingsState.h"
 
 struct ProgramSaver {
   const char* name;

@@ -9,10 +9,10 @@
 
 #include "app/SaveSettings.h"
 #include "common/SettingsFile.h"
-#include "pictures/WordImagesState.h"
 #include "scenes/SceneManager.h"
 #include "shell/POptions.h"
 #include "startup_fixture.h"
+#include "state/WordImagesState.h"
 
 TEST(SettingsValues, AreFoundAtTheirFirstOccurrenceInAnyCaseUpToTheLineEnd) {
   struct Case {

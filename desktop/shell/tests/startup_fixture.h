@@ -17,11 +17,11 @@
 #include "mainwindow_fixture.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/ZNet.h"
-#include "pictures/BallSounds.h"
 #include "qt/paths.h"
 #include "recording_engine.h"
-#include "shell/SettingsState.h"
-#include "speech/AnimationState.h"
+#include "state/AnimationState.h"
+#include "state/BallSounds.h"
+#include "state/SettingsState.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

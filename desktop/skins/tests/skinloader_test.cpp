@@ -10,11 +10,11 @@
 #include "conversation/ChatWindow.h"
 #include "qt/paths.h"
 #include "scenes/SceneManager.h"
-#include "shell/SettingsState.h"
 #include "shell/tests/mainwindow_fixture.h"
 #include "skins/SkinLayout.h"
 #include "skins/SkinLoader.h"
-#include "skins/SkinState.h"
+#include "state/SettingsState.h"
+#include "state/SkinState.h"
 
 using vexa::qt::Form;
 

@@ -4,9 +4,9 @@
 
 #include "common/soundchannels.h"
 #include "qt/sound.h"
-#include "shell/SettingsState.h"
 #include "speech/IdleScheduler.h"
 #include "speech/tests/speech_fixture.h"
+#include "state/SettingsState.h"
 
 using Animation = MainInterface::Animation;
 

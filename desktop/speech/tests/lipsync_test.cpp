@@ -6,9 +6,9 @@
 #include "activities/VexaNews.h"
 #include "head3d/Main3d.h"
 #include "head3d/SubMind.h"
-#include "scene3d/Scene3DState.h"
 #include "speech/MouthFrames.h"
 #include "speech/tests/speech_fixture.h"
+#include "state/Scene3DState.h"
 
 using Layer = MainInterface::Layer;
 

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
 #include "shell/tests/mainwindow_fixture.h"
 #include "speech/NewsPicture.h"
+#include "state/SceneState.h"
+#include "state/SettingsState.h"
 
 using vexa::qt::Form;
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "scenes/FrameSets.h"
-#include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
 #include "shell/tests/mainwindow_fixture.h"
-#include "speech/AnimationState.h"
 #include "speech/SceneAnimations.h"
+#include "state/AnimationState.h"
+#include "state/SceneState.h"
 
 using vexa::qt::Form;
 

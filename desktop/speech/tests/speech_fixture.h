@@ -7,11 +7,11 @@
 #include <QPixmap>
 
 #include "conversation/tests/conversation_fixture.h"
-#include "head3d/View3DState.h"
-#include "scenes/SceneState.h"
-#include "speech/AnimationState.h"
-#include "speech/Head3D.h"
-#include "speech/SpeechState.h"
+#include "head3d/Head3D.h"
+#include "state/AnimationState.h"
+#include "state/SceneState.h"
+#include "state/SpeechState.h"
+#include "state/View3DState.h"
 
 using Animation = MainInterface::Animation;
 

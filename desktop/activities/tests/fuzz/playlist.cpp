@@ -1,6 +1,6 @@
 // A playlist (".mpd"): its count and the names the list shows.
-#include "activities/MusicState.h"
 #include "shell/tests/fuzz_app.h"
+#include "state/MusicState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vexa::fuzzing::SetUpApp();

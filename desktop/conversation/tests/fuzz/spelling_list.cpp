@@ -1,9 +1,9 @@
 // The spelling list "Data\Spellchecker.dat" read into its pairs, then used
 // on a typed line.
-#include "conversation/ConversationState.h"
 #include "conversation/Spellchecker.h"
 #include "qt/forms.h"
 #include "shell/tests/fuzz_app.h"
+#include "state/ConversationState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vexa::fuzzing::SetUpApp();

@@ -3,8 +3,8 @@
 #include <QImage>
 
 #include "head3d/DesktopScene.h"
-#include "head3d/View3DState.h"
 #include "shell/tests/fuzz_app.h"
+#include "state/View3DState.h"
 
 namespace {
 

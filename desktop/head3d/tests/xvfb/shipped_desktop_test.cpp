@@ -11,7 +11,6 @@
 
 #include "common/shellhelpers.h"
 #include "conversation/ChatWindow.h"
-#include "conversation/ConversationState.h"
 #include "head3d/DesktopOptions.h"
 #include "head3d/DesktopScene.h"
 #include "head3d/DesktopStart.h"
@@ -19,15 +18,16 @@
 #include "head3d/FullScreenSettings.h"
 #include "head3d/Objects3D.h"
 #include "head3d/View3D.h"
-#include "head3d/View3DState.h"
 #include "qt/dialogs.h"
 #include "qt/events.h"
 #include "qt/forms.h"
 #include "qt/testing/copy_tree.h"
-#include "scenes/SceneState.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
-#include "speech/SpeechState.h"
+#include "state/ConversationState.h"
+#include "state/SceneState.h"
+#include "state/SettingsState.h"
+#include "state/SpeechState.h"
+#include "state/View3DState.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include "head3d/Objects3D.h"
 #include "head3d/Options3D.h"
 #include "head3d/View3D.h"
-#include "head3d/View3DState.h"
 #include "qt/forms.h"
 #include "qt/testing/copy_tree.h"
 #include "qt/testing/gl_driver.h"
 #include "qt/testing/qt_test_app.h"
-#include "shell/SettingsState.h"
+#include "state/SettingsState.h"
+#include "state/View3DState.h"
 
 namespace {
 

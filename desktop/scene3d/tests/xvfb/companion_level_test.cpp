@@ -14,7 +14,6 @@
 #include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
 #include "head3d/View3D.h"
-#include "head3d/View3DState.h"
 #include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/ClassCamera.h"
@@ -27,7 +26,8 @@
 #include "scene3d/Vexa3D.h"
 #include "scene3d/WorldBuilder.h"
 #include "scene3d/frmColorPicker.h"
-#include "shell/SettingsState.h"
+#include "state/SettingsState.h"
+#include "state/View3DState.h"
 
 namespace {
 

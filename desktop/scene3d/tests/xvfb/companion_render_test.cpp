@@ -22,15 +22,15 @@
 #include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
 #include "head3d/View3D.h"
-#include "head3d/View3DState.h"
 #include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/ClassCamera.h"
 #include "scene3d/ClassInput.h"
 #include "scene3d/CompanionScene.h"
 #include "scene3d/Vexa3D.h"
-#include "shell/SettingsState.h"
-#include "speech/SpeechState.h"
+#include "state/SettingsState.h"
+#include "state/SpeechState.h"
+#include "state/View3DState.h"
 
 namespace {
 

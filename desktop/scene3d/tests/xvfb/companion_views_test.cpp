@@ -22,7 +22,6 @@
 
 #include "app/MainMenus.h"
 #include "common/Windows.h"
-#include "conversation/ConversationState.h"
 #include "head3d/Main3d.h"
 #include "head3d/SubMind.h"
 #include "qt/events.h"
@@ -30,7 +29,8 @@
 #include "scene3d/ClassInput.h"
 #include "scene3d/FigureProfiles.h"
 #include "scene3d/LevelEditor.h"
-#include "speech/SpeechState.h"
+#include "state/ConversationState.h"
+#include "state/SpeechState.h"
 
 namespace {
 

@@ -19,14 +19,14 @@
 #include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
 #include "head3d/View3D.h"
-#include "head3d/View3DState.h"
 #include "qt/forms.h"
 #include "qt/testing/copy_tree.h"
 #include "scene3d/ClassCamera.h"
 #include "scene3d/CompanionScene.h"
-#include "scene3d/Scene3DState.h"
 #include "scene3d/Vexa3D.h"
-#include "shell/SettingsState.h"
+#include "state/Scene3DState.h"
+#include "state/SettingsState.h"
+#include "state/View3DState.h"
 
 namespace companion_test {
 

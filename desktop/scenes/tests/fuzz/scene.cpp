@@ -2,8 +2,8 @@
 #include "qt/forms.h"
 #include "scenes/LoadScene.h"
 #include "shell/MainInterface.h"
-#include "shell/SettingsState.h"
 #include "shell/tests/fuzz_app.h"
+#include "state/SettingsState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vexa::fuzzing::SetUpApp();

@@ -9,10 +9,10 @@
 #include "scene3d/LevelGround.h"
 #include "scene3d/WorldBuilder.h"
 #include "scenes/SceneProps.h"
-#include "scenes/SceneState.h"
 #include "shell/tests/mainwindow_fixture.h"
 #include "shell/tests/savers_fixture.h"
-#include "speech/SpeechState.h"
+#include "state/SceneState.h"
+#include "state/SpeechState.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "pictures/BallSounds.h"
+#include "state/BallSounds.h"
 
 // --- Settings ----------------------------------------------------------------
 inline bool MagicBallOn = false;

@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "speech/AnimationState.h"
+#include "state/AnimationState.h"
 
 // --- Trigger flags: the word groups the scene reacts to --------------------
 // A load only ever switches them on.
