@@ -9,7 +9,6 @@
 #include <QVideoWidget>
 
 #include "activities/MusicList.h"
-#include "app/MainMenus.h"
 #include "common/SettingsFile.h"
 #include "common/Tolerant.h"
 #include "common/Windows.h"
@@ -20,6 +19,7 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/paths.h"
+#include "shell/MainInterface.h"
 #include "state/MusicState.h"
 #include "state/SettingsState.h"
 #include "state/View3DState.h"
@@ -326,8 +326,7 @@ void Player::Picture24_MouseDown() {
 }
 
 void Player::Picture24_MouseUp() {
-  MainMenus& menus = Form<MainMenus>();
-  menus.PopupMenu(menus.Menu2);
+  if (ComposeMainInterface.OpenMenu) ComposeMainInterface.OpenMenu(2);
   // One render loop at a time: a loop already running further down the call
   // chain goes on by itself once the flag is set again.
   if (IsShown<Main3d>()) {

@@ -2,6 +2,9 @@
 // layer take the window's events. Every program that links the whole of
 // VexaDesk (the program, its tests, the benchmarks) builds this file in, so
 // the main window is composed before any window is built.
+#include "app/Done.h"
+#include "app/MainMenus.h"
+#include "qt/forms.h"
 #include "qt/timer.h"
 #include "shell/MainInterface.h"
 #include "speech/SceneAnimations.h"
@@ -28,8 +31,19 @@ void LoadProgram(MainInterface& w) { ConnectSpeech(w); }
 
 void UnloadProgram(MainInterface& w, bool& cancel) { w.Form_Unload(cancel); }
 
+void OpenMenu(int menu) {
+  MainMenus& menus = vexa::qt::Form<MainMenus>();
+  menus.PopupMenu(menu == 1 ? menus.Menu1 : menus.Menu2);
+}
+
+void ShowDone() {
+  Done& done = vexa::qt::Form<Done>();
+  done.show();
+  done.raise();
+}
+
 const bool kComposed = [] {
-  ComposeMainInterface = {ConnectProgram, LoadProgram, UnloadProgram};
+  ComposeMainInterface = {ConnectProgram, LoadProgram, UnloadProgram, OpenMenu, ShowDone};
   return true;
 }();
 

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QRegularExpression>
 
-#include "app/Done.h"
 #include "common/ChatEngine.h"
 #include "common/Windows.h"
 #include "controls/PaintedWindow.h"
@@ -77,9 +76,7 @@ void ResumeTalkative() {
 }
 
 void ShowDone() {
-  Done& done = Form<Done>();
-  done.show();
-  done.raise();
+  if (ComposeMainInterface.ShowDone) ComposeMainInterface.ShowDone();
 }
 
 void SayNoStatementMatches() {

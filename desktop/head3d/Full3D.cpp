@@ -7,7 +7,6 @@
 #include <QTextCursor>
 #include <QTimer>
 
-#include "app/MainMenus.h"
 #include "common/ChatEngine.h"
 #include "common/Tolerant.h"
 #include "conversation/InputGuard.h"
@@ -110,8 +109,7 @@ void Full3D::Label1_MouseDown() { MenuLabelDown = true; }
 void Full3D::Label1_MouseUp() { MenuLabelDown = false; }
 
 void Full3D::Label1_Click() {
-  MainMenus& menus = Form<MainMenus>();
-  menus.PopupMenu(menus.Menu1);
+  if (ComposeMainInterface.OpenMenu) ComposeMainInterface.OpenMenu(1);
 }
 
 void Full3D::Text1_Change() {

@@ -392,6 +392,10 @@ struct MainInterfaceComposer {
   void (*Connect)(MainInterface& main) = nullptr;               // the controls exist: ties them to their handlers
   void (*Load)(MainInterface& main) = nullptr;                  // the end of the load: the speech objects exist
   void (*Unload)(MainInterface& main, bool& cancel) = nullptr;  // a close request: the exit sequence
+  // The program's popup menus, opened at the cursor by other windows: 1 the
+  // main menu, 2 the music menu.
+  void (*OpenMenu)(int menu) = nullptr;
+  void (*ShowDone)() = nullptr;  // the window that ends a reply's editing
 };
 inline MainInterfaceComposer ComposeMainInterface;
 
