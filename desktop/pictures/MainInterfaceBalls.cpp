@@ -186,8 +186,6 @@ void StartSpiralsWhenIdle(MainInterface& main) {
 
 }  // namespace
 
-double MainInterface::RAD(double& Degree) { return Degree * 3.14159265358979 / 180; }
-
 void MainInterface::Timer18_Timer() {
   const Area a = SceneArea(*this);
   for (int k = 0; k < 5; ++k) {

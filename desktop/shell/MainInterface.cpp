@@ -284,6 +284,8 @@ void MainInterface::Form_Load() {
   if (ComposeMainInterface.Load) ComposeMainInterface.Load(*this);
 }
 
+double MainInterface::RAD(double& Degree) { return Degree * 3.14159265358979 / 180; }
+
 // The exit sequence (Form_Unload) is the program's: a window built without
 // the program closes plainly and knows no exit.
 void MainInterface::closeEvent(QCloseEvent* e) {
