@@ -100,6 +100,9 @@ void LoadHeadModel(const QString&) {
     HeadActor->AddMorphTarget(QString::fromLatin1(kHeadMorphs[i].target), *meshes[i], i == 0);
   HeadActor->FinishMorph();
   HeadActor->EnableMorph(true, true);
+  // The actor keeps its own copy of every target: the meshes read for them
+  // would only hold tens of megabytes until the head is loaded again.
+  for (const kit3d::Mesh* mesh : meshes) Scene3D->Remove(mesh);
 }
 
 void LoadHairModel() {

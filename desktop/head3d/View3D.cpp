@@ -76,6 +76,9 @@ void Bind(kit3d::Viewport* viewport, QWidget* picture) {
   if (viewport && picture && viewport->Host() != picture) viewport->SetHost(picture);
 }
 
+// The head's turn when its models were let go (see ReleaseHead).
+kit3d::Vec3 g_headTurn;
+
 void LoadHead(const QString& base) {
   Head3DOn = true;
   bool ok = false;
@@ -94,6 +97,10 @@ void LoadHead(const QString& base) {
   LoadHeadModel(value("ModelFile="));
   LoadHairModel();
   Load3DProfile(QStringLiteral("LastRun"));
+  if (HeadActor) {
+    HeadActor->SetRotation(g_headTurn.x, g_headTurn.y, g_headTurn.z);
+    TurnHead(0, 0);  // the hair and the look follow
+  }
   HeadModelLoaded = true;
   Form<Main3d>().setWindowTitle(QStringLiteral("Vexa 3D"));
   Form<Options3D>().setWindowTitle(QStringLiteral("Avatar Room"));
@@ -158,6 +165,17 @@ void Start3DView() {
 
 void ReleaseHead() {
   if (!HeadModelLoaded) return;
+  // The models go with the pictures; the turn the user gave the head is
+  // kept for the next opening. No frame may still draw them.
+  if (HeadActor) g_headTurn = HeadActor->Rotation();
+  for (kit3d::Viewport* v : {HeadViewport, NewsViewport})
+    if (v) v->Forget();
+  if (Scene3D) {
+    Scene3D->Remove(HeadActor);
+    Scene3D->Remove(HairMesh);
+  }
+  HeadActor = nullptr;
+  HairMesh = nullptr;
   for (int* id : {&HeadSkinTexture, &HeadRightEyeTexture, &HeadLeftEyeTexture, &HeadMouthTexture, &HeadTongueTexture,
                   &HeadUpperTeethTexture, &HeadLowerTeethTexture, &HeadBackgroundTexture, &HairColorTexture,
                   &HairAlphaTexture, &HairTexture}) {

@@ -548,6 +548,12 @@ Actor* Scene::CreateActor(const QString& name) {
   return static_cast<Actor*>(meshes_.back().get());
 }
 
+void Scene::Remove(const Mesh* mesh) {
+  if (!mesh) return;
+  std::erase_if(copies_, [mesh](const std::unique_ptr<MeshCopies>& c) { return c->Source() == mesh; });
+  std::erase_if(meshes_, [mesh](const std::unique_ptr<Mesh>& m) { return m.get() == mesh; });
+}
+
 Mesh* Scene::Find(const QString& name) const {
   for (const auto& m : meshes_)
     if (m->Name() == name) return m.get();

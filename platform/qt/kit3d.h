@@ -463,6 +463,10 @@ class Scene {
   Landscape* CreateLandscape(const QString& name);
   MeshCopies* CreateCopies(const Mesh* mesh);
   Mesh* Find(const QString& name) const;
+  // Lets the mesh or actor go with its sets of copies; a later Create of
+  // its name makes a new one. Nothing may still point at it: frames
+  // queued or presented with it are to be cleared first.
+  void Remove(const Mesh* mesh);
   int Count() const { return int(meshes_.size()); }
 
  private:
@@ -587,6 +591,12 @@ class Viewport {
   int CoveredLeftOut() const { return coveredLeftOut_; }
   void Queue(DrawItem item) { queued_.push_back(std::move(item)); }
   void Clear();
+  // Lets go of the frames queued and presented, so that what they drew may
+  // go: the surface keeps the picture it shows until the next frame.
+  void Forget() {
+    queued_.clear();
+    shown_.clear();
+  }
   // Shows the queued frame now (paints the widget when it is visible).
   void Present();
   // The last presented frame as painted, or a null image without OpenGL.

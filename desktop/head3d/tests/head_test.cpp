@@ -280,6 +280,7 @@ TEST_F(HeadTest, ClosingTheHeadWindowStopsTheLoopUnlessTheDreamIsShownAndKeepsTh
   room.show();
   room.ucSlider5->setValue(40);
   Form<Main3d>().show();
+  TurnHead(20, 10);
   Render3DRunning = true;
   Form<Main3d>().close();
   EXPECT_TRUE(Render3DRunning);  // the dream view goes on
@@ -298,9 +299,29 @@ TEST_F(HeadTest, ClosingTheHeadWindowStopsTheLoopUnlessTheDreamIsShownAndKeepsTh
   EXPECT_EQ(HeadSkinTexture, 0);
   EXPECT_EQ(HeadBackgroundTexture, 0);
   EXPECT_EQ(HeadViewport->Host(), nullptr);
+  // So are its models, the morph targets' meshes as soon as it was loaded.
+  EXPECT_EQ(HeadActor, nullptr);
+  EXPECT_EQ(HairMesh, nullptr);
+  for (const char* mesh : {"Face1Base", "Hair1", "Face1Ref", "FaceSmile", "Face1Blink"})
+    EXPECT_EQ(Scene3D->Find(QString::fromLatin1(mesh)), nullptr) << mesh;
   Form<SubMind>().hide();
   Form<Main3d>().show();
   EXPECT_EQ(Form<Main3d>().windowTitle(), "LOADING...");
+
+  // Opened again, the head comes back with the look saved and the turn the
+  // user left it at.
+  View3DMode = QStringLiteral("mainmenu");
+  Render3DRunning = false;  // loads without running the loop
+  Start3DView();
+  ASSERT_TRUE(HeadModelLoaded);
+  ASSERT_NE(HeadActor, nullptr);
+  ASSERT_NE(HairMesh, nullptr);
+  EXPECT_EQ(HeadActor->MorphTargets().size(), 17u);
+  EXPECT_FLOAT_EQ(Weight("Face1Smile"), 0.4f);
+  EXPECT_EQ(HeadActor->Rotation().x, 10);
+  EXPECT_EQ(HeadActor->Rotation().y, 20);
+  EXPECT_EQ(HairMesh->Rotation().y, 20);
+  EXPECT_EQ(Form<Main3d>().windowTitle(), "Vexa 3D");
   Form<Main3d>().close();
   EXPECT_FALSE(Render3DRunning);
 }
