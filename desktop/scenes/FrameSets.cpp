@@ -212,7 +212,8 @@ QString FramePath(const FrameSetHolders& holders, int frame) {
 
 bool ShowFrame(PictureBox* box, const ImageList& list, const QString& key, int entry) {
   try {
-    box->setPixmap(QPixmap::fromImage(list.Overlay(key, entry)));
+    box->ShowOver(QPixmap::fromImage(list.Overlay(key, entry)), list.Item(key).cacheKey(),
+                  list.OverlayArea(key, entry));
     return true;
   } catch (const std::exception& e) {
     qCWarning(SubsystemLog(__FILE__)) << "frame" << entry << "of" << key << "could not be shown:" << e.what();

@@ -67,13 +67,14 @@ QImage Resample(const QImage& source, int width, int height) {
       float r = 0, g = 0, b = 0;
       for (int k = tx[x].from; k < tx[x].from + tx[x].count; ++k) {
         const QRgb p = line[ix[k]];
-        r += wx[k] * qRed(p);
-        g += wx[k] * qGreen(p);
-        b += wx[k] * qBlue(p);
+        r += wx[k] * float(qRed(p));
+        g += wx[k] * float(qGreen(p));
+        b += wx[k] * float(qBlue(p));
       }
-      out[x * 3] = r;
-      out[x * 3 + 1] = g;
-      out[x * 3 + 2] = b;
+      float* to = out + size_t(x) * 3;
+      to[0] = r;
+      to[1] = g;
+      to[2] = b;
     }
   }
   QImage result(width, height, QImage::Format_RGB32);
@@ -133,6 +134,7 @@ void ImageList::Add(int index, const QImage& picture, const QString& key) {
   if (!entries_.isEmpty() && p.size() != entries_.front().picture.size())
     p = Resample(p, entries_.front().picture.width(), entries_.front().picture.height());
   entries_.insert(index - 1, Entry{std::move(p), key});
+  areas_.clear();  // the entries after it moved up
 }
 
 const QImage& ImageList::Item(const ImageRef& ref) const { return entries_[IndexOf(ref)].picture; }
@@ -140,23 +142,49 @@ const QImage& ImageList::Item(const ImageRef& ref) const { return entries_[Index
 QString ImageList::Key(int index) const { return entries_[IndexOf(index)].key; }
 
 QImage ImageList::Overlay(const ImageRef& first, const ImageRef& second) const {
-  QImage out = Item(first).copy();
+  // The scene's animations compose a frame on every tick, also while the
+  // companion only idles, and a main animation is as large as the scene
+  // while its frames differ in a few sparkles: only the overlay's area is
+  // composed (the picture is copied when it has one), and there each pixel
+  // is chosen without a branch, so the row runs as a tight loop.
+  QImage out = Item(first);
   const QImage& upper = Item(second);
   const QRgb mask = MaskColor.rgb() & 0xFFFFFF;
-  // The scene's animations compose a frame on every tick, also while the
-  // companion only idles, and a main animation is as large as the scene:
-  // the size is read once, not per pixel through the picture, and each
-  // pixel is chosen without a branch, so the row runs as a tight loop.
-  const int width = out.width(), height = out.height();
-  for (int y = 0; y < height; ++y) {
-    QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
-    const QRgb* src = reinterpret_cast<const QRgb*>(upper.constScanLine(y));
+  const QRect area = OverlayArea(first, second);
+  const int left = area.left(), width = area.width();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y)) + left;
+    const QRgb* src = reinterpret_cast<const QRgb*>(upper.constScanLine(y)) + left;
     for (int x = 0; x < width; ++x) {
       const QRgb s = src[x];
       dst[x] = (s & 0xFFFFFF) != mask ? s : dst[x];
     }
   }
   return out;
+}
+
+QRect ImageList::OverlayArea(const ImageRef& first, const ImageRef& second) const {
+  const int lowerIndex = IndexOf(first), upperIndex = IndexOf(second);
+  const QRgb mask = MaskColor.rgb() & 0xFFFFFF;
+  const auto key = std::make_tuple(lowerIndex, upperIndex, mask);
+  if (const auto it = areas_.find(key); it != areas_.end()) return it->second;
+  const QImage& lower = entries_[lowerIndex].picture;
+  const QImage& upper = entries_[upperIndex].picture;
+  int left = lower.width(), right = -1, top = -1, bottom = -1;
+  for (int y = 0; y < lower.height(); ++y) {
+    const QRgb* a = reinterpret_cast<const QRgb*>(lower.constScanLine(y));
+    const QRgb* b = reinterpret_cast<const QRgb*>(upper.constScanLine(y));
+    for (int x = 0; x < lower.width(); ++x) {
+      if ((b[x] & 0xFFFFFF) == mask || b[x] == a[x]) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  }
+  const QRect area = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+  areas_.emplace(key, area);
+  return area;
 }
 
 }  // namespace vexa::qt

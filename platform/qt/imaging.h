@@ -7,8 +7,11 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 
+#include <map>
+#include <tuple>
 #include <variant>
 
 namespace vexa::qt {
@@ -44,7 +47,10 @@ class ImageList {
 
   int Count() const { return int(entries_.size()); }
   // Removes every entry; the next picture added sets the list's size again.
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entries_.clear();
+    areas_.clear();
+  }
   // Inserts the picture as entry `index` (1 to Count() + 1; later entries
   // move up), with an optional key that no other entry has. The list's
   // pictures all have the size of its first one: a picture of another size
@@ -60,6 +66,11 @@ class ImageList {
   // A new picture: `second` drawn over `first`, the pixels of `second` in
   // the mask colour transparent.
   QImage Overlay(const ImageRef& first, const ImageRef& second) const;
+  // The smallest rectangle outside which Overlay(first, second) is the
+  // picture of `first` itself (empty when the overlay changes no pixel).
+  // Worked out once for each pair of entries and mask colour: a player
+  // shows the same frames over and over.
+  QRect OverlayArea(const ImageRef& first, const ImageRef& second) const;
 
  private:
   struct Entry {
@@ -68,6 +79,9 @@ class ImageList {
   };
   int IndexOf(const ImageRef& ref) const;
   QList<Entry> entries_;
+  // OverlayArea's rectangles by lower and upper entry and mask colour;
+  // emptied whenever the entries change.
+  mutable std::map<std::tuple<int, int, QRgb>, QRect> areas_;
 };
 
 }  // namespace vexa::qt

@@ -2,8 +2,14 @@
 // entries composed at the sizes their players show them, the user avatar's
 // sets, the trigger, misc, extra and main animation lists, and what a load
 // resets or keeps for the players.
+#include <QCoreApplication>
+#include <QPaintEvent>
+
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "controls/PictureBox.h"
 #include "scenes/FrameSets.h"
 #include "scenes/LoadScene.h"
 #include "scenes/SceneManager.h"
@@ -29,6 +35,69 @@ struct Expect {
   int entry;
   QRgb colour;
 };
+
+// The regions a widget is painted in.
+class PaintLog : public QObject {
+ public:
+  explicit PaintLog(QWidget* w) { w->installEventFilter(this); }
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+};
+
+// A frame that changes a small part of its set's first picture paints that
+// part again, with what the frame before changed, and not the whole box: a
+// scene-wide animation's every frame painted whole cost more than all else
+// the idle companion did. A picture put in the box otherwise, or another
+// set's frame, is painted whole.
+TEST(ShowFrame, PaintsAgainOnlyWhatTheFramesChange) {
+  vexa::qt::ImageList list, other;
+  QImage base(60, 40, QImage::Format_RGB32);
+  base.fill(qRgb(20, 40, 200));
+  QImage first = base, second = base;
+  first.fill(qRgb(192, 192, 192));
+  second.fill(qRgb(192, 192, 192));
+  for (int i = 0; i < 5; ++i) first.setPixel(10 + i, 5 + i, qRgb(200, 0, 0));
+  for (int i = 0; i < 5; ++i) second.setPixel(40 + i, 30, qRgb(0, 200, 0));
+  list.Add(1, base, "MSC");
+  list.Add(2, first);
+  list.Add(3, second);
+  other.Add(1, base.copy(), "MSC");  // the same pixels, another picture
+  other.Add(2, first);
+  PictureBox box;
+  box.resize(60, 40);
+  box.show();
+  PaintLog log(&box);
+  auto paintedBy = [&](const std::function<void()>& step) {
+    QCoreApplication::processEvents();
+    log.painted = QRegion();
+    step();
+    QCoreApplication::processEvents();
+    return log.painted;
+  };
+  const QRect firstArea(10, 5, 5, 5), secondArea(40, 30, 5, 1);
+
+  EXPECT_EQ(paintedBy([&] { ShowFrame(&box, list, "MSC", 2); }), QRegion(box.rect()));
+  EXPECT_EQ(paintedBy([&] { ShowFrame(&box, list, "MSC", 3); }), QRegion(firstArea | secondArea));
+  EXPECT_EQ(box.pixmap().toImage().convertToFormat(QImage::Format_RGB32), list.Overlay(QStringLiteral("MSC"), 3));
+  EXPECT_EQ(paintedBy([&] { ShowFrame(&box, list, "MSC", 1); }), QRegion(secondArea));
+  EXPECT_EQ(paintedBy([&] { ShowFrame(&box, list, "MSC", 1); }), QRegion());
+  EXPECT_EQ(paintedBy([&] { ShowFrame(&box, other, "MSC", 2); }), QRegion(box.rect()));
+  EXPECT_EQ(paintedBy([&] { box.setPixmap(QPixmap::fromImage(base)); }), QRegion(box.rect()));
+  EXPECT_EQ(paintedBy([&] { ShowFrame(&box, other, "MSC", 1); }), QRegion(box.rect()));
+  EXPECT_EQ(box.pixmap().toImage().convertToFormat(QImage::Format_RGB32), base);
+
+  // A box lower than its pictures shows them centred upright: the changed
+  // part is painted where it shows.
+  box.resize(60, 30);
+  ShowFrame(&box, list, "MSC", 2);
+  EXPECT_EQ(paintedBy([&] { ShowFrame(&box, list, "MSC", 3); }),
+            QRegion(firstArea.translated(0, -5) | secondArea.translated(0, -5)));
+}
 
 class FrameSetLoad : public SceneLoad {
  protected:

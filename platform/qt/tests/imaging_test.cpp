@@ -9,6 +9,8 @@
 
 #include <random>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 using vexa::qt::ImageList;
 using vexa::qt::ImagingControl;
@@ -87,6 +89,48 @@ TEST(ImageList, OverlayMatchesAPixelByPixelReferenceOnRandomPictures) {
         ASSERT_EQ(out.pixel(x, y), upper.pixel(x, y) == mask.rgb() ? lower.pixel(x, y) : upper.pixel(x, y))
             << size.width() << "x" << size.height() << " at " << x << "," << y;
   }
+}
+
+// The overlay's area: where the upper picture is neither the mask colour
+// nor the lower picture's own pixel. The overlay, composed within it only,
+// is the picture composed pixel by pixel.
+TEST(ImageList, TheOverlayAreaBoundsThePixelsTheOverlayChanges) {
+  const QRgb mask = qRgb(192, 192, 192), lower = qRgb(20, 40, 200);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<QPoint, QRgb>> pixels;  // set on an upper picture of the mask colour
+    QRect area;
+  };
+  const Case cases[] = {
+      {"all mask", {}, QRect()},
+      {"only the lower picture's own pixels", {{{0, 0}, lower}, {{6, 4}, lower}}, QRect()},
+      {"one pixel", {{{3, 2}, qRgb(1, 2, 3)}}, QRect(3, 2, 1, 1)},
+      {"the corners apart", {{{0, 4}, qRgb(1, 2, 3)}, {{6, 0}, qRgb(4, 5, 6)}, {{2, 2}, lower}}, QRect(0, 0, 7, 5)},
+      {"near grey is a colour", {{{5, 1}, qRgb(192, 192, 193)}, {{1, 3}, qRgb(9, 9, 9)}}, QRect(1, 1, 5, 3)},
+  };
+  for (const Case& c : cases) {
+    QImage upper = Filled(QColor(mask), 7, 5);
+    for (const auto& [at, colour] : c.pixels) upper.setPixel(at, colour);
+    ImageList list;
+    list.Add(1, Filled(QColor(lower), 7, 5), "MSC");
+    list.Add(2, upper);
+    EXPECT_EQ(list.OverlayArea(QStringLiteral("MSC"), 2), c.area) << c.what;
+    const QImage out = list.Overlay(QStringLiteral("MSC"), 2);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x)
+        ASSERT_EQ(out.pixel(x, y), upper.pixel(x, y) == mask ? lower : upper.pixel(x, y)) << c.what;
+  }
+
+  // An entry added in front moves the others: the areas follow them.
+  ImageList list;
+  list.Add(1, Filled(QColor(lower), 7, 5), "MSC");
+  QImage upper = Filled(QColor(mask), 7, 5);
+  upper.setPixel(3, 2, qRgb(1, 2, 3));
+  list.Add(2, upper);
+  EXPECT_EQ(list.OverlayArea(QStringLiteral("MSC"), 2), QRect(3, 2, 1, 1));
+  list.Add(2, Filled(QColor(mask), 7, 5));
+  EXPECT_EQ(list.OverlayArea(QStringLiteral("MSC"), 2), QRect());
+  EXPECT_EQ(list.OverlayArea(QStringLiteral("MSC"), 3), QRect(3, 2, 1, 1));
 }
 
 TEST(ImagingControl, AFailedLoadKeepsThePictureAndResizeNeedsOne) {
