@@ -105,8 +105,13 @@ void MainLoopTick(MainInterface& main) {
   ShowMain(main, MainAnimFrame);
   const bool delays = MainAnimDelay != 0;
   if ((MainAnimDelayAt == QLatin1String("Start") && delays && MainAnimFrame == 1) ||
-      (MainAnimDelayAt == QLatin1String("End") && delays && MainAnimFrame == last))
+      (MainAnimDelayAt == QLatin1String("End") && delays && MainAnimFrame == last)) {
     MainPause(main);
+    return;
+  }
+  // A random animation ends its run back on its first picture, until the
+  // idle scheduler starts it again.
+  if (MainAnimRandom != 0 && MainAnimFrame == 1) main.SetAnimating(Animation::Main, false);
 }
 
 void MainPongTick(MainInterface& main) {

@@ -130,7 +130,7 @@ TEST_F(SceneAnimation, AnExtraAnimationArmedAtTheEndPlaysAfterTheLastPictureAndS
   EXPECT_EQ(ExtraAnimFrame, 0);
 }
 
-TEST_F(SceneAnimation, MainPongRunsUpAndDownOnceWhenRandomAndLoopNeverStops) {
+TEST_F(SceneAnimation, MainPongAndLoopRunOnceWhenRandomAndOnAndOnOtherwise) {
   FillList(main().ImageList14, kAnimationKey, 4);  // three frames
   MainAnimFrames = 3;
   MainAnimLoopMode = QStringLiteral("Pong");
@@ -140,7 +140,13 @@ TEST_F(SceneAnimation, MainPongRunsUpAndDownOnceWhenRandomAndLoopNeverStops) {
   EXPECT_EQ(Run(MainAnimationTick, main().MainPic, 6), (std::vector<int>{1, 2, 3, 3, 2, 1}));
   EXPECT_FALSE(main().Timer7.Enabled());
 
+  // A random loop started where the last run left it runs once round.
   MainAnimLoopMode = QStringLiteral("Loop");
+  main().Timer7.SetEnabled(true);
+  EXPECT_EQ(Run(MainAnimationTick, main().MainPic, 4), (std::vector<int>{2, 3, 4, 1}));
+  EXPECT_FALSE(main().Timer7.Enabled());
+
+  MainAnimRandom = 0;
   MainAnimFrame = 0;
   main().Timer7.SetEnabled(true);
   EXPECT_EQ(Run(MainAnimationTick, main().MainPic, 6), (std::vector<int>{1, 2, 3, 4, 1, 2}));
