@@ -4,16 +4,14 @@
 // the argument is the caller's variable and is rewritten.
 #pragma once
 
+#include "state/CommonState.h"
+
 #include <QString>
 #include <QStringList>
 
 // The upper bound of the word array being filled while a split runs; set by
 // SplitWords (and the other tokenizers that share the appending step).
 inline int SplitWordsLimit = 0;
-
-// The whole text of the part-of-speech list "Data\Mobypos.txt", read at
-// start-up: lines of a word, the byte 0xD7 and the part-of-speech codes.
-inline QString PosDictionaryText;
 
 // Splits a sentence into `words` (the caller's array, whose size it keeps):
 // tokens from index 0 up, the slot after the last one set to the empty text.

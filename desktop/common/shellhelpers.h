@@ -3,20 +3,14 @@
 // special folders and the Windows version the program reports.
 #pragma once
 
+#include "state/CommonState.h"
+
 #include "base/registry/registry.h"
 
 #include <QString>
 #include <QStringList>
 
 class QWidget;
-
-// The data folder: the documents folder + "/Vexa5Pro/" (set by the start
-// window; every path of the system is built on it).
-inline QString AppPath;
-inline QString MyDocumentsPath;
-// The text of a folder scan: one line per file found, "<n>* <full path>"
-// and CR LF. FindFilesRecursive appends to it.
-inline QString ScanListText;
 
 // AppPath, or its usual place while the start window has not set it.
 QString AppPathOrDefault();

@@ -4,6 +4,8 @@
 // Callers load a channel right before they play it.
 #pragma once
 
+#include "state/CommonState.h"
+
 #include <QString>
 
 #include <array>
@@ -16,12 +18,6 @@ constexpr int kSoundChannels = 8;
 inline std::array<QString, kSoundChannels> SoundChannelFile;
 inline std::array<QString, kSoundChannels> SoundChannelAlias;
 inline std::array<bool, kSoundChannels> SoundChannelPlaying{};
-
-// The current scene's sound files 1 to 3 (names with their extension, under
-// "Sounds\"), set by the scene loader from "Sound1=" to "Sound3=".
-inline QString SceneSound1File;
-inline QString SceneSound2File;
-inline QString SceneSound3File;
 
 // Run by every play: the main window enables its channel watch timer
 // (MainInterface.Timer14) here.

@@ -6,15 +6,9 @@
 
 #include <QString>
 
-class MainInterface;
+#include "state/ConversationState.h"
 
-// The reply a responder has prepared, the last reply shown, and whether the
-// companion has greeted the user in this turn.
-inline QString PendingReply;
-inline QString PreviousBotMessage;
-inline bool GreetedFlag = false;
-// Visible ticks of the focus timer so far.
-inline int SetFocusTimer1 = 0;
+class MainInterface;
 
 // Connects the handler to MainInterface.Timer11 (once per window).
 void ConnectFirstGreeting(MainInterface& main);

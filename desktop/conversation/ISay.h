@@ -14,27 +14,7 @@
 #include <QWidget>
 
 #include "controls/PictureBox.h"
-
-inline constexpr int kISayRows = 10001;
-// The file's text as last loaded, cleaned up and with CR LF in front; the
-// windows append to it, change it and write it back whole.
-inline QString ISayFileText;
-// Row r: triggers and answers in columns 0 to 2 (empty where there are
-// none), and the texts the two lists show for it. A row whose trigger
-// column 0 is empty (a line that begins with "#", or no entry) never
-// answers, and the rows after it still do.
-inline QString ISayTriggers[kISayRows][3];
-inline QString ISayAnswers[kISayRows][3];
-inline QString ISayTriggerLabels[kISayRows];
-inline QString ISayAnswerLabels[kISayRows];
-// The answer the lookup gave last, from whichever row; never the same twice
-// in a row while the matched entry has another.
-inline QString LastISayAnswer;
-// The stored line of the entry last opened for editing.
-inline QString ISayEditKey;
-// False while the file exists but could not be read: the windows then leave
-// it alone rather than replace it with an older text.
-inline bool ISayFileReadable = true;
+#include "state/ConversationState.h"
 
 // An entry line from the boxes of a window, each column top to bottom:
 // every non-empty trigger followed by "#", then the non-empty answers (one

@@ -6,25 +6,7 @@
 #include <QList>
 #include <QString>
 
-struct RunAppsRow {
-  QString Path;    // the command to start; empty: a free row
-  QString Phrase;  // what the user says to start it; empty: never triggered
-};
-
-// Rows 0 to 200.
-constexpr int kRunAppsRows = 201;
-
-inline QString RunAppsFileText;
-inline QList<RunAppsRow> RunAppsTable;
-// The next free row: rows filled since start-up (a delete does not lower it,
-// so a freed row is reused only after the next start).
-inline int RunAppsCount = 0;
-// The row to start next; -1: none.
-inline int RunAppsIndex = -1;
-// False after LoadRunApps found the file there but could not read it: the
-// table then lacks its rows, and SaveRunApps keeps the file rather than
-// write the rows of this run alone over every binding in it.
-inline bool RunAppsFileReadable = true;
+#include "state/ConversationState.h"
 
 // Reads the list when the file exists (a missing file leaves the table as it
 // was). Every line that holds a "^" is a row: the command up to its first

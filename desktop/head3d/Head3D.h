@@ -9,12 +9,8 @@
 
 #include <stdexcept>
 
-// The 3D head view has been set up (for any view but the dream view); only
-// then does the lip-sync move the head's mouth.
-inline bool Head3DOn = false;
-// The desktop scene draws the companion over the desktop: the brows then
-// publish their frame as the eye frame.
-inline bool DesktopSceneOn = false;
+#include "state/AnimationState.h"
+#include "state/SpeechState.h"
 
 enum class Surface3D { Head, News, Dream };
 

@@ -37,32 +37,6 @@ constexpr int kCompanionHeadBone = 37;
 // The material factory the dressing rooms set opacities through.
 inline kit3d::Materials& CompanionMaterials3D() { return kit3d::Materials::Shared(); }
 
-// Text lines of the scene.
-inline short CompanionReplyTextTop = 0;
-inline float CompanionReplyTextHeight = 0;
-inline QString TypedLine3D;
-inline short TypedLineFade = 0;
-
-// Postures: "Walking", "Standing+Idling", "Standing+Talking", "Sitting" or
-// empty.
-inline QString CompanionPosture;
-inline QString UserCharPosture;
-// A reply is about to be spoken (set by the reply pipeline).
-inline bool CompanionTalkPending = false;
-
-// Smile and brow.
-inline bool CompanionSmileOn = false;
-inline bool CompanionSmileLowering = false;
-inline bool CompanionSmileFull = false;
-inline float CompanionSmileWeight = 0;
-inline bool CompanionBrowWaitOn = false;
-inline bool CompanionBrowRaising = false;
-inline bool CompanionBrowRaised = false;
-inline bool CompanionBrowLowering = false;
-inline short CompanionBrowWaitRounds = 0;
-inline short CompanionBrowWaitSeconds = 0;
-inline short CompanionBrowWeight = 0;
-
 // Loads the figures, their clothing and hair, the backdrop, the default
 // ground (when the level has made none) and the fonts into the kit's scene,
 // once. A model that cannot be read leaves its actor out (null), and the

@@ -25,3 +25,23 @@ inline QString MainAnimTalk = QStringLiteral("Null");
 inline QString MainAnimPauseForTalk = QStringLiteral("Yes");
 // "True" when the scene has a mouth set for the user avatar, else "False".
 inline QString SceneHasUserMouth = QStringLiteral("False");
+// The desktop scene draws the companion over the desktop: the brows then
+// publish their frame as the eye frame.
+inline bool DesktopSceneOn = false;
+
+// Every value above back at its start.
+inline void ResetAnimationState() {
+  BotBlinkFrame = 0;
+  UserBlinkFrame = 0;
+  BotBlinkDirection = {};
+  UserBlinkDirection = {};
+  MiscAnimDirection = {};
+  MainAnimDirection = {};
+  MiscAnimFrame = 0;
+  MainAnimFrame = 0;
+  MainAnimFrames = 0;
+  MainAnimTalk = QStringLiteral("Null");
+  MainAnimPauseForTalk = QStringLiteral("Yes");
+  SceneHasUserMouth = QStringLiteral("False");
+  DesktopSceneOn = false;
+}

@@ -9,3 +9,10 @@ inline bool IdeasOnlyOn = false;
 inline bool SchitzoOn = false;
 // The randomiser's tick in milliseconds, as last entered.
 inline short SchitzoInterval = 100;
+
+// Every value above back at its start.
+inline void ResetAwarenessState() {
+  IdeasOnlyOn = false;
+  SchitzoOn = false;
+  SchitzoInterval = 100;
+}

@@ -4,10 +4,10 @@
 // here is saved: every run starts from the same values. UI thread only.
 #pragma once
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
-
-#include "state/BallSounds.h"
 
 // --- Settings ----------------------------------------------------------------
 inline bool MagicBallOn = false;
@@ -63,3 +63,34 @@ struct SwarmBall {
 inline std::array<SwarmBall, 5> SwarmBalls{};
 // The millisecond tick count before which the next swarm step does not begin.
 inline std::int64_t SwarmNextTick = 0;
+
+// The wall sounds and how many balls run.
+// Names of the wall sounds of balls 1 to 5 ("Sounds\MagicBall\" + name +
+// ".wav").
+inline std::array<QString, 5> BallSoundName;
+inline bool MagicBallSoundOn = false;
+inline int MagicBallCount = 0;
+
+// Every value above back at its start.
+inline void ResetMagicBallState() {
+  MagicBallOn = false;
+  MagicBallSpeedX = 0;
+  MagicBallSpeedY = 0;
+  MagicBallBoostUpLeft = 0;
+  MagicBallBoostDownRight = 0;
+  SwarmWander = 0;
+  SwarmAimLeader = false;
+  SwarmFollowDice = false;
+  SwarmDiceOfThree = false;
+  MagicBallSpirals = false;
+  MagicBallBounceMode = false;
+  MagicBallSwarmMode = false;
+  BallSpiral = {};
+  MagicBallX = 0;
+  MagicBallY = 0;
+  SwarmBalls = {};
+  SwarmNextTick = 0;
+  BallSoundName = {};
+  MagicBallSoundOn = false;
+  MagicBallCount = 0;
+}

@@ -55,3 +55,11 @@ std::optional<QString> PlaylistText(const QStringList& names, const QString& lib
 QString PlayableMediaPath(const QString& stored, const QString& appPath);
 // The names of the saved playlists in "Data\", without ".mpd".
 QStringList SavedPlaylistNames();
+
+// Every value above back at its start.
+inline void ResetMusicState() {
+  MusicFilesText = {};
+  MusicLibraryText = {};
+  MusicTrackIndex = 0;
+  CurrentMusicFile = {};
+}

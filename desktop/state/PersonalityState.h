@@ -17,3 +17,12 @@ inline int LearningOn = 0;
 // The personality's word-frequency list (".wfq"): lines "#" word, a blank and
 // its count, most frequent first.
 inline QString WordFreqText;
+
+// Every value above back at its start.
+inline void ResetPersonalityState() {
+  MemoryText = {};
+  PersonalityName = {};
+  UnreadMemoryFile = {};
+  LearningOn = 0;
+  WordFreqText = {};
+}

@@ -116,3 +116,109 @@ inline int GirlPantiesMaterial = 0;
 inline int GirlSkirtMaterial = 0;
 // A material of the user figure hidden while the jeans are worn.
 inline int BoyJeansHiddenMaterial = 0;
+
+// --- The figures' life, frame by frame -----------------------------------------
+// Text lines of the scene.
+inline short CompanionReplyTextTop = 0;
+inline float CompanionReplyTextHeight = 0;
+inline QString TypedLine3D;
+inline short TypedLineFade = 0;
+
+// Postures: "Walking", "Standing+Idling", "Standing+Talking", "Sitting" or
+// empty.
+inline QString CompanionPosture;
+inline QString UserCharPosture;
+// A reply is about to be spoken (set by the reply pipeline).
+inline bool CompanionTalkPending = false;
+
+// Smile and brow.
+inline bool CompanionSmileOn = false;
+inline bool CompanionSmileLowering = false;
+inline bool CompanionSmileFull = false;
+inline float CompanionSmileWeight = 0;
+inline bool CompanionBrowWaitOn = false;
+inline bool CompanionBrowRaising = false;
+inline bool CompanionBrowRaised = false;
+inline bool CompanionBrowLowering = false;
+inline short CompanionBrowWaitRounds = 0;
+inline short CompanionBrowWaitSeconds = 0;
+inline short CompanionBrowWeight = 0;
+
+// Every value above back at its start.
+// The figures stay: they name the 3D kit's live objects, which
+// ReleaseCompanionScene lets go.
+inline void ResetScene3DState() {
+  Companion3DActive = false;
+  GirlTextureName = {};
+  BoyTextureName = {};
+  BoyEyeTextureName = {};
+  GirlFaceTexture = 0;
+  GirlBodyTexture = 0;
+  BoyBodyTexture = 0;
+  BoyIrisTexture = 0;
+  GirlFaceGroup1 = 0;
+  GirlFaceGroup2 = 0;
+  GirlFaceGroup3 = 0;
+  GirlBodyGroup = 0;
+  GirlHairType = 0;
+  GirlHairColor = {};
+  BoyHairStyle = 0;
+  BoyHairStyleName = {};
+  BoyHairColor = {};
+  GirlHairTexture = 0;
+  GirlHairColorTexture = 0;
+  GirlHairAlphaTexture = 0;
+  BoyHairTexture = 0;
+  BoyHairColorTexture = 0;
+  BoyHairAlphaTexture = 0;
+  GirlBraColor = {};
+  GirlPantiesColor = {};
+  GirlToeColor = {};
+  GirlFingerColor = {};
+  GirlNecklaceColor = {};
+  GirlBeadsColor = {};
+  GirlBraAlpha = 0;
+  GirlPantiesAlpha = 0;
+  GirlSkirtHue = 0;
+  GirlSkirtAlpha = 0;
+  GirlJeansOn = false;
+  GirlSneakersOn = false;
+  GirlSweaterOn = false;
+  GirlTShirtOn = false;
+  GirlSkirtOn = false;
+  GirlRingOn = false;
+  GirlHornsOn = false;
+  GirlDressOn = false;
+  GirlBraOn = true;
+  GirlBreastSize = 0;
+  DressingRoomUpdating = false;
+  BoyJeansOn = false;
+  BoyJacketOn = false;
+  BoyTShirtOn = false;
+  BoySneakersOn = false;
+  BoyShoesOn = false;
+  GirlFingerNailsGroup = 0;
+  GirlToeNailsGroup = 0;
+  GirlBraMaterial = 0;
+  GirlPantiesMaterial = 0;
+  GirlSkirtMaterial = 0;
+  BoyJeansHiddenMaterial = 0;
+  CompanionReplyTextTop = 0;
+  CompanionReplyTextHeight = 0;
+  TypedLine3D = {};
+  TypedLineFade = 0;
+  CompanionPosture = {};
+  UserCharPosture = {};
+  CompanionTalkPending = false;
+  CompanionSmileOn = false;
+  CompanionSmileLowering = false;
+  CompanionSmileFull = false;
+  CompanionSmileWeight = 0;
+  CompanionBrowWaitOn = false;
+  CompanionBrowRaising = false;
+  CompanionBrowRaised = false;
+  CompanionBrowLowering = false;
+  CompanionBrowWaitRounds = 0;
+  CompanionBrowWaitSeconds = 0;
+  CompanionBrowWeight = 0;
+}

@@ -44,3 +44,14 @@ int SequenceLengthNumber(const QVariant& length);
 // A length as a saved sequence writes it: a number in decimal, a text as it
 // stands, unset as the empty text.
 QString SequenceLengthText(const QVariant& length);
+
+// Every value above back at its start.
+inline void ResetSequenceState() {
+  SequenceOn = false;
+  SequenceLoop = false;
+  SequenceStep = 0;
+  SequenceMessageCount = 0;
+  SequenceStepLength = {};
+  SequenceScenePending = false;
+  SequenceSteps = {};
+}

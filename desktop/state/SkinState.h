@@ -32,3 +32,18 @@ inline vexa::qt::ImagingControl SkinXpress2;
 // The skin names in the order of the scene window's skin selector (first at
 // position 0); the hidden skin slider picks from it.
 inline QStringList SkinNames;
+
+// Every value above back at its start.
+// The imaging controls stay: they hold no value of their own.
+inline void ResetSkinState() {
+  CurrentSkinHue = 0;
+  MainWindowImageFile = {};
+  ChatWindowImageFile = {};
+  SceneWindowImageFile = {};
+  ConsoleBorderImageFile = {};
+  SkinText = {};
+  MainWindowMaskColor = QColor{255, 0, 255};
+  ChatWindowMaskColor = QColor{255, 0, 255};
+  SceneWindowMaskColor = QColor{255, 0, 255};
+  SkinNames = {};
+}

@@ -42,3 +42,28 @@ inline int MouthOpenLevel = 0;
 // renderer: the shown eye-list entry - 1.
 inline int DesktopBlinkFrame = 0;
 inline int DesktopUserBlinkFrame = 0;
+// The 3D head view has been set up (for any view but the dream view); only
+// then does the lip-sync move the head's mouth.
+inline bool Head3DOn = false;
+
+// Every value above back at its start.
+// The hooks stay: the companion scene connects them once.
+inline void ResetSpeechState() {
+  BotVoiceVersion = 0;
+  BotVoiceIndex = 0;
+  BotVoiceIndex5 = 0;
+  UserVoiceVersion = 0;
+  UserVoiceIndex = 0;
+  UserVoiceIndex5 = 0;
+  SpeakUserOn = false;
+  SpeechOff = false;
+  BotSpeaking = false;
+  VoiceWaitActive = false;
+  CompanionReplyText = {};
+  UserCharTalkPending = false;
+  VisemeFrame = 0;
+  MouthOpenLevel = 0;
+  DesktopBlinkFrame = 0;
+  DesktopUserBlinkFrame = 0;
+  Head3DOn = false;
+}

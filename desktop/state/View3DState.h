@@ -16,3 +16,17 @@ inline bool SkipFullScreenInfo = false;
 inline bool DreamDrawing = false;
 inline int DreamLineCount = 0;
 inline double MemoryCursor = 0;
+
+// Every value above back at its start.
+// The 3D engine, once set up, stays so for the run: Engine3DReady stays.
+inline void ResetView3DState() {
+  Render3DRunning = false;
+  View3DMode = {};
+  View3DStarted = false;
+  DesktopModeOn = false;
+  DesktopSceneLoading = false;
+  SkipFullScreenInfo = false;
+  DreamDrawing = false;
+  DreamLineCount = 0;
+  MemoryCursor = 0;
+}

@@ -35,3 +35,16 @@ inline bool StockSiteLossTold = false;
 // The pause after the partner page opens, in milliseconds; blocks the
 // thread. Tests replace it.
 inline std::function<void(int)> BlockingSleep;
+
+// Every value above back at its start.
+inline void ResetWordImagesState() {
+  WordImagesCfgText = {};
+  WordImageSelected = {};
+  FotoliaOn = false;
+  WordImageMatchCount = 0;
+  FotoliaImageId = {};
+  FotoliaImageFile = {};
+  FotoliaHost = QStringLiteral("https://www.fotolia.com");
+  FotoliaPartner = QStringLiteral("201404");
+  StockSiteLossTold = false;
+}

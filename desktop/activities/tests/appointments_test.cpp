@@ -25,9 +25,6 @@ class Appointments : public WindowTest {
     WindowTest::SetUp();
     AppointmentsText.clear();
     AppointmentCount = 0;
-    RunAppsTable.clear();
-    RunAppsCount = 0;
-    RunAppsIndex = -1;
     now = QDateTime(QDate(2026, 12, 18), QTime(14, 30, 20));
     clockBefore_ = SetAppointmentClock([this] { return now; });
   }

@@ -51,10 +51,6 @@ class Music : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    MusicFilesText.clear();
-    MusicLibraryText.clear();
-    MusicTrackIndex = 0;
-    CurrentMusicFile.clear();
     PlayerSizeStep = 2;
     hookBefore_ = MediaPlayerControl::SetUrlHook([this](const QString& url) { played << url; });
   }

@@ -254,7 +254,6 @@ class NewsReader : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    NewsReading = false;
     NewsFeedHost = kDefaultNewsFeedHost;
   }
   void TearDown() override {

@@ -49,37 +49,27 @@ class AwarenessEngine : public RecordingEngineBase {
 #undef AWARE_TEXT
 #undef AWARE_FLAG
 
-inline void ResetAwarenessState() {
-  LoveLevel.clear();
-  EgoLevel.clear();
-  LibidoLevel.clear();
-  IdeaLevel.fill(QString());
-  IdeaText.fill(QString());
-  LoveBehaveOn = EgoBehaveOn = LibidoBehaveOn = false;
-  IdeaBehaveOn.fill(false);
-  IdeasOnlyOn = SchitzoOn = false;
-  SchitzoInterval = 100;
+// The program's state and the awareness window's own counters at their
+// start.
+inline void ResetAwarenessValues() {
+  ResetAllDesktopState();
   Awareness::UniverseTimes = 3;
   Awareness::CKeep = 0;
   Awareness::Crunch = 0;
-  SequenceOn = SequenceLoop = SequenceScenePending = false;
-  SequenceStep = SequenceMessageCount = 0;
-  SequenceStepLength = QVariant();
-  SequenceSteps.fill(SequenceEntry{});
 }
 
 class AwarenessTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    ResetAwarenessState();
+    ResetAwarenessValues();
     vexa::qt::SetRndSeed(0x50000);
     before_ = SetChatEngine(&engine);
   }
   void TearDown() override {
     SetChatEngine(before_);
     WindowTest::TearDown();
-    ResetAwarenessState();
+    ResetAwarenessValues();
   }
 
   // Files of the data folder, written and read as the program does (CP-1252).

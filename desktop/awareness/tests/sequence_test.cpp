@@ -60,7 +60,7 @@ TEST_F(SequenceTest, StepsCoverTheirLengthAndLoopOrEndAtAnEmptyEntry) {
   EXPECT_EQ(Run(13), "AABBBCCCCAAAB");
 
   // "End" with a gap: the empty entry pauses for the previous step's length.
-  ResetAwarenessState();
+  ResetAwarenessValues();
   Fill({{"A", 1, ""}, {"B", 1, ""}, {"", QVariant(), ""}, {"D", 0, ""}});
   Start();
   EXPECT_EQ(Run(9), "ABBBBDDDD");
@@ -82,7 +82,7 @@ TEST_F(SequenceTest, AFullTableLoopsAfterItsLastStepAndUnreadableLengthsCountThr
   EXPECT_EQ(seen.left(20), "ABCDEFABCDEFABCDEFAB");
   EXPECT_EQ(seen.mid(20), "BA");  // past entry 20 a restart, then entry 1
 
-  ResetAwarenessState();
+  ResetAwarenessValues();
   Fill({{"A", QString(""), ""}, {"B", QString("x"), ""}});
   Start();  // entry 1's empty length is refused
   EXPECT_FALSE(SequenceOn);

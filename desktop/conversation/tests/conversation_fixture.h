@@ -112,26 +112,8 @@ class ConversationTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    UserMessage.clear();
-    UserMessageCopy.clear();
-    UserTyped = UserTurnPending = ReplyReady = false;
     LearningOn = 1;
-    FinalBotMessage.clear();
-    ElaborationReply.clear();
-    LastElaborateChoice = 0;
-    UseNLGNow = NLGChatEnabled = false;
-    NLGToggle = 0;
     NLGChatAlways = NLGChatEveryOther = NLGChatRandom = false;
-    for (QString& w : HardRelevanceWords) w.clear();
-    LastReplyRelevance = 0;
-    AppLaunched = false;
-    AutoInput.clear();
-    AutoTurnCount = IdleSecondsSinceTyping = IdleSecondsSinceReply = 0;
-    ResponseSeconds = 0;
-    TalkativePaused = NewsReading = false;
-    PendingReply.clear();
-    PreviousBotMessage.clear();
-    GreetedFlag = false;
     ElaborateMode = QStringLiteral("1");
     ThinkTime = 5;
     ReturnImmediately = false;

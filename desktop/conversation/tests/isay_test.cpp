@@ -39,9 +39,6 @@ class ISayPairs : public ConversationTest {
  protected:
   void SetUp() override {
     ConversationTest::SetUp();
-    ISayFileText.clear();
-    LastISayAnswer.clear();
-    ISayEditKey.clear();
     ISayOn = false;
     vexa::qt::SetRndSeed(0x50000);
   }

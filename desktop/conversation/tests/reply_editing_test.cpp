@@ -37,8 +37,6 @@ class ReplyEditing : public ConversationTest {
   void SetUp() override {
     ConversationTest::SetUp();
     before_ = SetChatEngine(&editing);
-    RunAppsTable.clear();
-    RunAppsCount = 0;
   }
   void TearDown() override {
     RunAppsTable.clear();

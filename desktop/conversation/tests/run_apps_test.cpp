@@ -10,13 +10,7 @@ namespace {
 
 class RunAppsTest : public ConversationTest {
  protected:
-  void SetUp() override {
-    ConversationTest::SetUp();
-    RunAppsTable.clear();
-    RunAppsCount = 0;
-    RunAppsIndex = -1;
-    RunAppsFileReadable = true;
-  }
+  void SetUp() override { ConversationTest::SetUp(); }
   void TearDown() override {
     RunAppsTable.clear();
     RunAppsCount = 0;

@@ -22,7 +22,6 @@ class ZezadedorTest : public ConversationTest {
     ZezadedorServiceAddress = QString::fromStdString(server.Base());
     ZezadedorApiKey = "k&y=1";
     ZezadedorState.clear();
-    ZezadedorEnabled = false;
     ZezadedorPercent = 50;
   }
   void TearDown() override {

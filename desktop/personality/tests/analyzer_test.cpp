@@ -16,7 +16,6 @@ class Analyzer : public PersonalityTest {
     TrivialWordsText1.clear();
     TrivialWordsText2.clear();
     TrivialWordsText3.clear();
-    WordFreqText.clear();
   }
   QString Count(QString text) {
     wordfreq& w = Form<wordfreq>();

@@ -24,8 +24,6 @@ class Mind : public PersonalityTest {
     HardMatchOn = OnTopicOn = RelatedOn = WordWeightsOn = EmotionChipOn = ZNetOn = InterestOn = false;
     ReturnImmediately = false;
     ThinkTime = 5;
-    LastReplyRelevance = 0;
-    EmotionChipText.clear();
     SetServer("");
   }
   void TearDown() override {

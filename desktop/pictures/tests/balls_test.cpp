@@ -23,13 +23,10 @@ class Balls : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    MagicBallOn = MagicBallSpirals = SwarmAimLeader = SwarmFollowDice = SwarmDiceOfThree = false;
-    MagicBallBounceMode = MagicBallSwarmMode = false;
     MagicBallBoostUpLeft = MagicBallBoostDownRight = 1;
     MagicBallSoundOn = true;
     MagicBallCount = 1;
     SwarmWander = 0.099;
-    SwarmNextTick = 0;
     BallSoundName.fill(QString());
     SwarmBalls = {};
     main = &Form<MainInterface>();

@@ -139,10 +139,6 @@ class WordPictures : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     WordImagesOn = FotoliaOn = FotoliaFirst = false;
-    WordImagesCfgText.clear();
-    WordImageSelected.clear();
-    FotoliaImageId.clear();
-    FotoliaImageFile.clear();
     QDir().mkpath(appPath + "WordImages");
   }
   void Picture(const QString& name, int w, int h) {

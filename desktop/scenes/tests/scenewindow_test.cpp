@@ -65,14 +65,11 @@ class SceneWindow : public WindowTest {
     SceneName = QStringLiteral("Beach");
     SceneText.clear();
     SceneTriggersOn = SceneSoundOn = SceneSound1Looping = false;
-    SceneHasAltPicture = false;
-    TriggerFrameCount = -1;
     AltPictureState = QStringLiteral("Open");
     LoveTrigOn = EgoTrigOn = LibidoTrigOn = false;
     IdeaTrigOn.fill(false);
     IdeaText.fill(QString());
     CurrentSkinName.clear();
-    SkinNames.clear();
     QDir().mkpath(AppFile("Scenes"));
   }
   // The scene file as it stands.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "activities/Calendar.h"
+#include "app/DesktopState.h"
 #include "app/MainMenus.h"
 #include "base/com/com.h"
 #include "common/shellhelpers.h"
@@ -41,31 +42,14 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RegisterBuiltEngine());
-    AppExiting = false;
-    UserBusy = false;
-    ExitTicks = 0;
-    AppReady = false;
+    ResetAllDesktopState();
+    // The companion's name as her personality gives it; the user's until told.
     BotsName = QStringLiteral("Vexa");
     UserName = QStringLiteral("User");
-    BotMessage.clear();
-    CurrentSpeaker = QStringLiteral("Vexa");
-    AutoChatOn = AlternateSpeakers = TeachingOn = false;
-    SecsBtwnComments = 0;
-    ElaborateMode.clear();
-    QuestionFrequency = 0;
-    BotVoiceVersion = BotVoiceIndex = BotVoiceIndex5 = 0;
-    UserVoiceVersion = UserVoiceIndex = UserVoiceIndex5 = 0;
-    SpeakUserOn = false;
     SpeechOff = true;  // tests that speak switch it on
-    MemoryText.clear();
-    UnreadMemoryFile.clear();
     PersonalityName = QStringLiteral("Vexa");
-    LearningOn = 0;
-    Render3DRunning = View3DStarted = DesktopModeOn = DesktopSceneLoading = false;
-    ScanListText.clear();
     endHookBefore_ = SetEndProgramHook([this] { ++programEnds; });
 
-    AppPath.clear();
     appPath = AppPathOrDefault();
     QDir(appPath).removeRecursively();
     for (const char* sub : {"Data", "Personalities", "Docs", "Images"}) QDir().mkpath(appPath + sub);

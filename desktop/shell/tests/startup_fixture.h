@@ -20,7 +20,7 @@
 #include "qt/paths.h"
 #include "recording_engine.h"
 #include "state/AnimationState.h"
-#include "state/BallSounds.h"
+#include "state/MagicBallState.h"
 #include "state/SettingsState.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -71,13 +71,6 @@ class StartUpTest : public WindowTest {
     for (QString* t : {&SettingsText, &TrivialWordsText1, &TrivialWordsText2, &TrivialWordsText3, &AllTrivialWords,
                        &PersonalityFileText, &EmotionChipText, &PosDictionaryText, &ZNetText, &RunAppsFileText})
       t->clear();
-    RunAppsTable.clear();
-    RunAppsCount = 0;
-    RunAppsFileReadable = true;
-    PendingReply.clear();
-    PreviousBotMessage.clear();
-    GreetedFlag = false;
-    SetFocusTimer1 = 0;
     MagicBallSoundOn = false;
     MagicBallCount = 0;
     BallSoundName.fill(QString());

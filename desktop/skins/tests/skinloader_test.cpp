@@ -56,9 +56,7 @@ class SkinLoad : public WindowTest {
     DefaultSceneName = QStringLiteral("Plain");
     DefaultSkinName = QStringLiteral("Venus");
     SkinSetting.clear();
-    CurrentSkinHue = 0;
     MainWindowMaskColor = ChatWindowMaskColor = SceneWindowMaskColor = kKey;
-    ConsoleBorderImageFile.clear();
     StartingUp = false;
     WriteWindowPicture("main.png", {800, 630}, QColor(20, 40, 200));
     WriteWindowPicture("chat.png", {300, 150}, QColor(200, 40, 20));

@@ -146,6 +146,9 @@ TEST_F(FullDisk, TheSceneEditorShowsNoChangeItsSceneFileCouldNotTake) {
 
 TEST_F(FullDisk, ThreeDMediaThatCannotBeCopiedIsToldAndCopiedAtTheNextStart) {
   vexa::qt::DialogRecorder dialogs;
+  // A documents folder of the test's own, so no copy of an earlier run is
+  // there already.
+  MyDocumentsPath = appPath + "docs";
   Write(AppFile(QStringLiteral("3DMedia/Data/Levels/hills.bmp")), QByteArray(4096, 'x'));
   LevelFileName = QStringLiteral("kept.txt");  // no level file is made here
   const QString copy = LevelsFolder() + QStringLiteral("hills.bmp");
