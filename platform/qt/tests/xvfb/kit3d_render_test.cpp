@@ -145,8 +145,23 @@ class KitRender : public ::testing::Test {
     return figure;
   }
 
+  // A second view of the test view's size beside it, for the same frames
+  // drawn whole. Frames are read from the screen, so it waits until the test
+  // view's window shows there: before that, the read finds nothing of it.
+  k::Viewport* ViewportBeside() {
+    besideHost.resize(host.size());
+    besideHost.move(host.x() + 300, host.y());
+    besideHost.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!host.windowHandle()->isExposed() && waited.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return engine.CreateViewport(&besideHost, QStringLiteral("whole"));
+  }
+
   QTemporaryDir dir;
   QWidget host;
+  QWidget besideHost;
   k::Engine engine;
   k::Viewport* viewport = nullptr;
   k::Screen2D screen;
@@ -968,18 +983,8 @@ TEST_F(KitRender, WhatMovesOverAKeptBackgroundLeavesNothingBehind) {
   walker->SetTexture(white);
   k::Text2D& text = k::Text2D::Shared();
   const int font = text.CreateFont(QStringLiteral("trail"), QStringLiteral("DejaVu Sans"), 14, false, false, false);
-  // The same frames drawn whole, in a window of their own beside.
-  QWidget otherHost;
-  otherHost.resize(host.size());
-  otherHost.move(host.x() + 300, host.y());
-  otherHost.show();
-  // The window is read from the screen: before it shows there, the read
-  // finds nothing of it.
-  QElapsedTimer waited;
-  waited.start();
-  while (!host.windowHandle()->isExposed() && waited.elapsed() < 5000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  k::Viewport* whole = engine.CreateViewport(&otherHost, QStringLiteral("whole"));
+  // The same frames drawn whole, in a view of their own beside.
+  k::Viewport* whole = ViewportBeside();
   whole->GetCamera().SetFrustum(45, 1000, 1);
   float walkerX = 0, walkerZ = 25, spriteX = 10;
   QString line = QStringLiteral("a line of text");
@@ -1119,15 +1124,7 @@ TEST_F(KitRender, PicturesAndTextsThatChangeAloneOverAKeptBackdropShowTheFrameDr
             glassId = textures.Load(QStringLiteral("Glass.png"));
   k::Text2D& text = k::Text2D::Shared();
   const int font = text.CreateFont(QStringLiteral("cursor"), QStringLiteral("DejaVu Sans"), 14, false, false, false);
-  QWidget otherHost;
-  otherHost.resize(host.size());
-  otherHost.move(host.x() + 300, host.y());
-  otherHost.show();
-  QElapsedTimer waited;
-  waited.start();
-  while (!host.windowHandle()->isExposed() && waited.elapsed() < 5000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  k::Viewport* whole = engine.CreateViewport(&otherHost, QStringLiteral("whole"));
+  k::Viewport* whole = ViewportBeside();
   int sprite = red;
   float spriteX = 20, glassX = 120;
   QString line = QStringLiteral("typed|");
