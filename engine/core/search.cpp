@@ -32,29 +32,20 @@ void ShowSearchError(const char* text) { vexa::ShowMessageBox(text, "Error", vex
 // and scores are then those that reach the minimum.
 void ScoreLearntList(SearchScratch& scratch) {
   auto& learnt = scratch.learntList;
-  if (learnt.madeFor != g_memoryStatements.LearntVersion()) {
-    learnt.lines = g_memoryStatements.LearntInFront();
-    learnt.inFront = learnt.lines.size();
-    learnt.lines.insert(learnt.lines.end(), g_memoryStatements.LearntAfter().begin(),
-                        g_memoryStatements.LearntAfter().end());
-    TextList texts;
-    texts.reserve(learnt.lines.size());
-    for (const Text* line : learnt.lines) texts.push_back(*line);
-    learnt.list = std::move(texts);
-    learnt.index.Build(learnt.list);
-    learnt.madeFor = g_memoryStatements.LearntVersion();
-  }
-  const std::size_t n = learnt.lines.size();
+  learnt.Follow(g_memoryStatements);
+  const std::size_t n = learnt.index.Size();
   const StatementScorer& scorer = scratch.scorer;
   if (scorer.Invertible()) {
-    learnt.holders.Begin(learnt.index, learnt.list);
+    learnt.holders.Begin(learnt.index);
     learnt.rowSums.Begin(learnt.index.Version());
     scorer.ScoreHolders(learnt.holders, learnt.rowSums, n, n, g_minimumRelevance, TraitFilter{}, 0, learnt.sums,
                         learnt.ids, learnt.scores);
     StatementScorer::Join(learnt.sums, learnt.ids, learnt.scores);
+    learnt.ToPlaces();
     return;
   }
-  learnt.texts.assign(learnt.list.begin(), learnt.list.end());
+  learnt.texts.clear();
+  for (const Text* line : learnt.indexed) learnt.texts.push_back(*line);
   learnt.scores.resize(n);
   scorer.Prepare(learnt.tally);
   scorer.Score(learnt.tally, learnt.texts, learnt.scores);
@@ -66,6 +57,7 @@ void ScoreLearntList(SearchScratch& scratch) {
       learnt.scores[kept++] = learnt.scores[k];
     }
   learnt.scores.resize(kept);
+  learnt.ToPlaces();
 }
 
 // The learnt lines that are candidates of this search: scored and judged as

@@ -1,8 +1,10 @@
 #include "core/search_scratch.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <thread>
+#include <tuple>
 
 #include "core/workerpool.h"
 
@@ -91,6 +93,71 @@ void WaitForStatementReaders() {
 }  // namespace zuq
 
 namespace zuq::search_parts {
+
+void SearchScratch::LearntList::IndexWhole(const StatementList& list) {
+  lines = list.LearntInFront();
+  inFront = lines.size();
+  lines.insert(lines.end(), list.LearntAfter().begin(), list.LearntAfter().end());
+  indexed = lines;
+  place.resize(lines.size());
+  numberOf.clear();
+  std::vector<std::string_view> views;
+  views.reserve(lines.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    place[k] = static_cast<std::uint32_t>(k);
+    numberOf[lines[k]] = static_cast<std::uint32_t>(k);
+    views.emplace_back(*lines[k]);
+  }
+  index.Build(views, NewStateVersion());
+  seen = list.LearntTexts().size();
+  listVersion = list.Version();
+  madeFor = list.LearntVersion();
+}
+
+void SearchScratch::LearntList::Follow(const StatementList& list) {
+  if (madeFor == list.LearntVersion()) return;
+  const std::deque<Text>& texts = list.LearntTexts();
+  // Lines taken out and learnt anew keep their numbers until the index is
+  // built whole, which it is once it numbers twice the lines it was last
+  // built with (and some): the work of building stays in step with the
+  // lines learnt.
+  constexpr std::size_t kWholeFrom = 32;
+  if (index.Built() == 0 || list.Version() != listVersion || texts.size() < seen ||
+      indexed.size() + (texts.size() - seen) > 2 * index.BuiltSize() + kWholeFrom) {
+    IndexWhole(list);
+    return;
+  }
+  for (; seen < texts.size(); ++seen) {
+    const Text* line = &texts[seen];
+    numberOf[line] = static_cast<std::uint32_t>(indexed.size());
+    indexed.push_back(line);
+    index.Append(*line);
+  }
+  lines = list.LearntInFront();
+  inFront = lines.size();
+  lines.insert(lines.end(), list.LearntAfter().begin(), list.LearntAfter().end());
+  place.assign(indexed.size(), kGone);
+  for (std::size_t p = 0; p < lines.size(); ++p) {
+    const auto it = numberOf.find(lines[p]);
+    if (it == numberOf.end()) {
+      IndexWhole(list);  // a line this list never saw learnt
+      return;
+    }
+    place[it->second] = static_cast<std::uint32_t>(p);
+  }
+  madeFor = list.LearntVersion();
+}
+
+void SearchScratch::LearntList::ToPlaces() {
+  std::vector<std::pair<std::uint32_t, double>> kept;
+  kept.reserve(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i)
+    if (const std::uint32_t p = place[ids[i]]; p != kGone) kept.emplace_back(p, scores[i]);
+  std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  ids.resize(kept.size());
+  scores.resize(kept.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) std::tie(ids[i], scores[i]) = kept[i];
+}
 
 ScratchLease::ScratchLease() : lock_(g_scratchMutex, std::try_to_lock) {
   if (lock_.owns_lock()) {

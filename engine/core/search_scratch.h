@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -84,21 +85,38 @@ struct SearchScratch {
   };
   std::vector<Learnt> learnt;
   // The learnt lines as a list of their own, indexed, scored as the
-  // memory's statements are: made again when they change.
+  // memory's statements are. The index numbers them in the order they were
+  // learnt, each new one added to it as it comes; a line taken out again
+  // (learnt anew) keeps its number until the index is next built whole.
   struct LearntList {
+    static constexpr std::uint32_t kGone = 0xFFFFFFFF;
     std::vector<const Text*> lines;  // those in front, then those after
     std::size_t inFront = 0;
     std::uint64_t madeFor = 0;  // the learnt version they were taken from
-    StatementList list;
+    std::uint64_t listVersion = 0;
+    std::size_t seen = 0;              // of the list's learnt texts, those indexed or gone before
+    std::vector<const Text*> indexed;  // by index number
+    std::vector<std::uint32_t> place;  // by index number: its place in `lines`, or kGone
+    std::unordered_map<const Text*, std::uint32_t> numberOf;
     StatementIndex index;
     HolderCache holders;
     RowSumCache rowSums;
     StatementScorer::Sums sums;
     StatementScorer::Tally tally;
-    std::vector<std::uint32_t> ids;
+    std::vector<std::uint32_t> ids;  // by index number while scored, then places in `lines`
     std::vector<double> scores;
     std::vector<std::string_view> texts;
-  } learntList;
+
+    // Brings the lines and the index up to the learnt lines of `list`.
+    void Follow(const StatementList& list);
+    // Turns `ids` (and `scores` beside them) from index numbers into places
+    // in `lines`, in order, leaving out the lines gone.
+    void ToPlaces();
+
+   private:
+    void IndexWhole(const StatementList& list);
+  };
+  LearntList learntList;
   std::vector<std::size_t> learntByRank;
   std::vector<std::pair<double, int>> ranksBefore;
   std::vector<int> learntPlace;

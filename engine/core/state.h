@@ -227,6 +227,10 @@ class StatementList {
   const std::vector<const Text*>& LearntAfter() const { return after_; }
   // Another number whenever the learnt lines change.
   std::uint64_t LearntVersion() const { return learntVersion_; }
+  // Every line learnt since the texts were last forgotten, in the order
+  // learnt, those since taken out or left by a new list among them: the
+  // lines above are some of these.
+  const std::deque<Text>& LearntTexts() const { return learnt_; }
   void ForgetLearntTexts();
 
   std::size_t size() const { return list_.size(); }

@@ -164,10 +164,11 @@ bool HoldsWord(std::string_view text, std::string_view word) {
 }
 
 // Classes by frequency, so that only the rarest characters share one.
-void StatementIndex::MakeClasses(const StatementList& statements) {
+template <class List>
+void StatementIndex::MakeClasses(const List& statements) {
   std::array<std::uint64_t, 256> frequency{};
-  for (const Text& s : statements)
-    for (char c : s) ++frequency[lower_[static_cast<unsigned char>(c)]];
+  for (std::size_t k = 0; k < statements.size(); ++k)
+    for (char c : std::string_view(statements[k])) ++frequency[lower_[static_cast<unsigned char>(c)]];
   std::array<int, 256> byFrequency;
   std::iota(byFrequency.begin(), byFrequency.end(), 0);
   std::stable_sort(byFrequency.begin(), byFrequency.end(), [&](int a, int b) {
@@ -182,21 +183,31 @@ void StatementIndex::MakeClasses(const StatementList& statements) {
   }
 }
 
-void StatementIndex::Build(const StatementList& statements) {
+void StatementIndex::Build(const StatementList& statements) { BuildFrom(statements, statements.Version()); }
+
+void StatementIndex::Build(std::span<const std::string_view> statements, std::uint64_t version) {
+  BuildFrom(statements, version);
+}
+
+template <class List>
+void StatementIndex::BuildFrom(const List& statements, std::uint64_t version) {
   // The version last, so that an index left part way is never taken for
   // the list's.
   version_ = 0;
+  built_ = 0;
   statements_ = statements.size();
+  appended_.clear();
   std::size_t bytes = 0;
-  for (const Text& s : statements) bytes += s.size();
+  for (std::size_t k = 0; k < statements_; ++k) bytes += std::string_view(statements[k]).size();
   if (bytes > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("statements too large to index");
   text_.assign(bytes + kPadding, 0);
   start_.resize(statements_ + 1);
   std::size_t at = 0;
   for (std::size_t k = 0; k < statements_; ++k) {
+    const std::string_view s = statements[k];
     start_[k] = static_cast<std::uint32_t>(at);
-    std::memcpy(text_.data() + at, statements[k].data(), statements[k].size());
-    at += statements[k].size();
+    if (!s.empty()) std::memcpy(text_.data() + at, s.data(), s.size());
+    at += s.size();
   }
   start_[statements_] = static_cast<std::uint32_t>(at);
   for (int b = 0; b < 256; ++b) lower_[b] = static_cast<std::uint8_t>(vexa::Cp1252Lower(static_cast<char>(b)));
@@ -211,7 +222,7 @@ void StatementIndex::Build(const StatementList& statements) {
   // Every group of the statement once: a border before it and two after, so
   // that each character starts a group.
   auto forGroups = [&](std::size_t k, auto&& each) {
-    const Text& s = statements[k];
+    const std::string_view s = statements[k];
     std::uint32_t a = kBorder, b = kBorder;
     auto step = [&](std::uint32_t c) {
       const std::uint32_t key = (a * classes_ + b) * classes_ + c;
@@ -249,7 +260,48 @@ void StatementIndex::Build(const StatementList& statements) {
       *to++ = static_cast<std::uint8_t>(gap);
       fill[key] = static_cast<std::uint32_t>(to - postings_.data());
     });
-  version_ = statements.Version();
+  builtSize_ = statements_;
+  built_ = NewStateVersion();
+  version_ = version;
+}
+
+void StatementIndex::Append(std::string_view statement) {
+  const std::size_t from = start_.empty() ? 0 : start_.back();
+  if (from + statement.size() > std::numeric_limits<std::uint32_t>::max() ||
+      statements_ >= std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("statements too large to index");
+  if (start_.empty()) {
+    // Never built: an index of no statements to grow from.
+    Build(std::span<const std::string_view>(), NewStateVersion());
+  }
+  const auto k = static_cast<std::uint32_t>(statements_);
+  // Characters none of the built statements holds go into the rarest class
+  // (the border's while there is no other).
+  const auto rarest = static_cast<std::uint8_t>(classes_ - 1);
+  for (char c : statement) {
+    std::uint8_t& cls = classOf_[lower_[static_cast<unsigned char>(c)]];
+    if (cls == kAbsent) cls = rarest;
+  }
+  text_.insert(text_.begin() + static_cast<std::ptrdiff_t>(from), statement.begin(), statement.end());
+  start_.push_back(static_cast<std::uint32_t>(from + statement.size()));
+  ++statements_;
+  std::uint32_t a = kBorder, b = kBorder;
+  auto step = [&](std::uint32_t c) {
+    const std::uint32_t key =
+        Key(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(c));
+    std::vector<std::uint32_t>& list = appended_[key];
+    if (list.empty() || list.back() != k) {
+      list.push_back(k);
+      ++count_[key];
+    }
+    a = b;
+    b = c;
+  };
+  b = statement.empty() ? kBorder : classOf_[lower_[static_cast<unsigned char>(statement[0])]];
+  for (std::size_t i = 1; i < statement.size(); ++i) step(classOf_[lower_[static_cast<unsigned char>(statement[i])]]);
+  step(kBorder);
+  step(kBorder);
+  version_ = NewStateVersion();
 }
 
 template <class F>
@@ -267,6 +319,9 @@ void StatementIndex::ForGroup(std::uint32_t key, F&& each) const {
     k += gap;
     each(static_cast<std::uint32_t>(k));
   }
+  if (appended_.empty()) return;
+  if (const auto it = appended_.find(key); it != appended_.end())
+    for (const std::uint32_t a : it->second) each(a);
 }
 
 void StatementIndex::MarkGroup(std::uint32_t key, std::span<std::uint64_t> bits) const {
@@ -417,24 +472,63 @@ void StatementIndex::MarkHolders(std::string_view text, std::span<std::uint64_t>
 }
 
 std::size_t StatementIndex::MemoryBytes() const {
-  return postings_.capacity() + text_.capacity() +
+  std::size_t appended = 0;
+  for (const auto& [key, list] : appended_) appended += sizeof key + list.capacity() * sizeof(std::uint32_t);
+  return postings_.capacity() + text_.capacity() + appended +
          (count_.capacity() + begin_.capacity() + start_.capacity()) * sizeof(std::uint32_t);
 }
+
+namespace {
+
+// Whether a statement of the index holds one of a set's texts exactly (as a
+// word of its own, for a set of whole words).
+class HeldCheck {
+ public:
+  HeldCheck(std::span<const std::string_view> texts, bool wholeWords)
+      : texts_(texts), wholeWords_(wholeWords), matcher_(texts) {}
+  bool operator()(std::string_view s) const {
+    return matcher_.HeldBy(s.data(), s.size()) &&
+           (!wholeWords_ ||
+            std::any_of(texts_.begin(), texts_.end(), [&](std::string_view text) { return HoldsWord(s, text); }));
+  }
+
+ private:
+  std::span<const std::string_view> texts_;
+  bool wholeWords_;
+  SetMatcher matcher_;
+};
+
+}  // namespace
 
 bool HolderCache::Holders::Has(std::uint32_t k) const {
   if (Dense()) return (k >> 6) < bits.size() && (bits[k >> 6] >> (k & 63) & 1) != 0;
   return std::binary_search(ids.begin(), ids.end(), k);
 }
 
+void HolderCache::Forget() {
+  entries_.clear();
+  slots_.clear();
+  bytes_ = 0;
+}
+
 void HolderCache::Begin(const StatementIndex& index, const StatementList& statements) {
-  ++turn_;
-  if (index.Version() != version_ || index_ != &index || statements_ != &statements) {
-    entries_.clear();
-    slots_.clear();
-    bytes_ = 0;
-    version_ = index.Version();
-    index_ = &index;
+  if (statements_ != &statements) {
+    Forget();
     statements_ = &statements;
+    index_ = nullptr;
+  }
+  Begin(index);
+}
+
+void HolderCache::Begin(const StatementIndex& index) {
+  ++turn_;
+  if (index.Version() != version_ || index_ != &index) {
+    // Only an index grown by Append from the same Build still holds the
+    // statements the lists were found in, where they were.
+    if (index_ != &index || index.Built() != built_ || index.Built() == 0) Forget();
+    version_ = index.Version();
+    built_ = index.Built();
+    index_ = &index;
   }
   if (bytes_ <= budget_) return;
   // The least recently used go first, until a quarter of the budget is free.
@@ -501,6 +595,7 @@ HolderCache::Entry* HolderCache::Add(std::string_view key, std::uint64_t hash, s
 HolderCache::Entry* HolderCache::Place(std::string_view key, std::uint64_t hash) {
   auto entry = std::make_unique<Entry>();
   entry->key.assign(key);
+  entry->covered = index_->Size();
   Entry* added = entry.get();
   entries_.push_back(std::move(entry));
   if ((entries_.size() + 1) * 2 > slots_.size()) {
@@ -544,10 +639,7 @@ void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view
     throw;
   }
   if (texts.size() > 1) candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-  const SetMatcher matcher(texts);
-  auto wordsIn = [&](std::string_view s) {
-    return std::any_of(texts.begin(), texts.end(), [&](std::string_view text) { return HoldsWord(s, text); });
-  };
+  const HeldCheck held(texts, wholeWords);
   constexpr std::size_t kAhead = 8;
   const std::size_t count = candidates.size();
   for (std::size_t i = 0; i < std::min(count, kAhead); ++i) __builtin_prefetch(index_->StatementData(candidates[i]));
@@ -557,8 +649,7 @@ void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) __builtin_prefetch(index_->StatementData(candidates[i + kAhead]));
     const std::uint32_t k = candidates[i];
-    const std::string_view s = index_->Statement(k);
-    if (matcher.HeldBy(s.data(), s.size()) && (!wholeWords || wordsIn(s))) ids.push_back(k);
+    if (held(index_->Statement(k))) ids.push_back(k);
   }
   holders.count = static_cast<std::uint32_t>(ids.size());
   holders.lastUse = turn_;
@@ -575,11 +666,32 @@ void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view
   }
 }
 
+void HolderCache::Cover(Entry& entry, std::span<const std::string_view> texts, bool wholeWords) {
+  Holders& holders = entry.holders;
+  const std::size_t before = holders.Bytes();
+  const std::size_t n = index_->Size();
+  const HeldCheck held(texts, wholeWords);
+  if (holders.Dense()) holders.bits.resize(n / 64 + 1, 0);
+  for (std::size_t k = entry.covered; k < n; ++k) {
+    if (!held(index_->Statement(k))) continue;
+    ++holders.count;
+    if (holders.Dense())
+      holders.bits[k >> 6] |= std::uint64_t{1} << (k & 63);
+    else
+      holders.ids.push_back(static_cast<std::uint32_t>(k));
+  }
+  entry.covered = n;
+  bytes_ = bytes_ - before + holders.Bytes();
+}
+
 const HolderCache::Holders& HolderCache::Find(std::span<const std::string_view> texts, bool wholeWords) {
   keys_.clear();
   const std::uint64_t hash = AppendKey(texts, wholeWords);
   Entry* entry = Lookup(keys_, hash);
-  if (!entry) entry = Add(keys_, hash, texts, wholeWords);
+  if (!entry)
+    entry = Add(keys_, hash, texts, wholeWords);
+  else if (entry->covered < index_->Size())
+    Cover(*entry, texts, wholeWords);
   entry->holders.lastUse = turn_;
   return entry->holders;
 }
@@ -633,6 +745,8 @@ void HolderCache::FindMany(std::span<const std::string_view> texts, std::span<co
       if (!entry) {
         entry = Place(keyOf(i), hashes_[i]);
         placed_.emplace_back(entry, i);
+      } else if (entry->covered < index_->Size()) {
+        Cover(*entry, texts.subspan(begin[i], begin[i + 1] - begin[i]), whole(i));
       }
       entry->holders.lastUse = turn_;
       out[i] = &entry->holders;

@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -56,9 +57,25 @@ class StatementIndex {
  public:
   // Indexes the statements as they are now.
   void Build(const StatementList& statements);
+  // Indexes `statements`, the index then of `version`.
+  void Build(std::span<const std::string_view> statements, std::uint64_t version);
 
-  // The version of the list that was indexed (StatementList::Version).
+  // Indexes `statement` as statement Size(), after the others: its groups go
+  // at the ends of their lists, so that a list that grows by a statement at
+  // a time is not indexed whole again for each. A character the statements
+  // of the last Build did not hold shares the rarest class, so the index
+  // names what one built whole would name and perhaps some more; build it
+  // whole now and then (BuiltSize) to keep its classes sharp.
+  void Append(std::string_view statement);
+
+  // The version of the list that was indexed (StatementList::Version), or
+  // after an Append a new one.
   std::uint64_t Version() const { return version_; }
+  // Another number after every Build, kept by Append: what was found for
+  // statements of an index of the same number holds as long as they stay.
+  std::uint64_t Built() const { return built_; }
+  // Statements of the last Build.
+  std::size_t BuiltSize() const { return builtSize_; }
   // Statements indexed.
   std::size_t Size() const { return statements_; }
   // Statement k as indexed. The statements lie end to end in one piece of
@@ -106,15 +123,20 @@ class StatementIndex {
     return (static_cast<std::uint32_t>(a) * classes_ + b) * classes_ + c;
   }
   // Sets classOf_ and classes_ for the statements' characters.
-  void MakeClasses(const StatementList& statements);
+  template <class List>
+  void MakeClasses(const List& statements);
   // Marks the statements of the groups [first, last).
   void MarkRange(std::uint32_t first, std::uint32_t last, std::span<std::uint64_t> bits) const;
   void MarkGroup(std::uint32_t key, std::span<std::uint64_t> bits) const;
   // Calls each(k) for the statements of group `key`, in order.
   template <class F>
   void ForGroup(std::uint32_t key, F&& each) const;
+  template <class List>
+  void BuildFrom(const List& statements, std::uint64_t version);
 
   std::uint64_t version_ = 0;
+  std::uint64_t built_ = 0;
+  std::size_t builtSize_ = 0;
   std::size_t statements_ = 0;
   std::uint32_t classes_ = 1;
   std::uint8_t classOf_[256] = {};  // lower-case character -> class, or kAbsent
@@ -127,6 +149,9 @@ class StatementIndex {
   std::vector<std::uint8_t> postings_;
   std::vector<char> text_;            // the statements end to end, then kPadding zeros
   std::vector<std::uint32_t> start_;  // by statement, one more: where it starts in text_
+  // By group, the statements appended since the last Build that hold it
+  // (counted in count_), after those of postings_.
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> appended_;
 };
 
 // The statements that hold some text of a set exactly (a case-sensitive
@@ -159,6 +184,10 @@ class HolderCache {
   // indexed): forgets the lists of another version, and drops the least
   // recently used ones while the kept lists take more than the budget.
   void Begin(const StatementIndex& index, const StatementList& statements);
+  // The same for an index of no StatementList. An index grown by Append
+  // since keeps its lists: each takes in the statements added when it is
+  // next found.
+  void Begin(const StatementIndex& index);
 
   // The statements holding any of `texts` (none empty, at most kMaxTexts),
   // as words of their own when `wholeWords`. The reference holds until the
@@ -185,6 +214,7 @@ class HolderCache {
   struct Entry {
     std::string key;  // the texts, each after its length
     Holders holders;
+    std::size_t covered = 0;  // the index's statements [0, covered) are in the holders
   };
   struct Slot {
     std::uint64_t hash = 0;
@@ -205,11 +235,16 @@ class HolderCache {
   Entry* Place(std::string_view key, std::uint64_t hash);
   void FillHolders(Holders& holders, std::span<const std::string_view> texts, bool wholeWords,
                    FillScratch& scratch) const;
+  // Takes the statements appended to the index since `entry` was filled
+  // into its holders.
+  void Cover(Entry& entry, std::span<const std::string_view> texts, bool wholeWords);
+  void Forget();
   void PlaceAll();  // the slots again, for entries_ as they are
 
   std::size_t budget_;
   std::size_t bytes_ = 0;
   std::uint64_t version_ = 0;
+  std::uint64_t built_ = 0;
   std::uint64_t turn_ = 0;
   const StatementIndex* index_ = nullptr;
   const StatementList* statements_ = nullptr;

@@ -456,6 +456,42 @@ TEST_F(StatementSearch, AgreesWithThePlainSearch) {
   }
 }
 
+// Lines learnt turn by turn into one list: each new line goes into the
+// learnt lines' index as it comes, a line learnt again moves, now and then
+// the index is built whole, and a line may hold characters no line before
+// it held. Every search finds what the plain search finds.
+TEST_F(StatementSearch, AgreesWithThePlainSearchWhileLinesAreLearntTurnByTurn) {
+  std::mt19937 rng(41);
+  const std::vector<Text> words = {"cat", "Cat", "tea",     "green",     "I", "you", "love", "run", "a",
+                                   "the", "?",   "caf\xE9", "\xC9T\xC9", "x", "zz",  "7",    "q"};
+  auto sentence = [&](int most) {
+    Text s;
+    for (int i = 1 + static_cast<int>(rng() % most); i > 0; --i)
+      s += (s.empty() ? "" : " ") + words[rng() % words.size()];
+    return s;
+  };
+  zuq::g_hardMatchEnabled = zuq::g_onTopicEnabled = zuq::g_relatedEnabled = zuq::g_wordWeightsEnabled = true;
+  zuq::g_hardMatchWords[0] = "love";
+  zuq::g_sameWordScore = 10;
+  zuq::g_relatedWordScore = 5;
+  zuq::g_minimumRelevance = 10;
+  zuq::g_matchWords = "%tea{|green|cat|\r\n%run{|you|\r\n";
+  zuq::g_ww3Words = "\r\ncat-tea 30\r\r\ngreen-tea 20\r\r\nyou-love -10\r\r\n";
+  std::vector<Text> memory;
+  for (int i = 0; i < 40; ++i) memory.push_back(sentence(5));
+  zuq::g_memoryStatements = memory;
+  std::vector<Text> learnt;
+  for (int turn = 0; turn < 150; ++turn) {
+    Text line = !learnt.empty() && rng() % 5 == 0 ? learnt[rng() % learnt.size()] : sentence(5);
+    if (turn == 70) line = "\xDF\xDF words of a letter no line held";
+    if (rng() % 8 == 0) line += "\r\n" + sentence(3);  // two lines at once
+    learnt.push_back(line);
+    zuq::g_memoryStatements.Learn(line, rng() % 2 == 0);
+    ExpectSameAsPlain(turn % 3 == 0 ? "\xDF green tea" : sentence(4), "turn " + std::to_string(turn));
+    if (HasFatalFailure()) return;
+  }
+}
+
 // A memory long enough to be scored in ranges by several threads, with
 // weights below 0 after the cap and a minimum that few statements reach.
 TEST_F(StatementSearch, AgreesWithThePlainSearchOnLongMemories) {

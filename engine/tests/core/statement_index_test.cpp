@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -199,6 +200,59 @@ TEST(HolderCache, ChecksEveryPlaceOfAStatementAndNothingPastItsEnd) {
     cache.Begin(index, statements);
     const std::vector<std::string_view> texts(c.texts.begin(), c.texts.end());
     EXPECT_EQ(Listed(cache.Find(texts), statements.size()), PlainHolders(statements, texts)) << c.texts.front();
+  }
+}
+
+// An index grown a statement at a time from one built of the first few (or
+// of none) names what an index built whole names, and more only where it
+// may: both name every holder, a cache kept over the growing index finds
+// exactly the holders of the statements so far, first finds and kept ones
+// alike, and the statements read as appended. Some statements hold
+// characters the first few lack.
+TEST(StatementIndex, GrownAStatementAtATimeFindsWhatOneBuiltWholeFinds) {
+  std::mt19937 rng(11);
+  const std::vector<Text> pieces = {"a", "b",         "ab",   "The", "the", "cat", "tea",
+                                    " ", "\xE9t\xE9", "\xC9", "?",   "q7",  "zz"};
+  auto pick = [&] { return pieces[rng() % pieces.size()]; };
+  for (std::size_t first : {0, 1, 25}) {
+    zuq::TextList list;
+    std::vector<std::string_view> views;
+    for (int i = 0; i < 300; ++i) {
+      Text s;
+      // The first few of letters only; later ones of every piece.
+      for (int k = static_cast<int>(rng() % 6); k > 0; --k) s += i < 25 ? pieces[rng() % 6] : pick();
+      list.push_back(s);
+    }
+    StatementIndex grown;
+    views.assign(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(first));
+    grown.Build(views, 1);
+    HolderCache kept;
+    for (std::size_t n = first; n < list.size(); ++n) {
+      grown.Append(list[n]);
+      ASSERT_EQ(grown.Size(), n + 1);
+      if (n % 37 != 0 && n + 1 != list.size()) continue;
+      zuq::StatementList sofar;
+      sofar = zuq::TextList(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(n + 1));
+      StatementIndex whole;
+      whole.Build(sofar);
+      for (std::size_t k = 0; k <= n; ++k) ASSERT_EQ(grown.Statement(k), list[k]);
+      kept.Begin(grown);
+      std::vector<std::uint64_t> marks(n / 64 + 1, 0);
+      for (int find = 0; find < 40; ++find) {
+        std::vector<Text> owned = {pick() + (rng() % 2 ? pick() : Text())};
+        if (rng() % 3 == 0) owned.push_back(OtherCase(owned[0]));
+        const std::vector<std::string_view> texts(owned.begin(), owned.end());
+        const std::vector<std::uint32_t> holders = PlainHolders(sofar, texts);
+        for (const StatementIndex* index : {&grown, &whole}) {
+          std::vector<std::uint32_t> named;
+          for (std::string_view t : texts) index->AppendCandidates(t, marks, named);
+          std::sort(named.begin(), named.end());
+          EXPECT_TRUE(std::includes(named.begin(), named.end(), holders.begin(), holders.end()))
+              << owned[0] << " after " << n << (index == &grown ? ", grown" : ", whole");
+        }
+        ASSERT_EQ(Listed(kept.Find(texts), n + 1), holders) << owned[0] << " after " << n << " from " << first;
+      }
+    }
   }
 }
 
