@@ -168,14 +168,11 @@ void SetFigureMouth(bool user, float ahh, float ooh) {
   body->SetMorphWeight(user ? QStringLiteral("CharBOoh") : QStringLiteral("CharAOoh"), ooh);
 }
 
-bool CreateCompanionScene() {
-  if (!Engine3D || !Scene3D) return false;
-  if (g_madeIn == Scene3D) return true;
-  g_madeIn = Scene3D;
-  CompanionSceneFrameHook = RenderCompanionScene;
-  CompanionMouthHook = SetFigureMouth;
-  const QString textures = AppFile(Base3D() + QStringLiteral("3DMedia\\Textures"));
+namespace {
 
+// Every piece of both figures, each worn by its figure's main actor, the
+// look dummy and the backdrop.
+void LoadFigures() {
   CharacterActor = LoadFigure("GirlMain");
   GirlBodyActor = LoadFigure("GirlBody", CharacterActor);
   GirlPantiesActor = LoadFigure("GirlPanties", CharacterActor);
@@ -209,7 +206,9 @@ bool CreateCompanionScene() {
   BackdropMesh = Scene3D->CreateMesh(QStringLiteral("Backdrop"));
   if (!BackdropMesh->Load(FiguresFile("Backdrop"))) BackdropMesh = nullptr;
   SkyBackdropMesh = BackdropMesh;
+}
 
+void PlaceFigures() {
   // Where each figure stands: the companion facing the camera's side, the
   // user beside her, turned towards her.
   if (CharacterActor) CharacterActor->SetPosition(0, 0, 0);
@@ -225,7 +224,11 @@ bool CreateCompanionScene() {
     }
   UserCharPosture = QStringLiteral("Standing+Idling");
   CameraTargetKind = QStringLiteral("CharA");
+}
 
+// The figures' skin, faces, hair and clothes, dressed for a first meeting
+// and then as the user left them.
+void DressFigures(const QString& textures) {
   // Texture groups of the girl's body: skin, then face, eyes and mouth; the
   // nails have groups of their own.
   GirlBodyGroup = 0;
@@ -295,7 +298,9 @@ bool CreateCompanionScene() {
   // Then the look the user gave them last time, kept in the character
   // settings file.
   RestoreCharacter3DSettings();
+}
 
+void DressBackdropAndGround() {
   if (BackdropMesh) {
     BackdropMesh->SetTexture(Texture(QStringLiteral("Backdrop/Sky1.jpg")));
     // The sky shows its own colours, whatever the light.
@@ -309,7 +314,11 @@ bool CreateCompanionScene() {
   MakeDefaultGround();
   SnapActorsToLandscape();
   RestoreLevelScene();  // the ground, sky and grass of the level left last time
+}
 
+// The fonts of the lines drawn over the view, and the view the scene opens
+// with.
+void OpenCompanionView() {
   Text2D().CreateFont(QStringLiteral("outmessage"), QStringLiteral("Liberation Sans"), 16, true, false, false);
   Text2D().CreateFont(QStringLiteral("inmessage"), QStringLiteral("Liberation Sans"), 14, false, false, true);
 
@@ -337,6 +346,22 @@ bool CreateCompanionScene() {
   // Each frame hands the camera to the view after drawing, for the next.
   if (CompanionViewport) CompanionViewport->SetCamera(camera);
   CompanionInput().Initialize();
+}
+
+}  // namespace
+
+bool CreateCompanionScene() {
+  if (!Engine3D || !Scene3D) return false;
+  if (g_madeIn == Scene3D) return true;
+  g_madeIn = Scene3D;
+  CompanionSceneFrameHook = RenderCompanionScene;
+  CompanionMouthHook = SetFigureMouth;
+  const QString textures = AppFile(Base3D() + QStringLiteral("3DMedia\\Textures"));
+  LoadFigures();
+  PlaceFigures();
+  DressFigures(textures);
+  DressBackdropAndGround();
+  OpenCompanionView();
   return true;
 }
 

@@ -149,8 +149,19 @@ LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window
   // it again, with its tabs, in every frame.
   setAutoFillBackground(true);
   current = this;
+  AddLandscapeTab();
+  AddModelsTab();
+  AddActorsTreesAndGrassTabs();
+  AddLightsTab();
+  setCurrentIndex(4);  // opens on "Grass"
+  ConnectControls();
+  if (window_) window_->installEventFilter(this);
+  PrepareLevelsFolder();
+  FillObjectFiles();
+  ShowLevel();
+}
 
-  // Landscape
+void LevelEditorPanel::AddLandscapeTab() {
   Command7 = Button("Command7", "Load ColorMap");
   Command9 = Button("Command9", "Load Sky Texture");
   Command4 = Button("Command4", "8x8");
@@ -180,8 +191,9 @@ LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window
                                                      {Label(nullptr, "Image Count"), Box(nullptr)},
                                                      {Label(nullptr, "Speed"), Box(nullptr)}})}),
          QStringLiteral("Landscape"));
+}
 
-  // Models
+void LevelEditorPanel::AddModelsTab() {
   List1 = new QListWidget;
   List1->setObjectName(QStringLiteral("List1"));
   Command2 = Button("Command2", "Load Object As Mesh");
@@ -231,8 +243,9 @@ LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window
                Row({Button(nullptr, "Load TVP File"), Button(nullptr, "Delete TVP"), Button(nullptr, "CloneTVP")}),
                Frame("Water Objects", {{Check(nullptr, "Is a Water Object"), Button(nullptr, "Load Alpha Map")}})}),
          QStringLiteral("Models"));
+}
 
-  // Actors
+void LevelEditorPanel::AddActorsTreesAndGrassTabs() {
   addTab(Page({SCLabel7, new QListWidget,
                Frame("Actor Settings", {{Check(nullptr, "Has Animation")},
                                         {Label(nullptr, "Start Frame"), Box(nullptr, "0")},
@@ -258,8 +271,9 @@ LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window
   addTab(Page({Frame("Grass Options",
                      {{Check9}, {Label(nullptr, "Grass Amount"), Text11, Command13}, {Command10}, {Command11}})}),
          QStringLiteral("Grass"));
+}
 
-  // Lights
+void LevelEditorPanel::AddLightsTab() {
   auto* positionOption = new QRadioButton(QStringLiteral("Position"));
   positionOption->setChecked(true);
   addTab(Page({new QListWidget, Row({Button(nullptr, "Add Point Light"), Button(nullptr, "Add Directional Light")}),
@@ -279,8 +293,9 @@ LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window
                                                          {Label(nullptr, "Y"), Slider()},
                                                          {Label(nullptr, "Z"), Slider()}})}),
          QStringLiteral("Lights"));
-  setCurrentIndex(4);  // opens on "Grass"
+}
 
+void LevelEditorPanel::ConnectControls() {
   connect(Command7, &QPushButton::clicked, this, &LevelEditorPanel::Command7_Click);
   connect(Command9, &QPushButton::clicked, this, &LevelEditorPanel::Command9_Click);
   connect(Command3, &QPushButton::clicked, this, &LevelEditorPanel::Command3_Click);
@@ -307,10 +322,9 @@ LevelEditorPanel::LevelEditorPanel(QWidget* window) : QTabWidget(window), window
   connect(Command13, &QPushButton::clicked, this, &LevelEditorPanel::Command13_Click);
   connect(Command10, &QPushButton::clicked, this, &LevelEditorPanel::Command10_Click);
   connect(Command11, &QPushButton::clicked, this, &LevelEditorPanel::Command11_Click);
+}
 
-  if (window_) window_->installEventFilter(this);
-  PrepareLevelsFolder();
-  FillObjectFiles();
+void LevelEditorPanel::ShowLevel() {
   // The boxes show the level's numbers (a level from an earlier run has
   // its own).
   Text5->setText(LevelNumber(LandscapeScale));

@@ -94,6 +94,14 @@ class LevelEditorPanel : public QTabWidget {
   void moveEvent(QMoveEvent* event) override;
 
  private:
+  // The constructor's steps: the tabs in their order, the controls' handlers,
+  // and the level's numbers and placed objects shown.
+  void AddLandscapeTab();
+  void AddModelsTab();
+  void AddActorsTreesAndGrassTabs();
+  void AddLightsTab();
+  void ConnectControls();
+  void ShowLevel();
   QString ChooseFile(const QString& filter);
   // The panel keeps its own size in a window large enough for it; in a
   // smaller one it ends at the window's edges and its pages scroll, so no

@@ -151,21 +151,19 @@ W* Child(QWidget& window, const char* name) {
   return window.findChild<W*>(QLatin1String(name));
 }
 
-bool RunPass(const QString& path, bool secondPass) {
-  SkinPass pass(secondPass);
-  MainInterface& main = Form<MainInterface>();
-  SceneManager& scenes = Form<SceneManager>();
-
-  // 1. The skin file.
+// The skin file, read whole.
+void ReadSkinFile(SkinPass& pass, const QString& path) {
   pass.Step([&] {
     bool read = false;
     const QString text = ReadWholeText(path, &read);
     if (!read) throw SkinStepFailed("skin file cannot be read");
     SkinText = text;
   });
-  const SkinFile skin(SkinText);
+}
 
-  // 2. The current scene's text.
+// The current scene's text, and the skin's name for the settings file.
+void ReadSceneAndSkinName(SkinPass& pass, const SkinFile& skin) {
+  // The current scene's text.
   pass.Step([&] {
     const QString scene = SceneFileName(SceneName);
     if (scene.isEmpty() || !DataFileExists(scene)) {
@@ -179,14 +177,15 @@ bool RunPass(const QString& path, bool secondPass) {
     SceneText = text;
   });
 
-  // 3. The skin's name for the settings file.
+  // The skin's name for the settings file.
   pass.Step([&] {
     if (auto v = skin.Value(QStringLiteral("Skin="))) SkinSetting = *v;
   });
+}
 
-  // 4. The hue the scene gives the skin (a hue that cannot be read is no
-  // failure of the first pass).
-  bool tint = false;
+// The hue the scene gives the skin, on the scene window's hue slider (a hue
+// that cannot be read is no failure of the first pass).
+int SceneHue(SkinPass& pass, SceneManager& scenes, bool secondPass) {
   int hue = 0;
   auto hueStep = [&] {
     scenes.ucSlider2->setValue(0);
@@ -195,7 +194,6 @@ bool RunPass(const QString& path, bool secondPass) {
       const qsizetype start = at + 8;
       const qsizetype end = SceneText.indexOf(QLatin1Char(';'), start);
       if (end >= 0) {
-        tint = true;
         const std::optional<short> n = SettingShort(SceneText.mid(start, end - start));
         if (!n) throw SkinStepFailed("skin hue is not a whole number");
         hue = std::clamp(int(*n), 0, 100);
@@ -208,9 +206,13 @@ bool RunPass(const QString& path, bool secondPass) {
   } else {
     Tolerant(hueStep);
   }
-  CurrentSkinHue = short(hue);
+  return hue;
+}
 
-  // 5. The pictures' names.
+// The pictures' names, and the main, chat, scene and console windows'
+// pictures in the hue.
+void PutWindowPictures(SkinPass& pass, const SkinFile& skin, MainInterface& main, SceneManager& scenes, int hue) {
+  // The pictures' names.
   pass.Step([&] { MainWindowImageFile = skin.Value(QStringLiteral("MainWindowImage=")).value_or(QString()); });
   pass.Step([&] { ChatWindowImageFile = skin.Value(QStringLiteral("ChatWindowImage=")).value_or(QString()); });
   pass.Step([&] { SceneWindowImageFile = skin.Value(QStringLiteral("SceneWindowImage=")).value_or(QString()); });
@@ -218,12 +220,12 @@ bool RunPass(const QString& path, bool secondPass) {
     if (auto v = skin.Value(QStringLiteral("ConsoleBorderImage="))) ConsoleBorderImageFile = *v;
   });
 
-  // 6. The main window's picture, stretched to the window. Each window is
+  // The main window's picture, stretched to the window. Each window is
   // cut by the colour of the picture it shows, tinted or not.
   if (!MainWindowImageFile.isEmpty())
     pass.Step([&] { PutSkinPicture(main, LoadPicture(MainWindowImageFile), hue, MainWindowMaskColor, true); });
 
-  // 7 and 8. The chat window's picture at its own size; the scene window's
+  // The chat window's picture at its own size; the scene window's
   // stretched to the window, which the skin sizes in twips (larger than the
   // picture on a denser screen).
   auto windowPicture = [&](const QString& file, QWidget& window, QColor& mask, bool stretch) {
@@ -237,7 +239,7 @@ bool RunPass(const QString& path, bool secondPass) {
   windowPicture(ChatWindowImageFile, chat, ChatWindowMaskColor, false);
   windowPicture(SceneWindowImageFile, scenes, SceneWindowMaskColor, true);
 
-  // 9. The console's picture, kept untinted for the hue change.
+  // The console's picture, kept untinted for the hue change.
   if (!ConsoleBorderImageFile.isEmpty())
     pass.Step([&] {
       // Clearing the panel's style sheet gives its boxes back the colours
@@ -254,13 +256,10 @@ bool RunPass(const QString& path, bool secondPass) {
       main.Picture2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       PutConsolePicture(LoadPicture(ConsoleBorderImageFile), hue);
     });
+}
 
-  // 10. The main window's buttons.
-  PlaceScaled(pass, skin, QStringLiteral("MainWindowMenu"), main.Image3, false);
-  PlaceScaled(pass, skin, QStringLiteral("MainWindowMinimizeButton"), main.Image2, false);
-  PlaceScaled(pass, skin, QStringLiteral("MainWindowExitButton"), main.Image1, false);
-
-  // 11. The scene window.
+// The scene window's size, place, buttons, checks, list and sliders.
+void PlaceSceneWindow(SkinPass& pass, const SkinFile& skin, MainInterface& main, SceneManager& scenes) {
   const double tppX = vexa::qt::TwipsPerPixelX(), tppY = vexa::qt::TwipsPerPixelY();
   auto recutScenes = [&] {
     if (!SceneWindowImageFile.isEmpty()) ShowSkinPicture(scenes, CurrentSkinHue, SceneWindowMaskColor, true);
@@ -322,9 +321,11 @@ bool RunPass(const QString& path, bool secondPass) {
   PlacePixels(pass, skin, QStringLiteral("SceneWindowListBox"), Child<QWidget>(scenes, "List1"));
   PlacePixels(pass, skin, QStringLiteral("SceneWindowSoundSlider"), Child<QWidget>(scenes, "ucSlider4"), 2);
   PlacePixels(pass, skin, QStringLiteral("SceneWindowHueSlider"), Child<QWidget>(scenes, "ucSlider2"), 2);
+}
 
-  // 12. The chat window: its size only while it is neither minimised nor
-  // maximised.
+// The chat window: its size only while it is neither minimised nor
+// maximised, its buttons and boxes.
+void PlaceChatWindow(SkinPass& pass, const SkinFile& skin, ChatWindow& chat) {
   const bool normal = !(chat.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
   auto recutChat = [&] {
     const QImage shown = chat.property("skinPicture").value<QImage>();
@@ -351,8 +352,10 @@ bool RunPass(const QString& path, bool secondPass) {
   PlacePixels(pass, skin, QStringLiteral("ChatWindowPauseButton"), chat.Image5);
   PlacePixels(pass, skin, QStringLiteral("ChatWindowVexaText"), chat.Text1);
   PlacePixels(pass, skin, QStringLiteral("ChatWindowUserText"), chat.Text2);
+}
 
-  // 13. The console.
+// The console's active buttons' pictures and its places in the main window.
+void PlaceConsole(SkinPass& pass, const SkinFile& skin, MainInterface& main) {
   pass.Step([&] {
     if (auto v = skin.Value(QStringLiteral("Console!ButtonActiveImage=")))
       main.Picture7->setPixmap(QPixmap::fromImage(LoadPicture(*v)));
@@ -377,8 +380,30 @@ bool RunPass(const QString& path, bool secondPass) {
     const int room = main.Picture2->height() - box->y();
     box->resize(box->width(), std::max(1, std::min(box->property(kOwnHeight).toInt(), room)));
   });
+}
 
-  // 14 and 15. The chat in its own window on a tall screen at start-up, or
+bool RunPass(const QString& path, bool secondPass) {
+  SkinPass pass(secondPass);
+  MainInterface& main = Form<MainInterface>();
+  SceneManager& scenes = Form<SceneManager>();
+  ReadSkinFile(pass, path);
+  const SkinFile skin(SkinText);
+  ReadSceneAndSkinName(pass, skin);
+  const int hue = SceneHue(pass, scenes, secondPass);
+  CurrentSkinHue = short(hue);
+  PutWindowPictures(pass, skin, main, scenes, hue);
+
+  // The main window's buttons.
+  PlaceScaled(pass, skin, QStringLiteral("MainWindowMenu"), main.Image3, false);
+  PlaceScaled(pass, skin, QStringLiteral("MainWindowMinimizeButton"), main.Image2, false);
+  PlaceScaled(pass, skin, QStringLiteral("MainWindowExitButton"), main.Image1, false);
+
+  PlaceSceneWindow(pass, skin, main, scenes);
+  ChatWindow& chat = Form<ChatWindow>();
+  PlaceChatWindow(pass, skin, chat);
+  PlaceConsole(pass, skin, main);
+
+  // The chat in its own window on a tall screen at start-up, or
   // when the skin asks for it.
   pass.Step([&] {
     if (StartingUp && ScreenHeightPixels() > 1000) Detach(main);
@@ -387,7 +412,7 @@ bool RunPass(const QString& path, bool secondPass) {
     if (skin.ForceDetachWindow() && !chat.isVisible()) Detach(main);
   });
 
-  // 16.
+  // The boxes and the list draw anew in the skin.
   for (QWidget* w :
        std::initializer_list<QWidget*>{main.Text1, main.Text2, chat.Text1, chat.Text2, Child<QWidget>(scenes, "List1")})
     if (w) w->update();

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "common/SettingsFile.h"
@@ -32,46 +34,84 @@ int Count(const QImage& img, QRect r, F test) {
   return n;
 }
 
-TEST(LevelScreen, GroundGrassAndADraggedTree) {
-  if (!kit3d::OpenGLAvailable()) GTEST_SKIP() << "no OpenGL 3.3 on this display";
-  const QString shipped = QStringLiteral(VEXA_DATA_DIR);
-  if (!QFile::exists(shipped + QStringLiteral("/3DMedia/Data/Levels/Heightmap1.bmp")))
-    GTEST_SKIP() << "no shipped level media in this build";
-  QTemporaryDir docs;
-  MyDocumentsPath = docs.path();
-  AppPath = shipped + QLatin1Char('/');  // read only: the levels are copied out of it
-  const QString shots = QStringLiteral(VEXA_BINARY_DIR "/screenshots/");
-  QDir().mkpath(shots);
+// The level editor's panel in a window beside a view of the level, seen
+// from the companion scene's camera, with the shipped levels copied out.
+class LevelScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!kit3d::OpenGLAvailable()) GTEST_SKIP() << "no OpenGL 3.3 on this display";
+    const QString shipped = QStringLiteral(VEXA_DATA_DIR);
+    if (!QFile::exists(shipped + QStringLiteral("/3DMedia/Data/Levels/Heightmap1.bmp")))
+      GTEST_SKIP() << "no shipped level media in this build";
+    MyDocumentsPath = docs.path();
+    AppPath = shipped + QLatin1Char('/');  // read only: the levels are copied out of it
+    QDir().mkpath(shots);
 
-  QWidget window;
-  window.resize(640, 400);
-  LevelEditorPanel panel(&window);
-  window.show();
-  ASSERT_EQ(LevelFileName, QString::fromLatin1(kDefaultLevelFile));
-  ASSERT_EQ(panel.List1->count(), 3);  // bench, rock, tree
+    window.resize(640, 400);
+    panel = std::make_unique<LevelEditorPanel>(&window);
+    window.show();
+    ASSERT_EQ(LevelFileName, QString::fromLatin1(kDefaultLevelFile));
+    ASSERT_EQ(panel->List1->count(), 3);  // bench, rock, tree
 
-  kit3d::Engine engine;
-  QWidget view(&window);
-  view.setGeometry(panel.width(), 0, 640 - panel.width(), 400);
-  view.show();
-  kit3d::Viewport* viewport = engine.CreateViewport(&view, QStringLiteral("level"));
-  // The scene's camera, looking along +z, is the one the drag is seen from.
-  kit3d::Camera& camera = CompanionCamera().TVCameraObject();
-  camera.SetFrustum(45, 20000, 5);
-  camera.SetPosition(0, 260, -900);
-  camera.SetLookAt(0, 40, 0);
-  viewport->SetCamera(camera);
-  kit3d::Lights::Shared().SetLighting(false);
+    engine = std::make_unique<kit3d::Engine>();
+    view = std::make_unique<QWidget>(&window);
+    view->setGeometry(panel->width(), 0, 640 - panel->width(), 400);
+    view->show();
+    viewport = engine->CreateViewport(view.get(), QStringLiteral("level"));
+    // The scene's camera, looking along +z, is the one the drag is seen from.
+    kit3d::Camera& camera = CompanionCamera().TVCameraObject();
+    camera.SetFrustum(45, 20000, 5);
+    camera.SetPosition(0, 260, -900);
+    camera.SetLookAt(0, 40, 0);
+    viewport->SetCamera(camera);
+    kit3d::Lights::Shared().SetLighting(false);
+  }
 
-  const auto frame = [&] {
-    engine.Select(viewport);
-    engine.Clear();
+  void TearDown() override {
+    LevelEditorVisible = false;
+    kit3d::Lights::Shared().SetLighting(true);
+  }
+
+  QImage Frame() {
+    engine->Select(viewport);
+    engine->Clear();
     if (LandscapeObject) LandscapeObject->Draw();
     if (GrassPopulateOn && GrassMiniMesh) GrassMiniMesh->Draw();
     DrawLevelObjects();
-    engine.Present();
+    engine->Present();
     return viewport->Grab();
-  };
+  }
+
+  QTemporaryDir docs;
+  const QString shots = QStringLiteral(VEXA_BINARY_DIR "/screenshots/");
+  QWidget window;
+  std::unique_ptr<LevelEditorPanel> panel;
+  std::unique_ptr<kit3d::Engine> engine;
+  std::unique_ptr<QWidget> view;
+  kit3d::Viewport* viewport = nullptr;
+};
+
+// What of a placed tree a part `r` of a frame shows: the pixels that differ
+// from the bare `ground`, those of them in the bark's brown, and the grey.
+struct TreeShown {
+  int tree = 0, bark = 0, grey = 0;
+};
+TreeShown TreeIn(const QImage& ground, const QImage& img, QRect r) {
+  TreeShown s;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      if (img.pixel(x, y) == ground.pixel(x, y)) continue;
+      const QColor c(img.pixel(x, y));
+      ++s.tree;
+      s.bark += c.red() > c.green() + 15 && c.green() > c.blue() + 10;
+      s.grey += std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12;
+    }
+  return s;
+}
+
+TEST_F(LevelScreen, GroundGrassAndADraggedTree) {
+  LevelEditorPanel& panel = *this->panel;
+  const auto frame = [this] { return Frame(); };
 
   // The shipped ground in the shipped colours: green below the horizon.
   ASSERT_TRUE(SetLandscapeSize(8));
@@ -112,24 +152,10 @@ TEST(LevelScreen, GroundGrassAndADraggedTree) {
   ASSERT_EQ(SelectedObject, 1);
   const QRect middle(W / 2 - 6, H / 2 - 30, 12, 40);
   const QRect right(W * 79 / 100 - 6, H / 2 - 30, 12, 40);  // where x = 150 shows
-  struct Shown {
-    int tree = 0, bark = 0, grey = 0;
-  };
-  const auto treeIn = [&ground](const QImage& img, QRect r) {
-    Shown s;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-      for (int x = r.left(); x <= r.right(); ++x) {
-        if (img.pixel(x, y) == ground.pixel(x, y)) continue;
-        const QColor c(img.pixel(x, y));
-        ++s.tree;
-        s.bark += c.red() > c.green() + 15 && c.green() > c.blue() + 10;
-        s.grey += std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12;
-      }
-    return s;
-  };
+  const auto treeIn = [&ground](const QImage& img, QRect r) { return TreeIn(ground, img, r); };
   const QImage placed = frame();
   placed.save(shots + QStringLiteral("level_tree.png"));
-  const Shown there = treeIn(placed, middle);
+  const TreeShown there = treeIn(placed, middle);
   EXPECT_GT(there.tree, middle.width() * middle.height() / 2);
   EXPECT_GT(there.bark, there.tree / 2);
   EXPECT_EQ(there.grey, 0);
@@ -189,12 +215,9 @@ TEST(LevelScreen, GroundGrassAndADraggedTree) {
   const QImage moved = frame();
   moved.save(shots + QStringLiteral("level_tree_moved.png"));
   EXPECT_LT(treeIn(moved, middle).tree, middle.width() * middle.height() / 10);
-  const Shown beside = treeIn(moved, right);
+  const TreeShown beside = treeIn(moved, right);
   EXPECT_GT(beside.tree, right.width() * right.height() / 4);
   EXPECT_GT(beside.bark, beside.tree / 2);
-
-  LevelEditorVisible = false;
-  kit3d::Lights::Shared().SetLighting(true);
 }
 
 }  // namespace
