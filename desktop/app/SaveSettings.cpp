@@ -42,7 +42,7 @@ QString FontSize(double points) {
 }
 
 void FontRows(QString& t, const QString& prefix, const QPlainTextEdit* box) {
-  const QFont f = box->font();
+  const QFont& f = box->font();
   t += prefix + "=" + f.family() + "\r\n";
   t += prefix + "Size=" + FontSize(f.pointSizeF()) + "\r\n";
   t += prefix + "Bold=" + TrueFalse(f.bold()) + "\r\n";
@@ -59,11 +59,24 @@ void Save(const QString& relative, const QString& text) {
   }
 }
 
-}  // namespace
+// The engine reads keys of this file that no window of the program sets (its
+// memory priority, its own relevance values, its independence). A line the
+// file held for one of them is written back as it was read, so a save does
+// not take from the user what the engine goes by.
+void EngineOwnRows(QString& t) {
+  static const char* const kKeys[] = {"MinimumRel=", "SameWord=", "RelatedWord=", "MemoryPriority=", "Independence="};
+  for (QString line : SettingsText.split(QLatin1Char('\n'))) {
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    for (const char* key : kKeys)
+      if (line.startsWith(QLatin1String(key))) {
+        t += line + "\r\n";
+        break;
+      }
+  }
+}
 
-QString SettingsFileText(bool* keyUnprotected) {
-  if (keyUnprotected) *keyUnprotected = false;
-  QString t;
+// The file's rows from the scene up to the engine's values.
+void FirstRows(QString& t) {
   auto row = [&t](const QString& key, const QString& value) { t += key + value + "\r\n"; };
   auto onlyWhenOn = [&t](const QString& key, bool on) {
     if (on) t += key + "True\r\n";
@@ -99,6 +112,19 @@ QString SettingsFileText(bool* keyUnprotected) {
   row("SameWordValue=", QString::number(SameWordLevel));
   row("MatchWordValue=", QString::number(RelatedWordLevel));
   row("QuestFreq=", QString::number(QuestionFrequency));
+  EngineOwnRows(t);
+}
+
+}  // namespace
+
+QString SettingsFileText(bool* keyUnprotected) {
+  if (keyUnprotected) *keyUnprotected = false;
+  QString t;
+  FirstRows(t);
+  auto row = [&t](const QString& key, const QString& value) { t += key + value + "\r\n"; };
+  auto onlyWhenOn = [&t](const QString& key, bool on) {
+    if (on) t += key + "True\r\n";
+  };
   MainInterface& main = vexa::qt::Form<MainInterface>();
   FontRows(t, QStringLiteral("VexaFont"), main.Text1);
   FontRows(t, QStringLiteral("UserFont"), main.Text2);

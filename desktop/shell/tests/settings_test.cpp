@@ -221,6 +221,25 @@ TEST_F(SettingsFileTest, SwitchesThatAreOffAndAnEmptyKeyWriteNoLine) {
   EXPECT_TRUE(text.contains("\r\nRunNum=1\r\n"));  // no run number known yet
 }
 
+// The keys only the engine reads, which no window sets (the memory
+// priority that lets what the user said come first among them), outlive a
+// save: each line once, and the next start hands it to the engine again.
+TEST_F(SettingsFileTest, TheEnginesOwnKeysOutliveASaveAndTheNextStart) {
+  const QStringList rows = {"MemoryPriority=long", "MinimumRel=12", "SameWord=40", "RelatedWord=25", "Independence=3"};
+  WriteData("Data\\Settings.dat", "UsersName=Ann\r\n" + rows.join("\r\n") + "\r\nRunNum=2\r\n");
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    StartUp();
+    EXPECT_TRUE(engine.settings.contains("\r\nMemoryPriority=long\r\n"));
+    SaveSettings();
+    const QString saved = ReadData("Data\\Settings.dat");
+    for (const QString& row : rows) {
+      EXPECT_TRUE(saved.contains("\r\n" + row + "\r\n")) << row.toStdString();
+      EXPECT_EQ(saved.count(row.left(row.indexOf('=') + 1)), 1) << row.toStdString();
+    }
+  }
+}
+
 // A key that cannot be protected is never written in clear text; the
 // value the file held stays, so no key is lost, and the user is told once
 // however often the exit saves.
