@@ -17,6 +17,7 @@
 // bench_replies [-v] [LINES [TREE]]   -v lists every line with its replies;
 // LINES and TREE stand in for the judged set and the shipped tree.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -86,8 +87,26 @@ std::vector<Line> ReadLines(const std::string& path) {
   return out;
 }
 
+// The lower-case words of a text as the judged words are written: runs of
+// letters and digits ("30" is a word as "thirty" is).
+std::vector<std::string> JudgedWords(const std::string& text) {
+  std::vector<std::string> out;
+  std::string word;
+  for (const char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 128 && std::isalnum(u)) {
+      word += char(std::tolower(u));
+    } else if (!word.empty()) {
+      out.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) out.push_back(word);
+  return out;
+}
+
 bool Holds(const std::string& reply, const std::vector<std::string>& list) {
-  for (const std::string& word : LowerWords(reply)) {
+  for (const std::string& word : JudgedWords(reply)) {
     for (const std::string& t : list) {
       const bool prefix = !t.empty() && t.back() == '*';
       const std::string stem = prefix ? t.substr(0, t.size() - 1) : t;

@@ -127,42 +127,67 @@ StartedEngine::StartedEngine(const std::string& tree) : tree_(tree) {
   ReplaceAll(memory, std::string(kMemoryTrailer) + "\r\n", "");
   PutText(engine_, &IZUQAiEngine::LoadZUQMemory, memory);
 
-  // The I-say/you-say pairs: one entry a line, each trigger followed by "#",
-  // then the answers, split by "$" when the line holds one, else by "%".
-  if (SettingOn(settings, "ISayYouSayOn")) {
-    const std::string pairs = Read("Data/ISayYouSay.dat");
-    size_t p = 0;
-    while (p < pairs.size()) {
-      size_t e = pairs.find('\n', p);
-      if (e == std::string::npos) e = pairs.size();
-      std::string row = pairs.substr(p, e - p);
-      p = e + 1;
-      if (!row.empty() && row.back() == '\r') row.pop_back();
-      if (row.empty() || row[0] == '#') continue;
-      ISayEntry entry;
-      size_t from = 0;
-      for (size_t h = row.find('#'); h != std::string::npos && entry.triggers.size() < 3; h = row.find('#', from)) {
-        entry.triggers.push_back(Lower(row.substr(from, h - from)));
-        from = h + 1;
-      }
-      const std::string answers = row.substr(from);
-      const char split = answers.find('$') != std::string::npos ? '$' : '%';
-      for (size_t a = 0; a <= answers.size();) {
-        size_t b = answers.find(split, a);
-        if (b == std::string::npos) b = answers.size();
-        if (b > a) entry.answers.push_back(answers.substr(a, b - a));
-        a = b + 1;
-      }
-      if (!entry.triggers.empty() && !entry.answers.empty()) isay_.push_back(std::move(entry));
+  if (SettingOn(settings, "ISayYouSayOn")) ReadISayPairs(Read("Data/ISayYouSay.dat"));
+}
+
+// The I-say/you-say pairs: one entry a line, each trigger followed by "#",
+// then the answers, split by "$" when the line holds one, else by "%".
+void StartedEngine::ReadISayPairs(const std::string& pairs) {
+  size_t p = 0;
+  while (p < pairs.size()) {
+    size_t e = pairs.find('\n', p);
+    if (e == std::string::npos) e = pairs.size();
+    std::string row = pairs.substr(p, e - p);
+    p = e + 1;
+    if (!row.empty() && row.back() == '\r') row.pop_back();
+    if (row.empty() || row[0] == '#') continue;
+    ISayEntry entry;
+    size_t from = 0;
+    for (size_t h = row.find('#'); h != std::string::npos && entry.triggers.size() < 3; h = row.find('#', from)) {
+      entry.triggers.push_back(Lower(row.substr(from, h - from)));
+      from = h + 1;
     }
+    const std::string answers = row.substr(from);
+    const char split = answers.find('$') != std::string::npos ? '$' : '%';
+    for (size_t a = 0; a <= answers.size();) {
+      size_t b = answers.find(split, a);
+      if (b == std::string::npos) b = answers.size();
+      if (b > a) entry.answers.push_back(answers.substr(a, b - a));
+      a = b + 1;
+    }
+    if (!entry.triggers.empty() && !entry.answers.empty()) isay_.push_back(std::move(entry));
   }
 }
+
+namespace {
+
+// A letter, a digit or an apostrophe, as the program's word test has them
+// (a byte past ASCII is a letter of the shipped code page).
+bool IsWordCharacter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x80 || std::isalnum(u) || c == '\'';
+}
+
+// The program's trigger test: the trigger stands in the text with no word
+// character touching it where its own end is a word character ("hi" in "hi
+// there", not in "this is it").
+bool ContainsWord(const std::string& text, const std::string& word) {
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const size_t end = at + word.size();
+    if (at > 0 && IsWordCharacter(text[at - 1]) && IsWordCharacter(word.front())) continue;
+    if (end < text.size() && IsWordCharacter(text[end]) && IsWordCharacter(word.back())) continue;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 std::string StartedEngine::ISayReply(const std::string& line, int turn) const {
   const std::string lower = Lower(line);
   for (const ISayEntry& entry : isay_)
     for (const std::string& trigger : entry.triggers)
-      if (trigger.size() >= 2 && lower.find(trigger) != std::string::npos)
+      if (trigger.size() >= 2 && ContainsWord(lower, trigger))
         return entry.answers[size_t(turn) % entry.answers.size()];
   return {};
 }

@@ -31,7 +31,7 @@ class StartedEngine {
   // answers the first this way.
   std::string Answer(const std::string& statement);
   // The answer of the first shipped I-say/you-say entry with a trigger in
-  // the line (letter case ignored), as the program's turn looks them up
+  // the line as whole words (letter case ignored), as the program's turn looks them up
   // before the engine while the pairs are switched on; "" with none. Of an
   // entry's answers the turn-th one (counting from 0, round) stands for the
   // program's draw.
@@ -47,6 +47,7 @@ class StartedEngine {
  private:
   std::string Read(const std::string& name);
   void HandHardMatchWords(const std::string& message);
+  void ReadISayPairs(const std::string& pairs);
 
   std::string tree_;
   struct ISayEntry {
