@@ -8,6 +8,7 @@
 
 namespace {
 
+using vexa::content::AddCountedPairs;
 using vexa::content::BuildWordPairMap;
 using vexa::content::PairTokens;
 
@@ -33,6 +34,21 @@ TEST(WordPairMap, PairsEveryOrderedPairOfLongTokensLastStatementFirst) {
   // A use counter never reaches the map.
   EXPECT_EQ(BuildWordPairMap({"Nice day #[3]#"}), "Nice-day\r\nday-Nice\r\n\r\n");
   EXPECT_EQ(BuildWordPairMap({}), "\r\n");
+}
+
+// Listed pairs join the map as often as their count says, before its last
+// line end, so the engine's count gives them that weight; a line the map's
+// format cannot hold is refused, naming the line.
+TEST(WordPairMap, ListedPairsJoinTheMapCountedAndBadLinesAreRefused) {
+  std::string map = "cat-sat\r\n\r\n", error;
+  ASSERT_TRUE(AddCountedPairs("# a comment\r\ni-you 2\r\n\r\nmy-you 1\n", map, &error)) << error;
+  EXPECT_EQ(map, "cat-sat\r\ni-you\r\ni-you\r\nmy-you\r\n\r\n");
+  for (const char* bad : {"i-you", "i-you 0", "i-you 1001", "I-you 3", "iyou 3", "i-you-me 3", "i- 3", "i-you x"}) {
+    std::string m = "\r\n";
+    EXPECT_FALSE(AddCountedPairs(bad, m, &error)) << bad;
+    EXPECT_NE(error.find(bad), std::string::npos) << error;
+    EXPECT_EQ(m, "\r\n") << bad;
+  }
 }
 
 }  // namespace

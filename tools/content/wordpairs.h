@@ -18,4 +18,11 @@ std::vector<std::string> PairTokens(const std::string& statement);
 // CR LF, and one further CR LF at the end.
 std::string BuildWordPairMap(const std::vector<std::string>& statements);
 
+// Adds to a pair map the pairs of a list, one "first-second count" line
+// each ("#" starts a comment line; blank lines are passed over): each pair
+// as `count` lines, in front of the map's final CR LF. False, with the line
+// in `error`, for a line that is not two lower-case words joined by "-" and
+// a count from 1 to 1000.
+bool AddCountedPairs(const std::string& list, std::string& map, std::string* error);
+
 }  // namespace vexa::content
