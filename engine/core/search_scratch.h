@@ -122,7 +122,7 @@ struct SearchScratch {
   std::vector<int> learntPlace;
   std::size_t leanWalked = 0;
   std::uint64_t leanVersion = 0;
-  const Text* leanTexts = nullptr;
+  const std::string_view* leanTexts = nullptr;
   std::vector<std::pair<std::uint32_t, int>> bestByPlace;  // (statement, rank) of the best, in memory order
   std::uint64_t traitsVersion = 0;   // the list whose statements the traits were last checked against
   std::uint64_t walkEndVersion = 0;  // the list walkEnd was found for

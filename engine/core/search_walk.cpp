@@ -21,7 +21,7 @@ namespace {
 // about that long (at least twice as long), up to kMaxBatchGrowth times the
 // first.
 constexpr std::size_t kPumpEveryStatements = 256;
-constexpr std::size_t kPumpEveryBytes = 64 * 1024;
+constexpr std::size_t kPumpEveryBytes = std::size_t{64} * 1024;
 constexpr auto kQuickBatch = std::chrono::microseconds(250);
 constexpr std::size_t kMaxBatchGrowth = 16;
 // Statements one thread scores at a time when they are shared out.
@@ -33,10 +33,33 @@ constexpr std::size_t kTask = 32;
 constexpr std::size_t kSharedWalkFrom = std::size_t{1} << 15;
 constexpr std::size_t kWalkShare = 2048;
 // Statement bytes between two pumps below which one thread scores them all.
-constexpr std::size_t kSharedFromBytes = 16 * 1024;
+constexpr std::size_t kSharedFromBytes = std::size_t{16} * 1024;
 // Statements the walk asks ahead for: their places lie in a long table
 // the walk skips through.
 constexpr std::size_t kTextsAhead = 16;
+
+// Counts the candidates of every share of kWalkShare of the reached list
+// from `from` on (those the traits do not drop) into scratch.walkKept, the
+// shares side by side on the pool's threads.
+void CountShares(SearchScratch& scratch, WorkerPool& pool, std::uint8_t skipped, std::size_t from) {
+  const std::size_t size = scratch.reachedIds.size();
+  const std::string_view* const statementTexts = g_memoryStatements.Texts().data();
+  const std::uint32_t* const ids = scratch.reachedIds.data();
+  std::vector<std::uint32_t>& kept = scratch.walkKept;
+  scratch.walkFrom = from;
+  kept.resize((size - from + kWalkShare - 1) / kWalkShare);
+  scratch.CoverTraits(ids[size - 1] + 1);
+  pool.Run(kept.size(), [&](std::size_t share, int) {
+    const std::size_t end = std::min(size, from + (share + 1) * kWalkShare);
+    std::uint32_t count = 0;
+    for (std::size_t i = from + share * kWalkShare; i < end; ++i) {
+      if (i + kTextsAhead < end) __builtin_prefetch(statementTexts + ids[i + kTextsAhead]);
+      const std::uint32_t k = ids[i];
+      if (!(scratch.Traits(k, statementTexts[k]) & skipped)) ++count;
+    }
+    kept[share] = count;
+  });
+}
 
 // The walk over the statements that reached the minimum, reachedIds[from,
 // stop), shared out in shares of kWalkShare: the candidates of every share
@@ -53,25 +76,11 @@ std::size_t WalkShared(SearchScratch& scratch, WorkerPool& pool, std::uint8_t sk
   const std::size_t room = n < kMaxCandidates ? static_cast<std::size_t>(kMaxCandidates - n) : 0;
   if (room == 0) return from;
   const std::size_t size = scratch.reachedIds.size();
-  const Text* const statementTexts = g_memoryStatements.Texts().data();
+  const std::string_view* const statementTexts = g_memoryStatements.Texts().data();
   const std::uint32_t* const ids = scratch.reachedIds.data();
   const double* const scores = scratch.reachedScores.data();
   std::vector<std::uint32_t>& kept = scratch.walkKept;
-  if (scratch.walkFrom > from || (from - scratch.walkFrom) % kWalkShare != 0) {
-    scratch.walkFrom = from;
-    kept.resize((size - from + kWalkShare - 1) / kWalkShare);
-    scratch.CoverTraits(ids[size - 1] + 1);
-    pool.Run(kept.size(), [&](std::size_t share, int) {
-      const std::size_t end = std::min(size, from + (share + 1) * kWalkShare);
-      std::uint32_t count = 0;
-      for (std::size_t i = from + share * kWalkShare; i < end; ++i) {
-        if (i + kTextsAhead < end) __builtin_prefetch(statementTexts + ids[i + kTextsAhead]);
-        const std::uint32_t k = ids[i];
-        if (!(scratch.Traits(k, statementTexts[k]) & skipped)) ++count;
-      }
-      kept[share] = count;
-    });
-  }
+  if (scratch.walkFrom > from || (from - scratch.walkFrom) % kWalkShare != 0) CountShares(scratch, pool, skipped, from);
   const std::size_t origin = scratch.walkFrom;
   stop = std::min(size, origin + (stop - origin + kWalkShare - 1) / kWalkShare * kWalkShare);
   const std::size_t firstShare = (from - origin) / kWalkShare;
@@ -166,7 +175,7 @@ int g_rankedCandidates = 0;
 // whose skip rules went by the traits alone, which dropped the others from
 // the list already) into the tables from place 0 on, as the walk does, and
 // returns their count; `span` takes them in.
-int WriteCandidates(const SearchScratch& scratch, const Text* texts, std::size_t walked, ScoreSpan& span) {
+int WriteCandidates(const SearchScratch& scratch, const std::string_view* texts, std::size_t walked, ScoreSpan& span) {
   const std::uint32_t* const ids = scratch.reachedIds.data();
   const double* const scores = scratch.reachedScores.data();
   span = ScoreSpan();
@@ -313,7 +322,7 @@ bool StatementWalk::WalkReached() {
         for (std::size_t j = from + task * kTask; j < std::min(stop, from + (task + 1) * kTask); ++j)
           scratch_.Traits(reachedIds[j], g_memoryStatements[reachedIds[j]]);
       });
-    const Text* const statementTexts = g_memoryStatements.Texts().data();
+    const std::string_view* const statementTexts = g_memoryStatements.Texts().data();
     std::string_view* const candidates = g_candidates.data();
     double* const candidateScores = g_candidateScores.data();
     int* const candidateOrder = g_candidateOrder.data();

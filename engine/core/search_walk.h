@@ -23,7 +23,7 @@ extern int g_rankedCandidates;
 // whose skip rules went by the traits alone, which dropped the others from
 // the list already) into the tables from place 0 on, as the walk does, and
 // returns their count; `span` takes them in.
-int WriteCandidates(const SearchScratch& scratch, const Text* texts, std::size_t walked, ScoreSpan& span);
+int WriteCandidates(const SearchScratch& scratch, const std::string_view* texts, std::size_t walked, ScoreSpan& span);
 
 class StatementWalk {
  public:
@@ -79,7 +79,7 @@ class StatementWalk {
   // counts them, and the best go into the tables at the end; the others
   // reach the tables only when asked for (RankEveryCandidate).
   bool lean_;
-  const Text* walkTexts_ = nullptr;  // the texts of the list the walk goes through
+  const std::string_view* walkTexts_ = nullptr;  // the texts of the list the walk goes through
   const std::uint8_t skipped_;
   std::size_t next_ = 0;  // the first statement not judged yet
   bool more_ = true;

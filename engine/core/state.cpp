@@ -9,6 +9,51 @@ std::uint64_t NewStateVersion() {
   return versions.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+StatementTexts StatementTexts::Lines(std::string_view text) {
+  // Counted first: lists grown a piece at a time hold room for up to twice
+  // as much for as long as the memory is loaded.
+  auto eachLine = [&text](auto&& use) {
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t stop = text.find_first_of("\r\n", start);
+      if (stop == std::string_view::npos) stop = text.size();
+      if (stop > start) use(text.substr(start, stop - start));
+      start = stop + 1;
+    }
+  };
+  std::size_t count = 0, bytes = 0;
+  eachLine([&](std::string_view line) {
+    ++count;
+    bytes += line.size();
+  });
+  StatementTexts out;
+  out.bytes.reserve(bytes + kPadding);
+  out.views.reserve(count);
+  eachLine([&](std::string_view line) { out.bytes.insert(out.bytes.end(), line.begin(), line.end()); });
+  out.bytes.resize(bytes + kPadding, 0);
+  std::size_t at = 0;
+  eachLine([&](std::string_view line) {
+    out.views.emplace_back(out.bytes.data() + at, line.size());
+    at += line.size();
+  });
+  return out;
+}
+
+StatementTexts StatementTexts::Of(const std::vector<Text>& statements) {
+  std::size_t bytes = 0;
+  for (const Text& s : statements) bytes += s.size();
+  StatementTexts out;
+  out.bytes.reserve(bytes + kPadding);
+  for (const Text& s : statements) out.bytes.insert(out.bytes.end(), s.begin(), s.end());
+  out.bytes.resize(bytes + kPadding, 0);
+  out.views.reserve(statements.size());
+  std::size_t at = 0;
+  for (const Text& s : statements) {
+    out.views.emplace_back(out.bytes.data() + at, s.size());
+    at += s.size();
+  }
+  return out;
+}
+
 void StatementList::Changed() {
   version_ = NewStateVersion();
   front_.clear();
@@ -245,7 +290,7 @@ short g_recentIndex = 0;
 
 std::vector<std::string_view> g_candidates(kCandidateCapacity);
 bool g_candidatesViewMemory = false;
-std::vector<TextList> g_retiredStatements;
+std::vector<StatementTexts> g_retiredStatements;
 std::vector<double> g_candidateScores(kCandidateCapacity);
 std::vector<int> g_candidateOrder(kCandidateCapacity);
 int g_recordCounter = 0;

@@ -5,6 +5,7 @@
 // load with their full capacity and reused; nothing reallocates them per turn.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -184,32 +185,44 @@ class VersionedText {
 // statement list waits for it first.
 void WaitForStatementReaders();
 
+// Statements end to end in one piece of memory, then kPadding zeros (so
+// that a search may read sixteen bytes at a time past any statement's end),
+// each read through a view of it. Moved elsewhere, the views stay true.
+struct StatementTexts {
+  static constexpr std::size_t kPadding = 16;
+  std::vector<char> bytes;
+  std::vector<std::string_view> views;
+
+  // The lines of `text` (its pieces between line breaks, but for empty ones).
+  static StatementTexts Lines(std::string_view text);
+  static StatementTexts Of(const std::vector<Text>& statements);
+};
+
 // The statements the search scores. The list is read like a vector of
-// texts; every change of it goes through the members below, each of which
-// gives it a new version number, so that what the search keeps about the
-// list (its index of the statements) knows when to follow.
+// texts (views of one piece of memory: a list of a large memory holds its
+// statements once, and the search's index reads them there); every change
+// of it goes through the members below, each of which gives it a new
+// version number, so that what the search keeps about the list (its index
+// of the statements) knows when to follow.
 class StatementList {
  public:
   StatementList() = default;
   StatementList(const StatementList&) = delete;
   StatementList& operator=(const StatementList&) = delete;
 
-  StatementList& operator=(TextList statements) {
+  StatementList& operator=(const TextList& statements) { return *this = StatementTexts::Of(statements); }
+  StatementList& operator=(StatementTexts statements) {
     WaitForStatementReaders();
-    list_ = std::move(statements);
+    texts_ = std::move(statements);
     Changed();
     return *this;
   }
-  void clear() {
-    WaitForStatementReaders();
-    list_.clear();
-    Changed();
-  }
+  void clear() { *this = StatementTexts(); }
   // Hands the statements over, leaving the list empty.
-  TextList Release() {
+  StatementTexts Release() {
     WaitForStatementReaders();
-    TextList out = std::move(list_);
-    list_.clear();
+    StatementTexts out = std::move(texts_);
+    texts_ = StatementTexts();
     Changed();
     return out;
   }
@@ -233,20 +246,25 @@ class StatementList {
   const std::deque<Text>& LearntTexts() const { return learnt_; }
   void ForgetLearntTexts();
 
-  std::size_t size() const { return list_.size(); }
-  bool empty() const { return list_.empty(); }
-  const Text& operator[](std::size_t i) const { return list_[i]; }
-  TextList::const_iterator begin() const { return list_.begin(); }
-  TextList::const_iterator end() const { return list_.end(); }
-  const TextList& Texts() const { return list_; }
-  friend bool operator==(const StatementList& a, const TextList& b) { return a.list_ == b; }
+  std::size_t size() const { return texts_.views.size(); }
+  bool empty() const { return texts_.views.empty(); }
+  std::string_view operator[](std::size_t i) const { return texts_.views[i]; }
+  std::vector<std::string_view>::const_iterator begin() const { return texts_.views.begin(); }
+  std::vector<std::string_view>::const_iterator end() const { return texts_.views.end(); }
+  const std::vector<std::string_view>& Texts() const { return texts_.views; }
+  // The statements end to end, then StatementTexts::kPadding zeros (null
+  // while the list was never set).
+  const char* Bytes() const { return texts_.bytes.empty() ? nullptr : texts_.bytes.data(); }
+  friend bool operator==(const StatementList& a, const TextList& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
   // Unique over the library's life: equal versions mean the same statements.
   std::uint64_t Version() const { return version_; }
 
  private:
   void Changed();
 
-  TextList list_;
+  StatementTexts texts_;
   std::uint64_t version_ = 0;
   std::vector<const Text*> front_, after_;  // of learnt_
   std::uint64_t learntVersion_ = 0;
@@ -317,7 +335,7 @@ extern short g_recentIndex;
 // the table is cleared.
 extern std::vector<std::string_view> g_candidates;  // kCandidateCapacity
 extern bool g_candidatesViewMemory;
-extern std::vector<TextList> g_retiredStatements;
+extern std::vector<StatementTexts> g_retiredStatements;
 extern std::vector<double> g_candidateScores;  // kCandidateCapacity
 extern std::vector<int> g_candidateOrder;      // kCandidateCapacity
 extern int g_recordCounter;

@@ -183,33 +183,53 @@ void StatementIndex::MakeClasses(const List& statements) {
   }
 }
 
-void StatementIndex::Build(const StatementList& statements) { BuildFrom(statements, statements.Version()); }
-
-void StatementIndex::Build(std::span<const std::string_view> statements, std::uint64_t version) {
-  BuildFrom(statements, version);
+template <class List>
+void StatementIndex::PlaceTexts(const List& statements, const char* bytes) {
+  std::size_t total = 0;
+  for (std::size_t k = 0; k < statements.size(); ++k) {
+    const std::string_view s = statements[k];
+    // Read in place only where they do lie end to end there.
+    if (bytes && s.data() != bytes + total) bytes = nullptr;
+    total += s.size();
+  }
+  if (total > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("statements too large to index");
+  start_.resize(statements.size() + 1);
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < statements.size(); ++k) {
+    start_[k] = static_cast<std::uint32_t>(at);
+    at += std::string_view(statements[k]).size();
+  }
+  start_[statements.size()] = static_cast<std::uint32_t>(at);
+  if (bytes) {
+    text_ = std::vector<char>();
+    base_ = bytes;
+    return;
+  }
+  text_.assign(total + kPadding, 0);
+  for (std::size_t k = 0; k < statements.size(); ++k)
+    if (const std::string_view s = statements[k]; !s.empty()) std::memcpy(text_.data() + start_[k], s.data(), s.size());
+  base_ = text_.data();
 }
 
+void StatementIndex::Build(const StatementList& statements) {
+  BuildFrom(statements.Texts(), statements.Version(), statements.Bytes());
+}
+
+void StatementIndex::Build(std::span<const std::string_view> statements, std::uint64_t version) {
+  BuildFrom(statements, version, nullptr);
+}
+
+// `bytes`, when not null, holds the statements end to end and kPadding zeros
+// after them, to be read there.
 template <class List>
-void StatementIndex::BuildFrom(const List& statements, std::uint64_t version) {
+void StatementIndex::BuildFrom(const List& statements, std::uint64_t version, const char* bytes) {
   // The version last, so that an index left part way is never taken for
   // the list's.
   version_ = 0;
   built_ = 0;
   statements_ = statements.size();
   appended_.clear();
-  std::size_t bytes = 0;
-  for (std::size_t k = 0; k < statements_; ++k) bytes += std::string_view(statements[k]).size();
-  if (bytes > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("statements too large to index");
-  text_.assign(bytes + kPadding, 0);
-  start_.resize(statements_ + 1);
-  std::size_t at = 0;
-  for (std::size_t k = 0; k < statements_; ++k) {
-    const std::string_view s = statements[k];
-    start_[k] = static_cast<std::uint32_t>(at);
-    if (!s.empty()) std::memcpy(text_.data() + at, s.data(), s.size());
-    at += s.size();
-  }
-  start_[statements_] = static_cast<std::uint32_t>(at);
+  PlaceTexts(statements, bytes);
   for (int b = 0; b < 256; ++b) lower_[b] = static_cast<std::uint8_t>(vexa::Cp1252Lower(static_cast<char>(b)));
 
   MakeClasses(statements);
@@ -282,7 +302,13 @@ void StatementIndex::Append(std::string_view statement) {
     std::uint8_t& cls = classOf_[lower_[static_cast<unsigned char>(c)]];
     if (cls == kAbsent) cls = rarest;
   }
+  if (base_ != text_.data()) {
+    // Read in a list's memory so far: a copy of its own to grow.
+    text_.assign(base_, base_ + from);
+    text_.resize(from + kPadding, 0);
+  }
   text_.insert(text_.begin() + static_cast<std::ptrdiff_t>(from), statement.begin(), statement.end());
+  base_ = text_.data();
   start_.push_back(static_cast<std::uint32_t>(from + statement.size()));
   ++statements_;
   std::uint32_t a = kBorder, b = kBorder;

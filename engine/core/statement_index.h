@@ -80,15 +80,16 @@ class StatementIndex {
   std::size_t Size() const { return statements_; }
   // Statement k as indexed. The statements lie end to end in one piece of
   // memory, in order, so that checking a list of them reads forward through
-  // it instead of going through each one's own allocation.
+  // it: the list's own (an index of a StatementList reads it there, and
+  // holds until the list changes), or the index's copy.
   std::string_view Statement(std::size_t k) const {
-    return std::string_view(text_.data() + start_[k], start_[k + 1] - start_[k]);
+    return std::string_view(base_ + start_[k], start_[k + 1] - start_[k]);
   }
   // Readable bytes after every statement's end (after the last, zeros), so
   // that a search may load sixteen at a time.
-  static constexpr std::size_t kPadding = 16;
+  static constexpr std::size_t kPadding = StatementTexts::kPadding;
   // Where statement k's first character lies (for asking ahead).
-  const char* StatementData(std::size_t k) const { return text_.data() + start_[k]; }
+  const char* StatementData(std::size_t k) const { return base_ + start_[k]; }
 
   // Sets bit k of `bits` (a bit per statement, 64 to a word, at least Size()
   // bits) for every statement k that may hold `text`. `text` is not empty.
@@ -132,7 +133,11 @@ class StatementIndex {
   template <class F>
   void ForGroup(std::uint32_t key, F&& each) const;
   template <class List>
-  void BuildFrom(const List& statements, std::uint64_t version);
+  void BuildFrom(const List& statements, std::uint64_t version, const char* bytes);
+  // Sets start_, and base_ to `bytes` (the statements end to end there,
+  // then kPadding zeros) or, when they do not lie so, to a copy in text_.
+  template <class List>
+  void PlaceTexts(const List& statements, const char* bytes);
 
   std::uint64_t version_ = 0;
   std::uint64_t built_ = 0;
@@ -147,7 +152,8 @@ class StatementIndex {
   std::vector<std::uint32_t> count_;
   std::vector<std::uint32_t> begin_;  // one more than count_
   std::vector<std::uint8_t> postings_;
-  std::vector<char> text_;            // the statements end to end, then kPadding zeros
+  const char* base_ = nullptr;        // the statements end to end, then kPadding zeros
+  std::vector<char> text_;            // the index's copy of them, when base_ is not the list's
   std::vector<std::uint32_t> start_;  // by statement, one more: where it starts in text_
   // By group, the statements appended since the last Build that hold it
   // (counted in count_), after those of postings_.

@@ -51,7 +51,7 @@ struct TraitFilter {
   std::uint8_t skipped = 0;  // 0: none dropped
   std::uint8_t* checked = nullptr;
   StatementTraits* traits = nullptr;
-  const Text* texts = nullptr;
+  const std::string_view* texts = nullptr;
 
   bool Drops(std::uint32_t k) const {
     if (skipped == 0) return false;

@@ -86,22 +86,7 @@ void LoadMemory(const Text& text) {
   g_memory = text;
   // Candidates found in the old list may still be read: keep it for them.
   if (g_candidatesViewMemory) g_retiredStatements.push_back(g_memoryStatements.Release());
-  // Counted first: a list grown one statement at a time holds room for up
-  // to twice as many for as long as the memory is loaded.
-  const auto eachStatement = [&text](auto&& use) {
-    for (std::size_t start = 0; start < text.size();) {
-      std::size_t stop = text.find_first_of("\r\n", start);
-      if (stop == Text::npos) stop = text.size();
-      if (stop > start) use(start, stop);
-      start = stop + 1;
-    }
-  };
-  std::size_t count = 0;
-  eachStatement([&count](std::size_t, std::size_t) { ++count; });
-  TextList statements;
-  statements.reserve(count);
-  eachStatement([&](std::size_t start, std::size_t stop) { statements.push_back(text.substr(start, stop - start)); });
-  g_memoryStatements = std::move(statements);
+  g_memoryStatements = StatementTexts::Lines(text);
   // The search's index follows the list now, beside the rest of the host's
   // load, rather than in the first turn.
   IndexMemoryStatementsAhead();

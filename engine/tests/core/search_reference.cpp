@@ -69,16 +69,18 @@ void ReferenceFindStatement(Text message) {
 
   // The list's statements with the sentences learnt since it was set, where
   // learning put them.
-  std::vector<const Text*> statements(g_memoryStatements.LearntInFront());
-  for (const Text& s : g_memoryStatements) statements.push_back(&s);
-  statements.insert(statements.end(), g_memoryStatements.LearntAfter().begin(), g_memoryStatements.LearntAfter().end());
+  std::vector<std::string_view> statements;
+  for (const Text* s : g_memoryStatements.LearntInFront()) statements.emplace_back(*s);
+  statements.insert(statements.end(), g_memoryStatements.begin(), g_memoryStatements.end());
+  for (const Text* s : g_memoryStatements.LearntAfter()) statements.emplace_back(*s);
 
   int n = g_recordCounter;
   for (std::size_t i = 0;; ++i) {
     if (g_forceReturn) break;
     DrainMessageQueue();
     if (i >= statements.size()) break;
-    const Text& s = *statements[i];
+    const Text s(statements[i]);
+    const std::string_view view = statements[i];
     const Text t = LowerCopy(s);
     if (s.empty()) break;
 
@@ -141,7 +143,7 @@ void ReferenceFindStatement(Text message) {
     const double score = o + h + r + g + e;
     if (g_minimumRelevance <= score) {
       if (n >= kMaxCandidates) break;
-      g_candidates[n] = s;
+      g_candidates[n] = view;
       g_candidateScores[n] = score;
       g_candidateOrder[n] = n;
       g_recordCounter = ++n;
