@@ -1,5 +1,7 @@
 #include "core/search_scratch.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
@@ -66,6 +68,10 @@ void IndexStatementsAhead() {
         index.Build(g_memoryStatements);
       } catch (...) {
       }
+      // What the build worked in was freed on this thread, into a heap of
+      // its own that no other thread takes from: it goes back to the system
+      // rather than stay resident for as long as the program runs.
+      malloc_trim(0);
       IndexAheadEnded();
     }).detach();
   } catch (...) {
