@@ -16,7 +16,7 @@ namespace {
 // cut for every few hundred that got in. False, `kept` left empty, when
 // there are too few statements for a sample or fewer than `best` reach
 // the score it tells.
-bool KeepAboveGuess(const std::vector<std::uint32_t>& ids, const std::vector<double>& scores, std::size_t best,
+bool KeepAboveGuess(const StatementIds& ids, const StatementScores& scores, std::size_t best,
                     std::vector<std::pair<double, std::uint32_t>>& kept) {
   constexpr std::size_t kSampled = 512;
   const std::size_t n = scores.size();
@@ -70,7 +70,7 @@ void MergeBest(std::vector<std::pair<double, std::uint32_t>>& into,
 // cut back to the best when it has grown to twice their number: a heap
 // kept in order costs a climb through it for every statement that gets
 // in, and early in a range almost every one does.
-void KeepBest(const std::vector<std::uint32_t>& ids, const std::vector<double>& scores, std::size_t best,
+void KeepBest(const StatementIds& ids, const StatementScores& scores, std::size_t best,
               std::vector<std::pair<double, std::uint32_t>>& kept) {
   kept.clear();
   if (KeepAboveGuess(ids, scores, best, kept)) return;

@@ -46,7 +46,7 @@ void MergeBest(std::vector<ScoredStatement>& into, const std::vector<ScoredState
 
 // The `best` of a range's statements (ids ascending) that rank first, in
 // no order.
-void KeepBest(const std::vector<std::uint32_t>& ids, const std::vector<double>& scores, std::size_t best,
+void KeepBest(const StatementIds& ids, const StatementScores& scores, std::size_t best,
               std::vector<ScoredStatement>& kept);
 
 }  // namespace zuq::search_parts

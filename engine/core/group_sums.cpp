@@ -139,7 +139,7 @@ void AddOver(const List& list, std::size_t w0, std::size_t w1, std::uint32_t& at
 
 }  // namespace
 
-void StatementScorer::Join(Sums& sums, std::vector<std::uint32_t>& ids, std::vector<double>& scores) {
+void StatementScorer::Join(Sums& sums, StatementIds& ids, StatementScores& scores) {
   if (sums.unjoined == 0) return;
   ids.clear();
   scores.clear();
@@ -152,7 +152,7 @@ void StatementScorer::Join(Sums& sums, std::vector<std::uint32_t>& ids, std::vec
 
 void StatementScorer::ScoreHolders(HolderCache& cache, RowSumCache& rowSums, std::size_t statements, std::size_t end,
                                    double minimum, const TraitFilter& filter, std::size_t best, Sums& sums,
-                                   std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
+                                   StatementIds& ids, StatementScores& scores) const {
   try {
     FindRowSums(cache, rowSums, statements, sums);
     if (magnitude_ + rowsMagnitude_ < 0x1p31)
@@ -254,7 +254,7 @@ struct StatementScorer::RangeJob {
     return baseOther + static_cast<double>(columns.other[k]) + weight;
   }
 
-  void Judge(std::uint32_t k, std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
+  void Judge(std::uint32_t k, StatementIds& ids, StatementScores& scores) const {
     const double score = ScoreOf(k);
     if (minimum <= score && !filter.Drops(k)) {
       ids.push_back(k);
@@ -287,8 +287,8 @@ struct StatementScorer::RangeJob {
 
   // The block of bit words [b0, b1) when the statements touched are not
   // marked: every group added, every statement judged, the sums cleared.
-  void AddBlockWhole(std::size_t b0, std::size_t b1, std::vector<std::uint32_t>& cursor,
-                     std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
+  void AddBlockWhole(std::size_t b0, std::size_t b1, std::vector<std::uint32_t>& cursor, StatementIds& ids,
+                     StatementScores& scores) const {
     T* const other = columns.other.data();
     T* const weight = columns.weight.data();
     for (std::size_t i = 0; i < sums.lists.size(); ++i) {
@@ -326,8 +326,8 @@ struct StatementScorer::RangeJob {
   // as far as the compiler knows, and each would be read again for every
   // statement.
   // True when it cleared the sums of [k0, stop) as it read them.
-  bool JudgeWhole(T* other, T* weight, std::size_t k0, std::size_t stop, std::vector<std::uint32_t>& ids,
-                  std::vector<double>& scores) const {
+  bool JudgeWhole(T* other, T* weight, std::size_t k0, std::size_t stop, StatementIds& ids,
+                  StatementScores& scores) const {
     const std::size_t first = ids.size();
     ids.resize(first + (stop - k0));
     scores.resize(first + (stop - k0));
@@ -373,8 +373,8 @@ struct StatementScorer::RangeJob {
   // The block of bit words [b0, b1) with the statements touched marked:
   // the marked ones (or, with long rows or a base that reaches the minimum,
   // every one) judged, and their sums cleared.
-  void AddBlockTracked(std::size_t b0, std::size_t b1, std::vector<std::uint32_t>& cursor,
-                       std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
+  void AddBlockTracked(std::size_t b0, std::size_t b1, std::vector<std::uint32_t>& cursor, StatementIds& ids,
+                       StatementScores& scores) const {
     T* const other = columns.other.data();
     T* const weight = columns.weight.data();
     const bool inOrder = scorer.weightsInOrder_;
@@ -425,7 +425,7 @@ struct StatementScorer::RangeJob {
   // only the statements that rank before its last can join it: a range
   // that ends later gathers just those (a few, as a rule), with no
   // selection and a short sort.
-  void KeepRangeBest(std::size_t task, const std::vector<std::uint32_t>& ids, const std::vector<double>& scores) const {
+  void KeepRangeBest(std::size_t task, const StatementIds& ids, const StatementScores& scores) const {
     std::vector<ScoredStatement>& mine = sums.rangeBest[task];
     ScoredStatement last;
     bool full;
@@ -463,8 +463,8 @@ struct StatementScorer::RangeJob {
     // Grown here as the task's own: the tasks' lists lie side by side, and
     // one grown in place would share its cache line with the next task's
     // at every statement. They go back with the caller's storage.
-    std::vector<std::uint32_t> ids = std::move(sums.rangeIds[task]);
-    std::vector<double> scores = std::move(sums.rangeScores[task]);
+    StatementIds ids = std::move(sums.rangeIds[task]);
+    StatementScores scores = std::move(sums.rangeScores[task]);
     ids.clear();
     scores.clear();
     constexpr std::size_t kBlockWords = 2048;
@@ -486,8 +486,8 @@ namespace {
 // Hands the ranges' lists of statements that reached the minimum over to
 // `ids` and `scores`, or leaves them apart for Join when only the best are
 // read.
-void TakeRanges(StatementScorer::Sums& sums, std::size_t tasks, std::size_t best, std::vector<std::uint32_t>& ids,
-                std::vector<double>& scores) {
+void TakeRanges(StatementScorer::Sums& sums, std::size_t tasks, std::size_t best, StatementIds& ids,
+                StatementScores& scores) {
   WorkerPool& pool = WorkerPool::Shared();
   sums.unjoined = 0;
   if (tasks == 1) {
@@ -529,7 +529,7 @@ void TakeRanges(StatementScorer::Sums& sums, std::size_t tasks, std::size_t best
 template <class T>
 void StatementScorer::AddAndJudge(HolderCache& cache, std::size_t statements, std::size_t end, double minimum,
                                   const TraitFilter& filter, std::size_t best, Sums& sums, Sums::Columns<T>& columns,
-                                  std::vector<std::uint32_t>& ids, std::vector<double>& scores) const {
+                                  StatementIds& ids, StatementScores& scores) const {
   const std::size_t words = statements / 64 + 1;
   if (columns.other.size() != statements) {
     for (auto* v : {&columns.other, &columns.weight}) v->assign(statements, 0);

@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
 #include <string_view>
 #include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "core/workerpool.h"
 
@@ -18,6 +23,34 @@ enum ScorePart : std::uint8_t { kHardPart, kTopicPart, kRelatedPart, kWeightPart
 inline constexpr double kWeightCap = 100;
 
 inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// An allocator whose vectors leave the elements a resize adds unset: the
+// lists of statements that reach the minimum are sized for every statement
+// of a block and written from the front, and setting each entry to 0 first
+// would write the whole list twice.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+  using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = UnsetAllocator<U>;
+  };
+  UnsetAllocator() noexcept = default;
+  template <class U>
+  UnsetAllocator(const UnsetAllocator<U>&) noexcept {}  // NOLINT(google-explicit-constructor)
+  template <class U>
+  void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... A>
+  void construct(U* at, A&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<A>(args)...);
+  }
+};
+
+// Statements that reached the minimum, and their scores.
+using StatementIds = std::vector<std::uint32_t, UnsetAllocator<std::uint32_t>>;
+using StatementScores = std::vector<double, UnsetAllocator<double>>;
 
 // The first statement from `from` (below `end`) whose bit is set, or `end`.
 inline std::size_t NextMarked(std::span<const std::uint64_t> bits, std::size_t from, std::size_t end) {

@@ -62,8 +62,8 @@ struct SearchScratch {
   HolderCache holders;
   RowSumCache rowSums;
   StatementScorer::Sums sums;
-  std::vector<std::uint32_t> reachedIds;
-  std::vector<double> reachedScores;
+  StatementIds reachedIds;
+  StatementScores reachedScores;
   std::vector<WalkShare> walkShares;
   std::vector<std::size_t> walkAt;  // by share: where its candidates go in the table
   // The candidates of each share of kWalkShare statements of the reached
@@ -103,8 +103,8 @@ struct SearchScratch {
     RowSumCache rowSums;
     StatementScorer::Sums sums;
     StatementScorer::Tally tally;
-    std::vector<std::uint32_t> ids;  // by index number while scored, then places in `lines`
-    std::vector<double> scores;
+    StatementIds ids;  // by index number while scored, then places in `lines`
+    StatementScores scores;
     std::vector<std::string_view> texts;
 
     // Brings the lines and the index up to the learnt lines of `list`.

@@ -87,8 +87,8 @@ class StatementScorer {
     std::vector<std::string_view> texts;               // the groups' texts, group by group
     std::vector<std::uint32_t> textsBegin;             // by group: where its texts start
     std::vector<std::uint8_t> wholeWords;              // by group: 1 when its texts count as words only
-    std::vector<std::vector<std::uint32_t>> rangeIds;  // by task: the statements it found reaching the minimum
-    std::vector<std::vector<double>> rangeScores;      // ... and their scores
+    std::vector<StatementIds> rangeIds;                // by task: the statements it found reaching the minimum
+    std::vector<StatementScores> rangeScores;          // ... and their scores
     std::vector<List> lists;                           // the groups' lists that can change a sum
     std::vector<std::vector<std::uint32_t>> cursors;   // by task and list: where its numbers go on
     std::vector<std::size_t> rangeAt;                  // by task: where its statements go in the whole list
@@ -116,7 +116,7 @@ class StatementScorer {
 
   // Joins the ranges' lists of the last ScoreHolders, if they were left
   // apart, into `ids` and `scores`.
-  static void Join(Sums& sums, std::vector<std::uint32_t>& ids, std::vector<double>& scores);
+  static void Join(Sums& sums, StatementIds& ids, StatementScores& scores);
 
   // Scores statements [0, end) of the list the cache was begun for (it has
   // `statements` of them) group by group, each group over the statements
@@ -125,8 +125,8 @@ class StatementScorer {
   // Score gives, for an invertible scorer. What the two held before goes
   // (their storage is kept).
   void ScoreHolders(HolderCache& cache, RowSumCache& rowSums, std::size_t statements, std::size_t end, double minimum,
-                    const TraitFilter& filter, std::size_t best, Sums& sums, std::vector<std::uint32_t>& ids,
-                    std::vector<double>& scores) const;
+                    const TraitFilter& filter, std::size_t best, Sums& sums, StatementIds& ids,
+                    StatementScores& scores) const;
 
   // Makes a tally ready for scoring with this scorer (after Build).
   void Prepare(Tally& tally) const;
@@ -157,7 +157,7 @@ class StatementScorer {
   template <class T>
   void AddAndJudge(HolderCache& cache, std::size_t statements, std::size_t end, double minimum,
                    const TraitFilter& filter, std::size_t best, Sums& sums, Sums::Columns<T>& columns,
-                   std::vector<std::uint32_t>& ids, std::vector<double>& scores) const;
+                   StatementIds& ids, StatementScores& scores) const;
 
   struct Item {
     ScorePart part;

@@ -178,6 +178,101 @@ __attribute__((target("avx2"))) void AddShorts256(const std::int16_t* row, std::
   for (; k < k1; ++k) column[k] += static_cast<std::int32_t>(row[k]);
 }
 
+// By a mask of four statements: the 32-bit lanes that bring the doubles of
+// its set bits to the front, and the places (0 to 3) of those statements.
+struct alignas(32) PickDoubles {
+  std::int32_t lane[8];
+};
+struct alignas(16) PickPlaces {
+  std::int32_t place[4];
+};
+constexpr std::array<PickDoubles, 16> kPickDoubles = [] {
+  std::array<PickDoubles, 16> picks{};
+  for (std::size_t m = 0; m < 16; ++m)
+    for (std::size_t i = 0, j = 0; i < 4; ++i)
+      if (m >> i & 1) {
+        picks[m].lane[2 * j] = static_cast<std::int32_t>(2 * i);
+        picks[m].lane[2 * j + 1] = static_cast<std::int32_t>(2 * i + 1);
+        ++j;
+      }
+  return picks;
+}();
+constexpr std::array<PickPlaces, 16> kPickPlaces = [] {
+  std::array<PickPlaces, 16> picks{};
+  for (std::size_t m = 0; m < 16; ++m)
+    for (std::size_t i = 0, j = 0; i < 4; ++i)
+      if (m >> i & 1) picks[m].place[j++] = static_cast<std::int32_t>(i);
+  return picks;
+}();
+
+// The scores of four statements: base + other + min(cap, weightBase + weight).
+__attribute__((target("avx2"))) inline __m256d Scores4(__m128i other, __m128i weight, __m256d base, __m256d weightBase,
+                                                       __m256d cap) {
+  const __m256d sum = _mm256_add_pd(base, _mm256_cvtepi32_pd(other));
+  return _mm256_add_pd(sum, _mm256_min_pd(_mm256_add_pd(weightBase, _mm256_cvtepi32_pd(weight)), cap));
+}
+
+// Writes the statements k + 0..3 of `in` (a bit each) and their scores at
+// toId[m] and toScore[m] on; returns how many.
+__attribute__((target("avx2"))) inline std::size_t Keep4(int in, std::size_t k, __m256d scores, std::uint32_t* toId,
+                                                         double* toScore) {
+  const auto picks = static_cast<std::size_t>(in);
+  const __m128i places = _mm_load_si128(reinterpret_cast<const __m128i*>(kPickPlaces[picks].place));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(toId), _mm_add_epi32(_mm_set1_epi32(static_cast<int>(k)), places));
+  const __m256i lanes = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPickDoubles[picks].lane));
+  _mm256_storeu_pd(toScore, _mm256_castsi256_pd(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(scores), lanes)));
+  return static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(in)));
+}
+
+// Eight statements at a time, as Judge512 does sixteen: their scores in two
+// rows of four, added in the plain loop's order, and those that reach the
+// minimum brought to the front of each row by a table of lanes.
+__attribute__((target("avx2"))) std::size_t Judge256(std::int32_t* other, std::int32_t* weight, std::size_t k0,
+                                                     std::size_t stop, JudgeTerms& terms, std::uint32_t* toId,
+                                                     double* toScore) {
+  const __m256d base = _mm256_set1_pd(terms.base), weightBase = _mm256_set1_pd(terms.weightBase);
+  const __m256d cap = _mm256_set1_pd(terms.cap), least = _mm256_set1_pd(terms.least);
+  const __m256i skipped = _mm256_set1_epi32(terms.skipped);
+  std::size_t m = 0, k = k0;
+  for (; k + 8 <= stop; k += 8) {
+    auto* const o = reinterpret_cast<__m256i*>(other + k);
+    auto* const w = reinterpret_cast<__m256i*>(weight + k);
+    const __m256i sums = _mm256_loadu_si256(o), weights = _mm256_loadu_si256(w);
+    _mm256_storeu_si256(o, _mm256_setzero_si256());
+    _mm256_storeu_si256(w, _mm256_setzero_si256());
+    const __m256d low = Scores4(_mm256_castsi256_si128(sums), _mm256_castsi256_si128(weights), base, weightBase, cap);
+    const __m256d high =
+        Scores4(_mm256_extracti128_si256(sums, 1), _mm256_extracti128_si256(weights, 1), base, weightBase, cap);
+    int in = _mm256_movemask_pd(_mm256_cmp_pd(least, low, _CMP_LE_OQ)) |
+             _mm256_movemask_pd(_mm256_cmp_pd(least, high, _CMP_LE_OQ)) << 4;
+    if (terms.skipped != 0 && in != 0) {
+      const __m256i traits = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(terms.checked + k)));
+      const __m256i zero = _mm256_setzero_si256();
+      const int kept =
+          _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(traits, skipped), zero)));
+      const int unknown = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(traits, zero)));
+      terms.unknown = terms.unknown || (unknown & in) != 0;
+      in &= kept;
+    }
+    m += Keep4(in & 0xF, k, low, toId + m, toScore + m);
+    m += Keep4(in >> 4, k + 4, high, toId + m, toScore + m);
+  }
+  for (; k < stop; ++k) {
+    const double s = terms.base + static_cast<double>(other[k]) +
+                     std::min(terms.cap, terms.weightBase + static_cast<double>(weight[k]));
+    other[k] = weight[k] = 0;
+    toId[m] = static_cast<std::uint32_t>(k);
+    toScore[m] = s;
+    if (!(terms.least <= s)) continue;
+    if (terms.skipped != 0) {
+      if (terms.checked[k] == 0) terms.unknown = true;
+      if ((terms.checked[k] & terms.skipped) != 0) continue;
+    }
+    ++m;
+  }
+  return m;
+}
+
 __attribute__((target("avx2"))) std::size_t NextReaching256(const double* scores, std::size_t from, std::size_t n,
                                                             double least) {
   const __m256d bar = _mm256_set1_pd(least);
@@ -200,9 +295,8 @@ std::vector<WideSums> EveryWideSums() {
 #if defined(VEXA_WIDE_SUMS)
   if (__builtin_cpu_supports("avx512f"))
     every.push_back({AddDense512, AddBytes512, AddShorts512, Judge512, NextReaching512});
-  // Judging needs the wider instructions' packing of the statements kept.
   if (__builtin_cpu_supports("avx2"))
-    every.push_back({AddDense256, AddBytes256, AddShorts256, nullptr, NextReaching256});
+    every.push_back({AddDense256, AddBytes256, AddShorts256, Judge256, NextReaching256});
 #endif
   return every;
 }

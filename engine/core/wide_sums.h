@@ -1,8 +1,9 @@
 // The inner loops of the group sums in the processor's widest vector
-// instructions, chosen once when the library first asks: sixteen statements'
-// sums to an instruction where the plain loops take four. Each does what the
-// plain loop it stands in for does, to the bit; where the processor has no
-// such instructions the members are null and the plain loops do the work.
+// instructions, chosen once when the library first asks: eight or sixteen
+// statements' sums to an instruction where the plain loops take four. Each
+// does what the plain loop it stands in for does, to the bit; where the
+// processor has no such instructions the members are null and the plain
+// loops do the work.
 #pragma once
 
 #include <cstddef>
