@@ -183,6 +183,8 @@ struct StatementScorer::RangeJob {
   double baseOther = 0, baseWeight = 0, baseBound = 0;
   bool baseNegative = false;
   bool tracked = false, everyStatement = false;
+  // The dense lists are added together, after the others.
+  bool denseTogether = false;
 
   // Takes in the always-found groups.
   void FindBase() {
@@ -304,10 +306,13 @@ struct StatementScorer::RangeJob {
       }
       T* const column = list.part != kWeightPart ? other : weight;
       const T value = static_cast<T>(list.value);
-      if (list.bits)
-        AddDense<T, false>(list, b0, b1, statements, nullptr, column, value);
-      else
+      if (!list.bits)
         AddIds(list, b1, cursor[i], column, value);
+      else if (!denseTogether)
+        AddDense<T, false>(list, b0, b1, statements, nullptr, column, value);
+    }
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+      if (denseTogether) AddDenseTogether(b0, b1, other, weight);
     }
     const std::size_t k0 = b0 * 64, k1 = std::min(b1 * 64, statements), stop = std::min(k1, end);
     for (const std::uint8_t* row : sums.cappedRows) AddRowColumn(row, k0, k1, weight);
@@ -316,6 +321,23 @@ struct StatementScorer::RangeJob {
     const std::size_t cleared = k0 < stop && JudgeWhole(other, weight, k0, stop, ids, scores) ? stop : k0;
     std::fill(other + cleared, other + k1, T{0});
     std::fill(weight + cleared, weight + k1, T{0});
+  }
+
+  // The dense lists of the block of bit words [b0, b1), all of a column's
+  // at once over the words whose sums lie within it, then each over the
+  // rest.
+  void AddDenseTogether(std::size_t b0, std::size_t b1, std::int32_t* other, std::int32_t* weight) const {
+    const std::size_t whole = std::max(b0, std::min(b1, statements / 64));
+    const std::size_t lists = sums.denseLists.size(), inOther = sums.denseOther;
+    const auto addMany = Wide().addDenseMany;
+    addMany(sums.denseBits.data(), sums.denseValues.data(), inOther, b0, whole, other);
+    addMany(sums.denseBits.data() + inOther, sums.denseValues.data() + inOther, lists - inOther, b0, whole, weight);
+    if (whole == b1) return;
+    for (std::size_t d = 0; d < lists; ++d) {
+      const List& list = sums.lists[sums.denseLists[d]];
+      AddDense<std::int32_t, false>(list, whole, b1, statements, nullptr, d < inOther ? other : weight,
+                                    sums.denseValues[d]);
+    }
   }
 
   // Judges statements [k0, stop) by their sums: those that reach the
@@ -568,6 +590,24 @@ void StatementScorer::AddAndJudge(HolderCache& cache, std::size_t statements, st
   // keep the marks.
   // The long rows' sums name every statement.
   job.tracked = weightsInOrder_ || (rows_.empty() && postings * kUntrackedFrom < statements);
+  if constexpr (std::is_same_v<T, std::int32_t>) {
+    if (!job.tracked && Wide().addDenseMany) {
+      job.denseTogether = true;
+      sums.denseLists.clear();
+      for (const bool inWeight : {false, true}) {
+        if (inWeight) sums.denseOther = sums.denseLists.size();
+        for (std::size_t i = 0; i < sums.lists.size(); ++i)
+          if (sums.lists[i].bits && (sums.lists[i].part == kWeightPart) == inWeight)
+            sums.denseLists.push_back(static_cast<std::uint32_t>(i));
+      }
+      sums.denseBits.clear();
+      sums.denseValues.clear();
+      for (const std::uint32_t i : sums.denseLists) {
+        sums.denseBits.push_back(sums.lists[i].bits);
+        sums.denseValues.push_back(static_cast<std::int32_t>(sums.lists[i].value));
+      }
+    }
+  }
   // The tasks' storage is made here: grown on the workers, it would stay
   // with their own heaps.
   sums.rangeIds.resize(tasks);

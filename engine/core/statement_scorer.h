@@ -90,8 +90,15 @@ class StatementScorer {
     std::vector<StatementIds> rangeIds;                // by task: the statements it found reaching the minimum
     std::vector<StatementScores> rangeScores;          // ... and their scores
     std::vector<List> lists;                           // the groups' lists that can change a sum
-    std::vector<std::vector<std::uint32_t>> cursors;   // by task and list: where its numbers go on
-    std::vector<std::size_t> rangeAt;                  // by task: where its statements go in the whole list
+    // The dense lists added together (Wide().addDenseMany): those of the
+    // other groups, then those of the weight groups, as indexes into lists,
+    // with their bits and values side by side.
+    std::vector<std::uint32_t> denseLists;
+    std::vector<const std::uint64_t*> denseBits;
+    std::vector<std::int32_t> denseValues;
+    std::size_t denseOther = 0;
+    std::vector<std::vector<std::uint32_t>> cursors;  // by task and list: where its numbers go on
+    std::vector<std::size_t> rangeAt;                 // by task: where its statements go in the whole list
     // With `best` asked for: by task, the best of its range, then the best
     // of all, best first, as (score, statement).
     std::vector<std::vector<std::pair<double, std::uint32_t>>> rangeBest;

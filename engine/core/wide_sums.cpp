@@ -156,6 +156,50 @@ __attribute__((target("avx2"))) void AddDense256(const std::uint64_t* bits, std:
   }
 }
 
+// `N` lists at once, their values in registers: each eight statements'
+// sums are read and written once for all of them.
+template <std::size_t N>
+__attribute__((target("avx2"))) inline void AddDenseGroup256(const std::uint64_t* const* bits,
+                                                             const std::int32_t* values, std::size_t w0, std::size_t w1,
+                                                             std::int32_t* column) {
+  __m256i v[N];
+  const std::uint8_t* bytes[N];
+#pragma GCC unroll 8
+  for (std::size_t l = 0; l < N; ++l) {
+    v[l] = _mm256_set1_epi32(values[l]);
+    bytes[l] = reinterpret_cast<const std::uint8_t*>(bits[l]);
+  }
+  for (std::size_t e = w0 * 8; e < w1 * 8; ++e) {
+    __m256i add =
+        _mm256_and_si256(v[0], _mm256_load_si256(reinterpret_cast<const __m256i*>(kByteLanes[bytes[0][e]].lane)));
+#pragma GCC unroll 8
+    for (std::size_t l = 1; l < N; ++l)
+      add = _mm256_add_epi32(
+          add,
+          _mm256_and_si256(v[l], _mm256_load_si256(reinterpret_cast<const __m256i*>(kByteLanes[bytes[l][e]].lane))));
+    auto* const at = reinterpret_cast<__m256i*>(column + e * 8);
+    _mm256_storeu_si256(at, _mm256_add_epi32(_mm256_loadu_si256(at), add));
+  }
+}
+
+// A bit word's bytes are its statements eight by eight, the lowest first
+// (the processors these loops run on are little-endian).
+__attribute__((target("avx2"))) void AddDenseMany256(const std::uint64_t* const* bits, const std::int32_t* values,
+                                                     std::size_t lists, std::size_t w0, std::size_t w1,
+                                                     std::int32_t* column) {
+  std::size_t l = 0;
+  for (; l + 8 <= lists; l += 8) AddDenseGroup256<8>(bits + l, values + l, w0, w1, column);
+  if (l + 4 <= lists) {
+    AddDenseGroup256<4>(bits + l, values + l, w0, w1, column);
+    l += 4;
+  }
+  if (l + 2 <= lists) {
+    AddDenseGroup256<2>(bits + l, values + l, w0, w1, column);
+    l += 2;
+  }
+  if (l < lists) AddDenseGroup256<1>(bits + l, values + l, w0, w1, column);
+}
+
 __attribute__((target("avx2"))) void AddBytes256(const std::uint8_t* row, std::size_t k0, std::size_t k1,
                                                  std::int32_t* column) {
   std::size_t k = k0;
@@ -294,9 +338,10 @@ std::vector<WideSums> EveryWideSums() {
   std::vector<WideSums> every;
 #if defined(VEXA_WIDE_SUMS)
   if (__builtin_cpu_supports("avx512f"))
-    every.push_back({AddDense512, AddBytes512, AddShorts512, Judge512, NextReaching512});
+    every.push_back({AddDense512, AddBytes512, AddShorts512, Judge512, NextReaching512,
+                     __builtin_cpu_supports("avx2") ? AddDenseMany256 : nullptr});
   if (__builtin_cpu_supports("avx2"))
-    every.push_back({AddDense256, AddBytes256, AddShorts256, Judge256, NextReaching256});
+    every.push_back({AddDense256, AddBytes256, AddShorts256, Judge256, NextReaching256, AddDenseMany256});
 #endif
   return every;
 }

@@ -43,6 +43,10 @@ struct WideSums {
                        std::uint32_t* toId, double* toScore) = nullptr;
   // The first i of [from, n) with scores[i] >= least, or n.
   std::size_t (*nextReaching)(const double* scores, std::size_t from, std::size_t n, double least) = nullptr;
+  // addDense for `lists` lists at once, list l's bits at bits[l] and its
+  // value values[l], without `touched`.
+  void (*addDenseMany)(const std::uint64_t* const* bits, const std::int32_t* values, std::size_t lists, std::size_t w0,
+                       std::size_t w1, std::int32_t* column) = nullptr;
 };
 
 // The loops this processor has; set up at the first call.

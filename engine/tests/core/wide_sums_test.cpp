@@ -55,6 +55,35 @@ TEST(WideSums, AddAsThePlainLoopsDo) {
   });
 }
 
+// Lists added together, each with a value of its own, over a range of bit
+// words that starts past the first: as many lists as fill the loops' groups
+// of eight, four, two and one and leave some over.
+TEST(WideSums, AddManyListsAsThePlainLoopsDo) {
+  ForEachWide([](const WideSums& wide) {
+    if (!wide.addDenseMany) return;
+    std::mt19937 rng(5);
+    for (const std::size_t n : kLengths)
+      for (const std::size_t lists : {1, 2, 3, 7, 8, 15}) {
+        SCOPED_TRACE(testing::Message() << n << " statements, " << lists << " lists");
+        const std::size_t words = n / 64, w0 = words / 3;
+        std::vector<std::vector<std::uint64_t>> bits(lists, std::vector<std::uint64_t>(words + 1));
+        std::vector<const std::uint64_t*> at;
+        std::vector<std::int32_t> values;
+        for (auto& list : bits) {
+          for (auto& b : list) b = std::uint64_t{rng()} << 32 | rng();
+          at.push_back(list.data());
+          values.push_back(static_cast<std::int32_t>(rng() % 201) - 100);
+        }
+        std::vector<std::int32_t> sums(n, 7), plain(n, 7);
+        wide.addDenseMany(at.data(), values.data(), lists, w0, words, sums.data());
+        for (std::size_t l = 0; l < lists; ++l)
+          for (std::size_t k = w0 * 64; k < words * 64; ++k)
+            if (bits[l][k / 64] >> (k % 64) & 1) plain[k] += values[l];
+        EXPECT_EQ(sums, plain);
+      }
+  });
+}
+
 // The statements that reach the minimum and whose known traits are not
 // skipped, with their scores, as JudgeWhole's plain loop and filter have
 // them; statements of unknown traits (0) stay in.
