@@ -256,16 +256,60 @@ __attribute__((target("avx2"))) inline __m256d Scores4(__m128i other, __m128i we
   return _mm256_add_pd(sum, _mm256_min_pd(_mm256_add_pd(weightBase, _mm256_cvtepi32_pd(weight)), cap));
 }
 
-// Writes the statements k + 0..3 of `in` (a bit each) and their scores at
-// toId[m] and toScore[m] on; returns how many.
-__attribute__((target("avx2"))) inline std::size_t Keep4(int in, std::size_t k, __m256d scores, std::uint32_t* toId,
+// Writes the statements `first` + 0..3 of `in` (a bit each) and their
+// scores at toId[0] and toScore[0] on; returns how many.
+__attribute__((target("avx2"))) inline std::size_t Keep4(int in, __m128i first, __m256d scores, std::uint32_t* toId,
                                                          double* toScore) {
   const auto picks = static_cast<std::size_t>(in);
   const __m128i places = _mm_load_si128(reinterpret_cast<const __m128i*>(kPickPlaces[picks].place));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(toId), _mm_add_epi32(_mm_set1_epi32(static_cast<int>(k)), places));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(toId), _mm_add_epi32(first, places));
   const __m256i lanes = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPickDoubles[picks].lane));
   _mm256_storeu_pd(toScore, _mm256_castsi256_pd(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(scores), lanes)));
   return static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(in)));
+}
+
+// Judge256's statements eight at a time, [k0, k0 + 8 * eights): with
+// kSkip, those whose known traits are skipped are passed over too. The
+// terms are read into locals first: the stores into the lists could
+// otherwise change them, as far as the compiler knows.
+template <bool kSkip>
+__attribute__((target("avx2"))) std::size_t JudgeEights256(std::int32_t* other, std::int32_t* weight, std::size_t k0,
+                                                           std::size_t eights, JudgeTerms& terms, std::uint32_t* toId,
+                                                           double* toScore) {
+  const __m256d base = _mm256_set1_pd(terms.base), weightBase = _mm256_set1_pd(terms.weightBase);
+  const __m256d cap = _mm256_set1_pd(terms.cap), least = _mm256_set1_pd(terms.least);
+  const __m256i skipped = _mm256_set1_epi32(terms.skipped), zero = _mm256_setzero_si256();
+  const std::uint8_t* const checked = terms.checked;
+  const __m128i four = _mm_set1_epi32(4);
+  __m128i first = _mm_set1_epi32(static_cast<int>(k0));
+  bool unknown = false;
+  std::size_t m = 0;
+  for (std::size_t k = k0, end = k0 + 8 * eights; k < end; k += 8) {
+    auto* const o = reinterpret_cast<__m256i*>(other + k);
+    auto* const w = reinterpret_cast<__m256i*>(weight + k);
+    const __m256i sums = _mm256_loadu_si256(o), weights = _mm256_loadu_si256(w);
+    _mm256_storeu_si256(o, zero);
+    _mm256_storeu_si256(w, zero);
+    const __m256d low = Scores4(_mm256_castsi256_si128(sums), _mm256_castsi256_si128(weights), base, weightBase, cap);
+    const __m256d high =
+        Scores4(_mm256_extracti128_si256(sums, 1), _mm256_extracti128_si256(weights, 1), base, weightBase, cap);
+    int in = _mm256_movemask_pd(_mm256_cmp_pd(least, low, _CMP_LE_OQ)) |
+             _mm256_movemask_pd(_mm256_cmp_pd(least, high, _CMP_LE_OQ)) << 4;
+    if constexpr (kSkip) {
+      const __m256i traits = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(checked + k)));
+      const int kept =
+          _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(traits, skipped), zero)));
+      const int unset = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(traits, zero)));
+      unknown = unknown || (unset & in) != 0;
+      in &= kept;
+    }
+    m += Keep4(in & 0xF, first, low, toId + m, toScore + m);
+    first = _mm_add_epi32(first, four);
+    m += Keep4(in >> 4, first, high, toId + m, toScore + m);
+    first = _mm_add_epi32(first, four);
+  }
+  terms.unknown = terms.unknown || unknown;
+  return m;
 }
 
 // Eight statements at a time, as Judge512 does sixteen: their scores in two
@@ -274,34 +318,10 @@ __attribute__((target("avx2"))) inline std::size_t Keep4(int in, std::size_t k, 
 __attribute__((target("avx2"))) std::size_t Judge256(std::int32_t* other, std::int32_t* weight, std::size_t k0,
                                                      std::size_t stop, JudgeTerms& terms, std::uint32_t* toId,
                                                      double* toScore) {
-  const __m256d base = _mm256_set1_pd(terms.base), weightBase = _mm256_set1_pd(terms.weightBase);
-  const __m256d cap = _mm256_set1_pd(terms.cap), least = _mm256_set1_pd(terms.least);
-  const __m256i skipped = _mm256_set1_epi32(terms.skipped);
-  std::size_t m = 0, k = k0;
-  for (; k + 8 <= stop; k += 8) {
-    auto* const o = reinterpret_cast<__m256i*>(other + k);
-    auto* const w = reinterpret_cast<__m256i*>(weight + k);
-    const __m256i sums = _mm256_loadu_si256(o), weights = _mm256_loadu_si256(w);
-    _mm256_storeu_si256(o, _mm256_setzero_si256());
-    _mm256_storeu_si256(w, _mm256_setzero_si256());
-    const __m256d low = Scores4(_mm256_castsi256_si128(sums), _mm256_castsi256_si128(weights), base, weightBase, cap);
-    const __m256d high =
-        Scores4(_mm256_extracti128_si256(sums, 1), _mm256_extracti128_si256(weights, 1), base, weightBase, cap);
-    int in = _mm256_movemask_pd(_mm256_cmp_pd(least, low, _CMP_LE_OQ)) |
-             _mm256_movemask_pd(_mm256_cmp_pd(least, high, _CMP_LE_OQ)) << 4;
-    if (terms.skipped != 0 && in != 0) {
-      const __m256i traits = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(terms.checked + k)));
-      const __m256i zero = _mm256_setzero_si256();
-      const int kept =
-          _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(traits, skipped), zero)));
-      const int unknown = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(traits, zero)));
-      terms.unknown = terms.unknown || (unknown & in) != 0;
-      in &= kept;
-    }
-    m += Keep4(in & 0xF, k, low, toId + m, toScore + m);
-    m += Keep4(in >> 4, k + 4, high, toId + m, toScore + m);
-  }
-  for (; k < stop; ++k) {
+  const std::size_t eights = (stop - k0) / 8;
+  std::size_t m = terms.skipped != 0 ? JudgeEights256<true>(other, weight, k0, eights, terms, toId, toScore)
+                                     : JudgeEights256<false>(other, weight, k0, eights, terms, toId, toScore);
+  for (std::size_t k = k0 + 8 * eights; k < stop; ++k) {
     const double s = terms.base + static_cast<double>(other[k]) +
                      std::min(terms.cap, terms.weightBase + static_cast<double>(weight[k]));
     other[k] = weight[k] = 0;
