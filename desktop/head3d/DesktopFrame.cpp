@@ -98,15 +98,20 @@ void LeaveFullScreen(Full3D& view) {
 // and store their new places as well. It is left alone until every button
 // is up again.
 bool DesktopDragElsewhere = false;
+// The frame before read the pointer.
+bool DesktopPointerRead = false;
 
-void Input(Full3D& view) {
+void ReadPointer(Full3D& view) {
   const bool wasHeld = DesktopMouseLeft || DesktopMouseRight;
+  int dx = 0, dy = 0;
+  bool b1 = false, b2 = false, b3 = false;
+  // The pointer's travel while it was not read is no drag.
+  if (!DesktopPointerRead) Input3D->GetMouseState(dx, dy, b1, b2, b3);
+  DesktopPointerRead = true;
   const QPoint pointer = Input3D->AbsoluteMouse();
   const QPoint at = view.mapFromGlobal(pointer);
   DesktopMouseX = at.x();
   DesktopMouseY = at.y();
-  int dx = 0, dy = 0;
-  bool b1 = false, b2 = false, b3 = false;
   Input3D->GetMouseState(dx, dy, b1, b2, b3);
   DesktopMouseMoveX = dx;
   DesktopMouseMoveY = dy;
@@ -117,6 +122,20 @@ void Input(Full3D& view) {
   } else if (!wasHeld) {
     const QWidget* under = QApplication::topLevelAt(pointer);
     DesktopDragElsewhere = under && under != &view;
+  }
+}
+
+void Input(Full3D& view) {
+  // With no button held nothing is dragged, and over a scene on the whole
+  // screen where the pointer is does not matter: it is not asked for then.
+  // Each ask waits for the display server, and sixty times a second that
+  // was the larger part of what the idle view cost.
+  if (Input3D->buttons() != Qt::NoButton || DesktopSceneOn) {
+    ReadPointer(view);
+  } else {
+    DesktopPointerRead = false;
+    DesktopMouseMoveX = DesktopMouseMoveY = 0;
+    DesktopMouseLeft = DesktopMouseRight = DesktopDragElsewhere = false;
   }
   if (DesktopSceneOn && DesktopMouseX < 0) return;  // left of the panel
   // The scene file is written once, when a drag that moved a text ends
@@ -200,6 +219,132 @@ void DrawTexts() {
   Text2D().End();
 }
 
+// Where the scene's picture lies in the view: the factor its sets are
+// scaled by, its left edge, its height and its right edge.
+struct Placement {
+  double f = 0;
+  float ox = 0, ph = 0, right = 0;
+};
+
+// A scene with no background picture has no height to fit: nothing of it
+// is drawn but the texts and the menu. A scene on the whole screen covers
+// it at the picture's own proportions, centred across, its top on the
+// screen's top: fitted to the height or to the width alone it left a black
+// band beside or below it.
+Placement DrawBackground(const Full3D& view) {
+  const int sw = DesktopScreenWidth, sh = DesktopScreenHeight;
+  const int bw = DesktopBackgroundWidth, bh = DesktopBackgroundHeight;
+  Placement p;
+  p.f = bh > 0 ? double(sh) / bh : 0;
+  p.right = float(std::lrint(double(sh) / 500.0 * 700.0));
+  const float ww = float(view.width()), wh = float(view.height());
+  if (bh <= 0 || bw <= 0) return p;
+  if (DesktopSceneOn && bw * p.f <= sw) {
+    Screen2D->DrawTexture(DesktopCaptureTexture, 0, 0, ww, wh - 5);
+    Screen2D->DrawTexture(DesktopBackgroundTexture, 0, 0, DesktopPanelScale * float(DesktopPanelWidth), wh);
+    return p;
+  }
+  p.f = std::max(double(sw) / bw, double(sh) / bh);
+  p.ox = float((sw - bw * p.f) / 2);
+  p.ph = float(p.f * bh);
+  p.right = p.ox + float(p.f * bw);
+  Screen2D->DrawTexture(DesktopBackgroundTexture, p.ox, 0, p.right, p.ph);
+  return p;
+}
+
+void DrawMouths(const Placement& p) {
+  Box mouth = Scaled(DesktopMouthRect, p.f, p.ox);
+  mouth.y1 = float(p.f * DesktopMouthRect.Y + 2);
+  const bool smiling = DesktopHasSmile && DesktopSmiling;
+  if (DesktopHasMouth) {
+    Draw(DesktopMouthSprites[0], mouth);
+    if (CurrentSpeaker == QLatin1String("Vexa") && BotVoiceVersion == 5) {
+      const int m = DesktopMouthIndex(VisemeFrame);
+      if (m >= 0) {
+        Draw(DesktopMouthSprites[size_t(m)], mouth);
+        if (smiling) Draw(DesktopSmileFrames[size_t(m) + 7], mouth);
+      }
+    }
+    if (CurrentSpeaker == QLatin1String("Vexa") && BotVoiceVersion == 4) {
+      Draw(At(DesktopMouthSprites, MouthOpenLevel), mouth);
+      if (smiling) Draw(At(DesktopSmileFrames, MouthOpenLevel + 7), mouth);
+    }
+  }
+  if (smiling && !BotSpeaking) Draw(At(DesktopSmileFrames, DesktopSmileFrame - 44), mouth);
+
+  if (DesktopHasUserMouth) {
+    const Box b = Scaled(DesktopUserMouthRect, p.f, p.ox);
+    Draw(DesktopUserMouthSprites[0], b);
+    if (CurrentSpeaker == QLatin1String("User")) {
+      if (UserVoiceVersion == 5) {
+        const int m = DesktopMouthIndex(VisemeFrame);
+        if (m >= 0) Draw(DesktopUserMouthSprites[size_t(m)], b);
+      } else if (UserVoiceVersion == 4) {
+        Draw(At(DesktopUserMouthSprites, MouthOpenLevel), b);
+      }
+    }
+  }
+}
+
+// The misc animation, the trigger picture, the mouths and the blinks.
+void DrawSprites(const Placement& p) {
+  if (DesktopHasMiscAnim && DesktopMiscShownFrame > 0) {
+    const Box b = Scaled(DesktopMiscRect, p.f, p.ox);
+    const int32_t t = At(DesktopMiscSprites, DesktopMiscShownFrame - 1);
+    if (t && DesktopModeOn) Screen2D->DrawTexture(t, b.x1, b.y1, b.x2, b.y2);
+    if (t && !DesktopModeOn) Screen2D->DrawTexture(t, b.x1, b.y1, b.x2, b.y2, 0xFFFFFFFF, 0.01f, 0.01f, 0.99f, 0.99f);
+  }
+  if (SceneHasTriggerPic && TriggerFrame > 0)
+    Draw(At(DesktopTriggerSprites, TriggerFrame - 1), Scaled(DesktopTriggerRect, p.f, p.ox));
+  DrawMouths(p);
+  if (DesktopHasUserBlink) {
+    const int k = DesktopUserBlinkFrame;
+    if (k >= 0 && k <= 4)
+      Draw(DesktopUserBlinkSprites[size_t(k <= 1 ? 0 : k - 1)], Scaled(DesktopUserBlinkRect, p.f, p.ox));
+  }
+  if (DesktopHasBlink) {
+    const int k = DesktopBlinkFrame;
+    if (k >= 0)
+      Draw(DesktopBlinkSprites[size_t(k == 0 ? 0 : k >= 13 ? 12 : k - 1)], Scaled(DesktopBlinkRect, p.f, p.ox));
+  }
+}
+
+void WrapTexts(const Full3D& view) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const int s = screen ? screen->geometry().width() : DesktopScreenWidth;
+  // A panel is drawn at the panel picture's width scaled to the screen's
+  // height: on a screen lower than the pictures were made for it is
+  // narrower than the picture, and lines as wide as the picture would run
+  // off its right edge.
+  const short wrap = DesktopSceneOn ? short(std::min(DesktopPanelWidth, view.width())) : short(std::lrint(s - s / 1.6));
+  DesktopInTextWrapped = Wrap(g_inText, TypedTextWithCursor, QStringLiteral("fullinmessage1"), wrap, view.Text1);
+  DesktopOutTextWrapped = Wrap(g_outText, ShownReply(), QStringLiteral("fulloutmessage1"), wrap, view.Text1);
+}
+
+// The texts, the full-screen scene mode's main animation and the menu.
+void DrawOverlays(const Full3D& view, const Placement& p) {
+  const float ww = float(view.width());
+  const int sw = DesktopScreenWidth, sh = DesktopScreenHeight;
+  // The texts stay on the screen, and in a panel on the panel: the view's
+  // coordinates start at the panel's left edge, so the screen's width would
+  // let them sit beyond the panel, where nothing shows them.
+  const float right = DesktopSceneOn ? std::min(ww, float(sw)) : float(sw);
+  KeepOnScreen(g_inText.w, g_inText.h, DesktopInTextX, DesktopInTextY, right, float(sh));
+  KeepOnScreen(g_outText.w, g_outText.h, DesktopOutTextX, DesktopOutTextY, right, float(sh));
+  // "On Screen Text" shows the two lines over every desktop scene, not only
+  // over a panel; the full-screen scene mode shows them over its scene.
+  if (DesktopTextOn && (DesktopSceneOn || !DesktopModeOn)) DrawTexts();
+  if (DesktopModeOn) {
+    if (SceneHasMainAnim && MainAnimFrame != 0)
+      Draw(At(DesktopMainAnimSprites, MainAnimFrame - 1), Box{p.ox, 0, p.right, p.ph});
+    if (!DesktopSceneOn) DrawTexts();
+  }
+  if (FullMenuOn && !DesktopModeOn) {
+    const float size = float(FullMenuSize) / 100.0f;
+    Screen2D->DrawTexture(DesktopMenuTexture, ww - size * 170, 1, ww, size * 60);
+  }
+}
+
 }  // namespace
 
 void RenderDesktopFrame() {
@@ -212,111 +357,9 @@ void RenderDesktopFrame() {
   // Left by Escape: nothing is left to draw, and no surface to draw on.
   if (!view.isVisible() && !view.Timer1.Enabled()) return;
   Engine3D->Clear();
-
-  const int sw = DesktopScreenWidth, sh = DesktopScreenHeight;
-  const float pw = float(std::lrint(double(sh) / 500.0 * 700.0));
-
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const int s = screen ? screen->geometry().width() : sw;
-  // A panel is drawn at the panel picture's width scaled to the screen's
-  // height: on a screen lower than the pictures were made for it is
-  // narrower than the picture, and lines as wide as the picture would run
-  // off its right edge.
-  const short wrap = DesktopSceneOn ? short(std::min(DesktopPanelWidth, view.width())) : short(std::lrint(s - s / 1.6));
-  DesktopInTextWrapped = Wrap(g_inText, TypedTextWithCursor, QStringLiteral("fullinmessage1"), wrap, view.Text1);
-  DesktopOutTextWrapped = Wrap(g_outText, ShownReply(), QStringLiteral("fulloutmessage1"), wrap, view.Text1);
-
-  // A scene with no background picture has no height to fit: nothing of
-  // it is drawn but the texts and the menu. A scene on the whole screen
-  // covers it at the picture's own proportions, centred across, its top on
-  // the screen's top: fitted to the height or to the width alone it left a
-  // black band beside or below it.
-  const int bw = DesktopBackgroundWidth, bh = DesktopBackgroundHeight;
-  double f = bh > 0 ? double(sh) / bh : 0;
-  float ox = 0;
-  float ph = 0;
-  const float ww = float(view.width()), wh = float(view.height());
-  float mainRight = pw;
-  if (bh > 0 && bw > 0) {
-    if (DesktopSceneOn && bw * f <= sw) {
-      Screen2D->DrawTexture(DesktopCaptureTexture, 0, 0, ww, wh - 5);
-      Screen2D->DrawTexture(DesktopBackgroundTexture, 0, 0, DesktopPanelScale * float(DesktopPanelWidth), wh);
-    } else {
-      f = std::max(double(sw) / bw, double(sh) / bh);
-      ox = float((sw - bw * f) / 2);
-      ph = float(f * bh);
-      mainRight = ox + float(f * bw);
-      Screen2D->DrawTexture(DesktopBackgroundTexture, ox, 0, mainRight, ph);
-    }
-  }
-
-  if (DesktopHasMiscAnim && DesktopMiscShownFrame > 0) {
-    const Box b = Scaled(DesktopMiscRect, f, ox);
-    const int32_t t = At(DesktopMiscSprites, DesktopMiscShownFrame - 1);
-    if (t && DesktopModeOn) Screen2D->DrawTexture(t, b.x1, b.y1, b.x2, b.y2);
-    if (t && !DesktopModeOn) Screen2D->DrawTexture(t, b.x1, b.y1, b.x2, b.y2, 0xFFFFFFFF, 0.01f, 0.01f, 0.99f, 0.99f);
-  }
-  if (SceneHasTriggerPic && TriggerFrame > 0)
-    Draw(At(DesktopTriggerSprites, TriggerFrame - 1), Scaled(DesktopTriggerRect, f, ox));
-
-  Box mouth = Scaled(DesktopMouthRect, f, ox);
-  mouth.y1 = float(f * DesktopMouthRect.Y + 2);
-  const bool smiling = DesktopHasSmile && DesktopSmiling;
-  if (DesktopHasMouth) {
-    Draw(DesktopMouthSprites[0], mouth);
-    if (CurrentSpeaker == QLatin1String("Vexa") && BotVoiceVersion == 5) {
-      const int m = DesktopMouthIndex(VisemeFrame);
-      if (m >= 0) {
-        Draw(DesktopMouthSprites[size_t(m)], mouth);
-        if (smiling) Draw(DesktopSmileFrames[size_t(m + 7)], mouth);
-      }
-    }
-    if (CurrentSpeaker == QLatin1String("Vexa") && BotVoiceVersion == 4) {
-      Draw(At(DesktopMouthSprites, MouthOpenLevel), mouth);
-      if (smiling) Draw(At(DesktopSmileFrames, MouthOpenLevel + 7), mouth);
-    }
-  }
-  if (smiling && !BotSpeaking) Draw(At(DesktopSmileFrames, DesktopSmileFrame - 44), mouth);
-
-  if (DesktopHasUserMouth) {
-    const Box b = Scaled(DesktopUserMouthRect, f, ox);
-    Draw(DesktopUserMouthSprites[0], b);
-    if (CurrentSpeaker == QLatin1String("User")) {
-      if (UserVoiceVersion == 5) {
-        const int m = DesktopMouthIndex(VisemeFrame);
-        if (m >= 0) Draw(DesktopUserMouthSprites[size_t(m)], b);
-      } else if (UserVoiceVersion == 4) {
-        Draw(At(DesktopUserMouthSprites, MouthOpenLevel), b);
-      }
-    }
-  }
-  if (DesktopHasUserBlink) {
-    const int k = DesktopUserBlinkFrame;
-    if (k >= 0 && k <= 4)
-      Draw(DesktopUserBlinkSprites[size_t(k <= 1 ? 0 : k - 1)], Scaled(DesktopUserBlinkRect, f, ox));
-  }
-  if (DesktopHasBlink) {
-    const int k = DesktopBlinkFrame;
-    if (k >= 0) Draw(DesktopBlinkSprites[size_t(k == 0 ? 0 : k >= 13 ? 12 : k - 1)], Scaled(DesktopBlinkRect, f, ox));
-  }
-
-  // The texts stay on the screen, and in a panel on the panel: the view's
-  // coordinates start at the panel's left edge, so the screen's width would
-  // let them sit beyond the panel, where nothing shows them.
-  const float right = DesktopSceneOn ? std::min(ww, float(sw)) : float(sw);
-  KeepOnScreen(g_inText.w, g_inText.h, DesktopInTextX, DesktopInTextY, right, float(sh));
-  KeepOnScreen(g_outText.w, g_outText.h, DesktopOutTextX, DesktopOutTextY, right, float(sh));
-  // "On Screen Text" shows the two lines over every desktop scene, not only
-  // over a panel; the full-screen scene mode shows them over its scene.
-  if (DesktopTextOn && (DesktopSceneOn || !DesktopModeOn)) DrawTexts();
-  if (DesktopModeOn) {
-    if (SceneHasMainAnim && MainAnimFrame != 0)
-      Draw(At(DesktopMainAnimSprites, MainAnimFrame - 1), Box{ox, 0, mainRight, ph});
-    if (!DesktopSceneOn) DrawTexts();
-  }
-  if (FullMenuOn && !DesktopModeOn) {
-    const float size = float(FullMenuSize) / 100.0f;
-    Screen2D->DrawTexture(DesktopMenuTexture, ww - size * 170, 1, ww, size * 60);
-  }
+  WrapTexts(view);
+  const Placement p = DrawBackground(view);
+  DrawSprites(p);
+  DrawOverlays(view, p);
   Engine3D->Present();
 }

@@ -337,6 +337,8 @@ void LoadSteps() {
   main.winId();  // both windows need their native windows to be tied
   view.winId();
   if (view.windowHandle()) view.windowHandle()->setTransientParent(main.windowHandle());
+  // On the whole screen it hides her scene, which need not be painted then.
+  main.SetSceneCover(&view);
   view.show();
   // The keys go to the typed line whenever the view is active.
   view.activateWindow();

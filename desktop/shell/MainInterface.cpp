@@ -344,6 +344,11 @@ bool MainInterface::eventFilter(QObject* watched, QEvent* event) {
     auto* k = static_cast<QKeyEvent*>(event);
     Text2_KeyUp(k->key(), k->modifiers());
   }
+  // The cover's visibility and geometry are up to date when these arrive.
+  const QEvent::Type t = event->type();
+  if (watched == cover_ && !kept_.empty() && !SceneCovered() &&
+      (t == QEvent::Hide || t == QEvent::Move || t == QEvent::Resize))
+    ShowKeptFrames();
   return QWidget::eventFilter(watched, event);
 }
 

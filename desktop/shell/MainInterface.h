@@ -259,6 +259,14 @@ class MainInterface : public QWidget {
   void SetLayerShown(Layer l, bool shown);
   // Every layer hidden, as a new scene starts without them.
   void HideLayers();
+  // The window that lies over this one while it shows (the desktop view,
+  // which is kept above it), or none. While it covers the whole window, a
+  // layer's frame is neither composed nor painted: each picture keeps the
+  // last frame asked of it and shows it once the window is no longer
+  // covered, so that she looks as she would have when the view goes. The
+  // animations themselves go on (the view draws their counters).
+  void SetSceneCover(QWidget* cover);
+  bool SceneCovered() const;
 
   // --- Events and procedures of the frame (desktop/shell) --------------------
   // Runs once, from the constructor: the window is created on first use
@@ -365,6 +373,21 @@ class MainInterface : public QWidget {
   void SaveAtExit(const std::function<void()>& save);
   void AskAboutUnsavedFiles();
   void StayRunning();
+  // The cover and the frames kept while it covers the window, one for each
+  // picture (the misc and extra animations share one), with the key of the
+  // picture the box showed when the frame was kept: a picture put in the
+  // box since then (a new scene, the lips) is not replaced by an old frame.
+  struct KeptFrame {
+    PictureBox* box;
+    const vexa::qt::ImageList* list;
+    QString key;
+    int entry;
+    qint64 shown;
+  };
+  QPointer<QWidget> cover_;
+  QMetaObject::Connection coverGone_;
+  std::vector<KeptFrame> kept_;
+  void ShowKeptFrames();
 };
 
 // The title pictures until a skin supplies its own: a round button of

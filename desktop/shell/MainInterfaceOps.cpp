@@ -254,12 +254,56 @@ void MainInterface::OnAnimationTick(Animation a, const std::function<void()>& ti
 }
 
 bool MainInterface::ShowLayerFrame(Layer l, const QString& key, int entry) {
+  PictureBox* box = PictureOf(*this, l);
+  const vexa::qt::ImageList& list = ListOf(*this, l);
   try {
-    PictureOf(*this, l)->setPixmap(QPixmap::fromImage(ListOf(*this, l).Overlay(key, entry)));
+    if (SceneCovered()) {
+      // Looked up as the frame would be, so that a missing one still fails.
+      list.Item(key);
+      list.Item(entry);
+      std::erase_if(kept_, [box](const KeptFrame& k) { return k.box == box; });
+      kept_.push_back({box, &list, key, entry, box->pixmap().cacheKey()});
+      return true;
+    }
+    if (!kept_.empty()) ShowKeptFrames();
+    // Painted again only where this frame and the one before differ.
+    box->ShowOver(QPixmap::fromImage(list.Overlay(key, entry)), list.Item(key).cacheKey(),
+                  list.OverlayArea(key, entry));
     return true;
   } catch (const std::exception& e) {
     qCWarning(SubsystemLog(__FILE__)) << "frame" << entry << "of" << key << "could not be shown:" << e.what();
     return false;
+  }
+}
+
+void MainInterface::SetSceneCover(QWidget* cover) {
+  if (cover_ == cover) return;
+  if (cover_) cover_->removeEventFilter(this);
+  disconnect(coverGone_);
+  cover_ = cover;
+  if (cover) {
+    cover->installEventFilter(this);
+    // A cover closed for good uncovers the window as well.
+    coverGone_ = connect(cover, &QObject::destroyed, this, [this] { ShowKeptFrames(); });
+  }
+  if (!SceneCovered()) ShowKeptFrames();
+}
+
+bool MainInterface::SceneCovered() const {
+  return cover_ && cover_->isVisible() && isVisible() && cover_->geometry().contains(frameGeometry());
+}
+
+void MainInterface::ShowKeptFrames() {
+  const std::vector<KeptFrame> kept = std::move(kept_);
+  kept_.clear();
+  for (const KeptFrame& k : kept) {
+    if (k.box->pixmap().cacheKey() != k.shown) continue;
+    try {
+      k.box->ShowOver(QPixmap::fromImage(k.list->Overlay(k.key, k.entry)), k.list->Item(k.key).cacheKey(),
+                      k.list->OverlayArea(k.key, k.entry));
+    } catch (const std::exception& e) {
+      qCWarning(SubsystemLog(__FILE__)) << "frame" << k.entry << "of" << k.key << "could not be shown:" << e.what();
+    }
   }
 }
 

@@ -282,10 +282,24 @@ TEST_F(DesktopViewTest, TextsDraggedOffTheScreenComeBackAndTheDragIsSavedOnRelea
   SceneName = "Beach";
   QPoint pointer(100, 100);
   Qt::MouseButtons held = Qt::NoButton;
-  Input3D->cursorPos = [&] { return pointer; };
+  int asks = 0;
+  Input3D->cursorPos = [&] {
+    ++asks;
+    return pointer;
+  };
   Input3D->buttons = [&] { return held; };
-  Frame();
+  // With no button held the pointer is not asked for (a round trip to the
+  // display server in every frame), and where it went meanwhile is no drag.
+  for (const QPoint at : {QPoint(100, 100), QPoint(700, 300), QPoint(400, 500)}) {
+    pointer = at;
+    Frame();
+  }
+  EXPECT_EQ(asks, 0);
   held = Qt::LeftButton;
+  Frame();
+  EXPECT_GT(asks, 0);
+  EXPECT_FLOAT_EQ(DesktopOutTextX, 0);
+  EXPECT_FLOAT_EQ(DesktopOutTextY, 0);
   pointer = QPoint(-5000, 100000);
   Frame();
   EXPECT_FLOAT_EQ(DesktopOutTextX, 0);
@@ -357,6 +371,7 @@ TEST_F(DesktopViewTest, ADragBegunOverAnotherWindowLeavesTheTextsWhereTheyAre) {
   pointer = QPoint(300, 300);
   Frame();
   held = Qt::LeftButton;
+  Frame();
   pointer = QPoint(340, 300);
   Frame();
   EXPECT_FLOAT_EQ(DesktopOutTextX, 40);

@@ -1,9 +1,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPaintEvent>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include <gmock/gmock.h>
 
@@ -474,6 +476,86 @@ TEST_F(MainWindow, TitlePicturesAnswerRealClicks) {
   ClickWidgetAt(w.Image1, {5, 5});
   EXPECT_TRUE(AppExiting);
   EXPECT_TRUE(w.Timer9.Enabled());
+}
+
+// While a window of the program lies over the whole main window (the
+// desktop view on the whole screen), the scene's frames are neither
+// composed nor painted; when it goes, each picture shows the last frame it
+// was asked for, unless something else was put in it meanwhile (a new
+// scene). A window over part of it, or one closed for good, holds nothing
+// back.
+TEST_F(MainWindow, AWindowOverTheWholeSceneHoldsItsFramesUntilItGoes) {
+  using Layer = MainInterface::Layer;
+  MainInterface& main = Form<MainInterface>();
+  auto colour = [](int n) { return qRgb(n * 40, 90, 0); };
+  for (int n = 1; n <= 4; ++n) {
+    QImage frame(60, 40, QImage::Format_RGB32);
+    frame.fill(colour(n));
+    main.ImageList12.Add(n, frame, n == 1 ? QStringLiteral("MSC") : QString());
+  }
+  main.MiscPic->setPixmap(QPixmap::fromImage(main.ImageList12.Item(1)));
+  main.MiscPic->resize(60, 40);
+  main.MiscPic->show();
+  main.show();
+  QWidget cover;
+  cover.setGeometry(main.frameGeometry().adjusted(-10, -10, 10, 10));
+  main.SetSceneCover(&cover);
+  cover.show();
+  QRegion painted;
+  struct PaintLog : QObject {
+    QRegion* painted;
+    explicit PaintLog(QRegion* p) : painted(p) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) *painted += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } log(&painted);
+  main.MiscPic->installEventFilter(&log);
+  auto shows = [&](int entry) {
+    QCoreApplication::processEvents();
+    painted = QRegion();
+    const bool shown = main.ShowLayerFrame(Layer::Misc, QStringLiteral("MSC"), entry);
+    QCoreApplication::processEvents();
+    return shown;
+  };
+  auto centre = [&] {
+    const QImage i = main.MiscPic->pixmap().toImage();
+    return i.pixel(i.width() / 2, i.height() / 2);
+  };
+
+  ASSERT_TRUE(main.SceneCovered());
+  EXPECT_TRUE(shows(2));
+  EXPECT_TRUE(shows(3));
+  EXPECT_FALSE(shows(9));  // a frame the list lacks still fails
+  EXPECT_EQ(centre(), colour(1));
+  EXPECT_TRUE(painted.isEmpty());
+  cover.hide();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(main.SceneCovered());
+  EXPECT_EQ(centre(), colour(3));
+  EXPECT_FALSE(painted.isEmpty());
+
+  cover.show();
+  EXPECT_TRUE(shows(2));
+  QPixmap other(main.MiscPic->size());
+  other.fill(Qt::red);
+  main.MiscPic->setPixmap(other);
+  cover.hide();
+  EXPECT_EQ(centre(), qRgb(255, 0, 0));
+
+  cover.setGeometry(main.frameGeometry().adjusted(10, 10, 0, 0));
+  cover.show();
+  EXPECT_TRUE(shows(4));
+  EXPECT_EQ(centre(), colour(4));
+  auto gone = std::make_unique<QWidget>();
+  gone->setGeometry(cover.geometry().adjusted(-20, -20, 20, 20));
+  main.SetSceneCover(gone.get());
+  gone->show();
+  EXPECT_TRUE(shows(2));
+  EXPECT_EQ(centre(), colour(4));
+  gone.reset();
+  EXPECT_EQ(centre(), colour(2));
+  main.MiscPic->removeEventFilter(&log);
 }
 
 }  // namespace
