@@ -471,8 +471,11 @@ void Landscape::Build() {
   };
   // Cells go block by block, so that triangles that follow each other lie
   // together: a drawing surface can then leave out the runs that lie
-  // outside the view.
-  constexpr int kBlock = 8;
+  // outside the view, and light only those within a lamp's reach. Blocks
+  // of 4 by 4 cells (32 triangles) follow the edge of a lamp's pool of
+  // light closely enough that the ground beyond it is drawn without the
+  // lamp's arithmetic.
+  constexpr int kBlock = 4;
   for (int bj = 0; bj < cells_; bj += kBlock)
     for (int bi = 0; bi < cells_; bi += kBlock)
       for (int j = bj; j < std::min(cells_, bj + kBlock); ++j)

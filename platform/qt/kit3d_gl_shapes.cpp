@@ -174,10 +174,14 @@ bool ViewportWidget::WhollyAhead(const CachedShape& c, const glm::mat4& model, c
 }
 
 // A run of triangles that lies wholly outside the view draws no pixel, so
-// a draw leaves it out and shows the same picture. Skinned groups are one
-// run each that always draws.
+// a draw leaves it out and shows the same picture; one that lies wholly
+// beyond the lamp's reach is drawn without the lamp (FindUnreached).
+// Runs of 32 triangles are a ground's blocks (Landscape::Build): longer
+// ones, boxed together, would reach across the edge of a lamp's light
+// over most of a ground seen from near it. Skinned groups are one run
+// each that always draws.
 void ViewportWidget::Runs(CachedShape& c) {
-  constexpr GLsizei kCorners = 3 * 128;
+  constexpr GLsizei kCorners = 3 * 32;
   const size_t n = c.taken.size();
   c.runs.clear();
   for (const CachedGroup& g : c.groups)
