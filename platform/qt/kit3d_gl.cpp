@@ -170,8 +170,19 @@ void ViewportWidget::Render(QSize pixels, qreal dpr) {
 // opaque: the framebuffer's alpha is no part of the frame (see-through
 // pieces blend their own alpha into it), and a picture of this format
 // is copied as it is onto what it is painted on.
+// Four pixels a step, as one 16-byte word: the plain loop is built one
+// pixel a step, and a frame whose camera moved runs it over every pixel.
 void ViewportWidget::Opaque(quint32* __restrict to, const quint32* __restrict from, int n) {
-  for (int x = 0; x < n; ++x) to[x] = from[x] | 0xff000000u;
+  using Four = quint32 __attribute__((vector_size(16)));
+  const Four alpha = {0xff000000u, 0xff000000u, 0xff000000u, 0xff000000u};
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    Four four;
+    std::memcpy(&four, from + x, sizeof four);
+    four |= alpha;
+    std::memcpy(to + x, &four, sizeof four);
+  }
+  for (; x < n; ++x) to[x] = from[x] | 0xff000000u;
 }
 
 void ViewportWidget::UprightOpaque(QImage& image) {
