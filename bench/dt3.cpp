@@ -1,7 +1,9 @@
 // DT3 parse time for memories of WordNet glosses (Debian's wordnet-base).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/textfile.h"
 #include "core/state.h"
@@ -16,6 +18,14 @@ std::string MemoryOf(std::size_t statements) {
   return memory + "\r\n\r\n$MEMORY DISPATCH VERSION 3.07\r\n\r\n\r\n";
 }
 
+// A 32-bit FNV-1a digest (exact in a counter's double), so that runs of two
+// builds can be told to have produced the same text.
+double Digest(std::string_view text) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return static_cast<double>(hash);
+}
+
 void BM_Dt3Parse(benchmark::State& state) {
   const std::size_t statements = static_cast<std::size_t>(state.range(0));
   const std::string memory = MemoryOf(statements);
@@ -24,15 +34,14 @@ void BM_Dt3Parse(benchmark::State& state) {
     state.SkipWithError("needs /usr/share/wordnet (wordnet-base) and data/Data/TrivialWords.dat");
     return;
   }
-  std::size_t pairs = 0, result = 0;
   for (auto _ : state) {
     zuq::ResetEngineState();
     zuq::StartDT3Parse(memory, trivials, 1);
-    pairs = zuq::g_dt3PairLines.size();
-    result = zuq::g_dt3ParseResult.size();
   }
-  state.counters["pair_line_bytes"] = static_cast<double>(pairs);
-  state.counters["result_bytes"] = static_cast<double>(result);
+  state.counters["pair_line_bytes"] = static_cast<double>(zuq::g_dt3PairLines.size());
+  state.counters["result_bytes"] = static_cast<double>(zuq::g_dt3ParseResult.size());
+  state.counters["pair_line_digest"] = Digest(zuq::g_dt3PairLines);
+  state.counters["result_digest"] = Digest(zuq::g_dt3ParseResult);
 }
 BENCHMARK(BM_Dt3Parse)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 // A memory as large as a book: each size once, to see how the parse grows.
@@ -40,7 +49,9 @@ BENCHMARK(BM_Dt3Parse)
     ->Arg(1000)
     ->Arg(4000)
     ->Arg(8000)
+    ->Arg(10000)
     ->Arg(16000)
+    ->Arg(30000)
     ->Arg(100000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

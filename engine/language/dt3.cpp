@@ -277,14 +277,18 @@ class SentenceIndex {
     bucketShift_ = 32 - std::clamp(static_cast<int>(std::bit_width(chunkText_.size())) - 3, 8, 18);
     gramFrom_.assign((std::size_t{1} << (32 - bucketShift_)) + 1, 0);
     auto eachGram = [&](auto use) {
-      for (std::size_t c = 0; c + 1 < chunkStart_.size(); ++c)
-        for (std::size_t p = chunkStart_[c]; p + kGram < chunkStart_[c + 1]; ++p) use(p, BucketAt(p));
+      for (std::uint32_t c = 0; c + 1 < chunkStart_.size(); ++c)
+        for (std::size_t p = chunkStart_[c]; p + kGram < chunkStart_[c + 1]; ++p) use(p, c, BucketAt(p));
     };
-    eachGram([&](std::size_t, std::uint32_t bucket) { ++gramFrom_[bucket + 1]; });
+    eachGram([&](std::size_t, std::uint32_t, std::uint32_t bucket) { ++gramFrom_[bucket + 1]; });
     for (std::size_t b = 1; b < gramFrom_.size(); ++b) gramFrom_[b] += gramFrom_[b - 1];
     gramAt_.resize(gramFrom_.back());
+    gramChunk_.resize(gramFrom_.back());
     std::vector<std::uint32_t> fill(gramFrom_.begin(), gramFrom_.end() - 1);
-    eachGram([&](std::size_t p, std::uint32_t bucket) { gramAt_[fill[bucket]++] = static_cast<std::uint32_t>(p); });
+    eachGram([&](std::size_t p, std::uint32_t c, std::uint32_t bucket) {
+      gramChunk_[fill[bucket]] = c;
+      gramAt_[fill[bucket]++] = static_cast<std::uint32_t>(p);
+    });
   }
 
   // Sentences holding both words as case-sensitive substrings. `a` is the
@@ -375,13 +379,16 @@ class SentenceIndex {
             bestOffset = o;
           }
         }
+        // A match of a word without a blank lies inside the chunk of its group.
+        const std::uint32_t gram = GramAt(word.data() + bestOffset);
+        const bool blank = word.find(' ') != std::string_view::npos;
         std::uint32_t last = kNone;
         for (std::size_t g = gramFrom_[best]; g < gramFrom_[best + 1]; ++g) {
           const std::size_t at = gramAt_[g];
-          if (at < bestOffset) continue;
+          if (at < bestOffset || GramAt(chunkText_.data() + at) != gram) continue;
           const std::size_t begin = at - bestOffset;
           if (chunkText_.compare(begin, word.size(), word) != 0) continue;
-          const std::uint32_t c = ChunkAt(begin);
+          const std::uint32_t c = blank ? ChunkAt(begin) : gramChunk_[g];
           if (c != last) found_.push_back(last = c);
         }
       }
@@ -417,16 +424,59 @@ class SentenceIndex {
     marked_ = a;
   }
 
-  // Short words: one pass over the chunks.
+  // Short words: the chunks holding each string of one or two characters,
+  // found for all of them in one pass over the chunks the first time one
+  // is asked for, where a pass for each short word made the parse grow with
+  // the square of the text. Without a blank in the word, its places lie
+  // inside one chunk.
   void ScanFor(std::string_view word) {
-    std::size_t pos = 0;
-    while (pos + word.size() <= chunkText_.size()) {
-      const void* hit = memmem(chunkText_.data() + pos, chunkText_.size() - pos, word.data(), word.size());
-      if (!hit) break;
-      const std::uint32_t c = ChunkAt(static_cast<const char*>(hit) - chunkText_.data());
-      found_.push_back(c);
-      pos = chunkStart_[c + 1];
+    if (word.find(' ') != std::string_view::npos) {
+      for (std::size_t pos = 0; pos + word.size() <= chunkText_.size();) {
+        const void* hit = memmem(chunkText_.data() + pos, chunkText_.size() - pos, word.data(), word.size());
+        if (!hit) break;
+        const std::uint32_t c = ChunkAt(static_cast<std::size_t>(static_cast<const char*>(hit) - chunkText_.data()));
+        found_.push_back(c);
+        pos = chunkStart_[c + 1];
+      }
+      return;
     }
+    if (shortFrom_.empty()) IndexShortStrings();
+    const std::size_t key = ShortKey(word);
+    found_.assign(shortIn_.begin() + static_cast<std::ptrdiff_t>(shortFrom_[key]),
+                  shortIn_.begin() + static_cast<std::ptrdiff_t>(shortFrom_[key + 1]));
+  }
+
+  // One character c is key c, two are 256 + (c1 << 8 | c2).
+  static std::size_t ShortKey(std::string_view s) {
+    const auto first = static_cast<unsigned char>(s[0]);
+    return s.size() == 1 ? first : 256 + (static_cast<std::size_t>(first) << 8 | static_cast<unsigned char>(s[1]));
+  }
+
+  // shortIn_ holds, by key, the chunks holding the string, ascending and
+  // each once: two passes over the chunks, counting and then placing.
+  void IndexShortStrings() {
+    constexpr std::size_t kKeys = 256 + 65536;
+    std::vector<std::uint32_t> last(kKeys, kNone);
+    auto eachString = [&](auto use) {
+      for (std::uint32_t c = 0; c + 1 < chunkStart_.size(); ++c) {
+        const std::size_t end = chunkStart_[c + 1] - 1;  // the blank after the chunk
+        for (std::size_t p = chunkStart_[c]; p < end; ++p) {
+          const std::string_view at = std::string_view(chunkText_).substr(p, end - p);
+          for (const std::size_t key : {ShortKey(at.substr(0, 1)), at.size() > 1 ? ShortKey(at.substr(0, 2)) : kKeys}) {
+            if (key == kKeys || last[key] == c) continue;
+            last[key] = c;
+            use(key, c);
+          }
+        }
+      }
+    };
+    shortFrom_.assign(kKeys + 1, 0);
+    eachString([&](std::size_t key, std::uint32_t) { ++shortFrom_[key + 1]; });
+    for (std::size_t k = 1; k < shortFrom_.size(); ++k) shortFrom_[k] += shortFrom_[k - 1];
+    shortIn_.resize(shortFrom_.back());
+    std::vector<std::uint32_t> fill(shortFrom_.begin(), shortFrom_.end() - 1);
+    last.assign(kKeys, kNone);
+    eachString([&](std::size_t key, std::uint32_t c) { shortIn_[fill[key]++] = c; });
   }
 
   // The sentences of the chunks in found_, ascending and each once.
@@ -456,16 +506,19 @@ class SentenceIndex {
   static constexpr std::size_t kBitsFrom = 64;
 
   std::uint32_t sentences_ = 0;
-  Text chunkText_;                       // every distinct chunk, each followed by a blank
-  std::vector<std::size_t> chunkStart_;  // where chunk c starts; one more for the end
-  std::vector<std::size_t> heldFrom_;    // chunk c is held by heldBy_[heldFrom_[c], heldFrom_[c + 1])
-  std::vector<std::uint32_t> heldBy_;    // sentences, ascending per chunk
-  std::vector<std::uint32_t> gramFrom_;  // bucket b's places are gramAt_[gramFrom_[b], gramFrom_[b + 1])
-  std::vector<std::uint32_t> gramAt_;    // places in chunkText_ of the three-character groups
+  Text chunkText_;                        // every distinct chunk, each followed by a blank
+  std::vector<std::size_t> chunkStart_;   // where chunk c starts; one more for the end
+  std::vector<std::size_t> heldFrom_;     // chunk c is held by heldBy_[heldFrom_[c], heldFrom_[c + 1])
+  std::vector<std::uint32_t> heldBy_;     // sentences, ascending per chunk
+  std::vector<std::uint32_t> gramFrom_;   // bucket b's places are gramAt_[gramFrom_[b], gramFrom_[b + 1])
+  std::vector<std::uint32_t> gramAt_;     // places in chunkText_ of the three-character groups
+  std::vector<std::uint32_t> gramChunk_;  // by place in gramAt_: the chunk it lies in
   int bucketShift_ = 24;
   std::vector<std::uint32_t> listOf_;  // by word id: its entry of lists_, kNone until asked
   std::vector<List> lists_;
-  std::vector<std::int8_t> trivial_;     // by word id: -1 until asked
+  std::vector<std::int8_t> trivial_;      // by word id: -1 until asked
+  std::vector<std::uint32_t> shortFrom_;  // by ShortKey: where its chunks start in shortIn_; empty until asked
+  std::vector<std::uint32_t> shortIn_;
   std::vector<std::uint32_t> found_;     // scratch: chunks holding a word
   std::vector<std::uint64_t> gathered_;  // scratch: sentences as bits
   std::vector<std::uint64_t> marks_;     // the sentences of word marked_ as bits
@@ -699,12 +752,16 @@ class KnownPairs {
  public:
   explicit KnownPairs(WordIds& words) : words_(words) {}
 
-  // Words that may be asked about from now on.
+  // Words that may be asked about from now on: Contains takes only those.
   void Expect(const std::uint32_t* ids, std::size_t n) {
     for (std::size_t k = 0; k < n; ++k) {
-      if (ids[k] >= asked_.size()) asked_.resize(words_.size(), false);
+      if (ids[k] >= asked_.size()) {
+        asked_.resize(words_.size(), false);
+        plain_.resize(words_.size(), false);
+      }
       if (!asked_[ids[k]]) {
         asked_[ids[k]] = true;
+        plain_[ids[k]] = words_.Word(ids[k]).find_first_of("-\r\n") == std::string_view::npos;
         synced_ = Text::npos;
       }
     }
@@ -717,8 +774,6 @@ class KnownPairs {
       return g_dt3PairLines.find(wa + "-" + wb + "-") != Text::npos ||
              g_dt3PairLines.find(wb + "-" + wa + "-") != Text::npos;
     }
-    const std::uint32_t both[] = {a, b};
-    Expect(both, 2);
     Sync();
     // Most words are in no entry at all: a look at a bit spares the probe.
     if (!InSome(a) || !InSome(b)) return false;
@@ -757,12 +812,8 @@ class KnownPairs {
   }
 
  private:
-  bool Plain(std::uint32_t id) {
-    if (id >= plain_.size()) plain_.resize(words_.size(), -1);
-    if (plain_[id] < 0)
-      plain_[id] = static_cast<std::int8_t>(words_.Word(id).find_first_of("-\r\n") == std::string_view::npos);
-    return plain_[id] > 0;
-  }
+  // Whether an asked word is free of "-", CR and LF.
+  bool Plain(std::uint32_t id) const { return plain_[id]; }
 
   // The ids of the word's suffixes that are words (itself among them). A
   // word records many pairs, and finding its suffixes each time was a probe
@@ -836,10 +887,10 @@ class KnownPairs {
   }
 
   WordIds& words_;
-  IdPairSet keys_;                  // (lower id, higher id)
-  std::vector<bool> asked_;         // by word id
-  std::vector<bool> inSome_;        // by word id: in an entry of keys_
-  std::vector<std::int8_t> plain_;  // by word id: -1 until asked
+  IdPairSet keys_;            // (lower id, higher id)
+  std::vector<bool> asked_;   // by word id
+  std::vector<bool> inSome_;  // by word id: in an entry of keys_
+  std::vector<bool> plain_;   // by asked word id: without "-", CR or LF
   std::size_t synced_ = Text::npos;
   std::vector<std::uint32_t> suffixes_;     // the lists of SuffixesOf, one after another
   std::vector<std::uint32_t> suffixFrom_;   // by word id: where its list starts, kNone until asked
@@ -917,7 +968,7 @@ struct Dt3Run {
   std::vector<std::uint32_t> ids;
   TextList tokens = TextList(kDt3WordSlots);  // scratch, reused by every sentence
   std::vector<std::uint32_t> sentenceIds;     // scratch
-  std::vector<bool> trivial;                  // scratch
+  std::vector<long> counts;                   // scratch: by position, a word's sentences
   std::vector<Text> cleaned;                  // by word id
   std::vector<bool> isCleaned;                // by word id
 };
@@ -926,7 +977,10 @@ struct Dt3Run {
 Dt3Run* g_run = nullptr;
 
 void EraseChars(Text& text, std::string_view chars) {
-  std::erase_if(text, [&](char c) { return chars.find(c) != std::string_view::npos; });
+  // A table of the characters, not a search of the list for each character.
+  bool gone[256] = {};
+  for (const char c : chars) gone[static_cast<unsigned char>(c)] = true;
+  std::erase_if(text, [&](char c) { return gone[static_cast<unsigned char>(c)]; });
 }
 
 void ReplaceWhileFound(Text& text, const Text& sought, const Text& replacement) {
@@ -991,8 +1045,18 @@ void RecordPair(Dt3Run& run, std::uint32_t a, std::uint32_t b, long count) {
 // The pairs of a sentence's words (ids in run.words), recorded as they
 // count in more sentences than the level.
 void PairsOf(Dt3Run& run, const std::uint32_t* ids, std::size_t n, short level) {
-  run.trivial.resize(n);
-  for (std::size_t i = 0; i < n; ++i) run.trivial[i] = run.index.Trivial(ids[i], run.words);
+  // Each word's count once for the sentence, not once for each of its
+  // pairs; a trivial word makes no pair (and a lone other word none either).
+  constexpr long kTrivial = -1;
+  run.counts.resize(n);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    run.counts[i] = run.index.Trivial(ids[i], run.words) ? kTrivial : 0;
+    kept += run.counts[i] != kTrivial;
+  }
+  if (kept < 2) return;
+  for (std::size_t i = 0; i < n; ++i)
+    if (run.counts[i] != kTrivial) run.counts[i] = run.index.Count(ids[i], run.words);
 
   // The pair (j, i) after (i, j) can record nothing: the pair was known,
   // or (i, j) recorded it and made it known, or it counted no more than the
@@ -1000,17 +1064,17 @@ void PairsOf(Dt3Run& run, const std::uint32_t* ids, std::size_t n, short level) 
   // recorded in between can only make it known. So each pair of positions
   // is tried once, in the order the first of the two comes.
   for (std::size_t i = 0; i < n; ++i) {
-    if (run.trivial[i]) continue;
+    if (run.counts[i] == kTrivial) continue;
     for (std::size_t j = i + 1; j < n; ++j)
-      if (!run.trivial[j]) run.known.Prefetch(ids[i], ids[j]);
+      if (run.counts[j] != kTrivial) run.known.Prefetch(ids[i], ids[j]);
     for (std::size_t j = i + 1; j < n; ++j) {
-      if (run.trivial[j]) continue;
+      if (run.counts[j] == kTrivial) continue;
       const std::uint32_t a = ids[i];
       const std::uint32_t b = ids[j];
       g_dt3Cursor = static_cast<int>(g_dt3ParseText.size());
       // Both words are in no more sentences than the word in fewer. (Asked
       // first: the counts are at hand, the known pairs are a trip to memory.)
-      if (std::min(run.index.Count(a, run.words), run.index.Count(b, run.words)) <= level) continue;
+      if (std::min(run.counts[i], run.counts[j]) <= level) continue;
       if (run.known.Contains(a, b)) continue;
       const long count = run.index.CountBoth(a, b, run.words);
       if (static_cast<short>(count) > level) RecordPair(run, a, b, count);
