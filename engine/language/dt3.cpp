@@ -14,6 +14,7 @@
 #include "core/checks.h"
 #include "core/helpers.h"
 #include "core/tokenizers.h"
+#include "language/dt3_tables.h"
 #include "language/grammar.h"
 #include "language/relations.h"
 
@@ -23,158 +24,9 @@ namespace {
 constexpr std::string_view kSeparator = "\r\n\r\n";
 constexpr int kDt3WordSlots = 1001;
 constexpr char kCaption[] = "ZUQAi";
-constexpr std::uint32_t kNone = UINT32_MAX;
-
-// Distinct strings numbered 0, 1, 2 ... in the order they are first met, so
-// that the pair tests of a parse compare and hash small integers instead of
-// building and hashing strings. Open addressing over one block of
-// characters: no allocation per word.
-class WordIds {
- public:
-  WordIds() { Rehash(1024); }
-
-  std::uint32_t Intern(std::string_view word) { return Place(word, HashOf(word)); }
-
-  std::uint32_t Find(std::string_view word) const { return Lookup(word, HashOf(word)); }
-
-  // Calls `use` with the id of every non-empty suffix of `text` that has one.
-  template <typename Use>
-  void FindSuffixes(std::string_view text, Use use) const {
-    std::uint64_t hash = kSeed;
-    for (std::size_t k = text.size(); k-- > 0;) {
-      hash = Step(hash, text[k]);
-      const std::uint32_t id = Lookup(text.substr(k), hash);
-      if (id != kNone) use(id);
-    }
-  }
-
-  std::string_view Word(std::uint32_t id) const {
-    return std::string_view(chars_.data() + offsets_[id], offsets_[id + 1] - offsets_[id]);
-  }
-
-  std::uint32_t size() const { return static_cast<std::uint32_t>(hashes_.size()); }
-
- private:
-  static constexpr std::uint64_t kSeed = 14695981039346656037ull;
-
-  static std::uint64_t Step(std::uint64_t hash, char c) {
-    return (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  }
-  static std::uint64_t HashOf(std::string_view word) {
-    std::uint64_t hash = kSeed;
-    for (std::size_t k = word.size(); k-- > 0;) hash = Step(hash, word[k]);
-    return hash;
-  }
-  std::size_t SlotOf(std::uint64_t hash) const {
-    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> shift_);
-  }
-
-  // The hash runs from the end, so the suffixes of a text cost one step each.
-  std::uint32_t Lookup(std::string_view word, std::uint64_t hash) const {
-    for (std::size_t slot = SlotOf(hash);; slot = (slot + 1) & mask_) {
-      const std::uint32_t id = slots_[slot];
-      if (id == kNone) return kNone;
-      if (hashes_[id] == hash && Word(id) == word) return id;
-    }
-  }
-
-  std::uint32_t Place(std::string_view word, std::uint64_t hash) {
-    std::size_t slot = SlotOf(hash);
-    for (;; slot = (slot + 1) & mask_) {
-      const std::uint32_t id = slots_[slot];
-      if (id == kNone) break;
-      if (hashes_[id] == hash && Word(id) == word) return id;
-    }
-    const std::uint32_t id = size();
-    chars_.insert(chars_.end(), word.begin(), word.end());
-    offsets_.push_back(chars_.size());
-    hashes_.push_back(hash);
-    slots_[slot] = id;
-    if (hashes_.size() * 2 > slots_.size()) Rehash(slots_.size() * 2);
-    return id;
-  }
-
-  void Rehash(std::size_t capacity) {
-    slots_.assign(capacity, kNone);
-    mask_ = capacity - 1;
-    shift_ = 64 - static_cast<int>(std::countr_zero(capacity));
-    for (std::uint32_t id = 0; id < size(); ++id) {
-      std::size_t slot = SlotOf(hashes_[id]);
-      while (slots_[slot] != kNone) slot = (slot + 1) & mask_;
-      slots_[slot] = id;
-    }
-  }
-
-  std::vector<char> chars_;
-  std::vector<std::size_t> offsets_{0};  // word k is chars_[offsets_[k], offsets_[k + 1])
-  std::vector<std::uint64_t> hashes_;    // by id
-  std::vector<std::uint32_t> slots_;     // ids, kNone where free
-  std::size_t mask_ = 0;
-  int shift_ = 64;
-};
-
-// A set of (id, id) pairs, open addressing over one array.
-class IdPairSet {
- public:
-  IdPairSet() { Rehash(1024); }
-
-  bool Contains(std::uint32_t a, std::uint32_t b) const {
-    const std::uint64_t key = Key(a, b);
-    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & mask_) {
-      if (slots_[slot] == key) return true;
-      if (slots_[slot] == kFree) return false;
-    }
-  }
-
-  // Starts fetching the slot where the pair would stand, so that lookups of
-  // many pairs wait for memory side by side instead of one after another.
-  void Prefetch(std::uint32_t a, std::uint32_t b) const { __builtin_prefetch(&slots_[SlotOf(Key(a, b))]); }
-
-  // False when the pair was there already.
-  bool Insert(std::uint32_t a, std::uint32_t b) {
-    const std::uint64_t key = Key(a, b);
-    std::size_t slot = SlotOf(key);
-    for (; slots_[slot] != kFree; slot = (slot + 1) & mask_)
-      if (slots_[slot] == key) return false;
-    slots_[slot] = key;
-    if (++size_ * 2 > slots_.size()) Rehash(slots_.size() * 2);
-    return true;
-  }
-
-  void Clear() {
-    slots_.clear();
-    size_ = 0;
-    Rehash(1024);
-  }
-
- private:
-  // Ids stay below kNone, so no pair makes the free mark.
-  static constexpr std::uint64_t kFree = UINT64_MAX;
-
-  static std::uint64_t Key(std::uint32_t a, std::uint32_t b) { return static_cast<std::uint64_t>(a) << 32 | b; }
-  std::size_t SlotOf(std::uint64_t key) const {
-    key ^= key >> 31;
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
-  }
-
-  void Rehash(std::size_t capacity) {
-    std::vector<std::uint64_t> old(capacity, kFree);
-    old.swap(slots_);
-    mask_ = capacity - 1;
-    shift_ = 64 - static_cast<int>(std::countr_zero(capacity));
-    for (const std::uint64_t key : old) {
-      if (key == kFree) continue;
-      std::size_t slot = SlotOf(key);
-      while (slots_[slot] != kFree) slot = (slot + 1) & mask_;
-      slots_[slot] = key;
-    }
-  }
-
-  std::vector<std::uint64_t> slots_;
-  std::size_t size_ = 0;
-  std::size_t mask_ = 0;
-  int shift_ = 64;
-};
+using dt3::IdPairSet;
+using dt3::kNone;
+using dt3::WordIds;
 
 // One step of a walk: the sentence before the one at `cursor`, found between
 // CR LF CR LF separators. The sentence's first character becomes the cursor.

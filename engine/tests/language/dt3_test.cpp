@@ -10,6 +10,7 @@
 #include "base/hooks.h"
 #include "core/state.h"
 #include "dt3_reference.h"
+#include "language/dt3_tables.h"
 
 namespace zuq {
 namespace {
@@ -21,6 +22,24 @@ Text Memory(std::initializer_list<const char*> statements) {
   Text text;
   for (const char* s : statements) text += Text(s) + "\r\n\r\n";
   return text + kTrailer;
+}
+
+// A pair set grown past 2 MB of slots, its memory then taken in large
+// pages: through every growth it holds what went in and nothing else, and
+// nothing once cleared.
+TEST(Dt3PairSet, HoldsWhatWentInThroughItsGrowths) {
+  dt3::IdPairSet set;
+  auto first = [](std::uint32_t k) { return k * 7919u % 1000003u; };  // no two k alike
+  constexpr std::uint32_t kPairs = 400000;
+  for (std::uint32_t k = 0; k < kPairs; ++k) ASSERT_TRUE(set.Insert(first(k), k)) << k;
+  EXPECT_FALSE(set.Insert(first(5), 5));
+  for (std::uint32_t k = 0; k < kPairs; k += 97) {
+    EXPECT_TRUE(set.Contains(first(k), k)) << k;
+    EXPECT_FALSE(set.Contains(first(k), k + 1)) << k;
+  }
+  set.Clear();
+  EXPECT_FALSE(set.Contains(first(0), 0));
+  EXPECT_TRUE(set.Insert(first(0), 0));
 }
 
 const Text kRoses = Memory({"red roses grow.", "red roses smell.", "red roses wilt.", "end."});
