@@ -797,3 +797,8 @@ void VexaNews::closeEvent(QCloseEvent* e) {
   Form_Unload();
   e->accept();
 }
+
+QWidget* NewsHeadPanel(bool shown) {
+  VexaNews* news = vexa::qt::FormRegistry::IfLoaded<VexaNews>();
+  return news && (!shown || news->isVisible()) ? news->Picture5 : nullptr;
+}

@@ -23,8 +23,6 @@ class QCloseEvent;
 constexpr int kNewsSlots = 1000;
 inline std::array<QString, kNewsSlots> NewsFeedUrls;
 inline std::array<QString, kNewsSlots> NewsLinks;
-// The 3D head panel of the news window is open.
-inline bool News3DOpen = false;
 
 // The article list's entries of a feed's RSS text, filling NewsLinks from
 // slot 0. Throws std::runtime_error where the text breaks off (a title
@@ -119,3 +117,7 @@ class VexaNews : public QWidget {
   int waiting_ = 0;
   bool closePending_ = false;
 };
+
+// The news window's 3D head panel while the window is loaded and, with
+// `shown`, on show; else null. Never loads the window.
+QWidget* NewsHeadPanel(bool shown);

@@ -1,12 +1,29 @@
-// The program composes its main window: the handlers above the window's own
-// layer take the window's events. Every program that links the whole of
-// VexaDesk (the program, its tests, the benchmarks) builds this file in, so
-// the main window is composed before any window is built.
+// The program composes its windows: the handlers above the main window's own
+// layer take the window's events, and a window that needs one of a layer
+// above its own (the options window the awareness window, the turn the 3D
+// views) gets it through the hook that window's header declares. Every
+// program that links the whole of VexaDesk (the program, its tests, the
+// benchmarks) builds this file in, so the windows are composed before any is
+// built.
+#include "activities/VexaNews.h"
 #include "app/Done.h"
 #include "app/MainMenus.h"
+#include "awareness/Awareness.h"
+#include "common/Windows.h"
+#include "conversation/ChatWindow.h"
+#include "conversation/TurnDriver.h"
+#include "conversation/Zezadedor1.h"
+#include "head3d/DreamView.h"
+#include "head3d/Full3D.h"
+#include "head3d/Main3d.h"
+#include "head3d/View3D.h"
+#include "personality/MindEd.h"
+#include "pictures/ImageShow.h"
 #include "qt/forms.h"
 #include "qt/timer.h"
+#include "scene3d/Vexa3D.h"
 #include "shell/MainInterface.h"
+#include "shell/POptions.h"
 #include "speech/SceneAnimations.h"
 #include "speech/SpeechObjects.h"
 #include "state/ConversationState.h"
@@ -42,8 +59,27 @@ void ShowDone() {
   done.raise();
 }
 
+template <class W>
+QWidget* WindowOf() {
+  return &vexa::qt::Form<W>();
+}
+
+template <class W>
+void ShowWindow() {
+  W& w = vexa::qt::Form<W>();
+  w.show();
+  w.raise();
+}
+
+// The windows below ask those above them through these hooks: each is the
+// lower window's only way up.
 const bool kComposed = [] {
   ComposeMainInterface = {ConnectProgram, LoadProgram, UnloadProgram, OpenMenu, ShowDone};
+  ComposePOptions = {ShowWindow<Awareness>, ChatWindowBox};
+  ShowChatbotSettings = ShowWindow<Zezadedor1>;
+  FocusShownChatWindow = FocusChatWindowIfShown;
+  ComposeTurnViews = {IsShown<Main3d>, DesktopLineTyped, UpdateDreamCursor};
+  ComposeViews3D = {WindowOf<VexaNews>, NewsHeadPanel, WindowOf<Vexa3D>, IsShown<Vexa3D>};
   return true;
 }();
 

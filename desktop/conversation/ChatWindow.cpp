@@ -145,3 +145,15 @@ bool ChatWindow::eventFilter(QObject* watched, QEvent* event) {
   }
   return QWidget::eventFilter(watched, event);
 }
+
+bool FocusChatWindowIfShown() {
+  ChatWindow& chat = vexa::qt::Form<ChatWindow>();
+  if (!chat.isVisible()) return false;
+  chat.FocusTypedLine();
+  return true;
+}
+
+QPlainTextEdit* ChatWindowBox(int box) {
+  ChatWindow& chat = vexa::qt::Form<ChatWindow>();
+  return box == 1 ? chat.Text1 : chat.Text2;
+}

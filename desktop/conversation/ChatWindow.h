@@ -66,3 +66,10 @@ class ChatWindow : public QWidget {
   bool placed_ = false;
   vexa::qt::KeyUpFilter text2Keys_;
 };
+
+// The chat window, made on first use, gives its typed line the focus when it
+// is on show; false, nothing focused, when it is hidden.
+bool FocusChatWindowIfShown();
+// The chat window's twin of the main window's reply box (1) or typed line
+// (2); the window is made on first use.
+QPlainTextEdit* ChatWindowBox(int box);

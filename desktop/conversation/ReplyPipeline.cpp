@@ -15,8 +15,8 @@
 #include "conversation/LoadRunApps.h"
 #include "conversation/MsgReplace.h"
 #include "conversation/Responders.h"
+#include "conversation/TurnDriver.h"
 #include "conversation/Zezadedor.h"
-#include "head3d/SubMind.h"
 #include "personality/InterestAlgy.h"
 #include "personality/MindEd.h"
 #include "personality/RADEzu.h"
@@ -26,11 +26,11 @@
 #include "qt/basicrnd.h"
 #include "qt/events.h"
 #include "qt/forms.h"
-#include "scene3d/CompanionScene.h"
 #include "scenes/SceneTriggers.h"
 #include "shell/MainInterface.h"
 #include "state/ConversationState.h"
 #include "state/PersonalityState.h"
+#include "state/Scene3DState.h"
 #include "state/SequenceState.h"
 #include "state/SettingsState.h"
 #include "state/View3DState.h"
@@ -157,7 +157,7 @@ void ProcessUserMessage(QString message) {  // NOLINT(performance-unnecessary-va
     Form<MainInterface>().PublishOutMessage();
     FinishResponse();
     finished = true;
-    UpdateDreamCursor();
+    if (ComposeTurnViews.FollowReplyInDream) ComposeTurnViews.FollowReplyInDream();
   } catch (const std::exception& e) {
     // The rest of the turn is abandoned; the program goes on.
     qCWarning(SubsystemLog(__FILE__)).nospace() << "a turn was abandoned, she could not answer: " << e.what();
@@ -305,19 +305,6 @@ void FinishResponse() {
   UserTurnPending = false;
   IdleSecondsSinceReply = 0;
   if (!DesktopModeOn) ShowLastRelevance();
-}
-
-void UpdateDreamCursor() {
-  if (!IsShown<SubMind>() || DreamDrawing) return;
-  MainInterface& main = Form<MainInterface>();
-  main.StopDreamWalk();
-  DreamLineCount = 0;
-  // Positions count from 1, as the dream view reads them.
-  const qsizetype found = MemoryText.indexOf(EngineLastRawOutMessages());
-  MemoryCursor = double(found + 1) - 50;
-  if (MemoryCursor <= 0) MemoryCursor = 1;
-  EngineClearNiall();
-  main.StartDreamWalk();
 }
 
 void ShowLastRelevance() {

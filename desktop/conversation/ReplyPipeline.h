@@ -38,8 +38,6 @@ void AskUnknownWord(const QString& line);
 // Clears the thinking pictures, speaks the reply, appends the switched user
 // line to MemoryText and ends the turn.
 void FinishResponse();
-// Points the dream view at the latest reply while it is shown and idle.
-void UpdateDreamCursor();
 // The integer part of the engine's last relevance.
 void ShowLastRelevance();
 

@@ -15,8 +15,6 @@
 #include "conversation/MsgReplace.h"
 #include "conversation/ReplyPipeline.h"
 #include "conversation/Spellchecker.h"
-#include "head3d/Full3D.h"
-#include "head3d/Main3d.h"
 #include "qt/events.h"
 #include "qt/forms.h"
 #include "qt/timer.h"
@@ -79,7 +77,8 @@ void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks, Ty
   MainInterface& main = Form<MainInterface>();
 
   Tolerant([&] {
-    if (main.Blinking() && IsShown<Main3d>()) vexa::qt::WaitUntil([&] { return !main.Blinking(); }, -1);
+    if (main.Blinking() && ComposeTurnViews.HeadShown && ComposeTurnViews.HeadShown())
+      vexa::qt::WaitUntil([&] { return !main.Blinking(); }, -1);
   });
   QString text;
   Tolerant([&] { text = CleanTypedLine(input->toPlainText()); });
@@ -192,7 +191,7 @@ void MainInterface::Timer3_Timer() {
   if (DirectSS1 && DirectSS1->Speaking()) return;
   if (IsShown<POptions>() || UserTurnPending) return;
   // Nor while a line is being typed in the desktop view.
-  if (Full3D* desk = FormRegistry::IfLoaded<Full3D>(); desk && !desk->Text1->toPlainText().isEmpty()) return;
+  if (ComposeTurnViews.DesktopLineTyped && ComposeTurnViews.DesktopLineTyped()) return;
   ChatWindow* chat = FormRegistry::IfLoaded<ChatWindow>();
   const bool chatShown = chat && chat->isVisible();
   if (chatShown && !chat->Text2->toPlainText().isEmpty()) return;

@@ -36,3 +36,15 @@ void ResetMainTurnTicks();
 
 // The pause picture of talkative mode, in either window.
 void TogglePauseImage(PictureBox* image);
+
+// What the turn asks of the 3D views, which build on the conversation: the
+// 3D head's window is on show (a typed turn waits for its blink), a line is
+// being typed in the desktop view (talkative mode holds back), and the dream
+// view follows the reply in the memory. The program that composes the
+// windows sets them (app/Compose.cpp); unset, there are no 3D views.
+struct TurnViewsComposer {
+  bool (*HeadShown)() = nullptr;
+  bool (*DesktopLineTyped)() = nullptr;
+  void (*FollowReplyInDream)() = nullptr;
+};
+inline TurnViewsComposer ComposeTurnViews;

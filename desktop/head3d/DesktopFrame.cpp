@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "activities/VexaNews.h"
 #include "common/Windows.h"
 #include "conversation/ChatWindow.h"
 #include "head3d/DesktopOptions.h"

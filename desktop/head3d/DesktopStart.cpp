@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "activities/FrmCapture.h"
 #include "common/shellhelpers.h"
 #include "head3d/DesktopScene.h"
+#include "head3d/FrmCapture.h"
 #include "head3d/Full3D.h"
 #include "head3d/FullScreenSettings.h"
 #include "head3d/Objects3D.h"

@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-#include "activities/VexaNews.h"
 #include "common/ChatEngine.h"
 #include "common/Windows.h"
 #include "common/helpers.h"
@@ -19,6 +18,7 @@
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
+#include "state/ConversationState.h"
 #include "state/PersonalityState.h"
 #include "state/SettingsState.h"
 #include "state/View3DState.h"
@@ -72,6 +72,19 @@ QString NextDreamParagraph() {
   }
   MemoryCursor = double(s + 1);
   return ReadDreamParagraph(MemoryCursor);
+}
+
+void UpdateDreamCursor() {
+  if (!IsShown<SubMind>() || DreamDrawing) return;
+  MainInterface& main = Form<MainInterface>();
+  main.StopDreamWalk();
+  DreamLineCount = 0;
+  // Positions count from 1, as the dream view reads them.
+  const qsizetype found = MemoryText.indexOf(EngineLastRawOutMessages());
+  MemoryCursor = double(found + 1) - 50;
+  if (MemoryCursor <= 0) MemoryCursor = 1;
+  EngineClearNiall();
+  main.StartDreamWalk();
 }
 
 void MainInterface::DreamlandTimer_Timer() {

@@ -17,3 +17,5 @@ QString NextDreamParagraph();
 // move to its first character. The empty text, with nothing moved, when no
 // paragraph separator (CR LF CR LF) follows the position.
 QString ReadDreamParagraph(double& position);
+// Points the dream view at the latest reply while it is shown and idle.
+void UpdateDreamCursor();

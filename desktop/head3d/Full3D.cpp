@@ -163,3 +163,8 @@ void Full3D::Timer25_Timer() {
 }
 
 void Full3D::Timer1_Timer() { RenderDesktopFrame(); }
+
+bool DesktopLineTyped() {
+  const Full3D* desk = vexa::qt::FormRegistry::IfLoaded<Full3D>();
+  return desk && !desk->Text1->toPlainText().isEmpty();
+}

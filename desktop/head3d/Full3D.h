@@ -78,3 +78,6 @@ void RenderDesktopFrame();
 void EndDesktopTextDrag();
 // The mouth sprite index of a viewseme frame (1..22), -1 outside.
 int DesktopMouthIndex(int visemeFrame);
+// A line is being typed in the desktop view: its window is loaded and its
+// input box holds text.
+bool DesktopLineTyped();

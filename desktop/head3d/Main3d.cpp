@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 
-#include "activities/VexaNews.h"
 #include "awareness/Awareness.h"
 #include "common/Windows.h"
 #include "common/shellhelpers.h"

@@ -9,7 +9,6 @@
 
 #include <cmath>
 
-#include "activities/VexaNews.h"
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
 #include "controls/PictureBox.h"
@@ -23,7 +22,6 @@
 #include "head3d/Text3D.h"
 #include "qt/clock.h"
 #include "qt/events.h"
-#include "scene3d/Vexa3D.h"
 #include "state/SettingsState.h"
 #include "state/View3DState.h"
 
@@ -31,6 +29,8 @@ using vexa::qt::Form;
 using vexa::qt::FormRegistry;
 
 namespace {
+
+QWidget* NewsPanel(bool shown) { return ComposeViews3D.NewsPanel ? ComposeViews3D.NewsPanel(shown) : nullptr; }
 
 // The head and the dream as the speech events draw them between passes.
 class SpeechSurfaces : public SpeechHead3D {
@@ -52,8 +52,8 @@ class SpeechSurfaces : public SpeechHead3D {
     if (!HeadModelLoaded) throw std::runtime_error("the 3D head is not loaded");
     if (surface == Surface3D::Head) {
       if (Main3d* m = FormRegistry::IfLoaded<Main3d>()) HeadFrame(HeadViewport, m->Picture1);
-    } else if (VexaNews* n = FormRegistry::IfLoaded<VexaNews>()) {
-      HeadFrame(NewsViewport, n->Picture5);
+    } else if (QWidget* panel = NewsPanel(false)) {
+      HeadFrame(NewsViewport, panel);
     }
   }
 
@@ -114,16 +114,17 @@ void Init3DEngine() {
   Scene3D = new kit3d::Scene;
   kit3d::SetSearchFolder(AppFile(AppPathOrDefault() + QStringLiteral("3DMedia\\Data")));
   Main3d& head = Form<Main3d>();
-  VexaNews& news = Form<VexaNews>();
+  QWidget* news = ComposeViews3D.NewsWindow ? ComposeViews3D.NewsWindow() : nullptr;
   SubMind& dream = Form<SubMind>();
-  Vexa3D& companion = Form<Vexa3D>();
-  for (QWidget* w : std::initializer_list<QWidget*>{&head, &news, &dream, &companion}) Engine3D->Init(w, true);
+  QWidget* companion = ComposeViews3D.CompanionWindow ? ComposeViews3D.CompanionWindow() : nullptr;
+  for (QWidget* w : std::initializer_list<QWidget*>{&head, news, &dream, companion})
+    if (w) Engine3D->Init(w, true);
   DreamViewport = Engine3D->CreateViewport(dream.Picture1, QStringLiteral("Vexaland3D"));
-  NewsViewport = Engine3D->CreateViewport(news.Picture5, QStringLiteral("News3D"));
+  NewsViewport = Engine3D->CreateViewport(news ? NewsPanel(false) : nullptr, QStringLiteral("News3D"));
   HeadViewport = Engine3D->CreateViewport(head.Picture1, QStringLiteral("Vexa3D"));
   // The full-screen desktop view binds its window when it is made.
   DesktopViewport = Engine3D->CreateViewport(nullptr, QStringLiteral("Full3D"));
-  CompanionViewport = Engine3D->CreateViewport(&companion, QStringLiteral("Vexa3DB"));
+  CompanionViewport = Engine3D->CreateViewport(companion, QStringLiteral("Vexa3DB"));
   for (kit3d::Viewport* v : {DreamViewport, NewsViewport, HeadViewport, DesktopViewport, CompanionViewport})
     v->SetAutoResize(true);
   for (kit3d::Viewport* v : {DreamViewport, NewsViewport, HeadViewport, CompanionViewport})
@@ -155,7 +156,8 @@ void Start3DView() {
   if (!Engine3DReady) Init3DEngine();
   if (View3DMode != QLatin1String("vexaland") && !HeadModelLoaded) LoadHead(base);
   View3DStarted = true;
-  if (View3DMode == QLatin1String("news")) Form<VexaNews>().setFixedWidth(vexa::qt::TwipsToPixelsX(13590));
+  if (View3DMode == QLatin1String("news") && ComposeViews3D.NewsWindow)
+    ComposeViews3D.NewsWindow()->setFixedWidth(vexa::qt::TwipsToPixelsX(13590));
   // Loaded at every start: the picture of the start before goes, or every
   // opening of a 3D view kept one more copy of it.
   if (DreamBackgroundTexture != 0) Textures3D().Delete(DreamBackgroundTexture);
@@ -263,10 +265,10 @@ void Run3DRenderLoop() {
   while (Render3DRunning) {
     if (HeadModelLoaded) {
       if (Main3d* m = FormRegistry::IfLoaded<Main3d>(); m && m->isVisible()) HeadFrame(HeadViewport, m->Picture1);
-      if (VexaNews* n = FormRegistry::IfLoaded<VexaNews>(); n && n->isVisible()) HeadFrame(NewsViewport, n->Picture5);
+      if (QWidget* panel = NewsPanel(true)) HeadFrame(NewsViewport, panel);
     }
     if (IsShown<SubMind>()) DreamFrame();
-    if (IsShown<Vexa3D>() && CompanionSceneFrame) CompanionSceneFrame();
+    if (ComposeViews3D.CompanionShown && ComposeViews3D.CompanionShown() && CompanionSceneFrame) CompanionSceneFrame();
     // Events are handled until the next pass is due, at least once a pass;
     // a pass that took longer than a frame is not made up for.
     due += period;

@@ -39,3 +39,17 @@ void DreamFrame();
 // jumping to the other end past 180; the look weights follow a yaw within
 // 30 degrees.
 void TurnHead(int dx, int dy);
+
+// The 3D surfaces of the windows that build on the head: the news window
+// (desktop/activities) with its head panel, and the companion scene's window
+// (desktop/scene3d). The program that composes the windows sets them
+// (app/Compose.cpp); unset, the engine has no such windows to draw on.
+struct Views3DComposer {
+  QWidget* (*NewsWindow)() = nullptr;  // made on first use
+  // The head panel while the news window is loaded and, with `shown`, on
+  // show; else null.
+  QWidget* (*NewsPanel)(bool shown) = nullptr;
+  QWidget* (*CompanionWindow)() = nullptr;  // made on first use
+  bool (*CompanionShown)() = nullptr;
+};
+inline Views3DComposer ComposeViews3D;

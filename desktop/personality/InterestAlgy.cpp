@@ -3,7 +3,6 @@
 #include "common/SettingsFile.h"
 #include "common/helpers.h"
 #include "common/shellhelpers.h"
-#include "conversation/FirstGreeting.h"
 #include "personality/PersonalityFiles.h"
 #include "personality/WholeWords.h"
 #include "qt/basicrnd.h"

@@ -16,7 +16,6 @@
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
 #include "controls/PaintedWindow.h"
-#include "conversation/Zezadedor1.h"
 #include "personality/Related.h"
 #include "personality/WordWeights.h"
 #include "pictures/ImageEd.h"
@@ -577,9 +576,7 @@ void MindEd::Image10_Click() {
   w.raise();
 }
 void MindEd::Image5_Click() {
-  Zezadedor1& w = Form<Zezadedor1>();
-  w.show();
-  w.raise();
+  if (ShowChatbotSettings) ShowChatbotSettings();
 }
 
 void MindEd::Picture15_Click() {

@@ -130,6 +130,11 @@ class MindEd : public QWidget {
   bool downloading_ = false;
 };
 
+// Shows the outside chatbot's settings window, which the conversation owns
+// above this layer; the program that composes the windows sets it
+// (app/Compose.cpp), and unset the picture does nothing.
+inline void (*ShowChatbotSettings)() = nullptr;
+
 // SaveMindProf ("Save Profile"): the name of a new mind profile.
 class SaveMindProf : public QWidget {
   Q_OBJECT

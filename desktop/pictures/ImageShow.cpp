@@ -9,7 +9,6 @@
 
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
-#include "conversation/ChatWindow.h"
 #include "qt/forms.h"
 #include "qt/onscreen.h"
 #include "shell/MainInterface.h"
@@ -58,11 +57,8 @@ double ScaledWidthTwips(int widthHimetric, int heightHimetric, double heightTwip
 }
 
 void FocusInputBox() {
-  ChatWindow& chat = Form<ChatWindow>();
-  if (chat.isVisible())
-    chat.FocusTypedLine();
-  else
-    Form<MainInterface>().FocusTypedLine();
+  if (FocusShownChatWindow && FocusShownChatWindow()) return;
+  Form<MainInterface>().FocusTypedLine();
 }
 
 ImageShow::ImageShow() {

@@ -48,3 +48,7 @@ double ScaledWidthTwips(int widthHimetric, int heightHimetric, double heightTwip
 // Gives the focus back to the input box that is on show: the chat window's
 // when it is visible, else the main window's.
 void FocusInputBox();
+// The chat window, which the conversation owns above this layer, gives its
+// typed line the focus and answers true when it is on show; the program
+// that composes the windows sets it (app/Compose.cpp).
+inline bool (*FocusShownChatWindow)() = nullptr;

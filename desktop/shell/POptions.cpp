@@ -10,12 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "awareness/Awareness.h"
 #include "common/ChatEngine.h"
 #include "common/SettingsFile.h"
 #include "common/Windows.h"
 #include "common/shellhelpers.h"
-#include "conversation/ChatWindow.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "shell/MainInterface.h"
@@ -126,11 +124,16 @@ void FitPlaceholderText(QComboBox* box) {
 
 void ApplyFont(const QFont& font, const QColor& color, QPlainTextEdit* main, QPlainTextEdit* chat) {
   for (QPlainTextEdit* box : {main, chat}) {
+    if (!box) continue;
     box->setFont(font);
     QPalette p = box->palette();
     p.setColor(QPalette::Text, color);
     box->setPalette(p);
   }
+}
+
+QPlainTextEdit* ChatWindowBox(int box) {
+  return ComposePOptions.ChatWindowBox ? ComposePOptions.ChatWindowBox(box) : nullptr;
 }
 
 // The font dialog for one kind of box, starting from the main window's box;
@@ -223,6 +226,11 @@ POptions::POptions() {
   Picture1->setCursor(Qt::PointingHandCursor);
   DesignGeometry(Picture1, 356, 6, 84, 22);
 
+  ConnectControls();
+  Form_Load();
+}
+
+void POptions::ConnectControls() {
   connect(Text1, &QLineEdit::textChanged, this, &POptions::Text1_Change);
   connect(Text2, &QLineEdit::textChanged, this, &POptions::Text2_Change);
   connect(Text3, &QLineEdit::textChanged, this, &POptions::Text3_Change);
@@ -247,8 +255,6 @@ POptions::POptions() {
   connect(Command1, &QPushButton::clicked, this, &POptions::Command1_Click);
   connect(Command2, &QPushButton::clicked, this, &POptions::Command2_Click);
   connect(Picture1, &PictureBox::Click, this, &POptions::Picture1_Click);
-
-  Form_Load();
 }
 
 void POptions::Form_Load() {
@@ -405,14 +411,12 @@ void POptions::ucSlider4_Change() {
   EngineSetQuestionFrequencyValue(double(QuestionFrequency));
 }
 
-void POptions::Command1_Click() { ChooseBoxFont(this, Form<MainInterface>().Text1, Form<ChatWindow>().Text1); }
+void POptions::Command1_Click() { ChooseBoxFont(this, Form<MainInterface>().Text1, ChatWindowBox(1)); }
 
-void POptions::Command2_Click() { ChooseBoxFont(this, Form<MainInterface>().Text2, Form<ChatWindow>().Text2); }
+void POptions::Command2_Click() { ChooseBoxFont(this, Form<MainInterface>().Text2, ChatWindowBox(2)); }
 
 void POptions::Picture1_Click() {
-  Awareness& w = Form<Awareness>();
-  w.show();
-  w.raise();
+  if (ComposePOptions.ShowAwareness) ComposePOptions.ShowAwareness();
 }
 
 void POptions::paintEvent(QPaintEvent*) {

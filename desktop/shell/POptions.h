@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -82,7 +83,19 @@ class POptions : public QWidget {
 
  private:
   QPixmap background_;
+  void ConnectControls();
 };
+
+// What the options window opens and restyles of the windows above its
+// layer: the awareness window, and the chat window's twin of the main
+// window's reply box (1) or typed line (2). The program that composes the
+// windows sets them (app/Compose.cpp); unset, the picture does nothing and
+// a font restyles the main window's box alone.
+struct POptionsComposer {
+  void (*ShowAwareness)() = nullptr;
+  QPlainTextEdit* (*ChatWindowBox)(int box) = nullptr;
+};
+inline POptionsComposer ComposePOptions;
 
 // The memory size as the window shows it: the whole thousands of `length`,
 // with the leading blank of a non-negative number (" 12").

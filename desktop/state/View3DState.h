@@ -16,6 +16,8 @@ inline bool SkipFullScreenInfo = false;
 inline bool DreamDrawing = false;
 inline int DreamLineCount = 0;
 inline double MemoryCursor = 0;
+// The 3D head panel of the news window is open.
+inline bool News3DOpen = false;
 
 // Every value above back at its start.
 // The 3D engine, once set up, stays so for the run: Engine3DReady stays.
@@ -29,4 +31,5 @@ inline void ResetView3DState() {
   DreamDrawing = false;
   DreamLineCount = 0;
   MemoryCursor = 0;
+  News3DOpen = false;
 }

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "conversation_fixture.h"
+#include "head3d/DreamView.h"
 #include "head3d/SubMind.h"
 #include "state/PersonalityState.h"
 #include "state/View3DState.h"

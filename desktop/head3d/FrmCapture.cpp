@@ -1,4 +1,4 @@
-#include "activities/FrmCapture.h"
+#include "head3d/FrmCapture.h"
 
 #include <QBuffer>
 #include <QPainter>
