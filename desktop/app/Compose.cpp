@@ -11,6 +11,7 @@
 #include "awareness/Awareness.h"
 #include "common/Windows.h"
 #include "conversation/ChatWindow.h"
+#include "conversation/InputGuard.h"
 #include "conversation/TurnDriver.h"
 #include "conversation/Zezadedor1.h"
 #include "head3d/DreamView.h"
@@ -22,8 +23,12 @@
 #include "qt/forms.h"
 #include "qt/timer.h"
 #include "scene3d/Vexa3D.h"
+#include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
+#include "skins/SkinHue.h"
+#include "skins/SkinLayout.h"
+#include "skins/SkinLoader.h"
 #include "speech/SceneAnimations.h"
 #include "speech/SpeechObjects.h"
 #include "state/ConversationState.h"
@@ -65,6 +70,11 @@ QWidget* WindowOf() {
 }
 
 template <class W>
+QWidget* LoadedWindow() {
+  return vexa::qt::FormRegistry::IfLoaded<W>();
+}
+
+template <class W>
 void ShowWindow() {
   W& w = vexa::qt::Form<W>();
   w.show();
@@ -74,11 +84,13 @@ void ShowWindow() {
 // The windows below ask those above them through these hooks: each is the
 // lower window's only way up.
 const bool kComposed = [] {
-  ComposeMainInterface = {ConnectProgram, LoadProgram, UnloadProgram, OpenMenu, ShowDone};
+  ComposeMainInterface = {ConnectProgram, LoadProgram,     UnloadProgram,      OpenMenu,
+                          ShowDone,       SpeakOutMessage, SpeakInMessageUser, PublishOutMessage};
   ComposePOptions = {ShowWindow<Awareness>, ChatWindowBox};
   ShowChatbotSettings = ShowWindow<Zezadedor1>;
   FocusShownChatWindow = FocusChatWindowIfShown;
   ComposeTurnViews = {IsShown<Main3d>, DesktopLineTyped, UpdateDreamCursor};
+  ComposeSceneWindow = {ChooseSkin, ResetSkinForResize, TintSkinPictures, LoadedWindow<ChatWindow>};
   ComposeViews3D = {WindowOf<VexaNews>, NewsHeadPanel, WindowOf<Vexa3D>, IsShown<Vexa3D>};
   return true;
 }();

@@ -27,7 +27,7 @@ bool RefuseTurnWhileOptionsShown(QPlainTextEdit* box) {
   return true;
 }
 
-void MainInterface::PublishOutMessage() {
+void PublishOutMessage(MainInterface& main) {
   if (AlternateSpeakers) {
     if (CurrentSpeaker == QLatin1String("Vexa"))
       CurrentSpeaker = QStringLiteral("User");
@@ -54,5 +54,5 @@ void MainInterface::PublishOutMessage() {
   if (chat && chat->isVisible())
     chat->Text1->setPlainText(shown);
   else
-    Text1->setPlainText(shown);
+    main.SetReplyText(shown);
 }

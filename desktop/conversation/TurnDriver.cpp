@@ -133,7 +133,11 @@ void ResetMainTurnTicks() { g_mainTurnTicks = g_talkativeTicks = 0; }
 void ConnectConversation(MainInterface& main) {
   // A new main window starts with no half-run turn.
   ResetMainTurnTicks();
-  main.ConnectChatPanel(ReplyEditorGlyph);
+  MainInterface* m = &main;
+  main.ConnectChatPanel({[m](int key, Qt::KeyboardModifiers shift) { m->Text2_KeyUp(key, shift); },
+                         [m] { m->Text2_Change(); }, [m] { m->Timer25_Timer(); }, [m] { m->ResponseTimeTimer_Timer(); },
+                         [m] { m->Timer3_Timer(); }, [m] { m->Timer26_Timer(); }, [m] { m->Image7_Click(); },
+                         [m] { m->Image5_Click(); }, ReplyEditorGlyph});
 }
 
 void ChatWindow::Timer25_Timer() { TypedTurnTick(Text2, Timer25, g_chatTurnTicks); }

@@ -12,10 +12,6 @@ using Animation = MainInterface::Animation;
 using vexa::qt::Form;
 using vexa::qt::Rnd;
 
-Fixed4 Fixed4::FromDouble(double v) { return {std::int64_t(std::nearbyint(v * 10000.0))}; }
-
-short Fixed4::ToShort() const { return short(std::nearbyint(ToDouble())); }
-
 namespace {
 
 struct Area {

@@ -21,8 +21,6 @@
 #include "scenes/SceneFile.h"
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
-#include "skins/SkinLayout.h"
-#include "skins/SkinLoader.h"
 #include "state/AnimationState.h"
 #include "state/AppFlags.h"
 #include "state/ConversationState.h"
@@ -218,11 +216,11 @@ void Skin(MainInterface& main, SceneManager& scenes) {
   }
   SceneSkinAssociated = true;
   CurrentSkinName = *name;
-  Tolerant([&] { ChooseSkin(*name); });
+  Tolerant([&] { ChooseSceneSkin(*name); });
   // Before the first greeting the window takes its start-up width.
   const double width = AppReady ? scenes.ucSlider3->Value() : 700;
   main.resize(MainWindowSizeFor(width));
-  Tolerant(ResetSkinForResize);
+  Tolerant(LayOutSkinForSize);
 }
 
 void Hue(SceneManager& scenes) {

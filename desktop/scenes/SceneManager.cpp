@@ -16,9 +16,6 @@
 #include "scenes/SceneEdit.h"
 #include "scenes/SceneProps.h"
 #include "shell/MainInterface.h"
-#include "skins/SkinFile.h"
-#include "skins/SkinLayout.h"
-#include "skins/SkinLoader.h"
 #include "state/AppFlags.h"
 #include "state/ConversationState.h"
 #include "state/SceneState.h"
@@ -298,9 +295,9 @@ void SceneManager::Check3_Click() {
 
 void SceneManager::Combo1_Click() {
   CurrentSkinName = Combo1->currentText();
-  Tolerant([] { ChooseSkin(CurrentSkinName); });
+  Tolerant([] { ChooseSceneSkin(CurrentSkinName); });
   Tolerant([this] { Form<MainInterface>().resize(MainWindowSizeFor(ucSlider3->Value())); });
-  Tolerant(ResetSkinForResize);
+  Tolerant(LayOutSkinForSize);
 }
 
 void SceneManager::Image1_Click() { showMinimized(); }

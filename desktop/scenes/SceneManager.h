@@ -64,7 +64,7 @@ class SceneManager : public QWidget {
   void Image2_Click();
   void Image3_Click();
 
-  // --- Skin engine's sliders (desktop/skins) -----------------------------------------
+  // --- Skin engine's sliders (SceneWindowSliders.cpp) --------------------------------
   // Tints the skin pictures on show by the hue slider's change since
   // CurrentSkinHue. A failing step ends it and goes to the caller.
   void ChangeSkinHue();
@@ -96,3 +96,20 @@ inline int HueApplyTicks = 0;
 // The wave-out volume word for a volume slider value 0 to 100: the value's
 // share of 65535, halves to even, in both 16-bit halves.
 quint32 VolumeWord(int percent);
+
+// What the scenes and their window ask of the layers above them: the skins
+// (which paint the scene window too) choose a skin by name, lay the main
+// window's skin out again for its new size and tint every skin picture on
+// show by a hue, and the conversation's chat window, when it is loaded,
+// steps aside as the main window grows. The program that composes the
+// windows sets them (app/Compose.cpp); unset, a scene keeps the skin on show.
+struct SceneWindowComposer {
+  void (*ChooseSkin)(const QString& name) = nullptr;
+  void (*LayOutSkinForSize)() = nullptr;
+  void (*TintSkin)(QWidget& sceneWindow, int hue) = nullptr;
+  QWidget* (*LoadedChatWindow)() = nullptr;
+};
+inline SceneWindowComposer ComposeSceneWindow;
+// Through the hooks above, each doing nothing while its hook is unset.
+void ChooseSceneSkin(const QString& name);
+void LayOutSkinForSize();

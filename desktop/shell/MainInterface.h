@@ -169,16 +169,30 @@ class MainInterface : public QWidget {
   void StartDreamWalk();
   void StopDreamWalk();
   // Connects the chat panel's boxes, pictures and turn timers to the
-  // conversation's handlers; the reply editor's picture, when the skin gave
-  // none, is drawn by `editorGlyph` at the picture's height.
-  void ConnectChatPanel(const std::function<QPixmap(int)>& editorGlyph);
+  // conversation's handlers, each under the handler's name; the reply
+  // editor's picture, when the skin gave none, is drawn by `editorGlyph` at
+  // the picture's height. The handlers come in as calls, so that the
+  // window's own library needs none of the subsystem that defines them.
+  struct ChatPanelHandlers {
+    std::function<void(int, Qt::KeyboardModifiers)> Text2_KeyUp;
+    std::function<void()> Text2_Change, Timer25_Timer, ResponseTimeTimer_Timer, Timer3_Timer, Timer26_Timer,
+        Image7_Click, Image5_Click;
+    std::function<QPixmap(int)> editorGlyph;
+  };
+  void ConnectChatPanel(const ChatPanelHandlers& handlers);
   // The outside chatbot's answer to `address`, kept in the window's hidden
   // scratch box as it arrived (Inet1, Text11).
   QString FetchChatbotAnswer(const QString& address);
   // The older speech control is saying a line (DirectSS1).
   bool OlderVoiceSpeaking() const;
-  // Connects the speech objects' events to the window's speech handlers.
-  void ConnectSpeechObjects();
+  // Connects the speech objects' events to the window's speech handlers
+  // (desktop/speech), passed in as calls as the chat panel's are.
+  struct SpeechHandlers {
+    std::function<void(int, qint64, int, int, int, int)> Voice_Viseme;
+    std::function<void(int, int, int, int, int, int, int, int, int, int, int, int, int)> DirectSS1_MouthChange;
+    std::function<void(int, int)> DirectSS1_AudioStop;
+  };
+  void ConnectSpeechObjects(const SpeechHandlers& handlers);
   // Both voices stop: the newer drops its line for a single blank, the
   // older control is reset; a failing one leaves the other to stop.
   void SilenceVoices();
@@ -290,7 +304,19 @@ class MainInterface : public QWidget {
   void Command3_Click();
   void Command5_Click();
 
+  // What the window says and shows of a reply: the reply spoken, the user's
+  // line spoken by her avatar (desktop/speech), the reply shown in the
+  // reply box of the chat panel on show (desktop/conversation). They hand
+  // on to the subsystems through ComposeMainInterface below; unset, they do
+  // nothing.
+  void SpeakOutMessage();
+  void SpeakInMessageUser();
+  void PublishOutMessage();
+
   // --- Defined by the subsystems that own them ---------------------------------
+  // Only the subsystem itself and those above it refer to these (the
+  // desktop_links check holds that): the window's own code reaches them
+  // through the handlers it is handed.
   // desktop/conversation (connected by ConnectConversation from the load)
   void Text2_KeyUp(int keyCode, Qt::KeyboardModifiers shift);
   void Text2_Change();
@@ -300,10 +326,7 @@ class MainInterface : public QWidget {
   void Timer26_Timer();
   void Image7_Click();
   void Image5_Click();  // the reply editor
-  void PublishOutMessage();
   // desktop/speech
-  void SpeakOutMessage();
-  void SpeakInMessageUser();
   void SpeakLoad();
   void Voice_Viseme(int StreamNumber, qint64 StreamPosition, int Duration, int NextVisemeId, int Feature,
                     int CurrentVisemeId);
@@ -361,6 +384,7 @@ class MainInterface : public QWidget {
   QSize panelFitted_;
   QList<QPair<QPointer<QWidget>, QRect>> panelParts_;
   vexa::qt::KeyUpFilter text2Keys_;
+  std::function<void(int, Qt::KeyboardModifiers)> text2KeyUp_;
   // A settings save of the exit ticks failed.
   bool exitSettingsFailed_ = false;
   void SaveSettingsAtExit();
@@ -419,8 +443,19 @@ struct MainInterfaceComposer {
   // main menu, 2 the music menu.
   void (*OpenMenu)(int menu) = nullptr;
   void (*ShowDone)() = nullptr;  // the window that ends a reply's editing
+  // The window's SpeakOutMessage, SpeakInMessageUser and PublishOutMessage.
+  void (*SpeakOutMessage)(MainInterface& main) = nullptr;
+  void (*SpeakInMessageUser)(MainInterface& main) = nullptr;
+  void (*PublishOutMessage)(MainInterface& main) = nullptr;
 };
 inline MainInterfaceComposer ComposeMainInterface;
+
+// The main window's inner size for a width in pixels (the size slider's, or
+// the saved scene size): that width by width / 1.325, made smaller, at the
+// same proportions, where the window would not fit the work area of its
+// screen, so that its menu and title buttons never lie beyond the screen's
+// edge, out of reach.
+QSize MainWindowSizeFor(double width);
 
 // Ends the program: leaves the event loop. Tests install a recorder.
 void EndProgram();

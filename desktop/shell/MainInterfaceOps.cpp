@@ -1,12 +1,15 @@
 // The named operations the main window gives the other folders, so that
 // its controls and timers are used only here and in the window's own code.
 #include <QPlainTextEdit>
+#include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
 #include "common/SubsystemLog.h"
 #include "common/Tolerant.h"
+#include "qt/forms.h"
 #include "shell/MainInterface.h"
 
 namespace {
@@ -173,12 +176,24 @@ void MainInterface::OnNewsPictureMouse(const std::function<void(Qt::MouseButton,
   connect(NewsImage, &PictureBox::MouseUp, this, [up](Qt::MouseButton button, int, int) { up(button); });
 }
 
-void MainInterface::ConnectSpeechObjects() {
-  if (Voice) connect(Voice.get(), &vexa::qt::SpeechVoice::Viseme, this, &MainInterface::Voice_Viseme);
+void MainInterface::ConnectSpeechObjects(const SpeechHandlers& handlers) {
+  if (Voice) connect(Voice.get(), &vexa::qt::SpeechVoice::Viseme, this, handlers.Voice_Viseme);
   if (DirectSS1) {
-    connect(DirectSS1.get(), &vexa::qt::SpeechControl::MouthChange, this, &MainInterface::DirectSS1_MouthChange);
-    connect(DirectSS1.get(), &vexa::qt::SpeechControl::AudioStop, this, &MainInterface::DirectSS1_AudioStop);
+    connect(DirectSS1.get(), &vexa::qt::SpeechControl::MouthChange, this, handlers.DirectSS1_MouthChange);
+    connect(DirectSS1.get(), &vexa::qt::SpeechControl::AudioStop, this, handlers.DirectSS1_AudioStop);
   }
+}
+
+void MainInterface::SpeakOutMessage() {
+  if (ComposeMainInterface.SpeakOutMessage) ComposeMainInterface.SpeakOutMessage(*this);
+}
+
+void MainInterface::SpeakInMessageUser() {
+  if (ComposeMainInterface.SpeakInMessageUser) ComposeMainInterface.SpeakInMessageUser(*this);
+}
+
+void MainInterface::PublishOutMessage() {
+  if (ComposeMainInterface.PublishOutMessage) ComposeMainInterface.PublishOutMessage(*this);
 }
 
 void MainInterface::SilenceVoices() {
@@ -315,13 +330,27 @@ void MainInterface::HideLayers() {
   for (PictureBox* box : {VexaMouth, UserMouth, VexaBlink, UserBlink, MiscPic, TriggerPic}) box->hide();
 }
 
-void MainInterface::ConnectChatPanel(const std::function<QPixmap(int)>& editorGlyph) {
-  connect(Text2, &QPlainTextEdit::textChanged, this, &MainInterface::Text2_Change);
-  connect(&Timer25, &vexa::qt::Timer::Tick, this, &MainInterface::Timer25_Timer);
-  connect(&ResponseTimeTimer, &vexa::qt::Timer::Tick, this, &MainInterface::ResponseTimeTimer_Timer);
-  connect(&Timer3, &vexa::qt::Timer::Tick, this, &MainInterface::Timer3_Timer);
-  connect(&Timer26, &vexa::qt::Timer::Tick, this, &MainInterface::Timer26_Timer);
-  connect(Image7, &PictureBox::Click, this, &MainInterface::Image7_Click);
-  connect(Image5, &PictureBox::Click, this, &MainInterface::Image5_Click);
-  if (Image5->pixmap().isNull()) Image5->setPixmap(editorGlyph(Image5->height()));
+void MainInterface::ConnectChatPanel(const ChatPanelHandlers& handlers) {
+  text2KeyUp_ = handlers.Text2_KeyUp;
+  connect(Text2, &QPlainTextEdit::textChanged, this, handlers.Text2_Change);
+  connect(&Timer25, &vexa::qt::Timer::Tick, this, handlers.Timer25_Timer);
+  connect(&ResponseTimeTimer, &vexa::qt::Timer::Tick, this, handlers.ResponseTimeTimer_Timer);
+  connect(&Timer3, &vexa::qt::Timer::Tick, this, handlers.Timer3_Timer);
+  connect(&Timer26, &vexa::qt::Timer::Tick, this, handlers.Timer26_Timer);
+  connect(Image7, &PictureBox::Click, this, handlers.Image7_Click);
+  connect(Image5, &PictureBox::Click, this, handlers.Image5_Click);
+  if (Image5->pixmap().isNull()) Image5->setPixmap(handlers.editorGlyph(Image5->height()));
+}
+
+QSize MainWindowSizeFor(double width) {
+  int w = int(std::nearbyint(width));
+  MainInterface& main = vexa::qt::Form<MainInterface>();
+  if (const QScreen* screen = main.screen()) {
+    const QRect room = screen->availableGeometry();
+    const QSize frame = main.frameGeometry().size() - main.size();
+    const int widest = room.width() - frame.width();
+    const int tallest = room.height() - frame.height();
+    w = std::max(1, std::min({w, widest, int(std::floor(tallest * 1.325))}));
+  }
+  return {w, int(std::nearbyint(w / 1.325))};
 }

@@ -61,16 +61,3 @@ void ResetSkinForResize() {
   // picture cut by a tinted colour would show its corners.
   PutSkinPicture(main, picture.convertToFormat(QImage::Format_RGB32), CurrentSkinHue, MainWindowMaskColor, true);
 }
-
-QSize MainWindowSizeFor(double width) {
-  int w = int(std::nearbyint(width));
-  MainInterface& main = vexa::qt::Form<MainInterface>();
-  if (const QScreen* screen = main.screen()) {
-    const QRect room = screen->availableGeometry();
-    const QSize frame = main.frameGeometry().size() - main.size();
-    const int widest = room.width() - frame.width();
-    const int tallest = room.height() - frame.height();
-    w = std::max(1, std::min({w, widest, int(std::floor(tallest * 1.325))}));
-  }
-  return {w, int(std::nearbyint(w / 1.325))};
-}

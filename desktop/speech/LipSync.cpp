@@ -104,5 +104,14 @@ void MainInterface::DirectSS1_AudioStop(int, int) { BotSpeaking = false; }
 void ConnectSpeech(MainInterface& main) {
   ConnectFaceAnimations(main);
   ConnectIdleScheduler(main);
-  main.ConnectSpeechObjects();
+  MainInterface* m = &main;
+  main.ConnectSpeechObjects({[m](int stream, qint64 position, int duration, int next, int feature, int current) {
+                               m->Voice_Viseme(stream, position, duration, next, feature, current);
+                             },
+                             [m](int hi, int lo, int phoneme, int enginePhoneme, int hints, int height, int width,
+                                 int upturn, int jaw, int upperTeeth, int lowerTeeth, int tongue, int tension) {
+                               m->DirectSS1_MouthChange(hi, lo, phoneme, enginePhoneme, hints, height, width, upturn,
+                                                        jaw, upperTeeth, lowerTeeth, tongue, tension);
+                             },
+                             [m](int hi, int lo) { m->DirectSS1_AudioStop(hi, lo); }});
 }

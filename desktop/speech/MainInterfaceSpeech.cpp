@@ -19,6 +19,7 @@
 #include "qt/events.h"
 #include "qt/sound.h"
 #include "shell/MainInterface.h"
+#include "speech/SpeechObjects.h"
 #include "state/AnimationState.h"
 #include "state/AppFlags.h"
 #include "state/ConversationState.h"
@@ -362,15 +363,15 @@ void SpeakUserSteps(MainInterface& m) {
 
 }  // namespace
 
-void MainInterface::SpeakOutMessage() {
+void SpeakOutMessage(MainInterface& main) {
   // A failing step ends the road where it stands; the line's end steps
   // still run (LineEnd).
-  Tolerant([this] { SpeakOutSteps(*this); });
+  Tolerant([&main] { SpeakOutSteps(main); });
 }
 
-void MainInterface::SpeakInMessageUser() {
+void SpeakInMessageUser(MainInterface& main) {
   // A failure the fallback does not cover ends the call; the callers go on.
-  Tolerant([this] { SpeakUserSteps(*this); });
+  Tolerant([&main] { SpeakUserSteps(main); });
 }
 
 void MainInterface::SpeakLoad() {

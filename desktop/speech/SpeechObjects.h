@@ -12,3 +12,8 @@ class MainInterface;
 // lip-sync handlers, the face's timers (blinks, brows, smile) to their
 // ticks and the idle scheduler to MainInterface.Timer1; the window's load calls it once the objects exist.
 void ConnectSpeech(MainInterface& main);
+
+// The reply spoken, and the user's line spoken by her avatar
+// (MainInterface.SpeakOutMessage and SpeakInMessageUser hand on to them).
+void SpeakOutMessage(MainInterface& main);
+void SpeakInMessageUser(MainInterface& main);

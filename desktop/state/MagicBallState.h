@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 // --- Settings ----------------------------------------------------------------
@@ -44,9 +45,10 @@ inline double MagicBallY = 0;
 // A fixed-point number: a signed count of ten-thousandths.
 struct Fixed4 {
   std::int64_t units = 0;
-  static Fixed4 FromDouble(double v);  // nearest 1/10000, halves to even
+  // Nearest 1/10000, halves to even.
+  static Fixed4 FromDouble(double v) { return {std::int64_t(std::nearbyint(v * 10000.0))}; }
   double ToDouble() const { return double(units) / 10000.0; }
-  short ToShort() const;  // nearest whole number, halves to even
+  short ToShort() const { return short(std::nearbyint(ToDouble())); }  // nearest whole number, halves to even
   Fixed4 operator+(Fixed4 o) const { return {units + o.units}; }
   bool operator==(const Fixed4& o) const = default;
 };

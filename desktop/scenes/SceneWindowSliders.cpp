@@ -1,4 +1,4 @@
-// The skin engine's sliders on the scene window: the hue slider tints every
+// The skin sliders on the scene window: the hue slider tints every
 // skin picture on show half a second after it is released (and stays locked
 // for another half second), the size slider resizes the main window as it
 // moves and reloads the scene when let go, the volume slider sets the
@@ -12,14 +12,11 @@
 #include <initializer_list>
 
 #include "common/Tolerant.h"
-#include "conversation/ChatWindow.h"
 #include "qt/forms.h"
 #include "qt/sound.h"
 #include "scenes/LoadScene.h"
 #include "scenes/SceneManager.h"
 #include "shell/MainInterface.h"
-#include "skins/SkinLayout.h"
-#include "skins/SkinLoader.h"
 #include "state/ConversationState.h"
 #include "state/SettingsState.h"
 #include "state/SkinState.h"
@@ -76,6 +73,14 @@ void StepAside(QWidget* w, const QRect& main, std::initializer_list<Beside> orde
 
 }  // namespace
 
+void ChooseSceneSkin(const QString& name) {
+  if (ComposeSceneWindow.ChooseSkin) ComposeSceneWindow.ChooseSkin(name);
+}
+
+void LayOutSkinForSize() {
+  if (ComposeSceneWindow.LayOutSkinForSize) ComposeSceneWindow.LayOutSkinForSize();
+}
+
 // The main window grows from its top left corner: the chat window and this
 // window, which usually stand below it and beside it, move out of its way
 // rather than vanish under it with their input box and sliders. This window
@@ -84,14 +89,14 @@ void SceneManager::KeepClearOfMainWindow(bool includingThis) {
   MainInterface* main = vexa::qt::FormRegistry::IfLoaded<MainInterface>();
   if (!main || !main->isVisible()) return;
   const QRect m = main->frameGeometry();
-  StepAside(vexa::qt::FormRegistry::IfLoaded<ChatWindow>(), m,
+  StepAside(ComposeSceneWindow.LoadedChatWindow ? ComposeSceneWindow.LoadedChatWindow() : nullptr, m,
             {Beside::Below, Beside::Right, Beside::Left, Beside::Above});
   if (includingThis) StepAside(this, m, {Beside::Right, Beside::Left, Beside::Below, Beside::Above});
 }
 
 void SceneManager::ucSlider1_MouseUp() {
   const int i = ucSlider1->Value() - 1;
-  if (i >= 0 && i < SkinNames.size()) ChooseSkin(SkinNames[i]);
+  if (i >= 0 && i < SkinNames.size()) ChooseSceneSkin(SkinNames[i]);
 }
 
 // While a hue is waiting or cooling, touching the slider locks it.
@@ -129,34 +134,7 @@ void SceneManager::Timer2_Timer() {
 }
 
 void SceneManager::ChangeSkinHue() {
-  MainInterface& main = Form<MainInterface>();
-  ChatWindow& chat = Form<ChatWindow>();
-  struct Target {
-    const QString* file;
-    QWidget* window;
-    QColor* mask;
-    bool stretch;
-  };
-  const Target windows[] = {{&MainWindowImageFile, &main, &MainWindowMaskColor, true},
-                            {&ChatWindowImageFile, &chat, &ChatWindowMaskColor, false},
-                            {&SceneWindowImageFile, this, &SceneWindowMaskColor, true}};
-  // Every picture is tinted from its untinted original by the hue itself,
-  // not by the change: a picture reloaded in between (the main window after
-  // a resize) comes out the same as the others.
-  const int hue = ucSlider2->Value();
-  for (const Target& t : windows) {
-    if (t.file->isEmpty()) continue;
-    if (!ShowSkinPicture(*t.window, hue, *t.mask, t.stretch)) throw std::runtime_error("window shows no skin picture");
-  }
-  if (!ConsoleBorderImageFile.isEmpty() && !ShowConsolePicture(hue))
-    throw std::runtime_error("no console picture to tint");
-  // Every shaped window cuts its outline again from its picture, whichever
-  // pictures were tinted.
-  for (const Target& t : windows) {
-    const QImage picture = t.window->property("skinPicture").value<QImage>();
-    if (!picture.isNull()) CutWindow(t.window, picture, *t.mask);
-  }
-  CurrentSkinHue = short(hue);
+  if (ComposeSceneWindow.TintSkin) ComposeSceneWindow.TintSkin(*this, ucSlider2->Value());
 }
 
 void SceneManager::ucSlider3_Change() {
@@ -173,7 +151,7 @@ void SceneManager::ucSlider3_Change() {
   // The width the settings keep as "SceneSize=": the one on show.
   MainWindowWidthPx = main.width();
   // A skin that cannot be laid out leaves the window at its new size.
-  Tolerant(ResetSkinForResize);
+  Tolerant(LayOutSkinForSize);
   KeepClearOfMainWindow(QGuiApplication::mouseButtons() == Qt::NoButton);
 }
 
