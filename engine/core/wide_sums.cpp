@@ -17,6 +17,27 @@ namespace {
 
 #if defined(VEXA_WIDE_SUMS)
 
+// The statements [k, stop) left after the wide steps, one at a time as the
+// plain loop judges them, the list going on from its `m` entries; returns
+// its length.
+inline std::size_t JudgeRest(std::int32_t* other, std::int32_t* weight, std::size_t k, std::size_t stop,
+                             JudgeTerms& terms, std::uint32_t* toId, double* toScore, std::size_t m) {
+  for (; k < stop; ++k) {
+    const double s = terms.base + static_cast<double>(other[k]) +
+                     std::min(terms.cap, terms.weightBase + static_cast<double>(weight[k]));
+    other[k] = weight[k] = 0;
+    toId[m] = static_cast<std::uint32_t>(k);
+    toScore[m] = s;
+    if (!(terms.least <= s)) continue;
+    if (terms.skipped != 0) {
+      if (terms.checked[k] == 0) terms.unknown = true;
+      if ((terms.checked[k] & terms.skipped) != 0) continue;
+    }
+    ++m;
+  }
+  return m;
+}
+
 // Every bit of a 16-bit mask picks a lane: an add under the mask adds the
 // value to the statements of the set bits, and leaves the others alone.
 __attribute__((target("avx512f"))) void AddDense512(const std::uint64_t* bits, std::size_t w0, std::size_t w1,
@@ -99,20 +120,7 @@ __attribute__((target("avx512f"))) std::size_t Judge512(std::int32_t* other, std
     _mm512_storeu_pd(toScore + m + lowCount, _mm512_maskz_compress_pd(highIn, high));
     m += lowCount + static_cast<std::size_t>(__builtin_popcount(highIn));
   }
-  for (; k < stop; ++k) {
-    const double s = terms.base + static_cast<double>(other[k]) +
-                     std::min(terms.cap, terms.weightBase + static_cast<double>(weight[k]));
-    other[k] = weight[k] = 0;
-    toId[m] = static_cast<std::uint32_t>(k);
-    toScore[m] = s;
-    if (!(terms.least <= s)) continue;
-    if (terms.skipped != 0) {
-      if (terms.checked[k] == 0) terms.unknown = true;
-      if ((terms.checked[k] & terms.skipped) != 0) continue;
-    }
-    ++m;
-  }
-  return m;
+  return JudgeRest(other, weight, k, stop, terms, toId, toScore, m);
 }
 
 __attribute__((target("avx512f"))) std::size_t NextReaching512(const double* scores, std::size_t from, std::size_t n,
@@ -321,20 +329,7 @@ __attribute__((target("avx2"))) std::size_t Judge256(std::int32_t* other, std::i
   const std::size_t eights = (stop - k0) / 8;
   std::size_t m = terms.skipped != 0 ? JudgeEights256<true>(other, weight, k0, eights, terms, toId, toScore)
                                      : JudgeEights256<false>(other, weight, k0, eights, terms, toId, toScore);
-  for (std::size_t k = k0 + 8 * eights; k < stop; ++k) {
-    const double s = terms.base + static_cast<double>(other[k]) +
-                     std::min(terms.cap, terms.weightBase + static_cast<double>(weight[k]));
-    other[k] = weight[k] = 0;
-    toId[m] = static_cast<std::uint32_t>(k);
-    toScore[m] = s;
-    if (!(terms.least <= s)) continue;
-    if (terms.skipped != 0) {
-      if (terms.checked[k] == 0) terms.unknown = true;
-      if ((terms.checked[k] & terms.skipped) != 0) continue;
-    }
-    ++m;
-  }
-  return m;
+  return JudgeRest(other, weight, k0 + 8 * eights, stop, terms, toId, toScore, m);
 }
 
 __attribute__((target("avx2"))) std::size_t NextReaching256(const double* scores, std::size_t from, std::size_t n,
