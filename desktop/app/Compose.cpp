@@ -36,17 +36,14 @@
 namespace {
 
 void ConnectProgram(MainInterface& w) {
-  QObject::connect(w.Image2, &PictureBox::Click, &w, &MainInterface::Image2_Click);
-  QObject::connect(w.Image3, &PictureBox::MouseDown, &w,
-                   [&w](Qt::MouseButton b, Qt::MouseButtons, int, int) { w.Image3_MouseDown(b); });
-  QObject::connect(w.Image3, &PictureBox::MouseUp, &w, [&w](Qt::MouseButton b, int, int) { w.Image3_MouseUp(b); });
-  QObject::connect(&w.AppointmentTimer, &vexa::qt::Timer::Tick, &w, &MainInterface::AppointmentTimer_Timer);
-  QObject::connect(&w.Timer9, &vexa::qt::Timer::Tick, &w, &MainInterface::Timer9_Timer);
-  QObject::connect(w.Command5, &QPushButton::clicked, &w, &MainInterface::Command5_Click);
+  MainInterface* m = &w;
+  w.ConnectProgramControls({[m] { m->Image2_Click(); }, [m] { m->AppointmentTimer_Timer(); },
+                            [m] { m->Timer9_Timer(); }, [m] { m->Command5_Click(); },
+                            [m] { m->DreamlandTimer_Timer(); }, [m](Qt::MouseButton b) { m->Image3_MouseDown(b); },
+                            [m](Qt::MouseButton b) { m->Image3_MouseUp(b); }});
   ConnectConversation(w);
   ConnectSceneAnimations(w);
   ConnectMagicBalls(w);
-  QObject::connect(&w.DreamlandTimer, &vexa::qt::Timer::Tick, &w, &MainInterface::DreamlandTimer_Timer);
 }
 
 void LoadProgram(MainInterface& w) { ConnectSpeech(w); }

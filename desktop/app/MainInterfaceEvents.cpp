@@ -40,7 +40,7 @@ void MainInterface::Form_Unload(bool& cancel) {
     cancel = true;
     return;
   }
-  if (Timer9.Enabled()) {
+  if (ExitTicking()) {
     // The farewell has been said. While the ticks still save the memory and
     // the settings, a further close request is ignored, so that nothing is
     // lost; the last tick's own unload ends the program.
@@ -55,8 +55,8 @@ void MainInterface::Form_Unload(bool& cancel) {
   AppExiting = true;
   cancel = true;
   UserBusy = true;
-  talkativeBeforeExit_ = Timer3.Enabled();
-  Timer3.SetEnabled(false);
+  talkativeBeforeExit_ = TalkativeTicking();
+  SetTalkativeTicking(false);
   EngineForceReturn();
   StopSoundChannel(-1);
 
@@ -69,42 +69,42 @@ void MainInterface::Form_Unload(bool& cancel) {
     case 5: BotMessage = "I can't wait to talk again " + UserName + ". I love you."; break;
     default: BotMessage = "I enjoyed our time together " + UserName + ". Don't forget about me, ok?"; break;
   }
-  Text1->setPlainText(BotMessage);
-  Form<ChatWindow>().Text1->setPlainText(BotMessage);
+  SetReplyText(BotMessage);
+  Form<ChatWindow>().SetReplyText(BotMessage);
   CurrentSpeaker = AutoChatOn ? QStringLiteral("User") : QStringLiteral("Vexa");
   PublishOutMessage();
   SpeakOutMessage();
-  Timer9.SetEnabled(true);
+  SetExitTicking(true);
 }
 
 void MainInterface::Timer9_Timer() {
   ++ExitTicks;
-  auto chatInput = [] { return Form<ChatWindow>().Text2; };
+  auto chatInput = [](const QString& text) { Form<ChatWindow>().SetTypedText(text); };
   switch (ExitTicks) {
     case 3:
-      chatInput()->setPlainText(QStringLiteral("Optimizing Memory..."));
-      Text2->setPlainText(QStringLiteral("Optimizing Memory..."));
+      chatInput(QStringLiteral("Optimizing Memory..."));
+      SetTypedText(QStringLiteral("Optimizing Memory..."));
       break;
     case 4:
-      Text2->setPlainText(QStringLiteral("Qualifying AI Potentiators..."));
-      chatInput()->setPlainText(QStringLiteral("Qualifying AI Potentiators..."));
+      SetTypedText(QStringLiteral("Qualifying AI Potentiators..."));
+      chatInput(QStringLiteral("Qualifying AI Potentiators..."));
       break;
     case 6:
-      Text2->setPlainText(QStringLiteral("Saving Memory..."));
-      chatInput()->setPlainText(QStringLiteral("Saving Memory..."));
+      SetTypedText(QStringLiteral("Saving Memory..."));
+      chatInput(QStringLiteral("Saving Memory..."));
       exitFailures_.clear();
       SaveAtExit([] { SavePersonality(); });
       break;
     case 7:
-      Text2->setPlainText(QStringLiteral("Saving Settings..."));
+      SetTypedText(QStringLiteral("Saving Settings..."));
       SaveAtExit([this] { SaveSettingsAtExit(); });
-      chatInput()->setPlainText(QStringLiteral("Saving Settings..."));
+      chatInput(QStringLiteral("Saving Settings..."));
       SaveAtExit([this] { SaveSettingsAtExit(); });
       break;
     case 8:
-      Text2->setPlainText(QStringLiteral("Goodbye..."));
+      SetTypedText(QStringLiteral("Goodbye..."));
       SaveAtExit([this] { SaveSettingsAtExit(); });
-      chatInput()->setPlainText(QStringLiteral("Goodbye..."));
+      chatInput(QStringLiteral("Goodbye..."));
       // Nothing the saves could not keep is dropped unasked.
       if (!exitFailures_.empty()) AskAboutUnsavedFiles();
       break;
@@ -126,7 +126,7 @@ void MainInterface::SaveAtExit(const std::function<void()>& save) {
 
 void MainInterface::AskAboutUnsavedFiles() {
   // The last tick must not end the program while the question stands.
-  Timer9.SetEnabled(false);
+  SetExitTicking(false);
   exitAsking_ = true;
   while (!exitFailures_.empty()) {
     // While the disk stays full, saving again fails again: quitting without
@@ -148,20 +148,20 @@ void MainInterface::AskAboutUnsavedFiles() {
     SaveAtExit([this] { SaveSettingsAtExit(); });
   }
   exitAsking_ = false;
-  Timer9.SetEnabled(true);  // the last tick ends the program
+  SetExitTicking(true);  // the last tick ends the program
 }
 
 void MainInterface::StayRunning() {
   // The exit is called off: the program goes on as before it began.
-  Timer9.SetEnabled(false);
+  SetExitTicking(false);
   ExitTicks = 0;
   AppExiting = false;
   UserBusy = false;
   exitSettingsFailed_ = false;
   exitFailures_.clear();
-  Text2->clear();
-  Form<ChatWindow>().Text2->clear();
-  Timer3.SetEnabled(talkativeBeforeExit_);
+  ClearTypedText();
+  Form<ChatWindow>().ClearTypedText();
+  SetTalkativeTicking(talkativeBeforeExit_);
 }
 
 // The ticks save the settings three times over. A save that fails is not

@@ -243,10 +243,7 @@ void MainMenus::mnuChatWindow_Click() {
     // Already detached: the texts go back to the panel, the chat boxes take
     // the panel's fonts, and the panel is detached again below.
     chat.Image2_Click();
-    chat.Text1->setFont(main.Text1->font());
-    chat.Text1->setPalette(main.Text1->palette());
-    chat.Text2->setFont(main.Text2->font());
-    chat.Text2->setPalette(main.Text2->palette());
+    chat.TakeBoxLooks(main);
   }
   ShowUnminimised(chat);
   chat.raise();

@@ -87,45 +87,47 @@ std::optional<bool> Truth(const QString& value) {
 
 // --- Fonts of the chat boxes ------------------------------------------------
 
-void EachBox(QPlainTextEdit* a, QPlainTextEdit* b, const std::function<void(QPlainTextEdit*)>& f) {
-  f(a);
-  f(b);
-}
+using ChatBox = MainInterface::ChatBox;
 
-void SetFontProperty(QPlainTextEdit* box, const std::function<void(QFont&)>& change) {
-  QFont font = box->font();
+// A box of the panel or of the chat window, by its window and its place.
+template <class Window, class Change>
+void SetFontProperty(Window& window, ChatBox box, const Change& change) {
+  QFont font = window.BoxFont(box);
   change(font);
-  box->setFont(font);
+  window.SetBoxFont(box, font);
 }
 
-void SetTextColor(QPlainTextEdit* box, int number) {
-  QPalette p = box->palette();
+template <class Window>
+void SetTextColor(Window& window, ChatBox box, int number) {
+  QPalette p = window.BoxPalette(box);
   p.setColor(QPalette::Text, KeyColor(number));  // the same colour number as the window designs
-  box->setPalette(p);
+  window.SetBoxPalette(box, p);
 }
 
 // "VexaFont" rows on the reply boxes, "UserFont" rows on the input boxes.
-void ApplyFontRows(const QString& s, const QString& prefix, QPlainTextEdit* main, QPlainTextEdit* chat,
+void ApplyFontRows(const QString& s, const QString& prefix, MainInterface& main, ChatWindow& chat, ChatBox box,
                    bool smallScreenRule) {
+  const auto EachBox = [&](const auto& f) {
+    f(main);
+    f(chat);
+  };
   const auto value = [&](const char* suffix) { return SettingValue(s, prefix + QLatin1String(suffix)); };
-  if (auto v = value("="))
-    EachBox(main, chat, [&](QPlainTextEdit* b) { SetFontProperty(b, [&](QFont& f) { f.setFamily(*v); }); });
+  if (auto v = value("=")) EachBox([&](auto& w) { SetFontProperty(w, box, [&](QFont& f) { f.setFamily(*v); }); });
   if (auto v = value("Size=")) {
     if (auto size = SettingDouble(*v); size && *size > 0)
-      EachBox(main, chat, [&](QPlainTextEdit* b) { SetFontProperty(b, [&](QFont& f) { f.setPointSizeF(*size); }); });
+      EachBox([&](auto& w) { SetFontProperty(w, box, [&](QFont& f) { f.setPointSizeF(*size); }); });
     if (smallScreenRule) {
       const QScreen* screen = QGuiApplication::primaryScreen();
-      if (screen && screen->geometry().height() < 800) SetFontProperty(main, [](QFont& f) { f.setPointSizeF(9); });
+      if (screen && screen->geometry().height() < 800) SetFontProperty(main, box, [](QFont& f) { f.setPointSizeF(9); });
     }
   }
   const auto flag = [&](const char* suffix, void (QFont::*set)(bool)) {
     if (auto v = value(suffix))
-      if (auto on = Truth(*v))
-        EachBox(main, chat, [&](QPlainTextEdit* b) { SetFontProperty(b, [&](QFont& f) { (f.*set)(*on); }); });
+      if (auto on = Truth(*v)) EachBox([&](auto& w) { SetFontProperty(w, box, [&](QFont& f) { (f.*set)(*on); }); });
   };
   const auto color = [&] {
     if (auto v = value("Color="))
-      if (auto n = SettingLong(*v)) EachBox(main, chat, [&](QPlainTextEdit* b) { SetTextColor(b, *n); });
+      if (auto n = SettingLong(*v)) EachBox([&](auto& w) { SetTextColor(w, box, *n); });
   };
   if (prefix == QLatin1String("VexaFont")) {
     flag("Bold=", &QFont::setBold);
@@ -161,29 +163,29 @@ void ApplyConversationKeys(const QString& s) {
   if (auto v = SettingValue(s, QStringLiteral("Learning="))) {
     const std::optional<short> n = SettingShort(*v);
     if (n) LearningOn = *n;
-    if (n && *n == 1) options.Check4->setChecked(true);
+    if (n && *n == 1) options.ShowLearningOn();
   }
-  if (On(s, "Teaching=True")) options.Check9->setChecked(true);
+  if (On(s, "Teaching=True")) options.ShowTeachingOn();
   if (auto v = SettingValue(s, QStringLiteral("UsersName="))) {
     UserName = *v;
-    options.Text2->setText(*v);
+    options.ShowUserName(*v);
   }
   if (auto v = SettingValue(s, QStringLiteral("BotsName="))) {
     BotsName = *v;
-    options.Text1->setText(*v);
+    options.ShowCompanionName(*v);
   }
   if (auto v = SettingValue(s, QStringLiteral("SecsBtwnComments="))) {
     if (auto n = SettingShort(*v)) SecsBtwnComments = *n;
-    options.Text3->setText(*v);
+    options.ShowCommentPause(*v);
   }
   // The scene window's trigger box: the off form is applied second.
   if (On(s, "AutoTrig=on")) {
     SceneTriggersOn = true;
-    Form<SceneManager>().Check1->setChecked(true);
+    Form<SceneManager>().ShowTriggersOn(true);
   }
   if (On(s, "AutoTrig=off")) {
     SceneTriggersOn = false;
-    Form<SceneManager>().Check1->setChecked(false);
+    Form<SceneManager>().ShowTriggersOn(false);
   }
   ReadShort(s, "VSapi4Voice=", BotVoiceIndex);
   ReadShort(s, "VSapi5Voice=", BotVoiceIndex5);
@@ -193,24 +195,22 @@ void ApplyConversationKeys(const QString& s) {
   ReadShort(s, "USapiVers=", UserVoiceVersion);
   if (auto v = SettingValue(s, QStringLiteral("Elaborate="))) {
     const std::optional<double> n = SettingDouble(*v);
-    QRadioButton* option = options.Option1;
+    QChar mode = QLatin1Char('1');
     if (n && *n == 2)
-      option = options.Option2;
+      mode = QLatin1Char('2');
     else if (!n && *v == QLatin1String("R"))
-      option = options.Option5;
-    option->setChecked(true);
+      mode = QLatin1Char('R');
+    options.ShowElaborateMode(mode);
     // A box already showing the value raises no click: the mode follows it.
-    if (option == options.Option1) ElaborateMode = QStringLiteral("1");
-    if (option == options.Option2) ElaborateMode = QStringLiteral("2");
-    if (option == options.Option5) ElaborateMode = QStringLiteral("R");
+    ElaborateMode = QString(mode);
   }
   SpeakUserOn = On(s, "ChatWithUserVoice=True");
-  if (SpeakUserOn) options.Check1->setChecked(true);
+  if (SpeakUserOn) options.ShowSpeakUserOn();
   if (On(s, "Talkative=True")) {
     AutoChatOn = true;
     CurrentSpeaker = QStringLiteral("User");
-    Form<MainInterface>().Timer3.SetEnabled(true);
-    options.Check5->setChecked(true);
+    Form<MainInterface>().SetTalkativeTicking(true);
+    options.ShowTalkativeOn();
   }
   if (On(s, "LibidoBehave=True")) LibidoBehaveOn = true;
   if (On(s, "EgoBehave=True")) EgoBehaveOn = true;
@@ -236,7 +236,7 @@ void ApplyAwarenessKeys(const QString& s) {
   if (auto v = SettingValue(s, QStringLiteral("QuestFreq="))) {
     if (auto n = SettingLong(*v)) {
       QuestionFrequency = *n;
-      if (*n <= 99) Form<POptions>().ucSlider4->setValue(*n);
+      if (*n <= 99) Form<POptions>().ShowQuestionFrequency(*n);
     }
   }
   ReadText(s, "Ego=", EgoLevel);
@@ -252,7 +252,7 @@ void ApplyMindKeys(const QString& s) {
   if (On(s, "FotoliaFirst=True")) FotoliaFirst = true;
   if (On(s, "ISayYouSayOn=True")) {
     ISayOn = true;
-    Form<ISay>().Check1->setChecked(true);
+    Form<ISay>().ShowISayOn();
   }
   ReadShort(s, "MessageDelay=", ThinkTime);
   ReturnImmediately = On(s, "ReturnImmediately=True");
@@ -265,11 +265,7 @@ void ApplyMindKeys(const QString& s) {
   EmotionChipOn = On(s, "EmotionChip=True");
   // The MindTweak boxes follow the switches; the first creates the window,
   // and a box whose state changes runs its handler.
-  MindEd& mind = Form<MindEd>();
-  const std::pair<QCheckBox*, bool> boxes[] = {
-      {mind.Check7, ZNetOn},    {mind.Check8, InterestOn},    {mind.Check3, HardMatchOn},  {mind.Check4, OnTopicOn},
-      {mind.Check5, RelatedOn}, {mind.Check1, WordWeightsOn}, {mind.Check6, EmotionChipOn}};
-  for (const auto& [box, on] : boxes) box->setChecked(on);
+  Form<MindEd>().ShowPasses(ZNetOn, InterestOn, HardMatchOn, OnTopicOn, RelatedOn, WordWeightsOn, EmotionChipOn);
   // The engine hears only of the passes that are on.
   if (IZUQAiEngine* engine = StartUpEngine()) {
     if (HardMatchOn) engine->put_HardMatchEnabled(VARIANT_TRUE);
@@ -286,7 +282,7 @@ void ApplyDreamAndLaterKeys(const QString& s) {
   DreamFontBold = On(s, "BotFontDreamBold=True");
   WordImagesOn = On(s, "WordImagesOn=True");
   // The editor loads hidden and reads the keyword list for the matchers.
-  if (WordImagesOn) Tolerant([] { Form<ImageEd>().Check3->setChecked(true); });
+  if (WordImagesOn) Tolerant([] { Form<ImageEd>().ShowWordPicturesOn(); });
   DreamFontItalic = On(s, "BotFontDreamItalic=True");
   DreamFontUnderline = On(s, "BotFontDreamUnderline=True");
   ReadSingle(s, "BotFontDreamColorR=", DreamFontColorR);
@@ -323,17 +319,16 @@ void LoadMagicBalls() {
   const QString ball = AppPathOrDefault() + "\\Images\\MagicBall\\BeanyRed.bmp";
   if (DataFileExists(ball)) {
     const QImage picture(AppFile(ball));
-    for (EasyButton* b : {main.EasyButton1, main.EasyButton2, main.EasyButton3, main.EasyButton4, main.EasyButton5})
-      b->SetPicture(picture);
+    for (int k = 0; k < 5; ++k) main.SetBallPicture(k, picture);
   }
   if (DataFileExists(AppPathOrDefault() + "\\Sounds\\MagicBall\\twang1.wav"))
     BallSoundName.fill(QStringLiteral("twang1"));
   // The settings window loads hidden here and keeps these for its next load.
-  Tolerant([] { Form<BallProps>().Check2->setChecked(true); });
-  Tolerant([] { Form<BallProps>().Check7->setChecked(true); });
+  Tolerant([] { Form<BallProps>().ShowBounceOn(); });
+  Tolerant([] { Form<BallProps>().ShowWallSoundsOn(); });
   MagicBallSoundOn = true;
   MagicBallCount = 1;
-  Tolerant([] { Form<BallProps>().Option1->setChecked(true); });
+  Tolerant([] { Form<BallProps>().ShowOneBall(); });
 }
 
 void SetUpEngine() {
@@ -397,7 +392,7 @@ void SizeMainWindow() {
   const int width = main.width(), height = main.height();
   const double inner = main.contentsRect().width();
   const double picWidth = inner - 2 * (inner / 15);
-  main.MainPic->setGeometry(qRound(width / 15.0), qRound(height / 12.0), qRound(picWidth), qRound(picWidth / 1.4));
+  main.SetSceneRect(QRect(qRound(width / 15.0), qRound(height / 12.0), qRound(picWidth), qRound(picWidth / 1.4)));
   ResetSkinForResize();
 }
 
@@ -411,7 +406,7 @@ void ApplySettingsKeys(const QString& s) {
   SetDefaults();
   Tolerant([&] {
     SceneSoundOn = On(s, "SoundOn=True");
-    Form<SceneManager>().Check3->setChecked(SceneSoundOn);
+    Form<SceneManager>().ShowSoundOn(SceneSoundOn);
   });
   Tolerant([&] { ReadText(s, "SceneUI=", SceneName); });
   Tolerant([&] {
@@ -431,12 +426,72 @@ void ApplySettingsKeys(const QString& s) {
     const bool anyFont = SettingValue(s, QStringLiteral("VexaFont")) || SettingValue(s, QStringLiteral("UserFont"));
     if (!anyFont) return;
     ChatWindow& chat = Form<ChatWindow>();
-    ApplyFontRows(s, QStringLiteral("VexaFont"), main.Text1, chat.Text1, true);
-    ApplyFontRows(s, QStringLiteral("UserFont"), main.Text2, chat.Text2, false);
+    ApplyFontRows(s, QStringLiteral("VexaFont"), main, chat, ChatBox::Reply, true);
+    ApplyFontRows(s, QStringLiteral("UserFont"), main, chat, ChatBox::Typed, false);
   });
   Tolerant([&] { ApplyMindKeys(s); });
   Tolerant([&] { ApplyDreamAndLaterKeys(s); });
 }
+
+namespace {
+
+// The skin, the scene and the windows, once the settings and the memory are
+// read.
+void StartUpSkinSceneAndWindows() {
+  Tolerant([] {
+    ReadText(SettingsText, "Skin=", SkinSetting);
+    if (const qsizetype dot = SkinSetting.indexOf(QLatin1Char('.')); dot >= 0) {
+      SkinSetting = SkinSetting.left(dot);
+      CurrentSkinName = SkinSetting;
+    }
+  });
+  Tolerant([] { Form<MainInterface>().SpeakLoad(); });
+  Tolerant([] { ChooseSkin(SkinSetting); });
+  Tolerant(SizeMainWindow);
+  // The volume slider shows the full volume set above.
+  Tolerant([] { Form<SceneManager>().ShowVolume(100); });
+  Tolerant([] {
+    // The scene list's line of the current scene.
+    if (const int row = Form<SceneManager>().SceneRow(SceneName); row >= 0) SceneListIndex = row;
+  });
+  Tolerant(LoadScene);
+  // The size slider acts only after the first greeting; it starts at the
+  // window's width.
+  Tolerant([] { Form<SceneManager>().ShowMainWindowWidth(MainWindowWidthPx); });
+  StartingUp = false;
+  Tolerant([] { Form<SceneManager>().show(); });
+  CurrentSpeaker = AutoChatOn ? QStringLiteral("User") : QStringLiteral("Vexa");
+  Tolerant([] {
+    MainInterface& main = Form<MainInterface>();
+    if (main.BoxFont(ChatBox::Typed).pointSizeF() >= 35) {
+      ChatWindow& chat = Form<ChatWindow>();
+      const auto smaller = [](QFont& f) { f.setPointSizeF(9.75); };
+      SetFontProperty(main, ChatBox::Typed, smaller);
+      SetFontProperty(chat, ChatBox::Typed, smaller);
+    }
+  });
+  Tolerant([] {
+    // Left to itself, a window manager puts the main window into whatever
+    // room the scene window leaves, low on a short screen, where the chat
+    // window placed below it has no room and ends up over it. Unless it has
+    // been placed already, it starts at the top left of the free area.
+    MainInterface& main = Form<MainInterface>();
+    if (!main.isVisible() && !main.testAttribute(Qt::WA_Moved))
+      if (const QScreen* screen = main.screen()) main.move(screen->availableGeometry().topLeft());
+    main.show();
+    Form<SceneManager>().show();
+    Form<ChatWindow>().show();
+    // Brought in over the main window on a small screen, the scene window
+    // stays in front of it.
+    Form<SceneManager>().raise();
+  });
+  Tolerant(Calendar::LoadAppoints);
+  Tolerant([] { Form<MainInterface>().StartAppointmentChecks(); });
+  // The auto-save lives in the personality chooser, created here unseen.
+  Tolerant([] { Form<LoadPersonality>().StartAutosave(); });
+}
+
+}  // namespace
 
 void StartUp() {
   LoadFullScreenSettingsAtStart();
@@ -445,7 +500,7 @@ void StartUp() {
   Tolerant(LoadZNet);
   Tolerant(LoadMagicBalls);
   Tolerant([] { vexa::qt::WaveOutSetVolume(0, 0xFFFFFFFFu); });
-  Tolerant([] { Form<POptions>().ucSlider4->setValue(10); });
+  Tolerant([] { Form<POptions>().ShowQuestionFrequency(10); });
   Tolerant([] {
     CurrentSpeaker = QStringLiteral("User");
     BotBlinkDirection = UserBlinkDirection = MiscAnimDirection = MainAnimDirection = QStringLiteral("Open");
@@ -502,56 +557,5 @@ void StartUp() {
   Tolerant([] {
     if (!SceneAssociated) UnreadMemoryFile = MemoryFileNotRead;
   });
-  Tolerant([] {
-    ReadText(SettingsText, "Skin=", SkinSetting);
-    if (const qsizetype dot = SkinSetting.indexOf(QLatin1Char('.')); dot >= 0) {
-      SkinSetting = SkinSetting.left(dot);
-      CurrentSkinName = SkinSetting;
-    }
-  });
-  Tolerant([] { Form<MainInterface>().SpeakLoad(); });
-  Tolerant([] { ChooseSkin(SkinSetting); });
-  Tolerant(SizeMainWindow);
-  // The volume slider shows the full volume set above.
-  Tolerant([] { Form<SceneManager>().ucSlider4->setValue(100); });
-  Tolerant([] {
-    // The scene list's line of the current scene.
-    const QListWidget* list = Form<SceneManager>().List1;
-    for (int i = 0; i < list->count(); ++i)
-      if (list->item(i)->text() == SceneName) SceneListIndex = i;
-  });
-  Tolerant(LoadScene);
-  // The size slider acts only after the first greeting; it starts at the
-  // window's width.
-  Tolerant([] { Form<SceneManager>().ucSlider3->setValue(MainWindowWidthPx); });
-  StartingUp = false;
-  Tolerant([] { Form<SceneManager>().show(); });
-  CurrentSpeaker = AutoChatOn ? QStringLiteral("User") : QStringLiteral("Vexa");
-  Tolerant([] {
-    MainInterface& main = Form<MainInterface>();
-    if (main.Text2->font().pointSizeF() >= 35) {
-      ChatWindow& chat = Form<ChatWindow>();
-      for (QPlainTextEdit* box : {main.Text2, chat.Text2})
-        SetFontProperty(box, [](QFont& f) { f.setPointSizeF(9.75); });
-    }
-  });
-  Tolerant([] {
-    // Left to itself, a window manager puts the main window into whatever
-    // room the scene window leaves, low on a short screen, where the chat
-    // window placed below it has no room and ends up over it. Unless it has
-    // been placed already, it starts at the top left of the free area.
-    MainInterface& main = Form<MainInterface>();
-    if (!main.isVisible() && !main.testAttribute(Qt::WA_Moved))
-      if (const QScreen* screen = main.screen()) main.move(screen->availableGeometry().topLeft());
-    main.show();
-    Form<SceneManager>().show();
-    Form<ChatWindow>().show();
-    // Brought in over the main window on a small screen, the scene window
-    // stays in front of it.
-    Form<SceneManager>().raise();
-  });
-  Tolerant(Calendar::LoadAppoints);
-  Tolerant([] { Form<MainInterface>().AppointmentTimer.SetEnabled(true); });
-  // The auto-save lives in the personality chooser, created here unseen.
-  Tolerant([] { Form<LoadPersonality>().SavePersonalityTimer.SetEnabled(true); });
+  StartUpSkinSceneAndWindows();
 }

@@ -108,6 +108,13 @@ void ChatWindow::TakeChatPanel(MainInterface& main) {
   main.ClearTypedText();
 }
 
+void ChatWindow::TakeBoxLooks(const MainInterface& main) {
+  for (ChatBox box : {ChatBox::Reply, ChatBox::Typed}) {
+    SetBoxFont(box, main.BoxFont(box));
+    SetBoxPalette(box, main.BoxPalette(box));
+  }
+}
+
 void ChatWindow::closeEvent(QCloseEvent* e) {
   Form_Unload();
   e->accept();

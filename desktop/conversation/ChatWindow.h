@@ -11,8 +11,8 @@
 #include "controls/PictureBox.h"
 #include "qt/keyup.h"
 #include "qt/timer.h"
+#include "shell/MainInterface.h"
 
-class MainInterface;
 class QCloseEvent;
 class QShowEvent;
 
@@ -33,7 +33,19 @@ class ChatWindow : public QWidget {
   // What the other folders ask of the window: the reply shown, the input
   // box given the focus.
   void SetReplyText(const QString& text) { Text1->setPlainText(text); }
+  QString ReplyText() const { return Text1->toPlainText(); }
   void FocusTypedLine() { Text2->setFocus(); }
+  QString TypedText() const { return Text2->toPlainText(); }
+  void SetTypedText(const QString& text) { Text2->setPlainText(text); }
+  void ClearTypedText() { Text2->clear(); }
+  // The boxes' fonts and colours, as the main window's panel gives them.
+  using ChatBox = MainInterface::ChatBox;
+  QFont BoxFont(ChatBox box) const { return Box(box)->font(); }
+  void SetBoxFont(ChatBox box, const QFont& font) { Box(box)->setFont(font); }
+  QPalette BoxPalette(ChatBox box) const { return Box(box)->palette(); }
+  void SetBoxPalette(ChatBox box, const QPalette& palette) { Box(box)->setPalette(palette); }
+  // The boxes take the fonts and colours of the panel's boxes.
+  void TakeBoxLooks(const MainInterface& main);
   // Takes the main window's chat panel over: the panel hides, its reply and
   // typed line move here.
   void TakeChatPanel(MainInterface& main);
@@ -56,6 +68,7 @@ class ChatWindow : public QWidget {
   void showEvent(QShowEvent* e) override;
 
  private:
+  QPlainTextEdit* Box(ChatBox box) const { return box == ChatBox::Reply ? Text1 : Text2; }
   // Right-aligned directly below the main window, once: at the first moment
   // both windows are on the screen. Start-up creates the chat window, and on
   // a tall screen shows it, before it gives the main window its size, so

@@ -34,9 +34,10 @@ class ISay : public QWidget {
 
   PictureBox* Picture1;  // the painted background, holding the controls
   QCheckBox* Check1;     // the switch ISayOn
-  QListWidget* List1;    // trigger labels, sorted
-  QListWidget* List2;    // answer labels, row k belonging to row k of List1
-  QLineEdit* Text1;      // the I-say boxes, top to bottom: Text1, Text4, Text6
+  void ShowISayOn() { Check1->setChecked(true); }
+  QListWidget* List1;  // trigger labels, sorted
+  QListWidget* List2;  // answer labels, row k belonging to row k of List1
+  QLineEdit* Text1;    // the I-say boxes, top to bottom: Text1, Text4, Text6
   QLineEdit* Text4;
   QLineEdit* Text6;
   QLineEdit* Text2;  // the you-say boxes, top to bottom: Text2, Text3, Text5

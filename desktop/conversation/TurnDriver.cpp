@@ -161,14 +161,14 @@ void MainInterface::Text2_KeyUp(int keyCode, Qt::KeyboardModifiers) {
   UserTurnPending = true;
   EngineForceReturn();
   AutoTurnCount = 0;
-  ResponseTimeTimer.SetEnabled(true);
-  Timer25.SetEnabled(true);
+  StartResponseClock();
+  StartTypedTurnTicks();
 }
 
 void MainInterface::Text2_Change() {
   IdleSecondsSinceTyping = 0;
   UserBusy = true;
-  if (Text2->toPlainText().isEmpty()) UserBusy = false;
+  if (TypedText().isEmpty()) UserBusy = false;
 }
 
 void MainInterface::Timer25_Timer() { TypedTurnTick(Text2, Timer25, g_mainTurnTicks); }
@@ -185,21 +185,21 @@ void MainInterface::ResponseTimeTimer_Timer() {
   if (ElaborateMode == QLatin1String("1") && !searching && ResponseSeconds >= 2 && ReturnImmediately) {
     EngineForceReturn();
     ResponseSeconds = 0;
-    ResponseTimeTimer.SetEnabled(false);
+    StopResponseClock();
     ReplyReady = true;
   }
 }
 
 void MainInterface::Timer3_Timer() {
   if (NewsReading || GreetedFlag) return;
-  if (DirectSS1 && DirectSS1->Speaking()) return;
+  if (OlderVoiceSpeaking()) return;
   if (IsShown<POptions>() || UserTurnPending) return;
   // Nor while a line is being typed in the desktop view.
   if (ComposeTurnViews.DesktopLineTyped && ComposeTurnViews.DesktopLineTyped()) return;
   ChatWindow* chat = FormRegistry::IfLoaded<ChatWindow>();
   const bool chatShown = chat && chat->isVisible();
-  if (chatShown && !chat->Text2->toPlainText().isEmpty()) return;
-  if (!chatShown && !Text2->toPlainText().isEmpty()) return;
+  if (chatShown && !chat->TypedText().isEmpty()) return;
+  if (!chatShown && !TypedText().isEmpty()) return;
 
   ++IdleSecondsSinceTyping;
   ++IdleSecondsSinceReply;
@@ -213,9 +213,9 @@ void MainInterface::Timer3_Timer() {
   text = EngineSwitchYouMe(text);
   UserBusy = false;
   UserTyped = false;
-  ResponseTimeTimer.SetEnabled(true);
+  StartResponseClock();
   AutoInput = text;
-  Timer26.SetEnabled(true);
+  SetAutoTurnTicking(true);
 }
 
 void MainInterface::Timer26_Timer() {
@@ -227,7 +227,7 @@ void MainInterface::Timer26_Timer() {
   if (before != 0 || AutoInput.isEmpty()) return;
   ++AutoTurnCount;
   ProcessUserMessage(AutoInput);
-  Timer26.SetEnabled(false);
+  SetAutoTurnTicking(false);
   g_talkativeTicks = 0;
 }
 

@@ -111,9 +111,7 @@ void MainInterface::DreamlandTimer_Timer() {
       line = WholeSentence(line);
       if (!line.isEmpty() && LinksAsWholeSentence(line)) {
         DreamText = line;
-        QTextCursor end(Text11->document());
-        end.movePosition(QTextCursor::End);
-        end.insertText(DreamText + QStringLiteral("\r\n"));
+        AppendScratchLine(DreamText);
       }
     }
     DreamTickCount = 0;

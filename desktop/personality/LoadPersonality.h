@@ -49,6 +49,8 @@ class LoadPersonality : public QWidget {
   PictureBox* Image1;  // load the selected personality
   PictureBox* Image2;  // save the note
   vexa::qt::Timer SavePersonalityTimer{60000, true};
+  // The auto-save runs from start-up on.
+  void StartAutosave() { SavePersonalityTimer.SetEnabled(true); }
 
   void Form_Load();
   void Form_Unload();

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <utility>
+
 #include "controls/PictureBox.h"
 #include "controls/ucSlider.h"
 #include "personality/BoxText.h"
@@ -53,18 +55,27 @@ class MindEd : public QWidget {
   PictureBox* Picture14;
   PictureBox* Picture2;
   PictureBox* Picture3;
-  PictureBox* Image6;     // related words
-  PictureBox* Image9;     // word images
-  PictureBox* Image10;    // word weights
-  PictureBox* Image5;     // outside chatbot
-  QLabel* Label2;         // emotion-chip download progress
-  QCheckBox* Check3;      // HardMatchOn
-  QCheckBox* Check4;      // OnTopicOn
-  QCheckBox* Check5;      // RelatedOn
-  QCheckBox* Check1;      // WordWeightsOn
-  QCheckBox* Check6;      // EmotionChipOn
-  QCheckBox* Check7;      // ZNetOn
-  QCheckBox* Check8;      // InterestOn
+  PictureBox* Image6;   // related words
+  PictureBox* Image9;   // word images
+  PictureBox* Image10;  // word weights
+  PictureBox* Image5;   // outside chatbot
+  QLabel* Label2;       // emotion-chip download progress
+  QCheckBox* Check3;    // HardMatchOn
+  QCheckBox* Check4;    // OnTopicOn
+  QCheckBox* Check5;    // RelatedOn
+  QCheckBox* Check1;    // WordWeightsOn
+  QCheckBox* Check6;    // EmotionChipOn
+  QCheckBox* Check7;    // ZNetOn
+  QCheckBox* Check8;    // InterestOn
+  // The boxes follow the engine's passes, in this order; a box whose state
+  // changes runs its handler.
+  void ShowPasses(bool zNet, bool interest, bool hardMatch, bool onTopic, bool related, bool wordWeights,
+                  bool emotionChip) {
+    const std::pair<QCheckBox*, bool> boxes[] = {{Check7, zNet},       {Check8, interest}, {Check3, hardMatch},
+                                                 {Check4, onTopic},    {Check5, related},  {Check1, wordWeights},
+                                                 {Check6, emotionChip}};
+    for (const auto& [box, on] : boxes) box->setChecked(on);
+  }
   QListWidget* List2;     // mind profiles
   PictureBox* Image1;     // Load
   PictureBox* Image2;     // Save

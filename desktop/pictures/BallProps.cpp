@@ -17,6 +17,7 @@
 
 using vexa::qt::Form;
 using vexa::qt::Rnd;
+using Animation = MainInterface::Animation;
 
 namespace {
 
@@ -92,26 +93,16 @@ ucSlider* Slider(QWidget* parent, const QString& name, int x, int y, int max) {
   return s;
 }
 
-EasyButton* Ball(int k) {
-  MainInterface& m = Form<MainInterface>();
-  EasyButton* balls[] = {m.EasyButton1, m.EasyButton2, m.EasyButton3, m.EasyButton4, m.EasyButton5};
-  return balls[k];
-}
-
-void ShowBall(int k, bool on) {
-  EasyButton* b = Ball(k);
-  b->setVisible(on);
-  if (on) b->raise();
-}
+void ShowBall(int k, bool on) { Form<MainInterface>().ShowBall(k, on); }
 
 // Every ball anywhere on the scene picture, up to one pixel past its far
 // edges.
 void ScatterBalls() {
-  const QWidget* pic = Form<MainInterface>().MainPic;
+  MainInterface& main = Form<MainInterface>();
+  const QRect pic = main.SceneRect();
   for (int k = 0; k < 5; ++k) {
-    EasyButton* b = Ball(k);
-    b->SetLeft(float(pic->x() + Rnd() * (pic->width() + 1)));
-    b->SetTop(float(pic->y() + Rnd() * (pic->height() + 1)));
+    main.SetBallLeft(k, float(pic.x()) + Rnd() * float(pic.width() + 1));
+    main.SetBallTop(k, float(pic.y()) + Rnd() * float(pic.height() + 1));
   }
 }
 
@@ -190,6 +181,15 @@ BallProps::BallProps() {
                         198 + 22 * i, 70, 18);
   }
 
+  ConnectControls();
+
+  Form_Load();
+}
+
+void BallProps::ConnectControls() {
+  QRadioButton* const options[] = {Option1, Option2, Option3, Option4, Option5};
+  PictureBox* const sounds[] = {Image2, Image3, Image4, Image5, Image6};
+  PictureBox* const pictures[] = {Image7, Image8, Image9, Image10, Image11};
   connect(Picture3, &PictureBox::Click, this, &BallProps::Picture3_Click);
   connect(Image1, &PictureBox::Click, this, &BallProps::Image1_Click);
   connect(Check1, &QCheckBox::toggled, this, &BallProps::Check1_Click);
@@ -200,11 +200,11 @@ BallProps::BallProps() {
   connect(Check6, &QCheckBox::toggled, this, &BallProps::Check6_Click);
   connect(Check7, &QCheckBox::toggled, this, &BallProps::Check7_Click);
   for (int i = 0; i < 5; ++i) {
-    connect(*options[i], &QRadioButton::toggled, this, [this, i](bool on) {
+    connect(options[i], &QRadioButton::toggled, this, [this, i](bool on) {
       if (on) Option_Click(i + 1);
     });
-    connect(*sounds[i], &PictureBox::Click, this, [this, i] { SetBallSound_Click(i + 1); });
-    connect(*pictures[i], &PictureBox::Click, this, [this, i] { SetBallPicture_Click(i + 1); });
+    connect(sounds[i], &PictureBox::Click, this, [this, i] { SetBallSound_Click(i + 1); });
+    connect(pictures[i], &PictureBox::Click, this, [this, i] { SetBallPicture_Click(i + 1); });
   }
   connect(ucSlider1, &ucSlider::Change, this, &BallProps::ucSlider1_Change);
   connect(ucSlider2, &ucSlider::Change, this, &BallProps::ucSlider2_Change);
@@ -212,8 +212,6 @@ BallProps::BallProps() {
   connect(ucSlider4, &ucSlider::Change, this, &BallProps::ucSlider4_Change);
   connect(ucSlider5, &ucSlider::Change, this, &BallProps::ucSlider5_Change);
   connect(ucSlider6, &ucSlider::Change, this, &BallProps::ucSlider6_Change);
-
-  Form_Load();
 }
 
 void BallProps::Form_Load() {
@@ -223,8 +221,8 @@ void BallProps::Form_Load() {
   Tolerant([&] {
     ucSlider1->setValue(MagicBallSpeedX);
     ucSlider2->setValue(MagicBallSpeedY);
-    ucSlider3->setValue(main.Timer18.Interval());
-    ucSlider6->setValue(100 - main.Timer16.Interval());
+    ucSlider3->setValue(main.AnimationInterval(Animation::Bounce));
+    ucSlider6->setValue(100 - main.AnimationInterval(Animation::Swarm));
   });
   Tolerant([this] {
     if (MagicBallBoostUpLeft == 0) MagicBallBoostUpLeft = 1;
@@ -257,8 +255,8 @@ void BallProps::Picture3_Click() {
   if (MagicBallOn) {
     Picture3->setPixmap(Picture2->pixmap());
     MagicBallOn = false;
-    main.Timer16.SetEnabled(false);
-    main.Timer18.SetEnabled(false);
+    main.SetAnimating(Animation::Swarm, false);
+    main.SetAnimating(Animation::Bounce, false);
     for (int k = 0; k < 5; ++k) ShowBall(k, false);
     return;
   }
@@ -269,18 +267,18 @@ void BallProps::Picture3_Click() {
   if (Check2->isChecked()) {
     Picture3->setPixmap(Picture1->pixmap());
     MagicBallOn = true;
-    main.Timer18.SetEnabled(true);
-    main.Timer16.SetEnabled(false);
+    main.SetAnimating(Animation::Bounce, true);
+    main.SetAnimating(Animation::Swarm, false);
     for (int k = 0; k < 5; ++k) ShowBall(k, k < MagicBallCount);
     ScatterBalls();
   } else {
     Picture3->setPixmap(Picture1->pixmap());
     MagicBallOn = true;
-    SwarmBalls[0].X = Fixed4::FromDouble(Rnd() * main.width());
-    SwarmBalls[0].Y = Fixed4::FromDouble(Rnd() * main.height());
+    SwarmBalls[0].X = Fixed4::FromDouble(Rnd() * float(main.width()));
+    SwarmBalls[0].Y = Fixed4::FromDouble(Rnd() * float(main.height()));
     StartSwarm();
-    main.Timer16.SetEnabled(true);
-    main.Timer18.SetEnabled(false);
+    main.SetAnimating(Animation::Swarm, true);
+    main.SetAnimating(Animation::Bounce, false);
     // The swarm shows its leader and first follower, and the others chosen.
     for (int k = 0; k < 5; ++k)
       if (k < 2 || k < MagicBallCount) ShowBall(k, true);
@@ -292,16 +290,16 @@ void BallProps::Check2_Click() {
   if (Check2->isChecked()) {
     MagicBallBounceMode = true;
     if (MagicBallOn) {
-      main.Timer16.SetEnabled(false);
-      main.Timer18.SetEnabled(true);
+      main.SetAnimating(Animation::Swarm, false);
+      main.SetAnimating(Animation::Bounce, true);
     }
     Check1->setChecked(false);
   } else {
     MagicBallBounceMode = false;
   }
   if (Check1->isChecked()) {
-    main.Timer18.SetEnabled(false);
-    main.Timer16.SetEnabled(true);
+    main.SetAnimating(Animation::Bounce, false);
+    main.SetAnimating(Animation::Swarm, true);
   }
 }
 
@@ -310,9 +308,9 @@ void BallProps::Check1_Click() {
   if (Check1->isChecked()) {
     MagicBallSwarmMode = true;
     if (MagicBallOn) {
-      main.Timer18.SetEnabled(false);
+      main.SetAnimating(Animation::Bounce, false);
       StartSwarm();
-      main.Timer16.SetEnabled(true);
+      main.SetAnimating(Animation::Swarm, true);
       ShowBall(0, true);
     }
     Check2->setChecked(false);
@@ -320,8 +318,8 @@ void BallProps::Check1_Click() {
     MagicBallSwarmMode = false;
   }
   if (Check2->isChecked()) {
-    main.Timer16.SetEnabled(false);
-    main.Timer18.SetEnabled(true);
+    main.SetAnimating(Animation::Swarm, false);
+    main.SetAnimating(Animation::Bounce, true);
   }
 }
 
@@ -350,8 +348,8 @@ void BallProps::Option_Click(int n) {
 void BallProps::Image1_Click() {
   ScatterBalls();
   MainInterface& main = Form<MainInterface>();
-  for (int k = 0; k < 3; ++k) SwarmBalls[k].X = Fixed4::FromDouble(Rnd() * main.width());
-  for (int k = 0; k < 3; ++k) SwarmBalls[k].Y = Fixed4::FromDouble(Rnd() * main.height());
+  for (int k = 0; k < 3; ++k) SwarmBalls[k].X = Fixed4::FromDouble(Rnd() * float(main.width()));
+  for (int k = 0; k < 3; ++k) SwarmBalls[k].Y = Fixed4::FromDouble(Rnd() * float(main.height()));
 }
 
 void BallProps::SetBallSound_Click(int ball) {
@@ -366,12 +364,14 @@ void BallProps::SetBallPicture_Click(int ball) {
   const QImage picture(AppFile(QStringLiteral("Images\\MagicBall\\") + chosen.first()->text() + ".bmp"));
   // A picture that is gone or unreadable leaves the ball as it was.
   if (picture.isNull()) return;
-  Ball(ball - 1)->SetPicture(picture);
+  Form<MainInterface>().SetBallPicture(ball - 1, picture);
 }
 
 void BallProps::ucSlider1_Change() { MagicBallSpeedX = short(ucSlider1->Value()); }
 void BallProps::ucSlider2_Change() { MagicBallSpeedY = short(ucSlider2->Value()); }
-void BallProps::ucSlider3_Change() { Form<MainInterface>().Timer18.SetInterval(ucSlider3->Value()); }
+void BallProps::ucSlider3_Change() {
+  Form<MainInterface>().SetAnimationInterval(Animation::Bounce, ucSlider3->Value());
+}
 void BallProps::ucSlider4_Change() { MagicBallBoostUpLeft = ucSlider4->Value(); }
 void BallProps::ucSlider5_Change() { MagicBallBoostDownRight = ucSlider5->Value(); }
 void BallProps::ucSlider6_Change() { SwarmWander = ucSlider6->Value() / 1000.0; }

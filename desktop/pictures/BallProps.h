@@ -42,7 +42,11 @@ class BallProps : public QWidget {
   QRadioButton* Option3;
   QRadioButton* Option4;
   QRadioButton* Option5;
-  QCheckBox* Check7;   // Sound fx On/Off
+  QCheckBox* Check7;  // Sound fx On/Off
+  // The start-up choices shown: bounce, the wall sounds on, one ball.
+  void ShowBounceOn() { Check2->setChecked(true); }
+  void ShowWallSoundsOn() { Check7->setChecked(true); }
+  void ShowOneBall() { Option1->setChecked(true); }
   QListWidget* List1;  // wall sounds
   QListWidget* List2;  // ball pictures
   PictureBox* Image2;  // Set Ball1 .. Set Ball5 under "Sound"
@@ -80,4 +84,7 @@ class BallProps : public QWidget {
  protected:
   void paintEvent(QPaintEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void ConnectControls();
 };

@@ -29,6 +29,7 @@ class ImageEd : public QWidget {
   ImageEd();
 
   QCheckBox* Check3;  // word pictures on
+  void ShowWordPicturesOn() { Check3->setChecked(true); }
   QCheckBox* Check1;  // stock-photo mode
   QListWidget* List1;
   PictureBox* Image1;     // preview

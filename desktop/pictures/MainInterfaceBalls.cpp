@@ -25,11 +25,6 @@ Area SceneArea(const MainInterface& main) {
   return {double(pic.x()), double(pic.y()), double(pic.width()), double(pic.height())};
 }
 
-EasyButton* Ball(MainInterface& main, int k) {
-  EasyButton* balls[] = {main.EasyButton1, main.EasyButton2, main.EasyButton3, main.EasyButton4, main.EasyButton5};
-  return balls[k];
-}
-
 bool& Lef(MainInterface& main, int k) {
   bool* flags[] = {&main.lef, &main.lef2, &main.lef3, &main.lef4, &main.lef5};
   return *flags[k];
@@ -56,14 +51,15 @@ void PlayWallSound(int k) {
 }
 
 void BounceBall(MainInterface& main, int k, const Area& a) {
-  EasyButton* ball = Ball(main, k);
   bool& lef = Lef(main, k);
   bool& up = Up(main, k);
   const double sx = MagicBallSpeedX, sy = MagicBallSpeedY;
   const double bul = MagicBallBoostUpLeft, bdr = MagicBallBoostDownRight;
-  const double w = ball->width(), h = ball->height();
-  float top = ball->Top();
-  float left = ball->Left();
+  const QSize size = main.BallSize(k);
+  const double w = size.width(), h = size.height();
+  const QPointF place = main.BallPlace(k);
+  auto top = float(place.y());
+  auto left = float(place.x());
   top = float(up ? top - sy - bul : top + sy + bdr);
   left = float(lef ? left - sx - bul : left + sx + bdr);
   if (top + h >= a.top + a.height - 1) {
@@ -86,7 +82,7 @@ void BounceBall(MainInterface& main, int k, const Area& a) {
     PlayWallSound(k);
     lef = false;
   }
-  ball->SetPlace(left, top);
+  main.SetBallPlace(k, left, top);
 }
 
 void EndSpiral(MainInterface& main, int k) {
@@ -131,15 +127,15 @@ void RotateBall(MainInterface& main, int k) {
     }
     return;
   }
-  Ball(main, k)->SetPlace(fx, fy);
+  main.SetBallPlace(k, fx, fy);
 }
 
 void StartSpiral(MainInterface& main, int k) {
   BallSpiralState& s = BallSpiral[k];
-  EasyButton* ball = Ball(main, k);
+  const QPointF place = main.BallPlace(k);
   // Nearest whole pixel, halves to even (the default rounding mode).
-  s.CentreX = short(std::nearbyint(ball->Left()));
-  s.CentreY = short(std::nearbyint(ball->Top()));
+  s.CentreX = short(std::nearbyint(place.x()));
+  s.CentreY = short(std::nearbyint(place.y()));
   s.Radius = 1;
   RotateBall(main, k);
 }
@@ -171,8 +167,8 @@ void StartSpiralsWhenIdle(MainInterface& main) {
   for (int k = 0; k < 5; ++k) {
     if (k > 0 && !(MagicBallCount > k)) continue;
     const Area a = SceneArea(main);
-    EasyButton* ball = Ball(main, k);
-    const double left = ball->Left(), top = ball->Top();
+    const QPointF place = main.BallPlace(k);
+    const double left = place.x(), top = place.y();
     if (!(left > a.left + 150 && left < a.left + a.width - 150 && top > a.top + 150 && top < a.top + a.height - 150))
       continue;
     const int d = int(vexa::qt::Rnd() * 10 + 1);

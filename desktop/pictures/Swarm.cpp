@@ -23,12 +23,6 @@ Area SceneArea() {
   return {double(pic.x()), double(pic.y()), double(pic.width()), double(pic.height())};
 }
 
-EasyButton* Ball(int k) {
-  MainInterface& m = Form<MainInterface>();
-  EasyButton* balls[] = {m.EasyButton1, m.EasyButton2, m.EasyButton3, m.EasyButton4, m.EasyButton5};
-  return balls[k];
-}
-
 void NewRandomTarget(SwarmBall& b) {
   const Area a = SceneArea();
   b.TargetX = short(std::nearbyint((a.width + 1) * Rnd() + a.left));
@@ -129,5 +123,7 @@ Fixed4 GetAngle(double x1, double y1, double x2, double y2, double radians) {
 }
 
 void PlaceSwarmBalls() {
-  for (int k = 0; k < 5; ++k) Ball(k)->SetPlace(float(SwarmBalls[k].X.ToDouble()), float(SwarmBalls[k].Y.ToDouble()));
+  MainInterface& main = Form<MainInterface>();
+  for (int k = 0; k < 5; ++k)
+    main.SetBallPlace(k, float(SwarmBalls[k].X.ToDouble()), float(SwarmBalls[k].Y.ToDouble()));
 }

@@ -18,6 +18,7 @@
 #include "state/SettingsState.h"
 
 using Animation = MainInterface::Animation;
+using Layer = MainInterface::Layer;
 
 using vexa::qt::ImageList;
 
@@ -40,44 +41,45 @@ constexpr std::array<int, 30> kSmileFrames = [] {
   return a;
 }();
 
-double ScaleFactor(const MainInterface& main) { return double(main.MainPic->width()) / SceneBackgroundWidthOrThrow(); }
+double ScaleFactor(const MainInterface& main) {
+  return double(main.SceneRect().width()) / SceneBackgroundWidthOrThrow();
+}
 
 // The scene picture shows the background at another width than its own
 // (also when there is no background width to compare with).
-bool SceneScaled(const MainInterface& main) { return main.MainPic->width() != SceneBackgroundWidth; }
+bool SceneScaled(const MainInterface& main) { return main.SceneRect().width() != SceneBackgroundWidth; }
 
 // Sizes the box for an unscaled frame of fw x fh pixels, as the picture's
 // size in HIMETRIC units at the screen's density converts back to pixels.
-void SizeBox(const MainInterface& main, PictureBox* box, int fw, int fh) {
+void SizeBox(MainInterface& main, Layer box, int fw, int fh) {
   const double f = ScaleFactor(main);
   const double dpiX = 1440.0 / (SceneScreenFactorX * 15), dpiY = 1440.0 / (SceneScreenFactorY * 15);
   const double w = fw * 2540.0 / dpiX / kHimetricPerPixel / SceneScreenFactorX * f - 1;
   const double h = fh * 2540.0 / dpiY / kHimetricPerPixel / SceneScreenFactorY * f - 1;
-  box->resize(int(std::nearbyint(w)), int(std::nearbyint(h)));
+  main.ResizeLayer(box, QSize(int(std::nearbyint(w)), int(std::nearbyint(h))));
 }
 
 // Places the box at a point given in pixels of the unscaled background;
 // both coordinates scale by the width ratio. A set without its position
 // keys lands at the background's top left corner; a position that is no
 // number leaves that edge where it was.
-void PlaceBox(const MainInterface& main, PictureBox* box, const std::optional<QString>& x,
-              const std::optional<QString>& y) {
+void PlaceBox(MainInterface& main, Layer box, const std::optional<QString>& x, const std::optional<QString>& y) {
   Tolerant([&] {
     const double f = ScaleFactor(main);
     const double px = x ? SettingDouble(*x).value() : 0;
-    box->move(int(std::lround(px * f + main.MainPic->x())), box->y());
+    main.MoveLayer(box, QPoint(int(std::lround(px * f + main.SceneRect().x())), main.LayerPlace(box).y()));
   });
   Tolerant([&] {
     const double f = ScaleFactor(main);
     const double py = y ? SettingDouble(*y).value() : 0;
-    box->move(box->x(), int(std::lround(py * f + main.MainPic->y())));
+    main.MoveLayer(box, QPoint(main.LayerPlace(box).x(), int(std::lround(py * f + main.SceneRect().y()))));
   });
 }
 
 // Resamples the imaging control's picture to f x (fw, fh).
 void ScaleFrame(MainInterface& main, int fw, int fh) {
   const double f = ScaleFactor(main);
-  main.Xpress1.Resize(2, int(std::nearbyint(f * fw)), int(std::nearbyint(f * fh)));
+  main.ResizeStaged(QSize(int(std::nearbyint(f * fw)), int(std::nearbyint(f * fh))));
 }
 
 std::optional<QString> Value(const char* key) { return SceneValue(SceneText, QLatin1String(key)); }
@@ -96,18 +98,12 @@ void ReadInterval(const char* key, MainInterface& main, Animation a) {
     if (auto n = SettingShort(*v); n && *n >= 0) main.SetAnimationInterval(a, *n);
 }
 
-void ShowUnscaled(PictureBox* box, const QImage& frame) {
-  box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  box->setPixmap(QPixmap::fromImage(frame));
-}
-
 // A set with a box of its own, composed over its frame 01.
 struct BoxedSet {
   const char* key;  // "VM="
   const char* xKey;
   const char* yKey;
-  PictureBox* box;
-  ImageList& target;
+  Layer box;                // its picture box and the frame list composed for it
   const QString& entryKey;  // key of staging entry 1 and target entry 1
   int frames;
   std::span<const int> composeFrom;  // the staging frame of each target entry
@@ -123,29 +119,28 @@ std::optional<QSize> BuildBoxedSet(MainInterface& main, FrameSetHolders& holders
 
   // A set without its first frame is left out rather than built from
   // whatever picture the imaging control held last.
-  vexa::qt::ImagingControl& xpress = main.Xpress1;
-  if (!xpress.LoadFile(FramePath(holders, 1))) return std::nullopt;
-  set.target.Clear();
-  main.ImageList2.Clear();
-  const int fw = xpress.Width(), fh = xpress.Height();
-  ShowUnscaled(set.box, xpress.Picture());
+  if (!main.StageFrameFile(FramePath(holders, 1))) return std::nullopt;
+  main.ClearLayerFrames(set.box);
+  main.ClearStagingFrames();
+  const int fw = main.StagedSize().width(), fh = main.StagedSize().height();
+  main.ShowLayerPictureUnscaled(set.box, main.StagedPicture());
   Tolerant([&] { SizeBox(main, set.box, fw, fh); });
   PlaceBox(main, set.box, x, y);
   Tolerant([&] { ScaleFrame(main, fw, fh); });
-  set.box->setPixmap(QPixmap::fromImage(xpress.Picture()));
-  Tolerant([&] { main.ImageList2.Add(1, xpress.Picture(), set.entryKey); });
+  main.SetLayerPicture(set.box, main.StagedPicture());
+  Tolerant([&] { main.AddStagingFrame(1, main.StagedPicture(), set.entryKey); });
   for (int n = 2; n <= set.frames; ++n) {
     // A missing frame repeats the one before it, already scaled.
-    xpress.LoadFile(FramePath(holders, n));
+    main.StageFrameFile(FramePath(holders, n));
     Tolerant([&] { ScaleFrame(main, fw, fh); });
-    Tolerant([&] { main.ImageList2.Add(n, xpress.Picture()); });
+    Tolerant([&] { main.AddStagingFrame(n, main.StagedPicture()); });
   }
   for (int k = 1; k <= int(set.composeFrom.size()); ++k)
     Tolerant([&] {
-      set.target.Add(k, main.ImageList2.Overlay(set.entryKey, set.composeFrom[k - 1]),
-                     k == 1 ? set.entryKey : QString());
+      main.AddLayerFrame(set.box, k, main.StagingOverlay(set.entryKey, set.composeFrom[k - 1]),
+                         k == 1 ? set.entryKey : QString());
     });
-  set.box->show();
+  main.SetLayerShown(set.box, true);
   return QSize(fw, fh);
 }
 
@@ -154,20 +149,19 @@ std::optional<QSize> BuildBoxedSet(MainInterface& main, FrameSetHolders& holders
 // frame 01 and inserted into that set's list from `firstIndex` on. False
 // when it could not be built.
 bool BuildBorrowedSet(MainInterface& main, FrameSetHolders& holders, const QString& value, QSize size,
-                      const QString& stagingKey, int frames, ImageList& target, int firstIndex,
+                      const QString& stagingKey, int frames, Layer target, int firstIndex,
                       std::span<const int> composeFrom) {
   FrameNames(value, holders);
   if (size.isEmpty()) return false;
-  vexa::qt::ImagingControl& xpress = main.Xpress1;
-  if (!xpress.LoadFile(FramePath(holders, 1))) return false;
-  main.ImageList2.Clear();
+  if (!main.StageFrameFile(FramePath(holders, 1))) return false;
+  main.ClearStagingFrames();
   for (int n = 1; n <= frames; ++n) {
-    if (n > 1) xpress.LoadFile(FramePath(holders, n));  // a missing one repeats the one before
+    if (n > 1) main.StageFrameFile(FramePath(holders, n));  // a missing one repeats the one before
     Tolerant([&] { ScaleFrame(main, size.width(), size.height()); });
-    Tolerant([&] { main.ImageList2.Add(n, xpress.Picture(), n == 1 ? stagingKey : QString()); });
+    Tolerant([&] { main.AddStagingFrame(n, main.StagedPicture(), n == 1 ? stagingKey : QString()); });
   }
   for (int i = 0; i < int(composeFrom.size()); ++i)
-    Tolerant([&] { target.Add(firstIndex + i, main.ImageList2.Overlay(stagingKey, composeFrom[i])); });
+    Tolerant([&] { main.AddLayerFrame(target, firstIndex + i, main.StagingOverlay(stagingKey, composeFrom[i])); });
   return true;
 }
 
@@ -176,21 +170,20 @@ bool BuildBorrowedSet(MainInterface& main, FrameSetHolders& holders, const QStri
 // repeating the frame before it; otherwise each is stored as its file has
 // it, and a missing one ends the list there (nothing can be inserted
 // behind the gap). Returns the scaled frame 01 when the scene is scaled.
-std::optional<QImage> FillAnimationList(MainInterface& main, const FrameSetHolders& holders, ImageList& list,
+std::optional<QImage> FillAnimationList(MainInterface& main, const FrameSetHolders& holders, Layer list,
                                         const QString& key, int count, int fw, int fh) {
-  vexa::qt::ImagingControl& xpress = main.Xpress1;
   std::optional<QImage> scaledFirst;
   auto add = [&](int index, int frame, const QString& key) {
     if (SceneScaled(main)) {
-      xpress.LoadFile(FramePath(holders, frame));
+      main.StageFrameFile(FramePath(holders, frame));
       Tolerant([&] { ScaleFrame(main, fw, fh); });
-      if (index == 1) scaledFirst = xpress.Picture();
-      list.Add(index, xpress.Picture(), key);
+      if (index == 1) scaledFirst = main.StagedPicture();
+      main.AddLayerFrame(list, index, main.StagedPicture(), key);
     } else {
-      list.Add(index, QImage(AppFile(FramePath(holders, frame))), key);
+      main.AddLayerFrame(list, index, QImage(AppFile(FramePath(holders, frame))), key);
     }
   };
-  list.Clear();
+  main.ClearLayerFrames(list);
   Tolerant([&] { add(1, 1, key); });
   for (int i = 1; i <= count; ++i) Tolerant([&] { add(i + 1, i, QString()); });
   return scaledFirst;
@@ -221,9 +214,19 @@ bool ShowFrame(PictureBox* box, const ImageList& list, const QString& key, int e
   }
 }
 
+bool ShowFrame(MainInterface& main, MainInterface::Layer layer, const QString& key, int entry) {
+  try {
+    main.ShowLayerFrameOver(layer, key, entry);
+    return true;
+  } catch (const std::exception& e) {
+    qCWarning(SubsystemLog(__FILE__)) << "frame" << entry << "of" << key << "could not be shown:" << e.what();
+    return false;
+  }
+}
+
 void BuildMouthSet(MainInterface& main, FrameSetHolders& holders) {
-  const std::optional<QSize> size = BuildBoxedSet(
-      main, holders, {"VM=", "VMx=", "VMy=", main.VexaMouth, main.ImageList8, kMouthKey, 7, kVisemeFrames});
+  const std::optional<QSize> size =
+      BuildBoxedSet(main, holders, {"VM=", "VMx=", "VMy=", Layer::CompanionMouth, kMouthKey, 7, kVisemeFrames});
   if (size) holders.mouthWidth = size->width(), holders.mouthHeight = size->height();
 }
 
@@ -239,7 +242,7 @@ void BuildSmileSet(MainInterface& main, FrameSetHolders& holders) {
   if (!value) return;
   // The smile is shown in the mouth box, so it needs this scene's mouth.
   if (!BuildBorrowedSet(main, holders, *value, QSize(holders.mouthWidth, holders.mouthHeight), kMouthKey, 14,
-                        main.ImageList8, kSmilingRestEntry, kSmileFrames))
+                        Layer::CompanionMouth, kSmilingRestEntry, kSmileFrames))
     return;
   SceneHasSmile = true;
   main.SetAnimating(Animation::SmileChance, true);
@@ -254,8 +257,8 @@ void BuildBlinkAndBrowSets(MainInterface& main, FrameSetHolders& holders) {
   BrowLowering = false;
   BrowRaised = false;
 
-  const std::optional<QSize> size = BuildBoxedSet(
-      main, holders, {"VB=", "VBx=", "VBy=", main.VexaBlink, main.ImageList10, kBlinkKey, 4, kBlinkFrames});
+  const std::optional<QSize> size =
+      BuildBoxedSet(main, holders, {"VB=", "VBx=", "VBy=", Layer::CompanionEyes, kBlinkKey, 4, kBlinkFrames});
   if (size) holders.blinkWidth = size->width(), holders.blinkHeight = size->height();
 
   const std::optional<QString> value = Value("VBr=");
@@ -263,7 +266,7 @@ void BuildBlinkAndBrowSets(MainInterface& main, FrameSetHolders& holders) {
   // The brows are drawn in the blink's box over its five entries, so they
   // need this scene's blink.
   if (!BuildBorrowedSet(main, holders, *value, QSize(holders.blinkWidth, holders.blinkHeight), kBlinkKey, 9,
-                        main.ImageList10, kBrowLowEntry, kBrowFrames))
+                        Layer::CompanionEyes, kBrowLowEntry, kBrowFrames))
     return;
   SceneHasBrow = true;
   main.SetAnimating(Animation::BrowChance, true);
@@ -271,52 +274,48 @@ void BuildBlinkAndBrowSets(MainInterface& main, FrameSetHolders& holders) {
 
 void BuildUserMouthSet(MainInterface& main, FrameSetHolders& holders) {
   const bool built =
-      BuildBoxedSet(main, holders,
-                    {"UM=", "UMx=", "UMy=", main.UserMouth, main.ImageList9, kUserMouthKey, 7, kVisemeFrames})
+      BuildBoxedSet(main, holders, {"UM=", "UMx=", "UMy=", Layer::UserMouth, kUserMouthKey, 7, kVisemeFrames})
           .has_value();
   SceneHasUserMouth = built ? QStringLiteral("True") : QStringLiteral("False");
 }
 
 void BuildUserBlinkSet(MainInterface& main, FrameSetHolders& holders) {
-  BuildBoxedSet(main, holders,
-                {"UB=", "UBx=", "UBy=", main.UserBlink, main.ImageList11, kUserBlinkKey, 4, kBlinkFrames});
+  BuildBoxedSet(main, holders, {"UB=", "UBx=", "UBy=", Layer::UserEyes, kUserBlinkKey, 4, kBlinkFrames});
 }
 
 void BuildTriggerSet(MainInterface& main, SceneManager& scenes, FrameSetHolders& holders) {
   SceneHasTriggerPic = false;
   const std::optional<QString> value = Value("TP=");
-  vexa::qt::ImagingControl& xpress = main.Xpress1;
   if (value) FrameNames(*value, holders);
-  if (!value || !xpress.LoadFile(FramePath(holders, 1))) {
+  if (!value || !main.StageFrameFile(FramePath(holders, 1))) {
     TriggerFrameCount = -1;
     return;
   }
   SceneHasTriggerPic = true;
   scenes.Check2->setEnabled(true);
-  const int fw = xpress.Width(), fh = xpress.Height();
-  PictureBox* box = main.TriggerPic;
-  ShowUnscaled(box, xpress.Picture());
+  const int fw = main.StagedSize().width(), fh = main.StagedSize().height();
+  const Layer box = Layer::Trigger;
+  main.ShowLayerPictureUnscaled(box, main.StagedPicture());
   Tolerant([&] { SizeBox(main, box, fw, fh); });
   PlaceBox(main, box, Value("TPx="), Value("TPy="));
   ReadInterval("TS=", main, Animation::Trigger);
   ReadWhole("TF=", TriggerFrameCount);
-  if (auto first = FillAnimationList(main, holders, main.ImageList1, kTriggerKey, TriggerFrameCount, fw, fh))
-    box->setPixmap(QPixmap::fromImage(*first));
-  box->show();
+  if (auto first = FillAnimationList(main, holders, box, kTriggerKey, TriggerFrameCount, fw, fh))
+    main.SetLayerPicture(box, *first);
+  main.SetLayerShown(box, true);
   SceneHasAltPicture = true;
 }
 
 void BuildMiscAndExtraSets(MainInterface& main, FrameSetHolders& holders) {
-  vexa::qt::ImagingControl& xpress = main.Xpress1;
   SceneHasMiscAnim = false;
   if (const std::optional<QString> value = Value("MP=")) {
     FrameNames(*value, holders);
-    if (xpress.LoadFile(FramePath(holders, 1))) {
+    if (main.StageFrameFile(FramePath(holders, 1))) {
       SceneHasMiscAnim = true;
-      const int fw = xpress.Width(), fh = xpress.Height();
+      const int fw = main.StagedSize().width(), fh = main.StagedSize().height();
       holders.miscWidth = fw, holders.miscHeight = fh;
-      PictureBox* box = main.MiscPic;
-      ShowUnscaled(box, xpress.Picture());
+      const Layer box = Layer::Misc;
+      main.ShowLayerPictureUnscaled(box, main.StagedPicture());
       Tolerant([&] { SizeBox(main, box, fw, fh); });
       PlaceBox(main, box, Value("MPx="), Value("MPy="));
       ReadWhole("MR=", MiscAnimRandom);
@@ -327,9 +326,9 @@ void BuildMiscAndExtraSets(MainInterface& main, FrameSetHolders& holders) {
       ReadText("MPLT=", MiscAnimDelayAt, QString());
       ReadWhole("MF=", MiscAnimFrames);
       ReadInterval("MS=", main, Animation::Misc);
-      FillAnimationList(main, holders, main.ImageList12, kAnimationKey, MiscAnimFrames, fw, fh);
-      ShowFrame(box, main.ImageList12, kAnimationKey, 1);
-      box->show();
+      FillAnimationList(main, holders, box, kAnimationKey, MiscAnimFrames, fw, fh);
+      ShowFrame(main, box, kAnimationKey, 1);
+      main.SetLayerShown(box, true);
       main.SetAnimating(Animation::MiscRest, true);
       main.SetAnimating(Animation::Misc, true);
     }
@@ -340,15 +339,14 @@ void BuildMiscAndExtraSets(MainInterface& main, FrameSetHolders& holders) {
   const std::optional<QString> value = Value("EMA=");
   if (!value || holders.miscWidth == 0) {
     ExtraAnimAt = QStringLiteral("Null");
-    main.ImageList13.Clear();
+    main.ClearLayerFrames(Layer::Extra);
     return;
   }
   FrameNames(*value, holders);
   ReadWhole("EMAF=", ExtraAnimFrames);
   ReadWhole("EMAR=", ExtraAnimRandom);
   if (auto at = Value("EMAFl=")) ExtraAnimAt = *at;
-  FillAnimationList(main, holders, main.ImageList13, kAnimationKey, ExtraAnimFrames, holders.miscWidth,
-                    holders.miscHeight);
+  FillAnimationList(main, holders, Layer::Extra, kAnimationKey, ExtraAnimFrames, holders.miscWidth, holders.miscHeight);
 }
 
 void BuildMainAnimation(MainInterface& main, FrameSetHolders& holders) {
@@ -374,13 +372,13 @@ void BuildMainAnimation(MainInterface& main, FrameSetHolders& holders) {
   ReadText("MainAnimLoop=", MainAnimLoopMode, QStringLiteral("Null"));
   ReadText("MainAnimMPause=", MainAnimPauseForTalk, QStringLiteral("Yes"));
 
-  vexa::qt::ImagingControl& xpress = main.Xpress1;
-  if (!xpress.LoadFile(FramePath(holders, 1))) return none();
+  if (!main.StageFrameFile(FramePath(holders, 1))) return none();
   SceneHasMainAnim = true;
-  FillAnimationList(main, holders, main.ImageList14, kAnimationKey, MainAnimFrames, xpress.Width(), xpress.Height());
+  const QSize first = main.StagedSize();
+  FillAnimationList(main, holders, Layer::Main, kAnimationKey, MainAnimFrames, first.width(), first.height());
   main.SetAnimating(Animation::Main, true);
   if (MainAnimPauseForTalk != QLatin1String("No")) {
-    main.VexaMouth->hide();
-    main.UserMouth->hide();
+    main.SetLayerShown(Layer::CompanionMouth, false);
+    main.SetLayerShown(Layer::UserMouth, false);
   }
 }

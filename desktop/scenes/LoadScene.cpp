@@ -135,9 +135,9 @@ void Voice() {
 // The picture takes the width of the scene picture and keeps its
 // proportions; the imaging control then holds it scaled.
 void ScaleToScenePicture(MainInterface& main) {
-  const int width = main.MainPic->width();
+  const int width = main.SceneRect().width();
   const double f = double(width) / SceneBackgroundWidthOrThrow();
-  main.Xpress1.Resize(2, int(std::nearbyint(f * SceneBackgroundWidth)), int(std::nearbyint(f * main.Xpress1.Height())));
+  main.ScaleStagedPicture(f, SceneBackgroundWidth);
 }
 
 void Background(MainInterface& main) {
@@ -145,24 +145,10 @@ void Background(MainInterface& main) {
   if (!value) return;
   value->remove(QStringLiteral(".jpg"), Qt::CaseSensitive);
   SceneBackgroundPath = AppPathOrDefault() + "\\Images\\" + *value + ".jpg";
-  Tolerant([&] {
-    const QImage loaded(AppFile(SceneBackgroundPath));
-    if (!loaded.isNull()) main.MainMap->setPixmap(QPixmap::fromImage(loaded));
-    main.MainPic->setPixmap(main.MainMap->pixmap());
-  });
-  Tolerant([&] {
-    main.Xpress1.SetPicture(main.MainPic->pixmap().toImage());
-    SceneBackgroundWidth = main.Xpress1.Width();
-  });
+  Tolerant([&] { main.ShowSceneBackground(QImage(AppFile(SceneBackgroundPath))); });
+  Tolerant([&] { SceneBackgroundWidth = main.StageScenePicture(); });
   Tolerant([&] { ScaleToScenePicture(main); });
-  Tolerant([&] {
-    const QPixmap scaled = QPixmap::fromImage(main.Xpress1.Picture());
-    // Drawn from the box's top left corner, where the overlays' places are
-    // measured from, whatever the picture's height.
-    main.MainPic->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    main.MainPic->setPixmap(scaled);
-    main.MainMap->setPixmap(scaled);
-  });
+  Tolerant([&] { main.ShowStagedAsBackground(); });
 }
 
 void AlternatePicture(MainInterface& main, SceneManager& scenes) {
@@ -171,18 +157,15 @@ void AlternatePicture(MainInterface& main, SceneManager& scenes) {
   if (!value) return;
   Tolerant([&] {
     const QImage loaded(AppFile(AppPathOrDefault() + "\\Images\\" + *value));
-    if (!loaded.isNull()) main.NudyMap->setPixmap(QPixmap::fromImage(loaded));
+    if (!loaded.isNull()) main.SetAlternatePicture(loaded);
   });
   SceneHasAltPicture = true;
   LoveTrigOn = true;
   LibidoTrigOn = true;
   scenes.Check2->setEnabled(true);
-  Tolerant([&] {
-    main.Xpress1.SetPicture(main.NudyMap->pixmap().toImage());
-    SceneBackgroundWidth = main.Xpress1.Width();
-  });
+  Tolerant([&] { SceneBackgroundWidth = main.StageAlternatePicture(); });
   Tolerant([&] { ScaleToScenePicture(main); });
-  Tolerant([&] { main.NudyMap->setPixmap(QPixmap::fromImage(main.Xpress1.Picture())); });
+  Tolerant([&] { main.KeepStagedAsAlternate(); });
 }
 
 void NewsPicture(MainInterface& main) {

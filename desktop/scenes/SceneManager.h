@@ -42,6 +42,23 @@ class SceneManager : public QWidget {
   ucSlider* ucSlider2;  // skin hue, 0 to 100
   ucSlider* ucSlider3;  // main window width in pixels, 200 to 1920
   ucSlider* ucSlider4;  // wave-out volume, 0 to 100
+
+  // The settings and the skin shown in the window's boxes: scene triggers
+  // and sounds on, the volume, the main window's width, the skin's number
+  // and hue. Each runs the box's handler as a change by hand does.
+  void ShowTriggersOn(bool on) { Check1->setChecked(on); }
+  void ShowSoundOn(bool on) { Check3->setChecked(on); }
+  void ShowVolume(int volume) { ucSlider4->setValue(volume); }
+  void ShowMainWindowWidth(int px) { ucSlider3->setValue(px); }
+  void ShowSkinNumber(int n) { ucSlider1->setValue(n); }
+  void ShowSkinHue(int hue) { ucSlider2->setValue(hue); }
+  // The last row of the scene list that names `scene`, -1 for none.
+  int SceneRow(const QString& scene) const {
+    int row = -1;
+    for (int i = 0; i < List1->count(); ++i)
+      if (List1->item(i)->text() == scene) row = i;
+    return row;
+  }
   // The captions over the right end of the three sliders on show: "Size",
   // "Hue" and "Volume"; each follows its slider wherever the skin puts it.
   QLabel* SizeCaption;

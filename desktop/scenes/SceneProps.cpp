@@ -165,7 +165,7 @@ void SceneProps::Form_Load() {
     List1->clear();
     List1->addItems(DataFolderNames(QStringLiteral("Personalities"), QStringLiteral("*.mem*")));
   });
-  Tolerant([this] { Image1->setPixmap(Form<MainInterface>().MainPic->pixmap()); });
+  Tolerant([this] { Image1->setPixmap(Form<MainInterface>().ScenePicture()); });
   Tolerant([] { ReadCurrentScene(); });
   Tolerant([this] {
     const std::optional<QString> name = SceneValue(SceneText, QStringLiteral("Associated="));

@@ -160,8 +160,8 @@ void SceneManager::ucSlider3_MouseUp() {
   const double w = main.frameGeometry().width(), h = main.frameGeometry().height();
   const double inner = main.width();
   const double picWidth = inner - 2 * (inner / 15);
-  main.MainPic->setGeometry(int(std::nearbyint(w / 15)), int(std::nearbyint(h / 12)), int(std::nearbyint(picWidth)),
-                            int(std::nearbyint(picWidth / 1.4)));
+  main.SetSceneRect(QRect(int(std::nearbyint(w / 15)), int(std::nearbyint(h / 12)), int(std::nearbyint(picWidth)),
+                          int(std::nearbyint(picWidth / 1.4))));
   LoadScene();
   KeepClearOfMainWindow(true);
 }

@@ -14,6 +14,7 @@
 #include <QPair>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointF>
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>
@@ -165,9 +166,34 @@ class MainInterface : public QWidget {
   void OnFirstGreetingTick(const std::function<void()>& tick);
   void StartFirstGreetingTicks();
   void StopFirstGreetingTicks();
+  // The typed line's turn waits a tick or two (Timer25); talkative mode's
+  // own turn waits for the one running (Timer26).
+  void StartTypedTurnTicks();
+  void SetAutoTurnTicking(bool on);
+  // The hidden scratch box (Text11) gets a line at its end.
+  void AppendScratchLine(const QString& line);
   // The dream view's memory walk (DreamlandTimer).
   void StartDreamWalk();
   void StopDreamWalk();
+  // The exit sequence's ticks, which save and say goodbye (Timer9).
+  void SetExitTicking(bool on);
+  bool ExitTicking() const;
+  // Connects the window's own buttons and timers that the program's
+  // handlers take: minimise, the menu picture, the appointment check, the
+  // exit ticks, the hidden close button and the dream walk. The handlers
+  // come as calls: they are defined by the layers above this window's.
+  struct ProgramHandlers {
+    std::function<void()> Image2_Click, AppointmentTimer_Timer, Timer9_Timer, Command5_Click, DreamlandTimer_Timer;
+    std::function<void(Qt::MouseButton)> Image3_MouseDown, Image3_MouseUp;
+  };
+  void ConnectProgramControls(const ProgramHandlers& handlers);
+  // The chat panel's boxes as their text is drawn: the reply box (Text1)
+  // and the typed line (Text2).
+  enum class ChatBox { Reply, Typed };
+  QFont BoxFont(ChatBox box) const;
+  void SetBoxFont(ChatBox box, const QFont& font);
+  QPalette BoxPalette(ChatBox box) const;
+  void SetBoxPalette(ChatBox box, const QPalette& palette);
   // Connects the chat panel's boxes, pictures and turn timers to the
   // conversation's handlers, each under the handler's name; the reply
   // editor's picture, when the skin gave none, is drawn by `editorGlyph` at
@@ -205,12 +231,29 @@ class MainInterface : public QWidget {
   QStringList NewerVoiceNames() const;
   // The scene picture's place and size in the window (MainPic).
   QRect SceneRect() const;
+  void SetSceneRect(const QRect& place);
   // The scene picture shows the scene's alternate picture (NudyMap) or its
   // main one (MainMap).
   void ShowScenePicture(bool alternate);
   // The alternate picture scaled to the scene picture's width, its
   // proportions kept, is kept and shown; an empty one is left as it is.
   void ShowAlternatePictureScaled();
+  // What the scene picture shows.
+  QPixmap ScenePicture() const;
+  // A new scene's pictures, staged in the imaging control (Xpress1) to be
+  // scaled: the background as loaded (kept in MainMap unless it is null)
+  // shows in the scene picture; the picture staged is the background shown
+  // or the alternate picture (NudyMap), its width returned; it is resized
+  // by `f` from `baseWidth` across, its height by `f`; the scaled one
+  // becomes the background shown, drawn from the top left corner, or the
+  // alternate picture kept.
+  void ShowSceneBackground(const QImage& loaded);
+  void SetAlternatePicture(const QImage& picture);
+  int StageScenePicture();
+  int StageAlternatePicture();
+  void ScaleStagedPicture(double f, int baseWidth);
+  void ShowStagedAsBackground();
+  void KeepStagedAsAlternate();
   // The news picture (NewsImage), which the user drags over the scene with
   // the chat panel kept above it; the handlers get the mouse as the
   // picture's own events give it.
@@ -222,6 +265,17 @@ class MainInterface : public QWidget {
   void OnNewsPictureMouse(const std::function<void(Qt::MouseButton, int, int)>& down,
                           const std::function<void(Qt::MouseButtons, int, int)>& move,
                           const std::function<void(Qt::MouseButton)>& up);
+
+  // The magic balls (EasyButton1 to EasyButton5, `k` from 0): each one's
+  // place in fractional pixels as it was last set, its size, whether it
+  // shows (raised over the scene when it does) and its picture strip.
+  QPointF BallPlace(int k) const;
+  QSize BallSize(int k) const;
+  void SetBallPlace(int k, float left, float top);
+  void SetBallLeft(int k, float left);
+  void SetBallTop(int k, float top);
+  void ShowBall(int k, bool on);
+  void SetBallPicture(int k, const QImage& strip);
 
   // The window's animations, each paced by a timer of its own: the idle
   // chances (Timer1), the blinks (Timer2, Timer4), the brows and their
@@ -281,6 +335,30 @@ class MainInterface : public QWidget {
   // animations themselves go on (the view draws their counters).
   void SetSceneCover(QWidget* cover);
   bool SceneCovered() const;
+  // The layer's picture box: where it is, its size, its picture shown as
+  // it is or drawn from the top left corner at its own size; its list's
+  // entry over the keyed one painted only where the two differ (throws
+  // when the list lacks either); its frame list emptied or given an entry.
+  QPoint LayerPlace(Layer l) const;
+  void MoveLayer(Layer l, const QPoint& to);
+  void ResizeLayer(Layer l, const QSize& size);
+  void SetLayerPicture(Layer l, const QImage& picture);
+  void ShowLayerPictureUnscaled(Layer l, const QImage& picture);
+  void ShowLayerFrameOver(Layer l, const QString& key, int entry);
+  void ClearLayerFrames(Layer l);
+  void AddLayerFrame(Layer l, int index, const QImage& picture, const QString& key = {});
+  // A scene's frames are read into the imaging control (Xpress1) one by
+  // one and kept in the staging list (ImageList2) while a set is composed:
+  // a frame file read (false, the picture before kept, when it cannot be),
+  // its size, the picture as it stands, resampled to a size; the staging
+  // list emptied, given an entry, an entry over its keyed one.
+  bool StageFrameFile(const QString& path);
+  QSize StagedSize() const;
+  QImage StagedPicture() const;
+  void ResizeStaged(const QSize& size);
+  void ClearStagingFrames();
+  void AddStagingFrame(int index, const QImage& picture, const QString& key = {});
+  QImage StagingOverlay(const QString& key, int entry) const;
 
   // --- Events and procedures of the frame (desktop/shell) --------------------
   // Runs once, from the constructor: the window is created on first use

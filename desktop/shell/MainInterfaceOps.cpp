@@ -2,6 +2,7 @@
 // its controls and timers are used only here and in the window's own code.
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextCursor>
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +60,8 @@ PictureBox* PictureOf(const MainInterface& m, Layer l) {
   return m.TriggerPic;
 }
 
-const vexa::qt::ImageList& ListOf(const MainInterface& m, Layer l) {
+template <class Main>
+auto& ListOf(Main& m, Layer l) {
   switch (l) {
     case Layer::CompanionEyes: return m.ImageList10;
     case Layer::UserEyes: return m.ImageList11;
@@ -71,6 +73,11 @@ const vexa::qt::ImageList& ListOf(const MainInterface& m, Layer l) {
     case Layer::Trigger: break;
   }
   return m.ImageList1;
+}
+
+EasyButton* BallOf(const MainInterface& m, int k) {
+  EasyButton* const balls[] = {m.EasyButton1, m.EasyButton2, m.EasyButton3, m.EasyButton4, m.EasyButton5};
+  return balls[k];
 }
 
 }  // namespace
@@ -145,9 +152,46 @@ void MainInterface::StartFirstGreetingTicks() { Timer11.SetEnabled(true); }
 
 void MainInterface::StopFirstGreetingTicks() { Timer11.SetEnabled(false); }
 
+void MainInterface::StartTypedTurnTicks() { Timer25.SetEnabled(true); }
+
+void MainInterface::SetAutoTurnTicking(bool on) { Timer26.SetEnabled(on); }
+
+void MainInterface::AppendScratchLine(const QString& line) {
+  QTextCursor end(Text11->document());
+  end.movePosition(QTextCursor::End);
+  end.insertText(line + QStringLiteral("\r\n"));
+}
+
 void MainInterface::StartDreamWalk() { DreamlandTimer.SetEnabled(true); }
 
 void MainInterface::StopDreamWalk() { DreamlandTimer.SetEnabled(false); }
+
+void MainInterface::SetExitTicking(bool on) { Timer9.SetEnabled(on); }
+
+bool MainInterface::ExitTicking() const { return Timer9.Enabled(); }
+
+void MainInterface::ConnectProgramControls(const ProgramHandlers& handlers) {
+  connect(Image2, &PictureBox::Click, this, handlers.Image2_Click);
+  connect(Image3, &PictureBox::MouseDown, this,
+          [down = handlers.Image3_MouseDown](Qt::MouseButton b, Qt::MouseButtons, int, int) { down(b); });
+  connect(Image3, &PictureBox::MouseUp, this, [up = handlers.Image3_MouseUp](Qt::MouseButton b, int, int) { up(b); });
+  connect(&AppointmentTimer, &vexa::qt::Timer::Tick, this, handlers.AppointmentTimer_Timer);
+  connect(&Timer9, &vexa::qt::Timer::Tick, this, handlers.Timer9_Timer);
+  connect(Command5, &QPushButton::clicked, this, handlers.Command5_Click);
+  connect(&DreamlandTimer, &vexa::qt::Timer::Tick, this, handlers.DreamlandTimer_Timer);
+}
+
+QFont MainInterface::BoxFont(ChatBox box) const { return (box == ChatBox::Reply ? Text1 : Text2)->font(); }
+
+void MainInterface::SetBoxFont(ChatBox box, const QFont& font) {
+  (box == ChatBox::Reply ? Text1 : Text2)->setFont(font);
+}
+
+QPalette MainInterface::BoxPalette(ChatBox box) const { return (box == ChatBox::Reply ? Text1 : Text2)->palette(); }
+
+void MainInterface::SetBoxPalette(ChatBox box, const QPalette& palette) {
+  (box == ChatBox::Reply ? Text1 : Text2)->setPalette(palette);
+}
 
 QString MainInterface::FetchChatbotAnswer(const QString& address) {
   QString answer = Inet1.OpenURL(address);
@@ -241,9 +285,45 @@ QStringList MainInterface::NewerVoiceNames() const {
 
 QRect MainInterface::SceneRect() const { return MainPic->geometry(); }
 
+void MainInterface::SetSceneRect(const QRect& place) { MainPic->setGeometry(place); }
+
 void MainInterface::ShowScenePicture(bool alternate) {
   MainPic->setPixmap(alternate ? NudyMap->pixmap() : MainMap->pixmap());
 }
+
+QPixmap MainInterface::ScenePicture() const { return MainPic->pixmap(); }
+
+void MainInterface::ShowSceneBackground(const QImage& loaded) {
+  if (!loaded.isNull()) MainMap->setPixmap(QPixmap::fromImage(loaded));
+  MainPic->setPixmap(MainMap->pixmap());
+}
+
+void MainInterface::SetAlternatePicture(const QImage& picture) { NudyMap->setPixmap(QPixmap::fromImage(picture)); }
+
+int MainInterface::StageScenePicture() {
+  Xpress1.SetPicture(MainPic->pixmap().toImage());
+  return Xpress1.Width();
+}
+
+int MainInterface::StageAlternatePicture() {
+  Xpress1.SetPicture(NudyMap->pixmap().toImage());
+  return Xpress1.Width();
+}
+
+void MainInterface::ScaleStagedPicture(double f, int baseWidth) {
+  Xpress1.Resize(2, int(std::nearbyint(f * baseWidth)), int(std::nearbyint(f * Xpress1.Height())));
+}
+
+void MainInterface::ShowStagedAsBackground() {
+  const QPixmap scaled = QPixmap::fromImage(Xpress1.Picture());
+  // Drawn from the box's top left corner, where the overlays' places are
+  // measured from, whatever the picture's height.
+  MainPic->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  MainPic->setPixmap(scaled);
+  MainMap->setPixmap(scaled);
+}
+
+void MainInterface::KeepStagedAsAlternate() { NudyMap->setPixmap(QPixmap::fromImage(Xpress1.Picture())); }
 
 void MainInterface::ShowAlternatePictureScaled() {
   Xpress1.SetPicture(NudyMap->pixmap().toImage());
@@ -354,3 +434,68 @@ QSize MainWindowSizeFor(double width) {
   }
   return {w, int(std::nearbyint(w / 1.325))};
 }
+
+QPoint MainInterface::LayerPlace(Layer l) const { return PictureOf(*this, l)->pos(); }
+
+void MainInterface::MoveLayer(Layer l, const QPoint& to) { PictureOf(*this, l)->move(to); }
+
+void MainInterface::ResizeLayer(Layer l, const QSize& size) { PictureOf(*this, l)->resize(size); }
+
+void MainInterface::SetLayerPicture(Layer l, const QImage& picture) {
+  PictureOf(*this, l)->setPixmap(QPixmap::fromImage(picture));
+}
+
+void MainInterface::ShowLayerPictureUnscaled(Layer l, const QImage& picture) {
+  PictureBox* box = PictureOf(*this, l);
+  box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  box->setPixmap(QPixmap::fromImage(picture));
+}
+
+void MainInterface::ShowLayerFrameOver(Layer l, const QString& key, int entry) {
+  const vexa::qt::ImageList& list = ListOf(*this, l);
+  PictureOf(*this, l)->ShowOver(QPixmap::fromImage(list.Overlay(key, entry)), list.Item(key).cacheKey(),
+                                list.OverlayArea(key, entry));
+}
+
+void MainInterface::ClearLayerFrames(Layer l) { ListOf(*this, l).Clear(); }
+
+void MainInterface::AddLayerFrame(Layer l, int index, const QImage& picture, const QString& key) {
+  ListOf(*this, l).Add(index, picture, key);
+}
+
+bool MainInterface::StageFrameFile(const QString& path) { return Xpress1.LoadFile(path); }
+
+QSize MainInterface::StagedSize() const { return {Xpress1.Width(), Xpress1.Height()}; }
+
+QImage MainInterface::StagedPicture() const { return Xpress1.Picture(); }
+
+void MainInterface::ResizeStaged(const QSize& size) { Xpress1.Resize(2, size.width(), size.height()); }
+
+void MainInterface::ClearStagingFrames() { ImageList2.Clear(); }
+
+void MainInterface::AddStagingFrame(int index, const QImage& picture, const QString& key) {
+  ImageList2.Add(index, picture, key);
+}
+
+QImage MainInterface::StagingOverlay(const QString& key, int entry) const { return ImageList2.Overlay(key, entry); }
+
+QPointF MainInterface::BallPlace(int k) const {
+  const EasyButton* ball = BallOf(*this, k);
+  return {ball->Left(), ball->Top()};
+}
+
+QSize MainInterface::BallSize(int k) const { return BallOf(*this, k)->size(); }
+
+void MainInterface::SetBallPlace(int k, float left, float top) { BallOf(*this, k)->SetPlace(left, top); }
+
+void MainInterface::SetBallLeft(int k, float left) { BallOf(*this, k)->SetLeft(left); }
+
+void MainInterface::SetBallTop(int k, float top) { BallOf(*this, k)->SetTop(top); }
+
+void MainInterface::ShowBall(int k, bool on) {
+  EasyButton* ball = BallOf(*this, k);
+  ball->setVisible(on);
+  if (on) ball->raise();
+}
+
+void MainInterface::SetBallPicture(int k, const QImage& strip) { BallOf(*this, k)->SetPicture(strip); }

@@ -54,6 +54,21 @@ class POptions : public QWidget {
   void ShowMemoryThousands(qsizetype thousands) { Label1->setText(QString::number(thousands)); }
   // The name box (Text2) shows the user's name as learned.
   void ShowUserName(const QString& name) { Text2->setText(name); }
+  // The settings read at start-up, shown in their boxes: learning and
+  // teaching on, the companion's name, the seconds between talkative
+  // comments, the reply mode ('1' one reply, '2' with an elaboration, 'R'
+  // either by chance), the user's voice and talkative mode on, the question
+  // frequency.
+  void ShowLearningOn() { Check4->setChecked(true); }
+  void ShowTeachingOn() { Check9->setChecked(true); }
+  void ShowCompanionName(const QString& name) { Text1->setText(name); }
+  void ShowCommentPause(const QString& seconds) { Text3->setText(seconds); }
+  void ShowElaborateMode(QChar mode) {
+    (mode == QLatin1Char('2') ? Option2 : mode == QLatin1Char('R') ? Option5 : Option1)->setChecked(true);
+  }
+  void ShowSpeakUserOn() { Check1->setChecked(true); }
+  void ShowTalkativeOn() { Check5->setChecked(true); }
+  void ShowQuestionFrequency(int n) { ucSlider4->setValue(n); }
   // Each voice box shows the voice in use, or its prompt when none is stored.
   void ShowVoicesInUse();
 
@@ -82,8 +97,8 @@ class POptions : public QWidget {
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  QPixmap background_;
   void ConnectControls();
+  QPixmap background_;
 };
 
 // What the options window opens and restyles of the windows above its

@@ -33,8 +33,8 @@ TEST_F(ChatWindowAtStart, SitsBelowTheSizedMainWindowAndLooksTheSameOnEveryRun) 
     // with the chat window over it.
     EXPECT_TRUE(main.testAttribute(Qt::WA_Moved));
     EXPECT_EQ(main.frameGeometry().topLeft(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
-    EXPECT_EQ(chat.Text1->font().toString(), main.Text1->font().toString());
-    EXPECT_EQ(chat.Text2->font().toString(), main.Text2->font().toString());
+    EXPECT_EQ(chat.Text1->font().toString(), main.BoxFont(MainInterface::ChatBox::Reply).toString());
+    EXPECT_EQ(chat.Text2->font().toString(), main.BoxFont(MainInterface::ChatBox::Typed).toString());
     if (run == 1) firstRunFont = chat.Text1->font();
     EXPECT_EQ(chat.Text1->font().toString(), firstRunFont.toString());
 

@@ -31,7 +31,7 @@ class Balls : public WindowTest {
     SwarmBalls = {};
     main = &Form<MainInterface>();
     // The scene picture: 400 x 300 pixels at (50, 40) of the main window.
-    main->MainPic->setGeometry(50, 40, 400, 300);
+    main->SetSceneRect(QRect(50, 40, 400, 300));
     for (EasyButton* b : balls()) b->resize(20, 20);
   }
   void TearDown() override {
@@ -168,24 +168,24 @@ TEST_F(Balls, SpiralsRunTheirLengthAndHandBackTheirDirection) {
 TEST_F(Balls, BallOnesSpiralEndsAtTheEdgeByStartingTheBounce) {
   BallSpiral[0] = {52, 100, 1, 180, true, 5};
   main->SetAnimating(Animation::Spiral1, true);
-  main->EasyButton1->SetPlace(60, 100);
+  main->SetBallPlace(0, 60, 100);
   main->Rotate();  // x = 51: within 3 pixels of the left edge
   EXPECT_FALSE(main->Animating(Animation::Spiral1));
   EXPECT_TRUE(main->Animating(Animation::Bounce));
   EXPECT_FALSE(BallSpiral[0].Active);
   EXPECT_EQ(BallSpiral[0].Ticks, 0);
-  EXPECT_FLOAT_EQ(main->EasyButton1->Left(), 60);  // not moved
+  EXPECT_FLOAT_EQ(main->BallPlace(0).x(), 60);  // not moved
 }
 
 TEST_F(Balls, TheIdleSchedulerStartsSpiralsOnlyWellInsideThePicture) {
   MagicBallOn = MagicBallSpirals = true;
   MagicBallSpeedX = 1;
-  main->MainPic->setGeometry(50, 40, 400, 400);
-  main->EasyButton1->SetPlace(200, 200);  // PL + 150: not inside
+  main->SetSceneRect(QRect(50, 40, 400, 400));
+  main->SetBallPlace(0, 200, 200);  // PL + 150: not inside
   vexa::qt::SetRndSeed(12345);
   for (int i = 0; i < 200; ++i) emit main->Timer1.Tick();
   EXPECT_FALSE(main->Animating(Animation::Spiral1));
-  main->EasyButton1->SetPlace(201, 200);
+  main->SetBallPlace(0, 201, 200);
   for (int i = 0; i < 200 && !main->Animating(Animation::Spiral1); ++i) emit main->Timer1.Tick();
   EXPECT_TRUE(main->Animating(Animation::Spiral1));
   EXPECT_TRUE(BallSpiral[0].Active);
@@ -194,7 +194,7 @@ TEST_F(Balls, TheIdleSchedulerStartsSpiralsOnlyWellInsideThePicture) {
   // The swarm timer holds back every new spiral; ball 2 beyond the count is
   // never looked at.
   main->SetAnimating(Animation::Spiral1, false);
-  main->EasyButton2->SetPlace(250, 200);
+  main->SetBallPlace(1, 250, 200);
   main->SetAnimating(Animation::Swarm, true);
   for (int i = 0; i < 200; ++i) emit main->Timer1.Tick();
   EXPECT_FALSE(main->Animating(Animation::Spiral1));

@@ -56,7 +56,7 @@ TEST_F(SceneLoad, PlacesScalesAndComposesTheMouthOverABackgroundShownSmaller) {
 
   MainInterface& main = Form<MainInterface>();
   EXPECT_EQ(SceneBackgroundWidth, 1000);
-  EXPECT_EQ(main.MainPic->pixmap().size(), QSize(700, 420));
+  EXPECT_EQ(main.ScenePicture().size(), QSize(700, 420));
   EXPECT_EQ(main.MainMap->pixmap().size(), QSize(700, 420));
   EXPECT_TRUE(SceneBackgroundPath.endsWith("Images\\Paris.jpg"));
   // Scale 0.7: the place in background pixels, vertical ones included.
@@ -72,7 +72,7 @@ TEST_F(SceneLoad, PlacesScalesAndComposesTheMouthOverABackgroundShownSmaller) {
 
   // A scene box taller than the picture shows it from its top, where the
   // overlays' places are measured from.
-  main.MainPic->setGeometry(20, 10, 700, 500);
+  main.SetSceneRect(QRect(20, 10, 700, 500));
   LoadScene();
   const QImage shown = main.MainPic->grab().toImage();
   const QColor top(shown.pixel(350, 2));
@@ -286,15 +286,15 @@ class ShippedScenes : public SceneLoad {
     // The scene window takes the scene of the settings when it loads, as
     // start-up has it; the tests choose theirs afterwards.
     Form<SceneManager>();
-    Form<MainInterface>().MainPic->setGeometry(47, 44, 606, 433);  // the start-up size of a 700-pixel window
+    Form<MainInterface>().SetSceneRect(QRect(47, 44, 606, 433));  // the start-up size of a 700-pixel window
   }
 
   // Mean difference per pixel and channel between a picture of the box's
   // size and what the scene picture shows beneath the box.
   static double Difference(const PictureBox* box, const QImage& frame) {
     const MainInterface& main = Form<MainInterface>();
-    const QImage scene = main.MainPic->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint at = box->pos() - main.MainPic->pos();
+    const QImage scene = main.ScenePicture().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = box->pos() - main.SceneRect().topLeft();
     double sum = 0;
     for (int y = 0; y < box->height(); ++y)
       for (int x = 0; x < box->width(); ++x) {
@@ -310,7 +310,7 @@ class ShippedScenes : public SceneLoad {
       SCOPED_TRACE(set.name);
       ASSERT_EQ(set.list.Count(), set.entries);
       ASSERT_FALSE(set.box->isHidden());
-      EXPECT_TRUE(main.MainPic->geometry().contains(set.box->geometry()));
+      EXPECT_TRUE(main.SceneRect().contains(set.box->geometry()));
       // The background is a JPEG, the frames are lossless.
       EXPECT_LT(Difference(set.box, set.list.Item(1)), 3.5);
       for (int k : set.moving) EXPECT_GT(Difference(set.box, set.list.Item(k)), 4.0) << "entry " << k;
@@ -333,7 +333,7 @@ TEST_F(ShippedScenes, TheDefaultSceneLaysEverySetSeamlesslyOverItsBackground) {
   ASSERT_EQ(main.ImageList13.Count(), 8);
   EXPECT_LT(Difference(main.MiscPic, main.ImageList13.Item(1)), 3.5);
   ASSERT_EQ(main.ImageList14.Count(), 9);
-  EXPECT_EQ(main.ImageList14.Item(1).size(), main.MainPic->pixmap().size());
+  EXPECT_EQ(main.ImageList14.Item(1).size(), main.ScenePicture().size());
   EXPECT_TRUE(SceneHasSmile && SceneHasBrow && SceneHasTriggerPic && SceneHasMiscAnim && SceneHasMainAnim);
   EXPECT_EQ(TriggerFrameCount, 8);
   EXPECT_TRUE(LoveTrigOn);
@@ -347,7 +347,7 @@ TEST_F(ShippedScenes, TheSceneWithTheUsersAvatarGivesHimAMouthAndEyesOfHisOwn) {
   MainInterface& main = Form<MainInterface>();
   // At the background's own size, where every box lies pixel for pixel on
   // it (his eyes are small enough for the resampling's half pixels to tell).
-  main.MainPic->setGeometry(0, 0, 1120, 800);
+  main.SetSceneRect(QRect(0, 0, 1120, 800));
   LoadScene();
   ExpectSeamless({
       {"her mouth and smile", main.VexaMouth, main.ImageList8, 52, {2, 8, 30}},

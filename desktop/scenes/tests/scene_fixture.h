@@ -35,7 +35,7 @@ class SceneLoad : public WindowTest {
     SceneHasMiscAnim = false;
     MainInterface& main = vexa::qt::Form<MainInterface>();
     main.resize(860, 500);
-    main.MainPic->setGeometry(20, 10, 700, 420);
+    main.SetSceneRect(QRect(20, 10, 700, 420));
   }
 
   static void WriteScene(const QString& name, const QString& text) {

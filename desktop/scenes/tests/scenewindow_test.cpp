@@ -161,9 +161,9 @@ TEST_F(SceneWindow, AltRunsTheTriggerFramesOrSwapsThePicturesAndSoundOffStopsThe
 
   TriggerFrameCount = -1;
   w.Check2->setChecked(true);
-  EXPECT_EQ(Centre(main.MainPic->pixmap()), 0xC80000u);
+  EXPECT_EQ(Centre(main.ScenePicture()), 0xC80000u);
   w.Check2->setChecked(false);
-  EXPECT_EQ(Centre(main.MainPic->pixmap()), 0x0000C8u);
+  EXPECT_EQ(Centre(main.ScenePicture()), 0x0000C8u);
   EXPECT_FALSE(main.Animating(Animation::Trigger));
 
   TriggerFrameCount = 4;
@@ -241,7 +241,7 @@ TEST_F(SceneWindow, SizeSliderActsAfterTheGreetingAndItsReleasePlacesTheScenePic
   main.resize(800, 604);
   w.ucSlider3_MouseUp();
   // Left 53.33, top 50.33, width 800 - 2 * 53.33 = 693.3, height 495.2.
-  EXPECT_EQ(main.MainPic->geometry(), QRect(53, 50, 693, 495));
+  EXPECT_EQ(main.SceneRect(), QRect(53, 50, 693, 495));
 }
 
 // At every size of the slider the attached chat panel, its input box with
@@ -612,7 +612,7 @@ TEST_F(SceneWindow, ARepliesHitOpensTheTriggerFramesAndAMissClosesThem) {
 
 TEST_F(SceneWindow, BeforeTheGreetingOrWithoutFramesAHitShowsTheAlternatePictureScaled) {
   MainInterface& main = Form<MainInterface>();
-  main.MainPic->setGeometry(0, 0, 300, 200);
+  main.SetSceneRect(QRect(0, 0, 300, 200));
   main.NudyMap->setPixmap(Solid(qRgb(200, 0, 0), 600, 300));
   main.MainPic->setPixmap(Solid(qRgb(0, 0, 200), 300, 200));
   SceneHasAltPicture = SceneTriggersOn = EgoTrigOn = true;
@@ -622,17 +622,17 @@ TEST_F(SceneWindow, BeforeTheGreetingOrWithoutFramesAHitShowsTheAlternatePicture
   BotMessage = QStringLiteral("I think so.");
   CheckSceneTriggers();
   EXPECT_FALSE(main.Animating(Animation::Trigger));
-  EXPECT_EQ(main.MainPic->pixmap().size(), QSize(300, 150));
-  EXPECT_EQ(Centre(main.MainPic->pixmap()), 0xC80000u);
+  EXPECT_EQ(main.ScenePicture().size(), QSize(300, 150));
+  EXPECT_EQ(Centre(main.ScenePicture()), 0xC80000u);
 
   // A miss on a scene without frames leaves it; an empty picture shows nothing.
   AppReady = true;
   TriggerFrameCount = -1;
   BotMessage = QStringLiteral("Nothing.");
   CheckSceneTriggers();
-  EXPECT_EQ(Centre(main.MainPic->pixmap()), 0xC80000u);
+  EXPECT_EQ(Centre(main.ScenePicture()), 0xC80000u);
   main.NudyMap->setPixmap(QPixmap());
   BotMessage = QStringLiteral("I think so.");
   CheckSceneTriggers();
-  EXPECT_EQ(main.MainPic->pixmap().size(), QSize(300, 150));
+  EXPECT_EQ(main.ScenePicture().size(), QSize(300, 150));
 }

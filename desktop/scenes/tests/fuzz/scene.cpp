@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static bool placed = [] {
     MainInterface& main = vexa::qt::Form<MainInterface>();
     main.resize(860, 500);
-    main.MainPic->setGeometry(20, 10, 700, 420);
+    main.SetSceneRect(QRect(20, 10, 700, 420));
     return true;
   }();
   (void)placed;
