@@ -3,6 +3,4 @@
 
 #include <QString>
 
-// The host of the news service's feeds (settings key "NewsFeedHost=").
-inline const QString kDefaultNewsFeedHost = QStringLiteral("rss.cnn.com");
-inline QString NewsFeedHost = kDefaultNewsFeedHost;
+#include "state/SettingsState.h"

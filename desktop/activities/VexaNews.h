@@ -15,6 +15,7 @@
 #include "controls/PictureBox.h"
 #include "qt/imaging.h"
 #include "qt/timer.h"
+#include "state/View3DState.h"
 
 class QCloseEvent;
 

@@ -13,11 +13,11 @@
 #include "head3d/View3D.h"
 #include "qt/keyup.h"
 #include "qt/timer.h"
+#include "state/View3DState.h"
 
 // The typed line as drawn (TypedText3D, conversation/ConversationState.h,
 // with "|" at the caret while the cursor shows).
 inline QString TypedTextWithCursor;
-inline bool TextCursorShown = false;
 
 class Full3D : public QWidget {
   Q_OBJECT
@@ -25,6 +25,8 @@ class Full3D : public QWidget {
   Full3D();
 
   QPlainTextEdit* Text1;
+  // The line being typed, as the box holds it.
+  QString TypedLine() const { return Text1->toPlainText(); }
   QLabel* Label1;
   // One frame per tick, no more often than the display shows frames.
   vexa::qt::Timer Timer1{kDesktopFrameMs, false, this};

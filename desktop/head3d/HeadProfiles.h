@@ -5,10 +5,11 @@
 
 #include <QString>
 
-// The texture set the head wears ("Orvena" by default) and the text of the
-// profile being written.
+#include "state/View3DState.h"
+
+// The texture set the head wears ("Orvena" by default); the text of the
+// profile being written is ProfileText (state/View3DState.h).
 inline QString TextureSetName = QStringLiteral("Orvena");
-inline QString ProfileText;
 
 // The value of `key` (with its "="), found anywhere in the text without
 // regard to case, up to the next CR LF; `found` says whether it occurs.

@@ -21,6 +21,7 @@
 #include "controls/PictureBox.h"
 #include "controls/ucSlider.h"
 #include "qt/timer.h"
+#include "state/SkinState.h"
 
 class QCloseEvent;
 
@@ -106,9 +107,6 @@ class SceneManager : public QWidget {
   void FillSceneList();
   void FillSkinList();
 };
-
-// Ticks of SceneManager.Timer2 since the hue slider was released.
-inline int HueApplyTicks = 0;
 
 // The wave-out volume word for a volume slider value 0 to 100: the value's
 // share of 65535, halves to even, in both 16-bit halves.

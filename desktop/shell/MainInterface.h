@@ -323,6 +323,9 @@ class MainInterface : public QWidget {
   // Shows the list's entry `entry` over its keyed entry; false, the
   // picture unchanged, when the list lacks either.
   bool ShowLayerFrame(Layer l, const QString& key, int entry);
+  // The list's entry over its keyed one shown whole and at once, covered
+  // or not; throws when the list lacks either.
+  void ShowLayerOverlay(Layer l, const QString& key, int entry);
   bool LayerShown(Layer l) const;
   void SetLayerShown(Layer l, bool shown);
   // Every layer hidden, as a new scene starts without them.

@@ -402,6 +402,10 @@ void MainInterface::ShowKeptFrames() {
   }
 }
 
+void MainInterface::ShowLayerOverlay(Layer l, const QString& key, int entry) {
+  PictureOf(*this, l)->setPixmap(QPixmap::fromImage(ListOf(*this, l).Overlay(key, entry)));
+}
+
 bool MainInterface::LayerShown(Layer l) const { return !PictureOf(*this, l)->isHidden(); }
 
 void MainInterface::SetLayerShown(Layer l, bool shown) { PictureOf(*this, l)->setVisible(shown); }

@@ -98,12 +98,7 @@ class SkinPass {
 void Detach(MainInterface& main) {
   ChatWindow& chat = Form<ChatWindow>();
   chat.show();
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{main.Picture2, main.Image6, main.Image7, main.Image5, main.Text1, main.Text2})
-    w->hide();
-  chat.Text1->setPlainText(main.Text1->toPlainText());
-  chat.Text2->setPlainText(main.Text2->toPlainText());
-  main.Text2->clear();
+  chat.TakeChatPanel(main);
 }
 
 // Sets one side of a control's place from a number the skin gives.
@@ -188,7 +183,7 @@ void ReadSceneAndSkinName(SkinPass& pass, const SkinFile& skin) {
 int SceneHue(SkinPass& pass, SceneManager& scenes, bool secondPass) {
   int hue = 0;
   auto hueStep = [&] {
-    scenes.ucSlider2->setValue(0);
+    scenes.ShowSkinHue(0);
     const qsizetype at = SceneText.indexOf(QLatin1String("SkinHue="));
     if (at >= 0) {
       const qsizetype start = at + 8;
@@ -197,7 +192,7 @@ int SceneHue(SkinPass& pass, SceneManager& scenes, bool secondPass) {
         const std::optional<short> n = SettingShort(SceneText.mid(start, end - start));
         if (!n) throw SkinStepFailed("skin hue is not a whole number");
         hue = std::clamp(int(*n), 0, 100);
-        scenes.ucSlider2->setValue(hue);
+        scenes.ShowSkinHue(hue);
       }
     }
   };
@@ -424,7 +419,7 @@ bool RunPass(const QString& path, bool secondPass) {
 }  // namespace
 
 void ChooseSkin(const QString& skinRef) {
-  Form<SceneManager>().ucSlider1->setValue(1);
+  Form<SceneManager>().ShowSkinNumber(1);
   if (RunPass(SkinFilePath(skinRef), false)) return;
   const QStringList files = SkinFolderFiles();
   if (!files.isEmpty() && RunPass(files.first(), true)) return;

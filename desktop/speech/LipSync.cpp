@@ -23,8 +23,10 @@
 
 namespace {
 
-void ShowFrame(PictureBox* box, const vexa::qt::ImageList& list, const char* key, int frame) {
-  box->setPixmap(QPixmap::fromImage(list.Overlay(QString::fromLatin1(key), frame)));
+using Layer = MainInterface::Layer;
+
+void ShowFrame(MainInterface& main, Layer layer, const char* key, int frame) {
+  main.ShowLayerOverlay(layer, QString::fromLatin1(key), frame);
 }
 
 void SetMouthMorphs(int frame) {
@@ -54,10 +56,10 @@ MouthShapeRow MouthShapeOf(int jawOpen, int lipTension) {
 void MainInterface::Voice_Viseme(int, qint64, int, int, int, int CurrentVisemeId) {
   const int frame = CurrentVisemeId + 1;
   VisemeFrame = frame;
-  if (!UserMouth->isHidden() && CurrentSpeaker == QLatin1String("User"))
-    Tolerant([&] { ShowFrame(UserMouth, ImageList9, "UMT", frame); });
+  if (LayerShown(Layer::UserMouth) && CurrentSpeaker == QLatin1String("User"))
+    Tolerant([&] { ShowFrame(*this, Layer::UserMouth, "UMT", frame); });
   if (CurrentSpeaker == QLatin1String("Vexa"))
-    Tolerant([&] { ShowFrame(VexaMouth, ImageList8, "VMT", Smiling ? frame + 22 : frame); });
+    Tolerant([&] { ShowFrame(*this, Layer::CompanionMouth, "VMT", Smiling ? frame + 22 : frame); });
   // The 3D figures' mouths follow whoever speaks.
   if (Companion3DActive && CompanionMouthHook && frame >= 1 && frame <= 22) {
     const MouthWeights w = MouthWeightsOfFrame(frame);
@@ -78,12 +80,12 @@ void MainInterface::DirectSS1_MouthChange(int, int, int, int, int, int, int, int
   // signed numbers.
   const MouthShapeRow row = MouthShapeOf(qint16(bJawOpen), qint16(LipTension));
   if (CurrentSpeaker == QLatin1String("User") && row.frame) {
-    Tolerant([&] { ShowFrame(UserMouth, ImageList9, "UMT", row.frame); });
+    Tolerant([&] { ShowFrame(*this, Layer::UserMouth, "UMT", row.frame); });
     MouthOpenLevel = row.level;
     return;  // no 3D head and no dream redraw for the user avatar
   }
   if (CurrentSpeaker == QLatin1String("Vexa") && row.frame) {
-    Tolerant([&] { ShowFrame(VexaMouth, ImageList8, "VMT", row.frame); });
+    Tolerant([&] { ShowFrame(*this, Layer::CompanionMouth, "VMT", row.frame); });
     MouthOpenLevel = row.level;
     if (IsShown<Main3d>()) {
       Tolerant([] { Head3D().SelectViewport(Surface3D::Head); });

@@ -116,6 +116,10 @@ inline QString FirstEngineReply;
 inline QString SecondEngineReply;
 
 // Every value above back at its start.
+// The host of the news service's feeds (settings key "NewsFeedHost=").
+inline const QString kDefaultNewsFeedHost = QStringLiteral("rss.cnn.com");
+inline QString NewsFeedHost = kDefaultNewsFeedHost;
+
 inline void ResetSettingsState() {
   DefaultSceneName = {};
   DefaultSkinName = {};
@@ -133,6 +137,7 @@ inline void ResetSettingsState() {
   SceneTriggersOn = false;
   SceneSoundOn = false;
   MainWindowWidthPx = 0;
+  NewsFeedHost = kDefaultNewsFeedHost;
   LibidoBehaveOn = false;
   EgoBehaveOn = false;
   LoveBehaveOn = false;

@@ -35,7 +35,11 @@ inline QStringList SkinNames;
 
 // Every value above back at its start.
 // The imaging controls stay: they hold no value of their own.
+// Ticks of SceneManager.Timer2 since the hue slider was released.
+inline int HueApplyTicks = 0;
+
 inline void ResetSkinState() {
+  HueApplyTicks = 0;
   CurrentSkinHue = 0;
   MainWindowImageFile = {};
   ChatWindowImageFile = {};

@@ -18,6 +18,10 @@ inline int DreamLineCount = 0;
 inline double MemoryCursor = 0;
 // The 3D head panel of the news window is open.
 inline bool News3DOpen = false;
+// The desktop view's and the companion's typed line shows its cursor.
+inline bool TextCursorShown = false;
+// The text of the head or figure profile being written.
+inline QString ProfileText;
 
 // Every value above back at its start.
 // The 3D engine, once set up, stays so for the run: Engine3DReady stays.
@@ -32,4 +36,6 @@ inline void ResetView3DState() {
   DreamLineCount = 0;
   MemoryCursor = 0;
   News3DOpen = false;
+  TextCursorShown = false;
+  ProfileText = {};
 }

@@ -252,10 +252,7 @@ QByteArray SmallPicture() {
 
 class NewsReader : public WindowTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    NewsFeedHost = kDefaultNewsFeedHost;
-  }
+  void SetUp() override { WindowTest::SetUp(); }
   void TearDown() override {
     NewsFeedHost = kDefaultNewsFeedHost;
     WindowTest::TearDown();
