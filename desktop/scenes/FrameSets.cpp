@@ -214,16 +214,6 @@ bool ShowFrame(PictureBox* box, const ImageList& list, const QString& key, int e
   }
 }
 
-bool ShowFrame(MainInterface& main, MainInterface::Layer layer, const QString& key, int entry) {
-  try {
-    main.ShowLayerFrameOver(layer, key, entry);
-    return true;
-  } catch (const std::exception& e) {
-    qCWarning(SubsystemLog(__FILE__)) << "frame" << entry << "of" << key << "could not be shown:" << e.what();
-    return false;
-  }
-}
-
 void BuildMouthSet(MainInterface& main, FrameSetHolders& holders) {
   const std::optional<QSize> size =
       BuildBoxedSet(main, holders, {"VM=", "VMx=", "VMy=", Layer::CompanionMouth, kMouthKey, 7, kVisemeFrames});
@@ -327,7 +317,7 @@ void BuildMiscAndExtraSets(MainInterface& main, FrameSetHolders& holders) {
       ReadWhole("MF=", MiscAnimFrames);
       ReadInterval("MS=", main, Animation::Misc);
       FillAnimationList(main, holders, box, kAnimationKey, MiscAnimFrames, fw, fh);
-      ShowFrame(main, box, kAnimationKey, 1);
+      main.ShowLayerFrame(box, kAnimationKey, 1);
       main.SetLayerShown(box, true);
       main.SetAnimating(Animation::MiscRest, true);
       main.SetAnimating(Animation::Misc, true);

@@ -95,8 +95,6 @@ QString FramePath(const FrameSetHolders& holders, int frame);
 // false, and the box unchanged, when the list lacks either (a set the scene
 // did not load, or frame files that were missing).
 bool ShowFrame(PictureBox* box, const vexa::qt::ImageList& list, const QString& key, int entry);
-// The same for one of the main window's layers, its box and its list.
-bool ShowFrame(MainInterface& main, MainInterface::Layer layer, const QString& key, int entry);
 
 // The groups of the scene loader, in the order it runs them. A set whose
 // key is absent leaves its list as the scene before left it and its box

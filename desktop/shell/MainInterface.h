@@ -347,7 +347,6 @@ class MainInterface : public QWidget {
   void ResizeLayer(Layer l, const QSize& size);
   void SetLayerPicture(Layer l, const QImage& picture);
   void ShowLayerPictureUnscaled(Layer l, const QImage& picture);
-  void ShowLayerFrameOver(Layer l, const QString& key, int entry);
   void ClearLayerFrames(Layer l);
   void AddLayerFrame(Layer l, int index, const QImage& picture, const QString& key = {});
   // A scene's frames are read into the imaging control (Xpress1) one by

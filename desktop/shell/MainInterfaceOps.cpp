@@ -80,6 +80,19 @@ EasyButton* BallOf(const MainInterface& m, int k) {
   return balls[k];
 }
 
+// A frame of `list` shown in `box`, painted again only where it and the
+// frame before differ; false, and logged, when the list lacks it.
+bool PaintListFrame(PictureBox* box, const vexa::qt::ImageList& list, const QString& key, int entry) {
+  try {
+    box->ShowOver(QPixmap::fromImage(list.Overlay(key, entry)), list.Item(key).cacheKey(),
+                  list.OverlayArea(key, entry));
+    return true;
+  } catch (const std::exception& e) {
+    qCWarning(SubsystemLog(__FILE__)) << "frame" << entry << "of" << key << "could not be shown:" << e.what();
+    return false;
+  }
+}
+
 }  // namespace
 
 void MainInterface::ShowThinking(bool show) {
@@ -351,24 +364,21 @@ void MainInterface::OnAnimationTick(Animation a, const std::function<void()>& ti
 bool MainInterface::ShowLayerFrame(Layer l, const QString& key, int entry) {
   PictureBox* box = PictureOf(*this, l);
   const vexa::qt::ImageList& list = ListOf(*this, l);
-  try {
-    if (SceneCovered()) {
-      // Looked up as the frame would be, so that a missing one still fails.
-      list.Item(key);
-      list.Item(entry);
-      std::erase_if(kept_, [box](const KeptFrame& k) { return k.box == box; });
-      kept_.push_back({box, &list, key, entry, box->pixmap().cacheKey()});
-      return true;
-    }
+  if (!SceneCovered()) {
     if (!kept_.empty()) ShowKeptFrames();
-    // Painted again only where this frame and the one before differ.
-    box->ShowOver(QPixmap::fromImage(list.Overlay(key, entry)), list.Item(key).cacheKey(),
-                  list.OverlayArea(key, entry));
-    return true;
+    return PaintListFrame(box, list, key, entry);
+  }
+  try {
+    // Looked up as the frame would be, so that a missing one still fails.
+    list.Item(key);
+    list.Item(entry);
   } catch (const std::exception& e) {
     qCWarning(SubsystemLog(__FILE__)) << "frame" << entry << "of" << key << "could not be shown:" << e.what();
     return false;
   }
+  std::erase_if(kept_, [box](const KeptFrame& k) { return k.box == box; });
+  kept_.push_back({box, &list, key, entry, box->pixmap().cacheKey()});
+  return true;
 }
 
 void MainInterface::SetSceneCover(QWidget* cover) {
@@ -392,13 +402,7 @@ void MainInterface::ShowKeptFrames() {
   const std::vector<KeptFrame> kept = std::move(kept_);
   kept_.clear();
   for (const KeptFrame& k : kept) {
-    if (k.box->pixmap().cacheKey() != k.shown) continue;
-    try {
-      k.box->ShowOver(QPixmap::fromImage(k.list->Overlay(k.key, k.entry)), k.list->Item(k.key).cacheKey(),
-                      k.list->OverlayArea(k.key, k.entry));
-    } catch (const std::exception& e) {
-      qCWarning(SubsystemLog(__FILE__)) << "frame" << k.entry << "of" << k.key << "could not be shown:" << e.what();
-    }
+    if (k.box->pixmap().cacheKey() == k.shown) PaintListFrame(k.box, *k.list, k.key, k.entry);
   }
 }
 
@@ -453,12 +457,6 @@ void MainInterface::ShowLayerPictureUnscaled(Layer l, const QImage& picture) {
   PictureBox* box = PictureOf(*this, l);
   box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   box->setPixmap(QPixmap::fromImage(picture));
-}
-
-void MainInterface::ShowLayerFrameOver(Layer l, const QString& key, int entry) {
-  const vexa::qt::ImageList& list = ListOf(*this, l);
-  PictureOf(*this, l)->ShowOver(QPixmap::fromImage(list.Overlay(key, entry)), list.Item(key).cacheKey(),
-                                list.OverlayArea(key, entry));
 }
 
 void MainInterface::ClearLayerFrames(Layer l) { ListOf(*this, l).Clear(); }
