@@ -77,6 +77,11 @@ MusicList::MusicList() {
   Form_Load();
 }
 
+void MusicList::ShowLibrary(const QStringList& names) {
+  List1->clear();
+  List1->addItems(names);
+}
+
 void MusicList::Form_Load() {
   Tolerant([this] { vexa::qt::RescaleFixedToScreen(this); });
   Tolerant([this] {

@@ -30,6 +30,9 @@ class MusicList : public QWidget {
   QPushButton* Command6;  // Clear List
   QPushButton* Command7;  // X
 
+  // The library shows these names, and no others.
+  void ShowLibrary(const QStringList& names);
+
   void Form_Load();
   void List1_Click();
   void Command1_Click();

@@ -205,6 +205,10 @@ Player::Player() {
   Form_Load();
 }
 
+void Player::LoadMediaFile(const QString& file) { wmp1->SetURL(file); }
+
+void Player::AddPlaylistName(const QString& name) { Combo1->addItem(name); }
+
 void Player::Form_Load() {
   Tolerant([this] { vexa::qt::RescaleToScreen(this); });
   if (DataFileExists(kMusicLibraryFile)) {

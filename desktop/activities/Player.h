@@ -68,6 +68,11 @@ class Player : public QWidget {
 
   QString PlayMode;
 
+  // What the other folders ask of the window: a media file loaded into the
+  // player, a saved playlist's name added to the list of them.
+  void LoadMediaFile(const QString& file);
+  void AddPlaylistName(const QString& name);
+
   void Form_Load();
   void PlayNextTrack();
   void Timer1_Timer();

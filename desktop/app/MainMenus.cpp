@@ -258,7 +258,7 @@ void MainMenus::mnuLoadMedia_Click() {
   const QString file =
       vexa::qt::Dialogs().OpenFileName(&player, QString(), AppFile(QStringLiteral("Images\\")), filter);
   if (file.isEmpty()) return;
-  player.wmp1->SetURL(file);
+  player.LoadMediaFile(file);
   CurrentMusicFile = file;
 }
 
@@ -296,23 +296,23 @@ void MainMenus::mnuScan_Click() {
     const qsizetype end = MusicFilesText.indexOf(QLatin1String("\r\n"), from);
     const int count = MusicFilesText.mid(from, end < 0 ? -1 : end - from).trimmed().toInt();
     MusicFileCount = count;
-    QListWidget* list = Form<MusicList>().List1;
     // The list shows this scan's files once, not after the ones it held.
-    list->clear();
+    QStringList names;
     qsizetype pos = 0;
     for (int i = 0; i < count; ++i) {
       const qsizetype crlf = MusicFilesText.indexOf(QLatin1String("\r\n"), pos);
       if (crlf < 0) break;
       const QStringView line = QStringView(MusicFilesText).mid(pos, crlf - pos);
       const qsizetype slash = std::max(line.lastIndexOf(QLatin1Char('\\')), line.lastIndexOf(QLatin1Char('/')));
-      list->addItem(line.mid(slash + 1).toString());
+      names << line.mid(slash + 1).toString();
       pos = crlf + 2;
     }
+    Form<MusicList>().ShowLibrary(names);
     MusicTrackIndex = 1;
   }
 
-  QComboBox* playlists = Form<Player>().Combo1;
+  Player& playlists = Form<Player>();
   const QDir data(AppFile(QStringLiteral("Data")));
   for (const QString& name : data.entryList({QStringLiteral("*.mpd*")}, QDir::Files, QDir::Unsorted))
-    playlists->addItem(name.left(name.size() - 4));
+    playlists.AddPlaylistName(name.left(name.size() - 4));
 }

@@ -41,13 +41,13 @@ QString FontSize(double points) {
   return s;
 }
 
-void FontRows(QString& t, const QString& prefix, const QPlainTextEdit* box) {
-  const QFont& f = box->font();
+void FontRows(QString& t, const QString& prefix, const MainInterface& main, MainInterface::ChatBox box) {
+  const QFont f = main.BoxFont(box);
   t += prefix + "=" + f.family() + "\r\n";
   t += prefix + "Size=" + FontSize(f.pointSizeF()) + "\r\n";
   t += prefix + "Bold=" + TrueFalse(f.bold()) + "\r\n";
   t += prefix + "Italic=" + TrueFalse(f.italic()) + "\r\n";
-  t += prefix + "Color=" + ColorNumber(box->palette().color(QPalette::Text)) + "\r\n";
+  t += prefix + "Color=" + ColorNumber(main.BoxPalette(box).color(QPalette::Text)) + "\r\n";
 }
 
 // A file that cannot be written is reported to the user, and ends the save.
@@ -126,8 +126,8 @@ QString SettingsFileText(bool* keyUnprotected) {
     if (on) t += key + "True\r\n";
   };
   MainInterface& main = vexa::qt::Form<MainInterface>();
-  FontRows(t, QStringLiteral("VexaFont"), main.Text1);
-  FontRows(t, QStringLiteral("UserFont"), main.Text2);
+  FontRows(t, QStringLiteral("VexaFont"), main, MainInterface::ChatBox::Reply);
+  FontRows(t, QStringLiteral("UserFont"), main, MainInterface::ChatBox::Typed);
   row("MasterVolume=", QString::number(vexa::qt::WaveOutGetVolume() & 0xFFFFu));
   row("SoundOn=", TrueFalse(SceneSoundOn));
   // The run counter cannot go past the largest 16-bit number; it stays there.

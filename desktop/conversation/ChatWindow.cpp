@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include <utility>
+
 #include "common/ChatEngine.h"
 #include "common/Windows.h"
 #include "conversation/InputGuard.h"
@@ -113,6 +115,30 @@ void ChatWindow::TakeBoxLooks(const MainInterface& main) {
     SetBoxFont(box, main.BoxFont(box));
     SetBoxPalette(box, main.BoxPalette(box));
   }
+}
+
+QWidget* ChatWindow::SkinElement(const QString& element) const {
+  const std::pair<const char*, QWidget*> elements[] = {
+      {"ChatWindowMinimizeButton", Image1}, {"ChatWindowExitButton", Image2},  {"ChatWindowRButton", Image3},
+      {"ChatWindow!Button", Image4},        {"ChatWindowPauseButton", Image5}, {"ChatWindowVexaText", Text1},
+      {"ChatWindowUserText", Text2}};
+  for (const auto& [name, control] : elements)
+    if (element == QLatin1String(name)) return control;
+  return nullptr;
+}
+
+QRect ChatWindow::SkinElementPlace(const QString& element) const {
+  const QWidget* control = SkinElement(element);
+  return control ? control->geometry() : QRect();
+}
+
+void ChatWindow::PlaceSkinElement(const QString& element, const QRect& place) {
+  if (QWidget* control = SkinElement(element)) control->setGeometry(place);
+}
+
+void ChatWindow::RedrawBoxes() {
+  Text1->update();
+  Text2->update();
 }
 
 void ChatWindow::closeEvent(QCloseEvent* e) {

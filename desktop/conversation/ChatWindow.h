@@ -46,6 +46,13 @@ class ChatWindow : public QWidget {
   void SetBoxPalette(ChatBox box, const QPalette& palette) { Box(box)->setPalette(palette); }
   // The boxes take the fonts and colours of the panel's boxes.
   void TakeBoxLooks(const MainInterface& main);
+  // The skin's elements of the window under the skin's names
+  // (ChatWindowMinimizeButton, ChatWindowExitButton, ChatWindowRButton,
+  // ChatWindow!Button, ChatWindowPauseButton, ChatWindowVexaText,
+  // ChatWindowUserText), as the main window's are; the boxes drawn anew.
+  QRect SkinElementPlace(const QString& element) const;
+  void PlaceSkinElement(const QString& element, const QRect& place);
+  void RedrawBoxes();
   // Takes the main window's chat panel over: the panel hides, its reply and
   // typed line move here.
   void TakeChatPanel(MainInterface& main);
@@ -69,6 +76,7 @@ class ChatWindow : public QWidget {
 
  private:
   QPlainTextEdit* Box(ChatBox box) const { return box == ChatBox::Reply ? Text1 : Text2; }
+  QWidget* SkinElement(const QString& element) const;
   // Right-aligned directly below the main window, once: at the first moment
   // both windows are on the screen. Start-up creates the chat window, and on
   // a tall screen shows it, before it gives the main window its size, so

@@ -9,6 +9,8 @@ class QPlainTextEdit;
 // line stays as typed, and answers true. The other keys type on freely: a
 // message box at every key took the next keys away from the line.
 bool RefuseTurnWhileOptionsShown(QPlainTextEdit* box);
+// The same for the main window's typed line.
+bool RefuseTurnWhileOptionsShown(MainInterface& main);
 
 // The reply (BotMessage) in the reply box of the chat panel on show, the
 // detached chat window's or the main window's, said by the speaker whose

@@ -5,6 +5,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <functional>
+
 #include "common/ChatEngine.h"
 #include "common/Windows.h"
 #include "common/helpers.h"
@@ -16,15 +18,23 @@
 #include "shell/POptions.h"
 #include "state/ConversationState.h"
 
-bool RefuseTurnWhileOptionsShown(QPlainTextEdit* box) {
+namespace {
+
+bool RefuseTurn(const std::function<void()>& takeBackBreak) {
   if (!IsShown<POptions>()) return false;
-  QTextCursor c = box->textCursor();
-  if (c.position() > 0 && box->document()->characterAt(c.position() - 1) == QChar::ParagraphSeparator) {
-    c.deletePreviousChar();
-    box->setTextCursor(c);
-  }
+  takeBackBreak();
   vexa::qt::MsgBox(QStringLiteral("Please close the Options Windows to continue."));
   return true;
+}
+
+}  // namespace
+
+bool RefuseTurnWhileOptionsShown(QPlainTextEdit* box) {
+  return RefuseTurn([box] { TakeBackLineBreak(box); });
+}
+
+bool RefuseTurnWhileOptionsShown(MainInterface& main) {
+  return RefuseTurn([&main] { main.TakeBackTypedLineBreak(); });
 }
 
 void PublishOutMessage(MainInterface& main) {

@@ -297,5 +297,4 @@ QPixmap ReplyEditorGlyph(int size) {
   return pm;
 }
 
-void MainInterface::Image5_Click() { OpenReplyEditor(); }
 void ChatWindow::Image3_Click() { OpenReplyEditor(); }

@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include <functional>
+
 #include "common/ChatEngine.h"
 #include "common/Tolerant.h"
 #include "common/Windows.h"
@@ -62,6 +64,12 @@ void CompletePunctuation(QString& m) {
 }  // namespace
 
 void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks, TypedLine kind) {
+  TypedTurnTick(
+      {[input] { return input->toPlainText(); }, [input] { input->clear(); }, [&timer] { timer.SetEnabled(false); }},
+      ticks, kind);
+}
+
+void TypedTurnTick(const TypedLineBox& box, int& ticks, TypedLine kind) {
   if (ticks == 0) {
     Tolerant([] { ShowThinkingPictures(true); });
     ticks = 1;
@@ -73,7 +81,7 @@ void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks, Ty
   // spoken line) hold other turns back too.
   TurnGuard turn;
   ticks = 0;
-  timer.SetEnabled(false);
+  box.stopTicks();
   MainInterface& main = Form<MainInterface>();
 
   Tolerant([&] {
@@ -81,14 +89,14 @@ void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks, Ty
       vexa::qt::WaitUntil([&] { return !main.Blinking(); }, -1);
   });
   QString text;
-  Tolerant([&] { text = CleanTypedLine(input->toPlainText()); });
+  Tolerant([&] { text = CleanTypedLine(box.text()); });
   // Enter on an empty box, or after a single key, says nothing: no message
   // goes out and nothing joins the memory. Sending her own last reply in
   // the user's place would teach her that line, person-switched, as if the
   // user had said it.
   if (IsNoTurnLine(text)) {
     Tolerant([&] {
-      input->clear();
+      box.clear();
       main.StopResponseClock();
       ResponseSeconds = 0;
       ShowThinkingPictures(false);
@@ -117,7 +125,7 @@ void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks, Ty
   Tolerant([&] {
     GreetedFlag = false;
     UserTyped = true;
-    input->clear();
+    box.clear();
   });
   Tolerant([&] { ProcessUserMessage(text); });
   Tolerant([&] {
@@ -130,50 +138,57 @@ void ResetChatTurnTicks() { g_chatTurnTicks = 0; }
 
 void ResetMainTurnTicks() { g_mainTurnTicks = g_talkativeTicks = 0; }
 
-void ConnectConversation(MainInterface& main) {
-  // A new main window starts with no half-run turn.
-  ResetMainTurnTicks();
-  MainInterface* m = &main;
-  main.ConnectChatPanel({[m](int key, Qt::KeyboardModifiers shift) { m->Text2_KeyUp(key, shift); },
-                         [m] { m->Text2_Change(); }, [m] { m->Timer25_Timer(); }, [m] { m->ResponseTimeTimer_Timer(); },
-                         [m] { m->Timer3_Timer(); }, [m] { m->Timer26_Timer(); }, [m] { m->Image7_Click(); },
-                         [m] { m->Image5_Click(); }, ReplyEditorGlyph});
-}
-
 void ChatWindow::Timer25_Timer() { TypedTurnTick(Text2, Timer25, g_chatTurnTicks); }
 
-void TogglePauseImage(PictureBox* image) {
+void TogglePause(const std::function<void(bool)>& showPaused) {
   MainInterface& main = Form<MainInterface>();
   if (!TalkativePaused) {
-    image->setPixmap(main.PausedPicture());
+    showPaused(true);
     if (AutoChatOn) main.SetTalkativeTicking(false);
     TalkativePaused = true;
   } else {
-    image->clear();
+    showPaused(false);
     if (AutoChatOn) main.SetTalkativeTicking(true);
     TalkativePaused = false;
   }
 }
 
-void MainInterface::Text2_KeyUp(int keyCode, Qt::KeyboardModifiers) {
+void TogglePauseImage(PictureBox* image) {
+  TogglePause([image](bool paused) {
+    if (paused)
+      image->setPixmap(Form<MainInterface>().PausedPicture());
+    else
+      image->clear();
+  });
+}
+
+namespace {
+
+// The main window's chat panel's handlers, which its handlers of the same
+// names hand on to (Text2_KeyUp, Text2_Change, Timer25_Timer and so on).
+void TypedLineKeyUp(MainInterface& main, int keyCode) {
   if (!IsEnter(keyCode)) return;
-  if (RefuseTurnWhileOptionsShown(Text2)) return;
+  if (RefuseTurnWhileOptionsShown(main)) return;
   UserTurnPending = true;
   EngineForceReturn();
   AutoTurnCount = 0;
-  StartResponseClock();
-  StartTypedTurnTicks();
+  main.StartResponseClock();
+  main.StartTypedTurnTicks();
 }
 
-void MainInterface::Text2_Change() {
+void TypedLineChanged(const MainInterface& main) {
   IdleSecondsSinceTyping = 0;
   UserBusy = true;
-  if (TypedText().isEmpty()) UserBusy = false;
+  if (main.TypedText().isEmpty()) UserBusy = false;
 }
 
-void MainInterface::Timer25_Timer() { TypedTurnTick(Text2, Timer25, g_mainTurnTicks); }
+void TypedTurnTickOf(MainInterface& main) {
+  TypedTurnTick({[&main] { return main.TypedText(); }, [&main] { main.ClearTypedText(); },
+                 [&main] { main.StopTypedTurnTicks(); }},
+                g_mainTurnTicks);
+}
 
-void MainInterface::ResponseTimeTimer_Timer() {
+void ResponseTimeTick(MainInterface& main) {
   ++ResponseSeconds;
   if (ResponseSeconds >= ThinkTime) {
     // A running search answers with the best it has scored so far; the
@@ -185,21 +200,21 @@ void MainInterface::ResponseTimeTimer_Timer() {
   if (ElaborateMode == QLatin1String("1") && !searching && ResponseSeconds >= 2 && ReturnImmediately) {
     EngineForceReturn();
     ResponseSeconds = 0;
-    StopResponseClock();
+    main.StopResponseClock();
     ReplyReady = true;
   }
 }
 
-void MainInterface::Timer3_Timer() {
+void TalkativeIdleTick(MainInterface& main) {
   if (NewsReading || GreetedFlag) return;
-  if (OlderVoiceSpeaking()) return;
+  if (main.OlderVoiceSpeaking()) return;
   if (IsShown<POptions>() || UserTurnPending) return;
   // Nor while a line is being typed in the desktop view.
   if (ComposeTurnViews.DesktopLineTyped && ComposeTurnViews.DesktopLineTyped()) return;
   ChatWindow* chat = FormRegistry::IfLoaded<ChatWindow>();
   const bool chatShown = chat && chat->isVisible();
   if (chatShown && !chat->TypedText().isEmpty()) return;
-  if (!chatShown && !TypedText().isEmpty()) return;
+  if (!chatShown && !main.TypedText().isEmpty()) return;
 
   ++IdleSecondsSinceTyping;
   ++IdleSecondsSinceReply;
@@ -213,12 +228,12 @@ void MainInterface::Timer3_Timer() {
   text = EngineSwitchYouMe(text);
   UserBusy = false;
   UserTyped = false;
-  StartResponseClock();
+  main.StartResponseClock();
   AutoInput = text;
-  SetAutoTurnTicking(true);
+  main.SetAutoTurnTicking(true);
 }
 
-void MainInterface::Timer26_Timer() {
+void TalkativeTurnTick(MainInterface& main) {
   if (AppLaunched) return;
   if (g_talkativeTicks == 0) ShowThinkingPictures(true);
   // Held back while another turn runs.
@@ -227,8 +242,22 @@ void MainInterface::Timer26_Timer() {
   if (before != 0 || AutoInput.isEmpty()) return;
   ++AutoTurnCount;
   ProcessUserMessage(AutoInput);
-  SetAutoTurnTicking(false);
+  main.SetAutoTurnTicking(false);
   g_talkativeTicks = 0;
 }
 
-void MainInterface::Image7_Click() { TogglePauseImage(Image7); }
+void TogglePauseOf(MainInterface& main) {
+  TogglePause([&main](bool paused) { main.ShowPausePicture(paused); });
+}
+
+}  // namespace
+
+void ConnectConversation(MainInterface& main) {
+  // A new main window starts with no half-run turn.
+  ResetMainTurnTicks();
+  MainInterface* m = &main;
+  main.ConnectChatPanel({[m](int key, Qt::KeyboardModifiers) { TypedLineKeyUp(*m, key); },
+                         [m] { TypedLineChanged(*m); }, [m] { TypedTurnTickOf(*m); }, [m] { ResponseTimeTick(*m); },
+                         [m] { TalkativeIdleTick(*m); }, [m] { TalkativeTurnTick(*m); }, [m] { TogglePauseOf(*m); },
+                         OpenReplyEditor, ReplyEditorGlyph});
+}

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class PictureBox;
 class QPlainTextEdit;
 
@@ -27,6 +29,14 @@ bool IsNoTurnLine(const QString& cleaned);
 // UserMessageCopy as the last main or chat line set it.
 enum class TypedLine { Main, Plain };
 void TypedTurnTick(QPlainTextEdit* input, vexa::qt::Timer& timer, int& ticks, TypedLine kind = TypedLine::Main);
+// The same for a line that its window reads, empties and stops the ticks
+// of through its own operations.
+struct TypedLineBox {
+  std::function<QString()> text;
+  std::function<void()> clear;
+  std::function<void()> stopTicks;
+};
+void TypedTurnTick(const TypedLineBox& box, int& ticks, TypedLine kind = TypedLine::Main);
 
 // Forgets a half-run typed turn of the chat window (a new chat window).
 void ResetChatTurnTicks();
@@ -36,6 +46,9 @@ void ResetMainTurnTicks();
 
 // The pause picture of talkative mode, in either window.
 void TogglePauseImage(PictureBox* image);
+// The same for a window that shows the picture itself: `showPaused` is told
+// whether the paused state's picture shows.
+void TogglePause(const std::function<void(bool)>& showPaused);
 
 // What the turn asks of the 3D views, which build on the conversation: the
 // 3D head's window is on show (a typed turn waits for its blink), a line is

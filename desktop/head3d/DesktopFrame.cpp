@@ -167,9 +167,9 @@ void Input(Full3D& view) {
 // alone, the view showed no reply while the chat sat in the main window.
 QString ShownReply() {
   ChatWindow* chat = vexa::qt::FormRegistry::IfLoaded<ChatWindow>();
-  if (chat && chat->isVisible()) return chat->Text1->toPlainText();
-  if (MainInterface* main = vexa::qt::FormRegistry::IfLoaded<MainInterface>()) return main->Text1->toPlainText();
-  return chat ? chat->Text1->toPlainText() : QString();
+  if (chat && chat->isVisible()) return chat->ReplyText();
+  if (MainInterface* main = vexa::qt::FormRegistry::IfLoaded<MainInterface>()) return main->ReplyText();
+  return chat ? chat->ReplyText() : QString();
 }
 
 // A text wrapped and measured for the view, made again only when the text,

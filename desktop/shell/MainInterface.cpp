@@ -342,7 +342,7 @@ void MainInterface::Command3_Click() { vexa::qt::MsgBox(QString::number(DirectSS
 bool MainInterface::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Text2 && text2Keys_.IsKeyUp(event)) {
     auto* k = static_cast<QKeyEvent*>(event);
-    if (text2KeyUp_) text2KeyUp_(k->key(), k->modifiers());
+    Text2_KeyUp(k->key(), k->modifiers());
   }
   // The cover's visibility and geometry are up to date when these arrive.
   const QEvent::Type t = event->type();

@@ -169,7 +169,13 @@ class MainInterface : public QWidget {
   // The typed line's turn waits a tick or two (Timer25); talkative mode's
   // own turn waits for the one running (Timer26).
   void StartTypedTurnTicks();
+  void StopTypedTurnTicks();
   void SetAutoTurnTicking(bool on);
+  // Talkative mode's pause picture (Image7) shows the paused state's
+  // picture, or nothing.
+  void ShowPausePicture(bool paused);
+  // The line break that Enter just typed in the typed line is taken back.
+  void TakeBackTypedLineBreak();
   // The hidden scratch box (Text11) gets a line at its end.
   void AppendScratchLine(const QString& line);
   // The dream view's memory walk (DreamlandTimer).
@@ -195,10 +201,11 @@ class MainInterface : public QWidget {
   QPalette BoxPalette(ChatBox box) const;
   void SetBoxPalette(ChatBox box, const QPalette& palette);
   // Connects the chat panel's boxes, pictures and turn timers to the
-  // conversation's handlers, each under the handler's name; the reply
-  // editor's picture, when the skin gave none, is drawn by `editorGlyph` at
-  // the picture's height. The handlers come in as calls, so that the
-  // window's own library needs none of the subsystem that defines them.
+  // window's handlers of the same names (below), which hand on to these
+  // calls of the conversation; the reply editor's picture, when the skin
+  // gave none, is drawn by `editorGlyph` at the picture's height. The
+  // handlers come in as calls, so that the window's own library needs none
+  // of the subsystem that does them.
   struct ChatPanelHandlers {
     std::function<void(int, Qt::KeyboardModifiers)> Text2_KeyUp;
     std::function<void()> Text2_Change, Timer25_Timer, ResponseTimeTimer_Timer, Timer3_Timer, Timer26_Timer,
@@ -265,6 +272,54 @@ class MainInterface : public QWidget {
   void OnNewsPictureMouse(const std::function<void(Qt::MouseButton, int, int)>& down,
                           const std::function<void(Qt::MouseButtons, int, int)>& move,
                           const std::function<void(Qt::MouseButton)>& up);
+
+  // The skin's elements of the window under the skin's names: the title
+  // pictures (MainWindowMenu, MainWindowMinimizeButton, MainWindowExitButton)
+  // and the chat panel's (ConsoleBorder, ConsoleRButton, Console!Button,
+  // ConsolePauseButton, ConsoleVexaText, ConsoleUserText). An element's
+  // place in pixels of its container; a name the window lacks has an empty
+  // place and is left alone.
+  QRect SkinElementPlace(const QString& element) const;
+  void PlaceSkinElement(const QString& element, const QRect& place);
+  // Where the title pictures lie on the screen, all three together.
+  QRect TitleButtonsArea() const;
+  // The pictures the thinking and pause buttons show while active (Picture7,
+  // Picture6).
+  void SetThinkingPicture(const QPixmap& picture);
+  void SetPausedPicture(const QPixmap& picture);
+  // The chat panel's picture (Picture2), and its style sheet cleared for a
+  // picture drawn from its top left corner; the boxes keep the text colours
+  // the settings gave them (clearing the sheet would give them back those
+  // they had when it was set, and so they would be saved at exit).
+  void SetChatPanelPicture(const QPixmap& picture);
+  void ClearChatPanelStyle();
+  // The typed line (Text2), which the skin gives no height: at its own
+  // height it could reach below the panel and lose its lower edge, so there
+  // it ends at the panel's foot.
+  void FitTypedLineInPanel();
+  // The chat panel's boxes draw anew.
+  void RedrawChatBoxes();
+
+  // The speech objects' voices: whether each could be created; the
+  // operations throw without their object. The newer voice (Voice): the voice at `index` of its list
+  // taken, its output's format type set to `formatType` first when
+  // `setFormat`; a line said with the voice's flags; whether it has said it
+  // within `ms`; the first voice that `require` asks for taken, and the
+  // position in the whole list of the voice taken (`index` when it is not
+  // there). The older control (DirectSS1): reset, a mode selected, a line
+  // said, its modes counted and named (from 1).
+  bool HasNewerVoice() const;
+  bool HasOlderVoice() const;
+  void UseNewerVoice(int index, int formatType, bool setFormat);
+  void NewerVoiceSpeak(const QString& text, int flags);
+  bool NewerVoiceDone(int ms);
+  void TakeNewerVoice(const QString& require);
+  short NewerVoicePosition(short index) const;
+  void ResetOlderVoice();
+  void SelectOlderVoice(int mode);
+  void OlderVoiceSpeak(const QString& text);
+  int OlderVoiceModeCount() const;
+  QString OlderVoiceModeName(int mode) const;
 
   // The magic balls (EasyButton1 to EasyButton5, `k` from 0): each one's
   // place in fractional pixels as it was last set, its size, whether it
@@ -383,6 +438,16 @@ class MainInterface : public QWidget {
   void Command2_Click();
   void Command3_Click();
   void Command5_Click();
+  // The chat panel's handlers, done by the conversation (ConnectChatPanel
+  // above); unconnected, they do nothing.
+  void Text2_KeyUp(int keyCode, Qt::KeyboardModifiers shift);
+  void Text2_Change();
+  void Timer25_Timer();
+  void ResponseTimeTimer_Timer();
+  void Timer3_Timer();
+  void Timer26_Timer();
+  void Image7_Click();
+  void Image5_Click();  // the reply editor
 
   // What the window says and shows of a reply: the reply spoken, the user's
   // line spoken by her avatar (desktop/speech), the reply shown in the
@@ -397,15 +462,6 @@ class MainInterface : public QWidget {
   // Only the subsystem itself and those above it refer to these (the
   // desktop_links check holds that): the window's own code reaches them
   // through the handlers it is handed.
-  // desktop/conversation (connected by ConnectConversation from the load)
-  void Text2_KeyUp(int keyCode, Qt::KeyboardModifiers shift);
-  void Text2_Change();
-  void Timer25_Timer();
-  void ResponseTimeTimer_Timer();
-  void Timer3_Timer();
-  void Timer26_Timer();
-  void Image7_Click();
-  void Image5_Click();  // the reply editor
   // desktop/speech
   void SpeakLoad();
   void Voice_Viseme(int StreamNumber, qint64 StreamPosition, int Duration, int NextVisemeId, int Feature,
@@ -464,7 +520,7 @@ class MainInterface : public QWidget {
   QSize panelFitted_;
   QList<QPair<QPointer<QWidget>, QRect>> panelParts_;
   vexa::qt::KeyUpFilter text2Keys_;
-  std::function<void(int, Qt::KeyboardModifiers)> text2KeyUp_;
+  ChatPanelHandlers chatPanel_;
   // A settings save of the exit ticks failed.
   bool exitSettingsFailed_ = false;
   void SaveSettingsAtExit();
@@ -503,6 +559,10 @@ QPixmap TitleGlyph(int size, QChar kind);
 // boxes share as the panel's twin, until the settings restyle them: Arial's
 // stand-in at 10 points.
 QFont ChatBoxFont();
+
+// Takes back the line break that Enter just typed before the cursor of
+// `box`, so that its line stays as typed.
+void TakeBackLineBreak(QPlainTextEdit* box);
 
 // Connects the conversation's handlers of the window (desktop/conversation)
 // and starts the window with no half-run turn.

@@ -1,12 +1,17 @@
 // The named operations the main window gives the other folders, so that
 // its controls and timers are used only here and in the window's own code.
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <stdexcept>
+#include <utility>
 
 #include "common/SubsystemLog.h"
 #include "common/Tolerant.h"
@@ -419,15 +424,61 @@ void MainInterface::HideLayers() {
 }
 
 void MainInterface::ConnectChatPanel(const ChatPanelHandlers& handlers) {
-  text2KeyUp_ = handlers.Text2_KeyUp;
-  connect(Text2, &QPlainTextEdit::textChanged, this, handlers.Text2_Change);
-  connect(&Timer25, &vexa::qt::Timer::Tick, this, handlers.Timer25_Timer);
-  connect(&ResponseTimeTimer, &vexa::qt::Timer::Tick, this, handlers.ResponseTimeTimer_Timer);
-  connect(&Timer3, &vexa::qt::Timer::Tick, this, handlers.Timer3_Timer);
-  connect(&Timer26, &vexa::qt::Timer::Tick, this, handlers.Timer26_Timer);
-  connect(Image7, &PictureBox::Click, this, handlers.Image7_Click);
-  connect(Image5, &PictureBox::Click, this, handlers.Image5_Click);
+  chatPanel_ = handlers;
+  connect(Text2, &QPlainTextEdit::textChanged, this, &MainInterface::Text2_Change);
+  connect(&Timer25, &vexa::qt::Timer::Tick, this, &MainInterface::Timer25_Timer);
+  connect(&ResponseTimeTimer, &vexa::qt::Timer::Tick, this, &MainInterface::ResponseTimeTimer_Timer);
+  connect(&Timer3, &vexa::qt::Timer::Tick, this, &MainInterface::Timer3_Timer);
+  connect(&Timer26, &vexa::qt::Timer::Tick, this, &MainInterface::Timer26_Timer);
+  connect(Image7, &PictureBox::Click, this, &MainInterface::Image7_Click);
+  connect(Image5, &PictureBox::Click, this, &MainInterface::Image5_Click);
   if (Image5->pixmap().isNull()) Image5->setPixmap(handlers.editorGlyph(Image5->height()));
+}
+
+namespace {
+
+template <class... Args>
+void HandOn(const std::function<void(Args...)>& handler, Args... args) {
+  if (handler) handler(args...);
+}
+
+}  // namespace
+
+void MainInterface::Text2_KeyUp(int keyCode, Qt::KeyboardModifiers shift) {
+  HandOn(chatPanel_.Text2_KeyUp, keyCode, shift);
+}
+
+void MainInterface::Text2_Change() { HandOn(chatPanel_.Text2_Change); }
+
+void MainInterface::Timer25_Timer() { HandOn(chatPanel_.Timer25_Timer); }
+
+void MainInterface::ResponseTimeTimer_Timer() { HandOn(chatPanel_.ResponseTimeTimer_Timer); }
+
+void MainInterface::Timer3_Timer() { HandOn(chatPanel_.Timer3_Timer); }
+
+void MainInterface::Timer26_Timer() { HandOn(chatPanel_.Timer26_Timer); }
+
+void MainInterface::Image7_Click() { HandOn(chatPanel_.Image7_Click); }
+
+void MainInterface::Image5_Click() { HandOn(chatPanel_.Image5_Click); }
+
+void MainInterface::StopTypedTurnTicks() { Timer25.SetEnabled(false); }
+
+void MainInterface::ShowPausePicture(bool paused) {
+  if (paused)
+    Image7->setPixmap(PausedPicture());
+  else
+    Image7->clear();
+}
+
+void MainInterface::TakeBackTypedLineBreak() { TakeBackLineBreak(Text2); }
+
+void TakeBackLineBreak(QPlainTextEdit* box) {
+  QTextCursor c = box->textCursor();
+  if (c.position() > 0 && box->document()->characterAt(c.position() - 1) == QChar::ParagraphSeparator) {
+    c.deletePreviousChar();
+    box->setTextCursor(c);
+  }
 }
 
 QSize MainWindowSizeFor(double width) {
@@ -501,3 +552,118 @@ void MainInterface::ShowBall(int k, bool on) {
 }
 
 void MainInterface::SetBallPicture(int k, const QImage& strip) { BallOf(*this, k)->SetPicture(strip); }
+
+namespace {
+
+// The window's controls under the skin's names of them.
+QWidget* SkinElementOf(const MainInterface& m, const QString& element) {
+  const std::pair<const char*, QWidget*> elements[] = {
+      {"MainWindowMenu", m.Image3},     {"MainWindowMinimizeButton", m.Image2}, {"MainWindowExitButton", m.Image1},
+      {"ConsoleBorder", m.Picture2},    {"ConsoleRButton", m.Image5},           {"Console!Button", m.Image6},
+      {"ConsolePauseButton", m.Image7}, {"ConsoleVexaText", m.Text1},           {"ConsoleUserText", m.Text2}};
+  for (const auto& [name, control] : elements)
+    if (element == QLatin1String(name)) return control;
+  return nullptr;
+}
+
+}  // namespace
+
+QRect MainInterface::SkinElementPlace(const QString& element) const {
+  const QWidget* control = SkinElementOf(*this, element);
+  return control ? control->geometry() : QRect();
+}
+
+void MainInterface::PlaceSkinElement(const QString& element, const QRect& place) {
+  if (QWidget* control = SkinElementOf(*this, element)) control->setGeometry(place);
+}
+
+QRect MainInterface::TitleButtonsArea() const {
+  QRect area;
+  for (const QWidget* b : {Image1, Image2, Image3}) area |= QRect(geometry().topLeft() + b->pos(), b->size());
+  return area;
+}
+
+void MainInterface::SetThinkingPicture(const QPixmap& picture) { Picture7->setPixmap(picture); }
+
+void MainInterface::SetPausedPicture(const QPixmap& picture) { Picture6->setPixmap(picture); }
+
+void MainInterface::ClearChatPanelStyle() {
+  const QColor reply = Text1->palette().color(QPalette::Text);
+  const QColor typed = Text2->palette().color(QPalette::Text);
+  Picture2->setStyleSheet(QString());
+  for (const auto& [box, colour] : {std::pair{Text1, reply}, std::pair{Text2, typed}}) {
+    QPalette p = box->palette();
+    p.setColor(QPalette::Text, colour);
+    box->setPalette(p);
+  }
+  Picture2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void MainInterface::SetChatPanelPicture(const QPixmap& picture) { Picture2->setPixmap(picture); }
+
+void MainInterface::FitTypedLineInPanel() {
+  QWidget* box = Text2;
+  const char* const kOwnHeight = "heightBeforeSkin";
+  if (!box->property(kOwnHeight).isValid()) box->setProperty(kOwnHeight, box->height());
+  const int room = Picture2->height() - box->y();
+  box->resize(box->width(), std::max(1, std::min(box->property(kOwnHeight).toInt(), room)));
+}
+
+void MainInterface::RedrawChatBoxes() {
+  Text1->update();
+  Text2->update();
+}
+
+namespace {
+
+template <class Object>
+Object& Present(const std::unique_ptr<Object>& object, const char* what) {
+  if (!object) throw std::runtime_error(what);
+  return *object;
+}
+
+}  // namespace
+
+bool MainInterface::HasNewerVoice() const { return Voice != nullptr; }
+
+bool MainInterface::HasOlderVoice() const { return DirectSS1 != nullptr; }
+
+void MainInterface::UseNewerVoice(int index, int formatType, bool setFormat) {
+  vexa::qt::SpeechVoice& voice = Present(Voice, "no voice object");
+  voice.SetVoice(voice.GetVoices(QString(), QString()).Item(index));
+  if (!setFormat) return;
+  voice.AudioOutputStream().Format.Type = formatType;
+  voice.SetAudioOutputStream(voice.AudioOutputStream());
+}
+
+void MainInterface::NewerVoiceSpeak(const QString& text, int flags) {
+  Present(Voice, "no voice object").Speak(text, flags);
+}
+
+bool MainInterface::NewerVoiceDone(int ms) { return Present(Voice, "no voice object").WaitUntilDone(ms); }
+
+void MainInterface::TakeNewerVoice(const QString& require) {
+  vexa::qt::SpeechVoice& voice = Present(Voice, "no voice object");
+  voice.SetVoice(voice.GetVoices(require, QString()).Item(0));
+}
+
+short MainInterface::NewerVoicePosition(short index) const {
+  const vexa::qt::SpeechVoice& voice = Present(Voice, "no voice object");
+  const QString chosen = voice.Voice().Id();
+  const vexa::qt::SpeechVoiceTokens all = voice.GetVoices(QString(), QString());
+  for (int n = 0; n < all.Count(); ++n)
+    if (chosen.contains(all.Item(n).Id())) index = short(n);
+  return index;
+}
+
+void MainInterface::ResetOlderVoice() { Present(DirectSS1, "no speech control").AudioReset(); }
+
+void MainInterface::SelectOlderVoice(int mode) { Present(DirectSS1, "no speech control").Select(mode); }
+
+void MainInterface::OlderVoiceSpeak(const QString& text) { Present(DirectSS1, "no speech control").Speak(text); }
+
+int MainInterface::OlderVoiceModeCount() const { return Present(DirectSS1, "no speech control").CountEngines(); }
+
+QString MainInterface::OlderVoiceModeName(int mode) const {
+  return Present(DirectSS1, "no speech control").ModeName(mode);
+}

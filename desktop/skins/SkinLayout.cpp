@@ -25,24 +25,18 @@ void ResetSkinForResize() {
   const SkinFile skin(SkinText);
   if (auto v = skin.Value(QStringLiteral("MainWindowImage="))) MainWindowImageFile = *v;
 
-  struct Button {
-    const char* element;
-    QWidget* control;
-    bool whole;  // the menu button takes whole pixels
-  };
-  const Button buttons[] = {{"MainWindowMenu", main.Image3, true},
-                            {"MainWindowMinimizeButton", main.Image2, false},
-                            {"MainWindowExitButton", main.Image1, false}};
+  // Each side is rounded to a whole pixel, as Qt places controls.
+  const char* const buttons[] = {"MainWindowMenu", "MainWindowMinimizeButton", "MainWindowExitButton"};
   const char* const suffixes[] = {"X=", "Y=", "Width=", "Height="};
-  for (const Button& b : buttons)
+  for (const char* button : buttons) {
+    const QString element = QLatin1String(button);
     for (int i = 0; i < 4; ++i) {
       const bool across = i == 0 || i == 2;
-      const auto v = skin.Scaled(QLatin1String(b.element) + QLatin1String(suffixes[i]),
-                                 across ? main.width() : main.height(), across ? kSkinDesignWidth : kSkinDesignHeight);
+      const auto v = skin.Scaled(element + QLatin1String(suffixes[i]), across ? main.width() : main.height(),
+                                 across ? kSkinDesignWidth : kSkinDesignHeight);
       if (!v) continue;
-      // Qt places controls in whole pixels: a fraction is rounded here.
       const int n = int(std::nearbyint(*v));
-      QRect g = b.control->geometry();
+      QRect g = main.SkinElementPlace(element);
       if (i == 0)
         g.moveLeft(n);
       else if (i == 1)
@@ -51,8 +45,9 @@ void ResetSkinForResize() {
         g.setWidth(n);
       else
         g.setHeight(n);
-      b.control->setGeometry(g);
+      main.PlaceSkinElement(element, g);
     }
+  }
 
   QImage picture(SkinPicturePath(MainWindowImageFile));
   if (MainWindowImageFile.isEmpty() || picture.isNull()) throw std::runtime_error("main window picture cannot be read");

@@ -116,28 +116,55 @@ void SetSide(QWidget* w, Side side, double v) {
   w->setGeometry(g);
 }
 
+// The same for an element that its window places itself, by the skin's
+// name of it.
+template <class Window>
+struct Element {
+  Window& window;
+  const QString& name;
+};
+template <class Window>
+void SetSide(const Element<Window>& e, Side side, double v) {
+  QRect g = e.window.SkinElementPlace(e.name);
+  const int n = Round(v);
+  switch (side) {
+    case Side::X: g.moveLeft(n); break;
+    case Side::Y: g.moveTop(n); break;
+    case Side::Width: g.setWidth(std::max(0, n)); break;
+    case Side::Height: g.setHeight(std::max(0, n)); break;
+  }
+  e.window.PlaceSkinElement(e.name, g);
+}
+
 constexpr Side kSides[] = {Side::X, Side::Y, Side::Width, Side::Height};
 const char* const kSuffix[] = {"X=", "Y=", "Width=", "Height="};
 
 // X, Y, Width and Height (or the first `count` of them) of an element in
 // pixels of its container.
-void PlacePixels(SkinPass& pass, const SkinFile& skin, const QString& element, QWidget* w, int count = 4) {
+template <class Target>
+void PlaceByName(SkinPass& pass, const SkinFile& skin, const QString& element, const Target& target, int count) {
   for (int i = 0; i < count; ++i)
     pass.Step([&] {
-      if (auto v = skin.Number(element + QLatin1String(kSuffix[i]))) SetSide(w, kSides[i], *v);
+      if (auto v = skin.Number(element + QLatin1String(kSuffix[i]))) SetSide(target, kSides[i], *v);
     });
+}
+void PlacePixels(SkinPass& pass, const SkinFile& skin, const QString& element, QWidget* w, int count = 4) {
+  PlaceByName(pass, skin, element, w, count);
+}
+template <class Window>
+void PlacePixels(SkinPass& pass, const SkinFile& skin, const QString& element, Window& window, int count = 4) {
+  PlaceByName(pass, skin, element, Element<Window>{window, element}, count);
 }
 
 // The main window's buttons, given for an 800 x 630 window.
-void PlaceScaled(SkinPass& pass, const SkinFile& skin, const QString& element, QWidget* w, bool whole) {
+void PlaceScaled(SkinPass& pass, const SkinFile& skin, const QString& element, MainInterface& main, bool whole) {
   for (int i = 0; i < 4; ++i)
     pass.Step([&] {
-      QWidget* window = w->window();
       const bool across = kSides[i] == Side::X || kSides[i] == Side::Width;
-      const double size = across ? window->width() : window->height();
+      const double size = across ? main.width() : main.height();
       if (auto v =
               skin.Scaled(element + QLatin1String(kSuffix[i]), size, across ? kSkinDesignWidth : kSkinDesignHeight))
-        SetSide(w, kSides[i], whole ? std::nearbyint(*v) : *v);
+        SetSide(Element<MainInterface>{main, element}, kSides[i], whole ? std::nearbyint(*v) : *v);
     });
 }
 
@@ -237,18 +264,7 @@ void PutWindowPictures(SkinPass& pass, const SkinFile& skin, MainInterface& main
   // The console's picture, kept untinted for the hue change.
   if (!ConsoleBorderImageFile.isEmpty())
     pass.Step([&] {
-      // Clearing the panel's style sheet gives its boxes back the colours
-      // they had when it was set, so the text colours the settings gave them
-      // since would be lost (and saved so at exit): keep them across it.
-      const QColor reply = main.Text1->palette().color(QPalette::Text);
-      const QColor typed = main.Text2->palette().color(QPalette::Text);
-      main.Picture2->setStyleSheet(QString());
-      for (const auto& [box, colour] : {std::pair{main.Text1, reply}, std::pair{main.Text2, typed}}) {
-        QPalette p = box->palette();
-        p.setColor(QPalette::Text, colour);
-        box->setPalette(p);
-      }
-      main.Picture2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      main.ClearChatPanelStyle();
       PutConsolePicture(LoadPicture(ConsoleBorderImageFile), hue);
     });
 }
@@ -283,9 +299,7 @@ void PlaceSceneWindow(SkinPass& pass, const SkinFile& skin, MainInterface& main,
   // so that both stay within reach.
   const QPoint startPlace = scenes.pos();
   vexa::qt::KeepWhollyOnScreen(&scenes);
-  QRect mainButtons;
-  for (QWidget* b : {main.Image1, main.Image2, main.Image3})
-    mainButtons |= QRect(main.geometry().topLeft() + b->pos(), b->size());
+  const QRect mainButtons = main.TitleButtonsArea();
   if (scenes.pos() != startPlace && scenes.frameGeometry().intersects(mainButtons)) {
     scenes.move(scenes.x(), mainButtons.bottom() + 1 + (scenes.y() - scenes.frameGeometry().top()));
     vexa::qt::KeepWhollyOnScreen(&scenes);
@@ -340,41 +354,26 @@ void PlaceChatWindow(SkinPass& pass, const SkinFile& skin, ChatWindow& chat) {
       }
     });
   }
-  PlacePixels(pass, skin, QStringLiteral("ChatWindowMinimizeButton"), chat.Image1);
-  PlacePixels(pass, skin, QStringLiteral("ChatWindowExitButton"), chat.Image2);
-  PlacePixels(pass, skin, QStringLiteral("ChatWindowRButton"), chat.Image3);
-  PlacePixels(pass, skin, QStringLiteral("ChatWindow!Button"), chat.Image4);
-  PlacePixels(pass, skin, QStringLiteral("ChatWindowPauseButton"), chat.Image5);
-  PlacePixels(pass, skin, QStringLiteral("ChatWindowVexaText"), chat.Text1);
-  PlacePixels(pass, skin, QStringLiteral("ChatWindowUserText"), chat.Text2);
+  for (const char* element : {"ChatWindowMinimizeButton", "ChatWindowExitButton", "ChatWindowRButton",
+                              "ChatWindow!Button", "ChatWindowPauseButton", "ChatWindowVexaText", "ChatWindowUserText"})
+    PlacePixels(pass, skin, QLatin1String(element), chat);
 }
 
 // The console's active buttons' pictures and its places in the main window.
 void PlaceConsole(SkinPass& pass, const SkinFile& skin, MainInterface& main) {
   pass.Step([&] {
     if (auto v = skin.Value(QStringLiteral("Console!ButtonActiveImage=")))
-      main.Picture7->setPixmap(QPixmap::fromImage(LoadPicture(*v)));
+      main.SetThinkingPicture(QPixmap::fromImage(LoadPicture(*v)));
   });
   pass.Step([&] {
     if (auto v = skin.Value(QStringLiteral("ConsolePauseButtonActiveImage=")))
-      main.Picture6->setPixmap(QPixmap::fromImage(LoadPicture(*v)));
+      main.SetPausedPicture(QPixmap::fromImage(LoadPicture(*v)));
   });
-  PlacePixels(pass, skin, QStringLiteral("ConsoleBorder"), main.Picture2);
-  PlacePixels(pass, skin, QStringLiteral("ConsoleRButton"), main.Image5);
-  PlacePixels(pass, skin, QStringLiteral("Console!Button"), main.Image6);
-  PlacePixels(pass, skin, QStringLiteral("ConsolePauseButton"), main.Image7);
-  PlacePixels(pass, skin, QStringLiteral("ConsoleVexaText"), main.Text1);
-  PlacePixels(pass, skin, QStringLiteral("ConsoleUserText"), main.Text2, 3);
-  // The skin gives the input box no height: at its own height it could reach
-  // below the console and lose its lower edge, so there it ends at the
-  // console's foot.
-  pass.Step([&] {
-    QWidget* box = main.Text2;
-    const char* const kOwnHeight = "heightBeforeSkin";
-    if (!box->property(kOwnHeight).isValid()) box->setProperty(kOwnHeight, box->height());
-    const int room = main.Picture2->height() - box->y();
-    box->resize(box->width(), std::max(1, std::min(box->property(kOwnHeight).toInt(), room)));
-  });
+  for (const char* element :
+       {"ConsoleBorder", "ConsoleRButton", "Console!Button", "ConsolePauseButton", "ConsoleVexaText"})
+    PlacePixels(pass, skin, QLatin1String(element), main);
+  PlacePixels(pass, skin, QStringLiteral("ConsoleUserText"), main, 3);
+  pass.Step([&] { main.FitTypedLineInPanel(); });
 }
 
 bool RunPass(const QString& path, bool secondPass) {
@@ -389,9 +388,8 @@ bool RunPass(const QString& path, bool secondPass) {
   PutWindowPictures(pass, skin, main, scenes, hue);
 
   // The main window's buttons.
-  PlaceScaled(pass, skin, QStringLiteral("MainWindowMenu"), main.Image3, false);
-  PlaceScaled(pass, skin, QStringLiteral("MainWindowMinimizeButton"), main.Image2, false);
-  PlaceScaled(pass, skin, QStringLiteral("MainWindowExitButton"), main.Image1, false);
+  for (const char* element : {"MainWindowMenu", "MainWindowMinimizeButton", "MainWindowExitButton"})
+    PlaceScaled(pass, skin, QLatin1String(element), main, false);
 
   PlaceSceneWindow(pass, skin, main, scenes);
   ChatWindow& chat = Form<ChatWindow>();
@@ -408,9 +406,9 @@ bool RunPass(const QString& path, bool secondPass) {
   });
 
   // The boxes and the list draw anew in the skin.
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{main.Text1, main.Text2, chat.Text1, chat.Text2, Child<QWidget>(scenes, "List1")})
-    if (w) w->update();
+  main.RedrawChatBoxes();
+  chat.RedrawBoxes();
+  if (auto* list = Child<QWidget>(scenes, "List1")) list->update();
   // The console's places are the skin's, for a window of its design size.
   main.KeepChatPanelInside();
   return !pass.failed;
@@ -466,7 +464,7 @@ void PutConsolePicture(const QImage& original, int hue) {
 bool ShowConsolePicture(int hue) {
   if (ConsoleOriginal().isNull()) return false;
   SkinXpress2.SetPicture(TintedSkinPicture(ConsoleOriginal(), hue).picture);
-  Form<MainInterface>().Picture2->setPixmap(QPixmap::fromImage(SkinXpress2.Picture()));
+  Form<MainInterface>().SetChatPanelPicture(QPixmap::fromImage(SkinXpress2.Picture()));
   return true;
 }
 

@@ -33,7 +33,6 @@ using Layer = MainInterface::Layer;
 
 namespace {
 
-using vexa::qt::SpeechControl;
 using vexa::qt::SpeechVoice;
 
 // One pass of handling the pending window messages.
@@ -52,14 +51,13 @@ void CloseFigureMouth(bool user) {
   if (CompanionMouthHook) Tolerant([user] { CompanionMouthHook(user, 0, 0); });
 }
 
-SpeechVoice& VoiceOf(MainInterface& m) {
-  if (!m.Voice) throw std::runtime_error("no voice object");
-  return *m.Voice;
+// A line for a voice whose object could not be created fails at its start.
+void RequireNewerVoice(const MainInterface& m) {
+  if (!m.HasNewerVoice()) throw std::runtime_error("no voice object");
 }
 
-SpeechControl& ControlOf(MainInterface& m) {
-  if (!m.DirectSS1) throw std::runtime_error("no speech control");
-  return *m.DirectSS1;
+void RequireOlderVoice(const MainInterface& m) {
+  if (!m.HasOlderVoice()) throw std::runtime_error("no speech control");
 }
 
 bool Is(const QString& s, const char* text) { return s == QLatin1String(text); }
@@ -121,23 +119,16 @@ void HeadRest() {
   head.Redraw(Surface3D::Head);
 }
 
-void UseVoice(SpeechVoice& voice, int index, int formatType, bool setFormat) {
-  voice.SetVoice(voice.GetVoices(QString(), QString()).Item(index));
-  if (!setFormat) return;
-  voice.AudioOutputStream().Format.Type = formatType;
-  voice.SetAudioOutputStream(voice.AudioOutputStream());
-}
-
 void CompanionNewerVoice(MainInterface& m) {
-  SpeechVoice& voice = VoiceOf(m);
-  UseVoice(voice, BotVoiceIndex5, 17, !VoiceWaitActive);
+  RequireNewerVoice(m);
+  m.UseNewerVoice(BotVoiceIndex5, 17, !VoiceWaitActive);
   TalkSync(m, false);
   SceneSoundPause(m);
-  voice.Speak(BotMessage, SpeechVoice::kAsync | SpeechVoice::kPurgeBeforeSpeak);
+  m.NewerVoiceSpeak(BotMessage, SpeechVoice::kAsync | SpeechVoice::kPurgeBeforeSpeak);
   do {
     VoiceWaitActive = true;
     HandlePendingMessages();
-  } while (!voice.WaitUntilDone(0));
+  } while (!m.NewerVoiceDone(0));
   VoiceWaitActive = false;
   m.SetAnimating(Animation::CompanionBlink, true);  // a blink right after the line
   HeadRest();
@@ -146,13 +137,13 @@ void CompanionNewerVoice(MainInterface& m) {
 }
 
 void CompanionOlderControl(MainInterface& m) {
-  SpeechControl& control = ControlOf(m);
+  RequireOlderVoice(m);
   TalkSync(m, false);
-  control.AudioReset();
-  control.Select(BotVoiceIndex);
+  m.ResetOlderVoice();
+  m.SelectOlderVoice(BotVoiceIndex);
   SceneSoundPause(m);
-  control.Speak(BotMessage);
-  while (control.Speaking() != 0) HandlePendingMessages();
+  m.OlderVoiceSpeak(BotMessage);
+  while (m.OlderVoiceSpeaking()) HandlePendingMessages();
   CompanionRestMouth(m);
   HeadRest();
   TalkRestore(m);
@@ -164,27 +155,27 @@ void CompanionOlderControl(MainInterface& m) {
 // used up with it; a click once went on cutting every later line of the
 // user avatar short.
 void UserNewerVoice(MainInterface& m, bool& tolerant) {
-  SpeechVoice& voice = VoiceOf(m);
+  RequireNewerVoice(m);
   TalkSync(m, true);
   QString text = BotMessage;
   text.remove(QStringLiteral("you guess"), Qt::CaseInsensitive);
   text = EngineSwitchYouMe(text);
-  UseVoice(voice, UserVoiceIndex5, 39, true);
+  m.UseNewerVoice(UserVoiceIndex5, 39, true);
   // Only what the user does while the line is said interrupts it: a click
   // from before would cut it short before it began.
   UserBusy = false;
-  voice.Speak(text, SpeechVoice::kAsync | SpeechVoice::kPurgeBeforeSpeak);
+  m.NewerVoiceSpeak(text, SpeechVoice::kAsync | SpeechVoice::kPurgeBeforeSpeak);
   tolerant = true;
   for (;;) {
     Tolerant(HandlePendingMessages);
     VoiceWaitActive = true;
     if (UserBusy) {
       UserBusy = false;
-      Tolerant([&] { voice.Speak(QString(), SpeechVoice::kPurgeBeforeSpeak); });
+      Tolerant([&] { m.NewerVoiceSpeak(QString(), SpeechVoice::kPurgeBeforeSpeak); });
       break;
     }
     bool done = true;
-    Tolerant([&] { done = voice.WaitUntilDone(10); });
+    Tolerant([&] { done = m.NewerVoiceDone(10); });
     if (done) break;
   }
   Tolerant([&] { UserRestMouth(m); });
@@ -193,14 +184,14 @@ void UserNewerVoice(MainInterface& m, bool& tolerant) {
 }
 
 void UserOlderControl(MainInterface& m) {
-  SpeechControl& control = ControlOf(m);
+  RequireOlderVoice(m);
   TalkSync(m, true);
   if (AppReady) BotMessage = EngineSwitchYouMe(BotMessage);
   CapitalizeSentence(BotMessage);
-  control.Select(AppReady ? UserVoiceIndex : BotVoiceIndex);
-  control.Speak(BotMessage);
+  m.SelectOlderVoice(AppReady ? UserVoiceIndex : BotVoiceIndex);
+  m.OlderVoiceSpeak(BotMessage);
   if (TalkSynced())
-    while (control.Speaking() != 0) HandlePendingMessages();
+    while (m.OlderVoiceSpeaking()) HandlePendingMessages();
   UserRestMouth(m);
   TalkRestore(m);
 }
@@ -308,17 +299,17 @@ void SpeakUserSteps(MainInterface& m) {
   if (UserVoiceVersion == 5) {
     CurrentSpeaker = QStringLiteral("User");
     try {
-      SpeechVoice& voice = VoiceOf(m);
-      voice.Speak(QString(), SpeechVoice::kPurgeBeforeSpeak);
-      UseVoice(voice, UserVoiceIndex5, 39, !VoiceWaitActive);
+      RequireNewerVoice(m);
+      m.NewerVoiceSpeak(QString(), SpeechVoice::kPurgeBeforeSpeak);
+      m.UseNewerVoice(UserVoiceIndex5, 39, !VoiceWaitActive);
       const bool userMouth = UserMouthInScene();
       if (userMouth && Is(MainAnimTalk, "Start")) UserLineHold(m, false);
       if (Is(MainAnimTalk, "End") && userMouth && HoldWanted()) UserLineHold(m, true);
-      voice.Speak(UserMessage, SpeechVoice::kAsync | SpeechVoice::kPurgeBeforeSpeak);
+      m.NewerVoiceSpeak(UserMessage, SpeechVoice::kAsync | SpeechVoice::kPurgeBeforeSpeak);
       do {
         HandlePendingMessages();
         VoiceWaitActive = true;
-      } while (!voice.WaitUntilDone(10));
+      } while (!m.NewerVoiceDone(10));
       VoiceWaitActive = false;
       if (m.LayerShown(Layer::UserMouth)) ShowMouth(m, Layer::UserMouth, "UMT", 1);
       if (Is(MainAnimTalk, "End") && userMouth && HoldWanted()) m.SetAnimating(Animation::Main, true);
@@ -339,14 +330,14 @@ void SpeakUserSteps(MainInterface& m) {
   }
   if (UserVoiceVersion == 4) {
     CurrentSpeaker = QStringLiteral("User");
-    SpeechControl& control = ControlOf(m);
+    RequireOlderVoice(m);
     const bool userMouth = UserMouthInScene();
     if (userMouth && Is(MainAnimTalk, "Start") && HoldWanted()) UserLineHold(m, false);
     if (Is(MainAnimTalk, "End") && userMouth && HoldWanted()) UserLineHold(m, true);
-    control.AudioReset();
-    control.Select(UserVoiceIndex);
-    control.Speak(UserMessage);
-    while (control.Speaking() != 0) HandlePendingMessages();
+    m.ResetOlderVoice();
+    m.SelectOlderVoice(UserVoiceIndex);
+    m.OlderVoiceSpeak(UserMessage);
+    while (m.OlderVoiceSpeaking()) HandlePendingMessages();
     if (m.LayerShown(Layer::UserMouth)) ShowMouth(m, Layer::UserMouth, "UMT", 1);
     // A "Start" hold stays until the next line's restore or the idle
     // scheduler starts the animation again.
@@ -375,12 +366,12 @@ void SpeakInMessageUser(MainInterface& main) {
 }
 
 void MainInterface::SpeakLoad() {
-  SpeechControl& control = ControlOf(*this);
+  RequireOlderVoice(*this);
   if (RunCount && *RunCount == 1) {
     BotVoiceIndex = 1;
-    const int modes = control.CountEngines();
+    const int modes = OlderVoiceModeCount();
     for (int n = 1; n <= modes; ++n) {
-      const QString name = control.ModeName(n);
+      const QString name = OlderVoiceModeName(n);
       if (name.contains(QLatin1String("Adult Female #1"))) BotVoiceIndex = short(n);
       // The user avatar speaks with the voice picked for it; without a
       // version it would stay silent until one is chosen in the options.
@@ -394,17 +385,11 @@ void MainInterface::SpeakLoad() {
       // Ends at the first failure (no female or no male voice): what was
       // found so far stays.
       Tolerant([this] {
-        SpeechVoice& voice = VoiceOf(*this);
-        const auto positionOf = [&voice](short& index) {
-          const QString chosen = voice.Voice().Id();
-          const vexa::qt::SpeechVoiceTokens all = voice.GetVoices(QString(), QString());
-          for (int n = 0; n < all.Count(); ++n)
-            if (chosen.contains(all.Item(n).Id())) index = short(n);
-        };
-        voice.SetVoice(voice.GetVoices(QStringLiteral("gender = female"), QString()).Item(0));
-        positionOf(BotVoiceIndex5);
-        voice.SetVoice(voice.GetVoices(QStringLiteral("gender = male"), QString()).Item(0));
-        positionOf(UserVoiceIndex5);
+        RequireNewerVoice(*this);
+        TakeNewerVoice(QStringLiteral("gender = female"));
+        BotVoiceIndex5 = NewerVoicePosition(BotVoiceIndex5);
+        TakeNewerVoice(QStringLiteral("gender = male"));
+        UserVoiceIndex5 = NewerVoicePosition(UserVoiceIndex5);
         UserVoiceVersion = 5;
       });
     } else {
@@ -412,7 +397,7 @@ void MainInterface::SpeakLoad() {
     }
   }
   if (BotVoiceVersion == 4) {
-    control.AudioReset();
-    control.Select(BotVoiceIndex);
+    ResetOlderVoice();
+    SelectOlderVoice(BotVoiceIndex);
   }
 }
