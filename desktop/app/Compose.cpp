@@ -9,6 +9,7 @@
 #include "app/Done.h"
 #include "app/MainMenus.h"
 #include "awareness/Awareness.h"
+#include "common/Notice.h"
 #include "common/Windows.h"
 #include "conversation/ChatWindow.h"
 #include "conversation/InputGuard.h"
@@ -20,6 +21,7 @@
 #include "head3d/View3D.h"
 #include "personality/MindEd.h"
 #include "pictures/ImageShow.h"
+#include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/timer.h"
 #include "scene3d/Vexa3D.h"
@@ -89,6 +91,7 @@ const bool kComposed = [] {
   ComposeTurnViews = {IsShown<Main3d>, DesktopLineTyped, UpdateDreamCursor};
   ComposeSceneWindow = {ChooseSkin, ResetSkinForResize, TintSkinPictures, LoadedWindow<ChatWindow>};
   ComposeViews3D = {WindowOf<VexaNews>, NewsHeadPanel, WindowOf<Vexa3D>, IsShown<Vexa3D>};
+  NoticeBox = vexa::qt::MsgBox;
   return true;
 }();
 

@@ -9,6 +9,7 @@
 #include "app/MainMenus.h"
 #include "app/SaveSettings.h"
 #include "common/ChatEngine.h"
+#include "common/ShellDialogs.h"
 #include "common/Tolerant.h"
 #include "common/Windows.h"
 #include "common/shellhelpers.h"

@@ -17,6 +17,7 @@
 #include "base/cp1252.h"
 #include "base/textfile.h"
 #include "common/SettingsFile.h"
+#include "common/ShellDialogs.h"
 #include "common/Tolerant.h"
 #include "common/Windows.h"
 #include "common/shellhelpers.h"

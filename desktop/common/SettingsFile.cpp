@@ -13,8 +13,8 @@
 #include "base/cp1252.h"
 #include "base/protect.h"
 #include "base/textfile.h"
+#include "common/Notice.h"
 #include "common/shellhelpers.h"
-#include "qt/dialogs.h"
 
 namespace {
 
@@ -180,7 +180,7 @@ std::optional<QString> ReadForChange(const QString& path) {
   bool read = false;
   QString text = ReadWholeText(path, &read);
   if (read) return text;
-  vexa::qt::MsgBox(ChangeNotWrittenText(path), vexa::kMbOk | vexa::kMbIconError);
+  Notice(ChangeNotWrittenText(path), vexa::kMbOk | vexa::kMbIconError);
   return std::nullopt;
 }
 
@@ -209,7 +209,7 @@ void TellSaveFailure(const QString& path, int error) {
     collector->failures.push_back({path, error});
     return;
   }
-  vexa::qt::MsgBox(SaveFailureText(path, error), vexa::kMbOk | vexa::kMbIconError);
+  Notice(SaveFailureText(path, error), vexa::kMbOk | vexa::kMbIconError);
 }
 
 QString SaveFailuresText(const std::vector<SaveFailureCollector::Failure>& failures) {

@@ -5,9 +5,8 @@
 #include "base/com/com.h"
 #include "base/textfile.h"
 #include "common/ChatEngine.h"
+#include "common/Notice.h"
 #include "common/helpers.h"
-#include "qt/dialogs.h"
-#include "qt/forms.h"
 #include "qt/paths.h"
 #include "qt/shell.h"
 #include "zuqai.h"
@@ -36,15 +35,15 @@ void ShowBrowserFailure(int code, const QString& target) {
   if (code > 32 || code == 32) return;
   const QString caption = QStringLiteral("Browser Unavailable");
   if (code == vexa::qt::kShellNoAssociation) {
-    vexa::qt::MsgBox(ProgramTitle() + QStringLiteral(" could not find a file association for ") + target +
-                         QStringLiteral(" on your system. You should check that your browser is correctly "
-                                        "installed and associated with this type of file."),
-                     vexa::kMbIconWarning, caption);
+    Notice(ProgramTitle() + QStringLiteral(" could not find a file association for ") + target +
+               QStringLiteral(" on your system. You should check that your browser is correctly "
+                              "installed and associated with this type of file."),
+           vexa::kMbIconWarning, caption);
   } else {
-    vexa::qt::MsgBox(QStringLiteral("Problem running your web browser. You should check that your browser is "
-                                    "correctly installed. (Error ") +
-                         QString::number(code) + QLatin1Char(')'),
-                     vexa::kMbIconWarning, caption);
+    Notice(QStringLiteral("Problem running your web browser. You should check that your browser is "
+                          "correctly installed. (Error ") +
+               QString::number(code) + QLatin1Char(')'),
+           vexa::kMbIconWarning, caption);
   }
 }
 
@@ -62,10 +61,6 @@ bool OutsideTargetAllowed(const QString& target, QString& resolved) {
   if (root.isEmpty() || file.isEmpty() || !file.startsWith(root + QLatin1Char('/'))) return false;
   resolved = file;
   return true;
-}
-
-QString FormName(const QWidget* w) {
-  return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
 // The file system's wildcards: "*", "?", and "*.*" for every name.
@@ -104,11 +99,11 @@ bool ProvisionAppPathOrSay(const QString& shipped) {
   if (failure == 0) return true;
   // Started without them, the program would go on to say that the
   // personality is missing and that it must be installed again.
-  vexa::qt::MsgBox(ProgramTitle() + QStringLiteral(" could not copy its files into its data folder ") +
-                       QDir::toNativeSeparators(AppPathOrDefault()) + QStringLiteral(": ") + SaveFailureCause(failure) +
-                       QStringLiteral(". Make room and start ") + ProgramTitle() +
-                       QStringLiteral(" again: the files still missing are copied then."),
-                   vexa::kMbOk | vexa::kMbIconError);
+  Notice(ProgramTitle() + QStringLiteral(" could not copy its files into its data folder ") +
+             QDir::toNativeSeparators(AppPathOrDefault()) + QStringLiteral(": ") + SaveFailureCause(failure) +
+             QStringLiteral(". Make room and start ") + ProgramTitle() +
+             QStringLiteral(" again: the files still missing are copied then."),
+         vexa::kMbOk | vexa::kMbIconError);
   return false;
 }
 
@@ -125,10 +120,6 @@ void OpenInBrowser(const QString& target, LinkSource source) {
     open = AppFile(target);  // a path of the system: "\" and letter case as the data folder has them
   }
   ShowBrowserFailure(vexa::qt::ShellOpen(open), target);
-}
-
-QString BrowseForFolder(QWidget* owner, const QString& title) {
-  return vexa::qt::Dialogs().FolderName(owner, title, QDir::homePath());
 }
 
 void FindFilesRecursive(QString& folder, const QString& pattern, short& counter) {
@@ -175,11 +166,6 @@ bool FolderExists(const QString& path) {
   if (!p.endsWith(QLatin1Char('\\'))) p += QLatin1Char('\\');
   const QFileInfo info(AppFile(p));
   return info.isDir() && info.isReadable() && info.isExecutable();
-}
-
-void UnloadFormsExcept(const QString& name) {
-  for (QWidget* w : vexa::qt::FormRegistry::Loaded())
-    if (FormName(w) != name) vexa::qt::FormRegistry::Unload(w);
 }
 
 bool WriteRegistryText(vexa::registry::Root root, const QString& key, const QString& name, const QString& value) {

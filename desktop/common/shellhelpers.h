@@ -1,5 +1,5 @@
 // The program's shell helpers: the data folder and its paths, opening
-// documents and web addresses, folder picking and scanning, registry text,
+// documents and web addresses, folder scanning, registry text,
 // special folders and the Windows version the program reports.
 #pragma once
 
@@ -9,8 +9,6 @@
 
 #include <QString>
 #include <QStringList>
-
-class QWidget;
 
 // AppPath, or its usual place while the start window has not set it.
 QString AppPathOrDefault();
@@ -46,8 +44,6 @@ enum class LinkSource { Program, Outside };
 // Unavailable" when that fails (or when an outside target is refused).
 void OpenInBrowser(const QString& target, LinkSource source = LinkSource::Program);
 
-// The folder picker: the chosen folder, or the empty text.
-QString BrowseForFolder(QWidget* owner, const QString& title);
 // Appends to ScanListText the entries of `folder` that match `pattern`
 // (wildcards, any case), then those of its sub-folders, depth first.
 // `folder` gets a "\" at its end; `counter` numbers the lines across one
@@ -55,9 +51,6 @@ QString BrowseForFolder(QWidget* owner, const QString& title);
 void FindFilesRecursive(QString& folder, const QString& pattern, short& counter);
 // True when the folder can be listed.
 bool FolderExists(const QString& path);
-// Unloads every loaded window whose name (object name, else class name)
-// differs from `name`; the empty text unloads them all.
-void UnloadFormsExcept(const QString& name);
 
 // A text value of the registry store; an empty value is written as " ".
 bool WriteRegistryText(vexa::registry::Root root, const QString& key, const QString& name, const QString& value);

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Holds desktop/'s build targets to their layers.
 
-usage: check_layers.py MANIFEST DESKTOP_DIR EXCEPTIONS WIDGETS_INCLUDE_DIR...
+usage: check_layers.py MANIFEST DESKTOP_DIR EXCEPTIONS [--core-qt=HEADER,...] WIDGETS_INCLUDE_DIR...
 
 MANIFEST is written by desktop/CMakeLists.txt: one line per target,
 "name<TAB>kind<TAB>dependencies<TAB>sources", kind being interface, core
 (no widgets) or widgets, the dependencies the target's own desktop targets,
-the sources paths under DESKTOP_DIR.
+the sources paths under DESKTOP_DIR. --core-qt names the headers of the Qt
+platform layer that need no widgets (vexaqt_core's, "qt/paths.h").
 
 Fails when
 - a source file of desktop/ (tests aside) belongs to no target, or to two;
@@ -14,9 +15,10 @@ Fails when
 - a file includes a file of a target its own target does not depend on,
   unless that include stands in EXCEPTIONS ("file header" per line);
 - a common target includes a subsystem;
-- a core target depends on a target with widgets, includes the Qt platform
-  layer (qt/, which links the widgets) or reaches, itself or through the
-  headers it includes, a header of the widget modules;
+- a core target depends on a target with widgets, includes a header of the
+  Qt platform layer's part with widgets (qt/ outside --core-qt: vexaqt,
+  which links them) or reaches, itself or through the headers it includes,
+  a header of the widget modules;
 - a line of EXCEPTIONS no longer matches an include (the list only shrinks).
 """
 import os
@@ -98,8 +100,15 @@ def main(argv):
         print(__doc__)
         return 2
     manifest, desktop, exceptions_file = argv[1], argv[2], argv[3]
+    core_qt = set()
+    rest = []
+    for a in argv[4:]:
+        if a.startswith("--core-qt="):
+            core_qt |= {h for h in a.split("=", 1)[1].split(",") if h}
+        else:
+            rest.append(a)
     widget_headers = set()
-    for d in argv[4:]:
+    for d in rest:
         if os.path.isdir(d):
             widget_headers |= set(os.listdir(d))
     top = os.path.dirname(os.path.abspath(desktop))
@@ -151,7 +160,7 @@ def main(argv):
             for d in sorted(below):
                 if targets[d]["kind"] == "widgets":
                     faults.append(f"{t} has no widgets but depends on {d}, which has")
-            faults += widget_faults(t, info["sources"], desktop, search, widget_headers)
+            faults += widget_faults(t, info["sources"], desktop, search, widget_headers, core_qt)
 
     for s, h in sorted(allowed - used):
         faults.append(f"{exceptions_file}: '{s} {h}' is no longer needed: take it off the list")
@@ -165,7 +174,7 @@ def main(argv):
     return 0
 
 
-def widget_faults(t, sources, desktop, search, widget_headers):
+def widget_faults(t, sources, desktop, search, widget_headers, core_qt):
     faults = []
     seen = {}
 
@@ -192,8 +201,8 @@ def widget_faults(t, sources, desktop, search, widget_headers):
 
     for s in sources:
         for kind, h in includes(os.path.join(desktop, s)):
-            if kind == '"' and h.startswith("qt/"):
-                faults.append(f"{s} of {t} includes {h}: the Qt platform layer links the widgets")
+            if kind == '"' and h.startswith("qt/") and h not in core_qt:
+                faults.append(f"{s} of {t} includes {h}: that part of the Qt platform layer (vexaqt) links the widgets")
         chain = reach(os.path.join(desktop, s))
         if chain:
             faults.append(f"{s} of {t} reaches a widget header: " + " > ".join(chain))

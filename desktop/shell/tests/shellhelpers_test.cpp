@@ -1,5 +1,7 @@
 #include "common/shellhelpers.h"
 
+#include "common/ShellDialogs.h"
+
 #include "qt/dialogs.h"
 #include "qt/forms.h"
 #include "qt/paths.h"
