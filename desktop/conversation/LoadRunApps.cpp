@@ -4,10 +4,9 @@
 
 #include <algorithm>
 
+#include "common/Notice.h"
 #include "common/SettingsFile.h"
 #include "common/shellhelpers.h"
-#include "conversation/FirstGreeting.h"
-#include "qt/dialogs.h"
 #include "qt/shell.h"
 #include "state/ConversationState.h"
 
@@ -30,9 +29,9 @@ void LoadRunApps() {
   const QString text = ReadWholeText(file, &read);
   RunAppsFileReadable = read;
   if (!read) {
-    vexa::qt::MsgBox(QStringLiteral("The program list RunApps.dat could not be read: its programs do not start from "
-                                    "chat in this run, and the file is kept as it is."),
-                     vexa::kMbOk | vexa::kMbIconError);
+    Notice(QStringLiteral("The program list RunApps.dat could not be read: its programs do not start from "
+                          "chat in this run, and the file is kept as it is."),
+           vexa::kMbOk | vexa::kMbIconError);
     return;
   }
   RunAppsFileText = text;
@@ -55,9 +54,9 @@ void LoadRunApps() {
 
 void SaveRunApps() {
   if (!RunAppsFileReadable) {
-    vexa::qt::MsgBox(QStringLiteral("The program list could not be saved: RunApps.dat could not be read when the "
-                                    "program started, and is kept as it is."),
-                     vexa::kMbOk | vexa::kMbIconError);
+    Notice(QStringLiteral("The program list could not be saved: RunApps.dat could not be read when the "
+                          "program started, and is kept as it is."),
+           vexa::kMbOk | vexa::kMbIconError);
     return;
   }
   QString text = QStringLiteral("#RunApplications") + kLineEnd;
