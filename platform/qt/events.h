@@ -22,6 +22,8 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs, int stepMs = 10
 // Installs the engine's host hooks for this process: the message pump
 // processes Qt events, and engine message boxes go through the dialog
 // service (Dialogs()). Call once, on the UI thread, after QApplication exists.
+// These two come with the dialogs (hosthooks.cpp, in vexaqt): code built
+// without the widgets handles events but installs no hooks.
 void InstallQtHostHooks();
 // Removes both hooks again (the engine then prints its boxes to stderr).
 void RemoveQtHostHooks();
