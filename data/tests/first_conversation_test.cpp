@@ -19,19 +19,28 @@ class FirstConversation : public ::testing::Test {
 };
 
 TEST_F(FirstConversation, HelloIsAnsweredWithAGreetingFromTheMemory) {
-  const std::string reply = Say("Hello");
-  EXPECT_TRUE(FromMemory(reply)) << reply;
-  EXPECT_NE(reply.find("ello"), std::string::npos) << reply;
+  // "hi" is shorter than any word the memory's own pairs weigh. (It comes
+  // first: after "Hello" the learnt "Hello." would answer it.)
+  for (const char* greeting : {"hi", "Hello"}) {
+    const std::string reply = Say(greeting);
+    EXPECT_TRUE(FromMemory(reply)) << greeting << " -> " << reply;
+    EXPECT_NE(reply.find("ello"), std::string::npos) << greeting << " -> " << reply;
+  }
 }
 
 TEST_F(FirstConversation, TopicsOfTheMemoryFindTheirStatements) {
-  const struct { const char* message; const char* word; } turns[] = {
+  const struct {
+    const char* message;
+    const char* word;
+  } turns[] = {
       {"I love music.", "usic"},
       {"Have you ever been to Paris?", "Paris"},
       {"Do you like the stars?", "star"},
       {"What is your favourite book?", "book"},
       {"What is your name?", "name"},
       {"Tell me about the moon.", "moon"},
+      // A name typed in lower case, as the memory does not write it.
+      {"have you been to london?", "London"},
   };
   for (const auto& t : turns) {
     const std::string reply = Say(t.message);

@@ -55,6 +55,19 @@ void Deliver(const QString& message, QString& reply, QString& statement) {
   statement = cut < 0 ? log : log.mid(cut + 2);
 }
 
+// Her own sentence sent back to the engine. It is not the user's line:
+// learnt, it would stand in the memory with persons switched as something the
+// user said ("You are Vexa."), newer than the user's own lines, and answer
+// the user's questions about themselves. The switch is left as it was.
+void DeliverUnlearnt(const QString& message, QString& reply, QString& statement) {
+  struct KeepLearning {
+    bool on = EngineLearningEnabled();
+    ~KeepLearning() { EngineSetLearningEnabled(on); }
+  } keep;
+  EngineSetLearningEnabled(false);
+  Deliver(message, reply, statement);
+}
+
 bool GeneratorChosen() { return NLGChatEnabled && UseNLGNow && SentenceGenerator(); }
 
 QString Generate(const QString& statement) { return SentenceGenerator()(statement); }
@@ -255,7 +268,7 @@ void GetEngineReply(QString statement) {  // NOLINT(performance-unnecessary-valu
       // The companion answers the user, then answers its own first sentence;
       // that answer stays only while it keeps to the user's topic and says
       // something new.
-      Deliver(FirstEngineReply, SecondEngineReply, SecondReplyStatement);
+      DeliverUnlearnt(FirstEngineReply, SecondEngineReply, SecondReplyStatement);
       if (!vexa::conversation::AddedSentenceFits(
               statement.toStdString(), FirstEngineReply.toStdString(), SecondEngineReply.toStdString(),
               (TrivialWordsText1 + TrivialWordsText2 + TrivialWordsText3).toStdString())) {

@@ -20,6 +20,37 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
+std::set<std::string> CapitalisedNames(const std::vector<std::string>& statements) {
+  std::set<std::string> capitalised, lower;
+  for (const std::string& s : statements) {
+    bool sentenceStart = true;
+    std::string word;
+    auto end = [&] {
+      if (word.empty()) return;
+      const bool capital = word[0] >= 'A' && word[0] <= 'Z';
+      if (!capital)
+        lower.insert(word);
+      else if (!sentenceStart)
+        capitalised.insert(Lower(word));
+      sentenceStart = false;
+      word.clear();
+    };
+    for (const char c : s) {
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        word += c;
+        continue;
+      }
+      end();
+      if (c == '.' || c == '?' || c == '!' || c == ':' || c == '"') sentenceStart = true;
+    }
+    end();
+  }
+  std::set<std::string> names;
+  for (const std::string& w : capitalised)
+    if (w.size() > 2 && !lower.count(w)) names.insert(w);
+  return names;
+}
+
 std::string BuildRelatedWords(const WordNet& wn, const std::vector<std::string>& statements,
                               const std::set<std::string>& skip, const RelatedOptions& options) {
   std::set<std::string> words;
@@ -29,6 +60,7 @@ std::string BuildRelatedWords(const WordNet& wn, const std::vector<std::string>&
     }
   }
 
+  const std::set<std::string> names = CapitalisedNames(statements);
   std::string out;
   for (const std::string& word : words) {
     // The parts of speech the word has, its commonest part first.
@@ -70,6 +102,7 @@ std::string BuildRelatedWords(const WordNet& wn, const std::vector<std::string>&
             for (const auto& w : h->words) add(w);
       }
     }
+    if (names.count(word)) related.assign(2, word);
     if (related.empty()) continue;
     out += "%" + word + "{|";
     for (const std::string& r : related) out += r + "|";

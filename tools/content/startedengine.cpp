@@ -235,11 +235,19 @@ std::string StartedEngine::Say(const std::string& line) {
   engine_->ForceReturn();
   HandHardMatchWords(message);
   engine_->put_LearningEnabled(learning_ ? VARIANT_TRUE : VARIANT_FALSE);  // a typed line
-  return Answer(message);
+  return Deliver(message);
 }
 
-std::string StartedEngine::Answer(const std::string& message) {
+std::string StartedEngine::Answer(const std::string& statement) {
   if (!engine_) return {};
+  // Her own sentence, which the program's turn does not let the engine learn.
+  engine_->put_LearningEnabled(VARIANT_FALSE);
+  std::string reply = Deliver(statement);
+  engine_->put_LearningEnabled(learning_ ? VARIANT_TRUE : VARIANT_FALSE);
+  return reply;
+}
+
+std::string StartedEngine::Deliver(const std::string& message) {
   Bstr b = Bstr::FromCp1252(message);
   BSTR raw = b.get();
   engine_->DeliverMessage(&raw);

@@ -27,8 +27,8 @@ class StartedEngine {
   // One typed line (without its line end) and the engine's reply.
   std::string Say(const std::string& line);
   // The engine's reply to a statement delivered as it stands, without new
-  // hard-match words: the second sentence of the two-sentence reply mode
-  // answers the first this way.
+  // hard-match words and without learning it: the second sentence of the
+  // two-sentence reply mode answers the first this way.
   std::string Answer(const std::string& statement);
   // The answer of the first shipped I-say/you-say entry with a trigger in
   // the line as whole words (letter case ignored), as the program's turn looks them up
@@ -46,6 +46,7 @@ class StartedEngine {
 
  private:
   std::string Read(const std::string& name);
+  std::string Deliver(const std::string& message);
   void HandHardMatchWords(const std::string& message);
   void ReadISayPairs(const std::string& pairs);
 

@@ -42,6 +42,7 @@ class ScriptedEngine : public RecordingEngineBase {
   bool active = false;
   bool failDeliver = false;
   bool learning = false;
+  QList<bool> learningAtDelivery;  // the learning switch as each message came
   double relevance = 0;
   QString usersName;  // the last user name handed over
   // Runs inside DeliverMessage, as the search would handle window events.
@@ -51,6 +52,7 @@ class ScriptedEngine : public RecordingEngineBase {
     const QString message = Text(m);
     if (failDeliver) return E_FAIL;
     delivered << message;
+    learningAtDelivery << learning;
     if (events) *events << "deliver " + message;
     stop = false;
     active = true;
@@ -79,6 +81,10 @@ class ScriptedEngine : public RecordingEngineBase {
   }
   HRESULT STDMETHODCALLTYPE put_LearningEnabled(VARIANT_BOOL v) override {
     learning = v != VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_LearningEnabled(VARIANT_BOOL* v) override {
+    *v = learning ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE put_UsersName(BSTR v) override {

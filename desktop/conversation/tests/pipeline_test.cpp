@@ -75,6 +75,10 @@ TEST_F(ReplyPipeline, TheTwoSentenceWayAnswersTheFirstAnswerToo) {
   engine.replies = {QStringLiteral("I like tea."), QStringLiteral("Green tea?.")};
   Say(QStringLiteral("tea"));
   EXPECT_THAT(engine.delivered, ElementsAre("tea.", "I like tea."));
+  // The engine learns the typed line, not her own first sentence; the
+  // switch is left as the turn set it.
+  EXPECT_THAT(engine.learningAtDelivery, ElementsAre(true, false));
+  EXPECT_TRUE(engine.learning);
   EXPECT_EQ(LastElaborateChoice, 2);
   EXPECT_EQ(ElaborationReply, "Green tea?.");
   // Shown with "?." repaired; kept unrepaired for the empty Enter.
