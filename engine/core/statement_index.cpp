@@ -154,6 +154,61 @@ bool EndsWord(std::string_view word, std::string_view rest) {
 
 }  // namespace
 
+namespace {
+
+// The characters of the index's words: letters and digits, and every
+// character above 127 (the letters of other scripts among them).
+constexpr std::array<bool, 256> kWordChar = [] {
+  std::array<bool, 256> word{};
+  for (int c = 0; c < 256; ++c)
+    word[static_cast<std::size_t>(c)] =
+        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+  return word;
+}();
+
+bool IsWordChar(char c) { return kWordChar[static_cast<unsigned char>(c)]; }
+
+constexpr std::uint32_t kNoWord = 0xFFFFFFFF;
+
+}  // namespace
+
+// The distinct words of the statements, themselves indexed as statements
+// (so that the words holding a text are found as the statements holding it
+// are), and by word the statements that hold it, in order, each as the
+// distance from the one before in the way of the groups' lists.
+struct StatementIndex::Words {
+  StatementIndex words;
+  std::vector<std::uint32_t> count;  // by word: the statements holding it
+  std::vector<std::uint32_t> begin;  // by word, one more: where its list starts in postings
+  std::vector<std::uint8_t> postings;
+
+  template <class F>
+  void ForWord(std::uint32_t w, F&& each) const {
+    const std::uint8_t* p = postings.data() + begin[w];
+    const std::uint8_t* const end = postings.data() + begin[w + 1];
+    std::uint32_t k = ~std::uint32_t{0};
+    while (p < end) {
+      std::uint32_t gap = 0;
+      for (int shift = 0;; shift += 7) {
+        const std::uint8_t byte = *p++;
+        gap |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+        if (!(byte & 0x80)) break;
+      }
+      k += gap;
+      each(k);
+    }
+  }
+
+  std::size_t Bytes() const {
+    return words.MemoryBytes() + postings.capacity() + (count.capacity() + begin.capacity()) * sizeof(std::uint32_t);
+  }
+};
+
+StatementIndex::StatementIndex() = default;
+StatementIndex::~StatementIndex() = default;
+StatementIndex::StatementIndex(StatementIndex&&) noexcept = default;
+StatementIndex& StatementIndex::operator=(StatementIndex&&) noexcept = default;
+
 bool HoldsWord(std::string_view text, std::string_view word) {
   if (word.empty()) return true;
   for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
@@ -280,9 +335,93 @@ void StatementIndex::BuildFrom(const List& statements, std::uint64_t version, co
       *to++ = static_cast<std::uint8_t>(gap);
       fill[key] = static_cast<std::uint32_t>(to - postings_.data());
     });
+  words_.reset();
+  if (indexWords_ && statements_ >= kWordsFrom) BuildWords(statements);
   builtSize_ = statements_;
   built_ = NewStateVersion();
   version_ = version;
+}
+
+template <class List>
+void StatementIndex::BuildWords(const List& statements) {
+  auto words = std::make_unique<Words>();
+  std::vector<std::string_view> distinct;
+  std::vector<std::uint32_t> hashOf;  // by word
+  std::vector<std::uint32_t> slots(std::size_t{1} << 16, kNoWord);
+  // By word: 1 + the last statement holding it (0: none yet), and the bytes
+  // of its list, later where it goes on.
+  std::vector<std::uint32_t> last, bytes;
+  auto number = [&](std::string_view word) {
+    const auto hash = static_cast<std::uint32_t>(QuickHash(word));
+    std::size_t mask = slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const std::uint32_t w = slots[at];
+      if (w == kNoWord) break;
+      if (hashOf[w] == hash && distinct[w] == word) return w;
+    }
+    const auto w = static_cast<std::uint32_t>(distinct.size());
+    distinct.push_back(word);
+    hashOf.push_back(hash);
+    last.push_back(0);
+    bytes.push_back(0);
+    if (distinct.size() * 2 > slots.size()) {
+      slots.assign(slots.size() * 2, kNoWord);
+      mask = slots.size() - 1;
+      for (std::uint32_t v = 0; v < w; ++v) {
+        std::size_t at = hashOf[v] & mask;
+        while (slots[at] != kNoWord) at = (at + 1) & mask;
+        slots[at] = v;
+      }
+    }
+    std::size_t at = hash & mask;
+    while (slots[at] != kNoWord) at = (at + 1) & mask;
+    slots[at] = w;
+    return w;
+  };
+  // Calls each(w, gap) for the words of statement k, each once, with the
+  // distance from the last statement that held it.
+  auto forWords = [&](std::size_t k, auto&& each) {
+    const std::string_view s = statements[k];
+    for (std::size_t i = 0; i < s.size();) {
+      if (!IsWordChar(s[i])) {
+        ++i;
+        continue;
+      }
+      const std::size_t from = i;
+      while (i < s.size() && IsWordChar(s[i])) ++i;
+      const std::uint32_t w = number(s.substr(from, i - from));
+      if (last[w] == k + 1) continue;
+      each(w, static_cast<std::uint32_t>(k + 1 - last[w]));
+      last[w] = static_cast<std::uint32_t>(k + 1);
+    }
+  };
+  // Twice over the statements, as the groups are, rather than keep their
+  // words between: a list's bytes, then the list.
+  for (std::size_t k = 0; k < statements.size(); ++k)
+    forWords(k, [&](std::uint32_t w, std::uint32_t gap) { bytes[w] += static_cast<std::uint32_t>(VarLength(gap)); });
+  words->count.assign(distinct.size(), 0);
+  words->begin.resize(distinct.size() + 1);
+  std::uint32_t end = 0;
+  for (std::size_t w = 0; w < distinct.size(); ++w) {
+    words->begin[w] = end;
+    end += std::exchange(bytes[w], end);
+  }
+  words->begin[distinct.size()] = end;
+  words->postings.assign(end, 0);
+  std::fill(last.begin(), last.end(), 0);
+  for (std::size_t k = 0; k < statements.size(); ++k)
+    forWords(k, [&](std::uint32_t w, std::uint32_t gap) {
+      ++words->count[w];
+      std::uint8_t* to = words->postings.data() + bytes[w];
+      for (; gap >= 0x80; gap >>= 7) *to++ = static_cast<std::uint8_t>(gap | 0x80);
+      *to++ = static_cast<std::uint8_t>(gap);
+      bytes[w] = static_cast<std::uint32_t>(to - words->postings.data());
+    });
+  slots = std::vector<std::uint32_t>();
+  hashOf = std::vector<std::uint32_t>();
+  words->words.indexWords_ = false;
+  words->words.Build(distinct, NewStateVersion());
+  words_ = std::move(words);
 }
 
 void StatementIndex::Append(std::string_view statement) {
@@ -294,6 +433,7 @@ void StatementIndex::Append(std::string_view statement) {
     // Never built: an index of no statements to grow from.
     Build(std::span<const std::string_view>(), NewStateVersion());
   }
+  words_.reset();  // they name the statements of the build only
   const auto k = static_cast<std::uint32_t>(statements_);
   // Characters none of the built statements holds go into the rarest class
   // (the border's while there is no other).
@@ -441,6 +581,60 @@ bool StatementIndex::SameCandidates(std::string_view a, std::string_view b) cons
   return true;
 }
 
+bool StatementIndex::FindHolders(std::span<const std::string_view> texts, std::span<std::uint64_t> marks,
+                                 WordScratch& scratch, std::vector<std::uint32_t>& out) const {
+  if (!words_ || statements_ != builtSize_ || texts.empty()) return false;
+  for (const std::string_view text : texts)
+    if (text.empty() || !std::all_of(text.begin(), text.end(), IsWordChar)) return false;
+  // The words that hold some text: those the words' index names, checked.
+  const StatementIndex& index = words_->words;
+  std::vector<std::uint32_t>& found = scratch.words;
+  found.clear();
+  if (scratch.marks.size() != index.Size() / 64 + 1) scratch.marks.assign(index.Size() / 64 + 1, 0);
+  try {
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+      bool named = false;
+      for (std::size_t u = 0; u < t && !named; ++u) named = index.SameCandidates(texts[u], texts[t]);
+      if (named) continue;
+      const std::size_t before = found.size();
+      index.AppendCandidates(texts[t], scratch.marks, found);
+      if (before != 0)
+        std::inplace_merge(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(before), found.end());
+    }
+  } catch (...) {
+    std::fill(scratch.marks.begin(), scratch.marks.end(), 0);  // clear for the next find
+    throw;
+  }
+  if (texts.size() > 1) found.erase(std::unique(found.begin(), found.end()), found.end());
+  const SetMatcher matcher(texts);
+  std::size_t kept = 0, postings = 0;
+  for (const std::uint32_t w : found)
+    if (matcher.HeldBy(index.StatementData(w), index.Statement(w).size())) {
+      found[kept++] = w;
+      postings += words_->count[w];
+    }
+  found.resize(kept);
+  // Their statements: one word's list as it is; a few lists' numbers
+  // sorted; many lists' marked, then read off in order.
+  out.clear();
+  if (kept == 1) {
+    out.reserve(postings);
+    words_->ForWord(found[0], [&](std::uint32_t k) { out.push_back(k); });
+  } else if (postings * 1024 <= statements_) {
+    out.reserve(postings);
+    for (const std::uint32_t w : found) words_->ForWord(w, [&](std::uint32_t k) { out.push_back(k); });
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+  } else {
+    for (const std::uint32_t w : found)
+      words_->ForWord(w, [&](std::uint32_t k) { marks[k >> 6] |= std::uint64_t{1} << (k & 63); });
+    for (std::size_t m = 0; m <= (statements_ - 1) / 64; ++m)
+      for (std::uint64_t word = std::exchange(marks[m], 0); word != 0; word &= word - 1)
+        out.push_back(static_cast<std::uint32_t>(m * 64 + static_cast<std::size_t>(__builtin_ctzll(word))));
+  }
+  return true;
+}
+
 void StatementIndex::MarkRange(std::uint32_t first, std::uint32_t last, std::span<std::uint64_t> bits) const {
   std::uint64_t total = 0;
   for (std::uint32_t key = first; key < last; ++key) total += count_[key];
@@ -500,7 +694,7 @@ void StatementIndex::MarkHolders(std::string_view text, std::span<std::uint64_t>
 std::size_t StatementIndex::MemoryBytes() const {
   std::size_t appended = 0;
   for (const auto& [key, list] : appended_) appended += sizeof key + list.capacity() * sizeof(std::uint32_t);
-  return postings_.capacity() + text_.capacity() + appended +
+  return postings_.capacity() + text_.capacity() + appended + (words_ ? words_->Bytes() : 0) +
          (count_.capacity() + begin_.capacity() + start_.capacity()) * sizeof(std::uint32_t);
 }
 
@@ -635,8 +829,8 @@ HolderCache::Entry* HolderCache::Place(std::string_view key, std::uint64_t hash)
   return added;
 }
 
-void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view> texts, bool wholeWords,
-                              FillScratch& scratch) const {
+void HolderCache::CheckCandidates(std::span<const std::string_view> texts, bool wholeWords, FillScratch& scratch,
+                                  std::vector<std::uint32_t>& ids) const {
   // The statements the index names for some text, each checked for the
   // texts themselves, in memory order through the index's copy of the
   // statements, each asked for some statements ahead so that the loads
@@ -669,14 +863,22 @@ void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view
   constexpr std::size_t kAhead = 8;
   const std::size_t count = candidates.size();
   for (std::size_t i = 0; i < std::min(count, kAhead); ++i) __builtin_prefetch(index_->StatementData(candidates[i]));
-  // Grown here and moved in at the end: the entries filled side by side may
-  // share cache lines.
-  std::vector<std::uint32_t> ids;
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) __builtin_prefetch(index_->StatementData(candidates[i + kAhead]));
     const std::uint32_t k = candidates[i];
     if (held(index_->Statement(k))) ids.push_back(k);
   }
+}
+
+void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view> texts, bool wholeWords,
+                              FillScratch& scratch) const {
+  const std::size_t n = index_->Size();
+  if (scratch.marks.size() != n / 64 + 1) scratch.marks.assign(n / 64 + 1, 0);
+  // Grown here and moved in at the end: the entries filled side by side may
+  // share cache lines. Whole words are told apart only in the statements.
+  std::vector<std::uint32_t> ids;
+  if (wholeWords || !index_->FindHolders(texts, scratch.marks, scratch.words, ids))
+    CheckCandidates(texts, wholeWords, scratch, ids);
   holders.count = static_cast<std::uint32_t>(ids.size());
   holders.lastUse = turn_;
   // A bit per statement takes less room than the numbers of more than one

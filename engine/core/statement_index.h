@@ -55,6 +55,11 @@ bool HoldsWord(std::string_view text, std::string_view word);
 
 class StatementIndex {
  public:
+  StatementIndex();
+  ~StatementIndex();
+  StatementIndex(StatementIndex&&) noexcept;
+  StatementIndex& operator=(StatementIndex&&) noexcept;
+
   // Indexes the statements as they are now.
   void Build(const StatementList& statements);
   // Indexes `statements`, the index then of `version`.
@@ -109,10 +114,35 @@ class StatementIndex {
   // case, above all).
   bool SameCandidates(std::string_view a, std::string_view b) const;
 
+  // What FindHolders works in, one for each thread that finds.
+  struct WordScratch {
+    std::vector<std::uint64_t> marks;  // a bit per word, all clear between finds
+    std::vector<std::uint32_t> words;
+  };
+
+  // Sets `out` to the statements that hold one of `texts` exactly (a
+  // case-sensitive substring), in order, found through the index's words
+  // (the runs of letters and digits of the statements) rather than read
+  // from the statements: a text of letters and digits only lies within one
+  // word of a statement that holds it, so the statements of the words that
+  // hold it are its statements. False, with `out` left as it was, when the
+  // index cannot answer so: it has no words (a short list, or statements
+  // appended since its build), or some text is empty or holds another
+  // character. `marks` (at least Size() bits) is clear before and after.
+  bool FindHolders(std::span<const std::string_view> texts, std::span<std::uint64_t> marks, WordScratch& scratch,
+                   std::vector<std::uint32_t>& out) const;
+
   // Bytes the index holds, for the benchmark.
   std::size_t MemoryBytes() const;
 
+  // Statements from which a build indexes the statements' words as well.
+  static constexpr std::size_t kWordsFrom = 2048;
+
  private:
+  struct Words;
+  // Indexes the words of the statements (built whole, at least kWordsFrom).
+  template <class List>
+  void BuildWords(const List& statements);
   static constexpr int kMaxClasses = 64;
   static constexpr std::uint8_t kBorder = 0;
   static constexpr std::uint8_t kAbsent = 0xFF;  // a character no statement holds
@@ -158,6 +188,9 @@ class StatementIndex {
   // By group, the statements appended since the last Build that hold it
   // (counted in count_), after those of postings_.
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> appended_;
+  // The words of the statements of the last build, when it indexed them.
+  std::unique_ptr<Words> words_;
+  bool indexWords_ = true;  // false for the index of the words themselves
 };
 
 // The statements that hold some text of a set exactly (a case-sensitive
@@ -231,6 +264,7 @@ class HolderCache {
   struct alignas(64) FillScratch {
     std::vector<std::uint64_t> marks;  // a bit per statement, all clear between finds
     std::vector<std::uint32_t> candidates;
+    StatementIndex::WordScratch words;
   };
 
   // Appends the key of `texts` to keys_; returns its hash.
@@ -241,6 +275,10 @@ class HolderCache {
   Entry* Place(std::string_view key, std::uint64_t hash);
   void FillHolders(Holders& holders, std::span<const std::string_view> texts, bool wholeWords,
                    FillScratch& scratch) const;
+  // Appends to `ids` the statements that hold one of `texts`, of those the
+  // index names, each read.
+  void CheckCandidates(std::span<const std::string_view> texts, bool wholeWords, FillScratch& scratch,
+                       std::vector<std::uint32_t>& ids) const;
   // Takes the statements appended to the index since `entry` was filled
   // into its holders.
   void Cover(Entry& entry, std::span<const std::string_view> texts, bool wholeWords);

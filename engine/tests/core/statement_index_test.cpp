@@ -192,14 +192,21 @@ TEST(HolderCache, ChecksEveryPlaceOfAStatementAndNothingPastItsEnd) {
       }
     list.push_back(c.misses.front() +
                    c.texts.front().substr(0, c.texts.front().size() - 1));  // the last, before the padding
-    zuq::StatementList statements;
-    statements = std::move(list);
-    StatementIndex index;
-    index.Build(statements);
-    HolderCache cache;
-    cache.Begin(index, statements);
-    const std::vector<std::string_view> texts(c.texts.begin(), c.texts.end());
-    EXPECT_EQ(Listed(cache.Find(texts), statements.size()), PlainHolders(statements, texts)) << c.texts.front();
+    // As they are, and after as many statements of no word as make the
+    // index find the texts through the statements' words.
+    for (const bool words : {false, true}) {
+      zuq::TextList listed = list;
+      if (words) listed.insert(listed.begin(), StatementIndex::kWordsFrom, Text("-"));
+      zuq::StatementList statements;
+      statements = std::move(listed);
+      StatementIndex index;
+      index.Build(statements);
+      HolderCache cache;
+      cache.Begin(index, statements);
+      const std::vector<std::string_view> texts(c.texts.begin(), c.texts.end());
+      EXPECT_EQ(Listed(cache.Find(texts), statements.size()), PlainHolders(statements, texts))
+          << c.texts.front() << (words ? " through the words" : "");
+    }
   }
 }
 
@@ -214,10 +221,11 @@ TEST(StatementIndex, GrownAStatementAtATimeFindsWhatOneBuiltWholeFinds) {
   const std::vector<Text> pieces = {"a", "b",         "ab",   "The", "the", "cat", "tea",
                                     " ", "\xE9t\xE9", "\xC9", "?",   "q7",  "zz"};
   auto pick = [&] { return pieces[rng() % pieces.size()]; };
-  for (std::size_t first : {0, 1, 25}) {
+  // From an index of the statements' words too, as the last.
+  for (std::size_t first : {std::size_t{0}, std::size_t{1}, std::size_t{25}, StatementIndex::kWordsFrom}) {
     zuq::TextList list;
     std::vector<std::string_view> views;
-    for (int i = 0; i < 300; ++i) {
+    for (std::size_t i = 0; i < std::max<std::size_t>(300, first + 80); ++i) {
       Text s;
       // The first few of letters only; later ones of every piece.
       for (int k = static_cast<int>(rng() % 6); k > 0; --k) s += i < 25 ? pieces[rng() % 6] : pick();
