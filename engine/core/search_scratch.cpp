@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "core/workerpool.h"
 
@@ -89,6 +90,14 @@ const StatementIndex& CurrentStatementIndex() {
 }  // namespace zuq::search_parts
 
 namespace zuq {
+
+void ReleaseSearchTables() {
+  WaitForStatementReaders();
+  const std::unique_lock lock(search_parts::g_scratchMutex, std::try_to_lock);
+  if (!lock.owns_lock()) return;  // a search holds them
+  search_parts::TheStatementIndex() = StatementIndex();
+  delete std::exchange(search_parts::g_scratch, nullptr);
+}
 
 void WaitForStatementReaders() {
   search_parts::IndexAhead& ahead = search_parts::TheIndexAhead();

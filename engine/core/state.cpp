@@ -416,6 +416,7 @@ void ResetEngineState() {
                   &g_dt3ParseResult,     &g_applicationPath,
                   &g_fotoliaUrl,         &g_fotoliaPicId})
     t->clear();
+  ReleaseSearchTables();  // before the statements its index reads go
   g_memoryStatements.clear();
   g_memoryStatements.ForgetLearntTexts();
   g_memoryCursor = 0;

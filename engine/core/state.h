@@ -185,6 +185,12 @@ class VersionedText {
 // statement list waits for it first.
 void WaitForStatementReaders();
 
+// Lets go of what the statement search keeps from one turn to the next (its
+// index of the statements, the statements it found for texts, its sums and
+// kept rows): a reset engine gives that memory back, and the next search
+// makes them afresh. Not while a search runs.
+void ReleaseSearchTables();
+
 // Statements end to end in one piece of memory, then kPadding zeros (so
 // that a search may read sixteen bytes at a time past any statement's end),
 // each read through a view of it. Moved elsewhere, the views stay true.
