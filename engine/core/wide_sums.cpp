@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // GCC takes the undefined starting values of some conversions for unset ones.
@@ -16,6 +17,16 @@ namespace zuq::search_parts {
 namespace {
 
 #if defined(VEXA_WIDE_SUMS)
+
+// Whether the terms are whole numbers well within 32 bits, the minimum a
+// finite one: then a statement's score, a whole number within 32 bits,
+// reaches the minimum exactly when it reaches the whole number next above.
+inline bool WholeTerms(const JudgeTerms& terms) {
+  constexpr double kMost = 0x1p30;
+  for (const double v : {terms.base, terms.weightBase, terms.cap})
+    if (!(std::abs(v) < kMost) || v != std::trunc(v)) return false;
+  return std::abs(terms.least) < kMost;
+}
 
 // The statements [k, stop) left after the wide steps, one at a time as the
 // plain loop judges them, the list going on from its `m` entries; returns
@@ -280,7 +291,10 @@ __attribute__((target("avx2"))) inline std::size_t Keep4(int in, __m128i first, 
 // kSkip, those whose known traits are skipped are passed over too. The
 // terms are read into locals first: the stores into the lists could
 // otherwise change them, as far as the compiler knows.
-template <bool kSkip>
+// With kWhole the terms are whole numbers, the minimum taken up to the
+// next one, and the scores are added in 32-bit lanes, eight at once, then
+// widened (exact: every step is, either way).
+template <bool kSkip, bool kWhole>
 __attribute__((target("avx2"))) std::size_t JudgeEights256(std::int32_t* other, std::int32_t* weight, std::size_t k0,
                                                            std::size_t eights, JudgeTerms& terms, std::uint32_t* toId,
                                                            double* toScore) {
@@ -289,6 +303,10 @@ __attribute__((target("avx2"))) std::size_t JudgeEights256(std::int32_t* other, 
   const __m256i skipped = _mm256_set1_epi32(terms.skipped), zero = _mm256_setzero_si256();
   const std::uint8_t* const checked = terms.checked;
   const __m128i four = _mm_set1_epi32(4);
+  const __m256i wholeBase = _mm256_set1_epi32(static_cast<std::int32_t>(terms.base));
+  const __m256i wholeWeightBase = _mm256_set1_epi32(static_cast<std::int32_t>(terms.weightBase));
+  const __m256i wholeCap = _mm256_set1_epi32(static_cast<std::int32_t>(terms.cap));
+  const __m256i belowLeast = _mm256_set1_epi32(static_cast<std::int32_t>(std::ceil(terms.least)) - 1);
   __m128i first = _mm_set1_epi32(static_cast<int>(k0));
   bool unknown = false;
   std::size_t m = 0;
@@ -298,11 +316,20 @@ __attribute__((target("avx2"))) std::size_t JudgeEights256(std::int32_t* other, 
     const __m256i sums = _mm256_loadu_si256(o), weights = _mm256_loadu_si256(w);
     _mm256_storeu_si256(o, zero);
     _mm256_storeu_si256(w, zero);
-    const __m256d low = Scores4(_mm256_castsi256_si128(sums), _mm256_castsi256_si128(weights), base, weightBase, cap);
-    const __m256d high =
-        Scores4(_mm256_extracti128_si256(sums, 1), _mm256_extracti128_si256(weights, 1), base, weightBase, cap);
-    int in = _mm256_movemask_pd(_mm256_cmp_pd(least, low, _CMP_LE_OQ)) |
-             _mm256_movemask_pd(_mm256_cmp_pd(least, high, _CMP_LE_OQ)) << 4;
+    __m256d low, high;
+    int in;
+    if constexpr (kWhole) {
+      const __m256i scores = _mm256_add_epi32(_mm256_add_epi32(wholeBase, sums),
+                                              _mm256_min_epi32(_mm256_add_epi32(wholeWeightBase, weights), wholeCap));
+      in = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(scores, belowLeast)));
+      low = _mm256_cvtepi32_pd(_mm256_castsi256_si128(scores));
+      high = _mm256_cvtepi32_pd(_mm256_extracti128_si256(scores, 1));
+    } else {
+      low = Scores4(_mm256_castsi256_si128(sums), _mm256_castsi256_si128(weights), base, weightBase, cap);
+      high = Scores4(_mm256_extracti128_si256(sums, 1), _mm256_extracti128_si256(weights, 1), base, weightBase, cap);
+      in = _mm256_movemask_pd(_mm256_cmp_pd(least, low, _CMP_LE_OQ)) |
+           _mm256_movemask_pd(_mm256_cmp_pd(least, high, _CMP_LE_OQ)) << 4;
+    }
     if constexpr (kSkip) {
       const __m256i traits = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(checked + k)));
       const int kept =
@@ -327,8 +354,13 @@ __attribute__((target("avx2"))) std::size_t Judge256(std::int32_t* other, std::i
                                                      std::size_t stop, JudgeTerms& terms, std::uint32_t* toId,
                                                      double* toScore) {
   const std::size_t eights = (stop - k0) / 8;
-  std::size_t m = terms.skipped != 0 ? JudgeEights256<true>(other, weight, k0, eights, terms, toId, toScore)
-                                     : JudgeEights256<false>(other, weight, k0, eights, terms, toId, toScore);
+  std::size_t m = 0;
+  if (WholeTerms(terms))
+    m = terms.skipped != 0 ? JudgeEights256<true, true>(other, weight, k0, eights, terms, toId, toScore)
+                           : JudgeEights256<false, true>(other, weight, k0, eights, terms, toId, toScore);
+  else
+    m = terms.skipped != 0 ? JudgeEights256<true, false>(other, weight, k0, eights, terms, toId, toScore)
+                           : JudgeEights256<false, false>(other, weight, k0, eights, terms, toId, toScore);
   return JudgeRest(other, weight, k0 + 8 * eights, stop, terms, toId, toScore, m);
 }
 

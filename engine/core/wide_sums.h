@@ -38,7 +38,8 @@ struct WideSums {
   // terms.least (and its traits are not skipped); m starts at 0 and is
   // returned. Writes as far as
   // toId[stop - k0 - 1] and toScore[stop - k0 - 1].
-  // The sums of [k0, stop) are left at 0.
+  // The sums of [k0, stop) are left at 0. The terms and sums are such
+  // that every score, with whole terms, is a whole number within 32 bits.
   std::size_t (*judge)(std::int32_t* other, std::int32_t* weight, std::size_t k0, std::size_t stop, JudgeTerms& terms,
                        std::uint32_t* toId, double* toScore) = nullptr;
   // The first i of [from, n) with scores[i] >= least, or n.

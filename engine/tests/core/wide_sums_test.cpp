@@ -86,49 +86,58 @@ TEST(WideSums, AddManyListsAsThePlainLoopsDo) {
 
 // The statements that reach the minimum and whose known traits are not
 // skipped, with their scores, as JudgeWhole's plain loop and filter have
-// them; statements of unknown traits (0) stay in.
+// them; statements of unknown traits (0) stay in. Whole terms with a
+// minimum between two whole numbers, or at one, and terms that are not
+// whole.
 TEST(WideSums, JudgeAsThePlainLoopDoes) {
-  ForEachWide([](const WideSums& wide) {
+  struct Terms {
+    double base, weightBase, cap, least;
+  };
+  const Terms given[] = {{2, 1, 100, 30.5}, {2, 1, 100, 31}, {-3, 0, 100, -0.5}, {2.5, 1, 100, 30.5}};
+  ForEachWide([&](const WideSums& wide) {
     if (!wide.judge) return;
     std::mt19937 rng(11);
     for (const std::size_t n : kLengths)
-      for (const std::uint8_t skipped : {0, 4}) {
-        SCOPED_TRACE(testing::Message() << n << " statements, skipped " << int{skipped});
-        std::vector<std::int32_t> other(n + 3), weight(n + 3);
-        std::vector<std::uint8_t> checked(n + 3);
-        for (std::size_t k = 0; k < n + 3; ++k) {
-          other[k] = static_cast<std::int32_t>(rng() % 40) - 5;
-          weight[k] = static_cast<std::int32_t>(rng() % 150);
-          checked[k] = static_cast<std::uint8_t>(k % 29 == 5 ? 0 : 1 | (rng() % 3 == 0 ? 4 : 0));
-        }
-        const std::size_t k0 = 3, stop = n + 3;
-        JudgeTerms terms{2, 1, 100, 30.5, checked.data(), skipped};
-        std::vector<std::uint32_t> ids(n, 0);
-        std::vector<double> scores(n, 0);
-        std::vector<std::int32_t> o = other, w = weight;
-        const std::size_t m = wide.judge(o.data(), w.data(), k0, stop, terms, ids.data(), scores.data());
+      for (const std::uint8_t skipped : {0, 4})
+        for (const Terms& t : given) {
+          SCOPED_TRACE(testing::Message()
+                       << n << " statements, skipped " << int{skipped} << ", base " << t.base << ", least " << t.least);
+          std::vector<std::int32_t> other(n + 3), weight(n + 3);
+          std::vector<std::uint8_t> checked(n + 3);
+          for (std::size_t k = 0; k < n + 3; ++k) {
+            other[k] = static_cast<std::int32_t>(rng() % 40) - 5;
+            weight[k] = static_cast<std::int32_t>(rng() % 150);
+            checked[k] = static_cast<std::uint8_t>(k % 29 == 5 ? 0 : 1 | (rng() % 3 == 0 ? 4 : 0));
+          }
+          const std::size_t k0 = 3, stop = n + 3;
+          JudgeTerms terms{t.base, t.weightBase, t.cap, t.least, checked.data(), skipped};
+          std::vector<std::uint32_t> ids(n, 0);
+          std::vector<double> scores(n, 0);
+          std::vector<std::int32_t> o = other, w = weight;
+          const std::size_t m = wide.judge(o.data(), w.data(), k0, stop, terms, ids.data(), scores.data());
 
-        std::vector<std::uint32_t> plainIds;
-        std::vector<double> plainScores;
-        bool unknown = false;
-        for (std::size_t k = k0; k < stop; ++k) {
-          const double score = 2 + static_cast<double>(other[k]) + std::min(100.0, 1 + static_cast<double>(weight[k]));
-          if (!(30.5 <= score)) continue;
-          if (skipped != 0 && checked[k] == 0) unknown = true;
-          if (skipped != 0 && (checked[k] & skipped) != 0) continue;
-          plainIds.push_back(static_cast<std::uint32_t>(k));
-          plainScores.push_back(score);
+          std::vector<std::uint32_t> plainIds;
+          std::vector<double> plainScores;
+          bool unknown = false;
+          for (std::size_t k = k0; k < stop; ++k) {
+            const double score =
+                t.base + static_cast<double>(other[k]) + std::min(t.cap, t.weightBase + static_cast<double>(weight[k]));
+            if (!(t.least <= score)) continue;
+            if (skipped != 0 && checked[k] == 0) unknown = true;
+            if (skipped != 0 && (checked[k] & skipped) != 0) continue;
+            plainIds.push_back(static_cast<std::uint32_t>(k));
+            plainScores.push_back(score);
+          }
+          ASSERT_EQ(m, plainIds.size());
+          EXPECT_EQ(std::vector<std::uint32_t>(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(m)), plainIds);
+          EXPECT_EQ(std::vector<double>(scores.begin(), scores.begin() + static_cast<std::ptrdiff_t>(m)), plainScores);
+          EXPECT_EQ(terms.unknown, unknown);
+          // The sums it read are cleared, the others left alone.
+          for (std::size_t k = 0; k < n + 3; ++k) {
+            EXPECT_EQ(o[k], k < k0 ? other[k] : 0) << k;
+            EXPECT_EQ(w[k], k < k0 ? weight[k] : 0) << k;
+          }
         }
-        ASSERT_EQ(m, plainIds.size());
-        EXPECT_EQ(std::vector<std::uint32_t>(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(m)), plainIds);
-        EXPECT_EQ(std::vector<double>(scores.begin(), scores.begin() + static_cast<std::ptrdiff_t>(m)), plainScores);
-        EXPECT_EQ(terms.unknown, unknown);
-        // The sums it read are cleared, the others left alone.
-        for (std::size_t k = 0; k < n + 3; ++k) {
-          EXPECT_EQ(o[k], k < k0 ? other[k] : 0) << k;
-          EXPECT_EQ(w[k], k < k0 ? weight[k] : 0) << k;
-        }
-      }
   });
 }
 
