@@ -143,30 +143,35 @@ class SentenceIndex {
     });
   }
 
-  // Sentences holding both words as case-sensitive substrings. `a` is the
-  // word a sentence's loop holds while it runs through the others: its
-  // sentences are marked as bits once, and each other word's sentences are
-  // looked up there, instead of merging both lists for every pair.
+  // Sentences holding both words as case-sensitive substrings. A word in
+  // many sentences has them as bits, and one in some as blocks of bits: a
+  // shorter list is looked up there, two sets of blocks are counted where
+  // both have a block. Two short lists are counted against the marked
+  // sentences of `a`, the word a sentence's loop holds while it runs
+  // through the others, marked once for them all.
   long CountBoth(std::uint32_t a, std::uint32_t b, const WordIds& words) {
     if (a == b) return static_cast<long>(SentencesWith(a, words).ids.size());
     SentencesWith(b, words);  // both found first: finding one may move the other
     const List& la = SentencesWith(a, words);
     const List& lb = SentencesWith(b, words);
-    if (!la.bits.empty() && !lb.bits.empty()) {
+    const List& shorter = la.ids.size() <= lb.ids.size() ? la : lb;
+    const List& longer = &shorter == &la ? lb : la;
+    if (!shorter.bits.empty()) {
       // Two long lists: a word of both bit rows counts 64 sentences at once
       // where a list counts one, over the stretch where both have some.
       const std::size_t from = std::max(la.ids.front(), lb.ids.front()) >> 6;
       const std::size_t to = std::min(la.ids.back(), lb.ids.back()) >> 6;
       if (from > to) return 0;
-      if ((to - from) * 2 < std::min(la.ids.size(), lb.ids.size())) return CountBits(la.bits, lb.bits, from, to);
+      if ((to - from) * 2 < shorter.ids.size()) return CountBits(la.bits, lb.bits, from, to);
     }
-    if (!lb.bits.empty() && la.ids.size() <= lb.ids.size()) return CountIn(la.ids, lb.bits);
+    if (!longer.bits.empty()) return CountIn(shorter.ids, longer.bits);
+    if (!shorter.blocks.empty()) return dt3::SentenceBlocks::CountBoth(la.blocks, lb.blocks);
+    if (!longer.blocks.empty()) return longer.blocks.CountOf(shorter.ids);
     if (la.ids.size() * 16 < lb.ids.size()) {
       long count = 0;
       for (const std::uint32_t k : la.ids) count += std::binary_search(lb.ids.begin(), lb.ids.end(), k);
       return count;
     }
-    if (!la.bits.empty()) return CountIn(lb.ids, la.bits);
     if (marked_ != a) Mark(a, la);
     return CountIn(lb.ids, marks_);
   }
@@ -185,10 +190,11 @@ class SentenceIndex {
   static constexpr std::size_t kGram = 3;
 
   // The sentences holding a word, ascending; a word in many of them has
-  // them as bits too, so a shorter list is counted against it bit by bit.
+  // them as bits too, and one in some as blocks of bits.
   struct List {
     std::vector<std::uint32_t> ids;
     std::vector<std::uint64_t> bits;
+    dt3::SentenceBlocks blocks;
   };
 
   static std::uint32_t GramAt(const char* p) {
@@ -249,6 +255,8 @@ class SentenceIndex {
     if (list.ids.size() >= kBitsFrom && list.ids.size() * 64 >= sentences_) {
       list.bits.assign((sentences_ + 63) / 64, 0);
       for (const std::uint32_t k : list.ids) list.bits[k >> 6] |= std::uint64_t{1} << (k & 63);
+    } else if (list.ids.size() >= kBitsFrom) {
+      list.blocks = dt3::SentenceBlocks(list.ids, sentences_);
     }
     return list;
   }

@@ -4,6 +4,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -133,6 +134,33 @@ struct LargePages {
   bool operator==(const LargePages<U>&) const {
     return true;
   }
+};
+
+// A set of sentence numbers kept as blocks of 64 sentences: which blocks
+// hold any (a bit each, 64 blocks to a word of summary) and the bits of
+// each block that does. Two sets are counted block by block where both
+// hold some: two words in a few hundred sentences each share a few dozen
+// blocks, where counting one's sentences against the other's took their
+// hundreds, and a table of every word's sentences as bits would not fit.
+class SentenceBlocks {
+ public:
+  SentenceBlocks() = default;
+  // `ids` ascending, each below `limit`.
+  SentenceBlocks(const std::vector<std::uint32_t>& ids, std::uint32_t limit);
+
+  bool empty() const { return masks_.empty(); }
+
+  // The sentences in both.
+  static long CountBoth(const SentenceBlocks& a, const SentenceBlocks& b);
+  // How many of `ids` (each below the limit) are in the set.
+  long CountOf(const std::vector<std::uint32_t>& ids) const;
+
+ private:
+  std::vector<std::uint64_t> summary_;  // bit b of word w: block 64 w + b holds some
+  std::vector<std::uint32_t> rank_;     // by word of summary_: the blocks held before it
+  std::vector<std::uint64_t> masks_;    // the bits of the blocks held, in block order
+  std::size_t first_ = 0;               // the words of summary_ with the first and the last block
+  std::size_t last_ = 0;
 };
 
 // A set of (id, id) pairs, open addressing over one array filled up to

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <random>
 #include <thread>
 #include <vector>
@@ -40,6 +42,38 @@ TEST(Dt3PairSet, HoldsWhatWentInThroughItsGrowths) {
   set.Clear();
   EXPECT_FALSE(set.Contains(first(0), 0));
   EXPECT_TRUE(set.Insert(first(0), 0));
+}
+
+// Sentence sets as blocks, counted against each other and against lists:
+// sparse and dense sets, runs of neighbouring sentences, sets that end
+// where the other starts, limits that cut a word of blocks short, and the
+// last sentence below the limit.
+TEST(Dt3SentenceBlocks, CountAsTheListsDo) {
+  std::mt19937 rng(2512);
+  auto draw = [&](std::uint32_t limit) {
+    std::vector<std::uint32_t> ids;
+    const std::uint32_t from = rng() % limit, to = from + rng() % (limit - from) + 1;
+    const std::uint32_t spread = 1 + rng() % 300;
+    for (std::uint32_t k = from; k < to; k += 1 + rng() % spread) ids.push_back(k);
+    if (rng() % 4 == 0) ids.push_back(limit - 1);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+  };
+  for (int round = 0; round < 300; ++round) {
+    const std::uint32_t limit = std::vector<std::uint32_t>{1, 64, 4095, 4096, 4097, 9000, 70000}[rng() % 7];
+    const std::vector<std::uint32_t> a = draw(limit), b = draw(limit);
+    std::vector<std::uint32_t> both;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both));
+    const dt3::SentenceBlocks ba(a, limit), bb(b, limit);
+    ASSERT_EQ(dt3::SentenceBlocks::CountBoth(ba, bb), static_cast<long>(both.size())) << "round " << round;
+    ASSERT_EQ(ba.CountOf(b), static_cast<long>(both.size())) << "round " << round;
+    ASSERT_EQ(bb.CountOf(a), static_cast<long>(both.size())) << "round " << round;
+    ASSERT_EQ(ba.CountOf(a), static_cast<long>(a.size())) << "round " << round;
+  }
+  const dt3::SentenceBlocks none({}, 100), some({3, 70}, 100);
+  EXPECT_EQ(dt3::SentenceBlocks::CountBoth(none, some), 0);
+  EXPECT_EQ(none.CountOf({3, 70}), 0);
 }
 
 const Text kRoses = Memory({"red roses grow.", "red roses smell.", "red roses wilt.", "end."});
