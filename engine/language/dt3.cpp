@@ -24,7 +24,7 @@ namespace {
 constexpr std::string_view kSeparator = "\r\n\r\n";
 constexpr int kDt3WordSlots = 1001;
 constexpr char kCaption[] = "ZUQAi";
-using dt3::IdPairSet;
+using dt3::IdSet;
 using dt3::kNone;
 using dt3::WordIds;
 
@@ -177,17 +177,33 @@ class SentenceIndex {
   }
 
   // Sentences holding the word.
-  long Count(std::uint32_t id, const WordIds& words) { return static_cast<long>(SentencesWith(id, words).ids.size()); }
+  long Count(std::uint32_t id, const WordIds& words) {
+    Facts& facts = FactsOf(id, words);
+    if (facts.sentences == kNone) facts.sentences = static_cast<std::uint32_t>(SentencesWith(id, words).ids.size());
+    return facts.sentences;
+  }
 
   // Whether a word matches a trivial pattern; the list stays put during a parse.
   bool Trivial(std::uint32_t id, const WordIds& words) {
-    if (id >= trivial_.size()) trivial_.resize(words.size(), -1);
-    if (trivial_[id] < 0) trivial_[id] = static_cast<std::int8_t>(IsDt3Trivial(words.Word(id)));
-    return trivial_[id] > 0;
+    Facts& facts = FactsOf(id, words);
+    if (facts.trivial < 0) facts.trivial = static_cast<std::int8_t>(IsDt3Trivial(words.Word(id)));
+    return facts.trivial > 0;
   }
 
  private:
   static constexpr std::size_t kGram = 3;
+
+  // What a sentence's loop asks of each of its words, side by side in
+  // memory and apart from the lists, which it then need not reach.
+  struct Facts {
+    std::uint32_t sentences = kNone;  // how many hold the word, kNone until asked
+    std::int8_t trivial = -1;         // -1 until asked
+  };
+
+  Facts& FactsOf(std::uint32_t id, const WordIds& words) {
+    if (id >= facts_.size()) facts_.resize(words.size());
+    return facts_[id];
+  }
 
   // The sentences holding a word, ascending; a word in many of them has
   // them as bits too, and one in some as blocks of bits.
@@ -376,7 +392,7 @@ class SentenceIndex {
   int bucketShift_ = 24;
   std::vector<std::uint32_t> listOf_;  // by word id: its entry of lists_, kNone until asked
   std::vector<List> lists_;
-  std::vector<std::int8_t> trivial_;      // by word id: -1 until asked
+  std::vector<Facts> facts_;              // by word id
   std::vector<std::uint32_t> shortFrom_;  // by ShortKey: where its chunks start in shortIn_; empty until asked
   std::vector<std::uint32_t> shortIn_;
   std::vector<std::uint32_t> found_;     // scratch: chunks holding a word
@@ -417,11 +433,10 @@ class ResultLines {
   // with one "{" each, no CR or LF, words without "|" and each once, and an
   // empty line at the end.
   bool Adopt(const Text& text) {
+    adoption_ = ++adoptions_;
     lines_.clear();
     words_ = WordIds();
     lineOf_.clear();
-    pieces_.Clear();
-    nextSet_ = 0;
     risky_.clear();
     trailer_ = false;
     stale_ = false;
@@ -450,7 +465,13 @@ class ResultLines {
     for (const Text* w : {&first, &second})
       if (w->find_first_of("|\r\n") != Text::npos) return false;
     const std::uint32_t a = words_.Intern(first);
-    const std::uint32_t b = words_.Intern(second);
+    return Finish(first, a, second, words_.Intern(second));
+  }
+
+  // The same for words whose ids among the lines' words are at hand (from
+  // WordId), kNone for a word that breaks the shape.
+  bool Finish(const Text& first, std::uint32_t a, const Text& second, std::uint32_t b) {
+    if (a == kNone || b == kNone) return false;
     stale_ = true;
     trailer_ = false;  // the text's last two characters go first
     Add(a, first, b, second);
@@ -460,6 +481,14 @@ class ResultLines {
   }
 
   bool Stale() const { return stale_; }
+
+  // A word's id among the lines' words, kNone for one with "|", CR or LF.
+  // It holds while Adoption() stays the same.
+  std::uint32_t WordId(const Text& word) {
+    return word.find_first_of("|\r\n") != Text::npos ? kNone : words_.Intern(word);
+  }
+  // Which taking over of a text the lines stand for, among all lines'.
+  std::uint64_t Adoption() const { return adoption_; }
 
   // Writes the text the lines stand for.
   void Store(Text& text) {
@@ -477,7 +506,7 @@ class ResultLines {
     Text text;
     std::size_t head;     // the length of "%" word "{"
     std::size_t lastBar;  // where its last "|" after the head stands, npos without one
-    std::uint32_t set;    // its pieces are (set, piece) in pieces_; a new set when they are read again
+    IdSet pieces;         // the ids of its pieces between two "|"
   };
   // A head or piece of a line that may hold a "%" word "{" other than its own.
   struct RiskyPart {
@@ -495,14 +524,14 @@ class ResultLines {
     const std::uint32_t id = words_.Intern(word);
     if (id >= lineOf_.size()) lineOf_.resize(words_.size(), kNone);
     lineOf_[id] = k;
-    lines_.push_back({std::move(text), word.size() + 2, Text::npos, 0});
+    lines_.push_back({std::move(text), word.size() + 2, Text::npos, IdSet()});
     Read(k);
   }
 
   // Reads line k's pieces and risky parts afresh.
   void Read(std::uint32_t k) {
     Line& line = lines_[k];
-    line.set = nextSet_++;
+    line.pieces = IdSet();
     std::erase_if(risky_, [&](const RiskyPart& part) { return part.line == k; });
     const std::string_view text = line.text;
     // The head with what stands between it and the first "|" (words
@@ -517,7 +546,7 @@ class ResultLines {
       const std::size_t stop = next == std::string_view::npos ? text.size() : next;
       const std::string_view piece = text.substr(bar + 1, stop - bar - 1);
       if (piece.find('{') != std::string_view::npos) risky_.push_back({Text(piece), k});
-      if (next != std::string_view::npos) pieces_.Insert(line.set, words_.Intern(piece));
+      if (next != std::string_view::npos) line.pieces.Insert(words_.Intern(piece));
       line.lastBar = bar;
       bar = next;
     }
@@ -543,11 +572,11 @@ class ResultLines {
     // pattern characters that is a plain search. On a line that ends with
     // its "|" the word becomes a piece of its own: entered at once.
     if (related.find_first_of("*?#[") == Text::npos) {
-      if (closed ? !pieces_.Insert(line.set, relatedId) : pieces_.Contains(line.set, relatedId)) return;
+      if (closed ? !line.pieces.Insert(relatedId) : line.pieces.Contains(relatedId)) return;
     } else if (MatchesPattern(line.text, "*|" + related + "|*")) {
       return;
     } else if (closed) {
-      pieces_.Insert(line.set, relatedId);
+      line.pieces.Insert(relatedId);
     }
     line.text += related;
     line.text += '|';
@@ -582,11 +611,11 @@ class ResultLines {
   std::vector<Line> lines_;
   WordIds words_;                      // the words and pieces of the lines
   std::vector<std::uint32_t> lineOf_;  // by word id: its line, kNone for none
-  IdPairSet pieces_;                   // (set, piece) for every piece between two "|" of a line
-  std::uint32_t nextSet_ = 0;
   std::vector<RiskyPart> risky_;
   bool trailer_ = false;  // the empty line after the last
   bool stale_ = false;    // g_dt3ParseResult lags behind the lines
+  std::uint64_t adoption_ = 0;
+  static inline std::uint64_t adoptions_ = 0;  // of all lines so far
 };
 
 // The lines of the parse that is running, if it keeps them.
@@ -637,12 +666,12 @@ class KnownPairs {
     Sync();
     // Most words are in no entry at all: a look at a bit spares the probe.
     if (!InSome(a) || !InSome(b)) return false;
-    return keys_.Contains(std::min(a, b), std::max(a, b));
+    return partners_[std::min(a, b)].Contains(std::max(a, b));
   }
 
   // A hint that Contains(a, b) is to come.
   void Prefetch(std::uint32_t a, std::uint32_t b) const {
-    if (InSome(a) && InSome(b)) keys_.Prefetch(std::min(a, b), std::max(a, b));
+    if (InSome(a) && InSome(b)) __builtin_prefetch(&partners_[std::min(a, b)]);
   }
 
   // Record for the line "a-b- <count>" of two words without "-", CR or LF.
@@ -704,8 +733,11 @@ class KnownPairs {
   bool InSome(std::uint32_t id) const { return id < inSome_.size() && inSome_[id]; }
 
   void Enter(std::uint32_t a, std::uint32_t b) {
-    keys_.Insert(std::min(a, b), std::max(a, b));
-    if (std::max(a, b) >= inSome_.size()) inSome_.resize(words_.size(), false);
+    if (std::max(a, b) >= inSome_.size()) {
+      inSome_.resize(words_.size(), false);
+      partners_.resize(words_.size());
+    }
+    partners_[std::min(a, b)].Insert(std::max(a, b));
     inSome_[a] = inSome_[b] = true;
   }
 
@@ -714,7 +746,7 @@ class KnownPairs {
   }
 
   void Rebuild() {
-    keys_.Clear();
+    partners_.assign(partners_.size(), IdSet());
     inSome_.assign(inSome_.size(), false);
     EnterText(g_dt3PairLines);
     synced_ = g_dt3PairLines.size();
@@ -747,10 +779,10 @@ class KnownPairs {
   }
 
   WordIds& words_;
-  IdPairSet keys_;            // (lower id, higher id)
-  std::vector<bool> asked_;   // by word id
-  std::vector<bool> inSome_;  // by word id: in an entry of keys_
-  std::vector<bool> plain_;   // by asked word id: without "-", CR or LF
+  std::vector<IdSet> partners_;  // by the lower id of an entry: the higher ids
+  std::vector<bool> asked_;      // by word id
+  std::vector<bool> inSome_;     // by word id: in an entry of partners_
+  std::vector<bool> plain_;      // by asked word id: without "-", CR or LF
   std::size_t synced_ = Text::npos;
   std::vector<std::uint32_t> suffixes_;     // the lists of SuffixesOf, one after another
   std::vector<std::uint32_t> suffixFrom_;   // by word id: where its list starts, kNone until asked
@@ -815,6 +847,19 @@ struct Dt3Run {
     return cleaned[id];
   }
 
+  // Its cleaned word's id among the words of the result lines (g_runResult),
+  // found once while those lines hold.
+  std::uint32_t ResultId(std::uint32_t id) {
+    constexpr std::uint32_t kUnasked = kNone - 1;
+    if (resultAdoption != g_runResult->Adoption()) {
+      resultIds.assign(words.size(), kUnasked);
+      resultAdoption = g_runResult->Adoption();
+    }
+    if (id >= resultIds.size()) resultIds.resize(words.size(), kUnasked);
+    if (resultIds[id] == kUnasked) resultIds[id] = g_runResult->WordId(Cleaned(id));
+    return resultIds[id];
+  }
+
   struct Sentence {
     std::size_t start, end;  // in the text
     std::size_t words;       // its words are ids[words, next one's words)
@@ -831,6 +876,8 @@ struct Dt3Run {
   std::vector<long> counts;                   // scratch: by position, a word's sentences
   std::vector<Text> cleaned;                  // by word id
   std::vector<bool> isCleaned;                // by word id
+  std::vector<std::uint32_t> resultIds;       // by word id: see ResultId
+  std::uint64_t resultAdoption = 0;           // the lines' Adoption() that resultIds hold for
 };
 
 // The parse that is running, if any.
@@ -894,7 +941,7 @@ void RecordPair(Dt3Run& run, std::uint32_t a, std::uint32_t b, long count) {
   // For words that split back from "a=b" as they stand, the cleaned words
   // are known already.
   if (g_runResult && wa.find('=') == std::string_view::npos && wb.find('.') == std::string_view::npos &&
-      g_runResult->Finish(run.Cleaned(a), run.Cleaned(b)))
+      g_runResult->Finish(run.Cleaned(a), run.ResultId(a), run.Cleaned(b), run.ResultId(b)))
     return;
   Text pair;
   pair.reserve(wa.size() + wb.size() + 1);

@@ -1,15 +1,10 @@
-// The tables of the DT3 parse: its words numbered, and sets of pairs of
-// their numbers.
+// The tables of the DT3 parse: its words numbered, and sets of their
+// numbers and of the numbers of sentences.
 #pragma once
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <new>
 #include <string_view>
 #include <vector>
 
@@ -105,37 +100,6 @@ class WordIds {
   int shift_ = 64;
 };
 
-// Memory for a large table read at random: 2 MB pages where the system
-// gives them, so that a lookup does not also miss the processor's cache of
-// page addresses, as it did on nearly every lookup of a table of 4 KB pages.
-template <typename T>
-struct LargePages {
-  using value_type = T;
-  static constexpr std::size_t kPage = std::size_t{2} << 20;
-
-  LargePages() = default;
-  template <typename U>
-  explicit LargePages(const LargePages<U>&) {}
-
-  T* allocate(std::size_t n) {
-    const std::size_t bytes = n * sizeof(T);
-    if (bytes < kPage) return std::allocator<T>().allocate(n);
-    const std::size_t rounded = (bytes + kPage - 1) / kPage * kPage;
-    void* p = std::aligned_alloc(kPage, rounded);
-    if (!p) throw std::bad_alloc();
-    madvise(p, rounded, MADV_HUGEPAGE);  // a hint: without it the table works the same
-    return static_cast<T*>(p);
-  }
-  void deallocate(T* p, std::size_t n) {
-    if (n * sizeof(T) < kPage) return std::allocator<T>().deallocate(p, n);
-    std::free(p);
-  }
-  template <typename U>
-  bool operator==(const LargePages<U>&) const {
-    return true;
-  }
-};
-
 // A set of sentence numbers kept as blocks of 64 sentences: which blocks
 // hold any (a bit each, 64 blocks to a word of summary) and the bits of
 // each block that does. Two sets are counted block by block where both
@@ -163,69 +127,68 @@ class SentenceBlocks {
   std::size_t last_ = 0;
 };
 
-// A set of (id, id) pairs, open addressing over one array filled up to
-// three quarters.
-class IdPairSet {
+// A set of ids that belongs to one of many owners (the known partners of
+// one word, the related words of one result line): a few ids inline, more
+// in a table of its own. A word met often is asked about often, and its own
+// table stays in the processor's cache, where its entries in one table of
+// all pairs lay anywhere in a large one.
+class IdSet {
  public:
-  IdPairSet() { Rehash(1024); }
-
-  bool Contains(std::uint32_t a, std::uint32_t b) const {
-    const std::uint64_t key = Key(a, b);
-    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) & mask_) {
-      if (slots_[slot] == key) return true;
-      if (slots_[slot] == kFree) return false;
+  bool Contains(std::uint32_t id) const {
+    if (slots_.empty()) return std::find(few_, few_ + size_, id) != few_ + size_;
+    for (std::size_t slot = SlotOf(id);; slot = (slot + 1) & (slots_.size() - 1)) {
+      if (slots_[slot] == id) return true;
+      if (slots_[slot] == kNone) return false;
     }
   }
 
-  // Starts fetching the slot where the pair would stand, so that lookups of
-  // many pairs wait for memory side by side instead of one after another.
-  void Prefetch(std::uint32_t a, std::uint32_t b) const { __builtin_prefetch(&slots_[SlotOf(Key(a, b))]); }
-
-  // False when the pair was there already.
-  bool Insert(std::uint32_t a, std::uint32_t b) {
-    const std::uint64_t key = Key(a, b);
-    std::size_t slot = SlotOf(key);
-    for (; slots_[slot] != kFree; slot = (slot + 1) & mask_)
-      if (slots_[slot] == key) return false;
-    slots_[slot] = key;
-    if (++size_ * 4 > slots_.size() * 3) Rehash(slots_.size() * 2);
+  // False when the id was there already. Ids stay below kNone.
+  bool Insert(std::uint32_t id) {
+    if (slots_.empty()) {
+      if (std::find(few_, few_ + size_, id) != few_ + size_) return false;
+      if (size_ < kFew) {
+        few_[size_++] = id;
+        return true;
+      }
+      Rehash(kFew * 4);
+    }
+    std::size_t slot = SlotOf(id);
+    for (; slots_[slot] != kNone; slot = (slot + 1) & (slots_.size() - 1))
+      if (slots_[slot] == id) return false;
+    slots_[slot] = id;
+    if (++size_ * 2 > slots_.size()) Rehash(slots_.size() * 2);
     return true;
   }
 
-  void Clear() {
-    slots_.clear();
-    size_ = 0;
-    Rehash(1024);
-  }
-
  private:
-  using Slots = std::vector<std::uint64_t, LargePages<std::uint64_t>>;
-  // Ids stay below kNone, so no pair makes the free mark.
-  static constexpr std::uint64_t kFree = UINT64_MAX;
+  static constexpr std::uint32_t kFew = 4;
 
-  static std::uint64_t Key(std::uint32_t a, std::uint32_t b) { return static_cast<std::uint64_t>(a) << 32 | b; }
-  std::size_t SlotOf(std::uint64_t key) const {
-    key ^= key >> 31;
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+  std::size_t SlotOf(std::uint32_t id) const {
+    return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> shift_);
   }
 
+  // To `capacity` slots (a power of two) from the ids inline or in slots_.
   void Rehash(std::size_t capacity) {
-    Slots old(capacity, kFree);
-    old.swap(slots_);
-    mask_ = capacity - 1;
-    shift_ = 64 - static_cast<int>(std::countr_zero(capacity));
-    for (const std::uint64_t key : old) {
-      if (key == kFree) continue;
-      std::size_t slot = SlotOf(key);
-      while (slots_[slot] != kFree) slot = (slot + 1) & mask_;
-      slots_[slot] = key;
+    std::vector<std::uint32_t> ids;
+    if (slots_.empty()) {
+      ids.assign(few_, few_ + size_);
+    } else {
+      for (const std::uint32_t id : slots_)
+        if (id != kNone) ids.push_back(id);
+    }
+    slots_.assign(capacity, kNone);
+    shift_ = static_cast<std::uint8_t>(64 - std::countr_zero(capacity));
+    for (const std::uint32_t id : ids) {
+      std::size_t slot = SlotOf(id);
+      while (slots_[slot] != kNone) slot = (slot + 1) & (capacity - 1);
+      slots_[slot] = id;
     }
   }
 
-  Slots slots_;
-  std::size_t size_ = 0;
-  std::size_t mask_ = 0;
-  int shift_ = 64;
+  std::uint32_t size_ = 0;
+  std::uint8_t shift_ = 64;
+  std::uint32_t few_[kFew] = {};      // the ids while slots_ is empty
+  std::vector<std::uint32_t> slots_;  // beyond kFew ids: open addressing, kNone where free
 };
 
 }  // namespace zuq::dt3

@@ -26,22 +26,21 @@ Text Memory(std::initializer_list<const char*> statements) {
   return text + kTrailer;
 }
 
-// A pair set grown past 2 MB of slots, its memory then taken in large
-// pages: through every growth it holds what went in and nothing else, and
-// nothing once cleared.
-TEST(Dt3PairSet, HoldsWhatWentInThroughItsGrowths) {
-  dt3::IdPairSet set;
-  auto first = [](std::uint32_t k) { return k * 7919u % 1000003u; };  // no two k alike
-  constexpr std::uint32_t kPairs = 400000;
-  for (std::uint32_t k = 0; k < kPairs; ++k) ASSERT_TRUE(set.Insert(first(k), k)) << k;
-  EXPECT_FALSE(set.Insert(first(5), 5));
-  for (std::uint32_t k = 0; k < kPairs; k += 97) {
-    EXPECT_TRUE(set.Contains(first(k), k)) << k;
-    EXPECT_FALSE(set.Contains(first(k), k + 1)) << k;
+// Sets of ids of each size a word's partners or a line's pieces come to:
+// kept inline, moved into a table of their own, and through every growth
+// of it they hold what went in and nothing else.
+TEST(Dt3IdSet, HoldsWhatWentInThroughItsGrowths) {
+  auto id = [](std::uint32_t k) { return k * 2654435761u; };  // no two k alike, and no kNone below 2^31
+  for (const std::uint32_t size : {0u, 1u, 4u, 5u, 17u, 1000u, 200000u}) {
+    dt3::IdSet set;
+    for (std::uint32_t k = 0; k < size; ++k) ASSERT_TRUE(set.Insert(id(k))) << size << " " << k;
+    for (std::uint32_t k = 0; k < size; ++k) {
+      ASSERT_FALSE(set.Insert(id(k))) << size << " " << k;
+      ASSERT_TRUE(set.Contains(id(k))) << size << " " << k;
+    }
+    for (std::uint32_t k = size; k < size + 1000; ++k) ASSERT_FALSE(set.Contains(id(k))) << size << " " << k;
+    EXPECT_EQ(set.Contains(0), size > 0) << size;  // id(0) is 0, as the unused inline room holds
   }
-  set.Clear();
-  EXPECT_FALSE(set.Contains(first(0), 0));
-  EXPECT_TRUE(set.Insert(first(0), 0));
 }
 
 // Sentence sets as blocks, counted against each other and against lists:
