@@ -359,7 +359,7 @@ class SentenceIndex {
   void Gather(std::vector<std::uint32_t>& out) {
     std::size_t total = 0;
     for (const std::uint32_t c : found_) total += heldFrom_[c + 1] - heldFrom_[c];
-    if (found_.size() == 1 || total * 8 < sentences_) {
+    if (found_.size() == 1 || total * 32 < sentences_) {
       out.reserve(total);
       for (const std::uint32_t c : found_)
         out.insert(out.end(), heldBy_.begin() + static_cast<std::ptrdiff_t>(heldFrom_[c]),
@@ -666,12 +666,12 @@ class KnownPairs {
     Sync();
     // Most words are in no entry at all: a look at a bit spares the probe.
     if (!InSome(a) || !InSome(b)) return false;
-    return partners_[std::min(a, b)].Contains(std::max(a, b));
+    return partners_[std::max(a, b)].Contains(std::min(a, b));
   }
 
   // A hint that Contains(a, b) is to come.
   void Prefetch(std::uint32_t a, std::uint32_t b) const {
-    if (InSome(a) && InSome(b)) __builtin_prefetch(&partners_[std::min(a, b)]);
+    if (InSome(a) && InSome(b)) __builtin_prefetch(&partners_[std::max(a, b)]);
   }
 
   // Record for the line "a-b- <count>" of two words without "-", CR or LF.
@@ -737,7 +737,7 @@ class KnownPairs {
       inSome_.resize(words_.size(), false);
       partners_.resize(words_.size());
     }
-    partners_[std::min(a, b)].Insert(std::max(a, b));
+    partners_[std::max(a, b)].Insert(std::min(a, b));
     inSome_[a] = inSome_[b] = true;
   }
 
@@ -779,10 +779,14 @@ class KnownPairs {
   }
 
   WordIds& words_;
-  std::vector<IdSet> partners_;  // by the lower id of an entry: the higher ids
-  std::vector<bool> asked_;      // by word id
-  std::vector<bool> inSome_;     // by word id: in an entry of partners_
-  std::vector<bool> plain_;      // by asked word id: without "-", CR or LF
+  // By the higher id of an entry, the lower ids: a word met later is mostly
+  // a rarer one, in few entries, so that a pair is mostly answered from the
+  // few ids its set holds inline, where a frequent word's large set was read
+  // at random.
+  std::vector<IdSet> partners_;
+  std::vector<bool> asked_;   // by word id
+  std::vector<bool> inSome_;  // by word id: in an entry of partners_
+  std::vector<bool> plain_;   // by asked word id: without "-", CR or LF
   std::size_t synced_ = Text::npos;
   std::vector<std::uint32_t> suffixes_;     // the lists of SuffixesOf, one after another
   std::vector<std::uint32_t> suffixFrom_;   // by word id: where its list starts, kNone until asked

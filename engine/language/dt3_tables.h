@@ -169,19 +169,19 @@ class IdSet {
 
   // To `capacity` slots (a power of two) from the ids inline or in slots_.
   void Rehash(std::size_t capacity) {
-    std::vector<std::uint32_t> ids;
-    if (slots_.empty()) {
-      ids.assign(few_, few_ + size_);
-    } else {
-      for (const std::uint32_t id : slots_)
-        if (id != kNone) ids.push_back(id);
-    }
-    slots_.assign(capacity, kNone);
+    std::vector<std::uint32_t> old(capacity, kNone);
+    old.swap(slots_);
     shift_ = static_cast<std::uint8_t>(64 - std::countr_zero(capacity));
-    for (const std::uint32_t id : ids) {
+    auto place = [&](std::uint32_t id) {
       std::size_t slot = SlotOf(id);
       while (slots_[slot] != kNone) slot = (slot + 1) & (capacity - 1);
       slots_[slot] = id;
+    };
+    if (old.empty()) {
+      for (std::uint32_t k = 0; k < size_; ++k) place(few_[k]);
+    } else {
+      for (const std::uint32_t id : old)
+        if (id != kNone) place(id);
     }
   }
 
