@@ -329,6 +329,7 @@ void ViewportWidget::paintGL() {
     return;
   }
   clipped_ = false;
+  groundRows_ = 0;
   paintedFrame_ = owner_->FramesPresented();
   paintedSize_ = size();
   paintedLookKnown_ = LookOf(owner_->Shown(), paintedLook_);
@@ -391,6 +392,7 @@ void ViewportWidget::DrawOne(const DrawItem& item) {
     case DrawItem::Clear:
       glDepthMask(GL_TRUE);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      groundRows_ = 0;
       break;
     case DrawItem::Picture: Flat(item.texture ? TextureOf(item.texture) : 0, item, Unpack(item.colour)); break;
     case DrawItem::Model:

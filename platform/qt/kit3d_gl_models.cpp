@@ -471,6 +471,17 @@ void ViewportWidget::Model(const DrawItem& item) {
   // draw's uniforms, on first use).
   d.mayTexel = !g_generalOnly && !(d.flags & kNoTexture) && !d.unreached;
   d.general = d.program;
+  // A backdrop is drawn at the far plane only where nothing was drawn:
+  // not in the rows a ground drawn before covers whole. Left out of the
+  // drawing, their pixels cost nothing, where each would be tested
+  // against the ground's depth and left as it is.
+  const bool scissored = d.far && groundRows_ > 0 && !glIsEnabled(GL_SCISSOR_TEST);
+  if (scissored) {
+    const float dpr = float(devicePixelRatioF());
+    const GLint w = GLint(float(width()) * dpr), h = GLint(float(height()) * dpr);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, groundRows_, w, std::max(0, h - groundRows_));
+  }
   for (size_t i = 0; i < d.groups;) {
     if (!cached.groups[i].count) {
       ++i;
@@ -480,11 +491,95 @@ void ViewportWidget::Model(const DrawItem& item) {
     i = GroupRun(d, i, run);
     DrawGroupRun(d, run);
   }
+  if (scissored) glDisable(GL_SCISSOR_TEST);
+  if (d.ground && !mesh.Blending() && mesh.DepthWrite() && !mesh.AlphaTest() && !g_generalOnly)
+    groundRows_ = std::max(groundRows_, RowsUnderGround(d));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   for (GLuint a : {1u, 2u, 3u, 4u}) glDisableVertexAttribArray(a);
   if (d.ground) glBindSampler(0, 0);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
+}
+
+// Whether the ray through the middle of pixel (x, y) (from the bottom
+// left) meets a ground that spans the box low..high (in the world, its
+// eye above the ground where it stands): it reaches the ground's lowest
+// height inside the box and nearer than the far plane. Going down from
+// above the ground to below its lowest point inside its span, the ray
+// must pass through the ground's surface there, which hides the pixel.
+bool ViewportWidget::CoveredByGround(const glm::dvec3& eye, const glm::dmat4& unproject, const glm::dvec3& low,
+                                     const glm::dvec3& high, GLint x, GLint y) const {
+  const float dpr = float(devicePixelRatioF());
+  const double w = double(float(width()) * dpr), h = double(float(height()) * dpr);
+  const glm::dvec4 far = unproject * glm::dvec4((double(x) + 0.5) / w * 2 - 1, (double(y) + 0.5) / h * 2 - 1, 1, 1);
+  if (!(far.w != 0)) return false;
+  const glm::dvec3 ray = glm::dvec3(far) / far.w - eye;  // to the far plane
+  if (!(ray.y < 0)) return false;
+  const double t = (eye.y - low.y) / -ray.y;  // a share of the way to the far plane
+  const glm::dvec3 at = eye + t * ray;
+  return t < 0.999 && at.x > low.x && at.x < high.x && at.z > low.z && at.z < high.z;
+}
+
+// The rows of the surface, from the bottom up, that a ground of the draw
+// certainly covers: 0 when it cannot be told. The ground is a surface of
+// heights over its span, placed without a turn; the eye stands over its
+// span and above it, with room for the near plane. Down a column of the
+// picture, the pixels whose rays meet the ground (CoveredByGround) are a
+// run from the bottom up to one row, found by halving; the rows of every
+// column up to the lowest such row are covered, less two for the
+// rasteriser's rounding.
+GLint ViewportWidget::RowsUnderGround(const ModelDraw& d) const {
+  const CachedShape& c = *d.cached;
+  const glm::mat4& m = d.model;
+  for (int col = 0; col < 4; ++col)
+    for (int row = 0; row < 4; ++row)
+      if (col != row && col != 3 && m[col][row] != 0) return 0;
+  if (!(m[0][0] > 0 && m[1][1] > 0 && m[2][2] > 0 && m[3][3] == 1) || !c.boxed || c.now[0].x > c.now[1].x) return 0;
+  auto world = [&m](const glm::vec3& p) { return glm::dvec3(glm::vec3(m * glm::vec4(p, 1))); };
+  const glm::dvec3 eye(d.eye), low = world(c.now[0]), high = world(c.now[1]);
+  const glm::dvec3 room = (high - low) * 1e-4 + 1e-3;
+  const glm::dvec3 inLow = low + room, inHigh = high - room;
+  if (!(eye.x > inLow.x && eye.x < inHigh.x && eye.z > inLow.z && eye.z < inHigh.z)) return 0;
+  // The near plane cuts nothing of the ground around the eye: every
+  // triangle of it within that reach of the eye lies below it.
+  const Camera& cam = owner_->GetCamera();
+  const double aspect = height() > 0 ? double(width()) / double(height()) : 1.0;
+  const double tan = std::tan(glm::radians(double(cam.Fov())) / 2);
+  const double reach = std::abs(double(cam.Near())) * std::sqrt(1 + tan * tan * (1 + aspect * aspect)) * 1.5 + 1;
+  auto near = [&](const glm::dvec3& a, const glm::dvec3& b) {
+    return a.x <= eye.x + reach && b.x >= eye.x - reach && a.z <= eye.z + reach && b.z >= eye.z - reach &&
+           b.y >= eye.y - reach;
+  };
+  const size_t shared = c.moved.size() / 6;
+  for (const CachedShape::Run& r : c.runs) {
+    if (r.always) return 0;
+    if (r.low.x > r.high.x || !near(world(r.low), world(r.high))) continue;
+    for (GLsizei i = r.first; i + 3 <= r.first + r.count && i + 3 <= GLsizei(c.weld.size()); i += 3) {
+      glm::vec3 a(1e30f), b(-1e30f);
+      for (GLsizei k = i; k < i + 3; ++k) {
+        const size_t v = c.weld[size_t(k)];
+        if (v >= shared) return 0;
+        const glm::vec3 p(c.moved[v * 3], c.moved[v * 3 + 1], c.moved[v * 3 + 2]);
+        a = glm::min(a, p);
+        b = glm::max(b, p);
+      }
+      if (near(world(a), world(b))) return 0;
+    }
+  }
+  const glm::dmat4 unproject = glm::inverse(glm::dmat4(d.viewProj));
+  const float dpr = float(devicePixelRatioF());
+  const GLint w = GLint(float(width()) * dpr), h = GLint(float(height()) * dpr);
+  GLint rows = h;
+  for (GLint x = 0; x < w && rows > 0; ++x) {
+    if (!CoveredByGround(eye, unproject, low, high, x, 0)) return 0;
+    GLint in = 0, out = rows;  // covered up to `in`; `out` need not be told
+    while (out - in > 1) {
+      const GLint mid = in + (out - in) / 2;
+      (CoveredByGround(eye, unproject, low, high, x, mid) ? in : out) = mid;
+    }
+    rows = std::min(rows, in + 1);
+  }
+  return std::max(0, rows - 2);
 }
 
 }  // namespace vexa::qt::kit3d

@@ -355,6 +355,9 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   size_t GroupRun(ModelDraw& d, size_t at, GroupDraw& run);
   void DrawGroupRun(ModelDraw& d, const GroupDraw& run);
   void Model(const DrawItem& item);
+  bool CoveredByGround(const glm::dvec3& eye, const glm::dmat4& unproject, const glm::dvec3& low,
+                       const glm::dvec3& high, GLint x, GLint y) const;
+  GLint RowsUnderGround(const ModelDraw& d) const;
 
   // ---- the still background's layer
   //
@@ -518,6 +521,9 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   StillKey paintedLook_, lookNow_;    // the look of the frame painted last, and of the one presented
   bool paintedLookKnown_ = false;
   bool AtFarPlane(const DrawItem& item) const { return std::find(far_.begin(), far_.end(), &item) != far_.end(); }
+  // The rows of the surface, from the bottom up, that a ground drawn in
+  // this part of the frame certainly covers (RowsUnderGround).
+  GLint groundRows_ = 0;
   std::vector<char> beyond_;                          // a draw's runs beyond the lamp's reach
   std::map<Wearing, Worn> worn_;                      // see FindWorn
   std::vector<int> partOf_, drawnAt_;                 // each item's part of the frame and place in the order drawn

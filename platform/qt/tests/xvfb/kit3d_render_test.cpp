@@ -333,6 +333,78 @@ TEST_F(KitRender, AGroundPartlyBeyondALampsReachShowsWhatTheGeneralProgramsShow)
   EXPECT_TRUE(made == general);
 }
 
+// A sky behind a hilly ground is left out of the rows the ground covers
+// whole: from wherever the eye looks (over the ground, down at it, up
+// past its edge, from beside it or just over its hills) the frame shows
+// what the general programs show, sky and ground both.
+TEST_F(KitRender, ABackdropBehindAGroundShowsWhatTheGeneralProgramsShow) {
+  QImage hills(16, 16, QImage::Format_RGB32);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) hills.setPixel(x, y, qRgb((x * 37 + y * 11) % 200, 0, 0));
+  ASSERT_TRUE(hills.save(dir.filePath(QStringLiteral("hills.png"))));
+  Write(dir.filePath(QStringLiteral("sky.tvm")), Square(0, 0, 2000, 0));
+  k::Scene scene;
+  k::Mesh* sky = scene.CreateMesh(QStringLiteral("sky"));
+  ASSERT_TRUE(sky->Load(QStringLiteral("sky.tvm")));
+  sky->SetPosition(0, 0, 600);
+  sky->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
+  sky->SetAlphaMode(false, 0, false, false);
+  k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
+  ASSERT_TRUE(ground->Generate(QStringLiteral("hills.png"), 16, 400, 400, 20));
+  ground->SetPosition(-200, -10, -200);
+  ground->SetTexture(k::Textures::Shared().Load(QStringLiteral("Red.png")));
+  // Both show their own colours.
+  k::Materials& materials = k::Materials::Shared();
+  const int own = materials.Create(QStringLiteral("own colours"));
+  materials.SetAmbient(own, 1, 1, 1, 1);
+  materials.SetDiffuse(own, 0, 0, 0, 1);
+  sky->SetMaterial(own);
+  ground->SetMaterial(own);
+  struct Case {
+    const char* what;
+    k::Vec3 eye, at;
+  } cases[] = {
+      {"over the ground, ahead", {0, 14, -150}, {0, 0, 100}},     {"down at it", {0, 60, -100}, {0, -10, 0}},
+      {"up past its edge", {0, 14, 150}, {0, 80, 400}},           {"from beside it", {-300, 20, 0}, {0, 0, 0}},
+      {"just over its hills", {30, -4.5f, 30}, {60, -4.5f, 200}}, {"along its edge", {0, 30, -190}, {0, 0, 210}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    viewport->GetCamera().SetPosition(c.eye.x, c.eye.y, c.eye.z);
+    viewport->GetCamera().SetLookAt(c.at.x, c.at.y, c.at.z);
+    auto draw = [&](bool general) {
+      k::SetGeneralProgramsOnly(general);
+      engine.Select(viewport);
+      engine.Clear();
+      sky->Draw();
+      ground->Draw();
+      return Frame().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage made = draw(false), general = draw(true);
+    k::SetGeneralProgramsOnly(false);
+    ASSERT_FALSE(made.isNull());
+    EXPECT_TRUE(made == general);
+  }
+  // Over the ground, ahead: both show.
+  viewport->GetCamera().SetPosition(0, 14, -150);
+  viewport->GetCamera().SetLookAt(0, 0, 100);
+  engine.Select(viewport);
+  engine.Clear();
+  sky->Draw();
+  ground->Draw();
+  const QImage frame = Frame().convertToFormat(QImage::Format_RGB32);
+  int white = 0, red = 0;
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x) {
+      white += frame.pixel(x, y) == qRgb(255, 255, 255);
+      red += qRed(frame.pixel(x, y)) > 100 && qGreen(frame.pixel(x, y)) < 50;
+    }
+  EXPECT_GT(white, 500);
+  EXPECT_GT(red, 500);
+  viewport->GetCamera().SetPosition(0, 0, 0);
+  viewport->GetCamera().SetLookAt(0, 0, 1);
+}
+
 // A material that takes no light from the lamp (no diffuse share, no
 // shine) shows its texture in the light it has of its own, exactly as a
 // mesh beyond the lamp's reach does.
