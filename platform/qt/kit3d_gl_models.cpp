@@ -146,6 +146,56 @@ void main() {
 }
 )";
 
+namespace {
+
+// The values a model's fragment programs read that stay the same across a
+// draw, with their types as the vertex program hands them on.
+struct DrawValue {
+  const char *type, *name;
+};
+constexpr DrawValue kDrawValues[] = {{"bool", "uTextured"},      {"vec4", "uAmbient"},  {"vec4", "uDiffuse"},
+                                     {"vec4", "uSpecular"},      {"vec4", "uEmissive"}, {"float", "uPower"},
+                                     {"vec3", "uGlobalAmbient"}, {"vec3", "uLightPos"}, {"vec3", "uLightColour"},
+                                     {"float", "uLightRange"},   {"vec3", "uEye"},      {"float", "uAlphaCut"},
+                                     {"vec4", "uTexel"},         {"vec3", "uLightSum"}, {"vec3", "uGlow"}};
+
+}  // namespace
+
+// The fragment program's values of the draw become the vertex program's
+// uniforms, handed on to the fragment program unchanged (flat: every
+// pixel takes them as they are). Software GL reads each uniform for every
+// few pixels it shades, one lane at a time with a bounds check, which on a
+// ground or a sky filling the view costs more than the rest of their
+// shading; an input handed on flat is read once for each block of pixels,
+// and the vertex program's reads are paid once for each few vertices.
+// The same names reach the drawing as uniforms, so the draw sets them as
+// it sets the other programs' ones.
+void ViewportWidget::ForwardDrawValues(std::string& vertex, std::string& fragment) {
+  std::string declared, handed;
+  for (const DrawValue& v : kDrawValues) {
+    std::string uniform = "uniform ";
+    uniform.append(v.type).append(" ").append(v.name).append(";");
+    const auto at = fragment.find(uniform);
+    if (at == std::string::npos) continue;
+    // No input is a bool: one is handed on as a number.
+    const bool flag = std::strcmp(v.type, "bool") == 0;
+    const char* type = flag ? "int" : v.type;
+    std::string flat = "f";
+    flat.append(v.name + 1);
+    std::string input = "flat in ";
+    input.append(type).append(" ").append(flat).append(";\n#define ").append(v.name).append(" ");
+    input.append(flag ? "(" : "").append(flat).append(flag ? " != 0)" : "");
+    fragment.replace(at, uniform.size(), input);
+    declared.append(uniform).append("\nflat out ").append(type).append(" ").append(flat).append(";\n");
+    handed.append("  ").append(flat).append(" = ").append(v.name).append(flag ? " ? 1 : 0;\n" : ";\n");
+  }
+  const std::string main = "void main() {\n";
+  const auto body = vertex.find(main);
+  if (body == std::string::npos) return;
+  vertex.insert(body + main.size(), handed);
+  vertex.insert(body, declared);
+}
+
 ViewportWidget::Prog* ViewportWidget::Variant(unsigned flags) {
   const auto it = variants_.find(flags);
   if (it != variants_.end()) return it->second;
@@ -165,6 +215,7 @@ ViewportWidget::Prog* ViewportWidget::Variant(unsigned flags) {
   if (flags & kNoShine) define(fragment, "NO_SHINE");
   if (flags & kLit) define(fragment, "LIT");
   if (flags & kOneTexel) define(fragment, "ONE_TEXEL");
+  if (flags & kFlat) ForwardDrawValues(vertex, fragment);
   return variants_[flags] = Program(vertex.c_str(), fragment.c_str());
 }
 
@@ -244,6 +295,9 @@ unsigned ViewportWidget::ModelFlags(const ModelDraw& d) {
     flags |= kNoSkin;
   else if (cached.oneBone)
     flags |= kOneBone;
+  // A shape of few vertices, not posed by bones, hands the draw's values
+  // on from its vertices (ForwardDrawValues): a ground, a sky, a prop.
+  if ((flags & kNoSkin) && cached.taken.size() <= kFlatVertices) flags |= kFlat;
   bool textured = false;
   for (size_t g = 0; g < d.groups && !textured; ++g) textured = cached.groups[g].count && GroupTexture(d, g);
   if (!textured) flags |= kNoTexture;

@@ -129,7 +129,14 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     // Every corner of the draw's groups has the same texture coordinate:
     // every pixel would look up the same texel, which the draw is given.
     kOneTexel = 512,
+    // The draw's values reach the fragment program from the vertex
+    // program (ForwardDrawValues).
+    kFlat = 1024,
   };
+  // The most shared vertices of a shape drawn with kFlat: each vertex
+  // reads the values the pixels no longer read.
+  static constexpr size_t kFlatVertices = 16384;
+  static void ForwardDrawValues(std::string& vertex, std::string& fragment);
   Prog* Variant(unsigned flags);
   Prog* VariantOr(unsigned flags);
 
