@@ -9,6 +9,7 @@
 #include "app/Done.h"
 #include "app/MainMenus.h"
 #include "awareness/Awareness.h"
+#include "awareness/Sequence.h"
 #include "common/Notice.h"
 #include "common/Windows.h"
 #include "conversation/ChatWindow.h"
@@ -40,8 +41,8 @@ namespace {
 void ConnectProgram(MainInterface& w) {
   MainInterface* m = &w;
   w.ConnectProgramControls({[m] { m->Image2_Click(); }, [m] { m->AppointmentTimer_Timer(); },
-                            [m] { m->Timer9_Timer(); }, [m] { m->Command5_Click(); },
-                            [m] { m->DreamlandTimer_Timer(); }, [m](Qt::MouseButton b) { m->Image3_MouseDown(b); },
+                            [m] { m->Timer9_Timer(); }, [m] { m->Command5_Click(); }, [m] { DreamWalkTick(*m); },
+                            [m](Qt::MouseButton b) { m->Image3_MouseDown(b); },
                             [m](Qt::MouseButton b) { m->Image3_MouseUp(b); }});
   ConnectConversation(w);
   ConnectSceneAnimations(w);
@@ -83,8 +84,9 @@ void ShowWindow() {
 // The windows below ask those above them through these hooks: each is the
 // lower window's only way up.
 const bool kComposed = [] {
-  ComposeMainInterface = {ConnectProgram, LoadProgram,     UnloadProgram,      OpenMenu,
-                          ShowDone,       SpeakOutMessage, SpeakInMessageUser, PublishOutMessage};
+  ComposeMainInterface = {
+      ConnectProgram,  LoadProgram,        UnloadProgram,     OpenMenu,  ShowDone,
+      SpeakOutMessage, SpeakInMessageUser, PublishOutMessage, SpeakLoad, [](MainInterface&) { LoadSequenceScene(); }};
   ComposePOptions = {ShowWindow<Awareness>, ChatWindowBox};
   ShowChatbotSettings = ShowWindow<Zezadedor1>;
   FocusShownChatWindow = FocusChatWindowIfShown;

@@ -93,3 +93,7 @@ class Sequence : public QWidget {
   bool loading_ = false;
   QPixmap background_;
 };
+
+// The scene of the sequence's step, loaded once a step asks for it
+// (MainInterface.SequenceLoadScene hands on to it).
+void LoadSequenceScene();

@@ -1,9 +1,9 @@
+#include "awareness/Sequence.h"
 #include "scenes/LoadScene.h"
-#include "shell/MainInterface.h"
 #include "state/SequenceState.h"
 #include "state/SettingsState.h"
 
-void MainInterface::SequenceLoadScene() {
+void LoadSequenceScene() {
   if (!SequenceOn || !SequenceScenePending) return;
   const int n = SequenceStep;
   if (n >= 1 && n <= 20) {

@@ -87,7 +87,7 @@ void UpdateDreamCursor() {
   main.StartDreamWalk();
 }
 
-void MainInterface::DreamlandTimer_Timer() {
+void DreamWalkTick(MainInterface& main) {
   QString text = NextDreamParagraph();
   if (text.isEmpty()) {
     // One restart only: a memory with too few paragraphs gives nothing to
@@ -111,7 +111,7 @@ void MainInterface::DreamlandTimer_Timer() {
       line = WholeSentence(line);
       if (!line.isEmpty() && LinksAsWholeSentence(line)) {
         DreamText = line;
-        AppendScratchLine(DreamText);
+        main.AppendScratchLine(DreamText);
       }
     }
     DreamTickCount = 0;

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class MainInterface;
+
 // Ticks since the last chatter line was taken out.
 inline int DreamTickCount = 0;
 
@@ -19,3 +21,7 @@ QString NextDreamParagraph();
 QString ReadDreamParagraph(double& position);
 // Points the dream view at the latest reply while it is shown and idle.
 void UpdateDreamCursor();
+// One tick of the walk (MainInterface.DreamlandTimer_Timer hands on to it):
+// a paragraph taught to the chatter, every 25th a line taken out, kept in
+// the main window's scratch box and drawn.
+void DreamWalkTick(MainInterface& main);

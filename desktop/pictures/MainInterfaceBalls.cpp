@@ -180,34 +180,18 @@ void StartSpiralsWhenIdle(MainInterface& main) {
   }
 }
 
-}  // namespace
-
-void MainInterface::Timer18_Timer() {
-  const Area a = SceneArea(*this);
+// The bounce step.
+void BounceTick(MainInterface& main) {
+  const Area a = SceneArea(main);
   for (int k = 0; k < 5; ++k) {
     if (k > 0 && !(MagicBallCount > k)) continue;
     if (BallSpiral[k].Active) continue;
-    BounceBall(*this, k, a);
+    BounceBall(main, k, a);
   }
 }
 
-void MainInterface::Loadspiral() { StartSpiral(*this, 0); }
-void MainInterface::Loadspiral2() { StartSpiral(*this, 1); }
-void MainInterface::Loadspiral3() { StartSpiral(*this, 2); }
-void MainInterface::Loadspiral4() { StartSpiral(*this, 3); }
-void MainInterface::Loadspiral5() { StartSpiral(*this, 4); }
-void MainInterface::Rotate() { RotateBall(*this, 0); }
-void MainInterface::Rotate2() { RotateBall(*this, 1); }
-void MainInterface::Rotate3() { RotateBall(*this, 2); }
-void MainInterface::Rotate4() { RotateBall(*this, 3); }
-void MainInterface::Rotate5() { RotateBall(*this, 4); }
-void MainInterface::Timer17_Timer() { SpiralTick(*this, 0); }
-void MainInterface::Timer19_Timer() { SpiralTick(*this, 1); }
-void MainInterface::Timer20_Timer() { SpiralTick(*this, 2); }
-void MainInterface::Timer21_Timer() { SpiralTick(*this, 3); }
-void MainInterface::Timer22_Timer() { SpiralTick(*this, 4); }
-
-void MainInterface::Timer16_Timer() {
+// The swarm step.
+void SwarmTick() {
   // At most one step per 10 ms; the other timers and input run meanwhile.
   // The program's clock is 64-bit milliseconds, so the wait never sees a wrap.
   const std::int64_t due = SwarmNextTick;
@@ -217,14 +201,13 @@ void MainInterface::Timer16_Timer() {
   PlaceSwarmBalls();
 }
 
+}  // namespace
+
 void ConnectMagicBalls(MainInterface& main) {
   MainInterface* m = &main;
-  main.OnAnimationTick(Animation::Swarm, [m] { m->Timer16_Timer(); });
-  main.OnAnimationTick(Animation::Spiral1, [m] { m->Timer17_Timer(); });
-  main.OnAnimationTick(Animation::Bounce, [m] { m->Timer18_Timer(); });
-  main.OnAnimationTick(Animation::Spiral2, [m] { m->Timer19_Timer(); });
-  main.OnAnimationTick(Animation::Spiral3, [m] { m->Timer20_Timer(); });
-  main.OnAnimationTick(Animation::Spiral4, [m] { m->Timer21_Timer(); });
-  main.OnAnimationTick(Animation::Spiral5, [m] { m->Timer22_Timer(); });
+  main.ConnectMagicBallTimers({SwarmTick, [m] { SpiralTick(*m, 0); }, [m] { BounceTick(*m); },
+                               [m] { SpiralTick(*m, 1); }, [m] { SpiralTick(*m, 2); }, [m] { SpiralTick(*m, 3); },
+                               [m] { SpiralTick(*m, 4); }, [m](int k) { StartSpiral(*m, k); },
+                               [m](int k) { RotateBall(*m, k); }});
   main.OnAnimationTick(Animation::Idle, [m] { StartSpiralsWhenIdle(*m); });
 }

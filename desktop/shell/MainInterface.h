@@ -1,13 +1,13 @@
 // MainInterface: the main window and the hub of the program. It holds the
 // scene picture with its overlays, the built-in chat panel, the speech
 // objects, the magic balls, the scene frame lists and every timer of the
-// conversation, animation, ball and exit machinery. The other subsystems
-// use them through the window's named operations below; each defines the
-// handlers it owns in its own folder. This file owns the window itself: its
-// controls, its load, the title pictures and the chat panel's dragging; the
-// handlers that compose the program (the exit sequence, the menu, the
-// appointment timer) are desktop/app's, which ties them in through
-// ComposeMainInterface.
+// conversation, animation, ball and exit machinery. The other subsystems use
+// them through the window's named operations below; the handlers that a
+// subsystem does are the window's, handed on to the calls the subsystem
+// connects. This file owns the window itself: its controls, its load, the
+// title pictures and the chat panel's dragging; the handlers that compose
+// the program (the exit sequence, the menu, the appointment timer) are
+// desktop/app's, which ties them in through ComposeMainInterface.
 #pragma once
 
 #include <QList>
@@ -226,6 +226,16 @@ class MainInterface : public QWidget {
     std::function<void(int, int)> DirectSS1_AudioStop;
   };
   void ConnectSpeechObjects(const SpeechHandlers& handlers);
+  // Connects the magic balls' timers to the window's handlers of them
+  // (the swarm Timer16, the bounce Timer18, the spirals Timer17 and Timer19
+  // to Timer22), which hand on to the balls' calls (desktop/pictures); the
+  // spirals' start and step procedures take the ball, 0 to 4.
+  struct MagicBallHandlers {
+    std::function<void()> Timer16_Timer, Timer17_Timer, Timer18_Timer, Timer19_Timer, Timer20_Timer, Timer21_Timer,
+        Timer22_Timer;
+    std::function<void(int)> Loadspiral, Rotate;
+  };
+  void ConnectMagicBallTimers(const MagicBallHandlers& handlers);
   // Both voices stop: the newer drops its line for a single blank, the
   // older control is reset; a failing one leaves the other to stop.
   void SilenceVoices();
@@ -458,11 +468,12 @@ class MainInterface : public QWidget {
   void SpeakInMessageUser();
   void PublishOutMessage();
 
-  // --- Defined by the subsystems that own them ---------------------------------
-  // Only the subsystem itself and those above it refer to these (the
-  // desktop_links check holds that): the window's own code reaches them
-  // through the handlers it is handed.
-  // desktop/speech
+  // The handlers and procedures that the subsystems do, each under the
+  // window's name of it, handed on to the calls the window is connected
+  // to: the speech's (ConnectSpeechObjects), the dream view's memory walk
+  // (ConnectProgramControls), the magic balls' (ConnectMagicBallTimers);
+  // the speech's load and the awareness sequence's scene through
+  // ComposeMainInterface. Unconnected, they do nothing.
   void SpeakLoad();
   void Voice_Viseme(int StreamNumber, qint64 StreamPosition, int Duration, int NextVisemeId, int Feature,
                     int CurrentVisemeId);
@@ -470,23 +481,21 @@ class MainInterface : public QWidget {
                              int bMouthWidth, int bMouthUpturn, int bJawOpen, int TeethUpperVisible,
                              int TeethLowerVisible, int TonguePosn, int LipTension);
   void DirectSS1_AudioStop(int hi, int lo);
-  // desktop/awareness
   void SequenceLoadScene();
-  // desktop/pictures (connected by ConnectMagicBalls from the constructor)
-  void Timer16_Timer();  // swarm step
-  void Timer17_Timer();  // spiral steps of balls 1 to 5
+  void DreamlandTimer_Timer();  // the dream view's memory walk
+  void Timer16_Timer();         // swarm step
+  void Timer17_Timer();         // spiral steps of balls 1 to 5
   void Timer19_Timer();
   void Timer20_Timer();
   void Timer21_Timer();
   void Timer22_Timer();
-  void Timer18_Timer();         // bounce step
-  void DreamlandTimer_Timer();  // the dream view's memory walk
-  void Loadspiral();
+  void Timer18_Timer();  // bounce step
+  void Loadspiral();     // a spiral's start, balls 1 to 5
   void Loadspiral2();
   void Loadspiral3();
   void Loadspiral4();
   void Loadspiral5();
-  void Rotate();
+  void Rotate();  // a spiral's step, balls 1 to 5
   void Rotate2();
   void Rotate3();
   void Rotate4();
@@ -521,6 +530,9 @@ class MainInterface : public QWidget {
   QList<QPair<QPointer<QWidget>, QRect>> panelParts_;
   vexa::qt::KeyUpFilter text2Keys_;
   ChatPanelHandlers chatPanel_;
+  SpeechHandlers speech_;
+  ProgramHandlers program_;
+  MagicBallHandlers balls_;
   // A settings save of the exit ticks failed.
   bool exitSettingsFailed_ = false;
   void SaveSettingsAtExit();
@@ -587,6 +599,9 @@ struct MainInterfaceComposer {
   void (*SpeakOutMessage)(MainInterface& main) = nullptr;
   void (*SpeakInMessageUser)(MainInterface& main) = nullptr;
   void (*PublishOutMessage)(MainInterface& main) = nullptr;
+  // The window's SpeakLoad and SequenceLoadScene.
+  void (*SpeakLoad)(MainInterface& main) = nullptr;
+  void (*SequenceLoadScene)(MainInterface& main) = nullptr;
 };
 inline MainInterfaceComposer ComposeMainInterface;
 

@@ -189,6 +189,7 @@ void MainInterface::SetExitTicking(bool on) { Timer9.SetEnabled(on); }
 bool MainInterface::ExitTicking() const { return Timer9.Enabled(); }
 
 void MainInterface::ConnectProgramControls(const ProgramHandlers& handlers) {
+  program_ = handlers;
   connect(Image2, &PictureBox::Click, this, handlers.Image2_Click);
   connect(Image3, &PictureBox::MouseDown, this,
           [down = handlers.Image3_MouseDown](Qt::MouseButton b, Qt::MouseButtons, int, int) { down(b); });
@@ -196,7 +197,7 @@ void MainInterface::ConnectProgramControls(const ProgramHandlers& handlers) {
   connect(&AppointmentTimer, &vexa::qt::Timer::Tick, this, handlers.AppointmentTimer_Timer);
   connect(&Timer9, &vexa::qt::Timer::Tick, this, handlers.Timer9_Timer);
   connect(Command5, &QPushButton::clicked, this, handlers.Command5_Click);
-  connect(&DreamlandTimer, &vexa::qt::Timer::Tick, this, handlers.DreamlandTimer_Timer);
+  connect(&DreamlandTimer, &vexa::qt::Timer::Tick, this, &MainInterface::DreamlandTimer_Timer);
 }
 
 QFont MainInterface::BoxFont(ChatBox box) const { return (box == ChatBox::Reply ? Text1 : Text2)->font(); }
@@ -239,10 +240,11 @@ void MainInterface::OnNewsPictureMouse(const std::function<void(Qt::MouseButton,
 }
 
 void MainInterface::ConnectSpeechObjects(const SpeechHandlers& handlers) {
-  if (Voice) connect(Voice.get(), &vexa::qt::SpeechVoice::Viseme, this, handlers.Voice_Viseme);
+  speech_ = handlers;
+  if (Voice) connect(Voice.get(), &vexa::qt::SpeechVoice::Viseme, this, &MainInterface::Voice_Viseme);
   if (DirectSS1) {
-    connect(DirectSS1.get(), &vexa::qt::SpeechControl::MouthChange, this, handlers.DirectSS1_MouthChange);
-    connect(DirectSS1.get(), &vexa::qt::SpeechControl::AudioStop, this, handlers.DirectSS1_AudioStop);
+    connect(DirectSS1.get(), &vexa::qt::SpeechControl::MouthChange, this, &MainInterface::DirectSS1_MouthChange);
+    connect(DirectSS1.get(), &vexa::qt::SpeechControl::AudioStop, this, &MainInterface::DirectSS1_AudioStop);
   }
 }
 
@@ -667,3 +669,56 @@ int MainInterface::OlderVoiceModeCount() const { return Present(DirectSS1, "no s
 QString MainInterface::OlderVoiceModeName(int mode) const {
   return Present(DirectSS1, "no speech control").ModeName(mode);
 }
+
+void MainInterface::Voice_Viseme(int StreamNumber, qint64 StreamPosition, int Duration, int NextVisemeId, int Feature,
+                                 int CurrentVisemeId) {
+  HandOn(speech_.Voice_Viseme, StreamNumber, StreamPosition, Duration, NextVisemeId, Feature, CurrentVisemeId);
+}
+
+void MainInterface::DirectSS1_MouthChange(int hi, int lo, int Phoneme, int EnginePhoneme, int hints, int MouthHeight,
+                                          int bMouthWidth, int bMouthUpturn, int bJawOpen, int TeethUpperVisible,
+                                          int TeethLowerVisible, int TonguePosn, int LipTension) {
+  HandOn(speech_.DirectSS1_MouthChange, hi, lo, Phoneme, EnginePhoneme, hints, MouthHeight, bMouthWidth, bMouthUpturn,
+         bJawOpen, TeethUpperVisible, TeethLowerVisible, TonguePosn, LipTension);
+}
+
+void MainInterface::DirectSS1_AudioStop(int hi, int lo) { HandOn(speech_.DirectSS1_AudioStop, hi, lo); }
+
+void MainInterface::SpeakLoad() {
+  if (ComposeMainInterface.SpeakLoad) ComposeMainInterface.SpeakLoad(*this);
+}
+
+void MainInterface::SequenceLoadScene() {
+  if (ComposeMainInterface.SequenceLoadScene) ComposeMainInterface.SequenceLoadScene(*this);
+}
+
+void MainInterface::DreamlandTimer_Timer() { HandOn(program_.DreamlandTimer_Timer); }
+
+void MainInterface::ConnectMagicBallTimers(const MagicBallHandlers& handlers) {
+  balls_ = handlers;
+  connect(&Timer16, &vexa::qt::Timer::Tick, this, &MainInterface::Timer16_Timer);
+  connect(&Timer17, &vexa::qt::Timer::Tick, this, &MainInterface::Timer17_Timer);
+  connect(&Timer18, &vexa::qt::Timer::Tick, this, &MainInterface::Timer18_Timer);
+  connect(&Timer19, &vexa::qt::Timer::Tick, this, &MainInterface::Timer19_Timer);
+  connect(&Timer20, &vexa::qt::Timer::Tick, this, &MainInterface::Timer20_Timer);
+  connect(&Timer21, &vexa::qt::Timer::Tick, this, &MainInterface::Timer21_Timer);
+  connect(&Timer22, &vexa::qt::Timer::Tick, this, &MainInterface::Timer22_Timer);
+}
+
+void MainInterface::Timer16_Timer() { HandOn(balls_.Timer16_Timer); }
+void MainInterface::Timer17_Timer() { HandOn(balls_.Timer17_Timer); }
+void MainInterface::Timer18_Timer() { HandOn(balls_.Timer18_Timer); }
+void MainInterface::Timer19_Timer() { HandOn(balls_.Timer19_Timer); }
+void MainInterface::Timer20_Timer() { HandOn(balls_.Timer20_Timer); }
+void MainInterface::Timer21_Timer() { HandOn(balls_.Timer21_Timer); }
+void MainInterface::Timer22_Timer() { HandOn(balls_.Timer22_Timer); }
+void MainInterface::Loadspiral() { HandOn(balls_.Loadspiral, 0); }
+void MainInterface::Loadspiral2() { HandOn(balls_.Loadspiral, 1); }
+void MainInterface::Loadspiral3() { HandOn(balls_.Loadspiral, 2); }
+void MainInterface::Loadspiral4() { HandOn(balls_.Loadspiral, 3); }
+void MainInterface::Loadspiral5() { HandOn(balls_.Loadspiral, 4); }
+void MainInterface::Rotate() { HandOn(balls_.Rotate, 0); }
+void MainInterface::Rotate2() { HandOn(balls_.Rotate, 1); }
+void MainInterface::Rotate3() { HandOn(balls_.Rotate, 2); }
+void MainInterface::Rotate4() { HandOn(balls_.Rotate, 3); }
+void MainInterface::Rotate5() { HandOn(balls_.Rotate, 4); }

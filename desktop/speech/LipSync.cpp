@@ -53,13 +53,17 @@ MouthShapeRow MouthShapeOf(int jawOpen, int lipTension) {
   return {};
 }
 
-void MainInterface::Voice_Viseme(int, qint64, int, int, int, int CurrentVisemeId) {
+namespace {
+
+// The speech objects' events of the main window (Voice_Viseme,
+// DirectSS1_MouthChange, DirectSS1_AudioStop hand on to these).
+void ShowViseme(MainInterface& main, int CurrentVisemeId) {
   const int frame = CurrentVisemeId + 1;
   VisemeFrame = frame;
-  if (LayerShown(Layer::UserMouth) && CurrentSpeaker == QLatin1String("User"))
-    Tolerant([&] { ShowFrame(*this, Layer::UserMouth, "UMT", frame); });
+  if (main.LayerShown(Layer::UserMouth) && CurrentSpeaker == QLatin1String("User"))
+    Tolerant([&] { ShowFrame(main, Layer::UserMouth, "UMT", frame); });
   if (CurrentSpeaker == QLatin1String("Vexa"))
-    Tolerant([&] { ShowFrame(*this, Layer::CompanionMouth, "VMT", Smiling ? frame + 22 : frame); });
+    Tolerant([&] { ShowFrame(main, Layer::CompanionMouth, "VMT", Smiling ? frame + 22 : frame); });
   // The 3D figures' mouths follow whoever speaks.
   if (Companion3DActive && CompanionMouthHook && frame >= 1 && frame <= 22) {
     const MouthWeights w = MouthWeightsOfFrame(frame);
@@ -74,18 +78,17 @@ void MainInterface::Voice_Viseme(int, qint64, int, int, int, int CurrentVisemeId
   if (IsShown<SubMind>()) Tolerant([] { Head3D().Redraw(Surface3D::Dream); });
 }
 
-void MainInterface::DirectSS1_MouthChange(int, int, int, int, int, int, int, int, int bJawOpen, int, int, int,
-                                          int LipTension) {
+void ShowMouthShape(MainInterface& main, int bJawOpen, int LipTension) {
   // The control reports its mouth on 0 to 255 scales, read as 16-bit
   // signed numbers.
   const MouthShapeRow row = MouthShapeOf(qint16(bJawOpen), qint16(LipTension));
   if (CurrentSpeaker == QLatin1String("User") && row.frame) {
-    Tolerant([&] { ShowFrame(*this, Layer::UserMouth, "UMT", row.frame); });
+    Tolerant([&] { ShowFrame(main, Layer::UserMouth, "UMT", row.frame); });
     MouthOpenLevel = row.level;
     return;  // no 3D head and no dream redraw for the user avatar
   }
   if (CurrentSpeaker == QLatin1String("Vexa") && row.frame) {
-    Tolerant([&] { ShowFrame(*this, Layer::CompanionMouth, "VMT", row.frame); });
+    Tolerant([&] { ShowFrame(main, Layer::CompanionMouth, "VMT", row.frame); });
     MouthOpenLevel = row.level;
     if (IsShown<Main3d>()) {
       Tolerant([] { Head3D().SelectViewport(Surface3D::Head); });
@@ -101,19 +104,15 @@ void MainInterface::DirectSS1_MouthChange(int, int, int, int, int, int, int, int
   if (IsShown<SubMind>()) Tolerant([] { Head3D().Redraw(Surface3D::Dream); });
 }
 
-void MainInterface::DirectSS1_AudioStop(int, int) { BotSpeaking = false; }
+}  // namespace
 
 void ConnectSpeech(MainInterface& main) {
   ConnectFaceAnimations(main);
   ConnectIdleScheduler(main);
   MainInterface* m = &main;
-  main.ConnectSpeechObjects({[m](int stream, qint64 position, int duration, int next, int feature, int current) {
-                               m->Voice_Viseme(stream, position, duration, next, feature, current);
+  main.ConnectSpeechObjects({[m](int, qint64, int, int, int, int current) { ShowViseme(*m, current); },
+                             [m](int, int, int, int, int, int, int, int, int jaw, int, int, int, int tension) {
+                               ShowMouthShape(*m, jaw, tension);
                              },
-                             [m](int hi, int lo, int phoneme, int enginePhoneme, int hints, int height, int width,
-                                 int upturn, int jaw, int upperTeeth, int lowerTeeth, int tongue, int tension) {
-                               m->DirectSS1_MouthChange(hi, lo, phoneme, enginePhoneme, hints, height, width, upturn,
-                                                        jaw, upperTeeth, lowerTeeth, tongue, tension);
-                             },
-                             [m](int hi, int lo) { m->DirectSS1_AudioStop(hi, lo); }});
+                             [](int, int) { BotSpeaking = false; }});
 }

@@ -365,13 +365,13 @@ void SpeakInMessageUser(MainInterface& main) {
   Tolerant([&main] { SpeakUserSteps(main); });
 }
 
-void MainInterface::SpeakLoad() {
-  RequireOlderVoice(*this);
+void SpeakLoad(MainInterface& main) {
+  RequireOlderVoice(main);
   if (RunCount && *RunCount == 1) {
     BotVoiceIndex = 1;
-    const int modes = OlderVoiceModeCount();
+    const int modes = main.OlderVoiceModeCount();
     for (int n = 1; n <= modes; ++n) {
-      const QString name = OlderVoiceModeName(n);
+      const QString name = main.OlderVoiceModeName(n);
       if (name.contains(QLatin1String("Adult Female #1"))) BotVoiceIndex = short(n);
       // The user avatar speaks with the voice picked for it; without a
       // version it would stay silent until one is chosen in the options.
@@ -384,12 +384,12 @@ void MainInterface::SpeakLoad() {
       BotVoiceVersion = 5;
       // Ends at the first failure (no female or no male voice): what was
       // found so far stays.
-      Tolerant([this] {
-        RequireNewerVoice(*this);
-        TakeNewerVoice(QStringLiteral("gender = female"));
-        BotVoiceIndex5 = NewerVoicePosition(BotVoiceIndex5);
-        TakeNewerVoice(QStringLiteral("gender = male"));
-        UserVoiceIndex5 = NewerVoicePosition(UserVoiceIndex5);
+      Tolerant([&main] {
+        RequireNewerVoice(main);
+        main.TakeNewerVoice(QStringLiteral("gender = female"));
+        BotVoiceIndex5 = main.NewerVoicePosition(BotVoiceIndex5);
+        main.TakeNewerVoice(QStringLiteral("gender = male"));
+        UserVoiceIndex5 = main.NewerVoicePosition(UserVoiceIndex5);
         UserVoiceVersion = 5;
       });
     } else {
@@ -397,7 +397,7 @@ void MainInterface::SpeakLoad() {
     }
   }
   if (BotVoiceVersion == 4) {
-    ResetOlderVoice();
-    SelectOlderVoice(BotVoiceIndex);
+    main.ResetOlderVoice();
+    main.SelectOlderVoice(BotVoiceIndex);
   }
 }

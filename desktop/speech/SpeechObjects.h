@@ -17,3 +17,7 @@ void ConnectSpeech(MainInterface& main);
 // (MainInterface.SpeakOutMessage and SpeakInMessageUser hand on to them).
 void SpeakOutMessage(MainInterface& main);
 void SpeakInMessageUser(MainInterface& main);
+// The voices chosen at the first run, and the older control set to the
+// companion's mode when it speaks for her (MainInterface.SpeakLoad hands on
+// to it).
+void SpeakLoad(MainInterface& main);
