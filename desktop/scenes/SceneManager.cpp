@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 #include "common/SettingsFile.h"
 #include "common/Tolerant.h"
@@ -202,6 +203,31 @@ SceneManager::SceneManager() {
   connect(ucSlider4, &ucSlider::Change, this, &SceneManager::ucSlider4_Change);
 
   Form_Load();
+}
+
+namespace {
+
+QWidget* SkinElementOf(const SceneManager& w, const QString& element) {
+  const std::pair<const char*, QWidget*> elements[] = {
+      {"SceneWindowMinimizeButton", w.Image1},   {"SceneWindowExitButton", w.Image2},
+      {"SceneWindowPropertiesButton", w.Image3}, {"SceneWindowSoundCheck", w.Check3},
+      {"SceneWindowAltCheck", w.Check2},         {"SceneWindowTrigCheck", w.Check1},
+      {"SceneWindowComboBox", w.Combo1},         {"SceneWindowListBox", w.List1},
+      {"SceneWindowSoundSlider", w.ucSlider4},   {"SceneWindowHueSlider", w.ucSlider2}};
+  for (const auto& [name, control] : elements)
+    if (element == QLatin1String(name)) return control;
+  return nullptr;
+}
+
+}  // namespace
+
+QRect SceneManager::SkinElementPlace(const QString& element) const {
+  const QWidget* control = SkinElementOf(*this, element);
+  return control ? control->geometry() : QRect();
+}
+
+void SceneManager::PlaceSkinElement(const QString& element, const QRect& place) {
+  if (QWidget* control = SkinElementOf(*this, element)) control->setGeometry(place);
 }
 
 void SceneManager::Form_Load() {

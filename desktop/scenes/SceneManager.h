@@ -60,6 +60,15 @@ class SceneManager : public QWidget {
       if (List1->item(i)->text() == scene) row = i;
     return row;
   }
+  // The skin's elements of the window under the skin's names
+  // (SceneWindowMinimizeButton, SceneWindowExitButton,
+  // SceneWindowPropertiesButton, SceneWindowSoundCheck, SceneWindowAltCheck,
+  // SceneWindowTrigCheck, SceneWindowComboBox, SceneWindowListBox,
+  // SceneWindowSoundSlider, SceneWindowHueSlider), as the main window's are;
+  // the scene list drawn anew.
+  QRect SkinElementPlace(const QString& element) const;
+  void PlaceSkinElement(const QString& element, const QRect& place);
+  void RedrawSceneList() { List1->update(); }
   // The captions over the right end of the three sliders on show: "Size",
   // "Hue" and "Volume"; each follows its slider wherever the skin puts it.
   QLabel* SizeCaption;

@@ -101,23 +101,9 @@ void Detach(MainInterface& main) {
   chat.TakeChatPanel(main);
 }
 
-// Sets one side of a control's place from a number the skin gives.
+// Sets one side of a control's place from a number the skin gives: the
+// control's window places it, found by the skin's name of it.
 enum class Side { X, Y, Width, Height };
-void SetSide(QWidget* w, Side side, double v) {
-  if (!w) return;
-  QRect g = w->geometry();
-  const int n = Round(v);
-  switch (side) {
-    case Side::X: g.moveLeft(n); break;
-    case Side::Y: g.moveTop(n); break;
-    case Side::Width: g.setWidth(std::max(0, n)); break;
-    case Side::Height: g.setHeight(std::max(0, n)); break;
-  }
-  w->setGeometry(g);
-}
-
-// The same for an element that its window places itself, by the skin's
-// name of it.
 template <class Window>
 struct Element {
   Window& window;
@@ -141,19 +127,13 @@ const char* const kSuffix[] = {"X=", "Y=", "Width=", "Height="};
 
 // X, Y, Width and Height (or the first `count` of them) of an element in
 // pixels of its container.
-template <class Target>
-void PlaceByName(SkinPass& pass, const SkinFile& skin, const QString& element, const Target& target, int count) {
-  for (int i = 0; i < count; ++i)
-    pass.Step([&] {
-      if (auto v = skin.Number(element + QLatin1String(kSuffix[i]))) SetSide(target, kSides[i], *v);
-    });
-}
-void PlacePixels(SkinPass& pass, const SkinFile& skin, const QString& element, QWidget* w, int count = 4) {
-  PlaceByName(pass, skin, element, w, count);
-}
 template <class Window>
 void PlacePixels(SkinPass& pass, const SkinFile& skin, const QString& element, Window& window, int count = 4) {
-  PlaceByName(pass, skin, element, Element<Window>{window, element}, count);
+  for (int i = 0; i < count; ++i)
+    pass.Step([&] {
+      if (auto v = skin.Number(element + QLatin1String(kSuffix[i])))
+        SetSide(Element<Window>{window, element}, kSides[i], *v);
+    });
 }
 
 // The main window's buttons, given for an 800 x 630 window.
@@ -166,11 +146,6 @@ void PlaceScaled(SkinPass& pass, const SkinFile& skin, const QString& element, M
               skin.Scaled(element + QLatin1String(kSuffix[i]), size, across ? kSkinDesignWidth : kSkinDesignHeight))
         SetSide(Element<MainInterface>{main, element}, kSides[i], whole ? std::nearbyint(*v) : *v);
     });
-}
-
-template <class W>
-W* Child(QWidget& window, const char* name) {
-  return window.findChild<W*>(QLatin1String(name));
 }
 
 // The skin file, read whole.
@@ -304,20 +279,18 @@ void PlaceSceneWindow(SkinPass& pass, const SkinFile& skin, MainInterface& main,
     scenes.move(scenes.x(), mainButtons.bottom() + 1 + (scenes.y() - scenes.frameGeometry().top()));
     vexa::qt::KeepWhollyOnScreen(&scenes);
   }
-  PlacePixels(pass, skin, QStringLiteral("SceneWindowMinimizeButton"), Child<QWidget>(scenes, "Image1"));
-  PlacePixels(pass, skin, QStringLiteral("SceneWindowExitButton"), Child<QWidget>(scenes, "Image2"));
-  PlacePixels(pass, skin, QStringLiteral("SceneWindowPropertiesButton"), Child<QWidget>(scenes, "Image3"));
-  PlacePixels(pass, skin, QStringLiteral("SceneWindowSoundCheck"), Child<QWidget>(scenes, "Check3"), 2);
-  PlacePixels(pass, skin, QStringLiteral("SceneWindowAltCheck"), Child<QWidget>(scenes, "Check2"), 2);
-  PlacePixels(pass, skin, QStringLiteral("SceneWindowTrigCheck"), Child<QWidget>(scenes, "Check1"), 2);
-  QWidget* combo = Child<QWidget>(scenes, "Combo1");
+  for (const char* element : {"SceneWindowMinimizeButton", "SceneWindowExitButton", "SceneWindowPropertiesButton"})
+    PlacePixels(pass, skin, QLatin1String(element), scenes);
+  for (const char* element : {"SceneWindowSoundCheck", "SceneWindowAltCheck", "SceneWindowTrigCheck"})
+    PlacePixels(pass, skin, QLatin1String(element), scenes, 2);
+  const QString combo = QStringLiteral("SceneWindowComboBox");
   pass.Step([&] {
     double left = 41;
     if (auto v = skin.Number(QStringLiteral("SceneWindowComboBoxX=")))
       left = *v;
     else if (auto s = skin.Whole(QStringLiteral("SceneWindowSkinSliderX=")))
       left = *s + 5;
-    SetSide(combo, Side::X, left);
+    SetSide(Element<SceneManager>{scenes, combo}, Side::X, left);
   });
   pass.Step([&] {
     double top = 250;
@@ -325,11 +298,11 @@ void PlaceSceneWindow(SkinPass& pass, const SkinFile& skin, MainInterface& main,
       top = *v;
     else if (auto s = skin.Number(QStringLiteral("SceneWindowSkinSliderY=")))
       top = *s;
-    SetSide(combo, Side::Y, top);
+    SetSide(Element<SceneManager>{scenes, combo}, Side::Y, top);
   });
-  PlacePixels(pass, skin, QStringLiteral("SceneWindowListBox"), Child<QWidget>(scenes, "List1"));
-  PlacePixels(pass, skin, QStringLiteral("SceneWindowSoundSlider"), Child<QWidget>(scenes, "ucSlider4"), 2);
-  PlacePixels(pass, skin, QStringLiteral("SceneWindowHueSlider"), Child<QWidget>(scenes, "ucSlider2"), 2);
+  PlacePixels(pass, skin, QStringLiteral("SceneWindowListBox"), scenes);
+  PlacePixels(pass, skin, QStringLiteral("SceneWindowSoundSlider"), scenes, 2);
+  PlacePixels(pass, skin, QStringLiteral("SceneWindowHueSlider"), scenes, 2);
 }
 
 // The chat window: its size only while it is neither minimised nor
@@ -408,7 +381,7 @@ bool RunPass(const QString& path, bool secondPass) {
   // The boxes and the list draw anew in the skin.
   main.RedrawChatBoxes();
   chat.RedrawBoxes();
-  if (auto* list = Child<QWidget>(scenes, "List1")) list->update();
+  scenes.RedrawSceneList();
   // The console's places are the skin's, for a window of its design size.
   main.KeepChatPanelInside();
   return !pass.failed;
