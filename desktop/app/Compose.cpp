@@ -87,7 +87,7 @@ const bool kComposed = [] {
   ComposeMainInterface = {
       ConnectProgram,  LoadProgram,        UnloadProgram,     OpenMenu,  ShowDone,
       SpeakOutMessage, SpeakInMessageUser, PublishOutMessage, SpeakLoad, [](MainInterface&) { LoadSequenceScene(); }};
-  ComposePOptions = {ShowWindow<Awareness>, ChatWindowBox};
+  ComposePOptions = {ShowWindow<Awareness>, RestyleChatWindowBox};
   ShowChatbotSettings = ShowWindow<Zezadedor1>;
   FocusShownChatWindow = FocusChatWindowIfShown;
   ComposeTurnViews = {IsShown<Main3d>, DesktopLineTyped, UpdateDreamCursor};

@@ -186,7 +186,11 @@ bool FocusChatWindowIfShown() {
   return true;
 }
 
-QPlainTextEdit* ChatWindowBox(int box) {
+void RestyleChatWindowBox(int box, const QFont& font, const QColor& color) {
   ChatWindow& chat = vexa::qt::Form<ChatWindow>();
-  return box == 1 ? chat.Text1 : chat.Text2;
+  const ChatWindow::ChatBox which = box == 1 ? ChatWindow::ChatBox::Reply : ChatWindow::ChatBox::Typed;
+  chat.SetBoxFont(which, font);
+  QPalette p = chat.BoxPalette(which);
+  p.setColor(QPalette::Text, color);
+  chat.SetBoxPalette(which, p);
 }

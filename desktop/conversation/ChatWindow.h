@@ -92,5 +92,5 @@ class ChatWindow : public QWidget {
 // is on show; false, nothing focused, when it is hidden.
 bool FocusChatWindowIfShown();
 // The chat window's twin of the main window's reply box (1) or typed line
-// (2); the window is made on first use.
-QPlainTextEdit* ChatWindowBox(int box);
+// (2) takes a font and a text colour; the window is made on first use.
+void RestyleChatWindowBox(int box, const QFont& font, const QColor& color);

@@ -122,25 +122,19 @@ void FitPlaceholderText(QComboBox* box) {
   }
 }
 
-void ApplyFont(const QFont& font, const QColor& color, QPlainTextEdit* main, QPlainTextEdit* chat) {
-  for (QPlainTextEdit* box : {main, chat}) {
-    if (!box) continue;
-    box->setFont(font);
-    QPalette p = box->palette();
-    p.setColor(QPalette::Text, color);
-    box->setPalette(p);
-  }
-}
-
-QPlainTextEdit* ChatWindowBox(int box) {
-  return ComposePOptions.ChatWindowBox ? ComposePOptions.ChatWindowBox(box) : nullptr;
+void ApplyFont(const QFont& font, const QColor& color, QPlainTextEdit* main, int chatBox) {
+  main->setFont(font);
+  QPalette p = main->palette();
+  p.setColor(QPalette::Text, color);
+  main->setPalette(p);
+  if (ComposePOptions.RestyleChatWindowBox) ComposePOptions.RestyleChatWindowBox(chatBox, font, color);
 }
 
 // The font dialog for one kind of box, starting from the main window's box;
 // OK restyles it and its chat-window twin, cancel changes nothing.
-void ChooseBoxFont(QWidget* owner, QPlainTextEdit* main, QPlainTextEdit* chat) {
+void ChooseBoxFont(QWidget* owner, QPlainTextEdit* main, int chatBox) {
   QColor color = main->palette().color(QPalette::Text);
-  if (auto font = vexa::qt::Dialogs().ChooseFont(owner, main->font(), &color)) ApplyFont(*font, color, main, chat);
+  if (auto font = vexa::qt::Dialogs().ChooseFont(owner, main->font(), &color)) ApplyFont(*font, color, main, chatBox);
 }
 
 }  // namespace
@@ -411,9 +405,9 @@ void POptions::ucSlider4_Change() {
   EngineSetQuestionFrequencyValue(double(QuestionFrequency));
 }
 
-void POptions::Command1_Click() { ChooseBoxFont(this, Form<MainInterface>().Text1, ChatWindowBox(1)); }
+void POptions::Command1_Click() { ChooseBoxFont(this, Form<MainInterface>().Text1, 1); }
 
-void POptions::Command2_Click() { ChooseBoxFont(this, Form<MainInterface>().Text2, ChatWindowBox(2)); }
+void POptions::Command2_Click() { ChooseBoxFont(this, Form<MainInterface>().Text2, 2); }
 
 void POptions::Picture1_Click() {
   if (ComposePOptions.ShowAwareness) ComposePOptions.ShowAwareness();

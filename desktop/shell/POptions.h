@@ -103,12 +103,12 @@ class POptions : public QWidget {
 
 // What the options window opens and restyles of the windows above its
 // layer: the awareness window, and the chat window's twin of the main
-// window's reply box (1) or typed line (2). The program that composes the
-// windows sets them (app/Compose.cpp); unset, the picture does nothing and
-// a font restyles the main window's box alone.
+// window's reply box (1) or typed line (2), given a font and a text colour.
+// The program that composes the windows sets them (app/Compose.cpp); unset,
+// the picture does nothing and a font restyles the main window's box alone.
 struct POptionsComposer {
   void (*ShowAwareness)() = nullptr;
-  QPlainTextEdit* (*ChatWindowBox)(int box) = nullptr;
+  void (*RestyleChatWindowBox)(int box, const QFont& font, const QColor& color) = nullptr;
 };
 inline POptionsComposer ComposePOptions;
 
