@@ -29,6 +29,7 @@
 #include "shell/tests/recording_engine.h"
 #include "state/ConversationState.h"
 #include "state/PersonalityState.h"
+#include "state/tests/desktop_test.h"
 
 namespace {
 
@@ -71,7 +72,9 @@ class MailEngine : public RecordingEngineBase {
   QString out_ = QStringLiteral("A0");
 };
 
-TEST(MailText, TheInboxLineNamesTheSenderAsTheMailGivesIt) {
+using MailText = DesktopTest;
+
+TEST_F(MailText, TheInboxLineNamesTheSenderAsTheMailGivesIt) {
   const struct {
     const char *head, *line;
   } cases[] = {
@@ -87,7 +90,7 @@ TEST(MailText, TheInboxLineNamesTheSenderAsTheMailGivesIt) {
   }
 }
 
-TEST(MailText, TagsQuotingAndTheSentenceToAnswer) {
+TEST_F(MailText, TagsQuotingAndTheSentenceToAnswer) {
   const struct {
     const char *in, *out;
   } tags[] = {{"<p>Hi <b>there</b></p>", "Hi there"}, {"a > b", "a > b"}, {"<<x>y>z", "z"}, {"&gt;x&lt;", ";x;"}};
@@ -120,7 +123,7 @@ TEST(MailText, TagsQuotingAndTheSentenceToAnswer) {
   SetChatEngine(before);
 }
 
-TEST(MailText, ALongMailIsCleanedInOnePass) {
+TEST_F(MailText, ALongMailIsCleanedInOnePass) {
   BotsName = "Vexa";
   MailUserAddress = MailCompanionAddress = "";
   // Every digit of a mail of half a million words would have walked the

@@ -252,11 +252,6 @@ QByteArray SmallPicture() {
 
 class NewsReader : public WindowTest {
  protected:
-  void SetUp() override { WindowTest::SetUp(); }
-  void TearDown() override {
-    NewsFeedHost = kDefaultNewsFeedHost;
-    WindowTest::TearDown();
-  }
   // The window with the loopback server as the feeds' host and the feed
   // "CNN - World" chosen.
   VexaNews& OpenWithFeed(HttpServer& server) {

@@ -29,13 +29,9 @@ class SequenceTurn : public ConversationTest {
     ConversationTest::SetUp();
     aware.events = &events;
     before_ = SetChatEngine(&aware);
-    SequenceSteps.fill(SequenceEntry{});
     SequenceOn = true;
-    SequenceLoop = false;
     SequenceStep = 1;
-    SequenceMessageCount = 0;
     SequenceStepLength = 1;
-    SequenceScenePending = false;
     SceneName = "Start";
     QString file;
     for (int i = 1; i <= 2; ++i)
@@ -49,8 +45,6 @@ class SequenceTurn : public ConversationTest {
   }
   void TearDown() override {
     SetChatEngine(before_);
-    SequenceOn = false;
-    SequenceSteps.fill(SequenceEntry{});
     ConversationTest::TearDown();
   }
 

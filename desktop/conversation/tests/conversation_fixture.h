@@ -119,11 +119,8 @@ class ConversationTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     LearningOn = 1;
-    NLGChatAlways = NLGChatEveryOther = NLGChatRandom = false;
     ElaborateMode = QStringLiteral("1");
     ThinkTime = 5;
-    ReturnImmediately = false;
-    TrivialWordsText1 = TrivialWordsText2 = TrivialWordsText3 = QString();
     FirstEngineReply = SecondEngineReply = QString(2000, QLatin1Char(' '));
     SentenceGenerator() = nullptr;
     engine.events = &events;

@@ -39,13 +39,11 @@ class ISayPairs : public ConversationTest {
  protected:
   void SetUp() override {
     ConversationTest::SetUp();
-    ISayOn = false;
     vexa::qt::SetRndSeed(0x50000);
   }
   void TearDown() override {
     QFile::remove(AppFile(kFile));
     Form().ListISays();  // the tables outlive the windows
-    ISayOn = false;
     ConversationTest::TearDown();
   }
   static ISay& Form() { return vexa::qt::Form<ISay>(); }

@@ -182,7 +182,6 @@ TEST_F(ReplyPipeline, TheShownDreamViewRestartsFiftyCharactersBeforeTheLatestRep
     EXPECT_EQ(Main().DreamlandTimer.Enabled(), moved);
     Main().DreamlandTimer.SetEnabled(false);
   }
-  DreamDrawing = false;
 }
 
 TEST_F(ReplyPipeline, AFailureOfAnyKindInsideTheTurnIsToldAndTheTurnEnds) {

@@ -39,7 +39,6 @@ class ReplyEditing : public ConversationTest {
     before_ = SetChatEngine(&editing);
   }
   void TearDown() override {
-    RunAppsTable.clear();
     SetChatEngine(before_);
     ConversationTest::TearDown();
   }

@@ -10,13 +10,6 @@ namespace {
 
 class RunAppsTest : public ConversationTest {
  protected:
-  void SetUp() override { ConversationTest::SetUp(); }
-  void TearDown() override {
-    RunAppsTable.clear();
-    RunAppsCount = 0;
-    RunAppsFileReadable = true;
-    ConversationTest::TearDown();
-  }
   void Rows(std::initializer_list<RunAppsRow> rows) {
     int i = 0;
     for (const RunAppsRow& r : rows) RunAppsRows()[i++] = r;

@@ -26,5 +26,4 @@ TEST_F(ISayStartUp, StartUpLoadsThePairsTheCorrectionsAndTheSwitch) {
   QFile::remove(AppFile(QStringLiteral("Data\\Spellchecker.dat")));
   vexa::qt::Form<ISay>().ListISays();
   vexa::qt::Form<Spellchecker>().ListSpellCheker();
-  ISayOn = false;
 }

@@ -42,7 +42,6 @@ TEST_F(Talkative, CommentsOnTheLastReplyOnceBothCountsPassTheSeconds) {
 
 TEST_F(Talkative, TheSecondSentenceOfATwoSentenceReplyIsCommentedOn) {
   AutoChatOn = true;
-  SecsBtwnComments = 0;
   ElaborateMode = QStringLiteral("2");
   engine.replies = {QStringLiteral("The rain is cold."), QStringLiteral("Rain makes puddles.")};
   Say(QStringLiteral("rain"));

@@ -24,12 +24,6 @@ class ZezadedorTest : public ConversationTest {
     ZezadedorState.clear();
     ZezadedorPercent = 50;
   }
-  void TearDown() override {
-    ZezadedorServiceAddress.clear();
-    ZezadedorApiKey.clear();
-    ZezadedorEnabled = false;
-    ConversationTest::TearDown();
-  }
   // The query of request n as the service decodes it.
   QList<QPair<QString, QString>> Query(size_t n) {
     const std::vector<std::string> targets = server.Targets();
@@ -220,7 +214,6 @@ TEST_F(ZezadedorTest, TheWindowShowsAndStoresTheSettings) {
     ASSERT_EQ(dialogs.Of("box").size(), 1u) << none;
     EXPECT_EQ(dialogs.Of("box")[0].text, "No address to get an API key from is set.") << none;
   }
-  ZezadedorSiteAddress.clear();
 }
 
 }  // namespace

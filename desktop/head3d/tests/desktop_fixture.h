@@ -13,20 +13,17 @@
 #include "head3d/FullScreenSettings.h"
 #include "state/SettingsState.h"
 #include "state/View3DState.h"
+#include "state/tests/desktop_test.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-class DesktopDataTest : public ::testing::Test {
+class DesktopDataTest : public DesktopTest {
  protected:
   void SetUp() override {
-    AppPath.clear();
     appPath = AppPathOrDefault();
     QDir(appPath).removeRecursively();
     for (const char* sub : {"Data", "Scenes", "Images", "3DMedia/Textures"}) QDir().mkpath(appPath + sub);
-    DesktopModeOn = DesktopSceneOn = false;
     DesktopSceneName.clear();
-    SceneName.clear();
-    SceneText.clear();
   }
   void Write(const QString& name, const QString& text) { ASSERT_TRUE(SaveWholeText(appPath + name, text)); }
   QString Read(const QString& name) { return ReadWholeText(appPath + name); }

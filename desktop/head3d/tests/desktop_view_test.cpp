@@ -44,12 +44,8 @@ class DesktopViewTest : public DesktopDataTest {
   void SetUp() override {
     DesktopDataTest::SetUp();
     if (!Engine3DReady) Init3DEngine();
-    DesktopSceneLoading = false;
     DesktopInTextX = DesktopInTextY = DesktopOutTextX = DesktopOutTextY = 0;
-    CurrentSpeaker = QStringLiteral("Vexa");
     BotVoiceVersion = UserVoiceVersion = 5;
-    VisemeFrame = MouthOpenLevel = DesktopBlinkFrame = DesktopUserBlinkFrame = TriggerFrame = 0;
-    BotSpeaking = false;
     DesktopTextOn = FullMenuOn = false;
     FullMenuSize = 100;
     Picture("Images\\FullAlpha1.jpg", 4, 4);
@@ -332,7 +328,6 @@ TEST_F(DesktopViewTest, TextsDraggedOffTheScreenComeBackAndTheDragIsSavedOnRelea
   EXPECT_FALSE(QFile::exists(file));
   Input3D->cursorPos = [] { return QCursor::pos(); };
   Input3D->buttons = [] { return QGuiApplication::mouseButtons(); };
-  DesktopModeOn = false;
 }
 
 // The buttons are read for the whole program: a drag begun over another of
@@ -380,7 +375,6 @@ TEST_F(DesktopViewTest, ADragBegunOverAnotherWindowLeavesTheTextsWhereTheyAre) {
   EXPECT_TRUE(QFile::exists(file));
   Input3D->cursorPos = [] { return QCursor::pos(); };
   Input3D->buttons = [] { return QGuiApplication::mouseButtons(); };
-  DesktopModeOn = false;
 }
 
 TEST_F(DesktopViewTest, EscapeLeavesTheFullScreenSceneModeWhicheverWidgetHasTheKeys) {
@@ -467,7 +461,6 @@ TEST_F(DesktopViewTest, AWholeScreenSceneCoversTheScreenWithItsSetsInPlace) {
       EXPECT_NEAR(m.x2 - m.x1, f * 12, 1e-2);
     }
   }
-  DesktopModeOn = false;
 }
 
 // "On Screen Text" shows her reply and the typed line over a desktop scene

@@ -24,6 +24,7 @@
 #include "state/AppFlags.h"
 #include "state/SettingsState.h"
 #include "state/View3DState.h"
+#include "state/tests/desktop_test.h"
 
 inline QByteArray FixtureModel(float shift, int groups) {
   QByteArray obj;
@@ -36,10 +37,9 @@ inline QByteArray FixtureModel(float shift, int groups) {
   return obj;
 }
 
-class HeadTest : public ::testing::Test {
+class HeadTest : public DesktopTest {
  protected:
   void SetUp() override {
-    AppExiting = false;
     AppPath = QDir::tempPath() + QStringLiteral("/head3d-test-") + QString::number(QCoreApplication::applicationPid()) +
               QStringLiteral("/");
     QDir(AppPath).removeRecursively();

@@ -11,12 +11,6 @@ using vexa::qt::Form;
 
 class Analyzer : public PersonalityTest {
  protected:
-  void SetUp() override {
-    PersonalityTest::SetUp();
-    TrivialWordsText1.clear();
-    TrivialWordsText2.clear();
-    TrivialWordsText3.clear();
-  }
   QString Count(QString text) {
     wordfreq& w = Form<wordfreq>();
     w.parse(text);

@@ -6,6 +6,7 @@
 #include "personality/MemoryTools.h"
 #include "personality_fixture.h"
 #include "state/PersonalityState.h"
+#include "state/tests/desktop_test.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ QStringList WalkBack(const QString& text) {
 
 }  // namespace
 
-TEST(MemoryWalk, StepsBackEntryByEntryAndStopsAtTheFirstCharacter) {
+using MemoryWalk = DesktopTest;
+
+TEST_F(MemoryWalk, StepsBackEntryByEntryAndStopsAtTheFirstCharacter) {
   EXPECT_EQ(WalkBack("a\r\n\r\nbb\r\n\r\nc\r\n\r\n"), QStringList({"c", "bb"}));
   // A new personality's memory starts with a blank line.
   EXPECT_EQ(WalkBack("\r\n\r\nI love you.\r\n\r\nKiss.\r\n\r\nYou love me.\r\n\r\n"),
@@ -32,7 +35,7 @@ TEST(MemoryWalk, StepsBackEntryByEntryAndStopsAtTheFirstCharacter) {
   EXPECT_EQ(WalkBack("no separator at all"), QStringList());
 }
 
-TEST(MemoryWalk, EntryAtAPosition) {
+TEST_F(MemoryWalk, EntryAtAPosition) {
   const QString text = "ab\r\n\r\ncd\r\n\r\nef";  // separators at 3 and 9
   struct Case {
     qsizetype position;
@@ -54,7 +57,7 @@ TEST(MemoryWalk, EntryAtAPosition) {
   EXPECT_EQ(GetMemoryEntryAt("\r\n\r\nx\r\n\r\n", start), "") << "a separator at the first character";
 }
 
-TEST(MemoryWalk, EntryAfterADrawnPlace) {
+TEST_F(MemoryWalk, EntryAfterADrawnPlace) {
   const QString text = "\r\n\r\nfirst\r\n\r\nab\r\n\r\nthird one\r\n\r\nlast";
   EXPECT_EQ(MemoryEntryAfter(text, 0), "first");
   EXPECT_EQ(MemoryEntryAfter(text, 3), "ab\r\n\r\nthird one") << "a short entry carries the next one along";
@@ -66,5 +69,4 @@ TEST(MemoryWalk, EntryAfterADrawnPlace) {
   MemoryText = "\r\n\r\nonly entry here\r\n\r\n";
   const QString drawn = GetRandomMemoryEntry();
   EXPECT_TRUE(drawn == "only entry here" || drawn.isEmpty()) << drawn.toStdString();
-  MemoryText.clear();
 }

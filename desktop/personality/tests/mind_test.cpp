@@ -20,9 +20,6 @@ class Mind : public PersonalityTest {
  protected:
   void SetUp() override {
     PersonalityTest::SetUp();
-    MinRelevance = SameWordLevel = RelatedWordLevel = 0;
-    HardMatchOn = OnTopicOn = RelatedOn = WordWeightsOn = EmotionChipOn = ZNetOn = InterestOn = false;
-    ReturnImmediately = false;
     ThinkTime = 5;
     SetServer("");
   }

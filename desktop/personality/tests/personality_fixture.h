@@ -34,9 +34,7 @@ class PersonalityTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    for (QString* t : {&RelatedWordsText, &WordWeightsText, &NLGTable1Text, &NLGTable2Text, &NLGTable3Text,
-                       &PersonalityFileText, &UserMessage})
-      t->clear();
+    for (QString* t : {&RelatedWordsText, &WordWeightsText, &NLGTable1Text, &NLGTable2Text, &NLGTable3Text}) t->clear();
     engineBefore_ = SetStartUpEngine(&engine);
   }
   void TearDown() override {

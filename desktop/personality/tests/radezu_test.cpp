@@ -48,7 +48,6 @@ class RADEzuWindow : public PersonalityTest {
     MasterListText.clear();
     ChosenListText.clear();
     MemoryText = QStringLiteral("Own memory.\r\n\r\n");
-    NLGChatEnabled = NLGChatEveryOther = NLGChatRandom = false;
     NLGChatAlways = true;
     NLGChatRandomN = 5;
     NLGScanDepth = 25;

@@ -44,18 +44,10 @@ class Remarks : public ConversationTest {
     InterestRemarksSaid.clear();
     ZNetRemarksSaid.clear();
     WordWeightsText.clear();
-    WordFreqText.clear();
     ZNetText.clear();
-    AllTrivialWords.clear();
-    PosDictionaryText.clear();
     LastNLGReply.clear();
     NLGTable1Text = NLGTable2Text = NLGTable3Text = QString();
-    InterestOn = ZNetOn = false;
     NLGScanDepth = 25;
-  }
-  void TearDown() override {
-    InterestOn = ZNetOn = false;
-    ConversationTest::TearDown();
   }
   PosEngine pos;
 };

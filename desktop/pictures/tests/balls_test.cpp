@@ -27,8 +27,6 @@ class Balls : public WindowTest {
     MagicBallSoundOn = true;
     MagicBallCount = 1;
     SwarmWander = 0.099;
-    BallSoundName.fill(QString());
-    SwarmBalls = {};
     main = &Form<MainInterface>();
     // The scene picture: 400 x 300 pixels at (50, 40) of the main window.
     main->SetSceneRect(QRect(50, 40, 400, 300));

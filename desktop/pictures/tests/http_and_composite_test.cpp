@@ -27,6 +27,7 @@
 #include "qt/forms.h"
 #include "qt/testing/qt_test_app.h"
 #include "shell/MainInterface.h"
+#include "state/tests/desktop_test.h"
 
 using vexa::qt::Form;
 using vexa::registry::Root;
@@ -78,7 +79,7 @@ TEST(RawHttpRequest, AddressesAndProxiesMakeTheirRequests) {
   }
 }
 
-class HttpWindow : public ::testing::Test {
+class HttpWindow : public DesktopTest {
  protected:
   void SetUp() override {
     endBefore_ = SetEndProgramHook([this] { ++programEnds; });
@@ -338,7 +339,9 @@ TEST_F(HttpWindow, Command1ShowsThreeWordTestsAndClosingEndsTheProgram) {
   EXPECT_EQ(programEnds, 1);
 }
 
-TEST(PictureComposite, MergesThroughTheKeyColours) {
+using PictureComposite = DesktopTest;
+
+TEST_F(PictureComposite, MergesThroughTheKeyColours) {
   QImage base(2, 1, QImage::Format_RGB32), upper(2, 1, QImage::Format_RGB32);
   base.fill(Qt::blue);
   upper.setPixel(0, 0, 0xFFFFFFFF);  // white: see-through

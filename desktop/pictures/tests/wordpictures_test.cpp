@@ -19,6 +19,7 @@
 #include "qt/shell.h"
 #include "state/SettingsState.h"
 #include "state/WordImagesState.h"
+#include "state/tests/desktop_test.h"
 
 using testing::ElementsAre;
 using vexa::qt::Form;
@@ -122,23 +123,22 @@ TEST(WordImageEditing, PruneAndSaveKeepTheListsRules) {
   EXPECT_TRUE(tail.endsWith("=&@\r\n\r\n"));
 }
 
-TEST(StockPhotoQuery, TrivialPastTenseAndShortWordsAreLeftOut) {
+using StockPhotoQuery = DesktopTest;
+
+TEST_F(StockPhotoQuery, TrivialPastTenseAndShortWordsAreLeftOut) {
   TrivialWordsText1 = "the\r\nanyone\r\n";
-  TrivialWordsText2 = TrivialWordsText3 = QString();
   EXPECT_EQ(ImageEd::GetFotoliaWords("I need the red bed, speed cleaned one cafe"), "red+bed+cafe+");
   EXPECT_EQ(ImageEd::GetFotoliaWords("the I a."), "");
   EXPECT_EQ(ImageEd::GetFotoliaWords("Crème"), "cr%C3%A8me+");
   for (const auto& [word, past] :
        {std::pair{"red", false}, {"bed", false}, {"need", true}, {"ed", false}, {"CLEANED", true}})
     EXPECT_EQ(ImageEd::IsPastTense(word), past) << word;
-  TrivialWordsText1.clear();
 }
 
 class WordPictures : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    WordImagesOn = FotoliaOn = FotoliaFirst = false;
     QDir().mkpath(appPath + "WordImages");
   }
   void Picture(const QString& name, int w, int h) {
@@ -424,7 +424,6 @@ TEST_F(StockPhotos, PagesWithoutPicturesOrOnlyLogosShowNothing) {
 }
 
 TEST_F(StockPhotos, ASiteThatCannotBeReachedIsToldOnceUntilItAnswersAgain) {
-  StockSiteLossTold = false;
   const QString site = FotoliaHost;
   FotoliaHost = QStringLiteral("http://127.0.0.1:1");  // nothing listens there
   QString reply = "I like red balloons";

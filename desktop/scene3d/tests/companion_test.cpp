@@ -19,6 +19,7 @@
 #include "scene3d/tests/figure_look.h"
 #include "shell/MainInterface.h"
 #include "state/SpeechState.h"
+#include "state/tests/desktop_test.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ float FrameMs() { return g_frameMs; }
 
 // A kit engine and scene of the test's own, with the shipped figures or
 // with a data folder that has none of them.
-class Companion : public ::testing::Test {
+class Companion : public DesktopTest {
  protected:
   void SetUp() override {
     savedApp_ = AppPath;
@@ -56,8 +57,6 @@ class Companion : public ::testing::Test {
     CompanionViewport = nullptr;
     AnimationRandom = nullptr;
     AnimationFrameMs = nullptr;
-    CompanionPosture.clear();
-    CompanionTalkPending = UserCharTalkPending = false;
     // The look the scene gave its figures goes too.
     ForgetTheFiguresLook();
   }
@@ -251,8 +250,10 @@ TEST_F(Companion, TheHeadTurnsTowardsTheCameraAndTheSmileAndBrowRamp) {
   g_frameMs = 0;
 }
 
+using CompanionWindow = DesktopTest;
+
 // The companion window's typed line.
-TEST(CompanionWindow, KeysAreKeptTheFadeStopsAndABlinkRunsItsSteps) {
+TEST_F(CompanionWindow, KeysAreKeptTheFadeStopsAndABlinkRunsItsSteps) {
   Vexa3D& w = vexa::qt::Form<Vexa3D>();
   TypedLineFade = 0;  // as at the program's start
   // Enter before anything was typed: the fade starts from 0 and stops.

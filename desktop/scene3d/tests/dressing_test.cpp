@@ -15,6 +15,7 @@
 #include "scene3d/DressingRoomUser.h"
 #include "scene3d/frmColorPicker.h"
 #include "state/Scene3DState.h"
+#include "state/tests/desktop_test.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ kit3d::Actor* MorphingActor(kit3d::Scene& scene, const QString& dir, const QStri
   return a;
 }
 
-class DressingTest : public ::testing::Test {
+class DressingTest : public DesktopTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
@@ -55,11 +56,6 @@ class DressingTest : public ::testing::Test {
     AppPath = saved_;
     GirlBodyActor = nullptr;
     GirlSweaterActor = nullptr;
-    GirlBraMaterial = GirlSkirtMaterial = BoyJeansHiddenMaterial = 0;
-    GirlBraAlpha = GirlPantiesAlpha = GirlBreastSize = GirlSkirtAlpha = 0;
-    GirlBraOn = true;
-    GirlSkirtOn = GirlSweaterOn = GirlJeansOn = BoyJeansOn = false;
-    GirlHairType = BoyHairStyle = 0;
     ClothingPartName.clear();
   }
   void Touch(const char* relative) {
@@ -199,7 +195,6 @@ TEST_F(DressingTest, TheUserFiguresJeansHideWhatTheyCover) {
   EXPECT_EQ(BoyHairStyle, 3);
   room.CheckShoes->setChecked(true);
   EXPECT_TRUE(BoyShoesOn);
-  BoyShoesOn = false;
 }
 
 }  // namespace

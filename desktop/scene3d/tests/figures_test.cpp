@@ -17,10 +17,11 @@
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/FigureProfiles.h"
 #include "state/Scene3DState.h"
+#include "state/tests/desktop_test.h"
 
 namespace {
 
-class FiguresTest : public ::testing::Test {
+class FiguresTest : public DesktopTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
@@ -48,11 +49,6 @@ class FiguresTest : public ::testing::Test {
     GirlBodyActor = UserCharActor = nullptr;
     UserCharEyesActor = GirlLongHairActor = GirlBobbedHairActor = GirlCurlyHairActor = nullptr;
     BoyLongHairActor = BoyShortHairActor = BoyMessyHairActor = nullptr;
-    GirlHairType = BoyHairStyle = 0;
-    GirlTextureName.clear();
-    BoyTextureName.clear();
-    BoyEyeTextureName.clear();
-    BoyHairStyleName.clear();
   }
   // A one-colour picture under the textures folder.
   void Picture(const QString& relative, QRgb colour) {
@@ -195,8 +191,6 @@ TEST_F(FiguresTest, HairColourWordsInAnyCaseBuildTheSameHair) {
   SetBoyHairColor(QStringLiteral("Jade"));  // a girl's colour only
   EXPECT_EQ(BoyHairColor, QStringLiteral("jade"));
   EXPECT_EQ(BoyHairTexture, boyHair);
-  BoyHairColor.clear();
-  GirlHairColor.clear();
 }
 
 // Each of the three hair types the dressing room offers leaves her face

@@ -35,6 +35,7 @@
 #include "scene3d/WorldBuilder.h"
 #include "scene3d/tests/figure_look.h"
 #include "state/ConversationState.h"
+#include "state/tests/desktop_test.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ const char* const kLevel =
     "//SkyTexture\r\n#skytexture=s.jpg\r\n//Grass\r\n#grasstexture=g.dds\r\n#grassplacetexture=p.bmp\r\n"
     "#grasscount=5000\r\n//Particles\r\n";
 
-class LevelEditorTest : public ::testing::Test {
+class LevelEditorTest : public DesktopTest {
  protected:
   void SetUp() override {
     QLocale::setDefault(QLocale::c());

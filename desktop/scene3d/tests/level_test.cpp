@@ -11,10 +11,11 @@
 #include "common/shellhelpers.h"
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/WorldBuilder.h"
+#include "state/tests/desktop_test.h"
 
 namespace {
 
-class LevelTest : public ::testing::Test {
+class LevelTest : public DesktopTest {
  protected:
   void SetUp() override {
     QLocale::setDefault(QLocale::c());

@@ -16,6 +16,7 @@
 #include "scene3d/ClothingRecolour.h"
 #include "scene3d/frmColorPicker.h"
 #include "state/Scene3DState.h"
+#include "state/tests/desktop_test.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void Press(QWidget* w, Qt::MouseButton b, QPoint at = {1, 1}) { Mouse(w, QEvent:
 void Release(QWidget* w, Qt::MouseButton b, QPoint at = {1, 1}) { Mouse(w, QEvent::MouseButtonRelease, b, at); }
 void Drag(QWidget* w, QPoint at) { Mouse(w, QEvent::MouseMove, Qt::LeftButton, at); }
 
-class PickerTest : public ::testing::Test {
+class PickerTest : public DesktopTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
@@ -40,14 +41,12 @@ class PickerTest : public ::testing::Test {
     ASSERT_TRUE(QDir(root_.path()).mkpath(QStringLiteral("3DMedia/Data")));
     GirlBraActor = scene_.CreateActor(QStringLiteral("bra"));
     ClothingPartName = QStringLiteral("bra");
-    GirlBraColor.clear();
   }
   void TearDown() override {
     if (auto* w = vexa::qt::FormRegistry::IfLoaded<frmColorPicker>()) vexa::qt::FormRegistry::Unload(w);
     AppPath = savedApp_;
     GirlBraActor = nullptr;
     ClothingPartName.clear();
-    GirlBraColor.clear();
   }
   static void Enter(QLineEdit* box, const QString& text) {
     box->setText(text);

@@ -12,10 +12,11 @@
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/ClothingRecolour.h"
 #include "state/Scene3DState.h"
+#include "state/tests/desktop_test.h"
 
 namespace {
 
-class RecolourTest : public ::testing::Test {
+class RecolourTest : public DesktopTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.isValid());
@@ -31,9 +32,6 @@ class RecolourTest : public ::testing::Test {
     GirlBraActor = GirlSkirtActor = nullptr;
     GirlBodyActor = nullptr;
     ClothingPartName.clear();
-    GirlBraColor.clear();
-    GirlToeColor.clear();
-    GirlToeNailsGroup = 0;
   }
   QString Media(const char* name) const {
     return root_.path() + QStringLiteral("/3DMedia/Data/") + QLatin1String(name);
@@ -78,7 +76,6 @@ TEST_F(RecolourTest, NailsGoOnTheirGroupOfTheBodyAndAMissingPieceStopsTheRecolou
   // No necklace in the scene: the colour is taken, nothing is dressed.
   EXPECT_FALSE(RecolorPart(QStringLiteral("beads"), 0x123456));
   EXPECT_EQ(GirlBeadsColor, QStringLiteral("1193046"));
-  GirlBeadsColor.clear();
 }
 
 TEST_F(RecolourTest, TheSkirtHueShiftsFromTheStockPictureEachTime) {
@@ -101,7 +98,6 @@ TEST_F(RecolourTest, TheSkirtHueShiftsFromTheStockPictureEachTime) {
   }
   EXPECT_EQ(GirlSkirtHue, 33);
   EXPECT_EQ(Textures3D().Image(unshifted), nullptr);
-  GirlSkirtHue = 0;
 }
 
 }  // namespace

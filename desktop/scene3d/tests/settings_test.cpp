@@ -34,6 +34,7 @@
 #include "scene3d/WorldBuilder.h"
 #include "scene3d/tests/figure_look.h"
 #include "state/Scene3DState.h"
+#include "state/tests/desktop_test.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ struct GirlBody {
   ~GirlBody() { GirlBodyActor = nullptr; }
 };
 
-class CharacterSettings : public ::testing::Test {
+class CharacterSettings : public DesktopTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(docs_.isValid());
@@ -69,11 +70,13 @@ class CharacterSettings : public ::testing::Test {
   QString saved_;
 };
 
+using CompanionFiles = DesktopTest;
+
 // Before the start window has named the documents folder, the companion's
 // files lie in the user's documents folder, as they will once it has: a
 // path built on the empty name would lie at the filesystem's root, shared
 // by every user and every run.
-TEST(CompanionFiles, WithNoDocumentsFolderSetTheyLieInTheUsersOwn) {
+TEST_F(CompanionFiles, WithNoDocumentsFolderSetTheyLieInTheUsersOwn) {
   const QString saved = MyDocumentsPath;
   MyDocumentsPath.clear();
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -118,12 +121,6 @@ TEST_F(CharacterSettings, AFreshCompanionWritesEveryGirlLineAndNoBoySwitch) {
   BoyJacketOn = BoyShoesOn = true;
   EXPECT_TRUE(Character3DSettingsText().endsWith(
       QStringLiteral("BoyEyeTextureName=blue\r\nBoyJacketOn=True\r\nBoyShoesOn=True\r\n")));
-  BoyJacketOn = BoyShoesOn = GirlSneakersOn = false;
-  GirlHairType = GirlSkirtAlpha = 0;
-  GirlHairColor.clear();
-  GirlTextureName.clear();
-  BoyEyeTextureName.clear();
-  BoyTextureName.clear();
 }
 
 TEST_F(CharacterSettings, TheProgramSettingsAreSavedEvenWhenTheFiguresCannotBe) {
@@ -179,7 +176,7 @@ TEST_F(CharacterSettings, TheProgramSettingsAreSavedEvenWhenTheFiguresCannotBe) 
 // The companion scene made from the shipped figures, as the program starts
 // it: the media are the shipped ones, the data folder (where the swatches
 // are written) and the documents folder are the test's own.
-class CharacterRestore : public ::testing::Test {
+class CharacterRestore : public DesktopTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(app_.isValid() && docs_.isValid());

@@ -26,13 +26,6 @@ class SceneLoad : public WindowTest {
     WindowTest::SetUp();
     QDir().mkpath(appPath + "Scenes");
     SceneName = QStringLiteral("Test");
-    SceneText.clear();
-    LoveTrigOn = EgoTrigOn = LibidoTrigOn = false;
-    IdeaTrigOn.fill(false);
-    SceneSound1Chance = SceneSound2Chance = SceneSound3Chance = 0;
-    SceneSkinAssociated = SceneAssociated = false;
-    CurrentSkinName.clear();
-    SceneHasMiscAnim = false;
     MainInterface& main = vexa::qt::Form<MainInterface>();
     main.resize(860, 500);
     main.SetSceneRect(QRect(20, 10, 700, 420));

@@ -22,6 +22,7 @@
 #include "state/SettingsState.h"
 #include "state/SkinState.h"
 #include "state/SpeechState.h"
+#include "state/tests/desktop_test.h"
 
 using Animation = MainInterface::Animation;
 
@@ -63,13 +64,7 @@ class SceneWindow : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     SceneName = QStringLiteral("Beach");
-    SceneText.clear();
-    SceneTriggersOn = SceneSoundOn = SceneSound1Looping = false;
     AltPictureState = QStringLiteral("Open");
-    LoveTrigOn = EgoTrigOn = LibidoTrigOn = false;
-    IdeaTrigOn.fill(false);
-    IdeaText.fill(QString());
-    CurrentSkinName.clear();
     QDir().mkpath(AppFile("Scenes"));
   }
   // The scene file as it stands.
@@ -521,7 +516,9 @@ TEST_F(ScenePropsEdit, ASceneNameWithAPathPartReadsAndWritesNoFileOutsideTheScen
 
 // --- The triggers on replies --------------------------------------------------------------
 
-TEST(SceneTriggerWords, AreFoundAsWholeWordsWithoutRegardToCase) {
+using SceneTriggerWords = DesktopTest;
+
+TEST_F(SceneTriggerWords, AreFoundAsWholeWordsWithoutRegardToCase) {
   struct Case {
     int group;  // 0 love, 1 ego, 2 libido, 3 idea 3 ("music")
     const char* reply;
@@ -569,7 +566,6 @@ TEST(SceneTriggerWords, AreFoundAsWholeWordsWithoutRegardToCase) {
   IdeaTrigOn[6] = true;
   IdeaText[6].clear();
   EXPECT_FALSE(ReplyHitsSceneTriggers(QStringLiteral("Anything.")));
-  IdeaTrigOn.fill(false);
 }
 
 TEST_F(SceneWindow, ARepliesHitOpensTheTriggerFramesAndAMissClosesThem) {

@@ -1,6 +1,7 @@
 #include "common/helpers.h"
 
 #include "state/ConversationState.h"
+#include "state/tests/desktop_test.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -65,7 +66,9 @@ TEST(TextBetween, Markers) {
   for (const auto& c : cases) EXPECT_EQ(TextBetween(c.start, c.end, c.text), c.out) << c.text.toStdString();
 }
 
-TEST(SentenceShaping, CapitalsAndEnds) {
+using SentenceShaping = DesktopTest;
+
+TEST_F(SentenceShaping, CapitalsAndEnds) {
   struct Case {
     QString in, ensured, capitalized;
   } cases[] = {
@@ -89,7 +92,7 @@ TEST(SentenceShaping, CapitalsAndEnds) {
   EXPECT_EQ(t, "Hello there");
 }
 
-TEST(SentenceShaping, QuestionMarksNamesAndSpeech) {
+TEST_F(SentenceShaping, QuestionMarksNamesAndSpeech) {
   QString q = "Who is she. I are fine.";
   EXPECT_EQ(FixQuestionMarks(q), "Who is she? I am fine?");
   QString whole = "The whole thing. i are ok";  // "who" inside a word counts; no exact "I are"
@@ -108,7 +111,9 @@ TEST(SentenceShaping, QuestionMarksNamesAndSpeech) {
   EXPECT_EQ(CleanTextForSpeech(marks), "ab  Caf OK?!");
 }
 
-TEST(WordForms, IngAndBaseForms) {
+using WordForms = DesktopTest;
+
+TEST_F(WordForms, IngAndBaseForms) {
   struct Case {
     QString word;
     bool ing;
@@ -133,7 +138,6 @@ TEST(WordForms, IngAndBaseForms) {
     EXPECT_EQ(BaseFormOfSWord(f.word), f.s) << f.word.toStdString();
   }
   EXPECT_TRUE(BaseFormOfSWord("zebras").isNull());  // an empty value, not only an empty text
-  PosDictionaryText.clear();
 }
 
 TEST(TrimAtNull, CutsAtTheFirstNul) {

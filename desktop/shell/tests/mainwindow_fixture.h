@@ -1,6 +1,7 @@
-// Shared set-up of the window tests: a virtual clock, recorded dialogs, a
-// recorded program end, the program's globals at their start values, a data
-// folder of its own, and every window unloaded afterwards.
+// Shared set-up of the window tests: on top of the program's globals at
+// their start values (as every desktop test has them), a virtual clock,
+// recorded dialogs, a recorded program end, a data folder of its own, and
+// every window unloaded afterwards.
 #pragma once
 
 #include <dlfcn.h>
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "activities/Calendar.h"
-#include "app/DesktopState.h"
 #include "app/MainMenus.h"
 #include "base/com/com.h"
 #include "common/shellhelpers.h"
@@ -25,6 +25,7 @@
 #include "state/PersonalityState.h"
 #include "state/SpeechState.h"
 #include "state/View3DState.h"
+#include "state/tests/desktop_test.h"
 
 // Registers the built engine library for the test's user, as `./vexa run`
 // does for the program, so that ChatEngine() creates the real engine.
@@ -38,11 +39,10 @@ inline bool RegisterBuiltEngine() {
   return ok;
 }
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public DesktopTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(RegisterBuiltEngine());
-    ResetAllDesktopState();
     // The companion's name as her personality gives it; the user's until told.
     BotsName = QStringLiteral("Vexa");
     UserName = QStringLiteral("User");

@@ -216,7 +216,6 @@ TEST_F(MainWindow, TheMainMenuShowsAgainWhileTheLoopAnItemStartedRuns) {
   });
   menus.PopupMenu(menus.Menu1);
   EXPECT_EQ(shown, 2);
-  Render3DRunning = false;
 }
 
 // Seeds the Basic generator so that the next farewell drawn is number n.

@@ -7,6 +7,7 @@
 #include "qt/paths.h"
 #include "qt/shell.h"
 #include "qt/testing/qt_test_app.h"
+#include "state/tests/desktop_test.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ void Touch(const QString& path) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
 }
 
-class WithAppPath : public testing::Test {
+class WithAppPath : public DesktopTest {
  protected:
   void SetUp() override {
     saved_ = AppPath;
@@ -136,7 +137,6 @@ TEST_F(FolderScan, ListsAFoldersMatchesBeforeItsSubFoldersDepthFirst) {
   QString again = root + "\\Sub2\\";
   FindFilesRecursive(again, "*.*", counter);
   EXPECT_THAT(ScanListText.toStdString(), testing::EndsWith("5* " + (root + "\\Sub2\\d.Mp3\r\n").toStdString()));
-  ScanListText.clear();
 }
 
 TEST_F(FolderScan, NamesTheMusicListCannotCarryAreLeftOutAndEveryLineNamesAFileFound) {
@@ -160,7 +160,6 @@ TEST_F(FolderScan, NamesTheMusicListCannotCarryAreLeftOutAndEveryLineNamesAFileF
   }
   names.sort();
   EXPECT_EQ(names, QStringList({"last.mp3", "new\nline.mp3", "ok.mp3", "other.mp3"}));
-  ScanListText.clear();
 }
 
 TEST_F(FolderScan, CounterStopsAtItsLimit) {
@@ -172,7 +171,6 @@ TEST_F(FolderScan, CounterStopsAtItsLimit) {
   FindFilesRecursive(folder, "*.mp3", counter);
   EXPECT_EQ(counter, 32767);
   EXPECT_EQ(ScanListText.count("\r\n"), 1);
-  ScanListText.clear();
 }
 
 TEST_F(FolderScan, FolderExistsAndPicker) {
@@ -190,7 +188,9 @@ TEST_F(FolderScan, FolderExistsAndPicker) {
   EXPECT_EQ(dialogs.Of("folder")[0].text, "Pick your music folder");
 }
 
-TEST(ShellHelpers, DataFilesProvisionAndResolve) {
+using ShellHelpers = DesktopTest;
+
+TEST_F(ShellHelpers, DataFilesProvisionAndResolve) {
   QTemporaryDir tmp;
   const QString saved = AppPath;
   AppPath = tmp.path() + "/Vexa5Pro/";
@@ -205,7 +205,7 @@ TEST(ShellHelpers, DataFilesProvisionAndResolve) {
   EXPECT_TRUE(GetWindowsVersion().contains("6."));
 }
 
-TEST(ShellHelpers, AFreshDataFolderGetsTheShippedTreeAndKeepsTheUsersFiles) {
+TEST_F(ShellHelpers, AFreshDataFolderGetsTheShippedTreeAndKeepsTheUsersFiles) {
   QTemporaryDir tmp;
   const QString saved = AppPath;
   AppPath = tmp.path() + "/Vexa5Pro/";
@@ -224,7 +224,7 @@ TEST(ShellHelpers, AFreshDataFolderGetsTheShippedTreeAndKeepsTheUsersFiles) {
   AppPath = saved;
 }
 
-TEST(ShellHelpers, RegistryTextRoundTrips) {
+TEST_F(ShellHelpers, RegistryTextRoundTrips) {
   using vexa::registry::Root;
   EXPECT_TRUE(WriteRegistryText(Root::CurrentUser, "Software\\VexaDesk\\Test", "Splash", "Set2"));
   EXPECT_EQ(ReadRegistryText(Root::CurrentUser, "Software\\VexaDesk\\Test", "splash"), "Set2");
@@ -240,7 +240,7 @@ TEST(ShellHelpers, RegistryTextRoundTrips) {
 
 // At start the work files of saves whose process has ended go, in the data
 // folder and in the registry store's folder alike; the hives stay.
-TEST(ShellHelpers, TheStartClearsWorkFilesOfEndedSavesInTheDataAndRegistryFolders) {
+TEST_F(ShellHelpers, TheStartClearsWorkFilesOfEndedSavesInTheDataAndRegistryFolders) {
   using vexa::registry::Root;
   ASSERT_TRUE(WriteRegistryText(Root::CurrentUser, "Software\\VexaDesk\\Test", "Splash", "Set2"));
   QTemporaryDir tmp;
@@ -266,7 +266,7 @@ class NamedWindow : public QWidget {
 };
 class OtherWindow : public QWidget {};
 
-TEST(ShellHelpers, UnloadFormsExceptKeepsOnlyTheNamedWindow) {
+TEST_F(ShellHelpers, UnloadFormsExceptKeepsOnlyTheNamedWindow) {
   vexa::qt::Form<NamedWindow>();
   vexa::qt::Form<OtherWindow>();
   UnloadFormsExcept("NamedWindow");

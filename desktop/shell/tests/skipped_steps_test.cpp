@@ -11,6 +11,7 @@
 #include "common/Tolerant.h"
 #include "qt/events.h"
 #include "qt/testing/qt_test_app.h"
+#include "state/tests/desktop_test.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void Record(QtMsgType type, const QMessageLogContext& context, const QString& te
   g_logged.push_back({QString::fromLatin1(context.category), type, text});
 }
 
-class SkippedSteps : public ::testing::Test {
+class SkippedSteps : public DesktopTest {
  protected:
   void SetUp() override {
     g_logged.clear();

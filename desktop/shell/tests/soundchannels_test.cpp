@@ -3,6 +3,7 @@
 
 #include "qt/sound.h"
 #include "qt/testing/qt_test_app.h"
+#include "state/tests/desktop_test.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,7 @@
 
 namespace {
 
-class SoundChannels : public testing::Test {
+class SoundChannels : public DesktopTest {
  protected:
   void SetUp() override {
     saved_ = AppPath;
@@ -28,7 +29,6 @@ class SoundChannels : public testing::Test {
   void TearDown() override {
     StopSoundChannel(-1);
     SoundChannelStarted = nullptr;
-    SceneSound1File.clear();
     AppPath = saved_;
   }
   QTemporaryDir tmp;

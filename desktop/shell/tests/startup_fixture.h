@@ -1,7 +1,7 @@
 // Set-up of the start window, intro, settings and start-up tests: the window
-// fixture of the shell tests plus every global the settings file carries at
-// its program-start value, a recording engine in the engine's place, no
-// start picture value in the registry, and helpers to write data files.
+// fixture of the shell tests without the names it gives, a recording engine
+// in the engine's place, no start picture value in the registry, and
+// helpers to write data files.
 #pragma once
 
 #include <QFile>
@@ -29,51 +29,14 @@ class StartUpTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
+    // No names and no speaker, as before the settings file is read (the
+    // window fixture gives the companion and the user theirs), and no word
+    // network of a personality.
     PersonalityName.clear();
     UserName.clear();
     BotsName.clear();
     CurrentSpeaker.clear();
-    DefaultSceneName.clear();
-    DefaultSkinName.clear();
-    PlayerSizeStep = 0;
-    StartingUp = false;
-    RunCount.reset();
-    ShowIntro = false;
-    SceneName.clear();
-    SceneText.clear();
-    SceneAssociated = SceneSkinAssociated = false;
-    SkinSetting.clear();
-    CurrentSkinName.clear();
-    SceneTriggersOn = SceneSoundOn = false;
-    MainWindowWidthPx = 0;
-    LibidoBehaveOn = EgoBehaveOn = LoveBehaveOn = false;
-    IdeaBehaveOn.fill(false);
-    EgoLevel.clear();
-    LibidoLevel.clear();
-    LoveLevel.clear();
-    IdeaLevel.fill(QString());
-    IdeaText.fill(QString());
-    MinRelevance = SameWordLevel = RelatedWordLevel = 0;
-    HardMatchOn = OnTopicOn = RelatedOn = WordWeightsOn = EmotionChipOn = ZNetOn = InterestOn = false;
-    FotoliaFirst = ISayOn = ReturnImmediately = WordImagesOn = false;
-    ThinkTime = 0;
-    ZezadedorApiKey.clear();
-    ZezadedorPercent = ZezadedorTweak1 = ZezadedorTweak2 = ZezadedorTweak3 = 0;
-    DreamFontName.clear();
-    DreamFontSize = DreamFontColorR = DreamFontColorG = DreamFontColorB = 0;
-    DreamFontBold = DreamFontItalic = DreamFontUnderline = false;
-    DreamBackgroundPath.clear();
-    AutosaveMinutes = 0;
-    NLGChatRandomN = NLGScanDepth = 0;
-    NLGChatAlways = NLGChatEveryOther = NLGChatRandom = false;
-    SkipFullScreenInfo = false;
-    SettingsFileUnreadable = ApiKeyUnprotectedTold = false;
-    for (QString* t : {&SettingsText, &TrivialWordsText1, &TrivialWordsText2, &TrivialWordsText3, &AllTrivialWords,
-                       &PersonalityFileText, &EmotionChipText, &PosDictionaryText, &ZNetText, &RunAppsFileText})
-      t->clear();
-    MagicBallSoundOn = false;
-    MagicBallCount = 0;
-    BallSoundName.fill(QString());
+    ZNetText.clear();
     vexa::registry::DeleteValue(vexa::registry::Root::LocalMachine, kSplashRegistryKey, "Splash");
     engineBefore_ = SetStartUpEngine(&engine);
   }

@@ -55,9 +55,7 @@ class SkinLoad : public WindowTest {
     SceneName = QStringLiteral("Evening");
     DefaultSceneName = QStringLiteral("Plain");
     DefaultSkinName = QStringLiteral("Venus");
-    SkinSetting.clear();
     MainWindowMaskColor = ChatWindowMaskColor = SceneWindowMaskColor = kKey;
-    StartingUp = false;
     WriteWindowPicture("main.png", {800, 630}, QColor(20, 40, 200));
     WriteWindowPicture("chat.png", {300, 150}, QColor(200, 40, 20));
     WriteWindowPicture("scenes.png", {160, 120}, QColor(40, 200, 20));

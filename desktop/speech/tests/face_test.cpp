@@ -25,18 +25,8 @@ class Face : public SpeechTest {
     m.UserBlink->show();
     BotBlinkFrame = 1;
     BotBlinkDirection = UserBlinkDirection = QStringLiteral("Open");
-    UserBlinkFrame = 0;
-    BrowFrame = 5;
-    BrowLowering = BrowRaised = false;
     SceneHasBrow = SceneHasSmile = true;
-    SmileFrame = 44;
-    SmileClosing = false;
-    DesktopBlinkFrame = DesktopUserBlinkFrame = DesktopSceneOn = 0;
     HeadModelLoaded = false;
-  }
-  void TearDown() override {
-    SceneHasBrow = SceneHasSmile = false;
-    SpeechTest::TearDown();
   }
 
   // The frames `box` shows after each tick of `timer` until it stops.

@@ -25,22 +25,8 @@ class Idle : public SpeechTest {
     m.UserBlink->hide();
     m.MiscPic->hide();
     SceneSoundOn = true;
-    SceneSound1File.clear();
-    SceneSound2File.clear();
-    SceneSound3File.clear();
-    SceneSound1LoopDelay = SceneSound1Chance = SceneSound2Chance = SceneSound3Chance = 0;
-    SceneSound1Loop = SceneSound1Looping = false;
-    MiscAnimDelay = MiscAnimRandom = ExtraAnimRandom = 0;
-    MainAnimRandom = MainAnimRandomSpeed = 0;
-    ExtraAnimActive = false;
   }
   void TearDown() override {
-    MiscAnimDelay = MiscAnimRandom = ExtraAnimRandom = 0;
-    MainAnimRandom = MainAnimRandomSpeed = 0;
-    ExtraAnimActive = false;
-    SceneSoundOn = false;
-    SceneSound1File.clear();
-    SceneSound2File.clear();
     StopSoundChannel(-1);
     vexa::qt::SndPlaySound(QString(), vexa::qt::kSndAsync);
     SpeechTest::TearDown();

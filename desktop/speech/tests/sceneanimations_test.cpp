@@ -42,17 +42,6 @@ class SceneAnimation : public WindowTest {
     for (PictureBox* b : {m.MiscPic, m.MainPic, m.TriggerPic}) b->clear();
     MiscAnimFrame = 1;
     MiscAnimDirection = MainAnimDirection = QStringLiteral("Open");
-    MiscAnimDelay = MiscAnimRandom = MiscAnimDelayCount = 0;
-    MiscAnimDelayFrame = -1;
-    MiscAnimDelayAt.clear();
-    MiscAnimLoopMode.clear();
-    ExtraAnimAt = QStringLiteral("Null");
-    ExtraAnimActive = false;
-    ExtraAnimFrame = ExtraAnimFrames = 0;
-    MainAnimFrame = 0;
-    MainAnimDelay = MainAnimRandom = 0;
-    MainAnimDelayAt.clear();
-    TriggerFrame = 0;
     AltPictureState = QStringLiteral("Open");
   }
   static MainInterface& main() { return Form<MainInterface>(); }
@@ -168,8 +157,7 @@ TEST_F(SceneAnimation, MainPongAndLoopRunOnceWhenRandomAndOnAndOnOtherwise) {
 TEST_F(SceneAnimation, TheTriggerOpensToItsLastFrameAndClosesBackToTheFirst) {
   FillList(main().ImageList1, kTriggerKey, 4);  // three frames
   TriggerFrameCount = 3;
-  TriggerRunIsEffect = false;  // the Alt switch's run
-  main().Timer13.SetEnabled(true);
+  main().Timer13.SetEnabled(true);  // the Alt switch's run, not a reply's effect
   EXPECT_EQ(Run(TriggerAnimationTick, main().TriggerPic, 4), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(AltPictureState, "Closed");
   EXPECT_FALSE(main().Timer13.Enabled());
@@ -221,7 +209,6 @@ TEST_F(SceneAnimation, AReplysEffectPlaysOnceAndEndsOnItsFirstFrame) {
 
 TEST_F(SceneAnimation, SoundOneRepeatsAfterItsDelayInSeconds) {
   SceneSound1LoopDelay = 2;
-  SceneSound1DelayCount = 0;
   main().Timer15.SetEnabled(true);
   SceneSoundRepeatTick(main());
   SceneSoundRepeatTick(main());

@@ -207,7 +207,6 @@ TEST_F(Speaking, TheLoopingSceneSoundRestsWhileTheCompanionSpeaks) {
   EXPECT_TRUE(pausedWhileSpeaking);
   EXPECT_TRUE(m.Animating(Animation::SceneSoundRepeat));
   EXPECT_EQ(SceneSound1DelayCount, 0);
-  SceneSound1PauseForTalk = SceneSound1Loop = false;
 }
 
 TEST_F(Speaking, AUserAvatarLineTheUserInterruptsEndsCleanly) {

@@ -20,31 +20,12 @@ class SpeechTest : public ConversationTest {
   void SetUp() override {
     ConversationTest::SetUp();
     BotVoiceVersion = UserVoiceVersion = 0;
-    BotVoiceIndex5 = UserVoiceIndex5 = 0;
     BotVoiceIndex = 1;
     UserVoiceIndex = 2;
     speech.msPerChar = 50;
-    Smiling = false;
-    SceneSound1PauseForTalk = SceneSound1Loop = false;
-    MainAnimTalk = QStringLiteral("Null");
-    MainAnimPauseForTalk = QStringLiteral("Yes");
-    SceneHasUserMouth = QStringLiteral("False");
-    MainAnimFrame = MainAnimFrames = 0;
-    // The tests that need the main animation step it themselves.
-    MainAnimLoopMode.clear();
-    BotSpeaking = VoiceWaitActive = UserCharTalkPending = false;
-    VisemeFrame = MouthOpenLevel = 0;
-    CompanionReplyText.clear();
-    Render3DRunning = Head3DOn = false;
     MainInterface& m = Main();
     FillList(m.ImageList8, "VMT", 52);
     FillList(m.ImageList9, "UMT", 22);
-  }
-
-  void TearDown() override {
-    Smiling = false;
-    MainAnimTalk = QStringLiteral("Null");
-    ConversationTest::TearDown();
   }
 
   // Frame n is a small picture of red n, so an overlay of frame n over

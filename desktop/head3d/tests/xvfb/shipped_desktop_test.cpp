@@ -28,6 +28,7 @@
 #include "state/SettingsState.h"
 #include "state/SpeechState.h"
 #include "state/View3DState.h"
+#include "state/tests/desktop_test.h"
 
 namespace {
 
@@ -37,7 +38,9 @@ int Distance(QColor a, QColor b) {
   return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
-TEST(ShippedDesktopScenes, FillTheScreenOrSitAsAPanelWithTheirSetsInPlace) {
+using ShippedDesktopScenes = DesktopTest;
+
+TEST_F(ShippedDesktopScenes, FillTheScreenOrSitAsAPanelWithTheirSetsInPlace) {
   if (!kit3d::OpenGLAvailable()) GTEST_SKIP() << "no OpenGL 3.3 on this display";
   vexa::qt::DialogRecorder dialogs;
   const QString shots = QString(VEXA_BINARY_DIR) + "/desktop-shots/";
@@ -135,7 +138,7 @@ TEST(ShippedDesktopScenes, FillTheScreenOrSitAsAPanelWithTheirSetsInPlace) {
   for (QWidget* widget : vexa::qt::FormRegistry::Loaded()) delete widget;
 }
 
-TEST(ShippedDesktopScenes, TheOptionsStayAboveTheViewTheyClose) {
+TEST_F(ShippedDesktopScenes, TheOptionsStayAboveTheViewTheyClose) {
   if (!kit3d::OpenGLAvailable()) GTEST_SKIP() << "no OpenGL 3.3 on this display";
   vexa::qt::DialogRecorder dialogs;
   const QString shots = QString(VEXA_BINARY_DIR) + "/desktop-shots/";

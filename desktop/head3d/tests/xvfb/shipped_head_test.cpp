@@ -24,6 +24,7 @@
 #include "qt/testing/qt_test_app.h"
 #include "state/SettingsState.h"
 #include "state/View3DState.h"
+#include "state/tests/desktop_test.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ int Count(const QImage& img, QRect r, F test) {
   return n;
 }
 
-TEST(ShippedHead, ShowsTheHeadInItsSkinOverTheBeachAndMovesItsMouth) {
+using ShippedHead = DesktopTest;
+
+TEST_F(ShippedHead, ShowsTheHeadInItsSkinOverTheBeachAndMovesItsMouth) {
   if (!kit3d::OpenGLAvailable()) GTEST_SKIP() << "no OpenGL 3.3 on this display";
   AppPath = QString(VEXA_BINARY_DIR) + "/head3d-shots/app/";
   QDir(AppPath).removeRecursively();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/DesktopState.h"
 #include "companion_window_fixture.h"
 
 #include "common/SettingsFile.h"
@@ -35,8 +36,12 @@ using companion_test::Project;
 
 class CompanionLevel : public ::testing::Test {
  protected:
+  // The suite's tests share one window and its scene, made from a fresh
+  // program's state.
   static void SetUpTestSuite() {
     if (!kit3d::OpenGLAvailable()) return;
+    companion_test::ForgetCompanionWindow();
+    ResetAllDesktopState();
     docs_ = new QTemporaryDir;
     MyDocumentsPath = docs_->path();
     companion_test::OpenCompanionWindow(QString(VEXA_BINARY_DIR) + "/scene3d-level-shots/app/", QSize(900, 700));

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/DesktopState.h"
 #include "companion_window_fixture.h"
 
 #include "common/shellhelpers.h"
@@ -64,8 +65,13 @@ int Darkness(const QImage& img, QPoint at, int half) {
 
 class CompanionRender : public ::testing::Test {
  protected:
+  // The suite's tests share one window and its scene: they start from a
+  // fresh program's state once, with a scene of their own (the figures of
+  // an earlier suite would keep a look that the reset forgets).
   static void SetUpTestSuite() {
     if (!kit3d::OpenGLAvailable()) return;
+    companion_test::ForgetCompanionWindow();
+    ResetAllDesktopState();
     companion_test::OpenCompanionWindow(QString(VEXA_BINARY_DIR) + "/scene3d-shots/app/", QSize(640, 480));
   }
   // The window goes, and its drawing surface with the GL copies of the
@@ -647,6 +653,7 @@ class CompanionOpening : public CompanionRender {
   static void SetUpTestSuite() {
     if (!kit3d::OpenGLAvailable()) return;
     companion_test::ForgetCompanionWindow();  // a scene other tests made, and their camera
+    ResetAllDesktopState();
     const QSize own = vexa::qt::Form<Vexa3D>().size();
     companion_test::OpenCompanionWindow(QString(VEXA_BINARY_DIR) + "/scene3d-shots/opening/", own);
   }

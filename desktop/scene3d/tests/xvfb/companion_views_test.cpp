@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/DesktopState.h"
 #include "companion_window_fixture.h"
 
 #include "app/MainMenus.h"
@@ -86,6 +87,7 @@ class CompanionViews : public ::testing::Test {
   static void SetUpTestSuite() {
     if (!kit3d::OpenGLAvailable()) return;
     companion_test::ForgetCompanionWindow();
+    ResetAllDesktopState();
     companion_test::OpenCompanionWindow(QString(VEXA_BINARY_DIR) + "/scene3d-views/app/", QSize(800, 560));
   }
   static void TearDownTestSuite() {

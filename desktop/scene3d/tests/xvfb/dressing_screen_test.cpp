@@ -16,10 +16,13 @@
 #include "scene3d/DressingRoom.h"
 #include "scene3d/frmColorPicker.h"
 #include "state/Scene3DState.h"
+#include "state/tests/desktop_test.h"
 
 namespace {
 
-TEST(DressingScreen, PickedColoursShowOnTheBraAndTheSkirt) {
+using DressingScreen = DesktopTest;
+
+TEST_F(DressingScreen, PickedColoursShowOnTheBraAndTheSkirt) {
   if (!kit3d::OpenGLAvailable()) GTEST_SKIP() << "no OpenGL 3.3 on this display";
   QTemporaryDir root;
   AppPath = root.path() + QLatin1Char('/');

@@ -23,6 +23,7 @@
 #include "scene3d/LevelEditorPanel.h"
 #include "scene3d/LevelGround.h"
 #include "scene3d/WorldBuilder.h"
+#include "state/tests/desktop_test.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int Count(const QImage& img, QRect r, F test) {
 
 // The level editor's panel in a window beside a view of the level, seen
 // from the companion scene's camera, with the shipped levels copied out.
-class LevelScreen : public ::testing::Test {
+class LevelScreen : public DesktopTest {
  protected:
   void SetUp() override {
     if (!kit3d::OpenGLAvailable()) GTEST_SKIP() << "no OpenGL 3.3 on this display";

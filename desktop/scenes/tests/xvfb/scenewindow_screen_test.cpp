@@ -12,6 +12,7 @@
 #include "qt/testing/qt_test_app.h"
 #include "scenes/SceneManager.h"
 #include "scenes/SceneProps.h"
+#include "state/tests/desktop_test.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ int SaveAndCountColours(QWidget& w, const char* name) {
   return int(colours.size());
 }
 
-TEST(SceneWindowScreen, KeepsItsDesignedLayoutAt120Dpi) {
+using SceneWindowScreen = DesktopTest;
+
+TEST_F(SceneWindowScreen, KeepsItsDesignedLayoutAt120Dpi) {
   ASSERT_TRUE(kScreenSet);
   if (vexa::qt::TwipsPerPixelY() != 12.0) GTEST_SKIP() << "the X server did not take 120 DPI";
   AppPath = QDir::tempPath() + "/vexa-scenewin-screen/";

@@ -27,6 +27,7 @@
 #include "qt/testing/qt_test_app.h"
 #include "shell/MainInterface.h"
 #include "shell/POptions.h"
+#include "state/tests/desktop_test.h"
 
 namespace {
 
@@ -38,7 +39,9 @@ const bool kScreenSet = [] {
   return true;
 }();
 
-TEST(MainWindowScreen, DrawsItselfAndKeepsItsDesignedLayoutAt120Dpi) {
+using MainWindowScreen = DesktopTest;
+
+TEST_F(MainWindowScreen, DrawsItselfAndKeepsItsDesignedLayoutAt120Dpi) {
   ASSERT_TRUE(kScreenSet);
   if (vexa::qt::TwipsPerPixelY() != 12.0) GTEST_SKIP() << "the X server did not take 120 DPI";
   MainInterface& w = vexa::qt::Form<MainInterface>();
@@ -79,7 +82,7 @@ TEST(MainWindowScreen, DrawsItselfAndKeepsItsDesignedLayoutAt120Dpi) {
 // Each window rescales on load before it takes its fixed size and its place:
 // a fixed single border holds the designed pixels, and a window centred on
 // the screen is centred by that size, not by its unscaled one.
-TEST(MainWindowScreen, WindowsTakeTheirFixedSizeAndCentreFromTheRescaleAt120Dpi) {
+TEST_F(MainWindowScreen, WindowsTakeTheirFixedSizeAndCentreFromTheRescaleAt120Dpi) {
   ASSERT_TRUE(kScreenSet);
   if (vexa::qt::TwipsPerPixelY() != 12.0) GTEST_SKIP() << "the X server did not take 120 DPI";
   using vexa::qt::Form;
