@@ -1,6 +1,8 @@
-// The shared 3D objects of the program: set up once by Init3DEngine, used
-// by every 3D window, the speech events and the desktop view, and kept
-// until the process ends.
+// The 3D objects of the 3D views: set up once by Init3DEngine, used by
+// every 3D window, the speech events and the desktop view, and kept until
+// the process ends. The engine, the scene, the 2D screen, the companion's
+// viewport, the light and the loaded head, which other subsystems use too,
+// stand with the 3D views' state (state/View3DState.h).
 #pragma once
 
 #include <QString>
@@ -9,12 +11,10 @@
 
 #include "head3d/Head3D.h"
 #include "qt/kit3d.h"
+#include "state/View3DState.h"
 
 namespace kit3d = vexa::qt::kit3d;
 
-inline kit3d::Engine* Engine3D = nullptr;
-inline kit3d::Scene* Scene3D = nullptr;
-inline kit3d::Screen2D* Screen2D = nullptr;
 inline kit3d::Input* Input3D = nullptr;
 // Textures, fonts, lights and materials are the kit's own, one each.
 inline kit3d::Textures& Textures3D() { return kit3d::Textures::Shared(); }
@@ -22,17 +22,14 @@ inline kit3d::Text2D& Text2D() { return kit3d::Text2D::Shared(); }
 inline kit3d::Lights& Lights3D() { return kit3d::Lights::Shared(); }
 inline kit3d::Materials& Materials3D() { return kit3d::Materials::Shared(); }
 
-// The five viewports: the dream window's picture, the news window's head
-// panel, the 3D head window's picture, the full-screen desktop view and the
-// 3D companion window.
+// The viewports of the dream window's picture, the news window's head
+// panel, the 3D head window's picture and the full-screen desktop view (the
+// 3D companion window's is with the shared objects).
 inline kit3d::Viewport* DreamViewport = nullptr;
 inline kit3d::Viewport* NewsViewport = nullptr;
 inline kit3d::Viewport* HeadViewport = nullptr;
 inline kit3d::Viewport* DesktopViewport = nullptr;
-inline kit3d::Viewport* CompanionViewport = nullptr;
 
-// The head, its hair and last-run profile are loaded (once per run).
-inline bool HeadModelLoaded = false;
 // The background of both head views.
 inline QString HeadBackgroundPath;
 inline int HeadBackgroundTexture = 0;
@@ -42,7 +39,6 @@ inline QString DreamText;
 inline QString DreamTextWrapped;
 inline int DreamFontId = 0;
 inline int HairMaterial = 0;
-inline int Light3D = 0;
 
 // Called on each pass of the render loop while the companion window is
 // shown (the companion window itself draws on its own frame timer).

@@ -14,7 +14,7 @@ namespace {
 // not read whole into memory.
 constexpr qint64 kLargestProfile = 1 << 20;
 
-QString ProfileText(const QString& folder, const QString& name, const QString& extension, bool* ok) {
+QString ReadProfile(const QString& folder, const QString& name, const QString& extension, bool* ok) {
   const QString file = QStringLiteral("3DMedia\\Data\\") + folder + QLatin1Char('\\') + name + extension;
   const QFileInfo info(AppFile(file));
   if (!info.isFile() || info.size() > kLargestProfile) {
@@ -85,7 +85,7 @@ QString ProfileValue(const QString& text, const QString& key) {
 
 bool LoadGirlProfile(const QString& name, QString* problem) {
   bool ok = false;
-  const QString text = ProfileText(QStringLiteral("Girls"), name, QStringLiteral(".grl"), &ok);
+  const QString text = ReadProfile(QStringLiteral("Girls"), name, QStringLiteral(".grl"), &ok);
   if (!ok && problem) *problem = QStringLiteral("Its file cannot be read.");
   if (!ok || !GirlBodyActor) return false;
   const QString face = ProfileValue(text, QStringLiteral("FaceTexture="));
@@ -107,7 +107,7 @@ bool LoadGirlProfile(const QString& name, QString* problem) {
 
 bool LoadBoyProfile(const QString& name, QString* problem) {
   bool ok = false;
-  const QString text = ProfileText(QStringLiteral("Boys"), name, QStringLiteral(".boy"), &ok);
+  const QString text = ReadProfile(QStringLiteral("Boys"), name, QStringLiteral(".boy"), &ok);
   if (!ok && problem) *problem = QStringLiteral("Its file cannot be read.");
   if (!ok || !UserCharActor || !UserCharEyesActor) return false;
   const QString body = ProfileValue(text, QStringLiteral("BodyTexture="));
