@@ -122,7 +122,13 @@ int ListenBelow32768(int first, int step, int& port, int backlog = 1) {
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
   int yes = 1;
   setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  for (int p = first + getpid() % 9000; p < 32767; p += step) {
+  // Each test program starts at a place of its own in [first, 32767), so that
+  // programs run side by side rarely try the same ports, and goes round the
+  // range once: a start near its top must not leave no port to try.
+  const int span = 32767 - first;
+  const int start = int(getpid() % span);
+  for (int i = 0; i < span; i += step) {
+    const int p = first + (start + i) % span;
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
