@@ -171,6 +171,8 @@ class MainInterface : public QWidget {
   void StartTypedTurnTicks();
   void StopTypedTurnTicks();
   void SetAutoTurnTicking(bool on);
+  bool TypedTurnTicking() const;
+  bool AutoTurnTicking() const;
   // Talkative mode's pause picture (Image7) shows the paused state's
   // picture, or nothing.
   void ShowPausePicture(bool paused);
@@ -181,6 +183,7 @@ class MainInterface : public QWidget {
   // The dream view's memory walk (DreamlandTimer).
   void StartDreamWalk();
   void StopDreamWalk();
+  bool DreamWalking() const;
   // The exit sequence's ticks, which save and say goodbye (Timer9).
   void SetExitTicking(bool on);
   bool ExitTicking() const;
@@ -377,7 +380,9 @@ class MainInterface : public QWidget {
   bool Animating(Animation a) const;
   void SetAnimationInterval(Animation a, int ms);
   int AnimationInterval(Animation a) const;
-  void OnAnimationTick(Animation a, const std::function<void()>& tick);
+  // `tick` runs on every tick of the animation, after the window's own step;
+  // the connection handed back lets it go again.
+  QMetaObject::Connection OnAnimationTick(Animation a, const std::function<void()>& tick);
   // The pictures laid over the scene, each drawn from a frame list of its
   // own: the companion's eyes and brows (VexaBlink, ImageList10), the
   // user's eyes (UserBlink, ImageList11), the mouths (VexaMouth,
@@ -403,13 +408,18 @@ class MainInterface : public QWidget {
   // animations themselves go on (the view draws their counters).
   void SetSceneCover(QWidget* cover);
   bool SceneCovered() const;
-  // The layer's picture box: where it is, its size, its picture shown as
-  // it is or drawn from the top left corner at its own size; its list's
-  // entry over the keyed one painted only where the two differ (throws
-  // when the list lacks either); its frame list emptied or given an entry.
+  // The layer's picture box: where it is, its size, the picture it shows,
+  // its picture shown as it is or drawn from the top left corner at its own
+  // size; its list's entry over the keyed one painted only where the two
+  // differ (throws when the list lacks either); its frame list emptied or
+  // given an entry.
   QPoint LayerPlace(Layer l) const;
   void MoveLayer(Layer l, const QPoint& to);
   void ResizeLayer(Layer l, const QSize& size);
+  QPixmap LayerPicture(Layer l) const;
+  QSize LayerSize(Layer l) const;
+  // The layer's frame list as a scene left it, to read.
+  const vexa::qt::ImageList& LayerFrames(Layer l) const;
   void SetLayerPicture(Layer l, const QImage& picture);
   void ShowLayerPictureUnscaled(Layer l, const QImage& picture);
   void ClearLayerFrames(Layer l);

@@ -174,6 +174,10 @@ void MainInterface::StartTypedTurnTicks() { Timer25.SetEnabled(true); }
 
 void MainInterface::SetAutoTurnTicking(bool on) { Timer26.SetEnabled(on); }
 
+bool MainInterface::TypedTurnTicking() const { return Timer25.Enabled(); }
+
+bool MainInterface::AutoTurnTicking() const { return Timer26.Enabled(); }
+
 void MainInterface::AppendScratchLine(const QString& line) {
   QTextCursor end(Text11->document());
   end.movePosition(QTextCursor::End);
@@ -183,6 +187,8 @@ void MainInterface::AppendScratchLine(const QString& line) {
 void MainInterface::StartDreamWalk() { DreamlandTimer.SetEnabled(true); }
 
 void MainInterface::StopDreamWalk() { DreamlandTimer.SetEnabled(false); }
+
+bool MainInterface::DreamWalking() const { return DreamlandTimer.Enabled(); }
 
 void MainInterface::SetExitTicking(bool on) { Timer9.SetEnabled(on); }
 
@@ -364,8 +370,8 @@ void MainInterface::SetAnimationInterval(Animation a, int ms) { TimerOf(*this, a
 
 int MainInterface::AnimationInterval(Animation a) const { return TimerOf(*this, a).Interval(); }
 
-void MainInterface::OnAnimationTick(Animation a, const std::function<void()>& tick) {
-  connect(&TimerOf(*this, a), &vexa::qt::Timer::Tick, this, tick);
+QMetaObject::Connection MainInterface::OnAnimationTick(Animation a, const std::function<void()>& tick) {
+  return connect(&TimerOf(*this, a), &vexa::qt::Timer::Tick, this, tick);
 }
 
 bool MainInterface::ShowLayerFrame(Layer l, const QString& key, int entry) {
@@ -501,6 +507,12 @@ QPoint MainInterface::LayerPlace(Layer l) const { return PictureOf(*this, l)->po
 void MainInterface::MoveLayer(Layer l, const QPoint& to) { PictureOf(*this, l)->move(to); }
 
 void MainInterface::ResizeLayer(Layer l, const QSize& size) { PictureOf(*this, l)->resize(size); }
+
+QPixmap MainInterface::LayerPicture(Layer l) const { return PictureOf(*this, l)->pixmap(); }
+
+QSize MainInterface::LayerSize(Layer l) const { return PictureOf(*this, l)->size(); }
+
+const vexa::qt::ImageList& MainInterface::LayerFrames(Layer l) const { return ListOf(*this, l); }
 
 void MainInterface::SetLayerPicture(Layer l, const QImage& picture) {
   PictureOf(*this, l)->setPixmap(QPixmap::fromImage(picture));

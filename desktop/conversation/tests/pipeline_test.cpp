@@ -179,8 +179,8 @@ TEST_F(ReplyPipeline, TheShownDreamViewRestartsFiftyCharactersBeforeTheLatestRep
     const bool moved = c.cursor != -7;
     EXPECT_EQ(DreamLineCount, moved ? 0 : 9);
     EXPECT_EQ(engine.niallClears, moved ? 1 : 0);
-    EXPECT_EQ(Main().DreamlandTimer.Enabled(), moved);
-    Main().DreamlandTimer.SetEnabled(false);
+    EXPECT_EQ(Main().DreamWalking(), moved);
+    Main().StopDreamWalk();
   }
 }
 

@@ -30,7 +30,7 @@ TEST_F(Talkative, CommentsOnTheLastReplyOnceBothCountsPassTheSeconds) {
   EXPECT_THAT(engine.delivered, ElementsAre("~I like the sea.          "));
   EXPECT_EQ(AutoTurnCount, 1);
   EXPECT_FALSE(UserTyped);
-  EXPECT_FALSE(main.Timer26.Enabled());
+  EXPECT_FALSE(main.AutoTurnTicking());
   // The next comment follows the finished reply after the seconds again.
   clock.Advance(8000);
   EXPECT_EQ(engine.delivered.size(), 1);

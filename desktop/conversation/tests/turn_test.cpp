@@ -65,7 +65,7 @@ TEST_F(TypedTurn, EnterArmsTheTimerWhoseSecondTickRunsTheTurn) {
   EXPECT_EQ(UserMessage, "~tea.");
   EXPECT_EQ(PreviousBotMessage, "Hi Ann.");
   EXPECT_FALSE(UserTurnPending);
-  EXPECT_FALSE(main.Timer25.Enabled());
+  EXPECT_FALSE(main.TypedTurnTicking());
   EXPECT_FALSE(main.ResponseClockRunning());
   EXPECT_THAT(events, ElementsAre("force return", "deliver tea.", "say Hi Ann."));
 }

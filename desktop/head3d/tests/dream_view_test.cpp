@@ -133,7 +133,7 @@ TEST_F(DreamViewTest, TheWindowHidesOnCloseAndTheOptionsTakeEffectAtOnce) {
   EXPECT_FALSE(dream.isVisible());
   EXPECT_FALSE(Render3DRunning);
   // Closed, the dream no longer feeds the chatter nor the scratch box.
-  EXPECT_FALSE(main.DreamlandTimer.Enabled());
+  EXPECT_FALSE(main.DreamWalking());
   dream.mnuAbout_Click();
   ASSERT_EQ(dialogs.Of("box").size(), 1u);
   EXPECT_TRUE(dialogs.Of("box")[0].text.startsWith("VexaLand v0.9\r\n\r\nThis is the beginning"));

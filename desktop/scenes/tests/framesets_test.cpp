@@ -144,8 +144,8 @@ TEST_F(FrameSetLoad, ComposesTheSmileBlinkBrowAndUserAvatarEntriesAtTheirPlayers
 
   // The smile behind the 22 lip-sync pictures: smiling twins, then the
   // smile from closed to full.
-  ASSERT_EQ(main.ImageList8.Count(), 52);
-  ExpectEntries(main.ImageList8,
+  ASSERT_EQ(main.LayerFrames(Layer::CompanionMouth).Count(), 52);
+  ExpectEntries(main.LayerFrames(Layer::CompanionMouth),
                 {{23, SmileColour(8)},
                  {24, SmileColour(12)},
                  {26, SmileColour(13)},
@@ -159,7 +159,7 @@ TEST_F(FrameSetLoad, ComposesTheSmileBlinkBrowAndUserAvatarEntriesAtTheirPlayers
                  {48, SmileColour(4)},
                  {52, SmileColour(8)}},
                 QSize(70, 42));
-  EXPECT_EQ(Centre(main.ImageList8.Item(1)), FrameColour(1));
+  EXPECT_EQ(Centre(main.LayerFrames(Layer::CompanionMouth).Item(1)), FrameColour(1));
   EXPECT_TRUE(SceneHasSmile);
   EXPECT_TRUE(main.Animating(Animation::SmileChance));
   EXPECT_FALSE(main.Animating(Animation::Smile));
@@ -167,9 +167,9 @@ TEST_F(FrameSetLoad, ComposesTheSmileBlinkBrowAndUserAvatarEntriesAtTheirPlayers
   EXPECT_FALSE(Smiling || SmileClosing);
 
   // Blink, then the brows rising and the blink under raised brows.
-  ASSERT_EQ(main.ImageList10.Count(), 15);
-  EXPECT_EQ(main.ImageList10.Key(1), "VBL");
-  ExpectEntries(main.ImageList10,
+  ASSERT_EQ(main.LayerFrames(Layer::CompanionEyes).Count(), 15);
+  EXPECT_EQ(main.LayerFrames(Layer::CompanionEyes).Key(1), "VBL");
+  ExpectEntries(main.LayerFrames(Layer::CompanionEyes),
                 {{1, BlinkColour(1)},
                  {2, BlinkColour(1)},
                  {3, BlinkColour(2)},
@@ -180,8 +180,8 @@ TEST_F(FrameSetLoad, ComposesTheSmileBlinkBrowAndUserAvatarEntriesAtTheirPlayers
                  {14, BrowColour(9)},
                  {15, BrowColour(9)}},
                 QSize(140, 56));
-  EXPECT_EQ(main.VexaBlink->pos(), QPoint(230, 150));
-  EXPECT_EQ(main.VexaBlink->size(), QSize(139, 55));
+  EXPECT_EQ(main.LayerPlace(Layer::CompanionEyes), QPoint(230, 150));
+  EXPECT_EQ(main.LayerSize(Layer::CompanionEyes), QSize(139, 55));
   EXPECT_TRUE(main.LayerShown(Layer::CompanionEyes));
   EXPECT_TRUE(SceneHasBrow);
   EXPECT_TRUE(main.Animating(Animation::BrowChance));
@@ -189,22 +189,22 @@ TEST_F(FrameSetLoad, ComposesTheSmileBlinkBrowAndUserAvatarEntriesAtTheirPlayers
   EXPECT_EQ(BrowFrame, 5);
 
   // The user avatar: lip-sync by the same viseme table, and a blink.
-  ASSERT_EQ(main.ImageList9.Count(), 22);
-  EXPECT_EQ(main.ImageList9.Key(1), "UMT");
-  ExpectEntries(main.ImageList9, {{1, UserColour(1)}, {2, UserColour(5)}, {15, UserColour(6)}, {22, UserColour(1)}},
-                QSize(35, 21));
+  ASSERT_EQ(main.LayerFrames(Layer::UserMouth).Count(), 22);
+  EXPECT_EQ(main.LayerFrames(Layer::UserMouth).Key(1), "UMT");
+  ExpectEntries(main.LayerFrames(Layer::UserMouth),
+                {{1, UserColour(1)}, {2, UserColour(5)}, {15, UserColour(6)}, {22, UserColour(1)}}, QSize(35, 21));
   EXPECT_EQ(SceneHasUserMouth, "True");
-  EXPECT_EQ(main.UserMouth->pos(), QPoint(90, 80));
+  EXPECT_EQ(main.LayerPlace(Layer::UserMouth), QPoint(90, 80));
   EXPECT_TRUE(main.LayerShown(Layer::UserMouth));
-  ASSERT_EQ(main.ImageList11.Count(), 5);
-  EXPECT_EQ(main.ImageList11.Key(1), "UBL");
-  ExpectEntries(main.ImageList11, {{2, BlinkColour(1)}, {5, BlinkColour(4)}}, QSize(42, 14));
-  EXPECT_EQ(main.UserBlink->pos(), QPoint(90, 45));
+  ASSERT_EQ(main.LayerFrames(Layer::UserEyes).Count(), 5);
+  EXPECT_EQ(main.LayerFrames(Layer::UserEyes).Key(1), "UBL");
+  ExpectEntries(main.LayerFrames(Layer::UserEyes), {{2, BlinkColour(1)}, {5, BlinkColour(4)}}, QSize(42, 14));
+  EXPECT_EQ(main.LayerPlace(Layer::UserEyes), QPoint(90, 45));
   EXPECT_TRUE(main.LayerShown(Layer::UserEyes));
 
   // What a player draws: the entry over the keyed one.
   EXPECT_TRUE(main.ShowLayerFrame(Layer::CompanionEyes, kBlinkKey, kBrowRaisedEntry + 1));
-  EXPECT_EQ(Centre(main.VexaBlink->pixmap().toImage()), BrowColour(7));
+  EXPECT_EQ(Centre(main.LayerPicture(Layer::CompanionEyes).toImage()), BrowColour(7));
 }
 
 TEST_F(FrameSetLoad, ALoadEndsASmileAndRaisedBrowsAndKeepsTheListsOfTheSetsItLacks) {
@@ -228,9 +228,9 @@ TEST_F(FrameSetLoad, ALoadEndsASmileAndRaisedBrowsAndKeepsTheListsOfTheSetsItLac
   EXPECT_EQ(SceneHasUserMouth, "False");
   EXPECT_TRUE(!main.LayerShown(Layer::CompanionEyes) && !main.LayerShown(Layer::UserMouth) &&
               !main.LayerShown(Layer::UserEyes));
-  EXPECT_EQ(main.ImageList10.Count(), 15);
-  EXPECT_EQ(main.ImageList9.Count(), 22);
-  EXPECT_EQ(main.ImageList11.Count(), 5);
+  EXPECT_EQ(main.LayerFrames(Layer::CompanionEyes).Count(), 15);
+  EXPECT_EQ(main.LayerFrames(Layer::UserMouth).Count(), 22);
+  EXPECT_EQ(main.LayerFrames(Layer::UserEyes).Count(), 5);
 }
 
 TEST_F(FrameSetLoad, MissingFramesRepeatTheOneBeforeAndSetsWithoutTheirBaseAreLeftOut) {
@@ -240,23 +240,25 @@ TEST_F(FrameSetLoad, MissingFramesRepeatTheOneBeforeAndSetsWithoutTheirBaseAreLe
   WriteFrames("Brow", 9, 100, 40, BrowColour, {7});
   Load("Test", "BG=Paris;VM=Mouth01.bmp;VMx=0;VMy=0;VS=Smile01.bmp;VB=Lid01.bmp;VBx=0;VBy=0;VBr=Brow01.bmp;");
   MainInterface& main = Form<MainInterface>();
-  ASSERT_EQ(main.ImageList8.Count(), 52);
-  ExpectEntries(main.ImageList8, {{24, SmileColour(8)}, {32, SmileColour(8)}, {51, SmileColour(7)}}, QSize(70, 42));
-  ASSERT_EQ(main.ImageList10.Count(), 15);
-  ExpectEntries(main.ImageList10, {{4, BlinkColour(2)}, {12, BrowColour(6)}, {13, BrowColour(8)}}, QSize(70, 28));
+  ASSERT_EQ(main.LayerFrames(Layer::CompanionMouth).Count(), 52);
+  ExpectEntries(main.LayerFrames(Layer::CompanionMouth),
+                {{24, SmileColour(8)}, {32, SmileColour(8)}, {51, SmileColour(7)}}, QSize(70, 42));
+  ASSERT_EQ(main.LayerFrames(Layer::CompanionEyes).Count(), 15);
+  ExpectEntries(main.LayerFrames(Layer::CompanionEyes), {{4, BlinkColour(2)}, {12, BrowColour(6)}, {13, BrowColour(8)}},
+                QSize(70, 28));
   EXPECT_TRUE(SceneHasSmile && SceneHasBrow);
 
   // A smile with no mouth of this scene, brows with no blink: nothing of
   // them is built and their players stay idle.
-  main.ImageList10.Clear();
+  main.ClearLayerFrames(Layer::CompanionEyes);
   Load("Other", "BG=Paris;VS=Smile01.bmp;VBr=Brow01.bmp;");
   EXPECT_FALSE(SceneHasSmile || SceneHasBrow);
   EXPECT_FALSE(main.Animating(Animation::SmileChance) || main.Animating(Animation::BrowChance));
-  EXPECT_EQ(main.ImageList8.Count(), 52);
-  EXPECT_EQ(main.ImageList10.Count(), 0);
-  const QPixmap before = main.VexaBlink->pixmap();
+  EXPECT_EQ(main.LayerFrames(Layer::CompanionMouth).Count(), 52);
+  EXPECT_EQ(main.LayerFrames(Layer::CompanionEyes).Count(), 0);
+  const QPixmap before = main.LayerPicture(Layer::CompanionEyes);
   EXPECT_FALSE(main.ShowLayerFrame(Layer::CompanionEyes, kBlinkKey, kBrowRaisedEntry));
-  EXPECT_EQ(main.VexaBlink->pixmap().cacheKey(), before.cacheKey());
+  EXPECT_EQ(main.LayerPicture(Layer::CompanionEyes).cacheKey(), before.cacheKey());
 
   // A blink whose frame 01 is missing leaves the box hidden.
   Load("Third", "BG=Paris;VB=Gone01.bmp;VBx=0;VBy=0;");
@@ -269,25 +271,26 @@ TEST_F(FrameSetLoad, TriggerFramesAreStoredAtTheirOwnSizeOrScaledAndTheCountFoll
   SceneManager& scenes = Form<SceneManager>();
 
   Load("Test", "BG=Flat;TP=Heart01.bmp;TPx=50;TPy=60;TS=90;TF=3;");
-  ASSERT_EQ(main.ImageList1.Count(), 4);
-  EXPECT_EQ(main.ImageList1.Key(1), "TRG");
-  ExpectEntries(main.ImageList1, {{1, AnimColour(1)}, {2, AnimColour(1)}, {3, AnimColour(2)}, {4, AnimColour(3)}},
-                QSize(40, 30));
+  ASSERT_EQ(main.LayerFrames(Layer::Trigger).Count(), 4);
+  EXPECT_EQ(main.LayerFrames(Layer::Trigger).Key(1), "TRG");
+  ExpectEntries(main.LayerFrames(Layer::Trigger),
+                {{1, AnimColour(1)}, {2, AnimColour(1)}, {3, AnimColour(2)}, {4, AnimColour(3)}}, QSize(40, 30));
   EXPECT_EQ(TriggerFrameCount, 3);
   EXPECT_EQ(main.AnimationInterval(Animation::Trigger), 90);
   EXPECT_FALSE(main.Animating(Animation::Trigger));  // opened by a reply or the Alt switch
   EXPECT_TRUE(SceneHasTriggerPic && SceneHasAltPicture);
   EXPECT_TRUE(scenes.Check2->isEnabled());
   EXPECT_TRUE(main.LayerShown(Layer::Trigger));
-  EXPECT_EQ(main.TriggerPic->pos(), QPoint(70, 70));
-  EXPECT_EQ(main.TriggerPic->pixmap().size(), QSize(40, 30));
+  EXPECT_EQ(main.LayerPlace(Layer::Trigger), QPoint(70, 70));
+  EXPECT_EQ(main.LayerPicture(Layer::Trigger).size(), QSize(40, 30));
   EXPECT_EQ(AltPictureState, "Open");
 
   // Scaled, with frame numbers from 10 on written as they are.
   Load("Big", "BG=Paris;TP=Heart01.bmp;TPx=50;TPy=60;TF=12;");
-  ASSERT_EQ(main.ImageList1.Count(), 13);
-  ExpectEntries(main.ImageList1, {{2, AnimColour(1)}, {11, AnimColour(10)}, {13, AnimColour(12)}}, QSize(28, 21));
-  EXPECT_EQ(main.TriggerPic->pixmap().size(), QSize(28, 21));
+  ASSERT_EQ(main.LayerFrames(Layer::Trigger).Count(), 13);
+  ExpectEntries(main.LayerFrames(Layer::Trigger), {{2, AnimColour(1)}, {11, AnimColour(10)}, {13, AnimColour(12)}},
+                QSize(28, 21));
+  EXPECT_EQ(main.LayerPicture(Layer::Trigger).size(), QSize(28, 21));
   EXPECT_EQ(main.AnimationInterval(Animation::Trigger), 90);  // kept without "TS="
 
   // Without "TF=" the count stays; at its own size a missing frame ends
@@ -295,14 +298,14 @@ TEST_F(FrameSetLoad, TriggerFramesAreStoredAtTheirOwnSizeOrScaledAndTheCountFoll
   QFile::remove(AppFile("Images\\Heart04.bmp"));
   Load("Gap", "BG=Flat;TP=Heart01.bmp;");
   EXPECT_EQ(TriggerFrameCount, 12);
-  EXPECT_EQ(main.ImageList1.Count(), 4);
+  EXPECT_EQ(main.LayerFrames(Layer::Trigger).Count(), 4);
 
   Load("None", "BG=Flat;");
   EXPECT_EQ(TriggerFrameCount, -1);
   EXPECT_FALSE(SceneHasTriggerPic || SceneHasAltPicture);
   EXPECT_FALSE(main.LayerShown(Layer::Trigger));
   EXPECT_FALSE(scenes.Check2->isEnabled());
-  EXPECT_EQ(main.ImageList1.Count(), 4);
+  EXPECT_EQ(main.LayerFrames(Layer::Trigger).Count(), 4);
 }
 
 TEST_F(FrameSetLoad, TheMiscAnimationStartsInItsBoxAndTheExtraFramesTakeItsSize) {
@@ -310,9 +313,10 @@ TEST_F(FrameSetLoad, TheMiscAnimationStartsInItsBoxAndTheExtraFramesTakeItsSize)
   WriteFrames("Star", 3, 50, 50, SmileColour);
   MainInterface& main = Form<MainInterface>();
   Load("Test", "BG=Paris;MP=Beacon01.bmp;MPx=100;MPy=100;MF=4;MS=150;EMA=Star01.bmp;EMAF=3;EMAR=30;EMAFl=Start;");
-  ASSERT_EQ(main.ImageList12.Count(), 5);
-  EXPECT_EQ(main.ImageList12.Key(1), "MSC");
-  ExpectEntries(main.ImageList12, {{1, AnimColour(1)}, {2, AnimColour(1)}, {5, AnimColour(4)}}, QSize(140, 70));
+  ASSERT_EQ(main.LayerFrames(Layer::Misc).Count(), 5);
+  EXPECT_EQ(main.LayerFrames(Layer::Misc).Key(1), "MSC");
+  ExpectEntries(main.LayerFrames(Layer::Misc), {{1, AnimColour(1)}, {2, AnimColour(1)}, {5, AnimColour(4)}},
+                QSize(140, 70));
   EXPECT_TRUE(SceneHasMiscAnim);
   EXPECT_EQ(MiscAnimFrames, 4);
   EXPECT_EQ(MiscAnimDelayFrame, -1);
@@ -320,13 +324,13 @@ TEST_F(FrameSetLoad, TheMiscAnimationStartsInItsBoxAndTheExtraFramesTakeItsSize)
   EXPECT_EQ(MiscAnimRandom, 0);
   EXPECT_EQ(MiscAnimDelay, 0);
   EXPECT_TRUE(main.LayerShown(Layer::Misc));
-  EXPECT_EQ(main.MiscPic->pos(), QPoint(90, 80));
-  EXPECT_EQ(Centre(main.MiscPic->pixmap().toImage()), AnimColour(1));
+  EXPECT_EQ(main.LayerPlace(Layer::Misc), QPoint(90, 80));
+  EXPECT_EQ(Centre(main.LayerPicture(Layer::Misc).toImage()), AnimColour(1));
   EXPECT_TRUE(main.Animating(Animation::Misc) && main.Animating(Animation::MiscRest));
   EXPECT_EQ(main.AnimationInterval(Animation::Misc), 150);
-  ASSERT_EQ(main.ImageList13.Count(), 4);
-  EXPECT_EQ(main.ImageList13.Key(1), "MSC");
-  ExpectEntries(main.ImageList13, {{1, SmileColour(1)}, {4, SmileColour(3)}}, QSize(140, 70));
+  ASSERT_EQ(main.LayerFrames(Layer::Extra).Count(), 4);
+  EXPECT_EQ(main.LayerFrames(Layer::Extra).Key(1), "MSC");
+  ExpectEntries(main.LayerFrames(Layer::Extra), {{1, SmileColour(1)}, {4, SmileColour(3)}}, QSize(140, 70));
   EXPECT_EQ(ExtraAnimFrames, 3);
   EXPECT_EQ(ExtraAnimRandom, 30);
   EXPECT_EQ(ExtraAnimAt, "Start");
@@ -335,7 +339,7 @@ TEST_F(FrameSetLoad, TheMiscAnimationStartsInItsBoxAndTheExtraFramesTakeItsSize)
   // end of a cycle stays as the scene says.
   Load("Plain", "BG=Paris;MP=Beacon01.bmp;MPx=100;MPy=100;MF=4;MR=3;MD=5;MDA=2;MPL=Loop;MPLT=End;");
   EXPECT_EQ(ExtraAnimAt, "Null");
-  EXPECT_EQ(main.ImageList13.Count(), 0);
+  EXPECT_EQ(main.LayerFrames(Layer::Extra).Count(), 0);
   EXPECT_EQ(MiscAnimDelayAt, "End");
   EXPECT_EQ(MiscAnimLoopMode, "Loop");
   EXPECT_EQ(MiscAnimDelayFrame, 2);
@@ -346,7 +350,7 @@ TEST_F(FrameSetLoad, TheMiscAnimationStartsInItsBoxAndTheExtraFramesTakeItsSize)
   EXPECT_FALSE(SceneHasMiscAnim);
   EXPECT_FALSE(main.LayerShown(Layer::Misc));
   EXPECT_FALSE(main.Animating(Animation::Misc));
-  EXPECT_EQ(main.ImageList12.Count(), 5);
+  EXPECT_EQ(main.LayerFrames(Layer::Misc).Count(), 5);
 }
 
 TEST_F(FrameSetLoad, TheMainAnimationRunsOverTheScenePictureAndHidesTheMouthsUnlessToldNot) {
@@ -356,10 +360,10 @@ TEST_F(FrameSetLoad, TheMainAnimationRunsOverTheScenePictureAndHidesTheMouthsUnl
   const QString mouth = QStringLiteral("VM=Mouth01.bmp;VMx=0;VMy=0;");
 
   Load("Test", "BG=Flat;MainAnimName=Whole01.bmp;MainAnimF=12;MainAnimS=120;" + mouth);
-  ASSERT_EQ(main.ImageList14.Count(), 13);
-  EXPECT_EQ(main.ImageList14.Key(1), "MSC");
-  ExpectEntries(main.ImageList14, {{1, AnimColour(1)}, {2, AnimColour(1)}, {11, AnimColour(10)}, {13, AnimColour(12)}},
-                QSize(70, 42));
+  ASSERT_EQ(main.LayerFrames(Layer::Main).Count(), 13);
+  EXPECT_EQ(main.LayerFrames(Layer::Main).Key(1), "MSC");
+  ExpectEntries(main.LayerFrames(Layer::Main),
+                {{1, AnimColour(1)}, {2, AnimColour(1)}, {11, AnimColour(10)}, {13, AnimColour(12)}}, QSize(70, 42));
   EXPECT_TRUE(SceneHasMainAnim);
   EXPECT_EQ(MainAnimFrames, 12);
   EXPECT_TRUE(main.Animating(Animation::Main));
@@ -373,7 +377,7 @@ TEST_F(FrameSetLoad, TheMainAnimationRunsOverTheScenePictureAndHidesTheMouthsUnl
        "BG=Paris;MainAnimName=Whole01.bmp;MainAnimLoop=Pong;MainAnimTalk=End;MainAnimMPause=No;"
        "MainAnimD=4;MainAnimDS=Start;MainAnimR=2;MainAnimRS=3;MainAnimRSSMin=80;MainAnimRSSMax=200;" +
            mouth);
-  ExpectEntries(main.ImageList14, {{13, AnimColour(12)}}, QSize(49, 29));
+  ExpectEntries(main.LayerFrames(Layer::Main), {{13, AnimColour(12)}}, QSize(49, 29));
   EXPECT_TRUE(main.LayerShown(Layer::CompanionMouth));
   EXPECT_EQ(MainAnimLoopMode, "Pong");
   EXPECT_EQ(MainAnimTalk, "End");
@@ -396,5 +400,5 @@ TEST_F(FrameSetLoad, TheMainAnimationRunsOverTheScenePictureAndHidesTheMouthsUnl
   EXPECT_TRUE(MainAnimTalk.isEmpty());
   EXPECT_FALSE(main.Animating(Animation::Main) || main.Animating(Animation::MainRest));
   EXPECT_TRUE(main.LayerShown(Layer::CompanionMouth));
-  EXPECT_EQ(main.ImageList14.Count(), 13);
+  EXPECT_EQ(main.LayerFrames(Layer::Main).Count(), 13);
 }

@@ -60,15 +60,17 @@ TEST_F(SceneLoad, PlacesScalesAndComposesTheMouthOverABackgroundShownSmaller) {
   EXPECT_EQ(main.MainMap->pixmap().size(), QSize(700, 420));
   EXPECT_TRUE(SceneBackgroundPath.endsWith("Images\\Paris.jpg"));
   // Scale 0.7: the place in background pixels, vertical ones included.
-  EXPECT_EQ(main.VexaMouth->pos(), QPoint(370, 290));
-  EXPECT_EQ(main.VexaMouth->size(), QSize(69, 41));
+  EXPECT_EQ(main.LayerPlace(Layer::CompanionMouth), QPoint(370, 290));
+  EXPECT_EQ(main.LayerSize(Layer::CompanionMouth), QSize(69, 41));
   EXPECT_TRUE(main.LayerShown(Layer::CompanionMouth));
-  ASSERT_EQ(main.ImageList8.Count(), 22);
-  EXPECT_EQ(main.ImageList8.Key(1), "VMT");
-  EXPECT_EQ(main.ImageList8.Item(1).size(), QSize(70, 42));
+  ASSERT_EQ(main.LayerFrames(Layer::CompanionMouth).Count(), 22);
+  EXPECT_EQ(main.LayerFrames(Layer::CompanionMouth).Key(1), "VMT");
+  EXPECT_EQ(main.LayerFrames(Layer::CompanionMouth).Item(1).size(), QSize(70, 42));
   for (int k = 1; k <= 22; ++k)
-    EXPECT_EQ(Centre(main.ImageList8.Item(k)), FrameColour(kVisemeFrames[k - 1])) << "entry " << k;
-  EXPECT_EQ(Centre(main.ImageList8.Item(22)), FrameColour(1));  // p, b, m: lips closed as at rest
+    EXPECT_EQ(Centre(main.LayerFrames(Layer::CompanionMouth).Item(k)), FrameColour(kVisemeFrames[k - 1]))
+        << "entry " << k;
+  EXPECT_EQ(Centre(main.LayerFrames(Layer::CompanionMouth).Item(22)),
+            FrameColour(1));  // p, b, m: lips closed as at rest
 
   // A scene box taller than the picture shows it from its top, where the
   // overlays' places are measured from.
@@ -78,7 +80,7 @@ TEST_F(SceneLoad, PlacesScalesAndComposesTheMouthOverABackgroundShownSmaller) {
   const QColor top(shown.pixel(350, 2));
   EXPECT_NEAR(top.blue(), 200, 12);  // the background's colour, not the box's own
   EXPECT_NEAR(top.red(), 20, 12);
-  EXPECT_EQ(main.VexaMouth->pos(), QPoint(370, 290));
+  EXPECT_EQ(main.LayerPlace(Layer::CompanionMouth), QPoint(370, 290));
 }
 
 TEST_F(SceneLoad, AMissingFrameRepeatsTheOneBeforeAndALaterSceneWithoutAMouthHidesIt) {
@@ -87,26 +89,27 @@ TEST_F(SceneLoad, AMissingFrameRepeatsTheOneBeforeAndALaterSceneWithoutAMouthHid
   WriteScene("Test", "BG=Paris.jpg;VM=Mouth01.bmp;VMx=0;VMy=0;");
   LoadScene();
   MainInterface& main = Form<MainInterface>();
-  ASSERT_EQ(main.ImageList8.Count(), 22);
-  EXPECT_EQ(Centre(main.ImageList8.Item(2)), FrameColour(4));  // viseme 1 asks for frame 05
+  ASSERT_EQ(main.LayerFrames(Layer::CompanionMouth).Count(), 22);
+  EXPECT_EQ(Centre(main.LayerFrames(Layer::CompanionMouth).Item(2)), FrameColour(4));  // viseme 1 asks for frame 05
 
   WriteScene("Other", "BG=Paris;");
   SceneName = QStringLiteral("Other");
   LoadScene();
   EXPECT_FALSE(main.LayerShown(Layer::CompanionMouth));
-  EXPECT_EQ(main.ImageList8.Count(), 22);
+  EXPECT_EQ(main.LayerFrames(Layer::CompanionMouth).Count(), 22);
 }
 
 TEST_F(SceneLoad, WithoutABackgroundTheMouthIsBuiltAtItsOwnSizeAndTheBoxStaysWhereItWas) {
   WriteMouth("Mouth");
   WriteScene("Test", "VM=Mouth01.bmp;VMx=500;VMy=400;");
   MainInterface& main = Form<MainInterface>();
-  main.VexaMouth->setGeometry(5, 6, 7, 8);
+  main.MoveLayer(Layer::CompanionMouth, {5, 6});
+  main.ResizeLayer(Layer::CompanionMouth, {7, 8});
   LoadScene();
   EXPECT_EQ(SceneBackgroundWidth, 0);
-  EXPECT_EQ(main.VexaMouth->geometry(), QRect(5, 6, 7, 8));
-  ASSERT_EQ(main.ImageList8.Count(), 22);
-  EXPECT_EQ(main.ImageList8.Item(1).size(), QSize(100, 60));
+  EXPECT_EQ(QRect(main.LayerPlace(Layer::CompanionMouth), main.LayerSize(Layer::CompanionMouth)), QRect(5, 6, 7, 8));
+  ASSERT_EQ(main.LayerFrames(Layer::CompanionMouth).Count(), 22);
+  EXPECT_EQ(main.LayerFrames(Layer::CompanionMouth).Item(1).size(), QSize(100, 60));
   EXPECT_TRUE(main.LayerShown(Layer::CompanionMouth));
 }
 
@@ -115,7 +118,7 @@ TEST_F(SceneLoad, ABmpSetWhoseNameAlsoHoldsJpgLoadsBmpFrames) {
   WriteMouth("a.jpg.Mouth");
   WriteScene("Test", "BG=Paris;VM=a.jpg.Mouth01.bmp;VMx=0;VMy=0;");
   LoadScene();
-  EXPECT_EQ(Form<MainInterface>().ImageList8.Count(), 22);
+  EXPECT_EQ(Form<MainInterface>().LayerFrames(Layer::CompanionMouth).Count(), 22);
 }
 
 TEST_F(SceneLoad, SetsFlagsVoiceSoundsAndHueAndKeepsWhatAnotherSceneDoesNotSay) {
@@ -272,8 +275,7 @@ class ShippedScenes : public SceneLoad {
  protected:
   struct Set {
     const char* name;
-    PictureBox* box;
-    const vexa::qt::ImageList& list;
+    Layer layer;
     int entries;
     std::vector<int> moving;
   };
@@ -289,31 +291,39 @@ class ShippedScenes : public SceneLoad {
     Form<MainInterface>().SetSceneRect(QRect(47, 44, 606, 433));  // the start-up size of a 700-pixel window
   }
 
-  // Mean difference per pixel and channel between a picture of the box's
-  // size and what the scene picture shows beneath the box.
-  static double Difference(const PictureBox* box, const QImage& frame) {
+  // Where a layer's picture box lies in the window.
+  static QRect Box(Layer l) {
+    const MainInterface& main = Form<MainInterface>();
+    return {main.LayerPlace(l), main.LayerSize(l)};
+  }
+
+  // Mean difference per pixel and channel between a picture of the layer
+  // box's size and what the scene picture shows beneath the box.
+  static double Difference(Layer l, const QImage& frame) {
     const MainInterface& main = Form<MainInterface>();
     const QImage scene = main.ScenePicture().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint at = box->pos() - main.SceneRect().topLeft();
+    const QRect box = Box(l);
+    const QPoint at = box.topLeft() - main.SceneRect().topLeft();
     double sum = 0;
-    for (int y = 0; y < box->height(); ++y)
-      for (int x = 0; x < box->width(); ++x) {
+    for (int y = 0; y < box.height(); ++y)
+      for (int x = 0; x < box.width(); ++x) {
         const QRgb a = frame.pixel(x, y), b = scene.pixel(at.x() + x, at.y() + y);
         sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
       }
-    return sum / (box->width() * box->height() * 3);
+    return sum / (box.width() * box.height() * 3);
   }
 
   static void ExpectSeamless(std::initializer_list<Set> sets) {
     const MainInterface& main = Form<MainInterface>();
     for (const Set& set : sets) {
       SCOPED_TRACE(set.name);
-      ASSERT_EQ(set.list.Count(), set.entries);
-      ASSERT_FALSE(set.box->isHidden());
-      EXPECT_TRUE(main.SceneRect().contains(set.box->geometry()));
+      const vexa::qt::ImageList& list = main.LayerFrames(set.layer);
+      ASSERT_EQ(list.Count(), set.entries);
+      ASSERT_TRUE(main.LayerShown(set.layer));
+      EXPECT_TRUE(main.SceneRect().contains(Box(set.layer)));
       // The background is a JPEG, the frames are lossless.
-      EXPECT_LT(Difference(set.box, set.list.Item(1)), 3.5);
-      for (int k : set.moving) EXPECT_GT(Difference(set.box, set.list.Item(k)), 4.0) << "entry " << k;
+      EXPECT_LT(Difference(set.layer, list.Item(1)), 3.5);
+      for (int k : set.moving) EXPECT_GT(Difference(set.layer, list.Item(k)), 4.0) << "entry " << k;
     }
   }
 };
@@ -323,17 +333,17 @@ TEST_F(ShippedScenes, TheDefaultSceneLaysEverySetSeamlesslyOverItsBackground) {
   LoadScene();
   MainInterface& main = Form<MainInterface>();
   ExpectSeamless({
-      {"mouth and smile", main.VexaMouth, main.ImageList8, 52, {2, 4, 8, 15, 23, 30, 52}},
-      {"blink and brows", main.VexaBlink, main.ImageList10, 15, {3, 5, 9, 11, 15}},
-      {"trigger", main.TriggerPic, main.ImageList1, 9, {4, 9}},
-      {"misc", main.MiscPic, main.ImageList12, 13, {3, 5, 8}},
+      {"mouth and smile", Layer::CompanionMouth, 52, {2, 4, 8, 15, 23, 30, 52}},
+      {"blink and brows", Layer::CompanionEyes, 15, {3, 5, 9, 11, 15}},
+      {"trigger", Layer::Trigger, 9, {4, 9}},
+      {"misc", Layer::Misc, 13, {3, 5, 8}},
   });
   // The extra animation plays in the misc box; the main animation's frames
   // are the whole scene, frame 01 the background itself.
-  ASSERT_EQ(main.ImageList13.Count(), 8);
-  EXPECT_LT(Difference(main.MiscPic, main.ImageList13.Item(1)), 3.5);
-  ASSERT_EQ(main.ImageList14.Count(), 9);
-  EXPECT_EQ(main.ImageList14.Item(1).size(), main.ScenePicture().size());
+  ASSERT_EQ(main.LayerFrames(Layer::Extra).Count(), 8);
+  EXPECT_LT(Difference(Layer::Misc, main.LayerFrames(Layer::Extra).Item(1)), 3.5);
+  ASSERT_EQ(main.LayerFrames(Layer::Main).Count(), 9);
+  EXPECT_EQ(main.LayerFrames(Layer::Main).Item(1).size(), main.ScenePicture().size());
   EXPECT_TRUE(SceneHasSmile && SceneHasBrow && SceneHasTriggerPic && SceneHasMiscAnim && SceneHasMainAnim);
   EXPECT_EQ(TriggerFrameCount, 8);
   EXPECT_TRUE(LoveTrigOn);
@@ -350,10 +360,10 @@ TEST_F(ShippedScenes, TheSceneWithTheUsersAvatarGivesHimAMouthAndEyesOfHisOwn) {
   main.SetSceneRect(QRect(0, 0, 1120, 800));
   LoadScene();
   ExpectSeamless({
-      {"her mouth and smile", main.VexaMouth, main.ImageList8, 52, {2, 8, 30}},
-      {"her blink and brows", main.VexaBlink, main.ImageList10, 15, {5, 11}},
-      {"his mouth", main.UserMouth, main.ImageList9, 22, {2, 4, 8, 15}},
-      {"his blink", main.UserBlink, main.ImageList11, 5, {4, 5}},
+      {"her mouth and smile", Layer::CompanionMouth, 52, {2, 8, 30}},
+      {"her blink and brows", Layer::CompanionEyes, 15, {5, 11}},
+      {"his mouth", Layer::UserMouth, 22, {2, 4, 8, 15}},
+      {"his blink", Layer::UserEyes, 5, {4, 5}},
   });
   EXPECT_EQ(SceneHasUserMouth, "True");
   EXPECT_FALSE(SceneHasMainAnim || SceneHasMiscAnim || SceneHasTriggerPic);

@@ -19,25 +19,27 @@ class Face : public SpeechTest {
   void SetUp() override {
     SpeechTest::SetUp();
     MainInterface& m = Main();
-    FillList(m.ImageList10, "VBL", 15);
-    FillList(m.ImageList11, "UBL", 5);
-    m.VexaBlink->show();
-    m.UserBlink->show();
+    FillList(Layer::CompanionEyes, "VBL", 15);
+    FillList(Layer::UserEyes, "UBL", 5);
+    m.SetLayerShown(Layer::CompanionEyes, true);
+    m.SetLayerShown(Layer::UserEyes, true);
     BotBlinkFrame = 1;
     BotBlinkDirection = UserBlinkDirection = QStringLiteral("Open");
     SceneHasBrow = SceneHasSmile = true;
     HeadModelLoaded = false;
   }
 
-  // The frames `box` shows after each tick of `timer` until it stops.
-  QList<int> Run(vexa::qt::Timer& timer, QLabel* box, QList<int>* published = nullptr, int* source = nullptr) {
+  // The frames layer `l` shows after each tick of animation `a` until it
+  // stops.
+  QList<int> Run(Animation a, Layer l, QList<int>* published = nullptr, int* source = nullptr) {
+    MainInterface& m = Main();
     QList<int> frames;
-    auto c = QObject::connect(&timer, &vexa::qt::Timer::Tick, [&] {
-      frames << FrameShown(box);
+    auto c = m.OnAnimationTick(a, [&] {
+      frames << FrameShown(l);
       if (published) *published << *source;
     });
-    timer.SetEnabled(true);
-    for (int i = 0; i < 40 && timer.Enabled(); ++i) clock.Advance(timer.Interval());
+    m.SetAnimating(a, true);
+    for (int i = 0; i < 40 && m.Animating(a); ++i) clock.Advance(m.AnimationInterval(a));
     QObject::disconnect(c);
     return frames;
   }
@@ -64,7 +66,8 @@ TEST_F(Face, TheCompanionBlinksTenFramesAndMovesTheHeadsEyelids) {
   MainInterface& m = Main();
   QList<int> desktop;
   const qint64 start = clock.Now();
-  EXPECT_THAT(Run(m.Timer2, m.VexaBlink, &desktop, &DesktopBlinkFrame), ElementsAre(1, 2, 3, 4, 5, 5, 4, 3, 2, 1));
+  EXPECT_THAT(Run(Animation::CompanionBlink, Layer::CompanionEyes, &desktop, &DesktopBlinkFrame),
+              ElementsAre(1, 2, 3, 4, 5, 5, 4, 3, 2, 1));
   EXPECT_EQ(clock.Now() - start, 800);
   EXPECT_THAT(desktop, ElementsAre(0, 1, 2, 3, 4, 4, 3, 2, 1, 0));
   EXPECT_THAT(head.blink, ElementsAre(0.0f, 0.33f, 0.66f, 1.0f, 1.0f, 0.66f, 0.33f, 0.0f));
@@ -73,41 +76,43 @@ TEST_F(Face, TheCompanionBlinksTenFramesAndMovesTheHeadsEyelids) {
   // Under raised brows the blink shows their frames.
   BrowRaised = true;
   desktop.clear();
-  EXPECT_THAT(Run(m.Timer2, m.VexaBlink, &desktop, &DesktopBlinkFrame),
+  EXPECT_THAT(Run(Animation::CompanionBlink, Layer::CompanionEyes, &desktop, &DesktopBlinkFrame),
               ElementsAre(11, 12, 13, 14, 15, 15, 14, 13, 12, 11));
   EXPECT_THAT(desktop, ElementsAre(10, 11, 12, 13, 14, 14, 13, 12, 11, 10));
 
   // A hidden overlay keeps its picture and the published frame, while the
   // count and the eyelids go on.
-  m.VexaBlink->hide();
-  m.VexaBlink->clear();
+  m.SetLayerShown(Layer::CompanionEyes, false);
+  m.SetLayerPicture(Layer::CompanionEyes, QImage());
   DesktopBlinkFrame = 99;
   head.blink.clear();
-  EXPECT_THAT(Run(m.Timer2, m.VexaBlink), ElementsAreArray(QList<int>(10, 0)));
+  EXPECT_THAT(Run(Animation::CompanionBlink, Layer::CompanionEyes), ElementsAreArray(QList<int>(10, 0)));
   EXPECT_EQ(DesktopBlinkFrame, 99);
   EXPECT_EQ(head.blink.size(), 8);
 }
 
 TEST_F(Face, TheUsersFirstBlinkShowsOneFrameAndLaterOnesEight) {
   MainInterface& m = Main();
-  EXPECT_THAT(Run(m.Timer4, m.UserBlink), ElementsAre(1));
+  EXPECT_THAT(Run(Animation::UserBlink, Layer::UserEyes), ElementsAre(1));
   QList<int> desktop;
-  EXPECT_THAT(Run(m.Timer4, m.UserBlink, &desktop, &DesktopUserBlinkFrame), ElementsAre(2, 3, 4, 5, 4, 3, 2, 1));
+  EXPECT_THAT(Run(Animation::UserBlink, Layer::UserEyes, &desktop, &DesktopUserBlinkFrame),
+              ElementsAre(2, 3, 4, 5, 4, 3, 2, 1));
   EXPECT_THAT(desktop, ElementsAre(1, 2, 3, 4, 3, 2, 1, 0));
 }
 
 TEST_F(Face, TheBrowsGoUpAndStayThenComeDown) {
   MainInterface& m = Main();
   QList<int> desktop;
-  EXPECT_THAT(Run(m.BrowTimer1, m.VexaBlink, &desktop, &DesktopBlinkFrame), ElementsAre(6, 7, 8, 9, 10, 11));
+  EXPECT_THAT(Run(Animation::Brow, Layer::CompanionEyes, &desktop, &DesktopBlinkFrame),
+              ElementsAre(6, 7, 8, 9, 10, 11));
   EXPECT_TRUE(BrowRaised);
   EXPECT_THAT(desktop, ElementsAre(0, 0, 0, 0, 0, 0)) << "published only for a desktop scene";
   DesktopSceneOn = true;
   desktop.clear();
-  EXPECT_THAT(Run(m.BrowTimer1, m.VexaBlink, &desktop, &DesktopBlinkFrame), ElementsAre(10, 9, 8, 7, 6));
+  EXPECT_THAT(Run(Animation::Brow, Layer::CompanionEyes, &desktop, &DesktopBlinkFrame), ElementsAre(10, 9, 8, 7, 6));
   EXPECT_THAT(desktop, ElementsAre(9, 8, 7, 6, 5));
   EXPECT_FALSE(BrowRaised);
-  EXPECT_THAT(Run(m.BrowTimer1, m.VexaBlink), ElementsAre(7, 8, 9, 10, 11));
+  EXPECT_THAT(Run(Animation::Brow, Layer::CompanionEyes), ElementsAre(7, 8, 9, 10, 11));
 
   // Without a brow set nothing moves.
   SceneHasBrow = false;
@@ -142,8 +147,8 @@ TEST_F(Face, TheSmileOpensHoldsOrClosesAndMovesTheSpeakingMouths) {
   MainInterface& m = Main();
   QList<int> frames;
   QList<bool> smiling;
-  auto c = QObject::connect(&m.SmileTimer1, &vexa::qt::Timer::Tick, [&] {
-    frames << FrameShown(m.VexaMouth);
+  auto c = m.OnAnimationTick(Animation::Smile, [&] {
+    frames << FrameShown(Layer::CompanionMouth);
     smiling << Smiling;
   });
   bool sawHeld = false, sawClosed = false;
@@ -180,7 +185,7 @@ TEST_F(Face, TheSmileOpensHoldsOrClosesAndMovesTheSpeakingMouths) {
 TEST_F(Face, TheFirstSmileAfterALoadOpensFromTheClosedMouth) {
   MainInterface& m = Main();
   QList<int> frames;
-  auto c = QObject::connect(&m.SmileTimer1, &vexa::qt::Timer::Tick, [&] { frames << FrameShown(m.VexaMouth); });
+  auto c = m.OnAnimationTick(Animation::Smile, [&] { frames << FrameShown(Layer::CompanionMouth); });
   m.SetAnimating(Animation::Smile, true);
   for (int i = 0; i < 8; ++i) clock.Advance(50);
   QObject::disconnect(c);

@@ -18,12 +18,12 @@ class Idle : public SpeechTest {
     SpeechTest::SetUp();
     sound.requireFiles = false;
     MainInterface& m = Main();
-    for (vexa::qt::Timer* t :
-         {&m.Timer2, &m.Timer4, &m.Timer5, &m.Timer6, &m.Timer7, &m.Timer10, &m.Timer15, &m.BrowTimer1})
-      t->SetEnabled(false);
-    m.VexaBlink->hide();
-    m.UserBlink->hide();
-    m.MiscPic->hide();
+    for (Animation a : {Animation::CompanionBlink, Animation::UserBlink, Animation::Misc, Animation::MiscRest,
+                        Animation::Main, Animation::MainRest, Animation::SceneSoundRepeat, Animation::Brow})
+      m.SetAnimating(a, false);
+    m.SetLayerShown(Layer::CompanionEyes, false);
+    m.SetLayerShown(Layer::UserEyes, false);
+    m.SetLayerShown(Layer::Misc, false);
     SceneSoundOn = true;
   }
   void TearDown() override {
@@ -31,13 +31,14 @@ class Idle : public SpeechTest {
     vexa::qt::SndPlaySound(QString(), vexa::qt::kSndAsync);
     SpeechTest::TearDown();
   }
-  // How many of `ticks` idle ticks find `timer` off and switch it on.
-  int Starts(vexa::qt::Timer& timer, int ticks) {
+  // How many of `ticks` idle ticks find animation `a` stopped and start it.
+  int Starts(Animation a, int ticks) {
+    MainInterface& m = Main();
     int n = 0;
     for (int i = 0; i < ticks; ++i) {
-      IdleTick(Main());
-      if (timer.Enabled()) ++n;
-      timer.SetEnabled(false);
+      IdleTick(m);
+      if (m.Animating(a)) ++n;
+      m.SetAnimating(a, false);
     }
     return n;
   }
@@ -67,35 +68,35 @@ TEST_F(Idle, ALoopingSoundOneStartsOnceAndADelayedOneWaitsForItsTimer) {
   for (int i = 0; i < 5; ++i) IdleTick(Main());
   EXPECT_EQ(sound.Ops("loop").size(), 1);
   EXPECT_TRUE(SceneSound1Looping);
-  EXPECT_FALSE(Main().Timer15.Enabled());
+  EXPECT_FALSE(Main().Animating(Animation::SceneSoundRepeat));
 
   vexa::qt::SndPlaySound(QString(), vexa::qt::kSndAsync);
   SceneSound1Looping = false;
   SceneSound1LoopDelay = 5;
   IdleTick(Main());
   EXPECT_EQ(sound.Ops("loop").size(), 1) << "a delay means no loop";
-  EXPECT_TRUE(Main().Timer15.Enabled());
+  EXPECT_TRUE(Main().Animating(Animation::SceneSoundRepeat));
 }
 
 TEST_F(Idle, TheBlinksStartNowAndThenTheCompanionsNeverDuringABrowMovement) {
   MainInterface& m = Main();
-  EXPECT_EQ(Starts(m.Timer2, 200), 0) << "no blink without the eyelid overlay";
-  m.VexaBlink->show();
-  m.UserBlink->show();
-  const int companion = Starts(m.Timer2, 4000);
+  EXPECT_EQ(Starts(Animation::CompanionBlink, 200), 0) << "no blink without the eyelid overlay";
+  m.SetLayerShown(Layer::CompanionEyes, true);
+  m.SetLayerShown(Layer::UserEyes, true);
+  const int companion = Starts(Animation::CompanionBlink, 4000);
   EXPECT_GT(companion, 50);  // about one in forty
   EXPECT_LT(companion, 170);
   m.SetAnimating(Animation::Brow, true);
-  EXPECT_EQ(Starts(m.Timer2, 400), 0);
-  const int user = Starts(m.Timer4, 2900);  // ignores the brows
-  EXPECT_GT(user, 50);                      // about one in twenty-nine
+  EXPECT_EQ(Starts(Animation::CompanionBlink, 400), 0);
+  const int user = Starts(Animation::UserBlink, 2900);  // ignores the brows
+  EXPECT_GT(user, 50);                                  // about one in twenty-nine
   EXPECT_LT(user, 170);
   m.SetAnimating(Animation::Brow, false);
 }
 
 TEST_F(Idle, TheMiscAnimationRestartsWhenEverythingIsIdleByItsFactors) {
   MainInterface& m = Main();
-  m.MiscPic->show();
+  m.SetLayerShown(Layer::Misc, true);
   m.SetAnimating(Animation::Main, true);
   IdleTick(m);
   EXPECT_FALSE(m.Animating(Animation::Misc)) << "not while the main animation plays";
@@ -105,9 +106,9 @@ TEST_F(Idle, TheMiscAnimationRestartsWhenEverythingIsIdleByItsFactors) {
 
   m.SetAnimating(Animation::Misc, false);
   MiscAnimRandom = 4;
-  EXPECT_EQ(Starts(m.Timer5, 300), 0) << "a divisor without a pause length";
+  EXPECT_EQ(Starts(Animation::Misc, 300), 0) << "a divisor without a pause length";
   MiscAnimDelay = 3;
-  EXPECT_GT(Starts(m.Timer5, 300), 30);
+  EXPECT_GT(Starts(Animation::Misc, 300), 30);
 
   ExtraAnimRandom = 1;  // Int(3 r) = 1 one time in three
   for (int i = 0; i < 30 && !ExtraAnimActive; ++i) IdleTick(m);
@@ -117,9 +118,9 @@ TEST_F(Idle, TheMiscAnimationRestartsWhenEverythingIsIdleByItsFactors) {
 TEST_F(Idle, TheMainAnimationStartsOnlyWithAFactorAndTakesARandomSpeed) {
   MainInterface& m = Main();
   MainAnimFrames = 4;
-  EXPECT_EQ(Starts(m.Timer7, 300), 0);
+  EXPECT_EQ(Starts(Animation::Main, 300), 0);
   MainAnimRandom = 1;
-  EXPECT_GT(Starts(m.Timer7, 300), 50);
+  EXPECT_GT(Starts(Animation::Main, 300), 50);
 
   m.SetAnimationInterval(Animation::Main, 100);
   MainAnimRandomSpeed = 1;

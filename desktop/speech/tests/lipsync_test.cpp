@@ -68,19 +68,19 @@ TEST_F(LipSync, MouthShapesComeDownToSixFramesTenseLipsFirst) {
 TEST_F(LipSync, TheMouthShapeMovesTheSpeakersMouthAndNeverSmiles) {
   MainInterface& m = Main();
   Smiling = true;
-  m.UserMouth->hide();
+  m.SetLayerShown(Layer::UserMouth, false);
   struct Case {
     const char* speaker;
     int vexaFrame, userFrame, level;
   };
   for (const Case c : {Case{"Vexa", 10, 0, 5}, Case{"User", 0, 10, 5}, Case{"vexa", 0, 0, 0}}) {
-    m.VexaMouth->clear();
-    m.UserMouth->clear();
+    m.SetLayerPicture(Layer::CompanionMouth, QImage());
+    m.SetLayerPicture(Layer::UserMouth, QImage());
     MouthOpenLevel = 0;
     CurrentSpeaker = QString::fromLatin1(c.speaker);
     m.DirectSS1_MouthChange(0, 0, 0, 0, 0, 0, 0, 0, 240, 0, 0, 0, 50);
-    EXPECT_EQ(FrameShown(m.VexaMouth), c.vexaFrame) << c.speaker;
-    EXPECT_EQ(FrameShown(m.UserMouth), c.userFrame) << c.speaker << " (drawn while hidden)";
+    EXPECT_EQ(FrameShown(Layer::CompanionMouth), c.vexaFrame) << c.speaker;
+    EXPECT_EQ(FrameShown(Layer::UserMouth), c.userFrame) << c.speaker << " (drawn while hidden)";
     EXPECT_EQ(MouthOpenLevel, c.level) << c.speaker;
   }
   BotSpeaking = true;
@@ -97,22 +97,22 @@ TEST_F(LipSync, AVisemeMovesTheVisibleMouthOfTheSpeakerAndAlwaysPublishesTheFram
   };
   for (const Case c :
        {Case{"Vexa", true, 8, 0}, Case{"User", true, 0, 8}, Case{"User", false, 0, 0}, Case{"USER", true, 0, 0}}) {
-    m.VexaMouth->clear();
-    m.UserMouth->clear();
+    m.SetLayerPicture(Layer::CompanionMouth, QImage());
+    m.SetLayerPicture(Layer::UserMouth, QImage());
     m.SetLayerShown(Layer::UserMouth, c.userMouthShown);
     VisemeFrame = 0;
     CurrentSpeaker = QString::fromLatin1(c.speaker);
     m.Voice_Viseme(1, 0, 80, 0, 0, 7);
     EXPECT_EQ(VisemeFrame, 8) << c.speaker;
-    EXPECT_EQ(FrameShown(m.VexaMouth), c.vexaFrame) << c.speaker;
-    EXPECT_EQ(FrameShown(m.UserMouth), c.userFrame) << c.speaker;
+    EXPECT_EQ(FrameShown(Layer::CompanionMouth), c.vexaFrame) << c.speaker;
+    EXPECT_EQ(FrameShown(Layer::UserMouth), c.userFrame) << c.speaker;
   }
   // A scene without the frame keeps the picture the overlay had.
   CurrentSpeaker = QStringLiteral("Vexa");
   m.Voice_Viseme(1, 0, 80, 0, 0, 3);
-  m.ImageList8.Clear();
+  m.ClearLayerFrames(Layer::CompanionMouth);
   m.Voice_Viseme(1, 0, 80, 0, 0, 9);
-  EXPECT_EQ(FrameShown(m.VexaMouth), 4);
+  EXPECT_EQ(FrameShown(Layer::CompanionMouth), 4);
   EXPECT_EQ(VisemeFrame, 10);
 }
 
@@ -128,7 +128,7 @@ TEST_F(LipSync, TheCompanionsSpeechMovesTheHeadAndRedrawsTheShownSurfaces) {
   // once the head is set up, whatever the smile.
   m.Voice_Viseme(1, 0, 80, 0, 0, 9);
   EXPECT_TRUE(head.calls.isEmpty());
-  EXPECT_EQ(FrameShown(m.VexaMouth), 32);
+  EXPECT_EQ(FrameShown(Layer::CompanionMouth), 32);
   Render3DRunning = true;
   m.Voice_Viseme(1, 0, 80, 0, 0, 9);
   EXPECT_THAT(head.calls, ElementsAre("redraw head", "redraw dream"));

@@ -76,7 +76,7 @@ TEST_F(Speaking, ALineReturnsWhenSaidWhileTheLipSyncMovesTheMouth) {
   vexa::qt::Timer probe(20, true);
   QObject::connect(&probe, &vexa::qt::Timer::Tick, [&] {
     if (BotSpeaking) speakingSeen = true;
-    shown << FrameShown(m.VexaMouth);
+    shown << FrameShown(Layer::CompanionMouth);
   });
   m.SpeakOutMessage();
   probe.SetEnabled(false);
@@ -88,7 +88,7 @@ TEST_F(Speaking, ALineReturnsWhenSaidWhileTheLipSyncMovesTheMouth) {
   for (int f : shown)
     if (f > 0 && (frames.isEmpty() || frames.last() != f)) frames << f;
   EXPECT_THAT(frames, ElementsAre(22, 3, 22, 3));
-  EXPECT_EQ(FrameShown(m.VexaMouth), 1);
+  EXPECT_EQ(FrameShown(Layer::CompanionMouth), 1);
   EXPECT_EQ(VisemeFrame, 3);
   EXPECT_TRUE(m.Animating(Animation::CompanionBlink)) << "a blink follows a line of the newer voice";
 
@@ -96,9 +96,9 @@ TEST_F(Speaking, ALineReturnsWhenSaidWhileTheLipSyncMovesTheMouth) {
   // mouth is the closed smile.
   Smiling = true;
   m.SpeakOutMessage();
-  EXPECT_EQ(FrameShown(m.VexaMouth), 23);
+  EXPECT_EQ(FrameShown(Layer::CompanionMouth), 23);
   m.Voice_Viseme(1, 0, 0, 0, 0, 9);
-  EXPECT_EQ(FrameShown(m.VexaMouth), 32);
+  EXPECT_EQ(FrameShown(Layer::CompanionMouth), 32);
 }
 
 TEST_F(Speaking, ALineThatFailsOrIsNotSpokenStillEndsTheSpeaking) {
@@ -115,7 +115,7 @@ TEST_F(Speaking, ALineThatFailsOrIsNotSpokenStillEndsTheSpeaking) {
 
   // A scene without the rest mouth fails after the line was said: the held
   // animation, the paused scene sound and the news reading are given back.
-  m.ImageList8.Clear();
+  m.ClearLayerFrames(Layer::CompanionMouth);
   NewsReading = true;
   news.Image4->clear();
   BotMessage = QStringLiteral("Hi.");
@@ -154,8 +154,8 @@ TEST_F(Speaking, TheMainAnimationIsHeldOnItsFrameWhileTheCompanionSpeaks) {
   MainInterface& m = Main();
   StartMainAnimation(4, 3);  // frames 1 to 5, now on 3
   m.SetAnimating(Animation::MainRest, true);
-  m.VexaMouth->hide();
-  m.UserMouth->hide();
+  m.SetLayerShown(Layer::CompanionMouth, false);
+  m.SetLayerShown(Layer::UserMouth, false);
   SceneHasUserMouth = QStringLiteral("True");
   struct Case {
     const char* talk;
@@ -229,11 +229,11 @@ TEST_F(Speaking, AUserAvatarLineTheUserInterruptsEndsCleanly) {
   qint64 start = clock.Now();
   m.SpeakOutMessage();
   EXPECT_LT(clock.Now() - start, 100);
-  EXPECT_TRUE(m.Voice->WaitUntilDone(0)) << "the voice has stopped";
+  EXPECT_TRUE(m.NewerVoiceDone(0)) << "the voice has stopped";
   EXPECT_FALSE(BotSpeaking);
   EXPECT_FALSE(VoiceWaitActive);
   EXPECT_FALSE(UserBusy);
-  EXPECT_EQ(FrameShown(m.UserMouth), 22) << "the user avatar's rest mouth";
+  EXPECT_EQ(FrameShown(Layer::UserMouth), 22) << "the user avatar's rest mouth";
   EXPECT_FALSE(NewsReading);
   EXPECT_EQ(FrameShown(news.Image4), 7) << "the news window's standard picture";
   EXPECT_EQ(m.Voice->OutputFormat().rate, 48000);

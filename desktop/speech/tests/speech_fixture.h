@@ -14,6 +14,7 @@
 #include "state/View3DState.h"
 
 using Animation = MainInterface::Animation;
+using Layer = MainInterface::Layer;
 
 class SpeechTest : public ConversationTest {
  protected:
@@ -23,26 +24,26 @@ class SpeechTest : public ConversationTest {
     BotVoiceIndex = 1;
     UserVoiceIndex = 2;
     speech.msPerChar = 50;
-    MainInterface& m = Main();
-    FillList(m.ImageList8, "VMT", 52);
-    FillList(m.ImageList9, "UMT", 22);
+    FillList(Layer::CompanionMouth, "VMT", 52);
+    FillList(Layer::UserMouth, "UMT", 22);
   }
 
-  // Frame n is a small picture of red n, so an overlay of frame n over
-  // frame 1 shows red n.
-  static void FillList(vexa::qt::ImageList& list, const char* key, int frames) {
-    list.Clear();
+  // Frame n of the layer's list is a small picture of red n, so an overlay
+  // of frame n over frame 1 shows red n.
+  void FillList(Layer l, const char* key, int frames) {
+    MainInterface& m = Main();
+    m.ClearLayerFrames(l);
     for (int n = 1; n <= frames; ++n) {
       QImage frame(4, 4, QImage::Format_RGB32);
       frame.fill(QColor(n, 40, 90));
-      list.Add(n, frame, n == 1 ? QString::fromLatin1(key) : QString());
+      m.AddLayerFrame(l, n, frame, n == 1 ? QString::fromLatin1(key) : QString());
     }
   }
-  // The frame an overlay box shows; 0 for none.
-  static int FrameShown(const QLabel* box) {
-    const QPixmap p = box->pixmap();
-    return p.isNull() ? 0 : QColor(p.toImage().pixel(0, 0)).red();
-  }
+  // The frame an overlay box or a layer of the main window shows; 0 for
+  // none.
+  static int FrameShown(const QPixmap& p) { return p.isNull() ? 0 : QColor(p.toImage().pixel(0, 0)).red(); }
+  static int FrameShown(const QLabel* box) { return FrameShown(box->pixmap()); }
+  int FrameShown(Layer l) { return FrameShown(Main().LayerPicture(l)); }
 
   // A main animation of `frames` frames that stands on `at` and steps
   // through 1 to frames + 1 every 100 ms while MainInterface.Timer7 runs.
