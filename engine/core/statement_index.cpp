@@ -168,6 +168,17 @@ constexpr std::array<bool, 256> kWordChar = [] {
 
 bool IsWordChar(char c) { return kWordChar[static_cast<unsigned char>(c)]; }
 
+// One distance of a statement list, seven bits a byte, the high bit saying
+// that more follow; `p` moves past it.
+inline std::uint32_t ReadGap(const std::uint8_t*& p) {
+  std::uint32_t gap = 0;
+  for (int shift = 0;; shift += 7) {
+    const std::uint8_t byte = *p++;
+    gap |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+    if (!(byte & 0x80)) return gap;
+  }
+}
+
 constexpr std::uint32_t kNoWord = 0xFFFFFFFF;
 
 }  // namespace
@@ -188,13 +199,7 @@ struct StatementIndex::Words {
     const std::uint8_t* const end = postings.data() + begin[w + 1];
     std::uint32_t k = ~std::uint32_t{0};
     while (p < end) {
-      std::uint32_t gap = 0;
-      for (int shift = 0;; shift += 7) {
-        const std::uint8_t byte = *p++;
-        gap |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
-        if (!(byte & 0x80)) break;
-      }
-      k += gap;
+      k += ReadGap(p);
       each(k);
     }
   }
@@ -476,13 +481,7 @@ void StatementIndex::ForGroup(std::uint32_t key, F&& each) const {
   const std::uint8_t* const end = postings_.data() + begin_[key + 1];
   std::int64_t k = -1;
   while (p < end) {
-    std::uint32_t gap = 0;
-    for (int shift = 0;; shift += 7) {
-      const std::uint8_t byte = *p++;
-      gap |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
-      if (!(byte & 0x80)) break;
-    }
-    k += gap;
+    k += ReadGap(p);
     each(static_cast<std::uint32_t>(k));
   }
   if (appended_.empty()) return;
