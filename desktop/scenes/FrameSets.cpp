@@ -203,17 +203,6 @@ QString FramePath(const FrameSetHolders& holders, int frame) {
                  QStringLiteral("%1").arg(frame, 2, 10, QLatin1Char('0')) + holders.extension);
 }
 
-bool ShowFrame(PictureBox* box, const ImageList& list, const QString& key, int entry) {
-  try {
-    box->ShowOver(QPixmap::fromImage(list.Overlay(key, entry)), list.Item(key).cacheKey(),
-                  list.OverlayArea(key, entry));
-    return true;
-  } catch (const std::exception& e) {
-    qCWarning(SubsystemLog(__FILE__)) << "frame" << entry << "of" << key << "could not be shown:" << e.what();
-    return false;
-  }
-}
-
 void BuildMouthSet(MainInterface& main, FrameSetHolders& holders) {
   const std::optional<QSize> size =
       BuildBoxedSet(main, holders, {"VM=", "VMx=", "VMy=", Layer::CompanionMouth, kMouthKey, 7, kVisemeFrames});

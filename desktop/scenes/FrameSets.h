@@ -91,11 +91,6 @@ void FrameNames(const QString& value, FrameSetHolders& holders);
 // digits below 10 ("01" to "09", then "10", "11", ...) + extension.
 QString FramePath(const FrameSetHolders& holders, int frame);
 
-// Shows the list's entry `entry` drawn over its keyed entry in the box;
-// false, and the box unchanged, when the list lacks either (a set the scene
-// did not load, or frame files that were missing).
-bool ShowFrame(PictureBox* box, const vexa::qt::ImageList& list, const QString& key, int entry);
-
 // The groups of the scene loader, in the order it runs them. A set whose
 // key is absent leaves its list as the scene before left it and its box
 // hidden; so does a set whose frame 01 cannot be loaded.

@@ -35,6 +35,12 @@
 
 class QCloseEvent;
 
+// Shows the list's entry `entry` drawn over its keyed entry in the box,
+// painted again only where it and the frame before differ; false, logged,
+// and the box unchanged, when the list lacks either (a set the scene did not
+// load, or frame files that were missing).
+bool ShowListFrame(PictureBox* box, const vexa::qt::ImageList& list, const QString& key, int entry);
+
 class MainInterface : public QWidget {
   Q_OBJECT
  public:

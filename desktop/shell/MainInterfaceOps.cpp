@@ -85,9 +85,9 @@ EasyButton* BallOf(const MainInterface& m, int k) {
   return balls[k];
 }
 
-// A frame of `list` shown in `box`, painted again only where it and the
-// frame before differ; false, and logged, when the list lacks it.
-bool PaintListFrame(PictureBox* box, const vexa::qt::ImageList& list, const QString& key, int entry) {
+}  // namespace
+
+bool ShowListFrame(PictureBox* box, const vexa::qt::ImageList& list, const QString& key, int entry) {
   try {
     box->ShowOver(QPixmap::fromImage(list.Overlay(key, entry)), list.Item(key).cacheKey(),
                   list.OverlayArea(key, entry));
@@ -97,8 +97,6 @@ bool PaintListFrame(PictureBox* box, const vexa::qt::ImageList& list, const QStr
     return false;
   }
 }
-
-}  // namespace
 
 void MainInterface::ShowThinking(bool show) {
   if (show)
@@ -379,7 +377,7 @@ bool MainInterface::ShowLayerFrame(Layer l, const QString& key, int entry) {
   const vexa::qt::ImageList& list = ListOf(*this, l);
   if (!SceneCovered()) {
     if (!kept_.empty()) ShowKeptFrames();
-    return PaintListFrame(box, list, key, entry);
+    return ShowListFrame(box, list, key, entry);
   }
   try {
     // Looked up as the frame would be, so that a missing one still fails.
@@ -415,7 +413,7 @@ void MainInterface::ShowKeptFrames() {
   const std::vector<KeptFrame> kept = std::move(kept_);
   kept_.clear();
   for (const KeptFrame& k : kept) {
-    if (k.box->pixmap().cacheKey() == k.shown) PaintListFrame(k.box, *k.list, k.key, k.entry);
+    if (k.box->pixmap().cacheKey() == k.shown) ShowListFrame(k.box, *k.list, k.key, k.entry);
   }
 }
 

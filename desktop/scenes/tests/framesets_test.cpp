@@ -81,21 +81,21 @@ TEST(ShowFrame, PaintsAgainOnlyWhatTheFramesChange) {
   };
   const QRect firstArea(10, 5, 5, 5), secondArea(40, 30, 5, 1);
 
-  EXPECT_EQ(paintedBy([&] { ShowFrame(&box, list, "MSC", 2); }), QRegion(box.rect()));
-  EXPECT_EQ(paintedBy([&] { ShowFrame(&box, list, "MSC", 3); }), QRegion(firstArea | secondArea));
+  EXPECT_EQ(paintedBy([&] { ShowListFrame(&box, list, "MSC", 2); }), QRegion(box.rect()));
+  EXPECT_EQ(paintedBy([&] { ShowListFrame(&box, list, "MSC", 3); }), QRegion(firstArea | secondArea));
   EXPECT_EQ(box.pixmap().toImage().convertToFormat(QImage::Format_RGB32), list.Overlay(QStringLiteral("MSC"), 3));
-  EXPECT_EQ(paintedBy([&] { ShowFrame(&box, list, "MSC", 1); }), QRegion(secondArea));
-  EXPECT_EQ(paintedBy([&] { ShowFrame(&box, list, "MSC", 1); }), QRegion());
-  EXPECT_EQ(paintedBy([&] { ShowFrame(&box, other, "MSC", 2); }), QRegion(box.rect()));
+  EXPECT_EQ(paintedBy([&] { ShowListFrame(&box, list, "MSC", 1); }), QRegion(secondArea));
+  EXPECT_EQ(paintedBy([&] { ShowListFrame(&box, list, "MSC", 1); }), QRegion());
+  EXPECT_EQ(paintedBy([&] { ShowListFrame(&box, other, "MSC", 2); }), QRegion(box.rect()));
   EXPECT_EQ(paintedBy([&] { box.setPixmap(QPixmap::fromImage(base)); }), QRegion(box.rect()));
-  EXPECT_EQ(paintedBy([&] { ShowFrame(&box, other, "MSC", 1); }), QRegion(box.rect()));
+  EXPECT_EQ(paintedBy([&] { ShowListFrame(&box, other, "MSC", 1); }), QRegion(box.rect()));
   EXPECT_EQ(box.pixmap().toImage().convertToFormat(QImage::Format_RGB32), base);
 
   // A box lower than its pictures shows them centred upright: the changed
   // part is painted where it shows.
   box.resize(60, 30);
-  ShowFrame(&box, list, "MSC", 2);
-  EXPECT_EQ(paintedBy([&] { ShowFrame(&box, list, "MSC", 3); }),
+  ShowListFrame(&box, list, "MSC", 2);
+  EXPECT_EQ(paintedBy([&] { ShowListFrame(&box, list, "MSC", 3); }),
             QRegion(firstArea.translated(0, -5) | secondArea.translated(0, -5)));
 }
 
