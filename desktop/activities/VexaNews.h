@@ -56,6 +56,11 @@ class VexaNews : public QWidget {
   PictureBox* Picture4;
   // The window's standard picture in place of the article's.
   void ShowStandardPicture() { Image4->setPixmap(Picture4->pixmap()); }
+  // The standard picture as the window keeps it; the article picture
+  // emptied, and what it shows.
+  void SetStandardPicture(const QPixmap& picture) { Picture4->setPixmap(picture); }
+  void ClearArticlePicture() { Image4->clear(); }
+  QPixmap ArticlePicture() const { return Image4->pixmap(); }
   PictureBox* Picture6;
   PictureBox* Picture7;
   PictureBox* Picture5;   // 3D head panel, right of the normal width

@@ -46,13 +46,15 @@ class SceneManager : public QWidget {
 
   // The settings and the skin shown in the window's boxes: scene triggers
   // and sounds on, the volume, the main window's width, the skin's number
-  // and hue. Each runs the box's handler as a change by hand does.
+  // and hue. Each runs the box's handler as a change by hand does; the hue
+  // can be read back.
   void ShowTriggersOn(bool on) { Check1->setChecked(on); }
   void ShowSoundOn(bool on) { Check3->setChecked(on); }
   void ShowVolume(int volume) { ucSlider4->setValue(volume); }
   void ShowMainWindowWidth(int px) { ucSlider3->setValue(px); }
   void ShowSkinNumber(int n) { ucSlider1->setValue(n); }
   void ShowSkinHue(int hue) { ucSlider2->setValue(hue); }
+  int ShownSkinHue() const { return ucSlider2->Value(); }
   // The last row of the scene list that names `scene`, -1 for none.
   int SceneRow(const QString& scene) const {
     int row = -1;

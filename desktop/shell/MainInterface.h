@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>
+#include <QRegion>
 
 #include <functional>
 #include <memory>
@@ -134,9 +135,11 @@ class MainInterface : public QWidget {
   QList<QPair<QString, vexa::qt::Timer*>> TimerList();
 
   // --- What the other folders ask of the window (MainInterfaceOps.cpp) ------
-  // The chat panel: the thinking picture beside the reply (Image6), the
+  // The chat panel: the thinking picture beside the reply (Image6) shown
+  // or not, the
   // reply (Text1), the typed line (Text2), the paused state's picture.
   void ShowThinking(bool show);
+  bool ThinkingShown() const;
   void SetReplyText(const QString& text);
   QString ReplyText() const;
   void FocusTypedLine();
@@ -146,12 +149,19 @@ class MainInterface : public QWidget {
   // line being typed; the typed line has the focus while the window shows.
   void TakeBackChatPanel(const QString& reply, const QString& typed);
   // Shows the panel's picture and boxes again, the typed line with the
-  // focus while the window shows; or hides them for the chat window.
+  // focus while the window shows; or hides them for the chat window; and
+  // whether they are to show.
   void ShowChatPanel();
   void HideChatPanel();
+  bool ChatPanelShown() const;
   QString TypedText() const;
   void SetTypedText(const QString& text);
   void ClearTypedText();
+  // The user at the keyboard in the typed line: `text` typed at its end,
+  // the cursor after it; a key pressed and let go there (Enter, "\r", sends
+  // the line).
+  void TypeInTypedLine(const QString& text);
+  void PressKeyInTypedLine(Qt::Key key, const QString& text);
   // The reply time limit counts seconds while a reply is sought
   // (ResponseTimeTimer); the 3D views start the half-second clock beside it
   // (ResponseTimer2).
@@ -180,12 +190,14 @@ class MainInterface : public QWidget {
   bool TypedTurnTicking() const;
   bool AutoTurnTicking() const;
   // Talkative mode's pause picture (Image7) shows the paused state's
-  // picture, or nothing.
+  // picture, or nothing; whether it shows it.
   void ShowPausePicture(bool paused);
+  bool PausePictureShown() const;
   // The line break that Enter just typed in the typed line is taken back.
   void TakeBackTypedLineBreak();
-  // The hidden scratch box (Text11) gets a line at its end.
+  // The hidden scratch box (Text11) gets a line at its end; what it holds.
   void AppendScratchLine(const QString& line);
+  QString ScratchText() const;
   // The dream view's memory walk (DreamlandTimer).
   void StartDreamWalk();
   void StopDreamWalk();
@@ -266,6 +278,12 @@ class MainInterface : public QWidget {
   void ShowAlternatePictureScaled();
   // What the scene picture shows.
   QPixmap ScenePicture() const;
+  // The scene picture as the window draws it, its own colour where the
+  // picture does not reach.
+  QPixmap DrawnScenePicture() const;
+  // The scene's main picture and its alternate one, as kept.
+  QPixmap SceneBackground() const;
+  QPixmap AlternatePicture() const;
   // A new scene's pictures, staged in the imaging control (Xpress1) to be
   // scaled: the background as loaded (kept in MainMap unless it is null)
   // shows in the scene picture; the picture staged is the background shown
@@ -286,6 +304,8 @@ class MainInterface : public QWidget {
   void RaiseChatPanel();
   void SetNewsPicture(const QImage& picture);
   void SetNewsPictureShown(bool shown);
+  QPixmap NewsPicture() const;
+  bool NewsPictureShown() const;
   QPoint NewsPicturePlace() const;
   void MoveNewsPicture(const QPoint& to);
   void OnNewsPictureMouse(const std::function<void(Qt::MouseButton, int, int)>& down,
@@ -300,6 +320,9 @@ class MainInterface : public QWidget {
   // place and is left alone.
   QRect SkinElementPlace(const QString& element) const;
   void PlaceSkinElement(const QString& element, const QRect& place);
+  // The element's picture clicked, as the mouse clicks it; a name that is
+  // no picture of the window is left alone.
+  void ClickSkinElement(const QString& element);
   // Where the title pictures lie on the screen, all three together.
   QRect TitleButtonsArea() const;
   // The pictures the thinking and pause buttons show while active (Picture7,
@@ -311,6 +334,7 @@ class MainInterface : public QWidget {
   // the settings gave them (clearing the sheet would give them back those
   // they had when it was set, and so they would be saved at exit).
   void SetChatPanelPicture(const QPixmap& picture);
+  QPixmap ChatPanelPicture() const;
   void ClearChatPanelStyle();
   // The typed line (Text2), which the skin gives no height: at its own
   // height it could reach below the panel and lose its lower edge, so there
@@ -325,8 +349,9 @@ class MainInterface : public QWidget {
   // `setFormat`; a line said with the voice's flags; whether it has said it
   // within `ms`; the first voice that `require` asks for taken, and the
   // position in the whole list of the voice taken (`index` when it is not
-  // there). The older control (DirectSS1): reset, a mode selected, a line
-  // said, its modes counted and named (from 1).
+  // there), and the format its output has. The older control (DirectSS1):
+  // reset, a mode selected, a line said, its modes counted and named (from
+  // 1), the mode it has.
   bool HasNewerVoice() const;
   bool HasOlderVoice() const;
   void UseNewerVoice(int index, int formatType, bool setFormat);
@@ -334,17 +359,23 @@ class MainInterface : public QWidget {
   bool NewerVoiceDone(int ms);
   void TakeNewerVoice(const QString& require);
   short NewerVoicePosition(short index) const;
+  vexa::qt::SpeechWaveFormat NewerVoiceFormat() const;
   void ResetOlderVoice();
   void SelectOlderVoice(int mode);
   void OlderVoiceSpeak(const QString& text);
   int OlderVoiceModeCount() const;
   QString OlderVoiceModeName(int mode) const;
+  int OlderVoiceMode() const;
 
   // The magic balls (EasyButton1 to EasyButton5, `k` from 0): each one's
   // place in fractional pixels as it was last set, its size, whether it
-  // shows (raised over the scene when it does) and its picture strip.
+  // shows (raised over the scene when it does), its picture strip and the
+  // shape its strip's mask colour leaves of it.
   QPointF BallPlace(int k) const;
   QSize BallSize(int k) const;
+  void ResizeBall(int k, const QSize& size);
+  bool BallShown(int k) const;
+  QRegion BallShape(int k) const;
   void SetBallPlace(int k, float left, float top);
   void SetBallLeft(int k, float left);
   void SetBallTop(int k, float top);
@@ -389,6 +420,8 @@ class MainInterface : public QWidget {
   // `tick` runs on every tick of the animation, after the window's own step;
   // the connection handed back lets it go again.
   QMetaObject::Connection OnAnimationTick(Animation a, const std::function<void()>& tick);
+  // One tick of the animation, as its timer gives it.
+  void TickAnimation(Animation a);
   // The pictures laid over the scene, each drawn from a frame list of its
   // own: the companion's eyes and brows (VexaBlink, ImageList10), the
   // user's eyes (UserBlink, ImageList11), the mouths (VexaMouth,

@@ -1,5 +1,7 @@
 // The named operations the main window gives the other folders, so that
 // its controls and timers are used only here and in the window's own code.
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -105,6 +107,8 @@ void MainInterface::ShowThinking(bool show) {
     Image6->clear();
 }
 
+bool MainInterface::ThinkingShown() const { return !Image6->pixmap().isNull(); }
+
 void MainInterface::SetReplyText(const QString& text) { Text1->setPlainText(text); }
 
 QString MainInterface::ReplyText() const { return Text1->toPlainText(); }
@@ -124,11 +128,25 @@ void MainInterface::HideChatPanel() {
   for (QWidget* w : std::initializer_list<QWidget*>{Picture2, Image6, Image7, Image5, Text1, Text2}) w->hide();
 }
 
+bool MainInterface::ChatPanelShown() const { return !Picture2->isHidden(); }
+
 QString MainInterface::TypedText() const { return Text2->toPlainText(); }
 
 void MainInterface::SetTypedText(const QString& text) { Text2->setPlainText(text); }
 
 void MainInterface::ClearTypedText() { Text2->clear(); }
+
+void MainInterface::TypeInTypedLine(const QString& text) {
+  Text2->moveCursor(QTextCursor::End);
+  Text2->insertPlainText(text);
+}
+
+void MainInterface::PressKeyInTypedLine(Qt::Key key, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(Text2, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(Text2, &release);
+}
 
 void MainInterface::TakeBackChatPanel(const QString& reply, const QString& typed) {
   ShowChatPanel();
@@ -182,6 +200,8 @@ void MainInterface::AppendScratchLine(const QString& line) {
   end.insertText(line + QStringLiteral("\r\n"));
 }
 
+QString MainInterface::ScratchText() const { return Text11->toPlainText(); }
+
 void MainInterface::StartDreamWalk() { DreamlandTimer.SetEnabled(true); }
 
 void MainInterface::StopDreamWalk() { DreamlandTimer.SetEnabled(false); }
@@ -229,6 +249,10 @@ void MainInterface::RaiseChatPanel() { Picture2->raise(); }
 void MainInterface::SetNewsPicture(const QImage& picture) { NewsImage->setPixmap(QPixmap::fromImage(picture)); }
 
 void MainInterface::SetNewsPictureShown(bool shown) { NewsImage->setVisible(shown); }
+
+QPixmap MainInterface::NewsPicture() const { return NewsImage->pixmap(); }
+
+bool MainInterface::NewsPictureShown() const { return !NewsImage->isHidden(); }
 
 QPoint MainInterface::NewsPicturePlace() const { return NewsImage->pos(); }
 
@@ -317,6 +341,12 @@ void MainInterface::ShowScenePicture(bool alternate) {
 
 QPixmap MainInterface::ScenePicture() const { return MainPic->pixmap(); }
 
+QPixmap MainInterface::DrawnScenePicture() const { return MainPic->grab(); }
+
+QPixmap MainInterface::SceneBackground() const { return MainMap->pixmap(); }
+
+QPixmap MainInterface::AlternatePicture() const { return NudyMap->pixmap(); }
+
 void MainInterface::ShowSceneBackground(const QImage& loaded) {
   if (!loaded.isNull()) MainMap->setPixmap(QPixmap::fromImage(loaded));
   MainPic->setPixmap(MainMap->pixmap());
@@ -371,6 +401,8 @@ int MainInterface::AnimationInterval(Animation a) const { return TimerOf(*this, 
 QMetaObject::Connection MainInterface::OnAnimationTick(Animation a, const std::function<void()>& tick) {
   return connect(&TimerOf(*this, a), &vexa::qt::Timer::Tick, this, tick);
 }
+
+void MainInterface::TickAnimation(Animation a) { emit TimerOf(*this, a).Tick(); }
 
 bool MainInterface::ShowLayerFrame(Layer l, const QString& key, int entry) {
   PictureBox* box = PictureOf(*this, l);
@@ -477,6 +509,8 @@ void MainInterface::ShowPausePicture(bool paused) {
     Image7->clear();
 }
 
+bool MainInterface::PausePictureShown() const { return !Image7->pixmap().isNull(); }
+
 void MainInterface::TakeBackTypedLineBreak() { TakeBackLineBreak(Text2); }
 
 void TakeBackLineBreak(QPlainTextEdit* box) {
@@ -551,6 +585,12 @@ QPointF MainInterface::BallPlace(int k) const {
 
 QSize MainInterface::BallSize(int k) const { return BallOf(*this, k)->size(); }
 
+void MainInterface::ResizeBall(int k, const QSize& size) { BallOf(*this, k)->resize(size); }
+
+bool MainInterface::BallShown(int k) const { return !BallOf(*this, k)->isHidden(); }
+
+QRegion MainInterface::BallShape(int k) const { return BallOf(*this, k)->mask(); }
+
 void MainInterface::SetBallPlace(int k, float left, float top) { BallOf(*this, k)->SetPlace(left, top); }
 
 void MainInterface::SetBallLeft(int k, float left) { BallOf(*this, k)->SetLeft(left); }
@@ -589,6 +629,10 @@ void MainInterface::PlaceSkinElement(const QString& element, const QRect& place)
   if (QWidget* control = SkinElementOf(*this, element)) control->setGeometry(place);
 }
 
+void MainInterface::ClickSkinElement(const QString& element) {
+  if (auto* picture = qobject_cast<PictureBox*>(SkinElementOf(*this, element))) emit picture->Click();
+}
+
 QRect MainInterface::TitleButtonsArea() const {
   QRect area;
   for (const QWidget* b : {Image1, Image2, Image3}) area |= QRect(geometry().topLeft() + b->pos(), b->size());
@@ -612,6 +656,8 @@ void MainInterface::ClearChatPanelStyle() {
 }
 
 void MainInterface::SetChatPanelPicture(const QPixmap& picture) { Picture2->setPixmap(picture); }
+
+QPixmap MainInterface::ChatPanelPicture() const { return Picture2->pixmap(); }
 
 void MainInterface::FitTypedLineInPanel() {
   QWidget* box = Text2;
@@ -668,6 +714,10 @@ short MainInterface::NewerVoicePosition(short index) const {
   return index;
 }
 
+vexa::qt::SpeechWaveFormat MainInterface::NewerVoiceFormat() const {
+  return Present(Voice, "no voice object").OutputFormat();
+}
+
 void MainInterface::ResetOlderVoice() { Present(DirectSS1, "no speech control").AudioReset(); }
 
 void MainInterface::SelectOlderVoice(int mode) { Present(DirectSS1, "no speech control").Select(mode); }
@@ -679,6 +729,8 @@ int MainInterface::OlderVoiceModeCount() const { return Present(DirectSS1, "no s
 QString MainInterface::OlderVoiceModeName(int mode) const {
   return Present(DirectSS1, "no speech control").ModeName(mode);
 }
+
+int MainInterface::OlderVoiceMode() const { return Present(DirectSS1, "no speech control").CurrMode(); }
 
 void MainInterface::Voice_Viseme(int StreamNumber, qint64 StreamPosition, int Duration, int NextVisemeId, int Feature,
                                  int CurrentVisemeId) {

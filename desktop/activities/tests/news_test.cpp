@@ -459,29 +459,29 @@ TEST_F(NewsReader, TheButtonsAskForAnArticleAndThePauseLookStaysUntilPressedAgai
 
   // Closing the window hides the main window's article picture.
   MainInterface& main = Form<MainInterface>();
-  main.NewsImage->show();
+  main.SetNewsPictureShown(true);
   news.close();
-  EXPECT_FALSE(main.NewsImage->isVisible());
+  EXPECT_FALSE(main.NewsPictureShown());
 }
 
 TEST_F(NewsReader, PauseHoldsTheVoiceAndStopCutsItOff) {
   vexa::qt::ScriptedSpeechBackend speech;  // lines of 50 ms a character
   MainInterface& main = Form<MainInterface>();
-  ASSERT_TRUE(main.Voice);
+  ASSERT_TRUE(main.HasNewerVoice());
   VexaNews& news = Form<VexaNews>();
-  main.Voice->Speak(QString(400, QLatin1Char('a')), vexa::qt::SpeechVoice::kAsync);  // 20 seconds
+  main.NewerVoiceSpeak(QString(400, QLatin1Char('a')), vexa::qt::SpeechVoice::kAsync);  // 20 seconds
   news.Image1_Click();
-  EXPECT_FALSE(main.Voice->WaitUntilDone(30000));  // paused: nothing goes on
+  EXPECT_FALSE(main.NewerVoiceDone(30000));  // paused: nothing goes on
   news.Image1_Click();
   news.Image2_Click();
-  EXPECT_TRUE(main.Voice->WaitUntilDone(1000));  // only the blank was left
+  EXPECT_TRUE(main.NewerVoiceDone(1000));  // only the blank was left
 
   // Closing the window while it holds the voice paused lets the voice go
   // on: nothing else could resume it, and every later line would wait.
-  main.Voice->Speak(QString(10, QLatin1Char('a')), vexa::qt::SpeechVoice::kAsync);
+  main.NewerVoiceSpeak(QString(10, QLatin1Char('a')), vexa::qt::SpeechVoice::kAsync);
   news.Image1_Click();
   news.close();
-  EXPECT_TRUE(main.Voice->WaitUntilDone(10000));
+  EXPECT_TRUE(main.NewerVoiceDone(10000));
 }
 
 TEST_F(NewsReader, TheOtherFamilysReaderTakesTheStoryBetweenItsMarkersWithItsPicture) {
@@ -505,15 +505,15 @@ TEST_F(NewsReader, TheOtherFamilysReaderTakesTheStoryBetweenItsMarkersWithItsPic
   ChooseArticle(news, 0);
   EXPECT_EQ(BotMessage, "The story title\r\n\r\n\r\n\r\nFirst part.\r\n\r\nSecond part.");
   MainInterface& main = Form<MainInterface>();
-  EXPECT_FALSE(main.NewsImage->isHidden());
-  EXPECT_EQ(main.NewsImage->pixmap().size(), QSize(243, 171));
+  EXPECT_TRUE(main.NewsPictureShown());
+  EXPECT_EQ(main.NewsPicture().size(), QSize(243, 171));
   EXPECT_EQ(QFile(appPath + "Data/News/tempnewsimage.jpg").size(), picture.size());
 
   // Neither marker: an empty story under the title, the default picture.
-  main.NewsImage->hide();
+  main.SetNewsPictureShown(false);
   ChooseArticle(news, 1);
   EXPECT_EQ(BotMessage, "Plain page\r\n\r\n");
-  EXPECT_TRUE(main.NewsImage->isHidden());
+  EXPECT_FALSE(main.NewsPictureShown());
 }
 
 TEST_F(NewsReader, APictureThatCannotBeFetchedOrKeptShowsTheDefaultInsteadOfTheLastArticles) {
@@ -549,7 +549,7 @@ TEST_F(NewsReader, APictureThatCannotBeFetchedOrKeptShowsTheDefaultInsteadOfTheL
   MainInterface& main = Form<MainInterface>();
   news.List1->addItems({"05 Mar Red story", "06 Mar Next story"});
   news.Image2_Click();
-  const QImage restLook = rgb(main.NewsImage->pixmap().toImage());
+  const QImage restLook = rgb(main.NewsPicture().toImage());
   ASSERT_FALSE(restLook.isNull());
 
   struct Case {
@@ -572,7 +572,7 @@ TEST_F(NewsReader, APictureThatCannotBeFetchedOrKeptShowsTheDefaultInsteadOfTheL
     // What the window shows of an article's picture: the imaging control's
     // picture goes to the article picture, the other family's also to the
     // main window.
-    const auto shown = [&] { return rgb(cnn ? news.Xpress1.Picture() : main.NewsImage->pixmap().toImage()); };
+    const auto shown = [&] { return rgb(cnn ? news.Xpress1.Picture() : main.NewsPicture().toImage()); };
 
     ChooseArticle(news, 0);
     ASSERT_EQ(QColor(shown().pixel(shown().width() / 2, shown().height() / 2)), QColor(Qt::red));

@@ -151,6 +151,11 @@ class ConversationTest : public WindowTest {
     box->insertPlainText(line);
     PressEnter(box);
   }
+  // The same in the main window's typed line.
+  void TypeInMain(const QString& line) {
+    Main().TypeInTypedLine(line);
+    Main().PressKeyInTypedLine(Qt::Key_Return, QStringLiteral("\r"));
+  }
   static void PressEnter(QWidget* box) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QCoreApplication::sendEvent(box, &press);
@@ -182,7 +187,7 @@ class ConversationTest : public WindowTest {
 
   // A typed turn in the main window, through to its end.
   void Say(const QString& line) {
-    Type(Main().Text2, line);
+    TypeInMain(line);
     clock.Advance(250);
   }
 

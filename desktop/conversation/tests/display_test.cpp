@@ -132,12 +132,12 @@ TEST_F(ReplyDisplay, TheChatWindowSitsBelowTheMainWindowAndHandsItsTextsBack) {
   chat.show();
   EXPECT_EQ(chat.pos(), QPoint(30, 40));
 
-  main.Picture2->hide();
+  main.HideChatPanel();
   chat.Text1->setPlainText(QStringLiteral("reply"));
   chat.Text2->setPlainText(QStringLiteral("half typed"));
   emit chat.Image2->Click();
   EXPECT_FALSE(chat.isVisible());
-  EXPECT_FALSE(main.Picture2->isHidden());
+  EXPECT_TRUE(main.ChatPanelShown());
   EXPECT_EQ(main.ReplyText(), "reply");
   EXPECT_EQ(main.TypedText(), "half typed");
   EXPECT_EQ(chat.Text2->toPlainText(), "");

@@ -52,14 +52,11 @@ TEST_F(FirstConversation, AQuestionTypedAfterTheGreetingIsAnsweredWithinTheTimeL
   // The user puts the chat back into the main window, answers the question
   // and asks one of their own.
   emit chat.Image2->Click();
-  ASSERT_FALSE(main.Picture2->isHidden());
+  ASSERT_TRUE(main.ChatPanelShown());
   main.FocusTypedLine();
   const auto type = [&](const QString& line) {
-    main.Text2->insertPlainText(line);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QCoreApplication::sendEvent(main.Text2, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QCoreApplication::sendEvent(main.Text2, &release);
+    main.TypeInTypedLine(line);
+    main.PressKeyInTypedLine(Qt::Key_Return, QStringLiteral("\r"));
   };
   type(QStringLiteral("ann"));
   vexa::qt::WaitUntil([&] { return spoken.size() == 2; }, ThinkTime * 1000, 50);
@@ -97,7 +94,7 @@ TEST_F(FirstConversation, AQuestionTypedAfterTheGreetingIsAnsweredWithinTheTimeL
   };
   ASSERT_TRUE(holds(MemoryText)) << statement.toStdString();
   ASSERT_TRUE(holds(EngineMemoryDirect())) << statement.toStdString();
-  emit main.Image5->Click();
+  main.ClickSkinElement(QStringLiteral("ConsoleRButton"));
   emit editor.Picture19->Click();
   EXPECT_FALSE(holds(MemoryText)) << statement.toStdString();
   EXPECT_FALSE(holds(EngineMemoryDirect())) << statement.toStdString();
@@ -147,7 +144,7 @@ TEST_F(FirstConversation, EachSentenceOfATwoSentenceReplyEditsOnlyItsOwnStatemen
   const int secondInHost = count(MemoryText, second);
   ASSERT_GT(count(EngineMemoryDirect(), first), 0);
 
-  emit main.Image5->Click();
+  main.ClickSkinElement(QStringLiteral("ConsoleRButton"));
   editor.Check6->setChecked(true);
   EXPECT_EQ(editor.Text8->toPlainText(), FirstEngineReply);
   editor.Text8->setPlainText(QStringLiteral("I listen to the radio every morning."));

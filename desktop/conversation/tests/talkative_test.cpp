@@ -71,15 +71,15 @@ TEST_F(Talkative, KeepsSilentWhileAnythingWaitsForTheUser) {
     IdleSecondsSinceTyping = IdleSecondsSinceReply = 0;
     for (QWidget* w : vexa::qt::FormRegistry::Loaded())
       if (w != &Main()) w->hide();
-    Main().Text2->clear();
+    Main().ClearTypedText();
     BotMessage = QStringLiteral("Hi.");
     AutoInput.clear();
     g.set(*this);
-    Main().Timer3.SetEnabled(true);
+    Main().SetTalkativeTicking(true);
     clock.Advance(3000);
     EXPECT_EQ(IdleSecondsSinceReply, 0) << g.what;
     EXPECT_TRUE(AutoInput.isEmpty()) << g.what;
-    Main().Timer3.SetEnabled(false);
+    Main().SetTalkativeTicking(false);
   }
 }
 
@@ -88,20 +88,20 @@ TEST_F(Talkative, ThePausePictureStopsAndResumesItInEitherWindow) {
   MainInterface& main = Main();
   QPixmap paused(8, 8);
   paused.fill(Qt::blue);
-  main.Picture6->setPixmap(paused);
+  main.SetPausedPicture(paused);
   main.SetTalkativeTicking(true);
 
-  emit main.Image7->Click();
+  main.ClickSkinElement(QStringLiteral("ConsolePauseButton"));
   EXPECT_TRUE(TalkativePaused);
   EXPECT_FALSE(main.TalkativeTicking());
-  EXPECT_FALSE(main.Image7->pixmap().isNull());
+  EXPECT_TRUE(main.PausePictureShown());
   emit Chat().Image5->Click();  // the same flag from the chat window
   EXPECT_FALSE(TalkativePaused);
   EXPECT_TRUE(main.TalkativeTicking());
   EXPECT_TRUE(Chat().Image5->pixmap().isNull());
 
   // A typed turn switches it on again, whatever the picture shows.
-  emit main.Image7->Click();
+  main.ClickSkinElement(QStringLiteral("ConsolePauseButton"));
   Say(QStringLiteral("tea"));
   EXPECT_TRUE(main.TalkativeTicking());
   EXPECT_TRUE(TalkativePaused);

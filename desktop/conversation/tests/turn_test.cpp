@@ -43,23 +43,23 @@ TEST_F(TypedTurn, EnterArmsTheTimerWhoseSecondTickRunsTheTurn) {
   MainInterface& main = Main();
   QPixmap thinking(8, 8);
   thinking.fill(Qt::red);
-  main.Picture7->setPixmap(thinking);
+  main.SetThinkingPicture(thinking);
   UserName = QStringLiteral("Ann");
   engine.replies = {QStringLiteral("Hi Ann.")};
 
-  Type(main.Text2, QStringLiteral("tea"));
+  TypeInMain(QStringLiteral("tea"));
   EXPECT_TRUE(UserTurnPending);
   EXPECT_EQ(engine.forceReturns, 1);  // a running search would stop
   EXPECT_TRUE(main.ResponseClockRunning());
   clock.Advance(100);
-  EXPECT_FALSE(main.Image6->pixmap().isNull()) << "the first tick shows the thinking picture";
+  EXPECT_TRUE(main.ThinkingShown()) << "the first tick shows the thinking picture";
   EXPECT_TRUE(engine.delivered.isEmpty());
   clock.Advance(100);
 
   EXPECT_THAT(engine.delivered, ElementsAre("tea."));
   EXPECT_EQ(main.ReplyText(), "Hi Ann.");
   EXPECT_EQ(main.TypedText(), "");
-  EXPECT_TRUE(main.Image6->pixmap().isNull());
+  EXPECT_FALSE(main.ThinkingShown());
   EXPECT_EQ(Log(), "Ann: tea.\r\nVexa: Hi Ann.\r\n");
   EXPECT_EQ(MemoryText, "~tea.\r\n\r\n");
   EXPECT_EQ(UserMessage, "~tea.");
@@ -82,7 +82,7 @@ TEST_F(TypedTurn, AnEmptyOrOneKeyEnterIsNoTurn) {
     Say(QString::fromUtf8(typed));
     EXPECT_EQ(main.TypedText(), "") << typed;
     EXPECT_FALSE(UserTurnPending) << typed;
-    EXPECT_TRUE(main.Image6->pixmap().isNull()) << typed;
+    EXPECT_FALSE(main.ThinkingShown()) << typed;
     EXPECT_FALSE(main.ResponseClockRunning()) << typed;
   }
   EXPECT_THAT(engine.delivered, ElementsAre("tea."));
@@ -105,11 +105,11 @@ TEST_F(TypedTurn, TwoLinesTypedQuicklyGiveTwoWholeTurnsInOrder) {
     // handles events meanwhile.
     if (!typedAgain) {
       typedAgain = true;
-      Type(main.Text2, QStringLiteral("second"));
+      TypeInMain(QStringLiteral("second"));
     }
     vexa::qt::WaitWhileHandlingEvents(1000);
   };
-  Type(main.Text2, QStringLiteral("first"));
+  TypeInMain(QStringLiteral("first"));
   clock.Advance(10000);
 
   EXPECT_THAT(events, ElementsAre("force return", "deliver first.", "force return", "say First reply.",
@@ -130,7 +130,7 @@ TEST_F(TypedTurn, ATurnFromTheOtherInputBoxWaitsForTheRunningOne) {
     }
     vexa::qt::WaitWhileHandlingEvents(500);
   };
-  Type(Main().Text2, QStringLiteral("from the main window"));
+  TypeInMain(QStringLiteral("from the main window"));
   clock.Advance(10000);
 
   EXPECT_THAT(events, ElementsAre("force return", "deliver from the main window.", "force return", "say Main reply.",
@@ -160,13 +160,13 @@ TEST_F(TypedTurn, TheTimeLimitStopsASlowSearchAndRepeatsItsSignal) {
   const qint64 enter = clock.Now();
   Say(QStringLiteral("think hard"));
   EXPECT_EQ(stoppedAt - enter, 5000);
-  EXPECT_FALSE(Main().ResponseTimeTimer.Enabled());
+  EXPECT_FALSE(Main().ResponseClockRunning());
   EXPECT_EQ(ResponseSeconds, 0);
 
   // While the timer stays on (a talkative turn that a responder answered)
   // the signal repeats every ThinkTime seconds.
   engine.forceReturns = 0;
-  Main().ResponseTimeTimer.SetEnabled(true);
+  Main().StartResponseClock();
   clock.Advance(10000);
   EXPECT_EQ(engine.forceReturns, 2);
 }
@@ -207,7 +207,7 @@ TEST_F(TypedTurn, AFailingSourceAbandonsTheReplyButSaysSoAndTheTurnStillEnds) {
   MainInterface& main = Main();
   QPixmap thinking(8, 8);
   thinking.fill(Qt::red);
-  main.Picture7->setPixmap(thinking);
+  main.SetThinkingPicture(thinking);
   main.SetReplyText(QStringLiteral("Earlier reply."));
   engine.failDeliver = true;
   g_warnings.clear();
@@ -225,7 +225,7 @@ TEST_F(TypedTurn, AFailingSourceAbandonsTheReplyButSaysSoAndTheTurnStillEnds) {
   EXPECT_FALSE(events.join(' ').contains("say"));
   // ... but the thinking picture is gone and the turn is over, so talkative
   // mode carries on.
-  EXPECT_TRUE(main.Image6->pixmap().isNull());
+  EXPECT_FALSE(main.ThinkingShown());
   EXPECT_TRUE(Chat().Image4->pixmap().isNull());
   EXPECT_FALSE(UserTurnPending);
   EXPECT_FALSE(TurnInProgress());
@@ -270,7 +270,7 @@ TEST_F(TypedTurn, WhileTheUsersLineIsSpokenOtherTurnsWait) {
       Type(chat.Text2, QStringLiteral("second"));
     }
   };
-  Type(Main().Text2, QStringLiteral("first"));
+  TypeInMain(QStringLiteral("first"));
   clock.Advance(10000);
   EXPECT_THAT(events, ElementsAre("force return", "say first.", "force return", "deliver first.", "say One.",
                                   "say second.", "deliver second.", "say Two."));

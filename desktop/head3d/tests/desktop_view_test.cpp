@@ -473,7 +473,7 @@ TEST_F(DesktopViewTest, OnScreenTextShowsTheReplyWhereverItWasPublishedAndTheTyp
   MainInterface& main = Form<MainInterface>();
   ChatWindow& chat = Form<ChatWindow>();
   main.SetReplyText(QStringLiteral("Hello from the main window."));
-  chat.Text1->setPlainText(QStringLiteral("Hello from the chat window."));
+  chat.SetReplyText(QStringLiteral("Hello from the chat window."));
   TypedTextWithCursor = QStringLiteral("Hi Vexa|");
   auto words = [&] {
     QStringList out;

@@ -1,7 +1,6 @@
 // The dream view: the memory walk, what each tick teaches the chatter, the
 // line taken out every 25th tick, the dream window and the dream options.
 #include <QCoreApplication>
-#include <QPlainTextEdit>
 
 #include <gmock/gmock.h>
 
@@ -103,8 +102,7 @@ TEST_F(DreamViewTest, EveryTwentyFifthTickTakesALineOutCleanedIntoASentence) {
   Ticks(1);  // the 26th tick
   // One sentence of the chatter, the words after its end left out.
   EXPECT_EQ(DreamText, "The cat sat down.");
-  QPlainTextEdit* scratch = Form<MainInterface>().Text11;
-  EXPECT_TRUE(scratch->toPlainText().endsWith("The cat sat down.\n"));
+  EXPECT_TRUE(Form<MainInterface>().ScratchText().endsWith("The cat sat down.\n"));
   Ticks(25);  // a line of two characters leaves the dream text as it was
   EXPECT_EQ(Form<SubMind>().Text1->text(), "ok");
   EXPECT_EQ(DreamText, "The cat sat down.");
@@ -117,7 +115,7 @@ TEST_F(DreamViewTest, EveryTwentyFifthTickTakesALineOutCleanedIntoASentence) {
   EXPECT_EQ(DreamText, "Tell Ann's dream.");
   Ticks(25);  // cut before the repeated word, nothing whole is left
   EXPECT_EQ(DreamText, "Tell Ann's dream.");
-  EXPECT_FALSE(scratch->toPlainText().contains("Tom"));
+  EXPECT_FALSE(Form<MainInterface>().ScratchText().contains("Tom"));
   EXPECT_FALSE(DreamDrawing);
 }
 

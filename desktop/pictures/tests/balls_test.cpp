@@ -30,15 +30,13 @@ class Balls : public WindowTest {
     main = &Form<MainInterface>();
     // The scene picture: 400 x 300 pixels at (50, 40) of the main window.
     main->SetSceneRect(QRect(50, 40, 400, 300));
-    for (EasyButton* b : balls()) b->resize(20, 20);
+    for (int k = 0; k < kBalls; ++k) main->ResizeBall(k, {20, 20});
   }
   void TearDown() override {
     StopSoundChannel(-1);
     WindowTest::TearDown();
   }
-  std::array<EasyButton*, 5> balls() const {
-    return {main->EasyButton1, main->EasyButton2, main->EasyButton3, main->EasyButton4, main->EasyButton5};
-  }
+  static constexpr int kBalls = 5;
   MainInterface* main = nullptr;
   vexa::qt::RecordingSoundBackend sound;
 };
@@ -67,9 +65,8 @@ TEST_F(Balls, BounceStepsAndRebounds) {
   BallSoundName[0] = "twang1";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EasyButton* b = main->EasyButton1;
-    b->resize(20, c.height);
-    b->SetPlace(c.left, c.top);
+    main->ResizeBall(0, {20, c.height});
+    main->SetBallPlace(0, c.left, c.top);
     main->lef = c.lef;
     main->up = c.up;
     MagicBallSpeedX = MagicBallSpeedY = short(c.speedX);
@@ -77,8 +74,8 @@ TEST_F(Balls, BounceStepsAndRebounds) {
     MagicBallBoostDownRight = c.boostDownRight;
     sound.commands.clear();
     main->Timer18_Timer();
-    EXPECT_FLOAT_EQ(b->Left(), c.wantLeft);
-    EXPECT_FLOAT_EQ(b->Top(), c.wantTop);
+    EXPECT_FLOAT_EQ(main->BallPlace(0).x(), c.wantLeft);
+    EXPECT_FLOAT_EQ(main->BallPlace(0).y(), c.wantTop);
     EXPECT_EQ(main->lef, c.wantLef);
     EXPECT_EQ(main->up, c.wantUp);
     const auto opens = std::count_if(sound.commands.begin(), sound.commands.end(),
@@ -90,16 +87,16 @@ TEST_F(Balls, BounceStepsAndRebounds) {
 TEST_F(Balls, BounceMovesOnlyCountedBallsOffTheirSpiralsAndIsSilentWhenAsked) {
   MagicBallSpeedX = MagicBallSpeedY = 1;
   MagicBallCount = 2;
-  for (EasyButton* b : balls()) b->SetPlace(100, 100);
+  for (int k = 0; k < kBalls; ++k) main->SetBallPlace(k, 100, 100);
   BallSpiral[1].Active = true;
   main->Timer18_Timer();
-  EXPECT_FLOAT_EQ(balls()[0]->Left(), 102);
-  EXPECT_FLOAT_EQ(balls()[1]->Left(), 100);  // on its spiral
-  EXPECT_FLOAT_EQ(balls()[2]->Left(), 100);  // beyond the count
+  EXPECT_FLOAT_EQ(main->BallPlace(0).x(), 102);
+  EXPECT_FLOAT_EQ(main->BallPlace(1).x(), 100);  // on its spiral
+  EXPECT_FLOAT_EQ(main->BallPlace(2).x(), 100);  // beyond the count
   BallSpiral[1].Active = false;
 
   // Rebounds with the sound switched off, or with no sound name, are silent.
-  balls()[0]->SetPlace(51, 100);
+  main->SetBallPlace(0, 51, 100);
   main->lef = true;
   BallSoundName[0] = "twang1";
   MagicBallSoundOn = false;
@@ -107,7 +104,7 @@ TEST_F(Balls, BounceMovesOnlyCountedBallsOffTheirSpiralsAndIsSilentWhenAsked) {
   EXPECT_FALSE(main->lef);
   MagicBallSoundOn = true;
   BallSoundName[0].clear();
-  balls()[0]->SetPlace(51, 100);
+  main->SetBallPlace(0, 51, 100);
   main->lef = true;
   main->Timer18_Timer();
   EXPECT_TRUE(sound.commands.empty());
@@ -115,8 +112,7 @@ TEST_F(Balls, BounceMovesOnlyCountedBallsOffTheirSpiralsAndIsSilentWhenAsked) {
 
 TEST_F(Balls, SpiralsRunTheirLengthAndHandBackTheirDirection) {
   MagicBallSpeedX = 1;
-  EasyButton* b = main->EasyButton2;
-  b->SetPlace(250.5f, 190.5f);
+  main->SetBallPlace(1, 250.5f, 190.5f);
   BallSpiral[1] = {};
   BallSpiral[1].Ticks = 1;  // as the main window's load leaves it
   main->lef2 = true;
@@ -125,8 +121,8 @@ TEST_F(Balls, SpiralsRunTheirLengthAndHandBackTheirDirection) {
   // Angle 0: the first point lies on the centre's line and the flags stay.
   EXPECT_EQ(BallSpiral[1].CentreX, 250);  // halves to even
   EXPECT_EQ(BallSpiral[1].CentreY, 190);
-  EXPECT_FLOAT_EQ(b->Left(), 251);
-  EXPECT_FLOAT_EQ(b->Top(), 190);
+  EXPECT_FLOAT_EQ(main->BallPlace(1).x(), 251);
+  EXPECT_FLOAT_EQ(main->BallPlace(1).y(), 190);
   EXPECT_TRUE(main->lef2 && main->up2);
 
   auto run = [&] {
@@ -142,7 +138,7 @@ TEST_F(Balls, SpiralsRunTheirLengthAndHandBackTheirDirection) {
   };
   EXPECT_EQ(run(), 100);  // the first spiral's counter started at 1
   EXPECT_EQ(BallSpiral[1].Radius, 101);
-  b->SetPlace(250, 190);
+  main->SetBallPlace(1, 250, 190);
   main->Loadspiral2();
   EXPECT_EQ(run(), 101);
   EXPECT_EQ(BallSpiral[1].Radius, 102);
@@ -181,10 +177,10 @@ TEST_F(Balls, TheIdleSchedulerStartsSpiralsOnlyWellInsideThePicture) {
   main->SetSceneRect(QRect(50, 40, 400, 400));
   main->SetBallPlace(0, 200, 200);  // PL + 150: not inside
   vexa::qt::SetRndSeed(12345);
-  for (int i = 0; i < 200; ++i) emit main->Timer1.Tick();
+  for (int i = 0; i < 200; ++i) main->TickAnimation(Animation::Idle);
   EXPECT_FALSE(main->Animating(Animation::Spiral1));
   main->SetBallPlace(0, 201, 200);
-  for (int i = 0; i < 200 && !main->Animating(Animation::Spiral1); ++i) emit main->Timer1.Tick();
+  for (int i = 0; i < 200 && !main->Animating(Animation::Spiral1); ++i) main->TickAnimation(Animation::Idle);
   EXPECT_TRUE(main->Animating(Animation::Spiral1));
   EXPECT_TRUE(BallSpiral[0].Active);
   EXPECT_EQ(BallSpiral[0].CentreX, 201);
@@ -194,10 +190,10 @@ TEST_F(Balls, TheIdleSchedulerStartsSpiralsOnlyWellInsideThePicture) {
   main->SetAnimating(Animation::Spiral1, false);
   main->SetBallPlace(1, 250, 200);
   main->SetAnimating(Animation::Swarm, true);
-  for (int i = 0; i < 200; ++i) emit main->Timer1.Tick();
+  for (int i = 0; i < 200; ++i) main->TickAnimation(Animation::Idle);
   EXPECT_FALSE(main->Animating(Animation::Spiral1));
   main->SetAnimating(Animation::Swarm, false);
-  for (int i = 0; i < 200; ++i) emit main->Timer1.Tick();
+  for (int i = 0; i < 200; ++i) main->TickAnimation(Animation::Idle);
   EXPECT_FALSE(main->Animating(Animation::Spiral2));
 }
 
@@ -279,7 +275,7 @@ TEST_F(Balls, StartSwarmPutsFollowersOnTheirTargetsAndTheyStandStill) {
   for (int k = 1; k < 5; ++k) {
     if (SwarmBalls[k].TargetX != short(60 + 90 * k)) continue;
     EXPECT_DOUBLE_EQ(SwarmBalls[k].X.ToDouble(), 60 + 90 * k);
-    EXPECT_FLOAT_EQ(balls()[k]->Left(), float(60 + 90 * k));
+    EXPECT_FLOAT_EQ(main->BallPlace(k).x(), float(60 + 90 * k));
   }
   // A second tick waits 10 ms on the program's clock.
   const qint64 t = clock.Now();
@@ -308,35 +304,35 @@ TEST_F(Balls, SettingsWindowSwitchesModesCountsAndBalls) {
   EXPECT_FALSE(w.Check1->isChecked());
   EXPECT_TRUE(main->Animating(Animation::Bounce));
   EXPECT_FALSE(main->Animating(Animation::Swarm));
-  EXPECT_TRUE(main->EasyButton1->isHidden());
+  EXPECT_FALSE(main->BallShown(0));
 
   // Choosing 3 balls while off: the hidden balls stay hidden, and the next
   // start shows the three chosen.
   w.Option3->setChecked(true);
   EXPECT_EQ(MagicBallCount, 3);
-  EXPECT_TRUE(main->EasyButton1->isHidden());
+  EXPECT_FALSE(main->BallShown(0));
   w.Picture3_Click();
   EXPECT_TRUE(MagicBallOn);
-  EXPECT_FALSE(main->EasyButton3->isHidden());
-  EXPECT_TRUE(main->EasyButton4->isHidden());
-  for (EasyButton* b : balls()) {
-    EXPECT_GE(b->Left(), 50);
-    EXPECT_LE(b->Left(), 451);
+  EXPECT_TRUE(main->BallShown(2));
+  EXPECT_FALSE(main->BallShown(3));
+  for (int k = 0; k < kBalls; ++k) {
+    EXPECT_GE(main->BallPlace(k).x(), 50);
+    EXPECT_LE(main->BallPlace(k).x(), 451);
   }
 
   // Off again, then the swarm: balls 1 and 2 show, and the others chosen.
   w.Picture3_Click();
   EXPECT_FALSE(MagicBallOn);
-  EXPECT_TRUE(main->EasyButton1->isHidden());
+  EXPECT_FALSE(main->BallShown(0));
   w.Check1->setChecked(true);
   w.Picture3_Click();
   EXPECT_TRUE(main->Animating(Animation::Swarm));
   EXPECT_FALSE(main->Animating(Animation::Bounce));
-  EXPECT_FALSE(main->EasyButton3->isHidden());
-  EXPECT_TRUE(main->EasyButton4->isHidden());
+  EXPECT_TRUE(main->BallShown(2));
+  EXPECT_FALSE(main->BallShown(3));
   w.Option5->setChecked(true);
   EXPECT_EQ(MagicBallCount, 5);
-  EXPECT_FALSE(main->EasyButton5->isHidden());
+  EXPECT_TRUE(main->BallShown(4));
 
   // "Leader" aims balls 2 and 3 at ball 1.
   SwarmBalls[0].X = Fixed4::FromDouble(120.5);
@@ -384,15 +380,15 @@ TEST_F(Balls, PicturesAndSoundsComeFromTheirFolders) {
 
   w.List2->item(1)->setSelected(true);
   w.SetBallPicture_Click(2);
-  EXPECT_EQ(main->EasyButton2->size(), QSize(30, 30));  // one band of the strip
-  EXPECT_FALSE(main->EasyButton2->mask().isEmpty());
-  EXPECT_TRUE(main->EasyButton2->mask().contains(QPoint(15, 15)));
-  EXPECT_FALSE(main->EasyButton2->mask().contains(QPoint(1, 1)));
+  EXPECT_EQ(main->BallSize(1), QSize(30, 30));  // one band of the strip
+  EXPECT_FALSE(main->BallShape(1).isEmpty());
+  EXPECT_TRUE(main->BallShape(1).contains(QPoint(15, 15)));
+  EXPECT_FALSE(main->BallShape(1).contains(QPoint(1, 1)));
   // The listed name that asks for a missing file leaves the ball as it was.
   w.List2->item(0)->setSelected(true);
   w.List2->item(1)->setSelected(false);
   w.SetBallPicture_Click(2);
-  EXPECT_EQ(main->EasyButton2->size(), QSize(30, 30));
+  EXPECT_EQ(main->BallSize(1), QSize(30, 30));
 
   w.List1->item(0)->setSelected(true);
   w.SetBallSound_Click(2);

@@ -57,7 +57,7 @@ TEST_F(SceneLoad, PlacesScalesAndComposesTheMouthOverABackgroundShownSmaller) {
   MainInterface& main = Form<MainInterface>();
   EXPECT_EQ(SceneBackgroundWidth, 1000);
   EXPECT_EQ(main.ScenePicture().size(), QSize(700, 420));
-  EXPECT_EQ(main.MainMap->pixmap().size(), QSize(700, 420));
+  EXPECT_EQ(main.SceneBackground().size(), QSize(700, 420));
   EXPECT_TRUE(SceneBackgroundPath.endsWith("Images\\Paris.jpg"));
   // Scale 0.7: the place in background pixels, vertical ones included.
   EXPECT_EQ(main.LayerPlace(Layer::CompanionMouth), QPoint(370, 290));
@@ -76,7 +76,7 @@ TEST_F(SceneLoad, PlacesScalesAndComposesTheMouthOverABackgroundShownSmaller) {
   // overlays' places are measured from.
   main.SetSceneRect(QRect(20, 10, 700, 500));
   LoadScene();
-  const QImage shown = main.MainPic->grab().toImage();
+  const QImage shown = main.DrawnScenePicture().toImage();
   const QColor top(shown.pixel(350, 2));
   EXPECT_NEAR(top.blue(), 200, 12);  // the background's colour, not the box's own
   EXPECT_NEAR(top.red(), 20, 12);
@@ -136,7 +136,7 @@ TEST_F(SceneLoad, SetsFlagsVoiceSoundsAndHueAndKeepsWhatAnotherSceneDoesNotSay) 
   // The alternate picture switches love and libido on.
   EXPECT_TRUE(LoveTrigOn && LibidoTrigOn && SceneHasAltPicture);
   EXPECT_TRUE(scenes.Check2->isEnabled());
-  EXPECT_EQ(Form<MainInterface>().NudyMap->pixmap().size(), QSize(700, 420));
+  EXPECT_EQ(Form<MainInterface>().AlternatePicture().size(), QSize(700, 420));
   EXPECT_EQ(BotVoiceVersion, 5);
   EXPECT_EQ(BotVoiceIndex5, 2);
   EXPECT_EQ(NewsImageX, 12);

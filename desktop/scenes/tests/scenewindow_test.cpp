@@ -150,8 +150,8 @@ TEST_F(SceneWindow, ChoosingAScenePicksTheTrigSwitchByItsKeysOnceTheGreetingIsGi
 TEST_F(SceneWindow, AltRunsTheTriggerFramesOrSwapsThePicturesAndSoundOffStopsTheLoop) {
   SceneManager& w = Form<SceneManager>();
   MainInterface& main = Form<MainInterface>();
-  main.MainMap->setPixmap(Solid(qRgb(0, 0, 200)));
-  main.NudyMap->setPixmap(Solid(qRgb(200, 0, 0)));
+  main.ShowSceneBackground(Solid(qRgb(0, 0, 200)).toImage());
+  main.SetAlternatePicture(Solid(qRgb(200, 0, 0)).toImage());
   main.SetAnimating(Animation::Trigger, false);
 
   TriggerFrameCount = -1;
@@ -248,17 +248,20 @@ TEST_F(SceneWindow, TheSizeSliderKeepsTheChatPanelInsideAndTheOtherWindowsClear)
   AppReady = true;
   main.move(0, 0);
   main.show();
-  const QSize own = main.Picture2->size();
+  const auto place = [&](const char* element) { return main.SkinElementPlace(QString::fromLatin1(element)); };
+  const QSize own = place("ConsoleBorder").size();
   for (const int width : {700, 200, 260, 420, 560, 700}) {
     SCOPED_TRACE(width);
     w.ucSlider3->setValue(width);
     const QRect inside(QPoint(0, 0), main.size());
-    EXPECT_TRUE(inside.contains(main.Picture2->geometry()));
-    const QRect panel(QPoint(0, 0), main.Picture2->size());
-    for (QWidget* part : std::initializer_list<QWidget*>{main.Text1, main.Text2, main.Image5, main.Image6, main.Image7})
-      EXPECT_TRUE(panel.contains(part->geometry())) << part->objectName().toStdString();
-    EXPECT_GE(main.Text2->height(), main.Text2->fontMetrics().height() + 8);  // a line can be typed
-    if (width == 700) EXPECT_EQ(main.Picture2->size(), own);                  // where it fits, the skin's size
+    EXPECT_TRUE(inside.contains(place("ConsoleBorder")));
+    const QRect panel(QPoint(0, 0), place("ConsoleBorder").size());
+    for (const char* part :
+         {"ConsoleVexaText", "ConsoleUserText", "ConsoleRButton", "Console!Button", "ConsolePauseButton"})
+      EXPECT_TRUE(panel.contains(place(part))) << part;
+    const int lineHeight = QFontMetrics(main.BoxFont(MainInterface::ChatBox::Typed)).height();
+    EXPECT_GE(place("ConsoleUserText").height(), lineHeight + 8);     // a line can be typed
+    if (width == 700) EXPECT_EQ(place("ConsoleBorder").size(), own);  // where it fits, the skin's size
   }
 
   // Grown from 300 to 600 pixels, the main window pushes the others aside.
@@ -396,7 +399,7 @@ TEST_F(ScenePropsEdit, AVoiceIsStoredByItsGroupAndNumber) {
   WriteScene("Beach", "Voice=999;\r\nVoiceVers=4;\r\nBG=x;\r\n");
   SceneProps& p = Form<SceneProps>();
   // The list holds the older group's modes, then the newer group's voices.
-  const int modes = Form<MainInterface>().DirectSS1->CountEngines();
+  const int modes = Form<MainInterface>().OlderVoiceModeCount();
   if (modes < 3 || p.Combo1->count() < modes + 2) GTEST_SKIP() << "too few voices installed";
   EXPECT_EQ(p.Label2->text(), " Not Associated");  // mode 999 is not in the list
 
@@ -609,8 +612,8 @@ TEST_F(SceneWindow, ARepliesHitOpensTheTriggerFramesAndAMissClosesThem) {
 TEST_F(SceneWindow, BeforeTheGreetingOrWithoutFramesAHitShowsTheAlternatePictureScaled) {
   MainInterface& main = Form<MainInterface>();
   main.SetSceneRect(QRect(0, 0, 300, 200));
-  main.NudyMap->setPixmap(Solid(qRgb(200, 0, 0), 600, 300));
-  main.MainPic->setPixmap(Solid(qRgb(0, 0, 200), 300, 200));
+  main.SetAlternatePicture(Solid(qRgb(200, 0, 0), 600, 300).toImage());
+  main.SetLayerPicture(MainInterface::Layer::Main, Solid(qRgb(0, 0, 200), 300, 200).toImage());
   SceneHasAltPicture = SceneTriggersOn = EgoTrigOn = true;
   TriggerFrameCount = 3;
   AppReady = false;
@@ -627,7 +630,7 @@ TEST_F(SceneWindow, BeforeTheGreetingOrWithoutFramesAHitShowsTheAlternatePicture
   BotMessage = QStringLiteral("Nothing.");
   CheckSceneTriggers();
   EXPECT_EQ(Centre(main.ScenePicture()), 0xC80000u);
-  main.NudyMap->setPixmap(QPixmap());
+  main.SetAlternatePicture(QImage());
   BotMessage = QStringLiteral("I think so.");
   CheckSceneTriggers();
   EXPECT_EQ(main.ScenePicture().size(), QSize(300, 150));

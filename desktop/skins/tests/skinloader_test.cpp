@@ -79,19 +79,20 @@ TEST_F(SkinLoad, AnUntintedSkinCutsThreeWindowsWithMagentaAndPlacesTheirControls
   EXPECT_EQ(Boxes(), 0);
   EXPECT_EQ(SkinSetting, "Test");
   EXPECT_EQ(CurrentSkinHue, 0);
-  EXPECT_EQ(scenes.ucSlider2->Value(), 0);
+  EXPECT_EQ(scenes.ShownSkinHue(), 0);
   for (QWidget* w : std::initializer_list<QWidget*>{&main, &chat, &scenes}) {
     EXPECT_FALSE(Inside(*w, {0, 0})) << w->objectName().toStdString();
     EXPECT_TRUE(Inside(*w, {20, 20})) << w->objectName().toStdString();
   }
-  EXPECT_EQ(main.Image1->pos(), QPoint(380, 10));  // scaled from 800 x 630
+  // The exit button's place, scaled from 800 x 630.
+  EXPECT_EQ(main.SkinElementPlace(QStringLiteral("MainWindowExitButton")).topLeft(), QPoint(380, 10));
   // The console's place (10, 300) is for the skin's own window size: in this
   // window, 315 pixels high, it would reach past the bottom edge, so it
   // comes up to stand inside it, at its own size.
-  EXPECT_EQ(main.Picture2->geometry(), QRect(10, 315 - 2 - 80, 200, 80));
-  EXPECT_EQ(main.Picture2->pixmap().toImage().pixelColor(40, 40), QColor(90, 90, 90));
+  EXPECT_EQ(main.SkinElementPlace(QStringLiteral("ConsoleBorder")), QRect(10, 315 - 2 - 80, 200, 80));
+  EXPECT_EQ(main.ChatPanelPicture().toImage().pixelColor(40, 40), QColor(90, 90, 90));
   EXPECT_EQ(chat.size(), QSize(300, 150));
-  EXPECT_EQ(chat.Text1->pos(), QPoint(9, 11));
+  EXPECT_EQ(chat.SkinElementPlace(QStringLiteral("ChatWindowVexaText")).topLeft(), QPoint(9, 11));
   EXPECT_EQ(scenes.width(), qRound(2400 / vexa::qt::TwipsPerPixelX()));
   // Sized in twips, the scene window can outgrow its picture (as at 120
   // DPI): the picture is stretched with it and no uncut band shows.
@@ -102,7 +103,7 @@ TEST_F(SkinLoad, AnUntintedSkinCutsThreeWindowsWithMagentaAndPlacesTheirControls
   // 150 pixels left of the main window, but never past the screen's left
   // edge, where its title buttons would be out of reach.
   EXPECT_EQ(scenes.x(), std::max(main.x() - 150, scenes.screen()->availableGeometry().left()));
-  EXPECT_EQ(scenes.Check1->x(), 33);
+  EXPECT_EQ(scenes.SkinElementPlace(QStringLiteral("SceneWindowTrigCheck")).x(), 33);
   EXPECT_FALSE(chat.isVisible());
 }
 
@@ -114,7 +115,7 @@ TEST_F(SkinLoad, TheScenesHueTintsThePicturesAndCutsChatAndScenesByTheirTintedCo
   for (const Case c : {Case{"SkinHue=35;", 35}, Case{"SkinHue=150;", 100}, Case{"SkinHue=35", 0}}) {
     Scene(QString::fromLatin1(c.scene));
     ChooseSkin(QStringLiteral("Test"));
-    EXPECT_EQ(Form<SceneManager>().ucSlider2->Value(), c.hue) << c.scene;
+    EXPECT_EQ(Form<SceneManager>().ShownSkinHue(), c.hue) << c.scene;
     EXPECT_EQ(CurrentSkinHue, c.hue) << c.scene;
     const QColor corner =
         c.hue == 0 || c.hue == 100 ? kKey : TintPicture(QImage(AppFile("Skins\\chat.png")), 35).pixelColor(1, 1);
@@ -153,7 +154,7 @@ TEST_F(SkinLoad, AFailingSkinFallsBackToTheFirstOfTheFolderAndOnlyThenSaysNoSkin
   ASSERT_EQ(Boxes(), 1);
   EXPECT_EQ(dialogs.Of("box")[0].text,
             "NO SKINS FOUND! Attempting to use backup. You may have to reinstall application.");
-  EXPECT_EQ(Form<ChatWindow>().Text1->pos(), QPoint(9, 11));
+  EXPECT_EQ(Form<ChatWindow>().SkinElementPlace(QStringLiteral("ChatWindowVexaText")).topLeft(), QPoint(9, 11));
 
   // A last line without its line end is a defective entry too.
   WriteText("Skins\\Test.skn", QString::fromLatin1(kSkin) + "ConsoleUserTextWidth=200");
@@ -165,11 +166,12 @@ TEST_F(SkinLoad, APlaceBeyondAnyWindowIsSkippedAndTheControlKeepsItsPlace) {
   Scene("BG=x;");
   ChatWindow& chat = Form<ChatWindow>();
   ChooseSkin(QStringLiteral("Test"));
-  const QPoint before = chat.Text1->pos();
+  const QString reply = QStringLiteral("ChatWindowVexaText");
+  const QPoint before = chat.SkinElementPlace(reply).topLeft();
   for (const char* far : {"7.7e31", "-3e9", "1e400"}) {
     WriteText("Skins\\Test.skn", QString("ChatWindowVexaTextX=%1\r\n").arg(far) + kSkin);
     ChooseSkin(QStringLiteral("Test"));
-    EXPECT_EQ(chat.Text1->pos(), before) << far;
+    EXPECT_EQ(chat.SkinElementPlace(reply).topLeft(), before) << far;
   }
 }
 
@@ -201,7 +203,8 @@ TEST_F(SkinLoad, ASceneWindowPlacedPastTheScreensEdgeComesInToBeSeenWholeAndLeav
     }
     EXPECT_EQ(frame.right(), room.right());
     if (c.y == 0) {
-      EXPECT_FALSE(frame.intersects(QRect(main.pos() + main.Image1->pos(), main.Image1->size())));
+      EXPECT_FALSE(
+          frame.intersects(main.SkinElementPlace(QStringLiteral("MainWindowExitButton")).translated(main.pos())));
       EXPECT_LT(frame.top(), main.geometry().center().y());
     }
   }
@@ -230,7 +233,7 @@ TEST_F(SkinLoad, ChatSizeIsSkippedWhileTheChatWindowIsMinimisedAndTheChatDetache
   chat.setWindowState(Qt::WindowMinimized);
   ChooseSkin(QStringLiteral("Test"));
   EXPECT_EQ(chat.size(), before);
-  EXPECT_EQ(chat.Text1->pos(), QPoint(9, 11));
+  EXPECT_EQ(chat.SkinElementPlace(QStringLiteral("ChatWindowVexaText")).topLeft(), QPoint(9, 11));
 
   chat.setWindowState(Qt::WindowNoState);
   MainInterface& main = Form<MainInterface>();
@@ -239,9 +242,9 @@ TEST_F(SkinLoad, ChatSizeIsSkippedWhileTheChatWindowIsMinimisedAndTheChatDetache
   WriteText("Skins\\Test.skn", QString::fromLatin1(kSkin) + "forcedetachwindow=TRUE\r\n");
   ChooseSkin(QStringLiteral("Test"));
   EXPECT_TRUE(chat.isVisible());
-  EXPECT_TRUE(main.Picture2->isHidden());
-  EXPECT_EQ(chat.Text1->toPlainText(), "Hello");
-  EXPECT_EQ(chat.Text2->toPlainText(), "typed");
+  EXPECT_FALSE(main.ChatPanelShown());
+  EXPECT_EQ(chat.ReplyText(), "Hello");
+  EXPECT_EQ(chat.TypedText(), "typed");
   EXPECT_TRUE(main.TypedText().isEmpty());
 }
 
@@ -252,7 +255,7 @@ TEST_F(SkinLoad, TheMainWindowFollowsItsSizeAtTheSkinsHueAndFallsBackToVenus) {
   MainInterface& main = Form<MainInterface>();
   main.resize(800, 630);
   ResetSkinForResize();
-  EXPECT_EQ(main.Image1->pos(), QPoint(760, 20));
+  EXPECT_EQ(main.SkinElementPlace(QStringLiteral("MainWindowExitButton")).topLeft(), QPoint(760, 20));
   EXPECT_FALSE(main.mask().contains(QPoint(0, 0)));
   const QImage body = TintPicture(QImage(AppFile("Skins\\main.png")), 40);
   EXPECT_EQ(main.palette().window().texture().toImage().pixelColor(400, 300), body.pixelColor(400, 300));
@@ -262,7 +265,7 @@ TEST_F(SkinLoad, TheMainWindowFollowsItsSizeAtTheSkinsHueAndFallsBackToVenus) {
   // its corners stay cut; a second hue starts from the untinted original.
   SceneManager& scenes = Form<SceneManager>();
   for (int hue : {30, 10}) {
-    scenes.ucSlider2->setValue(hue);
+    scenes.ShowSkinHue(hue);
     scenes.ChangeSkinHue();
     main.resize(600, 472);
     ResetSkinForResize();
@@ -280,7 +283,7 @@ TEST_F(SkinLoad, TheMainWindowFollowsItsSizeAtTheSkinsHueAndFallsBackToVenus) {
   QFile::remove(AppFile("Skins\\Test.skn"));
   ResetSkinForResize();
   EXPECT_EQ(CurrentSkinName, "Venus");
-  EXPECT_EQ(main.Image1->x(), 400);
+  EXPECT_EQ(main.SkinElementPlace(QStringLiteral("MainWindowExitButton")).x(), 400);
 }
 
 TEST(SkinStretch, TheCutAwayColourStaysExactAndTheBodyDoesNotBlendWithIt) {
@@ -310,8 +313,9 @@ TEST_F(SkinLoad, TheShippedSkinKeepsTheChatPanelsBoxesWhole) {
   ChooseSkin(QStringLiteral("Venus"));
   ResetSkinForResize();
   ASSERT_EQ(SkinSetting, "Venus");
-  const QRect panel = main.Picture2->rect();
-  for (QWidget* box : std::initializer_list<QWidget*>{main.Text1, main.Text2})
-    EXPECT_TRUE(panel.contains(box->geometry()))
-        << box->objectName().toStdString() << " " << box->geometry().bottom() << " below " << panel.bottom();
+  const QRect panel(QPoint(0, 0), main.SkinElementPlace(QStringLiteral("ConsoleBorder")).size());
+  for (const char* box : {"ConsoleVexaText", "ConsoleUserText"}) {
+    const QRect place = main.SkinElementPlace(QString::fromLatin1(box));
+    EXPECT_TRUE(panel.contains(place)) << box << " " << place.bottom() << " below " << panel.bottom();
+  }
 }

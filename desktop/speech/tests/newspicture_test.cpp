@@ -21,7 +21,7 @@ class NewsDrag : public WindowTest {
     WindowTest::SetUp();
     QDir().mkpath(AppFile("Scenes"));
     SceneName = QStringLiteral("Beach");
-    Form<MainInterface>().NewsImage->setGeometry(100, 50, 80, 60);
+    Form<MainInterface>().MoveNewsPicture({100, 50});
   }
   static void Write(const QByteArray& text) {
     QFile f(AppFile("Scenes\\Beach.scn"));
@@ -43,7 +43,7 @@ class NewsDrag : public WindowTest {
 TEST_F(NewsDrag, AFirstDragAppendsThePlaceAndALaterOneRewritesIt) {
   Write("BG=x;\r\n");
   Drag(Qt::LeftButton);
-  EXPECT_EQ(Form<MainInterface>().NewsImage->pos(), QPoint(312, 70));
+  EXPECT_EQ(Form<MainInterface>().NewsPicturePlace(), QPoint(312, 70));
   EXPECT_EQ(ReadData("Scenes\\Beach.scn"), "BG=x;\r\nNewsX=312;\r\nNewsY=70;\r\n");
   EXPECT_EQ(NewsImageX, 312);
 
@@ -66,7 +66,7 @@ TEST_F(NewsDrag, AnEntryIsRewrittenWholeWhateverItsOldValue) {
 TEST_F(NewsDrag, ARightDragNeitherMovesNorSavesAndAKeyInOtherCaseIsNoEntry) {
   Write("newsx=5;\r\n");
   Drag(Qt::RightButton);
-  EXPECT_EQ(Form<MainInterface>().NewsImage->pos(), QPoint(100, 50));
+  EXPECT_EQ(Form<MainInterface>().NewsPicturePlace(), QPoint(100, 50));
   EXPECT_EQ(ReadData("Scenes\\Beach.scn"), "newsx=5;\r\n");
 
   // A click without moving still writes; the lower-case key is not the entry.

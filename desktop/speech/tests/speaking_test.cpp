@@ -107,7 +107,7 @@ TEST_F(Speaking, ALineThatFailsOrIsNotSpokenStillEndsTheSpeaking) {
   VexaNews& news = vexa::qt::Form<VexaNews>();
   QImage standard(4, 4, QImage::Format_RGB32);
   standard.fill(QColor(7, 40, 90));
-  news.Picture4->setPixmap(QPixmap::fromImage(standard));
+  news.SetStandardPicture(QPixmap::fromImage(standard));
   StartMainAnimation(4, 1);
   MainAnimTalk = QStringLiteral("Start");
   MainAnimPauseForTalk = QStringLiteral("Yes");
@@ -117,14 +117,14 @@ TEST_F(Speaking, ALineThatFailsOrIsNotSpokenStillEndsTheSpeaking) {
   // animation, the paused scene sound and the news reading are given back.
   m.ClearLayerFrames(Layer::CompanionMouth);
   NewsReading = true;
-  news.Image4->clear();
+  news.ClearArticlePicture();
   BotMessage = QStringLiteral("Hi.");
   BotVoiceVersion = 5;
   m.SpeakOutMessage();
   EXPECT_THAT(speech.spoken, ElementsAre("Hi."));
   EXPECT_FALSE(BotSpeaking);
   EXPECT_FALSE(NewsReading);
-  EXPECT_EQ(FrameShown(news.Image4), 7) << "the news window's standard picture";
+  EXPECT_EQ(FrameShown(news.ArticlePicture()), 7) << "the news window's standard picture";
   EXPECT_TRUE(m.Animating(Animation::Main)) << "the held animation goes on";
   EXPECT_FALSE(m.LayerShown(Layer::CompanionMouth));
   EXPECT_TRUE(m.Animating(Animation::SceneSoundRepeat)) << "the scene sound's repeat goes on";
@@ -220,8 +220,8 @@ TEST_F(Speaking, AUserAvatarLineTheUserInterruptsEndsCleanly) {
   VexaNews& news = vexa::qt::Form<VexaNews>();
   QImage standard(4, 4, QImage::Format_RGB32);
   standard.fill(QColor(7, 40, 90));
-  news.Picture4->setPixmap(QPixmap::fromImage(standard));
-  news.Image4->clear();
+  news.SetStandardPicture(QPixmap::fromImage(standard));
+  news.ClearArticlePicture();
   MainInterface& m = Main();
   BotMessage = QStringLiteral("I like long walks by the river.");
   // One click on the main window while the line is said.
@@ -235,8 +235,8 @@ TEST_F(Speaking, AUserAvatarLineTheUserInterruptsEndsCleanly) {
   EXPECT_FALSE(UserBusy);
   EXPECT_EQ(FrameShown(Layer::UserMouth), 22) << "the user avatar's rest mouth";
   EXPECT_FALSE(NewsReading);
-  EXPECT_EQ(FrameShown(news.Image4), 7) << "the news window's standard picture";
-  EXPECT_EQ(m.Voice->OutputFormat().rate, 48000);
+  EXPECT_EQ(FrameShown(news.ArticlePicture()), 7) << "the news window's standard picture";
+  EXPECT_EQ(m.NewerVoiceFormat().rate, 48000);
 
   // The next line of the user avatar is said whole, also after a click
   // that came before it, and the companion's sets its own format again.
@@ -250,8 +250,8 @@ TEST_F(Speaking, AUserAvatarLineTheUserInterruptsEndsCleanly) {
   EXPECT_FALSE(BotSpeaking);
   CurrentSpeaker = QStringLiteral("Vexa");
   m.SpeakOutMessage();
-  EXPECT_EQ(m.Voice->OutputFormat().rate, 16000);
-  EXPECT_EQ(m.Voice->OutputFormat().bits, 8);
+  EXPECT_EQ(m.NewerVoiceFormat().rate, 16000);
+  EXPECT_EQ(m.NewerVoiceFormat().bits, 8);
 }
 
 TEST_F(Speaking, TheUsersLineIsSaidInTheUsersVoiceAndSetsTheNextSpeaker) {
@@ -342,7 +342,7 @@ TEST_F(Speaking, TheFirstRunChoosesTheNamedModesAndTheFirstFemaleAndMaleVoices) 
   BotVoiceVersion = 4;
   BotVoiceIndex = 3;
   m.SpeakLoad();
-  EXPECT_EQ(m.DirectSS1->CurrMode(), 3);
+  EXPECT_EQ(m.OlderVoiceMode(), 3);
   EXPECT_EQ(BotVoiceIndex5, 0);
 }
 
