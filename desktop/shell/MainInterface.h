@@ -237,6 +237,8 @@ class MainInterface : public QWidget {
   // The outside chatbot's answer to `address`, kept in the window's hidden
   // scratch box as it arrived (Inet1, Text11).
   QString FetchChatbotAnswer(const QString& address);
+  // How long that answer is waited for, in seconds.
+  void SetChatbotWait(int seconds);
   // The older speech control is saying a line (DirectSS1).
   bool OlderVoiceSpeaking() const;
   // Connects the speech objects' events to the window's speech handlers

@@ -242,6 +242,8 @@ QString MainInterface::FetchChatbotAnswer(const QString& address) {
   return answer;
 }
 
+void MainInterface::SetChatbotWait(int seconds) { Inet1.RequestTimeout = seconds; }
+
 bool MainInterface::OlderVoiceSpeaking() const { return DirectSS1 && DirectSS1->Speaking() != 0; }
 
 void MainInterface::RaiseChatPanel() { Picture2->raise(); }

@@ -5,9 +5,10 @@ controls or timers of a window that another folder owns.
 A window is a QWidget class declared in a header of desktop/<folder>/; its
 controls are its public pointer members and its control-like value members
 (image lists, imaging, transfer and speech controls), its timers its
-vexa::qt::Timer members. A reach is `Form<W>().member`, or `var.member` /
-`var->member` where `var` is bound to W in the same file, in a file of a
-folder other than W's. A member function of W defined in another folder
+vexa::qt::Timer members. A reach is `Form<W>().member`, `var.member` /
+`var->member` where `var` is bound to W in the same file, or `f().member`
+where `f()` hands back W (`W& f() {...}`) in the file or a header it
+includes, in a file of a folder other than W's. A member function of W defined in another folder
 counts each control or timer it names as a kind of its own. Tests count with the folder they
 sit in.
 
@@ -112,6 +113,37 @@ def sources():
                     yield folder, os.path.join(root, name)
 
 
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
+def read(path):
+    return strip_comments(open(path, encoding="utf-8", errors="replace").read())
+
+
+def accessors(path, wins, seen=None):
+    """{window: names of `W& name() {...}`} in `path` and the project headers
+    it includes."""
+    seen = set() if seen is None else seen
+    if path in seen or not os.path.isfile(path):
+        return {}
+    seen.add(path)
+    text = read(path)
+    found = {}
+    for cls in wins:
+        if cls in text:
+            names = re.findall(r"\b" + cls + r"\s*&\s*(\w+)\s*\(\s*\)\s*(?:const\s*)?\{", text)
+            if names:
+                found.setdefault(cls, set()).update(names)
+    for inc in INCLUDE.findall(text):
+        for base in (os.path.dirname(path), DESKTOP, os.path.join(TOP, "platform")):
+            candidate = os.path.normpath(os.path.join(base, inc))
+            if os.path.isfile(candidate):
+                for cls, names in accessors(candidate, wins, seen).items():
+                    found.setdefault(cls, set()).update(names)
+                break
+    return found
+
+
 def member_bodies(text, cls):
     """The bodies of `cls::name(...) {...}` defined in `text`."""
     for m in re.finditer(r"\b" + cls + r"::~?\w+\s*\([^;{]*\)\s*(?:const\s*)?(?::[^{;]*)?\{", text):
@@ -126,10 +158,11 @@ def reaches():
     wins = windows()
     out = []
     for folder, path in sources():
-        text = strip_comments(open(path, encoding="utf-8", errors="replace").read())
+        text = read(path)
         rel = os.path.relpath(path, TOP)
+        handed = accessors(path, wins)
         for cls, (owner, controls, timers) in wins.items():
-            if owner == folder or cls not in text:
+            if owner == folder or (cls not in text and cls not in handed):
                 continue
             members = controls | timers
             if not members:
@@ -140,6 +173,7 @@ def reaches():
                        r"\b(\w+)\s*=\s*&?\s*(?:vexa::qt::)?(?:FormRegistry::)?(?:Form|IfLoaded)<" + cls + r">"):
                 names.update(re.findall(rx, text))
             heads = [r"(?:Form|IfLoaded)<" + cls + r">\(\)"] + [r"\b" + re.escape(n) + r"\b" for n in names]
+            heads += [r"\b" + re.escape(n) + r"\(\)" for n in sorted(handed.get(cls, ()))]
             rx = re.compile(r"(?:" + "|".join(heads) + r")\s*(?:\.|->)\s*(" + "|".join(sorted(members)) + r")\b")
             spans = []
             for m in rx.finditer(text):

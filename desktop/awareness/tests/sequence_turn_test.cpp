@@ -77,7 +77,7 @@ TEST_F(SequenceTurn, APairAnsweredByTheUsersOwnListIsNotCounted) {
   ISayTriggers[0][0] = "hello";
   ISayAnswers[0][0] = "Hi!";
   Say("hello");
-  EXPECT_EQ(Main().Text1->toPlainText(), "Hi!");
+  EXPECT_EQ(Main().ReplyText(), "Hi!");
   EXPECT_EQ(SequenceMessageCount, 0);
   Say("what now");
   EXPECT_EQ(SequenceMessageCount, 1);

@@ -27,10 +27,10 @@ TEST_F(ReplyDisplay, TheSpeakerDecidesWhatTheChatBoxShows) {
     AutoChatOn = c.autoChat;
     CurrentSpeaker = QString::fromLatin1(c.before);
     BotMessage = QStringLiteral("You guess I like you");
-    Main().Text1->setPlainText(QStringLiteral("unchanged"));
+    Main().SetReplyText(QStringLiteral("unchanged"));
     Main().PublishOutMessage();
     EXPECT_EQ(CurrentSpeaker, QString::fromLatin1(c.after)) << c.before;
-    EXPECT_EQ(Main().Text1->toPlainText(), QString::fromLatin1(c.shown)) << c.before;
+    EXPECT_EQ(Main().ReplyText(), QString::fromLatin1(c.shown)) << c.before;
     // Only the user avatar's line is capitalised (for its voice).
     EXPECT_EQ(BotMessage, CurrentSpeaker == "User" ? "You guess I like you." : "You guess I like you");
   }
@@ -44,7 +44,7 @@ TEST_F(ReplyDisplay, TwoRepliesReplaceEachOtherWhileTheLogKeepsBoth) {
   Type(Chat().Text2, QStringLiteral("bb"));
   clock.Advance(100);
   EXPECT_EQ(Chat().Text1->toPlainText(), "Two.");
-  EXPECT_EQ(Main().Text1->toPlainText(), "");
+  EXPECT_EQ(Main().ReplyText(), "");
   // The log reads as written text: no blank before a comma, though the
   // message itself has one from the spelling step.
   EXPECT_EQ(engine.delivered.value(0), "aa , and.");

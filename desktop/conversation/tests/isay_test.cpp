@@ -186,7 +186,7 @@ TEST_F(ISayPairs, AnswerTypedTurnsOnlyWhileSwitchedOn) {
   w.Check1->setChecked(true);
   EXPECT_TRUE(ISayOn);
   Say(QStringLiteral("tea please"));
-  EXPECT_EQ(Main().Text1->toPlainText(), "I love tea.");
+  EXPECT_EQ(Main().ReplyText(), "I love tea.");
   EXPECT_THAT(engine.delivered, ElementsAre("tea please."));
   // A talkative turn with the same text goes to the engine.
   UserMessageCopy = QStringLiteral("tea please");
@@ -203,7 +203,7 @@ TEST_F(ISayPairs, AnswerTypedTurnsOnlyWhileSwitchedOn) {
   vexa::qt::Form<Spellchecker>().ListSpellCheker();
   LastISayAnswer.clear();
   Say(QStringLiteral("te"));
-  EXPECT_EQ(Main().Text1->toPlainText(), "I love tea.");
+  EXPECT_EQ(Main().ReplyText(), "I love tea.");
   QFile::remove(AppFile(QStringLiteral("Data\\Spellchecker.dat")));
   vexa::qt::Form<Spellchecker>().ListSpellCheker();
 }

@@ -21,12 +21,11 @@ TEST_F(ReplyPipeline, AnUnknownWordIsAskedAboutInsteadOfAskingTheEngine) {
   Say(QStringLiteral("I like zorp. And blorp"));
 
   EXPECT_THAT(engine.delivered, ElementsAre("green tea."));
-  EXPECT_EQ(Main().Text1->toPlainText(),
-            "I don't know this word: zorp. Please explain and use some sentences with it.");
+  EXPECT_EQ(Main().ReplyText(), "I don't know this word: zorp. Please explain and use some sentences with it.");
   // Every reply goes to the log; only an engine reply becomes the previous
   // reply.
   EXPECT_EQ(Log(), "User: green tea.\r\nVexa: Green is nice.\r\nUser: I like zorp. And blorp.\r\nVexa: " +
-                       Main().Text1->toPlainText() + "\r\n");
+                       Main().ReplyText() + "\r\n");
   EXPECT_EQ(PreviousBotMessage, "Green is nice.");
   EXPECT_TRUE(PendingReply.isEmpty());
   // The memory line is appended after every turn.
@@ -82,7 +81,7 @@ TEST_F(ReplyPipeline, TheTwoSentenceWayAnswersTheFirstAnswerToo) {
   EXPECT_EQ(LastElaborateChoice, 2);
   EXPECT_EQ(ElaborationReply, "Green tea?.");
   // Shown with "?." repaired; kept unrepaired for the empty Enter.
-  EXPECT_EQ(Main().Text1->toPlainText(), "I like tea. Green tea?");
+  EXPECT_EQ(Main().ReplyText(), "I like tea. Green tea?");
   EXPECT_EQ(PreviousBotMessage, "I like tea. Green tea?.");
   EXPECT_TRUE(Log().endsWith("Vexa: I like tea. Green tea?\r\n"));
 }
@@ -115,17 +114,17 @@ TEST_F(ReplyPipeline, TheAddedSentenceStaysOnlyOnTheLinesTopicAndWhenItSaysSomet
   for (const auto& c : cases) {
     engine.replies = {QString::fromLatin1(c.first), QString::fromLatin1(c.added)};
     Say(QString::fromLatin1(c.line));
-    EXPECT_EQ(Main().Text1->toPlainText(), c.shown) << c.line << " / " << c.added;
+    EXPECT_EQ(Main().ReplyText(), c.shown) << c.line << " / " << c.added;
     EXPECT_EQ(ElaborationReply.isEmpty(), std::string(c.shown) == c.first) << c.added;
   }
 }
 
 TEST_F(ReplyPipeline, AnUnknownElaborateModeGivesAnEmptyReply) {
   ElaborateMode = QStringLiteral("x");
-  Main().Text1->setPlainText(QStringLiteral("old"));
+  Main().SetReplyText(QStringLiteral("old"));
   Say(QStringLiteral("tea"));
   EXPECT_TRUE(engine.delivered.isEmpty());
-  EXPECT_EQ(Main().Text1->toPlainText(), "");
+  EXPECT_EQ(Main().ReplyText(), "");
   EXPECT_FALSE(UserTurnPending);
 }
 
@@ -190,12 +189,12 @@ TEST_F(ReplyPipeline, AFailureOfAnyKindInsideTheTurnIsToldAndTheTurnEnds) {
   NLGChatEnabled = NLGChatAlways = true;
   SentenceGenerator() = [](const QString&) -> QString { throw 7; };
   Say(QStringLiteral("tea"));
-  EXPECT_EQ(Main().Text1->toPlainText(), "Sorry, I could not answer that.");
+  EXPECT_EQ(Main().ReplyText(), "Sorry, I could not answer that.");
   EXPECT_FALSE(UserTurnPending);
   EXPECT_FALSE(TurnInProgress());
   EXPECT_TRUE(MemoryText.isEmpty());
   SentenceGenerator() = nullptr;
   NLGChatEnabled = NLGChatAlways = false;
   Say(QStringLiteral("tea"));
-  EXPECT_EQ(Main().Text1->toPlainText(), "Reply to tea.");
+  EXPECT_EQ(Main().ReplyText(), "Reply to tea.");
 }

@@ -120,12 +120,12 @@ TEST_F(ReplyEditing, PickingARowTicksOnlyItAndCopiesItsText) {
   FillRows();
   ChatWindow& chat = Chat();
   AutoChatOn = true;
-  Main().Timer3.SetEnabled(true);
+  Main().SetTalkativeTicking(true);
   Editor().Check3->setChecked(true);
   Editor().Text8->setPlainText("left over");
   emit chat.Image3->Click();
   // Opening pauses talkative mode and starts with nothing picked.
-  EXPECT_FALSE(Main().Timer3.Enabled());
+  EXPECT_FALSE(Main().TalkativeTicking());
   EXPECT_TRUE(UserBusy);
   EXPECT_TRUE(Editor().isVisible());
   EXPECT_TRUE(Editor().Text8->toPlainText().isEmpty());
@@ -143,11 +143,11 @@ TEST_F(ReplyEditing, PickingARowTicksOnlyItAndCopiesItsText) {
   // mode go on; the rows stay.
   emit Editor().Image1->Click();
   EXPECT_FALSE(Editor().isVisible());
-  EXPECT_TRUE(Main().Timer3.Enabled());
+  EXPECT_TRUE(Main().TalkativeTicking());
   emit chat.Image3->Click();
   Editor().close();
   EXPECT_FALSE(Editor().isVisible());
-  EXPECT_TRUE(Main().Timer3.Enabled());
+  EXPECT_TRUE(Main().TalkativeTicking());
   EXPECT_EQ(Rows(), QStringList({"Alpha.", "Bravo.", "Charlie."}));
   EXPECT_EQ(editing.memoryLoads, 0);
 }
@@ -158,7 +158,7 @@ TEST_F(ReplyEditing, ApplyingReplacesOnlyTheWholeStatementTheReplyCameFrom) {
   // a line of its own.
   MemoryText = "I am charlie. #[4]#\r\n\r\nI am charlie and more.\r\n\r\nYou are bravo.\r\n\r\n";
   editing.memory = "I am charlie. #[5]#\r\n\r\nI am charlie and more.\r\n\r\nYou are bravo.\r\n\r\nLearned.\r\n\r\n";
-  emit Main().Image5->Click();
+  Main().ClickSkinElement(QStringLiteral("ConsoleRButton"));
   Editor().Check6->setChecked(true);
   Editor().Text8->setPlainText("I am Charles.");
   emit Editor().Image2->Click();
@@ -173,7 +173,7 @@ TEST_F(ReplyEditing, ApplyingReplacesOnlyTheWholeStatementTheReplyCameFrom) {
   // The row keeps the old text until the next engine reply, and a second
   // edit of it works on the statement as it now stands.
   EXPECT_EQ(Rows()[2], "Charlie.");
-  emit Main().Image5->Click();
+  Main().ClickSkinElement(QStringLiteral("ConsoleRButton"));
   Editor().Check6->setChecked(true);
   Editor().Text8->setPlainText("I am Chuck.");
   emit Editor().Image2->Click();
@@ -181,10 +181,10 @@ TEST_F(ReplyEditing, ApplyingReplacesOnlyTheWholeStatementTheReplyCameFrom) {
 
   // Applying with nothing ticked, or with an empty text, changes nothing.
   const QString memory = MemoryText;
-  emit Main().Image5->Click();
+  Main().ClickSkinElement(QStringLiteral("ConsoleRButton"));
   Editor().Text8->setPlainText("Other.");
   emit Editor().Image2->Click();
-  emit Main().Image5->Click();
+  Main().ClickSkinElement(QStringLiteral("ConsoleRButton"));
   Editor().Check4->setChecked(true);
   Editor().Text8->clear();
   emit Editor().Image2->Click();
@@ -197,7 +197,7 @@ TEST_F(ReplyEditing, DeletingRemovesTheWholeStatementAndSaysSoWhenNoneMatches) {
   FillRows();
   MemoryText = "I am alpha.\r\n\r\nYou are bravo.\r\n\r\nHe said you are bravo.\r\n\r\nEnd.\r\n\r\n";
   editing.memory = MemoryText;
-  emit Main().Image5->Click();
+  Main().ClickSkinElement(QStringLiteral("ConsoleRButton"));
   emit Editor().Picture13->Click();
   // The statement that only ends with the same words is no match: the two
   // statements are not merged.
@@ -210,7 +210,7 @@ TEST_F(ReplyEditing, DeletingRemovesTheWholeStatementAndSaysSoWhenNoneMatches) {
   // A reply whose statement is no longer stored anywhere changes nothing,
   // and says so rather than "done".
   const QString memory = MemoryText;
-  emit Main().Image5->Click();
+  Main().ClickSkinElement(QStringLiteral("ConsoleRButton"));
   emit Editor().Picture13->Click();
   EXPECT_EQ(MemoryText, memory);
   EXPECT_FALSE(vexa::qt::Form<Done>().isVisible());
@@ -222,7 +222,7 @@ TEST_F(ReplyEditing, DeletingRemovesTheWholeStatementAndSaysSoWhenNoneMatches) {
   editing.replies.push_back("End.");
   editing.chosen.push_back("");
   Turn("four");
-  emit Main().Image5->Click();
+  Main().ClickSkinElement(QStringLiteral("ConsoleRButton"));
   emit Editor().Picture19->Click();
   // (Every turn adds the user's line to the memory.)
   EXPECT_EQ(MemoryText, "I am alpha.\r\n\r\nHe said you are bravo.\r\n\r\n~four\r\n\r\n");

@@ -160,7 +160,7 @@ TEST_F(Responders, TheNameQuestionIsAskedUntilALineGivesAName) {
   UserName = QStringLiteral("User");
   PreviousBotMessage = QStringLiteral("This is our first time talking. I am so excited. What is your name?");
   Say(QStringLiteral("do you like soup"));
-  EXPECT_EQ(Main().Text1->toPlainText(), "I would love to know what to call you. What is your name?");
+  EXPECT_EQ(Main().ReplyText(), "I would love to know what to call you. What is your name?");
   EXPECT_EQ(UserName, "User");
   EXPECT_TRUE(engine.delivered.isEmpty());
   EXPECT_TRUE(GreetedFlag);
@@ -173,13 +173,13 @@ TEST_F(Responders, TheNameQuestionIsAskedUntilALineGivesAName) {
   vexa::qt::Form<ISay>().ListISays();
   ISayOn = true;
   Say(QStringLiteral("soup again"));
-  EXPECT_EQ(Main().Text1->toPlainText(), "I love soup.");
+  EXPECT_EQ(Main().ReplyText(), "I love soup.");
   ISayOn = false;
   QFile::remove(AppFile(QStringLiteral("Data\\ISayYouSay.dat")));
   vexa::qt::Form<ISay>().ListISays();  // the tables outlive the window
   Say(QStringLiteral("ann"));
   EXPECT_EQ(UserName, "Ann");
-  EXPECT_TRUE(Main().Text1->toPlainText().startsWith("Hi Ann. "));
+  EXPECT_TRUE(Main().ReplyText().startsWith("Hi Ann. "));
   // The user's lines of before go under the name the user gave.
   EXPECT_TRUE(Log().startsWith("Ann: do you like soup.\r\nVexa: I would love")) << Log().toStdString();
   EXPECT_FALSE(Log().contains("User:"));
@@ -193,7 +193,7 @@ TEST_F(Responders, AnswerBeforeTheEngineAndGoIntoTheLog) {
   Say(QStringLiteral("Hello there"));
   EXPECT_THAT(engine.delivered, ::testing::ElementsAre("tea."));
   EXPECT_TRUE(GreetedFlag);
-  const QString greeting = Main().Text1->toPlainText();
+  const QString greeting = Main().ReplyText();
   EXPECT_FALSE(greeting.isEmpty());
   EXPECT_TRUE(PendingReply.isEmpty());
   // A responder's reply is logged like the engine's.
@@ -202,7 +202,7 @@ TEST_F(Responders, AnswerBeforeTheEngineAndGoIntoTheLog) {
   // The introduction comes first: it answers a greeting that gives a name.
   Say(QStringLiteral("Hi, my name is Ann."));
   EXPECT_EQ(UserName, "Ann");
-  EXPECT_TRUE(Main().Text1->toPlainText().startsWith("Hi Ann."));
+  EXPECT_TRUE(Main().ReplyText().startsWith("Hi Ann."));
 }
 
 TEST_F(Responders, TheFirstGreetingReadsTheTimeOfDayFromItsClock) {

@@ -108,7 +108,7 @@ TEST_F(RunAppsTest, ALaunchingTurnStartsTheProgramFirstAndAnswersAlone) {
   // A bare path with blanks is one program, never split or given to a shell.
   EXPECT_EQ(shell.launched[0].program, tool);
   EXPECT_TRUE(shell.launched[0].args.isEmpty());
-  EXPECT_EQ(Main().Text1->toPlainText(), "Executing run me.");
+  EXPECT_EQ(Main().ReplyText(), "Executing run me.");
   EXPECT_TRUE(engine.delivered.isEmpty());
   EXPECT_TRUE(AppLaunched);
 
@@ -119,7 +119,7 @@ TEST_F(RunAppsTest, ALaunchingTurnStartsTheProgramFirstAndAnswersAlone) {
   ASSERT_EQ(shell.launched.size(), 2u);
   EXPECT_EQ(shell.launched[1].program, "/usr/bin/firefox");
   EXPECT_EQ(shell.launched[1].args, QStringList({"--new-window"}));
-  EXPECT_EQ(Main().Text1->toPlainText(), "Sorry, I could not start firefox --new-window.");
+  EXPECT_EQ(Main().ReplyText(), "Sorry, I could not start firefox --new-window.");
   EXPECT_FALSE(AppLaunched);
   EXPECT_TRUE(dialogs.Of("box").empty());
 

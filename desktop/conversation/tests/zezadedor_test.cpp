@@ -42,7 +42,7 @@ TEST_F(ZezadedorTest, TheRequestCarriesItsFourValuesAsTextAndTheStateGoesRound) 
   EXPECT_EQ(Query(0),
             Items({{"key", "k&y=1"}, {"input", "Tom & Jerry #1? 100% süß"}, {"cs", ""}, {"callback", "ProcessRepl"}}));
   EXPECT_EQ(ZezadedorState, "STATE-1");
-  EXPECT_EQ(Main().Text11->toPlainText(), R"({"cs":"STATE-1","output":"Hi there.","input":"x"})");
+  EXPECT_EQ(Main().ScratchText(), R"({"cs":"STATE-1","output":"Hi there.","input":"x"})");
 
   // The key box takes effect for the very next request.
   Zezadedor1& window = vexa::qt::Form<Zezadedor1>();
@@ -92,7 +92,7 @@ TEST_F(ZezadedorTest, TheSwitchAndTheShareDecideWhichTurnsGoToTheService) {
   for (const char* line : {"second line", "third line"}) Say(line);
   EXPECT_EQ(server.Targets().size(), 2u);
   EXPECT_EQ(Query(1)[1].second, "third line.");
-  EXPECT_EQ(Main().Text1->toPlainText(), "From outside.");
+  EXPECT_EQ(Main().ReplyText(), "From outside.");
   EXPECT_EQ(engine.delivered.size(), 1u);
   // The service's replies go into the chat log, but get no place in the
   // editor.
@@ -119,19 +119,19 @@ TEST_F(ZezadedorTest, AServiceThatFailsOrHasNoReplyLeavesTheTurnToTheEngine) {
        }},
       {"a long one", [this] { server.Answer(R"({"output":")" + std::string(10 << 20, 'x') + R"("})"); }},
   };
-  Main().Inet1.RequestTimeout = 1;
+  Main().SetChatbotWait(1);
   for (const Case& c : cases) {
     c.serve();
     const qsizetype before = engine.delivered.size();
-    Main().Text1->setPlainText("before");
+    Main().SetReplyText("before");
     Say(c.line);
     EXPECT_EQ(engine.delivered.size(), before + 1) << c.line;
-    EXPECT_NE(Main().Text1->toPlainText(), "before") << c.line;
-    EXPECT_NE(Main().Text1->toPlainText(), "Error") << c.line;
+    EXPECT_NE(Main().ReplyText(), "before") << c.line;
+    EXPECT_NE(Main().ReplyText(), "Error") << c.line;
     EXPECT_FALSE(UserTurnPending) << c.line;
   }
   EXPECT_EQ(server.Targets().size(), 3u);
-  Main().Inet1.RequestTimeout = 30;
+  Main().SetChatbotWait(30);
 
   // The key never travels in clear to another machine.
   ZezadedorServiceAddress = "http://service.example";

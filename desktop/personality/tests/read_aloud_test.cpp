@@ -19,7 +19,7 @@ TEST_F(ReadAloud, TheStopButtonEndsTheCompanionsReading) {
   r.Image5_Click();
   const qint64 whole = clock.Now() - start;
   EXPECT_GE(whole, 9000);
-  EXPECT_EQ(Main().Text1->toPlainText(), text);
+  EXPECT_EQ(Main().ReplyText(), text);
 
   QTimer::singleShot(0, &r, [&r] { r.Image3_Click(); });
   start = clock.Now();

@@ -271,8 +271,7 @@ TEST_F(Remarks, ATalkAboutMessageIsAnsweredBeforeTheEngineIsAsked) {
   WordFreqText = QStringLiteral("#music 40\r\n");
   Say(QStringLiteral("Can we talk about something?"));
   EXPECT_TRUE(pos.delivered.isEmpty());
-  EXPECT_TRUE(Main().Text1->toPlainText().contains(QLatin1String("music")))
-      << Main().Text1->toPlainText().toStdString();
+  EXPECT_TRUE(Main().ReplyText().contains(QLatin1String("music"))) << Main().ReplyText().toStdString();
 }
 
 TEST_F(Remarks, EngineRepliesGetBothRemarksWhenSwitchedOn) {
@@ -280,11 +279,11 @@ TEST_F(Remarks, EngineRepliesGetBothRemarksWhenSwitchedOn) {
   ZNetText = QStringLiteral("(PartOf \"dog\" \"tail\" \"f=1\")\r\n");
   pos.replies = {QStringLiteral("My dogs sing."), QStringLiteral("My dogs sing.")};
   Say(QStringLiteral("tell me something"));
-  EXPECT_EQ(Main().Text1->toPlainText(), "My dogs sing.");
+  EXPECT_EQ(Main().ReplyText(), "My dogs sing.");
 
   InterestOn = ZNetOn = true;
   Say(QStringLiteral("tell me more"));
-  const QString shown = Main().Text1->toPlainText();
+  const QString shown = Main().ReplyText();
   EXPECT_TRUE(shown.startsWith(QLatin1String("My dogs sing. "))) << shown.toStdString();
   EXPECT_TRUE(shown.contains(QLatin1String("music"))) << shown.toStdString();
   EXPECT_TRUE(shown.endsWith(QLatin1String("A dog has tail."))) << shown.toStdString();
@@ -346,8 +345,7 @@ TEST_F(Remarks, TheGeneratorAnswersWhenSwitchedOnAndTheEngineOtherwise) {
   NLGChatEnabled = NLGChatAlways = true;
   Say(QStringLiteral("cat"));
   EXPECT_TRUE(pos.delivered.isEmpty());
-  EXPECT_TRUE(Main().Text1->toPlainText().startsWith(QLatin1String("cat purrs")))
-      << Main().Text1->toPlainText().toStdString();
+  EXPECT_TRUE(Main().ReplyText().startsWith(QLatin1String("cat purrs"))) << Main().ReplyText().toStdString();
   Say(QStringLiteral("dog"));  // nothing to say: the engine answers
   EXPECT_THAT(pos.delivered, ElementsAre("dog."));
 }
