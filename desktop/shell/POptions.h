@@ -52,8 +52,9 @@ class POptions : public QWidget {
   void ShowMemorySize();
   // Label1 := a loaded memory's size in thousands of characters.
   void ShowMemoryThousands(qsizetype thousands) { Label1->setText(QString::number(thousands)); }
-  // The name box (Text2) shows the user's name as learned.
+  // The name box (Text2) shows the user's name as learned; what it shows.
   void ShowUserName(const QString& name) { Text2->setText(name); }
+  QString ShownUserName() const { return Text2->text(); }
   // The settings read at start-up, shown in their boxes: learning and
   // teaching on, the companion's name, the seconds between talkative
   // comments, the reply mode ('1' one reply, '2' with an elaboration, 'R'

@@ -292,7 +292,7 @@ TEST_F(Appointments, TheDueMinuteIsAnnouncedOnceAndItsProgramStartedAfterTheSpee
   main.StartAppointmentChecks();
   clock.Advance(1000);
   EXPECT_EQ(main.ReplyText(), "Time for tea");
-  EXPECT_EQ(Form<ChatWindow>().Text1->toPlainText(), "Time for tea");
+  EXPECT_EQ(Form<ChatWindow>().ReplyText(), "Time for tea");
   // The chat log keeps it with the conversation.
   EXPECT_TRUE(Form<ChatLog>().LogText().endsWith("Vexa: Time for tea\r\n"));
   ASSERT_EQ(shell.launched.size(), 1u);

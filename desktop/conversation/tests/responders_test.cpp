@@ -150,7 +150,7 @@ TEST_F(Responders, TheIntroductionLearnsTheNameOrRecognisesIt) {
     EXPECT_TRUE(PendingReply.startsWith(QString::fromUtf8(c.reply)))
         << c.message << " -> " << PendingReply.toStdString();
     if (PendingReply.startsWith("Hi ")) {
-      EXPECT_EQ(vexa::qt::Form<POptions>().Text2->text(), UserName);
+      EXPECT_EQ(vexa::qt::Form<POptions>().ShownUserName(), UserName);
       EXPECT_EQ(engine.usersName, UserName) << c.message;
     }
   }
