@@ -82,6 +82,12 @@ void MusicList::ShowLibrary(const QStringList& names) {
   List1->addItems(names);
 }
 
+QStringList MusicList::LibraryNames() const {
+  QStringList names;
+  for (int i = 0; i < List1->count(); ++i) names << List1->item(i)->text();
+  return names;
+}
+
 void MusicList::Form_Load() {
   Tolerant([this] { vexa::qt::RescaleFixedToScreen(this); });
   Tolerant([this] {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringList>
 #include <QWidget>
 
 #include "controls/PictureBox.h"
@@ -32,6 +33,7 @@ class MusicList : public QWidget {
 
   // The library shows these names, and no others.
   void ShowLibrary(const QStringList& names);
+  QStringList LibraryNames() const;
 
   void Form_Load();
   void List1_Click();

@@ -209,6 +209,12 @@ void Player::LoadMediaFile(const QString& file) { wmp1->SetURL(file); }
 
 void Player::AddPlaylistName(const QString& name) { Combo1->addItem(name); }
 
+QStringList Player::PlaylistNames() const {
+  QStringList names;
+  for (int i = 0; i < Combo1->count(); ++i) names << Combo1->itemText(i);
+  return names;
+}
+
 void Player::Form_Load() {
   Tolerant([this] { vexa::qt::RescaleToScreen(this); });
   if (DataFileExists(kMusicLibraryFile)) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -72,6 +73,9 @@ class Player : public QWidget {
   // player, a saved playlist's name added to the list of them.
   void LoadMediaFile(const QString& file);
   void AddPlaylistName(const QString& name);
+  // The media file loaded, the saved playlists' names listed.
+  QString MediaFile() const { return wmp1->URL(); }
+  QStringList PlaylistNames() const;
 
   void Form_Load();
   void PlayNextTrack();

@@ -63,6 +63,9 @@ class VexaEmail : public QWidget {
   // What the mail view shows: a ".htm" path or "about:blank".
   QString WebMailLocation;
 
+  // The user's address as typed in its box.
+  void SetUserAddress(const QString& address) { Text7->setText(address); }
+
   void Form_Load();
   // False when the settings file could not be written (the user was told).
   bool SaveMailSettings();

@@ -19,6 +19,12 @@ class Intro : public QWidget {
   QCheckBox* Check1;      // do not show the intro again
   PictureBox* Image1;     // the continue picture
 
+  // What the other folders ask of the window: the text shown, the box
+  // ticked as by hand, where the continue picture lies in the window.
+  QString IntroText() const { return Text1->toPlainText(); }
+  void SetDoNotShowAgain(bool on) { Check1->setChecked(on); }
+  QRect ContinuePicturePlace() const { return Image1->geometry(); }
+
   void Form_Load();
   void Check1_Click();
   void Image1_Click();

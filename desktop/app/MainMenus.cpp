@@ -169,6 +169,31 @@ std::function<void(QMenu*)> MainMenus::SetPopupHook(std::function<void(QMenu*)> 
   return old;
 }
 
+namespace {
+
+QStringList Captions(const QMenu* menu, bool (QAction::*has)() const, bool wanted) {
+  QStringList out;
+  for (const QAction* a : menu->actions())
+    if ((a->*has)() == wanted) out << a->text();
+  return out;
+}
+
+}  // namespace
+
+QStringList MainMenus::ShownItems(Menu menu) const { return Captions(MenuOf(menu), &QAction::isVisible, true); }
+QStringList MainMenus::HiddenItems(Menu menu) const { return Captions(MenuOf(menu), &QAction::isVisible, false); }
+QStringList MainMenus::EnabledItems(Menu menu) const { return Captions(MenuOf(menu), &QAction::isEnabled, true); }
+
+bool MainMenus::ChooseItem(const QString& caption) {
+  for (const QMenu* menu : {Menu1, Menu2})
+    for (QAction* a : menu->actions())
+      if (a->text() == caption) {
+        a->trigger();
+        return true;
+      }
+  return false;
+}
+
 void MainMenus::mnuNewPersonality_Click() { ShowForm<NewPers>(); }
 void MainMenus::mnuChoosePersonality_Click() { ShowForm<LoadPersonality>(); }
 void MainMenus::mnuMainOptions_Click() { ShowForm<POptions>(); }

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -56,6 +57,23 @@ class MainMenus : public QWidget {
   // Tests see the popup instead of a menu that waits for a user.
   static std::function<void(QMenu*)> SetPopupHook(std::function<void(QMenu*)> hook);
 
+  // What the other folders ask of the menus, named by which menu: the main
+  // menu (Menu1) or the media player's (Menu2).
+  enum class Menu { Main, Player };
+  void PopupMenu(Menu menu) { PopupMenu(MenuOf(menu)); }
+  bool IsMenu(const QMenu* popped, Menu menu) const { return popped == MenuOf(menu); }
+  // The menu is up; closed as a click on an item closes it.
+  bool MenuUp(Menu menu) const { return MenuOf(menu)->isVisible(); }
+  void CloseMenu(Menu menu) { MenuOf(menu)->hide(); }
+  // The captions of a menu's items in menu order: those on show, those
+  // hidden, those that can be chosen.
+  QStringList ShownItems(Menu menu) const;
+  QStringList HiddenItems(Menu menu) const;
+  QStringList EnabledItems(Menu menu) const;
+  // Chooses the item of either menu with this caption, as a click on it
+  // does; false when neither menu has it.
+  bool ChooseItem(const QString& caption);
+
   void mnuNewPersonality_Click();
   void mnuChoosePersonality_Click();
   void mnuMainOptions_Click();
@@ -88,6 +106,7 @@ class MainMenus : public QWidget {
   void mnuExit_Click();
 
  private:
+  QMenu* MenuOf(Menu menu) const { return menu == Menu::Main ? Menu1 : Menu2; }
   // While a menu waits for the user, the item chosen in it, run once the
   // menu's wait has returned.
   bool popping_ = false;

@@ -35,6 +35,12 @@ class Splash : public QWidget {
 
   // The window's current background.
   const QImage& Background() const { return background_; }
+  // The start picture: on show, where it lies in the window, and whether it
+  // shows its hover image, which the hover timer takes away.
+  bool StartPictureShown() const { return Image1->isVisible(); }
+  QRect StartPicturePlace() const { return Image1->geometry(); }
+  bool HoverImageShown() const { return !Image1->pixmap().isNull(); }
+  bool HoverTicking() const { return Timer1.Enabled(); }
 
   void Form_Initialize();
   void Form_Load();

@@ -38,6 +38,8 @@ class ChatWindow : public QWidget {
   QString TypedText() const { return Text2->toPlainText(); }
   void SetTypedText(const QString& text) { Text2->setPlainText(text); }
   void ClearTypedText() { Text2->clear(); }
+  // The typed line's turn waits a tick (Timer25), as the main window's does.
+  bool TypedTurnTicking() const { return Timer25.Enabled(); }
   // The boxes' fonts and colours, as the main window's panel gives them.
   using ChatBox = MainInterface::ChatBox;
   QFont BoxFont(ChatBox box) const { return Box(box)->font(); }

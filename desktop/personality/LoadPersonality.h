@@ -46,6 +46,7 @@ class LoadPersonality : public QWidget {
   QLineEdit* Text2;       // the auto-save interval in minutes
   QLabel* Label1;         // the loaded personality
   void ShowPersonalityName(const QString& name) { Label1->setText(name); }
+  QString ShownPersonalityName() const { return Label1->text(); }
   PictureBox* Image1;  // load the selected personality
   PictureBox* Image2;  // save the note
   vexa::qt::Timer SavePersonalityTimer{60000, true};

@@ -50,6 +50,8 @@ class SceneManager : public QWidget {
   // can be read back.
   void ShowTriggersOn(bool on) { Check1->setChecked(on); }
   void ShowSoundOn(bool on) { Check3->setChecked(on); }
+  bool ShownTriggersOn() const { return Check1->isChecked(); }
+  bool ShownSoundOn() const { return Check3->isChecked(); }
   void ShowVolume(int volume) { ucSlider4->setValue(volume); }
   void ShowMainWindowWidth(int px) { ucSlider3->setValue(px); }
   void ShowSkinNumber(int n) { ucSlider1->setValue(n); }

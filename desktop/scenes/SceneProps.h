@@ -52,6 +52,18 @@ class SceneProps : public QWidget {
   void Picture4_Click();
   void Picture5_Click();
 
+  // What the other folders ask of the window, each choice or tick made as
+  // by hand: the personality chosen in the list, trigger box n (1 to 13),
+  // the voice chosen (-1 for none) among the voices listed, and the
+  // captions of the personality, voice and skin associated, in that order.
+  void ChoosePersonality(int row) { List1->setCurrentRow(row); }
+  void SetTrigger(int n, bool on) { Check.at(n - 1)->setChecked(on); }
+  bool TriggerOn(int n) const { return Check.at(n - 1)->isChecked(); }
+  int VoiceCount() const { return Combo1->count(); }
+  void ChooseVoice(int index) { Combo1->setCurrentIndex(index); }
+  int ChosenVoice() const { return Combo1->currentIndex(); }
+  QStringList AssociationCaptions() const { return {Label1->text(), Label2->text(), Label3->text()}; }
+
  private:
   bool rescaled_ = false;
 };

@@ -52,6 +52,7 @@ class POptions : public QWidget {
   void ShowMemorySize();
   // Label1 := a loaded memory's size in thousands of characters.
   void ShowMemoryThousands(qsizetype thousands) { Label1->setText(QString::number(thousands)); }
+  QString ShownMemoryThousands() const { return Label1->text(); }
   // The name box (Text2) shows the user's name as learned; what it shows.
   void ShowUserName(const QString& name) { Text2->setText(name); }
   QString ShownUserName() const { return Text2->text(); }

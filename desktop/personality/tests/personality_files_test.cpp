@@ -58,7 +58,7 @@ TEST_F(PersonalityFiles, ReadsTheSideFilesAndHandsThemOverInOrder) {
   WriteData("Personalities\\Vexa.dt3", "big-cat 2\r\n");
   WriteData("Personalities\\Vexa.lg1", "\r\nthe cat^sat on-1\r\n");
   Load(QString(2500, QLatin1Char('a')) + "\r\n\r\n");
-  EXPECT_EQ(Form<POptions>().Label1->text(), "2");
+  EXPECT_EQ(Form<POptions>().ShownMemoryThousands(), "2");
   EXPECT_EQ(RelatedWordsText, "%cat{|dog|\r\n");
   EXPECT_EQ(WordWeightsText, "big-cat 2\r\n");
   EXPECT_EQ(NLGTable1Text, "\r\nthe cat^sat on-1\r\n");

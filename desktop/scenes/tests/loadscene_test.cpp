@@ -208,7 +208,7 @@ TEST_F(SceneLoad, AnAssociatedPersonalityIsLoadedAndAMissingOneIsSaid) {
   LoadScene();
   EXPECT_TRUE(SceneAssociated);
   EXPECT_EQ(PersonalityName, "Tess");
-  EXPECT_EQ(Form<LoadPersonality>().Label1->text(), "Tess");
+  EXPECT_EQ(Form<LoadPersonality>().ShownPersonalityName(), "Tess");
   EXPECT_EQ(MemoryText, "I like tea.\r\n\r\n");
 
   // A missing one is said, and the personality in use stays, name and all:
@@ -220,7 +220,7 @@ TEST_F(SceneLoad, AnAssociatedPersonalityIsLoadedAndAMissingOneIsSaid) {
   EXPECT_EQ(told, 1);
   EXPECT_EQ(MemoryText, "I like tea.\r\n\r\n");
   EXPECT_EQ(PersonalityName, "Tess");
-  EXPECT_EQ(Form<LoadPersonality>().Label1->text(), "Tess");
+  EXPECT_EQ(Form<LoadPersonality>().ShownPersonalityName(), "Tess");
   EXPECT_FALSE(SceneAssociated);
 
   WriteScene("Test", "BG=x;");

@@ -166,7 +166,7 @@ TEST_F(MainWindow, TheMenuPicturePopsUpTheMainMenuAndRestartsAShown3DLoop) {
   EXPECT_TRUE(popped.empty());
   w.Image3_MouseUp(Qt::LeftButton);
   ASSERT_EQ(popped.size(), 1u);
-  EXPECT_EQ(popped[0], Form<MainMenus>().Menu1);
+  EXPECT_TRUE(Form<MainMenus>().IsMenu(popped[0], MainMenus::Menu::Main));
   EXPECT_FALSE(Render3DRunning);  // no 3D window: no loop
 
   // A shown 3D head: the press stops its loop so the menu can run, and the
@@ -198,23 +198,23 @@ TEST_F(MainWindow, TheMainMenuShowsAgainWhileTheLoopAnItemStartedRuns) {
   int shown = 0;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!menus.Menu1->isVisible()) return;
+    if (!menus.MenuUp(MainMenus::Menu::Main)) return;
     ++shown;
     // As a click on an item: the menu closes, then the item runs.
-    menus.Menu1->hide();
+    menus.CloseMenu(MainMenus::Menu::Main);
     if (shown == 1)
-      menus.Launch3D->trigger();
+      EXPECT_TRUE(menus.ChooseItem("Heads 3D"));
     else
       Render3DRunning = false;
   });
   poll.start(10);
   // Timed by the poll's timer, so that neither fires after the test.
-  QTimer::singleShot(300, &poll, [&] { menus.PopupMenu(menus.Menu1); });
+  QTimer::singleShot(300, &poll, [&] { menus.PopupMenu(MainMenus::Menu::Main); });
   QTimer::singleShot(3000, &poll, [&] {
-    menus.Menu1->hide();
+    menus.CloseMenu(MainMenus::Menu::Main);
     Render3DRunning = false;
   });
-  menus.PopupMenu(menus.Menu1);
+  menus.PopupMenu(MainMenus::Menu::Main);
   EXPECT_EQ(shown, 2);
 }
 
@@ -242,7 +242,7 @@ TEST_F(MainWindow, EachFarewellCarriesTheUsersNameIntoBothReplyBoxes) {
     w.ExitVexa();
     EXPECT_EQ(BotMessage, expected[n - 1]);
     EXPECT_EQ(w.Text1->toPlainText(), expected[n - 1]);
-    EXPECT_EQ(Form<ChatWindow>().Text1->toPlainText(), expected[n - 1]);
+    EXPECT_EQ(Form<ChatWindow>().ReplyText(), expected[n - 1]);
     EXPECT_EQ(CurrentSpeaker, "Vexa");
     TearDown();
     SetUp();
@@ -295,7 +295,7 @@ TEST_F(MainWindow, TheExitSequenceSpeaksSavesOnItsTicksAndEndsTheProgram) {
     clock.Advance(600);
     ASSERT_EQ(ExitTicks, t.tick);
     EXPECT_EQ(w.Text2->toPlainText(), t.input) << "tick " << t.tick;
-    EXPECT_EQ(chat.Text2->toPlainText(), t.input) << "tick " << t.tick;
+    EXPECT_EQ(chat.TypedText(), t.input) << "tick " << t.tick;
     EXPECT_EQ(DataExists("Personalities\\Vexa.mem"), t.memorySaved) << "tick " << t.tick;
     EXPECT_EQ(DataExists("Data\\Settings.dat"), t.settingsSaved) << "tick " << t.tick;
     EXPECT_EQ(programEnds, 0);
@@ -360,7 +360,7 @@ TEST_F(MainWindow, FilesTheExitCannotSaveAreNamedInOneQuestionThatCanSaveAgainQu
   EXPECT_FALSE(w.Timer9.Enabled());
   EXPECT_TRUE(w.Timer3.Enabled());
   EXPECT_EQ(w.Text2->toPlainText(), "");
-  EXPECT_EQ(Form<ChatWindow>().Text2->toPlainText(), "");
+  EXPECT_EQ(Form<ChatWindow>().TypedText(), "");
 
   // Exit again; while the question stands a close request waits for it.
   // Room is made, Retry saves both files and the program ends.
@@ -425,7 +425,7 @@ TEST_F(MainWindow, TheAppointmentTimerAnnouncesEachDueAppointmentOnce) {
   w.AppointmentTimer.SetEnabled(true);
   clock.Advance(1000);
   EXPECT_EQ(w.Text1->toPlainText(), "Dentist now");
-  EXPECT_EQ(Form<ChatWindow>().Text1->toPlainText(), "Dentist now");
+  EXPECT_EQ(Form<ChatWindow>().ReplyText(), "Dentist now");
   EXPECT_TRUE(AppointmentAnnounced[0]);
   EXPECT_FALSE(AppointmentAnnounced[1]);
   // The table is the program's, not the window's: the check loads no window.
@@ -457,7 +457,7 @@ TEST_F(MainWindow, PublishingPicksTheSpeakerAndTheVisibleReplyBox) {
   BotMessage = QStringLiteral("you guess I think you are right");
   w.PublishOutMessage();
   EXPECT_EQ(CurrentSpeaker, "User");
-  const QString shown = Form<ChatWindow>().Text1->toPlainText();
+  const QString shown = Form<ChatWindow>().ReplyText();
   EXPECT_EQ(shown, EngineSwitchYouMe(QStringLiteral(" I think you are right")));
   EXPECT_FALSE(shown.contains("guess"));
   EXPECT_EQ(w.Text1->toPlainText(), "Hello there.");
@@ -467,7 +467,7 @@ TEST_F(MainWindow, TitlePicturesAnswerRealClicks) {
   MainInterface& w = Form<MainInterface>();
   w.show();
   int menus = 0;
-  MainMenus::SetPopupHook([&](QMenu* m) { menus += m == Form<MainMenus>().Menu1; });
+  MainMenus::SetPopupHook([&](QMenu* m) { menus += Form<MainMenus>().IsMenu(m, MainMenus::Menu::Main); });
   ClickWidgetAt(w.Image3, {5, 5});
   EXPECT_EQ(menus, 1);
   ClickWidgetAt(w.Image2, {5, 5});

@@ -31,24 +31,8 @@ namespace {
 
 using Menus = WindowTest;
 
-QStringList VisibleCaptions(QMenu* menu) {
-  QStringList out;
-  for (QAction* a : menu->actions())
-    if (a->isVisible()) out << a->text();
-  return out;
-}
-
-QStringList ListItems(QListWidget* list) {
-  QStringList out;
-  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-  return out;
-}
-
-QStringList ComboItems(QComboBox* box) {
-  QStringList out;
-  for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
-  return out;
-}
+// Chooses a menu item as a click on it does.
+void Choose(const char* caption) { ASSERT_TRUE(Form<MainMenus>().ChooseItem(caption)) << caption; }
 
 void Touch(const QString& path) {
   QDir().mkpath(QFileInfo(path).path());
@@ -60,63 +44,62 @@ TEST_F(Menus, TheMainMenuShowsItsVisibleItemsOnly) {
   MainMenus& m = Form<MainMenus>();
   EXPECT_EQ(m.windowTitle(), "menus");
   EXPECT_FALSE(m.isVisible());
-  EXPECT_EQ(VisibleCaptions(m.Menu1), QStringList({"New Personality",
-                                                   "Load Personality",
-                                                   "Main Options",
-                                                   "PRO",
-                                                   "Vexa NEWS",
-                                                   "Awareness",
-                                                   "Desktop Mode",
-                                                   "I Say You Say",
-                                                   "Make Appointment",
-                                                   "Run Applications",
-                                                   "Zezadedor API",
-                                                   "Heads 3D",
-                                                   "Dream Portal",
-                                                   "Detach Chat Window",
-                                                   "Magic Ball",
-                                                   "RAD Ezu",
-                                                   "Spell Checker",
-                                                   "Read Text File",
-                                                   "Chat Log",
-                                                   "Scene Manager",
-                                                   "Help",
-                                                   "Exit"}));
-  for (QAction* hidden : {m.mnuFullscreen, m.mnuVexaMail, m.mnuVexa3D, m.mnuEmotionChip, m.mnuMp3Player}) {
-    EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
-    EXPECT_FALSE(hidden->isEnabled()) << hidden->text().toStdString();
-  }
-  EXPECT_EQ(VisibleCaptions(m.Menu2), QStringList({"Load Media", "Scan Directory", "Music List", "Exit Player"}));
+  EXPECT_EQ(m.ShownItems(MainMenus::Menu::Main), QStringList({"New Personality",
+                                                              "Load Personality",
+                                                              "Main Options",
+                                                              "PRO",
+                                                              "Vexa NEWS",
+                                                              "Awareness",
+                                                              "Desktop Mode",
+                                                              "I Say You Say",
+                                                              "Make Appointment",
+                                                              "Run Applications",
+                                                              "Zezadedor API",
+                                                              "Heads 3D",
+                                                              "Dream Portal",
+                                                              "Detach Chat Window",
+                                                              "Magic Ball",
+                                                              "RAD Ezu",
+                                                              "Spell Checker",
+                                                              "Read Text File",
+                                                              "Chat Log",
+                                                              "Scene Manager",
+                                                              "Help",
+                                                              "Exit"}));
+  // The hidden items are the disabled ones.
+  EXPECT_EQ(m.HiddenItems(MainMenus::Menu::Main),
+            QStringList({"Go Fullscreen", "Vexa Mail", "Vexa 3D", "Emotion Chip", "MP3 Player"}));
+  EXPECT_EQ(m.EnabledItems(MainMenus::Menu::Main), m.ShownItems(MainMenus::Menu::Main));
+  EXPECT_EQ(m.ShownItems(MainMenus::Menu::Player),
+            QStringList({"Load Media", "Scan Directory", "Music List", "Exit Player"}));
 }
 
 TEST_F(Menus, ItemsShowTheirWindowsAndExitStartsTheExitSequence) {
-  MainMenus& m = Form<MainMenus>();
-  m.mnuMainOptions->trigger();
+  Choose("Main Options");
   EXPECT_TRUE(IsShown<POptions>());
   EXPECT_EQ(Form<POptions>().windowTitle(), "Options");
-  m.mnuSceneManager->trigger();
+  Choose("Scene Manager");
   EXPECT_TRUE(IsShown<SceneManager>());
 
-  m.mnuExitVexa->trigger();
+  Choose("Exit");
   EXPECT_TRUE(AppExiting);
   EXPECT_TRUE(Form<MainInterface>().Timer9.Enabled());
 }
 
 TEST_F(Menus, The3DItemsWaitForTheFirstGreeting) {
-  MainMenus& m = Form<MainMenus>();
-  m.Launch3D->trigger();
-  m.mnuVexaLand->trigger();
+  Choose("Heads 3D");
+  Choose("Dream Portal");
   EXPECT_FALSE(Render3DRunning);
   EXPECT_TRUE(FormRegistry::Loaded().size() == 1);  // only the menus
 
   AppReady = true;
-  m.mnuVexaLand->trigger();
+  Choose("Dream Portal");
   EXPECT_TRUE(IsShown<SubMind>());
   EXPECT_EQ(View3DMode, "vexaland");
   EXPECT_TRUE(Render3DRunning);
   EXPECT_TRUE(View3DStarted);
   Form<SubMind>().hide();
-  m.mnuVexaLand->trigger();  // again: the message and the window once more
+  Choose("Dream Portal");  // again: the message and the window once more
   EXPECT_TRUE(IsShown<SubMind>());
   const auto boxes = dialogs.Of("box");
   ASSERT_EQ(boxes.size(), 2u);
@@ -128,11 +111,11 @@ TEST_F(Menus, DetachMovesBothTextsIntoTheChatWindow) {
   main.Picture2->show();
   main.Text1->setPlainText(QStringLiteral("Hello, I am Vexa."));
   main.Text2->setPlainText(QStringLiteral("half typed"));
-  Form<MainMenus>().mnuChatWindow->trigger();
+  Choose("Detach Chat Window");
   ChatWindow& chat = Form<ChatWindow>();
   EXPECT_TRUE(chat.isVisible());
-  EXPECT_EQ(chat.Text1->toPlainText(), "Hello, I am Vexa.");
-  EXPECT_EQ(chat.Text2->toPlainText(), "half typed");
+  EXPECT_EQ(chat.ReplyText(), "Hello, I am Vexa.");
+  EXPECT_EQ(chat.TypedText(), "half typed");
   EXPECT_EQ(main.Text2->toPlainText(), "");
   for (QWidget* w :
        std::initializer_list<QWidget*>{main.Picture2, main.Image5, main.Image6, main.Image7, main.Text1, main.Text2})
@@ -142,11 +125,11 @@ TEST_F(Menus, DetachMovesBothTextsIntoTheChatWindow) {
   QFont big = main.Text1->font();
   big.setPointSizeF(20);
   main.Text1->setFont(big);
-  chat.Text2->setPlainText(QStringLiteral("more"));
-  Form<MainMenus>().mnuChatWindow->trigger();
+  chat.SetTypedText(QStringLiteral("more"));
+  Choose("Detach Chat Window");
   EXPECT_TRUE(chat.isVisible());
-  EXPECT_EQ(chat.Text1->font().pointSizeF(), 20);
-  EXPECT_EQ(chat.Text2->toPlainText(), "more");
+  EXPECT_EQ(chat.BoxFont(ChatWindow::ChatBox::Reply).pointSizeF(), 20);
+  EXPECT_EQ(chat.TypedText(), "more");
   EXPECT_TRUE(main.Picture2->isHidden());
 
   // Its close picture attaches the panel again.
@@ -158,22 +141,20 @@ TEST_F(Menus, DetachMovesBothTextsIntoTheChatWindow) {
 }
 
 TEST_F(Menus, AWindowMinimisedByItsOwnButtonComesBackFromItsMenuItem) {
-  MainMenus& m = Form<MainMenus>();
   const struct {
     const char* item;
-    QAction* action;
     QWidget& window;
     std::function<void()> minimise;
   } cases[] = {
-      {"Scene Manager", m.mnuSceneManager, Form<SceneManager>(), [] { Form<SceneManager>().Image1_Click(); }},
-      {"Detach Chat Window", m.mnuChatWindow, Form<ChatWindow>(), [] { Form<ChatWindow>().Image1_Click(); }},
-      {"Chat Log", m.mnuChatLog, Form<ChatLog>(), [] { Form<ChatLog>().showMinimized(); }},
+      {"Scene Manager", Form<SceneManager>(), [] { Form<SceneManager>().Image1_Click(); }},
+      {"Detach Chat Window", Form<ChatWindow>(), [] { Form<ChatWindow>().Image1_Click(); }},
+      {"Chat Log", Form<ChatLog>(), [] { Form<ChatLog>().showMinimized(); }},
   };
   for (const auto& c : cases) {
-    c.action->trigger();
+    Choose(c.item);
     c.minimise();
     ASSERT_TRUE(c.window.isMinimized()) << c.item;
-    c.action->trigger();
+    Choose(c.item);
     EXPECT_TRUE(c.window.isVisible()) << c.item;
     EXPECT_FALSE(c.window.isMinimized()) << c.item;
   }
@@ -189,18 +170,17 @@ TEST_F(Menus, ScanDirectoryWritesTheMusicListAndFillsThePlayer) {
   Touch(appPath + "Data/Jazz.mpd");
   dialogs.fileAnswers = {music, music};
 
-  MainMenus& m = Form<MainMenus>();
-  m.mnuScan->trigger();
+  Choose("Scan Directory");
   const QString expected = "1* " + music + "\\a.mp3\r\n" + "2* " + music + "\\sub\\c.mp3\r\n" + "3* " + music +
                            "\\sub\\b.wav\r\n" + "NumberFiles=3\r\n\r\n";
   EXPECT_EQ(ReadData("Data\\mpfiles.dat"), expected);
   EXPECT_EQ(MusicFilesText, expected);
   EXPECT_EQ(MusicFileCount, 3);
   EXPECT_EQ(MusicTrackIndex, 1);
-  EXPECT_EQ(ListItems(Form<MusicList>().List1), QStringList({"a.mp3", "c.mp3", "b.wav"}));
+  EXPECT_EQ(Form<MusicList>().LibraryNames(), QStringList({"a.mp3", "c.mp3", "b.wav"}));
   // The scan's first touch loads the player, whose load lists the saved
   // playlists; the scan then appends them after the entries it holds.
-  EXPECT_THAT(ComboItems(Form<Player>().Combo1), UnorderedElementsAre("Rock", "Jazz", "Rock", "Jazz"));
+  EXPECT_THAT(Form<Player>().PlaylistNames(), UnorderedElementsAre("Rock", "Jazz", "Rock", "Jazz"));
   const auto folders = dialogs.Of("folder");
   ASSERT_EQ(folders.size(), 1u);
   EXPECT_EQ(folders[0].text, "Select Folder");
@@ -209,21 +189,20 @@ TEST_F(Menus, ScanDirectoryWritesTheMusicListAndFillsThePlayer) {
   EXPECT_EQ(dialogs.Of("box")[0].text, music + "\\");
 
   // A second scan starts afresh: the same file, each name listed once.
-  m.mnuScan->trigger();
+  Choose("Scan Directory");
   EXPECT_EQ(ReadData("Data\\mpfiles.dat"), expected);
-  EXPECT_EQ(ListItems(Form<MusicList>().List1), QStringList({"a.mp3", "c.mp3", "b.wav"}));
+  EXPECT_EQ(Form<MusicList>().LibraryNames(), QStringList({"a.mp3", "c.mp3", "b.wav"}));
 }
 
 TEST_F(Menus, ScanOfAnEmptyFolderAndACancelledPicker) {
   QDir().mkpath(appPath + "Empty");
   dialogs.fileAnswers = {appPath + "Empty"};  // then a cancel
-  MainMenus& m = Form<MainMenus>();
-  m.mnuScan->trigger();
+  Choose("Scan Directory");
   EXPECT_EQ(ReadData("Data\\mpfiles.dat"), "NumberFiles=0\r\n\r\n");
   EXPECT_EQ(MusicFileCount, 0);
 
   QFile::remove(AppFile(QStringLiteral("Data\\mpfiles.dat")));
-  m.mnuScan->trigger();
+  Choose("Scan Directory");
   EXPECT_FALSE(DataExists("Data\\mpfiles.dat"));
   EXPECT_EQ(dialogs.Of("box").size(), 1u);  // only the first scan's folder
 }
@@ -232,7 +211,7 @@ TEST_F(Menus, ScanFromTheStartWindowOnlyExplains) {
   QWidget splash;
   splash.setObjectName(QStringLiteral("Splash"));
   splash.show();
-  Form<MainMenus>().mnuScan->trigger();
+  Choose("Scan Directory");
   EXPECT_TRUE(dialogs.Of("folder").empty());
   ASSERT_EQ(dialogs.Of("box").size(), 1u);
   EXPECT_EQ(dialogs.Of("box")[0].text,
@@ -259,7 +238,7 @@ namespace {
 TEST_F(Menus, HelpOpensTheHelpPageOfTheDataFolder) {
   Touch(appPath + "Docs/Docs.html");
   vexa::qt::ShellRecorder shell;
-  Form<MainMenus>().mnuHelp->trigger();
+  Choose("Help");
   ASSERT_EQ(shell.opened.size(), 1u);
   EXPECT_EQ(shell.opened[0].toLocalFile(), appPath + "Docs/Docs.html");
   EXPECT_TRUE(dialogs.Of("box").empty());
@@ -273,19 +252,18 @@ TEST_F(Menus, LoadMediaPlaysTheChosenFileInThePlayer) {
   vexa::qt::PreferGStreamerMediaBackend();
   const QString song = appPath + "Images/song.mp3";
   dialogs.fileAnswers = {song, QString()};
-  MainMenus& m = Form<MainMenus>();
-  m.mnuLoadMedia->trigger();
+  Choose("Load Media");
   const auto opened = dialogs.Of("open");
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].caption, appPath + "Images/");  // the start folder
   EXPECT_EQ(opened[0].owner, &Form<Player>());
   EXPECT_EQ(CurrentMusicFile, song);
-  EXPECT_EQ(Form<Player>().wmp1->URL(), song);
+  EXPECT_EQ(Form<Player>().MediaFile(), song);
 
   CurrentMusicFile.clear();
-  m.mnuLoadMedia->trigger();  // cancelled
+  Choose("Load Media");  // cancelled
   EXPECT_EQ(CurrentMusicFile, "");
-  m.mnuExit->trigger();
+  Choose("Exit Player");
   EXPECT_FALSE(Form<Player>().isVisible());
 }
 

@@ -4,6 +4,9 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
+#include <functional>
+#include <utility>
+
 #include "app/SaveSettings.h"
 #include "common/ChatEngine.h"
 #include "common/Windows.h"
@@ -310,7 +313,13 @@ TEST_F(Options, WhileShownEnterInEitherInputBoxAsksOnceToCloseItAndKeepsTheLine)
     QCoreApplication::sendEvent(box, &release);
   };
   const QString line = QStringLiteral("Do you like music?");
-  for (QPlainTextEdit* box : {main.Text2, chat.Text2}) {
+  // The chat window's keys go to where its focus is, as from the keyboard.
+  chat.FocusTypedLine();
+  QWidget* chatLine = chat.focusWidget();
+  ASSERT_NE(chatLine, nullptr);
+  const std::pair<QWidget*, std::function<QString()>> boxes[] = {{main.Text2, [&] { return main.TypedText(); }},
+                                                                 {chatLine, [&] { return chat.TypedText(); }}};
+  for (const auto& [box, typed] : boxes) {
     box->setFocus();
     // Typing goes on undisturbed: a box at every key took the keys after it
     // and left "Dylm" of the line.
@@ -321,11 +330,11 @@ TEST_F(Options, WhileShownEnterInEitherInputBoxAsksOnceToCloseItAndKeepsTheLine)
     // went down in the box, so it raises no second one.
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     QCoreApplication::sendEvent(box, &release);
-    EXPECT_EQ(box->toPlainText(), line);  // kept as typed, without the Enter's line break
+    EXPECT_EQ(typed(), line);  // kept as typed, without the Enter's line break
     EXPECT_EQ(dialogs.Of("box").size(), 1u);
     EXPECT_FALSE(UserTurnPending);
     EXPECT_FALSE(main.Timer25.Enabled());
-    EXPECT_FALSE(chat.Timer25.Enabled());
+    EXPECT_FALSE(chat.TypedTurnTicking());
     dialogs.requests.clear();
   }
   EXPECT_TRUE(dialogs.Of("box").empty());
@@ -354,11 +363,11 @@ TEST_F(Options, FontButtonsRestyleBothBoxesOfTheirKindAndCancelChangesNothing) {
 
   o.Command1_Click();
   EXPECT_EQ(main.Text1->font(), chosen);
-  EXPECT_EQ(chat.Text1->font(), chosen);
+  EXPECT_EQ(chat.BoxFont(ChatWindow::ChatBox::Reply), chosen);
   // The colour of the dialog's effects goes to both reply boxes, and the
   // settings file keeps it.
   EXPECT_EQ(main.Text1->palette().color(QPalette::Text), QColor(128, 0, 0));
-  EXPECT_EQ(chat.Text1->palette().color(QPalette::Text), QColor(128, 0, 0));
+  EXPECT_EQ(chat.BoxPalette(ChatWindow::ChatBox::Reply).color(QPalette::Text), QColor(128, 0, 0));
   EXPECT_TRUE(SettingsFileText().contains("VexaFontColor=128\r\n"));
   EXPECT_EQ(main.Text2->font(), inputBefore);
   o.Command2_Click();  // cancelled

@@ -76,7 +76,8 @@ inline std::vector<ProgramSaver> ProgramSavers(const QString& appPath, vexa::qt:
       {"chat log",
        [&dialogs, chatFile](int i) {
          ChatLog& log = Form<ChatLog>();
-         log.Text1->setPlainText(LongSaveText(i % 2));
+         log.Clear();
+         log.AppendLine(QStringLiteral("Vexa"), LongSaveText(i % 2));
          dialogs.fileAnswers = {chatFile};
          log.Picture1_Click();
        },
@@ -107,7 +108,7 @@ inline std::vector<ProgramSaver> ProgramSavers(const QString& appPath, vexa::qt:
       {"mail settings",
        [](int i) {
          VexaEmail& mail = Form<VexaEmail>();
-         mail.Text7->setText(i % 2 ? LongSaveText(1) : QStringLiteral("ann@example.org"));
+         mail.SetUserAddress(i % 2 ? LongSaveText(1) : QStringLiteral("ann@example.org"));
          mail.SaveMailSettings();
        },
        {AppFile("Data\\MailSettings.dat")},

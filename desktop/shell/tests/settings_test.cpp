@@ -300,8 +300,8 @@ TEST_F(SettingsFileTest, KeysApplyWithTheirDefaultsAndSpecialRows) {
   EXPECT_EQ(CurrentSpeaker, "User");
   EXPECT_FALSE(SceneTriggersOn);
   // The scene window's Trig and Sound switches show the settings.
-  EXPECT_FALSE(vexa::qt::Form<SceneManager>().Check1->isChecked());
-  EXPECT_TRUE(vexa::qt::Form<SceneManager>().Check3->isChecked());
+  EXPECT_FALSE(vexa::qt::Form<SceneManager>().ShownTriggersOn());
+  EXPECT_TRUE(vexa::qt::Form<SceneManager>().ShownSoundOn());
   EXPECT_EQ(NLGChatRandomN, 5);
   EXPECT_TRUE(NLGChatAlways);
   EXPECT_EQ(LearningOn, 0);

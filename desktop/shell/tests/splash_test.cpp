@@ -42,7 +42,7 @@ TEST_F(SplashTest, TheRegistryValueChoosesThePictureSet) {
     EXPECT_FALSE((s.*c.background).isNull());
     EXPECT_EQ(s.Background(), s.*c.background) << (c.value ? c.value : "none");
     EXPECT_EQ(s.Picture1, s.*c.hover) << (c.value ? c.value : "none");
-    EXPECT_TRUE(s.Image1->isVisible());
+    EXPECT_TRUE(s.StartPictureShown());
   }
   Splash s;
   EXPECT_FALSE(s.ApplyPictureSet("7"));  // any other value keeps the pictures
@@ -90,10 +90,10 @@ TEST_F(SplashTest, TheStartClickGoesThroughTheIntroOnlyWhenItIsOn) {
   EXPECT_TRUE(intro.isVisible());
   EXPECT_FALSE(s.isVisible());
   EXPECT_FALSE(FormRegistry::IsLoaded<MainInterface>());
-  EXPECT_EQ(intro.Text1->toPlainText(), "Welcome!\nClick to go on.");
+  EXPECT_EQ(intro.IntroText(), "Welcome!\nClick to go on.");
 
   // Ticking the box keeps the intro from the next start.
-  intro.Check1->setChecked(true);
+  intro.SetDoNotShowAgain(true);
   EXPECT_FALSE(ShowIntro);
   intro.Image1_Click();
   EXPECT_FALSE(intro.isVisible());
@@ -134,18 +134,18 @@ TEST_F(SplashTest, TheExitPictureEndsTheProgramWithoutWritingAnything) {
 TEST_F(SplashTest, TheHoverImageGoesAboutTwoTicksAfterTheMouseLeaves) {
   Splash s;
   s.Image1_MouseMove();
-  ASSERT_FALSE(s.Image1->pixmap().isNull());
+  ASSERT_TRUE(s.HoverImageShown());
   s.Form_MouseMove();
-  EXPECT_TRUE(s.Timer1.Enabled());
+  EXPECT_TRUE(s.HoverTicking());
   clock.Advance(100);
-  EXPECT_FALSE(s.Image1->pixmap().isNull());
+  EXPECT_TRUE(s.HoverImageShown());
   clock.Advance(100);
-  EXPECT_TRUE(s.Image1->pixmap().isNull());
-  EXPECT_FALSE(s.Timer1.Enabled());
+  EXPECT_FALSE(s.HoverImageShown());
+  EXPECT_FALSE(s.HoverTicking());
   EXPECT_FALSE(s.Image1Over);
   s.Form_MouseMove();  // elsewhere again: no image, no timer
-  EXPECT_TRUE(s.Image1->pixmap().isNull());
-  EXPECT_FALSE(s.Timer1.Enabled());
+  EXPECT_FALSE(s.HoverImageShown());
+  EXPECT_FALSE(s.HoverTicking());
 }
 
 TEST_F(SplashTest, ClosingTheIntroAnyOtherWayEndsTheProgram) {

@@ -204,10 +204,10 @@ TEST_F(StartUpSequence, SizesTheMainWindowAndTakesTalkativeModeAndTheFonts) {
   // A stored input font of 35 or more starts at 9.75.
   ChatWindow& chat = vexa::qt::Form<ChatWindow>();
   EXPECT_DOUBLE_EQ(main.Text2->font().pointSizeF(), 9.75);
-  EXPECT_DOUBLE_EQ(chat.Text2->font().pointSizeF(), 9.75);
-  EXPECT_EQ(chat.Text2->font().family(), "DejaVu Sans");
+  EXPECT_DOUBLE_EQ(chat.BoxFont(ChatWindow::ChatBox::Typed).pointSizeF(), 9.75);
+  EXPECT_EQ(chat.BoxFont(ChatWindow::ChatBox::Typed).family(), "DejaVu Sans");
   EXPECT_TRUE(main.Text1->font().bold());
-  EXPECT_EQ(chat.Text1->palette().color(QPalette::Text), QColor(255, 0, 0));
+  EXPECT_EQ(chat.BoxPalette(ChatWindow::ChatBox::Reply).color(QPalette::Text), QColor(255, 0, 0));
   // The main window's reply box keeps the stored colour through the skin's
   // console picture, and so the exit saves the colour the user chose.
   EXPECT_EQ(main.Text1->palette().color(QPalette::Text), QColor(255, 0, 0));
@@ -245,7 +245,7 @@ TEST_F(StartUpSequence, TheFifthVisibleTickOfTheFocusTimerGreetsANewUser) {
   EXPECT_FALSE(AppReady);
   clock.Advance(100);
   EXPECT_TRUE(AppReady);
-  EXPECT_EQ(vexa::qt::Form<ChatWindow>().Text1->toPlainText(),
+  EXPECT_EQ(vexa::qt::Form<ChatWindow>().ReplyText(),
             "This is our first time talking. I am so excited. What is your name?");
   EXPECT_FALSE(main.Timer11.Enabled());
 }

@@ -104,8 +104,8 @@ TEST_F(FullDisk, TheSceneEditorShowsNoChangeItsSceneFileCouldNotTake) {
   CurrentSkinName = QStringLiteral("Venus");
   LoveTrigOn = false;
   SceneProps& p = vexa::qt::Form<SceneProps>();
-  p.List1->setCurrentRow(0);
-  const QStringList captions = {p.Label1->text(), p.Label2->text(), p.Label3->text()};
+  p.ChoosePersonality(0);
+  const QStringList captions = p.AssociationCaptions();
   ASSERT_EQ(captions[0], "Old");
 
   const struct {
@@ -117,12 +117,12 @@ TEST_F(FullDisk, TheSceneEditorShowsNoChangeItsSceneFileCouldNotTake) {
       {"remove the voice", [&] { p.Picture3_Click(); }},
       {"remove the skin", [&] { p.Picture4_Click(); }},
       {"associate the skin", [&] { p.Picture5_Click(); }},
-      {"tick a trigger box", [&] { p.Check[10]->setChecked(true); }},
-      {"choose a voice", [&] { p.Combo1->setCurrentIndex(0); }},
+      {"tick a trigger box", [&] { p.SetTrigger(11, true); }},
+      {"choose a voice", [&] { p.ChooseVoice(0); }},
   };
   for (const auto& e : edits) {
     SCOPED_TRACE(e.what);
-    if (QLatin1String(e.what) == QLatin1String("choose a voice") && p.Combo1->count() == 0) continue;
+    if (QLatin1String(e.what) == QLatin1String("choose a voice") && p.VoiceCount() == 0) continue;
     dialogs.requests.clear();
     setenv("VEXA_FULL_DISK_UNDER", appPath.toLocal8Bit().constData(), 1);
     setenv("VEXA_FULL_DISK", "write", 1);
@@ -136,10 +136,10 @@ TEST_F(FullDisk, TheSceneEditorShowsNoChangeItsSceneFileCouldNotTake) {
     EXPECT_TRUE(boxes[0].text.contains("could not be saved")) << boxes[0].text.toStdString();
     EXPECT_EQ(Bytes(file), scene);
     EXPECT_EQ(SceneText.toLatin1(), scene);
-    EXPECT_EQ(QStringList({p.Label1->text(), p.Label2->text(), p.Label3->text()}), captions);
-    EXPECT_FALSE(p.Check[10]->isChecked());
+    EXPECT_EQ(p.AssociationCaptions(), captions);
+    EXPECT_FALSE(p.TriggerOn(11));
     EXPECT_FALSE(LoveTrigOn);
-    EXPECT_EQ(p.Combo1->currentIndex(), -1);
+    EXPECT_EQ(p.ChosenVoice(), -1);
     EXPECT_EQ(BotVoiceVersion, 0);
   }
 }

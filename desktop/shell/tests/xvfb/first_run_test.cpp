@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QThread>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,17 @@
 
 namespace {
 
-void ClickOn(QWidget* w) {
-  const QPointF at(w->width() / 2.0, w->height() / 2.0);
-  const QPointF global = w->mapToGlobal(at);
+// Clicks the middle of `place` in `window` as the X server's click comes in:
+// to the window, which hands it to the control under the mouse.
+void ClickIn(QWidget& window, const QRect& place) {
+  QWindow* handle = window.windowHandle();
+  ASSERT_NE(handle, nullptr);
+  const QPointF at = QRectF(place).center();
+  const QPointF global = window.mapToGlobal(at);
   QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &press);
-  QCoreApplication::sendEvent(w, &release);
+  QCoreApplication::sendEvent(handle, &press);
+  QCoreApplication::sendEvent(handle, &release);
 }
 
 // Lets the X server map and draw the windows.
@@ -42,13 +47,13 @@ TEST_F(FirstRun, TheStartPictureLeadsThroughTheIntroToTheGreetingOnTheScreen) {
   Splash& splash = vexa::qt::Form<Splash>();
   LetTheScreenSettle();
   ASSERT_TRUE(splash.isVisible());
-  ClickOn(splash.Image1);
+  ClickIn(splash, splash.StartPicturePlace());
   Intro& intro = vexa::qt::Form<Intro>();
   ASSERT_TRUE(intro.isVisible());
   EXPECT_FALSE(splash.isVisible());
-  EXPECT_TRUE(intro.Text1->toPlainText().startsWith("Welcome to VexaDesk!"));
+  EXPECT_TRUE(intro.IntroText().startsWith("Welcome to VexaDesk!"));
 
-  ClickOn(intro.Image1);
+  ClickIn(intro, intro.ContinuePicturePlace());
   clock.Advance(600);  // the focus timer's fifth tick greets
   LetTheScreenSettle();
 
@@ -58,7 +63,7 @@ TEST_F(FirstRun, TheStartPictureLeadsThroughTheIntroToTheGreetingOnTheScreen) {
   ASSERT_TRUE(AppReady);
   EXPECT_TRUE(main.isVisible());
   ASSERT_TRUE(chat.isVisible());
-  EXPECT_EQ(chat.Text1->toPlainText(), greeting);
+  EXPECT_EQ(chat.ReplyText(), greeting);
   EXPECT_FALSE(MemoryText.isEmpty());  // Vexa's shipped memory
   for (const auto& box : dialogs.Of("box")) ADD_FAILURE() << "box: " << box.text.toStdString();
 
@@ -70,7 +75,8 @@ TEST_F(FirstRun, TheStartPictureLeadsThroughTheIntroToTheGreetingOnTheScreen) {
   const QString file = QStringLiteral(VEXA_BINARY_DIR "/screenshots/first_run.png");
   QDir().mkpath(QFileInfo(file).path());
   EXPECT_TRUE(shot.save(file));
-  const QRect reply(chat.Text1->mapToGlobal(QPoint(0, 0)), chat.Text1->size());
+  const QRect place = chat.SkinElementPlace(QStringLiteral("ChatWindowVexaText"));
+  const QRect reply(chat.mapToGlobal(place.topLeft()), place.size());
   int inked = 0;
   for (int y = reply.top(); y < reply.top() + 24 && y <= reply.bottom(); ++y)
     for (int x = reply.left(); x <= reply.right() && x < shot.width(); ++x)
