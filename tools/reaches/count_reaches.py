@@ -5,7 +5,8 @@ controls or timers of a window that another folder owns.
 A window is a QWidget class declared in a header of desktop/<folder>/; its
 controls are its public pointer members and its control-like value members
 (image lists, imaging, transfer and speech controls), its timers its
-vexa::qt::Timer members. A reach is `Form<W>().member`, `var.member` /
+vexa::qt::Timer members; a public std::array of control pointers is a row of
+controls, each reached as `row[n]`. A reach is `Form<W>().member`, `var.member` /
 `var->member` where `var` is bound to W in the same file, or `f().member`
 where `f()` hands back W (`W& f() {...}`) in the file or a header it
 includes, in a file of a folder other than W's. A member function of W defined in another folder
@@ -38,6 +39,9 @@ VALUE_CONTROLS = re.compile(
     r"^\s*(?:vexa::qt::)?(?:ImageList|ImagingControl|InternetTransfer|"
     r"std::unique_ptr<vexa::qt::Speech\w+>)\s+([\w\s,]+);")
 POINTER_MEMBER = re.compile(r"^\s*(?:[\w:]+(?:<[\w:, ]+>)?)\s*\*\s*(\w+(?:\s*,\s*\*?\s*\w+)*)\s*(?:=\s*nullptr\s*)?;")
+# A fixed row of controls, `std::array<QCheckBox*, 13> Check;`, reached as
+# `Check[n]`.
+ARRAY_MEMBER = re.compile(r"^\s*std::array<\s*[\w:]+\s*\*\s*,\s*\w+\s*>\s+(\w+)\s*(?:\{\s*\})?;")
 TIMER_MEMBER = re.compile(r"^\s*(?:vexa::qt::)?Timer\s+(\w+)\s*[{;]")
 WRITE = re.compile(
     r"^\s*(?:\.|->)\s*(?:set\w*|clear|append\w*|insert\w*|hide|show|move|resize|raise|lower|add\w+|remove\w*|"
@@ -93,7 +97,7 @@ def windows():
                     if t:
                         timers.add(t.group(1))
                         continue
-                    for rx in (VALUE_CONTROLS, POINTER_MEMBER):
+                    for rx in (VALUE_CONTROLS, POINTER_MEMBER, ARRAY_MEMBER):
                         c = rx.match(line)
                         if c:
                             controls.update(n.strip(" *") for n in c.group(1).split(","))
@@ -184,7 +188,9 @@ def reaches():
             spans = [s + (False,) if len(s) == 3 else s for s in spans]
             for pos, member, end, bare in sorted(set(spans)):
                 line = text.count("\n", 0, pos) + 1
-                write = bool(WRITE.match(text[end:end + 40]))
+                after = text[end:end + 60]
+                index = re.match(r"\s*\[[^\]]*\]", after)
+                write = bool(WRITE.match(after[index.end():] if index else after))
                 if bare:
                     kind = "member-uses"
                 elif cls == MAIN:
