@@ -5,7 +5,7 @@ controls or timers of a window that another folder owns.
 A window is a QWidget class declared in a header of desktop/<folder>/; its
 controls are its public pointer members and its control-like value members
 (image lists, imaging, transfer and speech controls), its timers its
-vexa::qt::Timer members; a public std::array of control pointers is a row of
+vexa::qt::Timer members; a public std::array or std::vector of control pointers is a row of
 controls, each reached as `row[n]`. A reach is `Form<W>().member`, `var.member` /
 `var->member` where `var` is bound to W in the same file, or `f().member`
 where `f()` hands back W (`W& f() {...}`) in the file or a header it
@@ -39,9 +39,10 @@ VALUE_CONTROLS = re.compile(
     r"^\s*(?:vexa::qt::)?(?:ImageList|ImagingControl|InternetTransfer|"
     r"std::unique_ptr<vexa::qt::Speech\w+>)\s+([\w\s,]+);")
 POINTER_MEMBER = re.compile(r"^\s*(?:[\w:]+(?:<[\w:, ]+>)?)\s*\*\s*(\w+(?:\s*,\s*\*?\s*\w+)*)\s*(?:=\s*nullptr\s*)?;")
-# A fixed row of controls, `std::array<QCheckBox*, 13> Check;`, reached as
-# `Check[n]`.
-ARRAY_MEMBER = re.compile(r"^\s*std::array<\s*[\w:]+\s*\*\s*,\s*\w+\s*>\s+(\w+)\s*(?:\{\s*\})?;")
+# A row of controls, `std::array<QCheckBox*, 13> Check;` or
+# `std::vector<PickSurface*> Palette;`, reached as `Check[n]`.
+ARRAY_MEMBER = re.compile(
+    r"^\s*std::(?:array<\s*[\w:]+\s*\*\s*,\s*\w+\s*>|vector<\s*[\w:]+\s*\*\s*>)\s+(\w+)\s*(?:\{\s*\})?;")
 TIMER_MEMBER = re.compile(r"^\s*(?:vexa::qt::)?Timer\s+(\w+)\s*[{;]")
 WRITE = re.compile(
     r"^\s*(?:\.|->)\s*(?:set\w*|clear|append\w*|insert\w*|hide|show|move|resize|raise|lower|add\w+|remove\w*|"
