@@ -1,19 +1,12 @@
 // The outside chatbot service: a share of the messages is answered by it.
-// One GET of "/getreply" on the service's base address with the API key, the
-// text, the conversation state the service handed back last, and the fixed
-// callback name; the answer's "output" is the reply, its "cs" the new state.
+// The request and the answer are ZezadedorService's; this asks the service
+// through the main window's transfer.
 #pragma once
 
 #include <QString>
 
-// The service's conversation state from the last answer that held a reply;
-// empty after every start.
-inline QString ZezadedorState;
+#include "conversation/ZezadedorService.h"
 
-// The request address for `text`: base address + "/getreply" + the query
-// values key, input, cs and callback, each percent-encoded as a query
-// component (non-ASCII text as UTF-8).
-QString ZezadedorRequestUrl(const QString& text);
 // Asks the service (through MainInterface.Inet1, the raw answer kept in
 // MainInterface.Text11) and returns its reply, or "Error" when the answer
 // holds none. A failed transfer raises TransferFailed, and so does a service
@@ -23,12 +16,3 @@ QString GetZezadedorReply(const QString& text);
 // The reply of a turn: the service's reply, or the empty text when it has
 // none or cannot be reached (the engine then answers the turn itself).
 QString ZezadedorTurnReply(const QString& text);
-// The reply in an answer: the string value after the first quoted "output"
-// (any case), from the quote after its next ':"' up to the first unescaped
-// double quote, its string escapes decoded. "Error" when there is no reply
-// (no "output", an empty or unreadable value). A readable "cs" value
-// becomes ZezadedorState; without one the state stays.
-QString ParseZezadedorAnswer(const QString& answer);
-// The pipeline's draw: with the switch on, true for a whole number from 0 to
-// 99 that is below ZezadedorPercent (reseeded from the clock each time).
-bool ZezadedorTakesThisTurn();

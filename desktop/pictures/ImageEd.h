@@ -1,9 +1,10 @@
 // ImageEd: the word-image editor. The user gives each picture of the folder
 // "WordImages" a line of keywords in "WordImages\WordImages.Cfg" and switches
 // word pictures and stock-photo mode. Every load reads the list into memory,
-// drops the lines of pictures that are gone and rewrites the file; a file
-// that cannot be read is not rewritten, and that, or a rewrite that fails,
-// is told when the editor is shown.
+// drops the lines of pictures that are gone and rewrites the file (the
+// list's handling is WordImageList's); a file that cannot be read is not
+// rewritten, and that, or a rewrite that fails, is told when the editor is
+// shown.
 //
 // The window also carries the reply's picture step: three matchers that look
 // for the reply's word triples, pairs and single words among the keywords
@@ -21,6 +22,7 @@
 #include <optional>
 
 #include "controls/PictureBox.h"
+#include "pictures/WordImageList.h"
 #include "qt/forms.h"
 
 class ImageEd : public QWidget {
@@ -73,18 +75,3 @@ class ImageEd : public QWidget {
   // Why the load left the keyword list unwritten, until it is told.
   std::optional<QString> unsavedAtLoad_;
 };
-
-// The matching of one matcher call over the keyword list: `words` as split
-// from the reply, phrases of `phraseWords` adjacent words starting at the
-// first 80 words. Appends every candidate picture (once per counting keyword
-// occurrence) to `candidates`; returns true when some phrase passed the gate.
-bool FindWordImageCandidates(const QString& cfg, const QStringList& words, int phraseWords, QStringList& candidates);
-// The keyword list's load-time pruning: the lines of pictures that `exists`
-// does not find are removed with every identical line.
-void PruneWordImages(QString& cfg, const std::function<bool(const QString&)>& exists);
-// Save's change of the list: the picture's line rewritten (or appended before
-// the end marker), then blanks and empty lines collapsed.
-void SaveWordImageLine(QString& cfg, const QString& name, const QString& keywords);
-// The keywords of a picture's line (with the blank after "="), or the empty
-// text.
-QString WordImageKeywords(const QString& cfg, const QString& name);

@@ -1,8 +1,6 @@
 #include "pictures/fotolia.h"
 
 #include <QCloseEvent>
-#include <QDir>
-#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -12,13 +10,10 @@
 #include <cerrno>
 
 #include "base/cp1252.h"
-#include "base/textfile.h"
 #include "common/SettingsFile.h"
-#include "common/SubsystemLog.h"
 #include "common/Windows.h"
 #include "common/helpers.h"
 #include "common/shellhelpers.h"
-#include "qt/basicrnd.h"
 #include "qt/clock.h"
 #include "qt/dialogs.h"
 #include "qt/events.h"
@@ -28,22 +23,7 @@
 
 namespace {
 
-constexpr long kInternetError = long(0x800403E8);
 const QString kInternetSettings = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
-
-bool IsWebAddress(const QString& url) {
-  return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-         url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
-}
-
-// A name cut from a page stays a plain file name inside its folder.
-QString PlainFileName(QString name) {
-  name.remove('/');
-  name.remove('\\');
-  name.remove(':');
-  name.remove(QLatin1String(".."));
-  return name;
-}
 
 }  // namespace
 
@@ -91,7 +71,7 @@ fotolia::~fotolia() { QVWinsock::CloseSocket(Socket); }
 
 QString fotolia::GetProxy() {
   using vexa::registry::Root;
-  const QString server =
+  QString server =
       QVWinsock::ReadRegistryValue(Root::CurrentUser, kInternetSettings, QStringLiteral("ProxyServer"), "String")
           .toString();
   const QVariant enable =
@@ -225,27 +205,6 @@ void fotolia::closeEvent(QCloseEvent* e) {
   e->accept();
 }
 
-void fotolia::CopyURLToFile(const QString& url, const QString& file, const QString&) {
-  if (url.isEmpty() || file.isEmpty()) throw StockTransferError(5, "Invalid procedure call or argument");
-  // Only web addresses are fetched.
-  if (!IsWebAddress(url))
-    throw StockTransferError(kInternetError, "An error occurred calling InternetOpenUrl function");
-  InternetTransfer transfer;
-  transfer.UserAgent = QStringLiteral("VexaDesk");
-  transfer.MaxBytes = 4 << 20;
-  QByteArray body;
-  try {
-    body = transfer.Fetch(url);
-  } catch (const TransferFailed& e) {
-    qCWarning(SubsystemLog(__FILE__)) << "the stock-photo page" << url << "was not fetched:" << e.what();
-    throw StockTransferError(kInternetError, "An error occurred calling InternetOpenUrl function");
-  }
-  // The page replaces the old one whole. One that cannot be written fails
-  // like a fetch, so the old page is never read as this search's answer.
-  if (!vexa::AtomicSave(AppFile(file).toStdString(), body.toStdString()))
-    throw StockTransferError(kInternetError, "An error occurred calling InternetOpenUrl function");
-}
-
 bool fotolia::GetFotoliaImage(const QString& words) {
   // The downloads handle events, so a reply that falls due meanwhile could
   // start a second search over the same page file: it finds nothing.
@@ -255,9 +214,7 @@ bool fotolia::GetFotoliaImage(const QString& words) {
     bool& flag;
     ~Done() { flag = false; }
   } done{searching_};
-  QString host = FotoliaHost;
-  if (host.endsWith('/')) host.chop(1);
-  CopyURLToFile(host + "/search?k=" + words, QStringLiteral("Data\\fotolia1.txt"), QStringLiteral("null"));
+  DownloadStockPage(StockSearchUrl(words), QStringLiteral("Data\\fotolia1.txt"));
   bool read = false;
   PageText = ReadWholeText(QStringLiteral("Data\\fotolia1.txt"), &read);
   if (!read) throw std::runtime_error("File not found");
@@ -265,57 +222,14 @@ bool fotolia::GetFotoliaImage(const QString& words) {
 }
 
 bool fotolia::PickSearchImage() {
-  QStringList addresses;
-  qsizetype from = 0;
-  while (addresses.size() < 10000) {
-    const qsizetype entry = PageText.indexOf(QLatin1String("<a name="), from, Qt::CaseInsensitive);
-    if (entry < 0) break;
-    const qsizetype lazy = PageText.indexOf(QLatin1String("data-lazy="), entry, Qt::CaseInsensitive);
-    if (lazy < 0) break;
-    const qsizetype jpg = PageText.indexOf(QLatin1String(".jpg"), lazy, Qt::CaseInsensitive);
-    if (jpg < 0) break;
-    const qsizetype start = lazy + 11;
-    addresses << PageText.mid(start, std::max<qsizetype>(0, jpg - start)) + ".jpg";
-    from = jpg + 1;
-  }
-  if (addresses.isEmpty()) return false;
-  vexa::qt::Randomize();
-  const int count = int(addresses.size());
-  int logoPicks = 0;
-  short slot = 0;
-  for (;;) {
-    slot = short(int(count * double(vexa::qt::Rnd())));
-    if (slot >= count) slot = short(count - 1);
-    if (count > 1 && addresses[slot].contains(QLatin1String("fotolialogo"), Qt::CaseInsensitive)) {
-      if (++logoPicks >= 21) return false;
-      continue;
-    }
-    break;
-  }
-  const QString picked = addresses[slot];
-  DownloadSearchImage(picked);
-  const qsizetype f = picked.indexOf(QLatin1String("F_"));
-  const qsizetype end = f < 0 ? -1 : picked.indexOf('_', f + 2);
-  FotoliaImageId = end < 0 ? QString() : picked.mid(f + 2, end - f - 2);
+  const std::optional<QString> picked = PickStockImage(StockPageImages(PageText));
+  if (!picked) return false;
+  DownloadSearchImage(*picked);
+  FotoliaImageId = StockImageId(*picked);
   return true;
 }
 
 void fotolia::DownloadSearchImage(const QString& address) {
-  FotoliaImageFile = PlainFileName(address.mid(address.lastIndexOf('/') + 1));
-  if (FotoliaImageFile.isEmpty()) return;
-  if (!FolderExists(AppPathOrDefault() + "Data\\Fotolia\\"))
-    QDir().mkpath(AppFile(QStringLiteral("Data")) + "/Fotolia");
-  // Only web addresses are fetched; every failure leaves the file as it was.
-  if (!IsWebAddress(address)) return;
-  try {
-    const QByteArray bytes = Inet1.Fetch(address);
-    // Only a picture replaces the file: an error page or broken bytes under
-    // a picture's name would spoil the one kept from an earlier search.
-    if (QImage::fromData(bytes).isNull()) return;
-    if (!vexa::AtomicSave(AppFile(QStringLiteral("Data\\Fotolia\\") + FotoliaImageFile).toStdString(),
-                          bytes.toStdString()))
-      qCWarning(SubsystemLog(__FILE__)) << "the picture" << FotoliaImageFile << "could not be saved";
-  } catch (const std::exception& e) {
-    qCWarning(SubsystemLog(__FILE__)) << "the picture" << FotoliaImageFile << "was not fetched:" << e.what();
-  }
+  FotoliaImageFile = StockImageFileName(address);
+  if (!FotoliaImageFile.isEmpty()) DownloadStockImage(Inet1, address, FotoliaImageFile);
 }

@@ -1,8 +1,9 @@
 // fotolia: the "HTTP Winsock" test window, which sends a raw HTTP request
 // over a plain socket and shows the answer as it arrives, and the host of the
-// stock-photo search: the search page's download, the pick of one result
-// picture and its download. The first search loads it hidden; no control a
-// user can reach shows it. Its unload ends the program.
+// stock-photo search, which it runs through StockPhotos (the search page's
+// download, the pick of one result picture and its download). The first
+// search loads it hidden; no control a user can reach shows it. Its unload
+// ends the program.
 #pragma once
 
 #include <QLabel>
@@ -16,6 +17,7 @@
 
 #include "common/InternetTransfer.h"
 #include "pictures/QVWinsock.h"
+#include "pictures/StockPhotos.h"
 
 class fotolia : public QWidget {
   Q_OBJECT
@@ -39,13 +41,10 @@ class fotolia : public QWidget {
   QString GetProxy();
 
   // --- The stock-photo search ---------------------------------------------
-  // Downloads the search page for the query words, picks one result picture
-  // and downloads it; true when a picture was picked and its download tried.
+  // Downloads the search page for the query words into "Data\fotolia1.txt"
+  // (StockTransferError when it cannot be had), picks one result picture and
+  // downloads it; true when a picture was picked and its download tried.
   bool GetFotoliaImage(const QString& words);
-  // Downloads an http or https address into a file under the data folder
-  // (the third argument is not used). Throws when the address is empty or
-  // no connection can be had.
-  void CopyURLToFile(const QString& url, const QString& file, const QString& unused);
 
   // The last search page, and the socket of the test request (0: none).
   QString PageText;
@@ -71,10 +70,4 @@ class fotolia : public QWidget {
   bool cutOff_ = false;  // the current answer reached MaxAnswerBytes
   QVWinsock::NotifyWindow* notify_;
   bool searching_ = false;
-};
-
-// The raised failures of the page download, with the numbers callers know.
-struct StockTransferError : std::runtime_error {
-  StockTransferError(long number, const std::string& what) : std::runtime_error(what), Number(number) {}
-  long Number;
 };

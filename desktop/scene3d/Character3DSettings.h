@@ -7,8 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-// "<documents>/Vexa4Pro/3DMedia/Data/Character3D.dat".
-QString Character3DSettingsFile();
+#include "scene3d/Character3DFile.h"
 // The file's text as it is written (without the closing line end the save
 // adds). The girl's body must exist: its morph weights are read.
 QString Character3DSettingsText();

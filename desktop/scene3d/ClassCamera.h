@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include "qt/kit3d.h"
 #include "state/Scene3DState.h"
 
 class ClassCamera {

@@ -5,6 +5,7 @@
 #include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
 #include "head3d/Text3D.h"
+#include "qt/kit3d.h"
 #include "state/Scene3DState.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include "qt/kit3d.h"
 #include "state/Scene3DState.h"
 
 // The rest of the figures (the others are in Scene3DState.h).

@@ -16,6 +16,7 @@
 #include "common/shellhelpers.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
+#include "qt/kit3d.h"
 #include "scene3d/ClothingRecolour.h"
 #include "scene3d/DressingRoomUser.h"
 #include "scene3d/FigureProfiles.h"

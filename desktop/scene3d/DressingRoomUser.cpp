@@ -10,6 +10,7 @@
 
 #include "common/shellhelpers.h"
 #include "qt/forms.h"
+#include "qt/kit3d.h"
 #include "scene3d/FigureProfiles.h"
 #include "state/Scene3DState.h"
 

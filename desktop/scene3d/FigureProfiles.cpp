@@ -1,28 +1,12 @@
 #include "scene3d/FigureProfiles.h"
 
-#include <QFileInfo>
 #include <QStringList>
 
-#include "common/SettingsFile.h"
-#include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
+#include "qt/kit3d.h"
 #include "state/Scene3DState.h"
 
 namespace {
-
-// A profile is a few short lines: a file far larger is no profile, and is
-// not read whole into memory.
-constexpr qint64 kLargestProfile = 1 << 20;
-
-QString ReadProfile(const QString& folder, const QString& name, const QString& extension, bool* ok) {
-  const QString file = QStringLiteral("3DMedia\\Data\\") + folder + QLatin1Char('\\') + name + extension;
-  const QFileInfo info(AppFile(file));
-  if (!info.isFile() || info.size() > kLargestProfile) {
-    *ok = false;
-    return {};
-  }
-  return ReadWholeText(file, ok);
-}
 
 // Loads a figure picture the way the profiles and hair load them.
 int LoadPicture(const QString& file, const QString& name = {}) { return Textures3D().Load(file, name); }
@@ -72,20 +56,9 @@ void DressHair(int texture, std::initializer_list<kit3d::Mesh*> meshes) {
 
 }  // namespace
 
-QString ProfileValue(const QString& text, const QString& key) {
-  const qsizetype at = text.indexOf(key, 0, Qt::CaseInsensitive);
-  if (at < 0) return {};
-  const qsizetype from = at + key.size();
-  // A profile saved with bare LF (or CR) line ends still ends its value at
-  // the line's end, not at the end of the next line that has a CR LF.
-  qsizetype end = from;
-  while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n')) ++end;
-  return text.mid(from, end - from);
-}
-
 bool LoadGirlProfile(const QString& name, QString* problem) {
   bool ok = false;
-  const QString text = ReadProfile(QStringLiteral("Girls"), name, QStringLiteral(".grl"), &ok);
+  const QString text = ReadFigureProfile(QStringLiteral("Girls"), name, QStringLiteral(".grl"), &ok);
   if (!ok && problem) *problem = QStringLiteral("Its file cannot be read.");
   if (!ok || !GirlBodyActor) return false;
   const QString face = ProfileValue(text, QStringLiteral("FaceTexture="));
@@ -107,7 +80,7 @@ bool LoadGirlProfile(const QString& name, QString* problem) {
 
 bool LoadBoyProfile(const QString& name, QString* problem) {
   bool ok = false;
-  const QString text = ReadProfile(QStringLiteral("Boys"), name, QStringLiteral(".boy"), &ok);
+  const QString text = ReadFigureProfile(QStringLiteral("Boys"), name, QStringLiteral(".boy"), &ok);
   if (!ok && problem) *problem = QStringLiteral("Its file cannot be read.");
   if (!ok || !UserCharActor || !UserCharEyesActor) return false;
   const QString body = ProfileValue(text, QStringLiteral("BodyTexture="));

@@ -12,10 +12,7 @@
 
 #include <QString>
 
-// The value after `key` (first occurrence, any case) up to the line's end
-// (CR LF, or a bare LF or CR) or the end of the text; empty when the key is
-// absent.
-QString ProfileValue(const QString& text, const QString& key);
+#include "scene3d/FigureProfileFile.h"
 
 // Each returns false when the profile file cannot be read, a picture cannot
 // be loaded or the figure is not in the scene, and says why in `problem`

@@ -34,6 +34,8 @@ bool IdInUse(int id) {
   return LevelHasObject(id);  // a line of a level loaded from its file
 }
 
+LevelTriple LineTriple(EngineVector v) { return {v.x, v.y, v.z}; }
+
 QString Labels(const char* kind, EngineVector v) {
   const QString k = QString::fromLatin1(kind);
   return k + QStringLiteral("X: ") + LevelNumber(v.x) + QLatin1Char('\n') + k + QStringLiteral("Y: ") +
@@ -178,9 +180,9 @@ bool RecordLevelObject() {
   }
   LevelObjectLine line;
   line.meshName = mesh->Name();
-  line.position = mesh->Position();
-  line.rotation = mesh->Rotation();
-  line.scale = mesh->Scale();
+  line.position = LineTriple(mesh->Position());
+  line.rotation = LineTriple(mesh->Rotation());
+  line.scale = LineTriple(mesh->Scale());
   line.actor = slot.isActor;
   line.animated = slot.animated;
   line.firstFrame = slot.firstFrame;

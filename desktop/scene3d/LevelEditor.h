@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 
+#include "qt/kit3d.h"
 #include "state/Scene3DState.h"
 
 constexpr int kLevelSlots = 1000;

@@ -114,14 +114,6 @@ constexpr int kMaxGrassCopies = 1024 * 1024 + 4;
 
 bool NeedsLevelFile() { return LevelFileName.isEmpty(); }
 
-// The number of a key line of the level when it is one the panel could
-// have written: its boxes take whole numbers of 32 bits only.
-bool LevelWholeNumber(const QString& marker, const QString& key, double& v) {
-  bool ok = false;
-  v = LevelKeyValue(marker, key).toDouble(&ok);
-  return ok && std::isfinite(v) && std::fabs(v) < 2147483648.0 && v == std::floor(v);
-}
-
 // The level's own ground and grass numbers, so that the next change of the
 // ground or the grass goes on from them and not from the program's
 // defaults (a size button would otherwise rebuild the ground of a level
@@ -129,18 +121,18 @@ bool LevelWholeNumber(const QString& marker, const QString& key, double& v) {
 // panel could have set is taken.
 void TakeLevelNumbers() {
   double v = 0;
-  if (LevelWholeNumber(kLandscape, QStringLiteral("#landscapescale="), v)) LandscapeScale = float(v);
-  if (LevelWholeNumber(kLandscape, QStringLiteral("#landscapeheight="), v)) LandscapeHeight = float(v);
-  if (LevelWholeNumber(kLandscape, QStringLiteral("#landscapesize="), v) && (v == 8 || v == 16 || v == 32))
+  if (LevelKeyWholeNumber(kLandscape, QStringLiteral("#landscapescale="), v)) LandscapeScale = float(v);
+  if (LevelKeyWholeNumber(kLandscape, QStringLiteral("#landscapeheight="), v)) LandscapeHeight = float(v);
+  if (LevelKeyWholeNumber(kLandscape, QStringLiteral("#landscapesize="), v) && (v == 8 || v == 16 || v == 32))
     LandscapeSize = int(v);
-  if (LevelWholeNumber(kGrass, QStringLiteral("#grasscount="), v) && v >= 0) GrassCount = int(v);
+  if (LevelKeyWholeNumber(kGrass, QStringLiteral("#grasscount="), v) && v >= 0) GrassCount = int(v);
 }
 
 // The file of that name inside LevelsFolder(), or empty: a name that
 // climbs out of the folder ("..\x.bmp") names no file in it.
 QString FileInLevelsFolder(const QString& name) {
   const QString root = QFileInfo(LevelsFolder()).canonicalFilePath();
-  const QString found = QFileInfo(vexa::qt::ResolvePath(name, LevelsFolder())).canonicalFilePath();
+  QString found = QFileInfo(vexa::qt::ResolvePath(name, LevelsFolder())).canonicalFilePath();
   if (name.isEmpty() || root.isEmpty() || !found.startsWith(root + QLatin1Char('/')) || !QFileInfo(found).isFile())
     return {};
   return found;
@@ -199,7 +191,7 @@ QString LevelPicture(const QString& name, bool checked) {
   if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
       name == QLatin1String(".") || name == QLatin1String(".."))
     return {};
-  const QString path = FileInLevelsFolder(name);
+  QString path = FileInLevelsFolder(name);
   if (path.isEmpty() || !checked) return path;
   if (!name.contains(QLatin1String(".bmp")) && !name.contains(QLatin1String(".jpg")) &&
       !name.contains(QLatin1String(".dds")))

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "qt/kit3d.h"
 #include "state/Scene3DState.h"
 
 // Chunks per side (8, 16 or 32; 0 until a size is chosen, built as 8), the

@@ -14,7 +14,7 @@ namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
-QString Triple(const EngineVector& v) {
+QString Triple(const LevelTriple& v) {
   return LevelNumber(v.x) + QLatin1Char(',') + LevelNumber(v.y) + QLatin1Char(',') + LevelNumber(v.z);
 }
 
@@ -117,6 +117,12 @@ QString LevelKeyValue(const QString& marker, const QString& key) {
   return LevelText.mid(from, end < 0 ? -1 : end - from);
 }
 
+bool LevelKeyWholeNumber(const QString& marker, const QString& key, double& v) {
+  bool ok = false;
+  v = LevelKeyValue(marker, key).toDouble(&ok);
+  return ok && std::isfinite(v) && std::fabs(v) < 2147483648.0 && v == std::floor(v);
+}
+
 QString LevelObjectText(const LevelObjectLine& o) {
   QString line = QLatin1Char('#') + o.meshName.left(std::max<qsizetype>(0, o.meshName.size() - 2)) +
                  QStringLiteral(" @ [") + Triple(o.position) + QStringLiteral("] , rot=[") + Triple(o.rotation) +
@@ -143,7 +149,7 @@ QString LevelObjectText(const LevelObjectLine& o) {
 namespace {
 
 // "x,y,z" of three finite singles.
-bool ReadTriple(const QString& text, EngineVector& v) {
+bool ReadTriple(const QString& text, LevelTriple& v) {
   const QStringList parts = text.split(QLatin1Char(','));
   if (parts.size() != 3) return false;
   float f[3];

@@ -13,8 +13,6 @@
 
 #include <utility>
 
-#include "state/Scene3DState.h"
-
 // The level's text; empty until a level is made or loaded.
 inline QString LevelText;
 // The level file's name inside LevelsFolder(); the default level's until
@@ -50,10 +48,22 @@ bool SetLevelKey(const QString& marker, const QString& key, const QString& value
 // line after the marker), or empty when the text has none.
 QString LevelKeyValue(const QString& marker, const QString& key);
 
+// A position, turn or scale as a line writes it: three singles, as the 3D
+// kit's vectors hold them (the level's text is read and written without the
+// kit).
+struct LevelTriple {
+  float x = 0, y = 0, z = 0;
+};
+
+// The number of the key line `key` of the section `marker` when it is one
+// the editor's panel could have written: its boxes take whole numbers of 32
+// bits only. False (v as read, or 0) otherwise.
+bool LevelKeyWholeNumber(const QString& marker, const QString& key, double& v);
+
 // One placed object as its line describes it.
 struct LevelObjectLine {
   QString meshName;  // as the kit names it: "tree.x" is written "#tree"
-  EngineVector position, rotation, scale{1, 1, 1};
+  LevelTriple position, rotation, scale{1, 1, 1};
   bool actor = false;
   bool animated = false;  // an actor with a frame range
   int firstFrame = 0, lastFrame = 0;
@@ -85,7 +95,7 @@ bool RemoveLevelObject(int id);
 // One particle system as its line describes it.
 struct LevelParticleLine {
   QString name;
-  EngineVector position, rotation, scale{1, 1, 1};
+  LevelTriple position, rotation, scale{1, 1, 1};
   int pid = 0;  // 1 to 999999
 };
 QString LevelParticleText(const LevelParticleLine& system);

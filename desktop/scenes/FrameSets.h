@@ -31,6 +31,7 @@
 #include <array>
 
 #include "shell/MainInterface.h"
+#include "speech/MouthFrames.h"  // kVisemeFrames: the mouth sets are built in viseme order
 
 class PictureBox;
 class SceneManager;
@@ -63,9 +64,6 @@ inline constexpr int kBrowLowEntry = 6;
 inline constexpr int kBrowRaisedEntry = 11;
 inline constexpr int kRaisedBlinkOffset = 10;  // blink entry n under raised brows is n + 10
 
-// The frame of a mouth set that each SAPI 5 viseme 0 to 21 shows (the
-// entry of the mouth list is the viseme + 1).
-inline constexpr std::array<int, 22> kVisemeFrames = {1, 5, 5, 4, 4, 3, 3, 7, 7, 5, 7, 4, 4, 7, 6, 2, 7, 3, 2, 2, 3, 1};
 // The smile frame of each smiling twin, entries 23 to 44: mostly the mouth
 // frame + 7, but "ao" (entry 26) takes 13 and "aw" (entry 32) 14.
 inline constexpr std::array<int, 22> kSmilingVisemeFrames = {8,  12, 12, 13, 11, 10, 10, 14, 14, 14, 14,

@@ -9,16 +9,15 @@
 #include <stdexcept>
 
 #include "activities/VexaNews.h"
-#include "common/ChatEngine.h"
 #include "common/Tolerant.h"
 #include "common/Windows.h"
-#include "common/helpers.h"
 #include "common/shellhelpers.h"
 #include "head3d/Head3D.h"
 #include "head3d/Main3d.h"
 #include "qt/events.h"
 #include "qt/sound.h"
 #include "shell/MainInterface.h"
+#include "speech/SpeakingText.h"
 #include "speech/SpeechObjects.h"
 #include "state/AnimationState.h"
 #include "state/AppFlags.h"
@@ -157,9 +156,7 @@ void CompanionOlderControl(MainInterface& m) {
 void UserNewerVoice(MainInterface& m, bool& tolerant) {
   RequireNewerVoice(m);
   TalkSync(m, true);
-  QString text = BotMessage;
-  text.remove(QStringLiteral("you guess"), Qt::CaseInsensitive);
-  text = EngineSwitchYouMe(text);
+  const QString text = UserAvatarNewerLine(BotMessage);
   m.UseNewerVoice(UserVoiceIndex5, 39, true);
   // Only what the user does while the line is said interrupts it: a click
   // from before would cut it short before it began.
@@ -186,8 +183,7 @@ void UserNewerVoice(MainInterface& m, bool& tolerant) {
 void UserOlderControl(MainInterface& m) {
   RequireOlderVoice(m);
   TalkSync(m, true);
-  if (AppReady) BotMessage = EngineSwitchYouMe(BotMessage);
-  CapitalizeSentence(BotMessage);
+  BotMessage = UserAvatarOlderLine(BotMessage, AppReady);
   m.SelectOlderVoice(AppReady ? UserVoiceIndex : BotVoiceIndex);
   m.OlderVoiceSpeak(BotMessage);
   if (TalkSynced())
@@ -262,10 +258,7 @@ void SpeakOutSteps(MainInterface& m) {
   LineEnd end(m);
   const bool vexa = Is(CurrentSpeaker, "Vexa"), user = Is(CurrentSpeaker, "User");
   if (SpeechOff) {
-    if (user) {
-      BotMessage = EngineSwitchYouMe(BotMessage);
-      CapitalizeSentence(BotMessage);
-    }
+    if (user) BotMessage = UserAvatarOlderLine(BotMessage, true);
     return;
   }
   end.OnRoad();
@@ -369,16 +362,16 @@ void SpeakLoad(MainInterface& main) {
   RequireOlderVoice(main);
   if (RunCount && *RunCount == 1) {
     BotVoiceIndex = 1;
+    QStringList names;
     const int modes = main.OlderVoiceModeCount();
-    for (int n = 1; n <= modes; ++n) {
-      const QString name = main.OlderVoiceModeName(n);
-      if (name.contains(QLatin1String("Adult Female #1"))) BotVoiceIndex = short(n);
-      // The user avatar speaks with the voice picked for it; without a
-      // version it would stay silent until one is chosen in the options.
-      if (name.contains(QLatin1String("Adult Male #1"))) {
-        UserVoiceIndex = short(n);
-        UserVoiceVersion = 4;
-      }
+    for (int n = 1; n <= modes; ++n) names << main.OlderVoiceModeName(n);
+    const FirstRunVoices voices = PickFirstRunVoices(names);
+    BotVoiceIndex = voices.companion;
+    // The user avatar speaks with the voice picked for it; without a
+    // version it would stay silent until one is chosen in the options.
+    if (voices.user) {
+      UserVoiceIndex = voices.user;
+      UserVoiceVersion = 4;
     }
     if (GetWindowsVersion().contains(QLatin1String("6."))) {
       BotVoiceVersion = 5;

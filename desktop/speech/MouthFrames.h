@@ -4,7 +4,11 @@
 // and the older control's mouth shapes come down to six of the frames.
 #pragma once
 
-#include "scenes/FrameSets.h"
+#include <array>
+
+// The frame of a mouth set that each SAPI 5 viseme 0 to 21 shows (the
+// entry of the mouth list is the viseme + 1).
+inline constexpr std::array<int, 22> kVisemeFrames = {1, 5, 5, 4, 4, 3, 3, 7, 7, 5, 7, 4, 4, 7, 6, 2, 7, 3, 2, 2, 3, 1};
 
 struct MouthWeights {
   float ahh = 0;  // "Face1Ahh": the mouth opens

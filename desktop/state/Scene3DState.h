@@ -5,7 +5,15 @@
 
 #include <QString>
 
-#include "qt/kit3d.h"
+// The kit's objects are only named here: a file that works with them
+// includes qt/kit3d.h itself, and the state stays free of the widgets the
+// kit's header brings.
+namespace vexa::qt::kit3d {
+struct Vec3;
+class Actor;
+class Mesh;
+class Landscape;
+}  // namespace vexa::qt::kit3d
 
 namespace kit3d = vexa::qt::kit3d;
 

@@ -14,6 +14,7 @@
 #include "base/textfile.h"
 #include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
+#include "qt/kit3d.h"
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/FigureProfiles.h"
 #include "state/Scene3DState.h"

@@ -12,6 +12,7 @@
 #include "common/shellhelpers.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
+#include "qt/kit3d.h"
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/ClothingRecolour.h"
 #include "scene3d/frmColorPicker.h"

@@ -9,6 +9,7 @@
 
 #include "common/shellhelpers.h"
 #include "head3d/Objects3D.h"
+#include "qt/kit3d.h"
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/ClothingRecolour.h"
 #include "state/Scene3DState.h"

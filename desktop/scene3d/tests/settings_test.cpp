@@ -24,6 +24,7 @@
 #include "head3d/Objects3D.h"
 #include "qt/dialogs.h"
 #include "qt/forms.h"
+#include "qt/kit3d.h"
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/Character3DSettings.h"
 #include "scene3d/ClothingRecolour.h"

@@ -20,6 +20,7 @@
 #include "head3d/Objects3D.h"
 #include "head3d/View3D.h"
 #include "qt/forms.h"
+#include "qt/kit3d.h"
 #include "qt/testing/copy_tree.h"
 #include "scene3d/ClassCamera.h"
 #include "scene3d/CompanionScene.h"

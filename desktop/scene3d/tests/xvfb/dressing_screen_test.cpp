@@ -10,6 +10,7 @@
 
 #include "common/shellhelpers.h"
 #include "qt/forms.h"
+#include "qt/kit3d.h"
 #include "qt/testing/gl_driver.h"
 #include "qt/testing/qt_test_app.h"
 #include "scene3d/ClothingRecolour.h"
