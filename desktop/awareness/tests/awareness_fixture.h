@@ -49,10 +49,14 @@ class AwarenessEngine : public RecordingEngineBase {
 #undef AWARE_TEXT
 #undef AWARE_FLAG
 
-// The program's state and the awareness window's own counters at their
-// start.
+// The awareness and sequence state and the awareness window's own counters
+// at their start. The rest of the program's state is fresh already: the
+// fixture's base resets it all before each test and then sets up what the
+// window tests run with (speech off, the two names), which a second reset
+// of everything would undo.
 inline void ResetAwarenessValues() {
-  ResetAllDesktopState();
+  ResetAwarenessState();
+  ResetSequenceState();
   Awareness::UniverseTimes = 3;
   Awareness::CKeep = 0;
   Awareness::Crunch = 0;
@@ -69,6 +73,8 @@ class AwarenessTest : public WindowTest {
   void TearDown() override {
     SetChatEngine(before_);
     WindowTest::TearDown();
+    // A plain test after this one starts from a fresh program's state too.
+    ResetAllDesktopState();
     ResetAwarenessValues();
   }
 

@@ -93,6 +93,18 @@ TEST(ClassCamera, BeforeInitializeTheReadOutsAreZeroButTheWritesTakeEffect) {
 }
 
 TEST(ClassCamera, Init2AimsFromWhereTheKitCameraStands) {
+  // The scene, its figures and the viewport die with the test: the program's
+  // pointers to them are put back however it ends, a failing step that
+  // throws out of it included.
+  struct PutBack {
+    ~PutBack() {
+      CharacterActor = nullptr;
+      SelectedLevelMesh = nullptr;
+      CompanionViewport = nullptr;
+      CameraTargetKind.clear();
+      SceneZoom = 0;
+    }
+  } putBack;
   kit3d::Scene scene;
   kit3d::Actor* companion = scene.CreateActor(QStringLiteral("companion"));
   companion->SetPosition(0, 0, 100);
@@ -134,8 +146,6 @@ TEST(ClassCamera, Init2AimsFromWhereTheKitCameraStands) {
   CharacterActor = nullptr;
   CameraTargetKind = QStringLiteral("CharA");
   EXPECT_THROW(camera.Init2(), std::runtime_error);
-  CameraTargetKind.clear();
-  SceneZoom = 0;
 }
 
 // The mouse is a scripted pointer: each frame reads the next position.
