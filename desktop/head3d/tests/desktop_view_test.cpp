@@ -523,7 +523,8 @@ TEST_F(DesktopViewTest, AFullScreenDesktopSceneKeepsItsWaysOutWithinReach) {
     QWidget* hit = view.childAt(corner);
     ASSERT_NE(hit, nullptr);
     ClickWidgetAt(hit, hit->mapFrom(&view, corner));
-    EXPECT_THAT(popped, ElementsAre(Form<MainMenus>().Menu1));
+    ASSERT_EQ(popped.size(), 1u);
+    EXPECT_TRUE(Form<MainMenus>().IsMenu(popped.front(), MainMenus::Menu::Main));
   }
   MainMenus::SetPopupHook(previous);
 }
