@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include "common/shellhelpers.h"
+#include "state/Scene3DState.h"
 
 namespace {
 
 // A profile or iris name is one file name, not a text of any length.
 constexpr int kLongestName = 200;
+
+QString TrueFalse(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
 
 }  // namespace
 
@@ -115,4 +118,48 @@ std::optional<std::string> ReadCharacter3DBytes(const QString& path, QString& wh
   ::close(fd);
   if (!why.isEmpty()) return std::nullopt;
   return bytes;
+}
+
+QString Character3DText(const Character3DMorphs& morphs) {
+  QString t;
+  const auto line = [&t](const char* key, const QString& value) {
+    t += QLatin1String(key) + value + QStringLiteral("\r\n");
+  };
+  line("GirlHairType=", QString::number(GirlHairType));
+  line("GirlHairColor=", GirlHairColor);
+  line("GirlBraColor=", GirlBraColor);
+  line("GirlPantiesColor=", GirlPantiesColor);
+  line("GirlToeColor=", GirlToeColor);
+  line("GirlFingerColor=", GirlFingerColor);
+  line("GirlNecklaceColor=", GirlNecklaceColor);
+  line("GirlBeadsColor=", GirlBeadsColor);
+  line("GirlBraAlpha=", QString::number(GirlBraAlpha));
+  line("GirlPantiesAlpha=", QString::number(GirlPantiesAlpha));
+  line("GirlPellaroMorph=", morphs.pellaro);
+  line("GirlBigBreastsMorph=", morphs.bigBreasts);
+  line("GirlBigButtMorph=", morphs.bigButt);
+  line("GirlElfEarsMorph=", morphs.elfEars);
+  line("GirlTextureName=", GirlTextureName);
+  line("GirlJeansOn=", TrueFalse(GirlJeansOn));
+  // The sneakers' pair has a singular key in this file.
+  line("GirlSneakerOn=", TrueFalse(GirlSneakersOn));
+  line("GirlSweaterOn=", TrueFalse(GirlSweaterOn));
+  line("GirlTShirtOn=", TrueFalse(GirlTShirtOn));
+  line("GirlSkirtOn=", TrueFalse(GirlSkirtOn));
+  line("GirlMarriageRing1On=", TrueFalse(GirlRingOn));
+  line("GirlHorns1On=", TrueFalse(GirlHornsOn));
+  line("GirlSkirtHue=", QString::number(GirlSkirtHue));
+  line("GirlSkirtAlpha=", QString::number(GirlSkirtAlpha));
+  t += QStringLiteral("\r\n");
+  line("BoyHairType=", QString::number(BoyHairStyle));
+  line("BoyHairColor=", BoyHairColor);
+  line("BoyTextureName=", BoyTextureName);
+  line("BoyEyeTextureName=", BoyEyeTextureName);
+  // The boy's switches have a line only while they are on.
+  if (BoyJeansOn) line("BoyJeansOn=True", {});
+  if (BoyJacketOn) line("BoyJacketOn=True", {});
+  if (BoyTShirtOn) line("BoyTShirtOn=True", {});
+  if (BoySneakersOn) line("BoySneakersOn=True", {});
+  if (BoyShoesOn) line("BoyShoesOn=True", {});
+  return t;
 }

@@ -1,6 +1,7 @@
-// The character settings file as a file: where it lies, how its bytes are
-// read, its "Key=value" lines and the checks every value passes before the
-// scene uses it. What the values do to the figures is Character3DSettings'.
+// The character settings file as a file: where it lies, its text as it is
+// written, how its bytes are read, its "Key=value" lines and the checks
+// every value passes before the scene uses it. What the values do to the
+// figures is Character3DSettings'.
 #pragma once
 
 #include <QHash>
@@ -12,6 +13,16 @@
 
 // "<documents>/Vexa4Pro/3DMedia/Data/Character3D.dat".
 QString Character3DSettingsFile();
+
+// The girl's morph weights the file keeps, each as a whole percentage (the
+// kit's actor holds them).
+struct Character3DMorphs {
+  QString pellaro, bigBreasts, bigButt, elfEars;
+};
+// The file's text as it is written (without the closing line end the save
+// adds): the figures' look as the 3D scene's state holds it, with the
+// girl's morphs. The boy's switches have a line only while they are on.
+QString Character3DText(const Character3DMorphs& morphs);
 
 // The file holds a few dozen short lines: anything far larger is no
 // settings file, and is not read into memory.

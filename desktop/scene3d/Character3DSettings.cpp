@@ -20,8 +20,6 @@
 
 namespace {
 
-QString TrueFalse(bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); }
-
 // A morph weight of the girl's body by its place in the target list, as a
 // whole percentage rounded down (0.999 gives 99, -0.001 gives -1). A slider
 // at v sets the weight v / 100, which in single precision lies a hair below
@@ -203,47 +201,7 @@ Character3DRestore ApplyCharacter3DSettingsText(const QString& text) {
 }
 
 QString Character3DSettingsText() {
-  QString t;
-  const auto line = [&t](const char* key, const QString& value) {
-    t += QLatin1String(key) + value + QStringLiteral("\r\n");
-  };
-  line("GirlHairType=", QString::number(GirlHairType));
-  line("GirlHairColor=", GirlHairColor);
-  line("GirlBraColor=", GirlBraColor);
-  line("GirlPantiesColor=", GirlPantiesColor);
-  line("GirlToeColor=", GirlToeColor);
-  line("GirlFingerColor=", GirlFingerColor);
-  line("GirlNecklaceColor=", GirlNecklaceColor);
-  line("GirlBeadsColor=", GirlBeadsColor);
-  line("GirlBraAlpha=", QString::number(GirlBraAlpha));
-  line("GirlPantiesAlpha=", QString::number(GirlPantiesAlpha));
-  line("GirlPellaroMorph=", MorphPercent(4));
-  line("GirlBigBreastsMorph=", MorphPercent(7));
-  line("GirlBigButtMorph=", MorphPercent(8));
-  line("GirlElfEarsMorph=", MorphPercent(9));
-  line("GirlTextureName=", GirlTextureName);
-  line("GirlJeansOn=", TrueFalse(GirlJeansOn));
-  // The sneakers' pair has a singular key in this file.
-  line("GirlSneakerOn=", TrueFalse(GirlSneakersOn));
-  line("GirlSweaterOn=", TrueFalse(GirlSweaterOn));
-  line("GirlTShirtOn=", TrueFalse(GirlTShirtOn));
-  line("GirlSkirtOn=", TrueFalse(GirlSkirtOn));
-  line("GirlMarriageRing1On=", TrueFalse(GirlRingOn));
-  line("GirlHorns1On=", TrueFalse(GirlHornsOn));
-  line("GirlSkirtHue=", QString::number(GirlSkirtHue));
-  line("GirlSkirtAlpha=", QString::number(GirlSkirtAlpha));
-  t += QStringLiteral("\r\n");
-  line("BoyHairType=", QString::number(BoyHairStyle));
-  line("BoyHairColor=", BoyHairColor);
-  line("BoyTextureName=", BoyTextureName);
-  line("BoyEyeTextureName=", BoyEyeTextureName);
-  // The boy's switches have a line only while they are on.
-  if (BoyJeansOn) line("BoyJeansOn=True", {});
-  if (BoyJacketOn) line("BoyJacketOn=True", {});
-  if (BoyTShirtOn) line("BoyTShirtOn=True", {});
-  if (BoySneakersOn) line("BoySneakersOn=True", {});
-  if (BoyShoesOn) line("BoyShoesOn=True", {});
-  return t;
+  return Character3DText({MorphPercent(4), MorphPercent(7), MorphPercent(8), MorphPercent(9)});
 }
 
 bool SaveCharacter3DSettings() {
