@@ -148,39 +148,51 @@ class SentenceIndex {
   // shorter list is looked up there, two sets of blocks are counted where
   // both have a block. Two short lists are counted against the marked
   // sentences of `a`, the word a sentence's loop holds while it runs
-  // through the others, marked once for them all.
+  // through the others, marked once for them all. What to count by is read
+  // from the words' facts; only the counting reaches the lists.
   long CountBoth(std::uint32_t a, std::uint32_t b, const WordIds& words) {
-    if (a == b) return static_cast<long>(SentencesWith(a, words).ids.size());
-    SentencesWith(b, words);  // both found first: finding one may move the other
-    const List& la = SentencesWith(a, words);
-    const List& lb = SentencesWith(b, words);
-    const List& shorter = la.ids.size() <= lb.ids.size() ? la : lb;
-    const List& longer = &shorter == &la ? lb : la;
-    if (!shorter.bits.empty()) {
+    Count(b, words);  // both found first: finding one may move the other's facts
+    Count(a, words);
+    const Facts& fa = facts_[a];
+    const Facts& fb = facts_[b];
+    if (a == b) return fa.sentences;
+    if (fa.sentences == 0 || fb.sentences == 0) return 0;
+    const Facts& shorter = fa.sentences <= fb.sentences ? fa : fb;
+    const Facts& longer = &shorter == &fa ? fb : fa;
+    if (shorter.kind == kBits) {
       // Two long lists: a word of both bit rows counts 64 sentences at once
       // where a list counts one, over the stretch where both have some.
-      const std::size_t from = std::max(la.ids.front(), lb.ids.front()) >> 6;
-      const std::size_t to = std::min(la.ids.back(), lb.ids.back()) >> 6;
+      const std::size_t from = std::max(fa.front, fb.front) >> 6;
+      const std::size_t to = std::min(fa.back, fb.back) >> 6;
       if (from > to) return 0;
-      if ((to - from) * 2 < shorter.ids.size()) return CountBits(la.bits, lb.bits, from, to);
+      if ((to - from) * 2 < shorter.sentences) return CountBits(fa.more, fb.more, from, to);
     }
-    if (!longer.bits.empty()) return CountIn(shorter.ids, longer.bits);
-    if (!shorter.blocks.empty()) return dt3::SentenceBlocks::CountBoth(la.blocks, lb.blocks);
-    if (!longer.blocks.empty()) return longer.blocks.CountOf(shorter.ids);
-    if (la.ids.size() * 16 < lb.ids.size()) {
+    if (longer.kind == kBits) return CountIn(shorter.ids, shorter.sentences, longer.more);
+    if (shorter.kind == kBlocks) return dt3::SentenceBlocks::CountBoth(BlocksOf(fa), BlocksOf(fb));
+    if (longer.kind == kBlocks) return dt3::SentenceBlocks::CountOf(BlocksOf(longer), shorter.ids, shorter.sentences);
+    if (fa.sentences * 16 < fb.sentences) {
       long count = 0;
-      for (const std::uint32_t k : la.ids) count += std::binary_search(lb.ids.begin(), lb.ids.end(), k);
+      for (std::uint32_t k = 0; k < fa.sentences; ++k)
+        count += std::binary_search(fb.ids, fb.ids + fb.sentences, fa.ids[k]);
       return count;
     }
-    if (marked_ != a) Mark(a, la);
-    return CountIn(lb.ids, marks_);
+    if (marked_ != a) Mark(a);
+    return CountIn(fb.ids, fb.sentences, marks_.data());
   }
 
   // Sentences holding the word.
   long Count(std::uint32_t id, const WordIds& words) {
-    Facts& facts = FactsOf(id, words);
-    if (facts.sentences == kNone) facts.sentences = static_cast<std::uint32_t>(SentencesWith(id, words).ids.size());
-    return facts.sentences;
+    if (FactsOf(id, words).sentences == kNone) Find(id, words);
+    return facts_[id].sentences;
+  }
+
+  // A hint that the word's sentences are to be counted (after Count).
+  void Prefetch(std::uint32_t id) const {
+    const Facts& facts = facts_[id];
+    if (facts.sentences == 0) return;
+    if (facts.kind == kIds) __builtin_prefetch(facts.ids);
+    if (facts.kind == kBlocks) __builtin_prefetch(facts.more + 2 * static_cast<std::size_t>(facts.front >> 12));
+    if (facts.kind == kBits) __builtin_prefetch(facts.more + (facts.front >> 6));
   }
 
   // Whether a word matches a trivial pattern; the list stays put during a parse.
@@ -193,11 +205,20 @@ class SentenceIndex {
  private:
   static constexpr std::size_t kGram = 3;
 
+  // How a word's sentences are kept besides their list.
+  enum Kind : std::uint8_t { kIds, kBits, kBlocks };
+
   // What a sentence's loop asks of each of its words, side by side in
-  // memory and apart from the lists, which it then need not reach.
-  struct Facts {
+  // memory and apart from the lists, which it then reaches only to count:
+  // one cache line's half for each word.
+  struct alignas(32) Facts {
     std::uint32_t sentences = kNone;  // how many hold the word, kNone until asked
     std::int8_t trivial = -1;         // -1 until asked
+    Kind kind = kIds;
+    std::uint32_t front = 0;  // the first and the last sentence, with some
+    std::uint32_t back = 0;
+    const std::uint32_t* ids = nullptr;   // the list, ascending
+    const std::uint64_t* more = nullptr;  // the bits or the blocks' memory, by kind
   };
 
   Facts& FactsOf(std::uint32_t id, const WordIds& words) {
@@ -205,8 +226,13 @@ class SentenceIndex {
     return facts_[id];
   }
 
+  dt3::SentenceBlocks::View BlocksOf(const Facts& facts) const {
+    return {facts.more, (sentences_ + 4095) / 4096, facts.front >> 12, facts.back >> 12};
+  }
+
   // The sentences holding a word, ascending; a word in many of them has
-  // them as bits too, and one in some as blocks of bits.
+  // them as bits too, and one in some as blocks of bits. The facts point
+  // into them: a list moves with lists_, its memory stays.
   struct List {
     std::vector<std::uint32_t> ids;
     std::vector<std::uint64_t> bits;
@@ -227,10 +253,8 @@ class SentenceIndex {
                                       chunkStart_.begin() - 1);
   }
 
-  const List& SentencesWith(std::uint32_t id, const WordIds& words) {
-    if (id >= listOf_.size()) listOf_.resize(words.size(), kNone);
-    if (listOf_[id] != kNone) return lists_[listOf_[id]];
-    listOf_[id] = static_cast<std::uint32_t>(lists_.size());
+  // Finds the word's sentences and fills in its facts.
+  void Find(std::uint32_t id, const WordIds& words) {
     List& list = lists_.emplace_back();
     const std::string_view word = words.Word(id);
     if (word.empty()) {
@@ -274,29 +298,40 @@ class SentenceIndex {
     } else if (list.ids.size() >= kBitsFrom) {
       list.blocks = dt3::SentenceBlocks(list.ids, sentences_);
     }
-    return list;
+    Facts& facts = facts_[id];
+    facts.sentences = static_cast<std::uint32_t>(list.ids.size());
+    facts.ids = list.ids.data();
+    if (!list.ids.empty()) {
+      facts.front = list.ids.front();
+      facts.back = list.ids.back();
+    }
+    facts.kind = !list.bits.empty() ? kBits : !list.blocks.empty() ? kBlocks : kIds;
+    facts.more = !list.bits.empty() ? list.bits.data() : list.blocks.view().data;
   }
 
   // The sentences in both rows of bits, words from..to.
-  static long CountBits(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b, std::size_t from,
-                        std::size_t to) {
+  static long CountBits(const std::uint64_t* a, const std::uint64_t* b, std::size_t from, std::size_t to) {
     long count = 0;
     for (std::size_t w = from; w <= to; ++w) count += std::popcount(a[w] & b[w]);
     return count;
   }
 
-  static long CountIn(const std::vector<std::uint32_t>& ids, const std::vector<std::uint64_t>& bits) {
+  static long CountIn(const std::uint32_t* ids, std::size_t n, const std::uint64_t* bits) {
     long count = 0;
-    for (const std::uint32_t k : ids) count += static_cast<long>(bits[k >> 6] >> (k & 63) & 1);
+    for (std::size_t k = 0; k < n; ++k) count += static_cast<long>(bits[ids[k] >> 6] >> (ids[k] & 63) & 1);
     return count;
   }
 
   // Makes marks_ the bits of word a's sentences.
-  void Mark(std::uint32_t a, const List& list) {
+  void Mark(std::uint32_t a) {
     if (marks_.empty()) marks_.assign((sentences_ + 63) / 64, 0);
-    if (marked_ != kNone)
-      for (const std::uint32_t k : lists_[listOf_[marked_]].ids) marks_[k >> 6] = 0;
-    for (const std::uint32_t k : list.ids) marks_[k >> 6] |= std::uint64_t{1} << (k & 63);
+    if (marked_ != kNone) {
+      const Facts& old = facts_[marked_];
+      for (std::uint32_t k = 0; k < old.sentences; ++k) marks_[old.ids[k] >> 6] = 0;
+    }
+    const Facts& facts = facts_[a];
+    for (std::uint32_t k = 0; k < facts.sentences; ++k)
+      marks_[facts.ids[k] >> 6] |= std::uint64_t{1} << (facts.ids[k] & 63);
     marked_ = a;
   }
 
@@ -390,8 +425,7 @@ class SentenceIndex {
   std::vector<std::uint32_t> gramAt_;     // places in chunkText_ of the three-character groups
   std::vector<std::uint32_t> gramChunk_;  // by place in gramAt_: the chunk it lies in
   int bucketShift_ = 24;
-  std::vector<std::uint32_t> listOf_;  // by word id: its entry of lists_, kNone until asked
-  std::vector<List> lists_;
+  std::vector<List> lists_;               // the words' as they were asked
   std::vector<Facts> facts_;              // by word id
   std::vector<std::uint32_t> shortFrom_;  // by ShortKey: where its chunks start in shortIn_; empty until asked
   std::vector<std::uint32_t> shortIn_;
@@ -746,7 +780,9 @@ class KnownPairs {
   }
 
   void Rebuild() {
-    partners_.assign(partners_.size(), IdSet());
+    const std::size_t words = partners_.size();
+    partners_.clear();
+    partners_.resize(words);
     inSome_.assign(inSome_.size(), false);
     EnterText(g_dt3PairLines);
     synced_ = g_dt3PairLines.size();
@@ -968,6 +1004,8 @@ void PairsOf(Dt3Run& run, const std::uint32_t* ids, std::size_t n, short level) 
   if (kept < 2) return;
   for (std::size_t i = 0; i < n; ++i)
     if (run.counts[i] != kTrivial) run.counts[i] = run.index.Count(ids[i], run.words);
+  for (std::size_t i = 0; i < n; ++i)
+    if (run.counts[i] > level) run.index.Prefetch(ids[i]);
 
   // The pair (j, i) after (i, j) can record nothing: the pair was known,
   // or (i, j) recorded it and made it known, or it counted no more than the

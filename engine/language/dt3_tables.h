@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -106,24 +107,45 @@ class WordIds {
 // hold some: two words in a few hundred sentences each share a few dozen
 // blocks, where counting one's sentences against the other's took their
 // hundreds, and a table of every word's sentences as bits would not fit.
+//
+// The summary, the ranks and the blocks stand in one run of memory, so that
+// counting a set reaches one place of it rather than three.
 class SentenceBlocks {
  public:
+  // What counting reads of a set: its memory and the words of summary with
+  // its first and its last block.
+  struct View {
+    const std::uint64_t* data = nullptr;
+    std::size_t words = 0;  // of summary, the same for every set below one limit
+    std::size_t first = 0;
+    std::size_t last = 0;
+  };
+
   SentenceBlocks() = default;
   // `ids` ascending, each below `limit`.
   SentenceBlocks(const std::vector<std::uint32_t>& ids, std::uint32_t limit);
 
-  bool empty() const { return masks_.empty(); }
+  bool empty() const { return data_.empty(); }
+  View view() const { return {data_.data(), words_, first_, last_}; }
 
   // The sentences in both.
-  static long CountBoth(const SentenceBlocks& a, const SentenceBlocks& b);
+  static long CountBoth(const SentenceBlocks& a, const SentenceBlocks& b) {
+    return a.empty() || b.empty() ? 0 : CountBoth(a.view(), b.view());
+  }
+  static long CountBoth(const View& a, const View& b);
   // How many of `ids` (each below the limit) are in the set.
-  long CountOf(const std::vector<std::uint32_t>& ids) const;
+  long CountOf(const std::vector<std::uint32_t>& ids) const {
+    return empty() ? 0 : CountOf(view(), ids.data(), ids.size());
+  }
+  static long CountOf(const View& s, const std::uint32_t* ids, std::size_t n);
 
  private:
-  std::vector<std::uint64_t> summary_;  // bit b of word w: block 64 w + b holds some
-  std::vector<std::uint32_t> rank_;     // by word of summary_: the blocks held before it
-  std::vector<std::uint64_t> masks_;    // the bits of the blocks held, in block order
-  std::size_t first_ = 0;               // the words of summary_ with the first and the last block
+  // By word w of summary (bit b: block 64 w + b holds some), the word at
+  // 2 w and the blocks held before it at 2 w + 1; then the bits of the
+  // blocks held, in block order.
+  std::vector<std::uint64_t> data_;
+  std::size_t words_ = 0;
+  std::size_t first_ = 0;
   std::size_t last_ = 0;
 };
 
@@ -132,11 +154,12 @@ class SentenceBlocks {
 // in a table of its own. A word met often is asked about often, and its own
 // table stays in the processor's cache, where its entries in one table of
 // all pairs lay anywhere in a large one.
-class IdSet {
+class alignas(32) IdSet {
  public:
   bool Contains(std::uint32_t id) const {
-    if (slots_.empty()) return std::find(few_, few_ + size_, id) != few_ + size_;
-    for (std::size_t slot = SlotOf(id);; slot = (slot + 1) & (slots_.size() - 1)) {
+    if (!slots_) return std::find(few_, few_ + size_, id) != few_ + size_;
+    const std::size_t mask = Mask();
+    for (std::size_t slot = SlotOf(id);; slot = (slot + 1) & mask) {
       if (slots_[slot] == id) return true;
       if (slots_[slot] == kNone) return false;
     }
@@ -144,7 +167,7 @@ class IdSet {
 
   // False when the id was there already. Ids stay below kNone.
   bool Insert(std::uint32_t id) {
-    if (slots_.empty()) {
+    if (!slots_) {
       if (std::find(few_, few_ + size_, id) != few_ + size_) return false;
       if (size_ < kFew) {
         few_[size_++] = id;
@@ -152,11 +175,12 @@ class IdSet {
       }
       Rehash(kFew * 4);
     }
+    const std::size_t mask = Mask();
     std::size_t slot = SlotOf(id);
-    for (; slots_[slot] != kNone; slot = (slot + 1) & (slots_.size() - 1))
+    for (; slots_[slot] != kNone; slot = (slot + 1) & mask)
       if (slots_[slot] == id) return false;
     slots_[slot] = id;
-    if (++size_ * 2 > slots_.size()) Rehash(slots_.size() * 2);
+    if (++size_ * 2 > mask + 1) Rehash((mask + 1) * 2);
     return true;
   }
 
@@ -166,29 +190,35 @@ class IdSet {
   std::size_t SlotOf(std::uint32_t id) const {
     return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> shift_);
   }
+  // The table's slots less one, once there is a table.
+  std::size_t Mask() const { return (std::size_t{1} << (64 - shift_)) - 1; }
 
   // To `capacity` slots (a power of two) from the ids inline or in slots_.
   void Rehash(std::size_t capacity) {
-    std::vector<std::uint32_t> old(capacity, kNone);
-    old.swap(slots_);
+    std::unique_ptr<std::uint32_t[]> old = std::move(slots_);
+    const std::size_t oldCapacity = old ? Mask() + 1 : 0;
+    slots_ = std::make_unique_for_overwrite<std::uint32_t[]>(capacity);
+    std::fill_n(slots_.get(), capacity, kNone);
     shift_ = static_cast<std::uint8_t>(64 - std::countr_zero(capacity));
     auto place = [&](std::uint32_t id) {
       std::size_t slot = SlotOf(id);
       while (slots_[slot] != kNone) slot = (slot + 1) & (capacity - 1);
       slots_[slot] = id;
     };
-    if (old.empty()) {
+    if (!old) {
       for (std::uint32_t k = 0; k < size_; ++k) place(few_[k]);
     } else {
-      for (const std::uint32_t id : old)
-        if (id != kNone) place(id);
+      for (std::size_t k = 0; k < oldCapacity; ++k)
+        if (old[k] != kNone) place(old[k]);
     }
   }
 
+  // Half a cache line: a set read for a pair is one trip to memory, and
+  // the table beyond kFew ids a second.
+  std::unique_ptr<std::uint32_t[]> slots_;  // beyond kFew ids: open addressing, kNone where free
   std::uint32_t size_ = 0;
-  std::uint8_t shift_ = 64;
-  std::uint32_t few_[kFew] = {};      // the ids while slots_ is empty
-  std::vector<std::uint32_t> slots_;  // beyond kFew ids: open addressing, kNone where free
+  std::uint8_t shift_ = 64;       // 64 less the table's size as a power of two
+  std::uint32_t few_[kFew] = {};  // the ids while there is no table
 };
 
 }  // namespace zuq::dt3
