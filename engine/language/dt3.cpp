@@ -247,6 +247,24 @@ class SentenceIndex {
   std::uint32_t Bucket(std::uint32_t gram) const { return (gram * 2654435761u) >> bucketShift_; }
   std::uint32_t BucketAt(std::size_t at) const { return Bucket(GramAt(chunkText_.data() + at)); }
 
+  std::uint32_t BucketSize(std::uint32_t bucket) const { return gramFrom_[bucket + 1] - gramFrom_[bucket]; }
+
+  // The first entry of gramAt_ in [g, end) whose place is at least `place`
+  // (a bucket's places ascend): a gallop from g, since the places sought
+  // ascend too and mostly lie near.
+  std::size_t FirstPlaceFrom(std::size_t g, std::size_t end, std::size_t place) const {
+    if (g >= end || gramAt_[g] >= place) return g;
+    std::size_t low = g, step = 1;  // gramAt_[low] < place
+    while (low + step < end && gramAt_[low + step] < place) {
+      low += step;
+      step *= 2;
+    }
+    const std::size_t high = std::min(low + step, end);
+    return static_cast<std::size_t>(std::lower_bound(gramAt_.begin() + static_cast<std::ptrdiff_t>(low) + 1,
+                                                     gramAt_.begin() + static_cast<std::ptrdiff_t>(high), place) -
+                                    gramAt_.begin());
+  }
+
   // The chunk whose characters include chunkText_[at].
   std::uint32_t ChunkAt(std::size_t at) const {
     return static_cast<std::uint32_t>(std::upper_bound(chunkStart_.begin(), chunkStart_.end(), at) -
@@ -272,7 +290,7 @@ class SentenceIndex {
         std::uint32_t best = Bucket(GramAt(word.data()));
         for (std::size_t o = 1; o + kGram <= word.size(); ++o) {
           const std::uint32_t bucket = Bucket(GramAt(word.data() + o));
-          if (gramFrom_[bucket + 1] - gramFrom_[bucket] < gramFrom_[best + 1] - gramFrom_[best]) {
+          if (BucketSize(bucket) < BucketSize(best)) {
             best = bucket;
             bestOffset = o;
           }
@@ -280,10 +298,30 @@ class SentenceIndex {
         // A match of a word without a blank lies inside the chunk of its group.
         const std::uint32_t gram = GramAt(word.data() + bestOffset);
         const bool blank = word.find(' ') != std::string_view::npos;
+        // Such a word's second rarest group narrows the places further: a
+        // place is compared only where the other group's bucket holds the
+        // place at their distance. Most places of the rarest group alone
+        // were no match, and each was a trip to a random spot of the text.
+        std::size_t otherOffset = 0;
+        std::uint32_t other = kNone;
+        for (std::size_t o = 0; !blank && o + kGram <= word.size(); ++o) {
+          const std::uint32_t bucket = Bucket(GramAt(word.data() + o));
+          if (o != bestOffset && (other == kNone || BucketSize(bucket) < BucketSize(other))) {
+            other = bucket;
+            otherOffset = o;
+          }
+        }
+        std::size_t g2 = other == kNone ? 0 : gramFrom_[other];
         std::uint32_t last = kNone;
         for (std::size_t g = gramFrom_[best]; g < gramFrom_[best + 1]; ++g) {
           const std::size_t at = gramAt_[g];
-          if (at < bestOffset || GramAt(chunkText_.data() + at) != gram) continue;
+          if (at < bestOffset) continue;
+          if (other != kNone) {
+            g2 = FirstPlaceFrom(g2, gramFrom_[other + 1], at - bestOffset + otherOffset);
+            if (g2 == gramFrom_[other + 1]) break;
+            if (gramAt_[g2] != at - bestOffset + otherOffset) continue;
+          }
+          if (GramAt(chunkText_.data() + at) != gram) continue;
           const std::size_t begin = at - bestOffset;
           if (chunkText_.compare(begin, word.size(), word) != 0) continue;
           const std::uint32_t c = blank ? ChunkAt(begin) : gramChunk_[g];
@@ -469,6 +507,7 @@ class ResultLines {
   bool Adopt(const Text& text) {
     adoption_ = ++adoptions_;
     lines_.clear();
+    heads_.clear();
     words_ = WordIds();
     lineOf_.clear();
     risky_.clear();
@@ -536,11 +575,12 @@ class ResultLines {
   }
 
  private:
-  struct Line {
+  // A line is one cache line: adding a word to it reads its pieces and
+  // its end. (Its head has no "|", so its text ends with a "|" exactly when
+  // its last "|" after the head ends it.)
+  struct alignas(64) Line {
     Text text;
-    std::size_t head;     // the length of "%" word "{"
-    std::size_t lastBar;  // where its last "|" after the head stands, npos without one
-    IdSet pieces;         // the ids of its pieces between two "|"
+    IdSet pieces;  // the ids of its pieces between two "|"
   };
   // A head or piece of a line that may hold a "%" word "{" other than its own.
   struct RiskyPart {
@@ -558,7 +598,8 @@ class ResultLines {
     const std::uint32_t id = words_.Intern(word);
     if (id >= lineOf_.size()) lineOf_.resize(words_.size(), kNone);
     lineOf_[id] = k;
-    lines_.push_back({std::move(text), word.size() + 2, Text::npos, IdSet()});
+    lines_.push_back({std::move(text), IdSet()});
+    heads_.push_back(word.size() + 2);
     Read(k);
   }
 
@@ -570,18 +611,17 @@ class ResultLines {
     const std::string_view text = line.text;
     // The head with what stands between it and the first "|" (words
     // appended to a line without one run on from the head).
-    const std::size_t firstBar = std::min(text.find('|', line.head), text.size());
-    if (text.substr(1, line.head - 2).find_first_of("%{") != std::string_view::npos ||
-        text.substr(line.head, firstBar - line.head).find('{') != std::string_view::npos)
+    const std::size_t head = heads_[k];
+    const std::size_t firstBar = std::min(text.find('|', head), text.size());
+    if (text.substr(1, head - 2).find_first_of("%{") != std::string_view::npos ||
+        text.substr(head, firstBar - head).find('{') != std::string_view::npos)
       risky_.push_back({Text(text.substr(0, firstBar)), k});
-    line.lastBar = Text::npos;
-    for (std::size_t bar = text.find('|', line.head); bar != std::string_view::npos;) {
+    for (std::size_t bar = text.find('|', head); bar != std::string_view::npos;) {
       const std::size_t next = text.find('|', bar + 1);
       const std::size_t stop = next == std::string_view::npos ? text.size() : next;
       const std::string_view piece = text.substr(bar + 1, stop - bar - 1);
       if (piece.find('{') != std::string_view::npos) risky_.push_back({Text(piece), k});
       if (next != std::string_view::npos) line.pieces.Insert(words_.Intern(piece));
-      line.lastBar = bar;
       bar = next;
     }
   }
@@ -601,7 +641,7 @@ class ResultLines {
     }
     if (own == kNone) return NewLine(word, "%" + word + "{|" + related + "|");
     Line& line = lines_[own];
-    const bool closed = line.lastBar != Text::npos && line.lastBar + 1 == line.text.size();
+    const bool closed = line.text.back() == '|';
     // The related word is a pattern, as the text procedure tries it; without
     // pattern characters that is a plain search. On a line that ends with
     // its "|" the word becomes a piece of its own: entered at once.
@@ -615,7 +655,6 @@ class ResultLines {
     line.text += related;
     line.text += '|';
     if (!closed) return Read(own);  // the word ends a piece begun before it
-    line.lastBar = line.text.size() - 1;
     if (related.find('{') != Text::npos) risky_.push_back({related, own});
   }
 
@@ -643,6 +682,7 @@ class ResultLines {
   }
 
   std::vector<Line> lines_;
+  std::vector<std::size_t> heads_;     // by line: the length of "%" word "{"
   WordIds words_;                      // the words and pieces of the lines
   std::vector<std::uint32_t> lineOf_;  // by word id: its line, kNone for none
   std::vector<RiskyPart> risky_;
@@ -874,30 +914,42 @@ struct Dt3Run {
     return static_cast<std::size_t>(at - walked.begin());
   }
 
+  static constexpr std::uint32_t kUnasked = kNone - 1;
+
+  // What recording a pair asks of each word for the result, in one place.
+  struct ResultWord {
+    Text cleaned;
+    std::uint32_t resultId = kUnasked;  // see ResultId
+    bool isCleaned = false;
+  };
+
+  // Grown to every word at once, so that a word's entry stays put while
+  // another's is asked for.
+  ResultWord& ResultWordOf(std::uint32_t id) {
+    if (id >= resultWords.size()) resultWords.resize(words.size());
+    return resultWords[id];
+  }
+
   // A word as the result takes it (see DT3ParseFinish).
   const Text& Cleaned(std::uint32_t id) {
-    if (id >= cleaned.size()) {
-      cleaned.resize(words.size());
-      isCleaned.resize(words.size(), false);
+    ResultWord& word = ResultWordOf(id);
+    if (!word.isCleaned) {
+      word.cleaned = CleanRelationWord(TrimWhitespace(words.Word(id)));
+      word.isCleaned = true;
     }
-    if (!isCleaned[id]) {
-      cleaned[id] = CleanRelationWord(TrimWhitespace(words.Word(id)));
-      isCleaned[id] = true;
-    }
-    return cleaned[id];
+    return word.cleaned;
   }
 
   // Its cleaned word's id among the words of the result lines (g_runResult),
   // found once while those lines hold.
   std::uint32_t ResultId(std::uint32_t id) {
-    constexpr std::uint32_t kUnasked = kNone - 1;
     if (resultAdoption != g_runResult->Adoption()) {
-      resultIds.assign(words.size(), kUnasked);
+      for (ResultWord& word : resultWords) word.resultId = kUnasked;
       resultAdoption = g_runResult->Adoption();
     }
-    if (id >= resultIds.size()) resultIds.resize(words.size(), kUnasked);
-    if (resultIds[id] == kUnasked) resultIds[id] = g_runResult->WordId(Cleaned(id));
-    return resultIds[id];
+    ResultWord& word = ResultWordOf(id);
+    if (word.resultId == kUnasked) word.resultId = g_runResult->WordId(Cleaned(id));
+    return word.resultId;
   }
 
   struct Sentence {
@@ -914,10 +966,8 @@ struct Dt3Run {
   TextList tokens = TextList(kDt3WordSlots);  // scratch, reused by every sentence
   std::vector<std::uint32_t> sentenceIds;     // scratch
   std::vector<long> counts;                   // scratch: by position, a word's sentences
-  std::vector<Text> cleaned;                  // by word id
-  std::vector<bool> isCleaned;                // by word id
-  std::vector<std::uint32_t> resultIds;       // by word id: see ResultId
-  std::uint64_t resultAdoption = 0;           // the lines' Adoption() that resultIds hold for
+  std::vector<ResultWord> resultWords;        // by word id
+  std::uint64_t resultAdoption = 0;           // the lines' Adoption() that the result ids hold for
 };
 
 // The parse that is running, if any.
