@@ -3,6 +3,7 @@
 // and range by range among the pool's threads; then the statements of each
 // range are judged against the minimum.
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <type_traits>
 
@@ -21,6 +22,12 @@ namespace {
 using List = StatementScorer::List;
 
 constexpr std::uint32_t kSumsAhead = 16;
+// With only the best asked for, a range judges its statements this many at
+// a time, and cuts its list back to the best once it holds more than
+// kLeanListsBest times their number.
+constexpr std::size_t kLeanChunk = 4096;
+constexpr std::size_t kLeanListsBest = 4;
+constexpr std::int32_t kNoCut = kNoScore;  // a range not cut, or no guess
 constexpr std::size_t kStartsAhead = 8;
 
 // Statements for each one the lists name, below which marking the touched
@@ -289,8 +296,8 @@ struct StatementScorer::RangeJob {
 
   // The block of bit words [b0, b1) when the statements touched are not
   // marked: every group added, every statement judged, the sums cleared.
-  void AddBlockWhole(std::size_t b0, std::size_t b1, std::vector<std::uint32_t>& cursor, StatementIds& ids,
-                     StatementScores& scores) const {
+  void AddBlockWhole(std::size_t task, std::size_t b0, std::size_t b1, std::vector<std::uint32_t>& cursor,
+                     StatementIds& ids, StatementScores& scores) const {
     T* const other = columns.other.data();
     T* const weight = columns.weight.data();
     for (std::size_t i = 0; i < sums.lists.size(); ++i) {
@@ -318,7 +325,7 @@ struct StatementScorer::RangeJob {
     for (const std::uint8_t* row : sums.cappedRows) AddRowColumn(row, k0, k1, weight);
     for (const std::int16_t* row : sums.exactRows) AddRowColumn(row, k0, k1, other);
     // The wide judging clears the sums it reads.
-    const std::size_t cleared = k0 < stop && JudgeWhole(other, weight, k0, stop, ids, scores) ? stop : k0;
+    const std::size_t cleared = k0 < stop && JudgeWhole(task, other, weight, k0, stop, ids, scores) ? stop : k0;
     std::fill(other + cleared, other + k1, T{0});
     std::fill(weight + cleared, weight + k1, T{0});
   }
@@ -348,9 +355,16 @@ struct StatementScorer::RangeJob {
   // as far as the compiler knows, and each would be read again for every
   // statement.
   // True when it cleared the sums of [k0, stop) as it read them.
-  bool JudgeWhole(T* other, T* weight, std::size_t k0, std::size_t stop, StatementIds& ids,
+  bool JudgeWhole(std::size_t task, T* other, T* weight, std::size_t k0, std::size_t stop, StatementIds& ids,
                   StatementScores& scores) const {
     const std::size_t first = ids.size();
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+      JudgeTerms terms{baseOther, baseWeight, kWeightCap, minimum, filter.checked, filter.skipped};
+      if (best != 0 && Wide().scoreInPlace && WholeTerms(terms)) {
+        JudgeLean(task, terms, other, weight, k0, stop, ids, scores);
+        return true;
+      }
+    }
     ids.resize(first + (stop - k0));
     scores.resize(first + (stop - k0));
     std::uint32_t* const toId = ids.data();
@@ -389,14 +403,113 @@ struct StatementScorer::RangeJob {
     }
     ids.resize(m);
     scores.resize(m);
+    sums.rangeReached[task] += m - first;
     return wide != nullptr;
+  }
+
+  // JudgeWhole when only the best are asked for: every statement that
+  // reaches the minimum is counted, its score left in place of its sum, and
+  // only those that can rank before the range's best so far (above the
+  // range's cut) and, where the sums hold many, above a score guessed from
+  // a sample of them are gathered: the range's list then holds its best and
+  // few others. A guess that leaves fewer than the best above it is
+  // dropped, and the statements are gathered again without it. The sums
+  // are cleared.
+  void JudgeLean(std::size_t task, JudgeTerms& terms, std::int32_t* other, std::int32_t* weight, std::size_t k0,
+                 std::size_t stop, StatementIds& ids, StatementScores& scores) const {
+    terms.unknown = false;
+    std::size_t reached = Wide().scoreInPlace(other, weight, k0, stop, terms);
+    if (terms.unknown)
+      for (std::size_t k = k0; k < stop; ++k)
+        if (other[k] != kNoScore && filter.checked[k] == 0 && filter.Drops(static_cast<std::uint32_t>(k))) {
+          other[k] = kNoScore;
+          --reached;
+        }
+    sums.rangeReached[task] += reached;
+    const std::size_t before = ids.size();
+    const std::int32_t guess = reached + before > kLeanListsBest * best ? GuessAbove(task, other, k0, stop) : kNoCut;
+    GatherLean(task, other, k0, stop, guess, ids, scores);
+    if (guess != kNoCut) {
+      // The best rank before every statement left out when as many as
+      // they are passed the guess.
+      std::size_t passed = 0;
+      for (const double score : scores) passed += score > guess ? 1 : 0;
+      if (passed >= best) {
+        CutToBest(task, ids, scores);
+      } else {
+        ids.resize(before);
+        scores.resize(before);
+        GatherLean(task, other, k0, stop, kNoCut, ids, scores);
+      }
+    }
+    std::fill(other + k0, other + stop, 0);
+  }
+
+  // A score that some `best` times two of the scores of [k0, stop) pass, by
+  // a sample of them; kNoCut when the sample tells none.
+  std::int32_t GuessAbove(std::size_t task, const std::int32_t* score, std::size_t k0, std::size_t stop) const {
+    constexpr std::size_t kSampled = 1024;
+    const std::size_t n = stop - k0, step = std::max<std::size_t>(1, n / kSampled);
+    std::vector<double>& sample = sums.cutScores[task];
+    sample.clear();
+    for (std::size_t k = k0 + step / 2; k < stop; k += step)
+      if (score[k] > sums.rangeAbove[task]) sample.push_back(score[k]);
+    const std::size_t rank = (2 * best + step - 1) / step;
+    if (rank >= sample.size()) return kNoCut;
+    std::nth_element(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(rank), sample.end(),
+                     std::greater<>());
+    return static_cast<std::int32_t>(sample[rank]);
+  }
+
+  // Appends the statements of [k0, stop) whose scores pass the range's cut
+  // and `guess`, a stretch at a time; without a guess the list is cut back
+  // to the best whenever it has grown long (with one, what the guess left
+  // out may rank before some of them).
+  void GatherLean(std::size_t task, const std::int32_t* score, std::size_t k0, std::size_t stop, std::int32_t guess,
+                  StatementIds& ids, StatementScores& scores) const {
+    for (std::size_t c0 = k0; c0 < stop; c0 += kLeanChunk) {
+      const std::size_t c1 = std::min(stop, c0 + kLeanChunk), first = ids.size();
+      ids.resize(first + (c1 - c0));
+      scores.resize(first + (c1 - c0));
+      const std::int32_t above = std::max(guess, sums.rangeAbove[task]);
+      const std::size_t m = Wide().gatherAbove(score, c0, c1, above, ids.data() + first, scores.data() + first);
+      ids.resize(first + m);
+      scores.resize(first + m);
+      if (guess == kNoCut && ids.size() > kLeanListsBest * best) CutToBest(task, ids, scores);
+    }
+  }
+
+  // Keeps the range's `best` that rank first, in memory order: those above
+  // the score of the last of them, and the first ones of that score.
+  void CutToBest(std::size_t task, StatementIds& ids, StatementScores& scores) const {
+    if (ids.size() < best) return;
+    std::vector<double>& spare = sums.cutScores[task];
+    spare.assign(scores.begin(), scores.end());
+    std::nth_element(spare.begin(), spare.begin() + static_cast<std::ptrdiff_t>(best - 1), spare.end(),
+                     std::greater<>());
+    const double last = spare[best - 1];
+    std::size_t ties = best;
+    for (const double score : scores) ties -= score > last ? 1 : 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      const double score = scores[i];
+      if (!(score > last)) {
+        if (score != last || ties == 0) continue;
+        --ties;
+      }
+      ids[kept] = ids[i];
+      scores[kept++] = score;
+    }
+    ids.resize(kept);
+    scores.resize(kept);
+    sums.rangeAbove[task] = static_cast<std::int32_t>(last);
   }
 
   // The block of bit words [b0, b1) with the statements touched marked:
   // the marked ones (or, with long rows or a base that reaches the minimum,
   // every one) judged, and their sums cleared.
-  void AddBlockTracked(std::size_t b0, std::size_t b1, std::vector<std::uint32_t>& cursor, StatementIds& ids,
-                       StatementScores& scores) const {
+  void AddBlockTracked(std::size_t task, std::size_t b0, std::size_t b1, std::vector<std::uint32_t>& cursor,
+                       StatementIds& ids, StatementScores& scores) const {
     T* const other = columns.other.data();
     T* const weight = columns.weight.data();
     const bool inOrder = scorer.weightsInOrder_;
@@ -423,6 +536,7 @@ struct StatementScorer::RangeJob {
     for (const std::uint8_t* row : sums.cappedRows) AddRowColumn(row, k0, k1, weight);
     for (const std::int16_t* row : sums.exactRows) AddRowColumn(row, k0, k1, other);
     const bool judgeAll = everyStatement || !scorer.rows_.empty();
+    const std::size_t judgedBefore = ids.size();
     if (judgeAll)
       for (auto k = static_cast<std::uint32_t>(k0); k < std::min(k1, end); ++k) Judge(k, ids, scores);
     for (std::size_t w = b0; w < b1; ++w) {
@@ -438,6 +552,7 @@ struct StatementScorer::RangeJob {
       std::fill(other + k0, other + k1, T{0});
       std::fill(weight + k0, weight + k1, T{0});
     }
+    sums.rangeReached[task] += ids.size() - judgedBefore;
   }
 
   // Sorted here, side by side with the other ranges, and merged into the
@@ -489,13 +604,15 @@ struct StatementScorer::RangeJob {
     StatementScores scores = std::move(sums.rangeScores[task]);
     ids.clear();
     scores.clear();
+    sums.rangeReached[task] = 0;
+    sums.rangeAbove[task] = kNoCut;
     constexpr std::size_t kBlockWords = 2048;
     for (std::size_t b0 = w0; b0 < w1; b0 += kBlockWords) {
       const std::size_t b1 = std::min(w1, b0 + kBlockWords);
       if (tracked)
-        AddBlockTracked(b0, b1, cursor, ids, scores);
+        AddBlockTracked(task, b0, b1, cursor, ids, scores);
       else
-        AddBlockWhole(b0, b1, cursor, ids, scores);
+        AddBlockWhole(task, b0, b1, cursor, ids, scores);
     }
     if (best != 0) KeepRangeBest(task, ids, scores);
     sums.rangeIds[task] = std::move(ids);
@@ -512,15 +629,18 @@ void TakeRanges(StatementScorer::Sums& sums, std::size_t tasks, std::size_t best
                 StatementScores& scores) {
   WorkerPool& pool = WorkerPool::Shared();
   sums.unjoined = 0;
+  sums.reached = 0;
+  sums.cut = false;
+  for (std::size_t task = 0; task < tasks; ++task) {
+    sums.reached += sums.rangeReached[task];
+    sums.cut = sums.cut || sums.rangeAbove[task] != kNoCut;
+  }
   if (tasks == 1) {
     // One range: hand its lists over (theirs take the caller's storage).
     std::swap(ids, sums.rangeIds[0]);
     std::swap(scores, sums.rangeScores[0]);
-    sums.reached = ids.size();
     return;
   }
-  sums.reached = 0;
-  for (std::size_t task = 0; task < tasks; ++task) sums.reached += sums.rangeIds[task].size();
   if (best != 0) {
     // Only the best are read as a rule: the ranges' lists are joined
     // when the rest is asked for (Join).
@@ -562,15 +682,43 @@ void StatementScorer::AddAndJudge(HolderCache& cache, std::size_t statements, st
     sums.negative.assign(words, 0);
   }
   if (weightsInOrder_ && columns.bound.size() != statements) columns.bound.assign(statements, 0);
-  RangeJob<T> job{*this, sums, columns, filter};
+  sums.judged = {statements, end, 0, minimum, filter};
+  RangeJob<T> job{*this, sums, columns, sums.judged.filter};
   job.statements = statements;
   job.end = end;
   job.best = best;
   job.minimum = minimum;
   job.words = words;
   job.FindBase();
-  const std::size_t postings = job.GatherLists(cache);
+  sums.judged.postings = job.GatherLists(cache);
+  RunRanges(job, sums.judged.postings, ids, scores);
+}
 
+void StatementScorer::Complete(Sums& sums, StatementIds& ids, StatementScores& scores) const {
+  if (!sums.cut) {
+    Join(sums, ids, scores);
+    return;
+  }
+  // Only the 32-bit sums cut their lists. The groups' lists and the rows'
+  // sums are those the last ScoreHolders found, and the traits of every
+  // statement that reached the minimum were checked then.
+  const Sums::Judged& judged = sums.judged;
+  RangeJob<std::int32_t> job{*this, sums, sums.narrow, judged.filter};
+  job.statements = judged.statements;
+  job.end = judged.end;
+  job.minimum = judged.minimum;
+  job.words = judged.statements / 64 + 1;
+  job.FindBase();
+  RunRanges(job, judged.postings, ids, scores);
+}
+
+// The ranges of a job whose lists are gathered (`postings` statements in
+// them), each added and judged on a thread of the pool.
+template <class T>
+void StatementScorer::RunRanges(RangeJob<T>& job, std::size_t postings, StatementIds& ids,
+                                StatementScores& scores) const {
+  Sums& sums = job.sums;
+  const std::size_t statements = job.statements, words = job.words;
   // The statements in ranges of whole bit words, one task each: a task
   // adds every group over its own range and judges its statements. Each
   // task takes a range of some thousands of statements or more, so that
@@ -581,7 +729,7 @@ void StatementScorer::AddAndJudge(HolderCache& cache, std::size_t statements, st
   const std::size_t tasks = RangeTasks(statements, pool);
   const std::size_t wordsPerTask = (words + tasks - 1) / tasks;
   job.wordsPerTask = wordsPerTask;
-  job.everyStatement = !(job.baseOther + std::min(kWeightCap, job.baseWeight) < minimum);
+  job.everyStatement = !(job.baseOther + std::min(kWeightCap, job.baseWeight) < job.minimum);
   // When the lists name most statements, marking each one touched costs
   // more than it saves (consecutive statements of a list mark the same bit
   // word, one after the other): then every statement of a block is judged
@@ -609,22 +757,27 @@ void StatementScorer::AddAndJudge(HolderCache& cache, std::size_t statements, st
     }
   }
   // The tasks' storage is made here: grown on the workers, it would stay
-  // with their own heaps.
+  // with their own heaps. A range that keeps only its best needs room for
+  // them and a step's worth more.
   sums.rangeIds.resize(tasks);
   sums.rangeScores.resize(tasks);
   sums.rangeBest.resize(tasks);
   sums.cursors.resize(tasks);
+  sums.rangeReached.resize(tasks);
+  sums.rangeAbove.resize(tasks);
+  sums.cutScores.resize(tasks);
   for (std::size_t task = 0; task < tasks; ++task) {
     const std::size_t most =
         std::min(words, (task + 1) * wordsPerTask) * 64 - std::min(words, task * wordsPerTask) * 64;
-    sums.rangeIds[task].reserve(most);
-    sums.rangeScores[task].reserve(most);
+    const std::size_t room = job.best != 0 ? std::min(most, kLeanListsBest * job.best + kLeanChunk) : most;
+    sums.rangeIds[task].reserve(room);
+    sums.rangeScores[task].reserve(room);
     sums.cursors[task].reserve(sums.lists.size());
   }
   sums.best.clear();
   pool.Run(tasks, [&job](std::size_t task, int) { job.Run(task); });
   pool.EndWakeAhead();
-  TakeRanges(sums, tasks, best, ids, scores);
+  TakeRanges(sums, tasks, job.best, ids, scores);
 }
 
 }  // namespace zuq::search_parts

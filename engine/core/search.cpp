@@ -150,7 +150,7 @@ void RankEveryCandidate() {
   SearchScratch& scratch = *lease;
   if (!lease.Kept() || !scratch.leanPending || scratch.leanVersion != g_memoryStatements.Version()) return;
   scratch.leanPending = false;
-  StatementScorer::Join(scratch.sums, scratch.reachedIds, scratch.reachedScores);
+  scratch.scorer.Complete(scratch.sums, scratch.reachedIds, scratch.reachedScores);
   ScoreSpan span;
   const int n = WriteCandidates(scratch, scratch.leanTexts, scratch.leanWalked, span);
   RankCandidates(scratch.rank, n, &span);

@@ -242,7 +242,7 @@ void StatementWalk::FollowList() {
     // The candidates counted so far view the list that was replaced,
     // whose texts stay while they are live: they go into the tables now,
     // and the walk goes on as one of every rank, after the last of them.
-    StatementScorer::Join(scratch_.sums, scratch_.reachedIds, scratch_.reachedScores);
+    scorer_.Complete(scratch_.sums, scratch_.reachedIds, scratch_.reachedScores);
     if (reachedAt_ > 0) next_ = scratch_.reachedIds[reachedAt_ - 1] + 1;
     WriteCandidates(scratch_, walkTexts_, reachedAt_, span_);
     lean_ = false;
@@ -466,7 +466,7 @@ void StatementWalk::Finish() {
       scratch_.leanPending = true;
       return;
     }
-    StatementScorer::Join(scratch_.sums, scratch_.reachedIds, scratch_.reachedScores);
+    scorer_.Complete(scratch_.sums, scratch_.reachedIds, scratch_.reachedScores);
     WriteCandidates(scratch_, walkTexts_, reachedAt_, span_);
   }
   RankCandidates(scratch_.rank, n_, spanKnown_ ? &span_ : nullptr);

@@ -108,6 +108,20 @@ class StatementScorer {
     // are still to be joined into the caller's (0: none).
     std::size_t reached = 0;
     std::size_t unjoined = 0;
+    // With `best` asked for, a range's list may keep only the statements
+    // that can still be among its best. By task: the statements it found
+    // reaching the minimum, and, once its list was cut to those, the score
+    // a statement must pass to be written (kNoScore while not cut).
+    std::vector<std::size_t> rangeReached;
+    std::vector<std::int32_t> rangeAbove;
+    std::vector<std::vector<double>> cutScores;  // by task: a cut's scratch
+    bool cut = false;                            // some range's list was cut: Complete judges again
+    // What the last ScoreHolders judged by, for Complete.
+    struct Judged {
+      std::size_t statements = 0, end = 0, postings = 0;
+      double minimum = 0;
+      TraitFilter filter;
+    } judged;
     // The long rows' sums, by statement.
     std::vector<const std::uint8_t*> cappedRows;  // weight rows
     std::vector<const std::int16_t*> exactRows;   // chip rows
@@ -124,6 +138,11 @@ class StatementScorer {
   // Joins the ranges' lists of the last ScoreHolders, if they were left
   // apart, into `ids` and `scores`.
   static void Join(Sums& sums, StatementIds& ids, StatementScores& scores);
+  // Sets `ids` and `scores` to every statement the last ScoreHolders (of
+  // this scorer, with the holders and rows it found still kept) found
+  // reaching the minimum: joined, or, where it kept only those that could
+  // be among the best, judged again.
+  void Complete(Sums& sums, StatementIds& ids, StatementScores& scores) const;
 
   // Scores statements [0, end) of the list the cache was begun for (it has
   // `statements` of them) group by group, each group over the statements
@@ -161,6 +180,8 @@ class StatementScorer {
   struct RangeJob;
   // `columns` holds sums of type T; every sum of some items' values lies
   // within magnitude_, which T holds exactly.
+  template <class T>
+  void RunRanges(RangeJob<T>& job, std::size_t postings, StatementIds& ids, StatementScores& scores) const;
   template <class T>
   void AddAndJudge(HolderCache& cache, std::size_t statements, std::size_t end, double minimum,
                    const TraitFilter& filter, std::size_t best, Sums& sums, Sums::Columns<T>& columns,

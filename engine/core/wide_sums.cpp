@@ -18,16 +18,6 @@ namespace {
 
 #if defined(VEXA_WIDE_SUMS)
 
-// Whether the terms are whole numbers well within 32 bits, the minimum a
-// finite one: then a statement's score, a whole number within 32 bits,
-// reaches the minimum exactly when it reaches the whole number next above.
-inline bool WholeTerms(const JudgeTerms& terms) {
-  constexpr double kMost = 0x1p30;
-  for (const double v : {terms.base, terms.weightBase, terms.cap})
-    if (!(std::abs(v) < kMost) || v != std::trunc(v)) return false;
-  return std::abs(terms.least) < kMost;
-}
-
 // The statements [k, stop) left after the wide steps, one at a time as the
 // plain loop judges them, the list going on from its `m` entries; returns
 // its length.
@@ -364,6 +354,86 @@ __attribute__((target("avx2"))) std::size_t Judge256(std::int32_t* other, std::i
   return JudgeRest(other, weight, k0 + 8 * eights, stop, terms, toId, toScore, m);
 }
 
+// scoreInPlace eight statements at a time, as JudgeEights256 adds whole
+// terms; the scores of the statements that are no candidates become kNoScore.
+template <bool kSkip>
+__attribute__((target("avx2"))) std::size_t ScoreEights256(std::int32_t* other, std::int32_t* weight, std::size_t k0,
+                                                           std::size_t eights, JudgeTerms& terms) {
+  const __m256i skipped = _mm256_set1_epi32(terms.skipped), zero = _mm256_setzero_si256();
+  const std::uint8_t* const checked = terms.checked;
+  const __m256i wholeBase = _mm256_set1_epi32(static_cast<std::int32_t>(terms.base));
+  const __m256i wholeWeightBase = _mm256_set1_epi32(static_cast<std::int32_t>(terms.weightBase));
+  const __m256i wholeCap = _mm256_set1_epi32(static_cast<std::int32_t>(terms.cap));
+  const __m256i belowLeast = _mm256_set1_epi32(static_cast<std::int32_t>(std::ceil(terms.least)) - 1);
+  const __m256i none = _mm256_set1_epi32(kNoScore);
+  __m256i unknown = zero, reached = zero;
+  for (std::size_t k = k0, end = k0 + 8 * eights; k < end; k += 8) {
+    auto* const o = reinterpret_cast<__m256i*>(other + k);
+    auto* const w = reinterpret_cast<__m256i*>(weight + k);
+    const __m256i scores =
+        _mm256_add_epi32(_mm256_add_epi32(wholeBase, _mm256_loadu_si256(o)),
+                         _mm256_min_epi32(_mm256_add_epi32(wholeWeightBase, _mm256_loadu_si256(w)), wholeCap));
+    _mm256_storeu_si256(w, zero);
+    __m256i in = _mm256_cmpgt_epi32(scores, belowLeast);
+    if constexpr (kSkip) {
+      const __m256i traits = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(checked + k)));
+      unknown = _mm256_or_si256(unknown, _mm256_and_si256(in, _mm256_cmpeq_epi32(traits, zero)));
+      in = _mm256_and_si256(in, _mm256_cmpeq_epi32(_mm256_and_si256(traits, skipped), zero));
+    }
+    reached = _mm256_sub_epi32(reached, in);  // all ones is -1
+    _mm256_storeu_si256(o, _mm256_blendv_epi8(none, scores, in));
+  }
+  terms.unknown = terms.unknown || !_mm256_testz_si256(unknown, unknown);
+  alignas(32) std::int32_t lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), reached);
+  std::size_t count = 0;
+  for (const std::int32_t lane : lanes) count += static_cast<std::uint32_t>(lane);
+  return count;
+}
+
+__attribute__((target("avx2"))) std::size_t ScoreInPlace256(std::int32_t* other, std::int32_t* weight, std::size_t k0,
+                                                            std::size_t stop, JudgeTerms& terms) {
+  const std::size_t eights = (stop - k0) / 8;
+  std::size_t reached = terms.skipped != 0 ? ScoreEights256<true>(other, weight, k0, eights, terms)
+                                           : ScoreEights256<false>(other, weight, k0, eights, terms);
+  for (std::size_t k = k0 + 8 * eights; k < stop; ++k) {
+    const double s = terms.base + static_cast<double>(other[k]) +
+                     std::min(terms.cap, terms.weightBase + static_cast<double>(weight[k]));
+    weight[k] = 0;
+    bool in = terms.least <= s;
+    if (in && terms.skipped != 0) {
+      terms.unknown = terms.unknown || terms.checked[k] == 0;
+      in = (terms.checked[k] & terms.skipped) == 0;
+    }
+    other[k] = in ? static_cast<std::int32_t>(s) : kNoScore;
+    reached += in ? 1 : 0;
+  }
+  return reached;
+}
+
+// Eight scores at a time: most are below `above`, and the eight are
+// written only when one is not.
+__attribute__((target("avx2"))) std::size_t GatherAbove256(const std::int32_t* scores, std::size_t k0, std::size_t stop,
+                                                           std::int32_t above, std::uint32_t* toId, double* toScore) {
+  const __m256i bar = _mm256_set1_epi32(above);
+  std::size_t m = 0, k = k0;
+  for (; k + 8 <= stop; k += 8) {
+    const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(scores + k));
+    const int in = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(eight, bar)));
+    if (in == 0) continue;
+    const __m128i first = _mm_set1_epi32(static_cast<int>(k));
+    m += Keep4(in & 0xF, first, _mm256_cvtepi32_pd(_mm256_castsi256_si128(eight)), toId + m, toScore + m);
+    m += Keep4(in >> 4, _mm_add_epi32(first, _mm_set1_epi32(4)), _mm256_cvtepi32_pd(_mm256_extracti128_si256(eight, 1)),
+               toId + m, toScore + m);
+  }
+  for (; k < stop; ++k) {
+    if (!(scores[k] > above)) continue;
+    toId[m] = static_cast<std::uint32_t>(k);
+    toScore[m++] = scores[k];
+  }
+  return m;
+}
+
 __attribute__((target("avx2"))) std::size_t NextReaching256(const double* scores, std::size_t from, std::size_t n,
                                                             double least) {
   const __m256d bar = _mm256_set1_pd(least);
@@ -381,14 +451,24 @@ __attribute__((target("avx2"))) std::size_t NextReaching256(const double* scores
 
 }  // namespace
 
+bool WholeTerms(const JudgeTerms& terms) {
+  constexpr double kMost = 0x1p30;
+  for (const double v : {terms.base, terms.weightBase, terms.cap})
+    if (!(std::abs(v) < kMost) || v != std::trunc(v)) return false;
+  return std::abs(terms.least) < kMost;
+}
+
 std::vector<WideSums> EveryWideSums() {
   std::vector<WideSums> every;
 #if defined(VEXA_WIDE_SUMS)
   if (__builtin_cpu_supports("avx512f"))
-    every.push_back({AddDense512, AddBytes512, AddShorts512, Judge512, NextReaching512,
+    every.push_back({AddDense512, AddBytes512, AddShorts512, Judge512,
+                     __builtin_cpu_supports("avx2") ? ScoreInPlace256 : nullptr,
+                     __builtin_cpu_supports("avx2") ? GatherAbove256 : nullptr, NextReaching512,
                      __builtin_cpu_supports("avx2") ? AddDenseMany256 : nullptr});
   if (__builtin_cpu_supports("avx2"))
-    every.push_back({AddDense256, AddBytes256, AddShorts256, Judge256, NextReaching256, AddDenseMany256});
+    every.push_back({AddDense256, AddBytes256, AddShorts256, Judge256, ScoreInPlace256, GatherAbove256, NextReaching256,
+                     AddDenseMany256});
 #endif
   return every;
 }

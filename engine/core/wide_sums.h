@@ -24,6 +24,15 @@ struct JudgeTerms {
   bool unknown = false;
 };
 
+// Whether the terms are whole numbers well within 32 bits, the minimum a
+// finite one: then a statement's score, a whole number within 32 bits,
+// reaches the minimum exactly when it reaches the whole number next above
+// (and scoreInPlace can judge them).
+bool WholeTerms(const JudgeTerms& terms);
+
+// scoreInPlace's mark of a statement that is no candidate: below every score.
+inline constexpr std::int32_t kNoScore = INT32_MIN;
+
 struct WideSums {
   // column[w * 64 + b] += value for every bit b set in bits[w], for the
   // words w of [w0, w1) (whose 64 sums all lie within the column); when
@@ -42,6 +51,17 @@ struct WideSums {
   // that every score, with whole terms, is a whole number within 32 bits.
   std::size_t (*judge)(std::int32_t* other, std::int32_t* weight, std::size_t k0, std::size_t stop, JudgeTerms& terms,
                        std::uint32_t* toId, double* toScore) = nullptr;
+  // For whole terms (WholeTerms): sets other[k] to the score of each
+  // statement k of [k0, stop) that reaches the minimum and is not skipped,
+  // and to kNoScore for the others, clears weight[k], and returns how many
+  // reach it. Those of unknown traits are kept, and `unknown` set.
+  std::size_t (*scoreInPlace)(std::int32_t* other, std::int32_t* weight, std::size_t k0, std::size_t stop,
+                              JudgeTerms& terms) = nullptr;
+  // Writes each k of [k0, stop) with scores[k] > above, in order, and its
+  // score, at toId[m] and toScore[m] (m from 0), and returns m. Writes as
+  // far as toId[stop - k0 - 1] and toScore[stop - k0 - 1].
+  std::size_t (*gatherAbove)(const std::int32_t* scores, std::size_t k0, std::size_t stop, std::int32_t above,
+                             std::uint32_t* toId, double* toScore) = nullptr;
   // The first i of [from, n) with scores[i] >= least, or n.
   std::size_t (*nextReaching)(const double* scores, std::size_t from, std::size_t n, double least) = nullptr;
   // addDense for `lists` lists at once, list l's bits at bits[l] and its

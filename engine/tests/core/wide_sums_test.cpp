@@ -141,6 +141,76 @@ TEST(WideSums, JudgeAsThePlainLoopDoes) {
   });
 }
 
+// The scores left in place of the sums: those of the statements that reach
+// the minimum and are not skipped (unknown traits, 0, stay in), kNoScore
+// for the others, the weights cleared; then the statements above a score
+// gathered from them, in order.
+TEST(WideSums, ScoreInPlaceAndGatherAsThePlainLoopsDo) {
+  using zuq::search_parts::kNoScore;
+  struct Terms {
+    double base, weightBase, cap, least;
+  };
+  const Terms given[] = {{2, 1, 100, 30.5}, {2, 1, 100, 31}, {-3, 0, 100, -0.5}};
+  ForEachWide([&](const WideSums& wide) {
+    if (!wide.scoreInPlace) return;
+    std::mt19937 rng(13);
+    for (const std::size_t n : kLengths)
+      for (const std::uint8_t skipped : {0, 4})
+        for (const Terms& t : given) {
+          SCOPED_TRACE(testing::Message()
+                       << n << " statements, skipped " << int{skipped} << ", base " << t.base << ", least " << t.least);
+          std::vector<std::int32_t> other(n + 3), weight(n + 3);
+          std::vector<std::uint8_t> checked(n + 3);
+          for (std::size_t k = 0; k < n + 3; ++k) {
+            other[k] = static_cast<std::int32_t>(rng() % 40) - 5;
+            weight[k] = static_cast<std::int32_t>(rng() % 150);
+            checked[k] = static_cast<std::uint8_t>(k % 29 == 5 ? 0 : 1 | (rng() % 3 == 0 ? 4 : 0));
+          }
+          const std::size_t k0 = 3, stop = n + 3;
+          JudgeTerms terms{t.base, t.weightBase, t.cap, t.least, checked.data(), skipped};
+          ASSERT_TRUE(zuq::search_parts::WholeTerms(terms));
+          std::vector<std::int32_t> o = other, w = weight;
+          const std::size_t reached = wide.scoreInPlace(o.data(), w.data(), k0, stop, terms);
+
+          std::vector<std::int32_t> plain = other;
+          std::size_t plainReached = 0;
+          bool unknown = false;
+          for (std::size_t k = k0; k < stop; ++k) {
+            const double score =
+                t.base + static_cast<double>(other[k]) + std::min(t.cap, t.weightBase + static_cast<double>(weight[k]));
+            bool in = t.least <= score;
+            if (in && skipped != 0) {
+              unknown = unknown || checked[k] == 0;
+              in = (checked[k] & skipped) == 0;
+            }
+            plain[k] = in ? static_cast<std::int32_t>(score) : kNoScore;
+            plainReached += in ? 1 : 0;
+          }
+          EXPECT_EQ(reached, plainReached);
+          EXPECT_EQ(terms.unknown, unknown);
+          EXPECT_EQ(o, plain);
+          for (std::size_t k = 0; k < n + 3; ++k) EXPECT_EQ(w[k], k < k0 ? weight[k] : 0) << k;
+
+          for (const std::int32_t above : {kNoScore, 60, 120}) {
+            std::vector<std::uint32_t> ids(n, 0);
+            std::vector<double> scores(n, 0);
+            const std::size_t m = wide.gatherAbove(o.data(), k0, stop, above, ids.data(), scores.data());
+            std::vector<std::uint32_t> plainIds;
+            std::vector<double> plainScores;
+            for (std::size_t k = k0; k < stop; ++k)
+              if (plain[k] > above) {
+                plainIds.push_back(static_cast<std::uint32_t>(k));
+                plainScores.push_back(plain[k]);
+              }
+            ASSERT_EQ(m, plainIds.size()) << "above " << above;
+            EXPECT_EQ(std::vector<std::uint32_t>(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(m)), plainIds);
+            EXPECT_EQ(std::vector<double>(scores.begin(), scores.begin() + static_cast<std::ptrdiff_t>(m)),
+                      plainScores);
+          }
+        }
+  });
+}
+
 TEST(WideSums, FindTheNextScoreThatReaches) {
   ForEachWide([](const WideSums& wide) {
     std::mt19937 rng(3);
