@@ -4,6 +4,7 @@
 #include <span>
 
 #include "core/statement_scorer.h"
+#include "core/wide_sums.h"
 #include "core/workerpool.h"
 
 namespace zuq::search_parts {
@@ -24,6 +25,17 @@ void ForEachHolder(const HolderCache::Holders* holders, std::size_t statements, 
   } else {
     for (const std::uint32_t k : holders->ids) add(k);
   }
+}
+
+// Calls add(k) for every statement k below `statements` of a dense cell's
+// bit words from `word` on.
+template <class F>
+void ForEachHolderFrom(const HolderCache::Holders& holders, std::size_t word, std::size_t statements, F&& add) {
+  for (std::size_t w = word; w < holders.bits.size(); ++w)
+    for (std::uint64_t bits = holders.bits[w]; bits != 0; bits &= bits - 1) {
+      const std::size_t k = w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits));
+      if (k < statements) add(k);
+    }
 }
 
 // The key a row is kept by: where its pass found its cells when the pass
@@ -123,10 +135,23 @@ void StatementScorer::AddNewRows(HolderCache& cache, std::size_t statements, Sum
     for (std::size_t c = row.begin; c < row.end; ++c) {
       const std::int64_t weight = rowCells_[c].weight;
       const HolderCache::Holders* holders = sums.rowHolders[firstSet[i] + (c - row.begin)];
+      // A dense cell's whole bit words go through the wide loops.
+      const WideSums& wide = Wide();
+      const std::size_t words = holders && holders->Dense() ? std::min(holders->bits.size(), statements / 64) : 0;
       if (row.part == kWeightPart) {
         // The weights are at least 0, so capping every step caps the
         // total alike (and a cell may weigh up to what 32 bits hold).
         std::uint8_t* const capped = out.capped.data();
+        if (words > 0 && wide.addCappedBits) {
+          const auto cap = static_cast<std::uint8_t>(kWeightCap);
+          wide.addCappedBits(holders->bits.data(), words, capped,
+                             static_cast<std::uint8_t>(std::min<std::int64_t>(weight, cap)), cap);
+          ForEachHolderFrom(*holders, words, statements, [capped, weight](std::size_t k) {
+            capped[k] = static_cast<std::uint8_t>(
+                std::min<std::int64_t>(capped[k] + weight, static_cast<std::int64_t>(kWeightCap)));
+          });
+          continue;
+        }
         ForEachHolder(holders, statements, [capped, weight](std::size_t k) {
           capped[k] = static_cast<std::uint8_t>(
               std::min<std::int64_t>(capped[k] + weight, static_cast<std::int64_t>(kWeightCap)));
@@ -135,6 +160,13 @@ void StatementScorer::AddNewRows(HolderCache& cache, std::size_t statements, Sum
         // The magnitudes of a chip row's weights add up below 2^15: so does
         // every part of a sum.
         std::int16_t* const exact = out.exact.data();
+        if (words > 0 && wide.addExactBits) {
+          wide.addExactBits(holders->bits.data(), words, exact, static_cast<std::int16_t>(weight));
+          ForEachHolderFrom(*holders, words, statements, [exact, weight](std::size_t k) {
+            exact[k] = static_cast<std::int16_t>(exact[k] + weight);
+          });
+          continue;
+        }
         ForEachHolder(holders, statements,
                       [exact, weight](std::size_t k) { exact[k] = static_cast<std::int16_t>(exact[k] + weight); });
       }

@@ -434,6 +434,48 @@ __attribute__((target("avx2"))) std::size_t GatherAbove256(const std::int32_t* s
   return m;
 }
 
+// The 32 statements of bits 32 * half on of a bit word, a byte each: all
+// ones where the bit is set.
+__attribute__((target("avx2"))) inline __m256i ByteMask32(std::uint32_t bits) {
+  const __m256i spread = _mm256_shuffle_epi8(
+      _mm256_set1_epi32(static_cast<int>(bits)),
+      _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+  const __m256i pick = _mm256_set1_epi64x(static_cast<std::int64_t>(0x8040201008040201ULL));
+  return _mm256_cmpeq_epi8(_mm256_and_si256(spread, pick), pick);
+}
+
+__attribute__((target("avx2"))) void AddCappedBits256(const std::uint64_t* bits, std::size_t words,
+                                                      std::uint8_t* capped, std::uint8_t weight, std::uint8_t cap) {
+  const __m256i w = _mm256_set1_epi8(static_cast<char>(std::min(weight, cap))),
+                most = _mm256_set1_epi8(static_cast<char>(cap));
+  for (std::size_t i = 0; i < words; ++i) {
+    const std::uint64_t word = bits[i];
+    if (word == 0) continue;
+    for (std::size_t half = 0; half < 2; ++half) {
+      auto* const at = reinterpret_cast<__m256i*>(capped + i * 64 + 32 * half);
+      const __m256i add = _mm256_and_si256(ByteMask32(static_cast<std::uint32_t>(word >> (32 * half))), w);
+      _mm256_storeu_si256(at, _mm256_min_epu8(_mm256_adds_epu8(_mm256_loadu_si256(at), add), most));
+    }
+  }
+}
+
+__attribute__((target("avx2"))) void AddExactBits256(const std::uint64_t* bits, std::size_t words, std::int16_t* exact,
+                                                     std::int16_t weight) {
+  const __m256i w = _mm256_set1_epi16(weight);
+  const __m256i pick = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
+                                         static_cast<std::int16_t>(-32768));
+  for (std::size_t i = 0; i < words; ++i) {
+    const std::uint64_t word = bits[i];
+    if (word == 0) continue;
+    for (std::size_t q = 0; q < 4; ++q) {
+      auto* const at = reinterpret_cast<__m256i*>(exact + i * 64 + 16 * q);
+      const __m256i lanes = _mm256_set1_epi16(static_cast<std::int16_t>(word >> (16 * q)));
+      const __m256i add = _mm256_and_si256(_mm256_cmpeq_epi16(_mm256_and_si256(lanes, pick), pick), w);
+      _mm256_storeu_si256(at, _mm256_add_epi16(_mm256_loadu_si256(at), add));
+    }
+  }
+}
+
 __attribute__((target("avx2"))) std::size_t NextReaching256(const double* scores, std::size_t from, std::size_t n,
                                                             double least) {
   const __m256d bar = _mm256_set1_pd(least);
@@ -464,11 +506,13 @@ std::vector<WideSums> EveryWideSums() {
   if (__builtin_cpu_supports("avx512f"))
     every.push_back({AddDense512, AddBytes512, AddShorts512, Judge512,
                      __builtin_cpu_supports("avx2") ? ScoreInPlace256 : nullptr,
-                     __builtin_cpu_supports("avx2") ? GatherAbove256 : nullptr, NextReaching512,
+                     __builtin_cpu_supports("avx2") ? GatherAbove256 : nullptr,
+                     __builtin_cpu_supports("avx2") ? AddCappedBits256 : nullptr,
+                     __builtin_cpu_supports("avx2") ? AddExactBits256 : nullptr, NextReaching512,
                      __builtin_cpu_supports("avx2") ? AddDenseMany256 : nullptr});
   if (__builtin_cpu_supports("avx2"))
-    every.push_back({AddDense256, AddBytes256, AddShorts256, Judge256, ScoreInPlace256, GatherAbove256, NextReaching256,
-                     AddDenseMany256});
+    every.push_back({AddDense256, AddBytes256, AddShorts256, Judge256, ScoreInPlace256, GatherAbove256,
+                     AddCappedBits256, AddExactBits256, NextReaching256, AddDenseMany256});
 #endif
   return every;
 }

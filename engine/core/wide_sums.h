@@ -62,6 +62,13 @@ struct WideSums {
   // far as toId[stop - k0 - 1] and toScore[stop - k0 - 1].
   std::size_t (*gatherAbove)(const std::int32_t* scores, std::size_t k0, std::size_t stop, std::int32_t above,
                              std::uint32_t* toId, double* toScore) = nullptr;
+  // A long row's sums: for every bit set in bits[0, words), the statement k
+  // it stands for gets capped[k] = min(cap, capped[k] + weight), every sum
+  // (at most cap) and weight at least 0, or exact[k] += weight (in 16 bits).
+  void (*addCappedBits)(const std::uint64_t* bits, std::size_t words, std::uint8_t* capped, std::uint8_t weight,
+                        std::uint8_t cap) = nullptr;
+  void (*addExactBits)(const std::uint64_t* bits, std::size_t words, std::int16_t* exact,
+                       std::int16_t weight) = nullptr;
   // The first i of [from, n) with scores[i] >= least, or n.
   std::size_t (*nextReaching)(const double* scores, std::size_t from, std::size_t n, double least) = nullptr;
   // addDense for `lists` lists at once, list l's bits at bits[l] and its

@@ -211,6 +211,38 @@ TEST(WideSums, ScoreInPlaceAndGatherAsThePlainLoopsDo) {
   });
 }
 
+// A long row's sums over a dense cell's bit words: capped ones that stop at
+// the cap however large the weight, and exact 16-bit ones that wrap.
+TEST(WideSums, AddRowCellsAsThePlainLoopsDo) {
+  ForEachWide([](const WideSums& wide) {
+    if (!wide.addCappedBits) return;
+    std::mt19937 rng(17);
+    for (const std::size_t words : {0, 1, 3, 17})
+      for (const int weight : {0, 7, 99, 100, 250}) {
+        SCOPED_TRACE(testing::Message() << words << " words, weight " << weight);
+        std::vector<std::uint64_t> bits(words);
+        for (auto& b : bits) b = std::uint64_t{rng()} << 32 | rng();
+        std::vector<std::uint8_t> capped(words * 64);
+        std::vector<std::int16_t> exact(words * 64);
+        for (std::size_t k = 0; k < words * 64; ++k) {
+          capped[k] = static_cast<std::uint8_t>(rng() % 101);
+          exact[k] = static_cast<std::int16_t>(k % 5 == 0 ? 32767 - weight / 2 : static_cast<int>(rng() % 2001) - 1000);
+        }
+        std::vector<std::uint8_t> plainCapped = capped;
+        std::vector<std::int16_t> plainExact = exact;
+        for (std::size_t k = 0; k < words * 64; ++k)
+          if (bits[k / 64] >> (k % 64) & 1) {
+            plainCapped[k] = static_cast<std::uint8_t>(std::min(plainCapped[k] + weight, 100));
+            plainExact[k] = static_cast<std::int16_t>(plainExact[k] + weight);
+          }
+        wide.addCappedBits(bits.data(), words, capped.data(), static_cast<std::uint8_t>(std::min(weight, 100)), 100);
+        wide.addExactBits(bits.data(), words, exact.data(), static_cast<std::int16_t>(weight));
+        EXPECT_EQ(capped, plainCapped);
+        EXPECT_EQ(exact, plainExact);
+      }
+  });
+}
+
 TEST(WideSums, FindTheNextScoreThatReaches) {
   ForEachWide([](const WideSums& wide) {
     std::mt19937 rng(3);
