@@ -322,8 +322,11 @@ struct StatementScorer::RangeJob {
       if (denseTogether) AddDenseTogether(b0, b1, other, weight);
     }
     const std::size_t k0 = b0 * 64, k1 = std::min(b1 * 64, statements), stop = std::min(k1, end);
-    for (const std::uint8_t* row : sums.cappedRows) AddRowColumn(row, k0, k1, weight);
-    for (const std::int16_t* row : sums.exactRows) AddRowColumn(row, k0, k1, other);
+    // The lean judging adds the rows' sums as it reads the others.
+    if (!JudgesLean()) {
+      for (const std::uint8_t* row : sums.cappedRows) AddRowColumn(row, k0, k1, weight);
+      for (const std::int16_t* row : sums.exactRows) AddRowColumn(row, k0, k1, other);
+    }
     // The wide judging clears the sums it reads.
     const std::size_t cleared = k0 < stop && JudgeWhole(task, other, weight, k0, stop, ids, scores) ? stop : k0;
     std::fill(other + cleared, other + k1, T{0});
@@ -347,6 +350,13 @@ struct StatementScorer::RangeJob {
     }
   }
 
+  JudgeTerms Terms() const { return {baseOther, baseWeight, kWeightCap, minimum, filter.checked, filter.skipped}; }
+
+  // Whether AddBlockWhole's statements are judged by JudgeLean.
+  bool JudgesLean() const {
+    return std::is_same_v<T, std::int32_t> && best != 0 && Wide().scoreInPlace && WholeTerms(Terms());
+  }
+
   // Judges statements [k0, stop) by their sums: those that reach the
   // minimum, then of those the ones the filter keeps (asked in the same
   // order as one statement after the other would ask it). Each statement
@@ -359,8 +369,12 @@ struct StatementScorer::RangeJob {
                   StatementScores& scores) const {
     const std::size_t first = ids.size();
     if constexpr (std::is_same_v<T, std::int32_t>) {
-      JudgeTerms terms{baseOther, baseWeight, kWeightCap, minimum, filter.checked, filter.skipped};
-      if (best != 0 && Wide().scoreInPlace && WholeTerms(terms)) {
+      if (JudgesLean()) {
+        JudgeTerms terms = Terms();
+        terms.capped = sums.cappedRows.data();
+        terms.cappedRows = sums.cappedRows.size();
+        terms.exact = sums.exactRows.data();
+        terms.exactRows = sums.exactRows.size();
         JudgeLean(task, terms, other, weight, k0, stop, ids, scores);
         return true;
       }

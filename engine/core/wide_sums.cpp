@@ -356,9 +356,15 @@ __attribute__((target("avx2"))) std::size_t Judge256(std::int32_t* other, std::i
 
 // scoreInPlace eight statements at a time, as JudgeEights256 adds whole
 // terms; the scores of the statements that are no candidates become kNoScore.
-template <bool kSkip>
+// The first kCapped capped rows and kExact exact rows are added here, each
+// row's pointer held in a register.
+template <bool kSkip, std::size_t kCapped, std::size_t kExact>
 __attribute__((target("avx2"))) std::size_t ScoreEights256(std::int32_t* other, std::int32_t* weight, std::size_t k0,
                                                            std::size_t eights, JudgeTerms& terms) {
+  const std::uint8_t* capped[kCapped + 1];
+  const std::int16_t* exact[kExact + 1];
+  for (std::size_t r = 0; r < kCapped; ++r) capped[r] = terms.capped[r];
+  for (std::size_t r = 0; r < kExact; ++r) exact[r] = terms.exact[r];
   const __m256i skipped = _mm256_set1_epi32(terms.skipped), zero = _mm256_setzero_si256();
   const std::uint8_t* const checked = terms.checked;
   const __m256i wholeBase = _mm256_set1_epi32(static_cast<std::int32_t>(terms.base));
@@ -370,9 +376,17 @@ __attribute__((target("avx2"))) std::size_t ScoreEights256(std::int32_t* other, 
   for (std::size_t k = k0, end = k0 + 8 * eights; k < end; k += 8) {
     auto* const o = reinterpret_cast<__m256i*>(other + k);
     auto* const w = reinterpret_cast<__m256i*>(weight + k);
-    const __m256i scores =
-        _mm256_add_epi32(_mm256_add_epi32(wholeBase, _mm256_loadu_si256(o)),
-                         _mm256_min_epi32(_mm256_add_epi32(wholeWeightBase, _mm256_loadu_si256(w)), wholeCap));
+    __m256i sums = _mm256_loadu_si256(o), weights = _mm256_loadu_si256(w);
+#pragma GCC unroll 2
+    for (std::size_t r = 0; r < kCapped; ++r)
+      weights = _mm256_add_epi32(
+          weights, _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(capped[r] + k))));
+#pragma GCC unroll 2
+    for (std::size_t r = 0; r < kExact; ++r)
+      sums = _mm256_add_epi32(sums,
+                              _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(exact[r] + k))));
+    const __m256i scores = _mm256_add_epi32(_mm256_add_epi32(wholeBase, sums),
+                                            _mm256_min_epi32(_mm256_add_epi32(wholeWeightBase, weights), wholeCap));
     _mm256_storeu_si256(w, zero);
     __m256i in = _mm256_cmpgt_epi32(scores, belowLeast);
     if constexpr (kSkip) {
@@ -393,12 +407,28 @@ __attribute__((target("avx2"))) std::size_t ScoreEights256(std::int32_t* other, 
 
 __attribute__((target("avx2"))) std::size_t ScoreInPlace256(std::int32_t* other, std::int32_t* weight, std::size_t k0,
                                                             std::size_t stop, JudgeTerms& terms) {
+  // Up to two rows of each kind go with the scores; any more are added to
+  // the sums first.
+  constexpr std::size_t kFused = 2;
+  const std::size_t cappedHere = std::min(terms.cappedRows, kFused), exactHere = std::min(terms.exactRows, kFused);
+  for (std::size_t r = kFused; r < terms.cappedRows; ++r) AddBytes256(terms.capped[r], k0, stop, weight);
+  for (std::size_t r = kFused; r < terms.exactRows; ++r) AddShorts256(terms.exact[r], k0, stop, other);
+  using Eights = std::size_t (*)(std::int32_t*, std::int32_t*, std::size_t, std::size_t, JudgeTerms&);
+  constexpr Eights kEights[2][kFused + 1][kFused + 1] = {
+      {{ScoreEights256<false, 0, 0>, ScoreEights256<false, 0, 1>, ScoreEights256<false, 0, 2>},
+       {ScoreEights256<false, 1, 0>, ScoreEights256<false, 1, 1>, ScoreEights256<false, 1, 2>},
+       {ScoreEights256<false, 2, 0>, ScoreEights256<false, 2, 1>, ScoreEights256<false, 2, 2>}},
+      {{ScoreEights256<true, 0, 0>, ScoreEights256<true, 0, 1>, ScoreEights256<true, 0, 2>},
+       {ScoreEights256<true, 1, 0>, ScoreEights256<true, 1, 1>, ScoreEights256<true, 1, 2>},
+       {ScoreEights256<true, 2, 0>, ScoreEights256<true, 2, 1>, ScoreEights256<true, 2, 2>}}};
   const std::size_t eights = (stop - k0) / 8;
-  std::size_t reached = terms.skipped != 0 ? ScoreEights256<true>(other, weight, k0, eights, terms)
-                                           : ScoreEights256<false>(other, weight, k0, eights, terms);
+  std::size_t reached = kEights[terms.skipped != 0 ? 1 : 0][cappedHere][exactHere](other, weight, k0, eights, terms);
   for (std::size_t k = k0 + 8 * eights; k < stop; ++k) {
-    const double s = terms.base + static_cast<double>(other[k]) +
-                     std::min(terms.cap, terms.weightBase + static_cast<double>(weight[k]));
+    std::int32_t sum = other[k], weights = weight[k];
+    for (std::size_t r = 0; r < cappedHere; ++r) weights += terms.capped[r][k];
+    for (std::size_t r = 0; r < exactHere; ++r) sum += terms.exact[r][k];
+    const double s =
+        terms.base + static_cast<double>(sum) + std::min(terms.cap, terms.weightBase + static_cast<double>(weights));
     weight[k] = 0;
     bool in = terms.least <= s;
     if (in && terms.skipped != 0) {

@@ -22,6 +22,12 @@ struct JudgeTerms {
   const std::uint8_t* checked = nullptr;
   std::uint8_t skipped = 0;
   bool unknown = false;
+  // scoreInPlace: long rows' sums, by statement, added to the weight sums
+  // (capped rows) and the other sums (exact rows) before the score.
+  const std::uint8_t* const* capped = nullptr;
+  std::size_t cappedRows = 0;
+  const std::int16_t* const* exact = nullptr;
+  std::size_t exactRows = 0;
 };
 
 // Whether the terms are whole numbers well within 32 bits, the minimum a
@@ -52,7 +58,8 @@ struct WideSums {
   std::size_t (*judge)(std::int32_t* other, std::int32_t* weight, std::size_t k0, std::size_t stop, JudgeTerms& terms,
                        std::uint32_t* toId, double* toScore) = nullptr;
   // For whole terms (WholeTerms): sets other[k] to the score of each
-  // statement k of [k0, stop) that reaches the minimum and is not skipped,
+  // statement k of [k0, stop), its rows' sums added, that reaches the
+  // minimum and is not skipped,
   // and to kNoScore for the others, clears weight[k], and returns how many
   // reach it. Those of unknown traits are kept, and `unknown` set.
   std::size_t (*scoreInPlace)(std::int32_t* other, std::int32_t* weight, std::size_t k0, std::size_t stop,

@@ -141,10 +141,33 @@ TEST(WideSums, JudgeAsThePlainLoopDoes) {
   });
 }
 
-// The scores left in place of the sums: those of the statements that reach
-// the minimum and are not skipped (unknown traits, 0, stay in), kNoScore
-// for the others, the weights cleared; then the statements above a score
-// gathered from them, in order.
+// The statements above each of some scores gathered from `scores` (a
+// statement's score at its place) as the plain loop takes them, in order.
+void ExpectGatheredAsPlain(const WideSums& wide, const std::vector<std::int32_t>& scores, std::size_t k0) {
+  const std::size_t stop = scores.size(), n = stop - k0;
+  for (const std::int32_t above : {zuq::search_parts::kNoScore, 60, 120}) {
+    std::vector<std::uint32_t> ids(n, 0);
+    std::vector<double> gathered(n, 0);
+    const std::size_t m = wide.gatherAbove(scores.data(), k0, stop, above, ids.data(), gathered.data());
+    std::vector<std::uint32_t> plainIds;
+    std::vector<double> plainScores;
+    for (std::size_t k = k0; k < stop; ++k)
+      if (scores[k] > above) {
+        plainIds.push_back(static_cast<std::uint32_t>(k));
+        plainScores.push_back(scores[k]);
+      }
+    ASSERT_EQ(m, plainIds.size()) << "above " << above;
+    ids.resize(m);
+    gathered.resize(m);
+    EXPECT_EQ(ids, plainIds);
+    EXPECT_EQ(gathered, plainScores);
+  }
+}
+
+// The scores left in place of the sums, with or without rows' sums added:
+// those of the statements that reach the minimum and are not skipped
+// (unknown traits, 0, stay in), kNoScore for the others, the weights
+// cleared; then the statements above a score gathered from them.
 TEST(WideSums, ScoreInPlaceAndGatherAsThePlainLoopsDo) {
   using zuq::search_parts::kNoScore;
   struct Terms {
@@ -156,58 +179,57 @@ TEST(WideSums, ScoreInPlaceAndGatherAsThePlainLoopsDo) {
     std::mt19937 rng(13);
     for (const std::size_t n : kLengths)
       for (const std::uint8_t skipped : {0, 4})
-        for (const Terms& t : given) {
-          SCOPED_TRACE(testing::Message()
-                       << n << " statements, skipped " << int{skipped} << ", base " << t.base << ", least " << t.least);
-          std::vector<std::int32_t> other(n + 3), weight(n + 3);
-          std::vector<std::uint8_t> checked(n + 3);
-          for (std::size_t k = 0; k < n + 3; ++k) {
-            other[k] = static_cast<std::int32_t>(rng() % 40) - 5;
-            weight[k] = static_cast<std::int32_t>(rng() % 150);
-            checked[k] = static_cast<std::uint8_t>(k % 29 == 5 ? 0 : 1 | (rng() % 3 == 0 ? 4 : 0));
-          }
-          const std::size_t k0 = 3, stop = n + 3;
-          JudgeTerms terms{t.base, t.weightBase, t.cap, t.least, checked.data(), skipped};
-          ASSERT_TRUE(zuq::search_parts::WholeTerms(terms));
-          std::vector<std::int32_t> o = other, w = weight;
-          const std::size_t reached = wide.scoreInPlace(o.data(), w.data(), k0, stop, terms);
-
-          std::vector<std::int32_t> plain = other;
-          std::size_t plainReached = 0;
-          bool unknown = false;
-          for (std::size_t k = k0; k < stop; ++k) {
-            const double score =
-                t.base + static_cast<double>(other[k]) + std::min(t.cap, t.weightBase + static_cast<double>(weight[k]));
-            bool in = t.least <= score;
-            if (in && skipped != 0) {
-              unknown = unknown || checked[k] == 0;
-              in = (checked[k] & skipped) == 0;
+        for (const Terms& t : given)
+          for (const std::size_t rows : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << n << " statements, skipped " << int{skipped} << ", base " << t.base
+                                            << ", least " << t.least << ", rows " << rows);
+            const std::size_t k0 = 3, stop = n + 3;
+            std::vector<std::int32_t> other(stop), weight(stop);
+            std::vector<std::uint8_t> checked(stop);
+            std::vector<std::vector<std::uint8_t>> capped(rows, std::vector<std::uint8_t>(stop));
+            std::vector<std::vector<std::int16_t>> exact(rows, std::vector<std::int16_t>(stop));
+            std::vector<const std::uint8_t*> cappedRows;
+            std::vector<const std::int16_t*> exactRows;
+            for (std::size_t r = 0; r < rows; ++r) {
+              for (auto& v : capped[r]) v = static_cast<std::uint8_t>(rng() % 101);
+              for (auto& v : exact[r]) v = static_cast<std::int16_t>(static_cast<int>(rng() % 61) - 30);
+              cappedRows.push_back(capped[r].data());
+              exactRows.push_back(exact[r].data());
             }
-            plain[k] = in ? static_cast<std::int32_t>(score) : kNoScore;
-            plainReached += in ? 1 : 0;
-          }
-          EXPECT_EQ(reached, plainReached);
-          EXPECT_EQ(terms.unknown, unknown);
-          EXPECT_EQ(o, plain);
-          for (std::size_t k = 0; k < n + 3; ++k) EXPECT_EQ(w[k], k < k0 ? weight[k] : 0) << k;
-
-          for (const std::int32_t above : {kNoScore, 60, 120}) {
-            std::vector<std::uint32_t> ids(n, 0);
-            std::vector<double> scores(n, 0);
-            const std::size_t m = wide.gatherAbove(o.data(), k0, stop, above, ids.data(), scores.data());
-            std::vector<std::uint32_t> plainIds;
-            std::vector<double> plainScores;
-            for (std::size_t k = k0; k < stop; ++k)
-              if (plain[k] > above) {
-                plainIds.push_back(static_cast<std::uint32_t>(k));
-                plainScores.push_back(plain[k]);
+            std::vector<std::int32_t> plain(stop);
+            std::size_t plainReached = 0;
+            bool unknown = false;
+            for (std::size_t k = 0; k < stop; ++k) {
+              other[k] = static_cast<std::int32_t>(rng() % 40) - 5;
+              weight[k] = static_cast<std::int32_t>(rng() % 150);
+              checked[k] = static_cast<std::uint8_t>(k % 29 == 5 ? 0 : 1 | (rng() % 3 == 0 ? 4 : 0));
+              double sum = other[k], weights = weight[k];
+              for (std::size_t r = 0; r < rows; ++r) {
+                sum += exact[r][k];
+                weights += capped[r][k];
               }
-            ASSERT_EQ(m, plainIds.size()) << "above " << above;
-            EXPECT_EQ(std::vector<std::uint32_t>(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(m)), plainIds);
-            EXPECT_EQ(std::vector<double>(scores.begin(), scores.begin() + static_cast<std::ptrdiff_t>(m)),
-                      plainScores);
+              const double score = t.base + sum + std::min(t.cap, t.weightBase + weights);
+              bool in = t.least <= score;
+              if (in && skipped != 0) {
+                unknown = unknown || (k >= k0 && checked[k] == 0);
+                in = (checked[k] & skipped) == 0;
+              }
+              plain[k] = k < k0 ? other[k] : in ? static_cast<std::int32_t>(score) : kNoScore;
+              plainReached += k >= k0 && in ? 1 : 0;
+            }
+            JudgeTerms terms{t.base, t.weightBase, t.cap, t.least, checked.data(), skipped};
+            terms.capped = cappedRows.data();
+            terms.cappedRows = rows;
+            terms.exact = exactRows.data();
+            terms.exactRows = rows;
+            ASSERT_TRUE(zuq::search_parts::WholeTerms(terms));
+            std::vector<std::int32_t> o = other, w = weight;
+            EXPECT_EQ(wide.scoreInPlace(o.data(), w.data(), k0, stop, terms), plainReached);
+            EXPECT_EQ(terms.unknown, unknown);
+            EXPECT_EQ(o, plain);
+            for (std::size_t k = 0; k < stop; ++k) EXPECT_EQ(w[k], k < k0 ? weight[k] : 0) << k;
+            ExpectGatheredAsPlain(wide, o, k0);
           }
-        }
   });
 }
 
