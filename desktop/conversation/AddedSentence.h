@@ -4,7 +4,11 @@
 // back as the first sentence again. This decides whether the added sentence
 // stays: it must share a topic word with the user's line (with the first
 // sentence when the line has none, as "yes" or "why?") and must not repeat a
-// sentence of the first, whole or nearly, nor bring in a person of the
+// sentence of the first, whole or nearly, nor give back the user's own line
+// with persons switched ("You have a dog called max." after "I have a dog
+// called Max"): learnt that very turn, the line the user typed comes first in
+// the memory and takes the second search by its own words, and the user
+// already knows what they just said. Nor may it bring in a person of the
 // user's family or work that neither sentence before it named.
 //
 // Plain text in, plain text out, so the reply benchmark judges the very same
@@ -15,6 +19,7 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vexa::conversation {
@@ -118,6 +123,47 @@ inline bool Person(const std::string& w) {
   return people.count(w) > 0;
 }
 
+// A sentence's words with the persons marked: "I" and "me" as the first
+// person's pronoun, "you" as the second's, "my" and "your" as their
+// possessives, "am" and "are" as their verb. `switched` turns first into
+// second person and back, as the memory keeps a line the user typed.
+inline std::vector<std::string> MarkPersons(std::vector<std::string> words, bool switched) {
+  static const std::vector<std::pair<std::set<std::string>, std::string>> first = {
+      {{"i", "me"}, "@i"}, {{"my"}, "@my"}, {{"mine"}, "@mine"}, {{"myself"}, "@self"}, {{"am", "m"}, "@am"}};
+  static const std::vector<std::pair<std::set<std::string>, std::string>> second = {
+      {{"you"}, "@i"}, {{"your"}, "@my"}, {{"yours"}, "@mine"}, {{"yourself"}, "@self"}, {{"are", "re"}, "@am"}};
+  for (std::string& w : words) {
+    for (const auto& [group, mark] : first)
+      if (group.count(w)) w = mark + (switched ? "2" : "1");
+    for (const auto& [group, mark] : second)
+      if (group.count(w)) w = mark + (switched ? "1" : "2");
+  }
+  return words;
+}
+
+inline bool SpeaksOfSelf(const std::vector<std::string>& words) {
+  static const std::set<std::string> self = {"i", "me", "my", "mine", "myself", "am"};
+  return std::any_of(words.begin(), words.end(), [](const std::string& w) { return self.count(w) > 0; });
+}
+
+// All but one in five of the words of each stand in the other.
+inline bool AlmostAll(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  const std::set<std::string> sa(a.begin(), a.end()), sb(b.begin(), b.end());
+  if (sa.empty() || sb.empty()) return false;
+  size_t common = 0;
+  for (const std::string& w : sa) common += sb.count(w);
+  return common * 5 >= std::max(sa.size(), sb.size()) * 4;
+}
+
+// The user's line given back: with persons switched, or as typed when the
+// line speaks only of "you" ("Do you like dogs?" keeps its words in the
+// memory). Her own "I like football." after "I like football" is an
+// answer, not the line again.
+inline bool Echoes(const std::vector<std::string>& added, const std::vector<std::string>& line) {
+  const auto a = MarkPersons(added, false);
+  return AlmostAll(a, MarkPersons(line, true)) || (!SpeaksOfSelf(line) && AlmostAll(a, MarkPersons(line, false)));
+}
+
 }  // namespace added_sentence_detail
 
 // `line` the user's line, `first` the reply to it, `added` the engine's
@@ -127,9 +173,13 @@ inline bool AddedSentenceFits(const std::string& line, const std::string& first,
   namespace d = added_sentence_detail;
   const auto addedSentences = d::Sentences(added);
   if (addedSentences.empty()) return false;
-  for (const auto& a : addedSentences)
+  const auto lineSentences = d::Sentences(line);
+  for (const auto& a : addedSentences) {
     for (const auto& f : d::Sentences(first))
       if (d::NearlySame(a, f)) return false;
+    for (const auto& l : lineSentences)
+      if (d::Echoes(a, l)) return false;
+  }
   const std::set<std::string> trivialWords = d::TrivialSet(trivial);
   const std::set<std::string> topic = d::TopicWords(added, trivialWords);
   const std::set<std::string> lineTopic = d::TopicWords(line, trivialWords);

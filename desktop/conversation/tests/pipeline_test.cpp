@@ -107,6 +107,15 @@ TEST_F(ReplyPipeline, TheAddedSentenceStaysOnlyOnTheLinesTopicAndWhenItSaysSomet
       // On the topic and new.
       {"I love dogs", "Dogs are loyal.", "A dog walk a day keeps me fit.",
        "Dogs are loyal. A dog walk a day keeps me fit."},
+      // The user's own line given back, persons switched: the memory learnt it
+      // that turn and the second search found it by its words.
+      {"I have a dog called Max", "Do you like dogs?", "You have a dog called max.", "Do you like dogs?"},
+      {"my cat is called Tom", "What a nice name.", "Your cat is called tom.", "What a nice name."},
+      {"I'm tired", "Rest a little.", "You're tired.", "Rest a little."},
+      // A question about her keeps its words when learnt.
+      {"do you like football", "I like football.", "Do you like football?", "I like football."},
+      // Her own sentence in the line's words is an answer, not the line again.
+      {"I like football", "Football is fun.", "I like football too.", "Football is fun. I like football too."},
       // A line without a topic word of its own keeps to the first sentence's.
       {"why", "The Seine is lovely at night.", "At night the Seine shines with lights.",
        "The Seine is lovely at night. At night the Seine shines with lights."},
