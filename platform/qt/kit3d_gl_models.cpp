@@ -561,11 +561,12 @@ void ViewportWidget::Model(const DrawItem& item) {
 // height inside the box and nearer than the far plane. Going down from
 // above the ground to below its lowest point inside its span, the ray
 // must pass through the ground's surface there, which hides the pixel.
+// The surface's size in pixels is given: asked of the widget for each
+// pixel, it cost more than the test.
 bool ViewportWidget::CoveredByGround(const glm::dvec3& eye, const glm::dmat4& unproject, const glm::dvec3& low,
-                                     const glm::dvec3& high, GLint x, GLint y) const {
-  const float dpr = float(devicePixelRatioF());
-  const double w = double(float(width()) * dpr), h = double(float(height()) * dpr);
-  const glm::dvec4 far = unproject * glm::dvec4((double(x) + 0.5) / w * 2 - 1, (double(y) + 0.5) / h * 2 - 1, 1, 1);
+                                     const glm::dvec3& high, glm::dvec2 pixels, GLint x, GLint y) {
+  const glm::dvec4 far =
+      unproject * glm::dvec4((double(x) + 0.5) / pixels.x * 2 - 1, (double(y) + 0.5) / pixels.y * 2 - 1, 1, 1);
   if (!(far.w != 0)) return false;
   const glm::dvec3 ray = glm::dvec3(far) / far.w - eye;  // to the far plane
   if (!(ray.y < 0)) return false;
@@ -623,13 +624,14 @@ GLint ViewportWidget::RowsUnderGround(const ModelDraw& d) const {
   const glm::dmat4 unproject = glm::inverse(glm::dmat4(d.viewProj));
   const float dpr = float(devicePixelRatioF());
   const GLint w = GLint(float(width()) * dpr), h = GLint(float(height()) * dpr);
+  const glm::dvec2 pixels(double(float(width()) * dpr), double(float(height()) * dpr));
   GLint rows = h;
   for (GLint x = 0; x < w && rows > 0; ++x) {
-    if (!CoveredByGround(eye, unproject, low, high, x, 0)) return 0;
+    if (!CoveredByGround(eye, unproject, low, high, pixels, x, 0)) return 0;
     GLint in = 0, out = rows;  // covered up to `in`; `out` need not be told
     while (out - in > 1) {
       const GLint mid = in + (out - in) / 2;
-      (CoveredByGround(eye, unproject, low, high, x, mid) ? in : out) = mid;
+      (CoveredByGround(eye, unproject, low, high, pixels, x, mid) ? in : out) = mid;
     }
     rows = std::min(rows, in + 1);
   }

@@ -362,8 +362,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   size_t GroupRun(ModelDraw& d, size_t at, GroupDraw& run);
   void DrawGroupRun(ModelDraw& d, const GroupDraw& run);
   void Model(const DrawItem& item);
-  bool CoveredByGround(const glm::dvec3& eye, const glm::dmat4& unproject, const glm::dvec3& low,
-                       const glm::dvec3& high, GLint x, GLint y) const;
+  static bool CoveredByGround(const glm::dvec3& eye, const glm::dmat4& unproject, const glm::dvec3& low,
+                              const glm::dvec3& high, glm::dvec2 pixels, GLint x, GLint y);
   GLint RowsUnderGround(const ModelDraw& d) const;
 
   // ---- the still background's layer
