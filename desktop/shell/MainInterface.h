@@ -136,8 +136,8 @@ class MainInterface : public QWidget {
 
   // --- What the other folders ask of the window (MainInterfaceOps.cpp) ------
   // The chat panel: the thinking picture beside the reply (Image6) shown
-  // or not, the
-  // reply (Text1), the typed line (Text2), the paused state's picture.
+  // or not, the reply (Text1), the typed line (Text2), the paused state's
+  // picture.
   void ShowThinking(bool show);
   bool ThinkingShown() const;
   void SetReplyText(const QString& text);
