@@ -3,13 +3,14 @@
 // it can drift to another topic through a word such as "favourite", or come
 // back as the first sentence again. This decides whether the added sentence
 // stays: it must share a topic word with the user's line (with the first
-// sentence when the line has none, as "yes" or "why?") and must not repeat a
-// sentence of the first, whole or nearly, nor give back the user's own line
-// with persons switched ("You have a dog called max." after "I have a dog
-// called Max"): learnt that very turn, the line the user typed comes first in
-// the memory and takes the second search by its own words, and the user
-// already knows what they just said. Nor may it bring in a person of the
-// user's family or work that neither sentence before it named.
+// sentence when the line has none, as "yes" or "why?"; after an answer to a
+// question about the user, hold every word that answer told) and must not
+// repeat a sentence of the first, whole or nearly, nor give back the user's
+// own line with persons switched ("You have a dog called max." after "I have
+// a dog called Max"): learnt that very turn, the line the user typed comes
+// first in the memory and takes the second search by its own words, and the
+// user already knows what they just said. Nor may it bring in a person of
+// the user's family or work that neither sentence before it named.
 //
 // Plain text in, plain text out, so the reply benchmark judges the very same
 // choice the program makes.
@@ -186,7 +187,17 @@ inline bool AddedSentenceFits(const std::string& line, const std::string& first,
   const std::set<std::string> firstTopic = d::TopicWords(first, trivialWords);
   for (const std::string& w : topic)
     if (d::Person(w) && !lineTopic.count(w) && !firstTopic.count(w)) return false;
-  return d::Shares(topic, lineTopic.empty() ? d::TopicWords(first, trivialWords) : lineTopic);
+  // After an answer to a question about the user ("how old am I?"), the
+  // added sentence keeps to everything the answer told ("You are 30 years
+  // old.", "You work as a nurse."): the second search reads the answer as
+  // said to her, and her own age, or any day at work, would follow.
+  std::set<std::string> told;
+  if (d::SpeaksOfSelf(d::Words(line)) && line.find('?') != std::string::npos)
+    for (const std::string& w : firstTopic)
+      if (!lineTopic.count(w)) told.insert(w);
+  if (!told.empty())
+    return std::all_of(told.begin(), told.end(), [&](const std::string& w) { return topic.count(w) > 0; });
+  return d::Shares(topic, lineTopic.empty() ? firstTopic : lineTopic);
 }
 
 }  // namespace vexa::conversation

@@ -116,6 +116,12 @@ TEST_F(ReplyPipeline, TheAddedSentenceStaysOnlyOnTheLinesTopicAndWhenItSaysSomet
       {"do you like football", "I like football.", "Do you like football?", "I like football."},
       // Her own sentence in the line's words is an answer, not the line again.
       {"I like football", "Football is fun.", "I like football too.", "Football is fun. I like football too."},
+      // After an answer to a question about the user, everything the answer
+      // told: the second search read it as said to her.
+      {"how old am I?", "You are 30 years old.", "I am old enough to talk.", "You are 30 years old."},
+      {"what do I do for a living?", "You work as a nurse.", "A busy day at work is long.", "You work as a nurse."},
+      {"what do I do for a living?", "You work as a nurse.", "Nurses like you work hard.",
+       "You work as a nurse. Nurses like you work hard."},
       // A line without a topic word of its own keeps to the first sentence's.
       {"why", "The Seine is lovely at night.", "At night the Seine shines with lights.",
        "The Seine is lovely at night. At night the Seine shines with lights."},
