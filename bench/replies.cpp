@@ -202,6 +202,13 @@ bool Invents(const std::string& reply, const std::string& userSoFar) {
   return SpeaksOfAFriend(reply) && !Holds(userSoFar, {"friend*"});
 }
 
+// The typed line as the program's turn hands it to the engine: its end
+// punctuation completed.
+std::string Finished(std::string line) {
+  if (line.empty() || (line.back() != '.' && line.back() != '?' && line.back() != '!')) line += '.';
+  return line;
+}
+
 struct Figures {
   int sensible = 0, handedBack = 0, invented = 0, missWord = 0, noFit = 0;
   int asked = 0, recalled = 0;
@@ -230,7 +237,7 @@ void Run(const std::vector<Line>& lines, const std::string& tree, bool elaborate
     if (!fromPairs) {
       first = engine.Say(line.text);
       if (elaborate) {
-        second = engine.Answer(first);
+        second = engine.Answer(first, vexa::conversation::OwnLineMark(engine.SwitchYouMe(Finished(line.text))));
         if (!vexa::conversation::AddedSentenceFits(line.text, first, second, trivial)) {
           second.clear();
           ++f.leftOut;

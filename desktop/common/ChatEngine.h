@@ -45,6 +45,12 @@ void EngineClearNiall();
 void EngineDeliveMessageNiall(const QString& text);
 // A new chatter line from its tables (every read builds another).
 QString EngineNiallOutMessage();
+// Idea `idea` (1 to 10): its text, as the engine keeps it (lower case), and
+// its value; with no engine, or another idea number, the reads are empty.
+QString EngineIdeaText(int idea);
+void EngineSetIdeaText(int idea, const QString& text);
+double EngineIdeaValue(int idea);
+void EngineSetIdeaValue(int idea, double value);
 // The engine's own memory text as it stands (learned lines and raised use
 // counters included), and a memory handed in whole: its statements are
 // searched from the next search on.

@@ -200,4 +200,31 @@ inline bool AddedSentenceFits(const std::string& line, const std::string& first,
   return d::Shares(topic, lineTopic.empty() ? firstTopic : lineTopic);
 }
 
+// What the second search is told to pass over: the user's line given back
+// (`lineGivenBack`, persons switched as the memory learns it). Learnt that
+// turn in front of the memory, the line would take that search by the turn's
+// hard-match words, which are its own, and the engine would count it among
+// its recent replies, which it passes over for a hundred searches: asked
+// "what is my dog called?" a turn later, she could no longer answer with it.
+// The search passes over the statements that hold an idea whose gate is
+// shut, comparing the idea's text, which the engine keeps in lower case, as
+// written; so the mark is the line's longest stretch of plain ASCII without
+// a capital letter ("ou have a dog called " of "You have a dog called
+// Max."), and "" when that is under ten characters, too short to stand for
+// the line alone.
+inline std::string OwnLineMark(const std::string& lineGivenBack) {
+  std::string best, run;
+  for (const char c : lineGivenBack) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 128 || (c >= 'A' && c <= 'Z')) {
+      if (run.size() > best.size()) best = run;
+      run.clear();
+    } else {
+      run += c;
+    }
+  }
+  if (run.size() > best.size()) best = run;
+  return best.size() >= 10 ? best : std::string();
+}
+
 }  // namespace vexa::conversation

@@ -68,6 +68,43 @@ void DeliverUnlearnt(const QString& message, QString& reply, QString& statement)
   Deliver(message, reply, statement);
 }
 
+// While it lives, the engine's searches pass over the statements that hold
+// the mark of the user's line given back (OwnLineMark): a free idea (one
+// whose text is at most a character, which takes no part in a search)
+// carries the mark with the value 0, whose gate every turn shuts. The idea's
+// text and value are put back as they were however the search ends; no free
+// idea, or no mark, and nothing changes.
+class OwnLinePassedOver {
+ public:
+  explicit OwnLinePassedOver(const QString& statement) {
+    const QString mark =
+        QString::fromStdString(vexa::conversation::OwnLineMark(EngineSwitchYouMe(statement).toStdString()));
+    if (mark.isEmpty()) return;
+    for (int idea = 10; idea >= 1 && idea_ == 0; --idea) {
+      const QString text = EngineIdeaText(idea);
+      if (text.size() > 1) continue;
+      idea_ = idea;
+      text_ = text;
+      value_ = EngineIdeaValue(idea);
+    }
+    if (idea_ == 0) return;
+    EngineSetIdeaText(idea_, mark);
+    EngineSetIdeaValue(idea_, 0);
+  }
+  ~OwnLinePassedOver() {
+    if (idea_ == 0) return;
+    EngineSetIdeaText(idea_, text_);
+    EngineSetIdeaValue(idea_, value_);
+  }
+  OwnLinePassedOver(const OwnLinePassedOver&) = delete;
+  OwnLinePassedOver& operator=(const OwnLinePassedOver&) = delete;
+
+ private:
+  int idea_ = 0;
+  QString text_;
+  double value_ = 0;
+};
+
 bool GeneratorChosen() { return NLGChatEnabled && UseNLGNow && SentenceGenerator(); }
 
 QString Generate(const QString& statement) { return SentenceGenerator()(statement); }
@@ -265,10 +302,13 @@ void GetEngineReply(QString statement) {  // NOLINT(performance-unnecessary-valu
       BotMessage = FirstEngineReply + " " + SecondEngineReply;
     }
     if (BotMessage.isEmpty()) {
-      // The companion answers the user, then answers its own first sentence;
-      // that answer stays only while it keeps to the user's topic and says
-      // something new.
-      DeliverUnlearnt(FirstEngineReply, SecondEngineReply, SecondReplyStatement);
+      // The companion answers the user, then answers its own first sentence,
+      // passing over the user's line given back; that answer stays only while
+      // it keeps to the user's topic and says something new.
+      {
+        const OwnLinePassedOver own(statement);
+        DeliverUnlearnt(FirstEngineReply, SecondEngineReply, SecondReplyStatement);
+      }
       if (!vexa::conversation::AddedSentenceFits(
               statement.toStdString(), FirstEngineReply.toStdString(), SecondEngineReply.toStdString(),
               (TrivialWordsText1 + TrivialWordsText2 + TrivialWordsText3).toStdString())) {

@@ -50,6 +50,24 @@ void PutText(IZUQAiEngine* engine, Member member, const std::string& text) {
   (engine->*member)(&raw);
 }
 
+// An idea's members, the ideas from the last to the first: the order in
+// which the program's turn looks for a free one.
+struct IdeaMembers {
+  HRESULT (IZUQAiEngine::*getText)(BSTR*);
+  HRESULT (IZUQAiEngine::*putText)(BSTR);
+  HRESULT (IZUQAiEngine::*getValue)(DOUBLE*);
+  HRESULT (IZUQAiEngine::*putValue)(DOUBLE);
+};
+#define IDEA_MEMBERS(n)                                                                                    \
+  {                                                                                                        \
+    &IZUQAiEngine::get_Idea##n##Text, &IZUQAiEngine::put_Idea##n##Text, &IZUQAiEngine::get_Idea##n##Value, \
+        &IZUQAiEngine::put_Idea##n##Value                                                                  \
+  }
+constexpr IdeaMembers kIdeasFromLast[10] = {IDEA_MEMBERS(10), IDEA_MEMBERS(9), IDEA_MEMBERS(8), IDEA_MEMBERS(7),
+                                            IDEA_MEMBERS(6),  IDEA_MEMBERS(5), IDEA_MEMBERS(4), IDEA_MEMBERS(3),
+                                            IDEA_MEMBERS(2),  IDEA_MEMBERS(1)};
+#undef IDEA_MEMBERS
+
 }  // namespace
 
 StartedEngine::StartedEngine(const std::string& tree) : tree_(tree) {
@@ -238,13 +256,44 @@ std::string StartedEngine::Say(const std::string& line) {
   return Deliver(message);
 }
 
-std::string StartedEngine::Answer(const std::string& statement) {
+std::string StartedEngine::Answer(const std::string& statement, const std::string& passOver) {
   if (!engine_) return {};
+  // A free idea takes no part in a search: its text is at most a character.
+  const IdeaMembers* free = nullptr;
+  Bstr text;
+  DOUBLE value = 0;
+  for (const IdeaMembers& idea : kIdeasFromLast) {
+    if (passOver.empty()) break;
+    Bstr t;
+    (engine_->*idea.getText)(t.out());
+    if (t.cp1252().size() > 1) continue;
+    free = &idea;
+    text = std::move(t);
+    (engine_->*idea.getValue)(&value);
+    break;
+  }
+  if (free) {
+    (engine_->*free->putText)(Bstr::FromCp1252(passOver).get());
+    (engine_->*free->putValue)(0);
+  }
   // Her own sentence, which the program's turn does not let the engine learn.
   engine_->put_LearningEnabled(VARIANT_FALSE);
   std::string reply = Deliver(statement);
   engine_->put_LearningEnabled(learning_ ? VARIANT_TRUE : VARIANT_FALSE);
+  if (free) {
+    (engine_->*free->putText)(text.get());
+    (engine_->*free->putValue)(value);
+  }
   return reply;
+}
+
+std::string StartedEngine::SwitchYouMe(const std::string& text) {
+  if (!engine_) return text;
+  Bstr in = Bstr::FromCp1252(text);
+  BSTR raw = in.get();
+  Bstr out;
+  if (engine_->get_SwitchYouMe(&raw, out.out()) != S_OK) return text;
+  return out.cp1252();
 }
 
 std::string StartedEngine::Deliver(const std::string& message) {

@@ -29,7 +29,12 @@ class StartedEngine {
   // The engine's reply to a statement delivered as it stands, without new
   // hard-match words and without learning it: the second sentence of the
   // two-sentence reply mode answers the first this way.
-  std::string Answer(const std::string& statement);
+  // With `passOver`, the search passes over the statements that hold it, as
+  // the program's turn has it pass over the user's line given back: a free
+  // idea carries it, valued 0, for that one search.
+  std::string Answer(const std::string& statement, const std::string& passOver = {});
+  // The engine's "switch you and me" service.
+  std::string SwitchYouMe(const std::string& text);
   // The answer of the first shipped I-say/you-say entry with a trigger in
   // the line as whole words (letter case ignored), as the program's turn looks them up
   // before the engine while the pairs are switched on; "" with none. Of an

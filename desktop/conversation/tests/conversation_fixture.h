@@ -95,6 +95,18 @@ class ScriptedEngine : public RecordingEngineBase {
     *v = relevance;
     return S_OK;
   }
+  QString ideaText[10];
+  double ideaValue[10] = {};
+  // clang-format off
+#define IDEA_SLOT(n) \
+  HRESULT STDMETHODCALLTYPE get_Idea##n##Text(BSTR* v) override { return Give(v, ideaText[n - 1]); } \
+  HRESULT STDMETHODCALLTYPE put_Idea##n##Text(BSTR v) override { ideaText[n - 1] = Text(v); return S_OK; } \
+  HRESULT STDMETHODCALLTYPE get_Idea##n##Value(DOUBLE* v) override { *v = ideaValue[n - 1]; return S_OK; } \
+  HRESULT STDMETHODCALLTYPE put_Idea##n##Value(DOUBLE v) override { ideaValue[n - 1] = v; return S_OK; }
+  IDEA_SLOT(1) IDEA_SLOT(2) IDEA_SLOT(3) IDEA_SLOT(4) IDEA_SLOT(5)
+  IDEA_SLOT(6) IDEA_SLOT(7) IDEA_SLOT(8) IDEA_SLOT(9) IDEA_SLOT(10);
+#undef IDEA_SLOT
+  // clang-format on
 #define HR_SLOT(n)                                           \
   HRESULT STDMETHODCALLTYPE put_HRWord##n(BSTR v) override { \
     hr[n] = Text(v);                                         \

@@ -156,3 +156,28 @@ TEST_F(FirstConversation, EachSentenceOfATwoSentenceReplyEditsOnlyItsOwnStatemen
   EXPECT_EQ(count(MemoryText, second), secondInHost);
   EXPECT_FALSE(EngineMemoryDirect().contains(QStringLiteral("every morning. ") + bare(SecondEngineReply)));
 }
+
+// In the two-sentence mode the second search answers her first sentence
+// after the memory has learnt the user's line; were that line its answer,
+// the engine would count it among its recent replies and pass over it when
+// the user asks about it next.
+TEST_F(FirstConversation, InTheTwoSentenceModeWhatTheUserToldIsTheAnswerWhenTheyAskAboutItNext) {
+  StartUp();
+  clock.Advance(600);
+  ASSERT_TRUE(AppReady);
+  ElaborateMode = QStringLiteral("2");
+  const auto say = [&](const QString& line) {
+    const qsizetype before = spoken.size();
+    UserMessage = line;
+    UserTyped = true;
+    ProcessUserMessage(line);
+    ASSERT_GT(spoken.size(), before) << line.toStdString();
+  };
+  say(QStringLiteral("Ann"));
+  // Typed as people type, the name in lower case as well.
+  say(QStringLiteral("i have a dog called max"));
+  say(QStringLiteral("what is my dog called?"));
+  EXPECT_TRUE(FirstEngineReply.contains(QStringLiteral("Max"), Qt::CaseInsensitive)) << BotMessage.toStdString();
+  // The idea that carried the line is free again.
+  for (int idea = 1; idea <= 10; ++idea) EXPECT_EQ(EngineIdeaText(idea), IdeaText[idea - 1].toLower()) << idea;
+}

@@ -134,6 +134,35 @@ TEST_F(ReplyPipeline, TheAddedSentenceStaysOnlyOnTheLinesTopicAndWhenItSaysSomet
   }
 }
 
+// Learnt that turn, the user's line would be the second search's answer and
+// count among the engine's recent replies, which it passes over later when
+// the user asks about it.
+TEST_F(ReplyPipeline, TheSecondSearchAloneCarriesTheUsersLineGivenBackAsAnIdeaToPassOver) {
+  ElaborateMode = QStringLiteral("2");
+  engine.ideaText[9] = QStringLiteral("tea");  // idea 10 is the user's; idea 9, one letter long, is free
+  engine.ideaValue[9] = 7;
+  engine.ideaText[8] = QStringLiteral("x");
+  engine.ideaValue[8] = 4;
+  QStringList seen;
+  engine.duringSearch = [&](const QString&) {
+    seen << engine.ideaText[8] + "/" + QString::number(engine.ideaValue[8]) + " " + engine.ideaText[9];
+  };
+  // The scripted switch gives "~I have a dog called Max.": its longest
+  // stretch without a capital is the mark.
+  Say(QStringLiteral("I have a dog called Max"));
+  EXPECT_THAT(seen, ElementsAre("x/4 tea", " have a dog called /0 tea"));
+  EXPECT_EQ(engine.ideaText[8], "x");
+  EXPECT_EQ(engine.ideaValue[8], 4);
+
+  // A line too short to be told apart by its mark, or no free idea: the
+  // ideas stay as they are.
+  seen.clear();
+  Say(QStringLiteral("Tea time"));
+  for (QString& text : engine.ideaText) text = QStringLiteral("in use");
+  Say(QStringLiteral("I have a dog called Max"));
+  EXPECT_THAT(seen, ElementsAre("x/4 tea", "x/4 tea", "in use/4 in use", "in use/4 in use"));
+}
+
 TEST_F(ReplyPipeline, AnUnknownElaborateModeGivesAnEmptyReply) {
   ElaborateMode = QStringLiteral("x");
   Main().SetReplyText(QStringLiteral("old"));
