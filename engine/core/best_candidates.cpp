@@ -1,6 +1,8 @@
 #include "core/best_candidates.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -48,7 +50,40 @@ bool KeepAboveGuess(const StatementIds& ids, const StatementScores& scores, std:
   return true;
 }
 
+// SortByRank by counting, for statements in memory order whose scores are
+// whole numbers within a span of kCountedSpan: each goes after those of a
+// higher score and after the ones of its own score before it, which is rank
+// order as it stands. False, the statements untouched, for others.
+constexpr std::int64_t kCountedSpan = 1024;
+bool SortByCounting(std::vector<ScoredStatement>& statements, std::vector<ScoredStatement>& sorted) {
+  double high = -std::numeric_limits<double>::infinity(), low = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < statements.size(); ++i) {
+    const double score = statements[i].first;
+    if (score != std::trunc(score) || (i > 0 && !(statements[i - 1].second < statements[i].second))) return false;
+    high = std::max(high, score);
+    low = std::min(low, score);
+  }
+  if (!(high - low < static_cast<double>(kCountedSpan))) return false;
+  // Places by score, the highest first.
+  std::array<std::uint32_t, kCountedSpan + 1> at{};
+  for (const ScoredStatement& s : statements) ++at[static_cast<std::size_t>(high - s.first) + 1];
+  for (std::size_t v = 1; v < at.size(); ++v) at[v] += at[v - 1];
+  sorted.resize(statements.size());
+  for (const ScoredStatement& s : statements) sorted[at[static_cast<std::size_t>(high - s.first)]++] = s;
+  statements.swap(sorted);
+  return true;
+}
+
 }  // namespace
+
+void SortByRank(std::vector<ScoredStatement>& statements) {
+  // A range's best are in memory order as a rule, their scores whole: then
+  // counting them into place takes a few passes where a sort compares each
+  // with some others.
+  thread_local std::vector<ScoredStatement> sorted;
+  if (statements.size() > 16 && SortByCounting(statements, sorted)) return;
+  std::sort(statements.begin(), statements.end(), RanksBefore);
+}
 
 // Sets `into` (in rank order) to the first `most` of it and `more` (in
 // rank order too) together; `spare` is storage to work in.

@@ -44,6 +44,9 @@ class BestLock {
 void MergeBest(std::vector<ScoredStatement>& into, const std::vector<ScoredStatement>& more, std::size_t most,
                std::vector<ScoredStatement>& spare);
 
+// Sorts `statements` into rank order (RanksBefore).
+void SortByRank(std::vector<ScoredStatement>& statements);
+
 // The `best` of a range's statements (ids ascending) that rank first, in
 // no order.
 void KeepBest(const StatementIds& ids, const StatementScores& scores, std::size_t best,

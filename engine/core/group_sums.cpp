@@ -597,7 +597,7 @@ struct StatementScorer::RangeJob {
     } else {
       KeepBest(ids, scores, best, mine);
     }
-    std::sort(mine.begin(), mine.end(), RanksBefore);
+    SortByRank(mine);
     const BestLock lock(sums.bestBusy);
     MergeBest(sums.best, mine, best, sums.bestSpare);
   }

@@ -158,9 +158,19 @@ void RankEveryCandidate() {
   TakeLearnt(scratch, n);
 }
 
+// The forms " me ", " me?", " me.", "my", "My" and "I", looked for in one
+// pass: the traits of every statement of a long memory ask it, and a search
+// for each form that starts with a blank stops at every blank of the text.
 bool HasSelfReference(std::string_view text) {
-  for (std::string_view form : {" me ", "My", "my", " me?", " me.", "I"})
-    if (Contains(text, form)) return true;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (c == 'I') return true;
+    if (c == 'y' && i > 0 && (text[i - 1] == 'm' || text[i - 1] == 'M')) return true;
+    if (c == ' ' && i + 3 < n && text[i + 1] == 'm' && text[i + 2] == 'e' &&
+        (text[i + 3] == ' ' || text[i + 3] == '?' || text[i + 3] == '.'))
+      return true;
+  }
   return false;
 }
 

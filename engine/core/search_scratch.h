@@ -124,6 +124,7 @@ struct SearchScratch {
   std::uint64_t leanVersion = 0;
   const std::string_view* leanTexts = nullptr;
   std::vector<std::pair<std::uint32_t, int>> bestByPlace;  // (statement, rank) of the best, in memory order
+  std::vector<std::pair<std::uint32_t, int>> bestSpare;
   std::uint64_t traitsVersion = 0;   // the list whose statements the traits were last checked against
   std::uint64_t walkEndVersion = 0;  // the list walkEnd was found for
   std::size_t walkEnd = 0;

@@ -1,8 +1,10 @@
 #include "core/search_walk.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "base/hooks.h"
 #include "core/helpers.h"
@@ -149,6 +151,28 @@ std::size_t WalkShared(SearchScratch& scratch, WorkerPool& pool, std::uint8_t sk
   return stop;
 }
 
+// Sorts (statement, rank) pairs by statement, a few bits of it at a time
+// from the lowest (each pass keeps the order of the one before where its
+// bits are the same): the best are some hundreds, and a sort that compares
+// them guesses wrong at about every other step.
+void SortByStatement(std::vector<std::pair<std::uint32_t, int>>& pairs,
+                     std::vector<std::pair<std::uint32_t, int>>& spare) {
+  constexpr int kBits = 9;
+  constexpr std::uint32_t kMask = (1u << kBits) - 1;
+  std::uint32_t last = 0;
+  for (const auto& pair : pairs) last = std::max(last, pair.first);
+  std::array<std::uint32_t, std::size_t{1} << kBits> at{};
+  for (int shift = 0; shift < 32 && (shift == 0 || (last >> shift) != 0); shift += kBits) {
+    at.fill(0);
+    for (const auto& pair : pairs) ++at[pair.first >> shift & kMask];
+    std::uint32_t before = 0;
+    for (std::uint32_t& place : at) before += std::exchange(place, before);
+    spare.resize(pairs.size());
+    for (const auto& pair : pairs) spare[at[pair.first >> shift & kMask]++] = pair;
+    pairs.swap(spare);
+  }
+}
+
 // The tables of a search that ranked only its best candidates, those the
 // scoring picked (sums.best, best first): they go in in memory order, each
 // rank naming its own.
@@ -157,7 +181,7 @@ void TakeBest(SearchScratch& scratch) {
   auto& byPlace = scratch.bestByPlace;
   byPlace.resize(best.size());
   for (std::size_t r = 0; r < best.size(); ++r) byPlace[r] = {best[r].second, static_cast<int>(r)};
-  std::sort(byPlace.begin(), byPlace.end());
+  SortByStatement(byPlace, scratch.bestSpare);
   for (std::size_t j = 0; j < byPlace.size(); ++j) {
     const auto r = static_cast<std::size_t>(byPlace[j].second);
     g_candidates[j] = scratch.leanTexts[byPlace[j].first];

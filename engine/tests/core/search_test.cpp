@@ -98,9 +98,24 @@ TEST_F(StatementSearch, PersonTests) {
     bool self, selfBeforeYou;
   };
   const Case cases[] = {
-      {"I love you", true, true},       {"you and I", true, false},    {"I like you, my friend", true, false},
-      {"My dog", true, false},          {"army of one", true, false},  {"It is yours", true, true},
-      {"tell me you know", true, true}, {"nobody here", false, false},
+      {"I love you", true, true},
+      {"you and I", true, false},
+      {"I like you, my friend", true, false},
+      {"My dog", true, false},
+      {"army of one", true, false},
+      {"It is yours", true, true},
+      {"tell me you know", true, true},
+      {"nobody here", false, false},
+      // Each form at the text's ends, and the near misses around them.
+      {"ask me?", true, false},
+      {"call me.", true, false},
+      {"blame me", false, false},
+      {"me first", false, false},
+      {"a meal", false, false},
+      {"enemy", true, false},
+      {"Mystery", true, false},
+      {"y", false, false},
+      {"", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(zuq::HasSelfReference(c.text), c.self) << c.text;
