@@ -72,8 +72,10 @@ void DeliverUnlearnt(const QString& message, QString& reply, QString& statement)
 // the mark of the user's line given back (OwnLineMark): a free idea (one
 // whose text is at most a character, which takes no part in a search)
 // carries the mark with the value 0, whose gate every turn shuts. The idea's
-// text and value are put back as they were however the search ends; no free
-// idea, or no mark, and nothing changes.
+// text and value are put back as they were however the search ends, each
+// unless the window events the search handles changed it meanwhile (the
+// user's own idea typed in then stays); no free idea, or no mark, and
+// nothing changes.
 class OwnLinePassedOver {
  public:
   explicit OwnLinePassedOver(const QString& statement) {
@@ -90,18 +92,19 @@ class OwnLinePassedOver {
     if (idea_ == 0) return;
     EngineSetIdeaText(idea_, mark);
     EngineSetIdeaValue(idea_, 0);
+    mark_ = EngineIdeaText(idea_);
   }
   ~OwnLinePassedOver() {
     if (idea_ == 0) return;
-    EngineSetIdeaText(idea_, text_);
-    EngineSetIdeaValue(idea_, value_);
+    if (EngineIdeaText(idea_) == mark_) EngineSetIdeaText(idea_, text_);
+    if (EngineIdeaValue(idea_) == 0) EngineSetIdeaValue(idea_, value_);
   }
   OwnLinePassedOver(const OwnLinePassedOver&) = delete;
   OwnLinePassedOver& operator=(const OwnLinePassedOver&) = delete;
 
  private:
   int idea_ = 0;
-  QString text_;
+  QString text_, mark_;  // the idea's text before, and the mark as the engine keeps it
   double value_ = 0;
 };
 

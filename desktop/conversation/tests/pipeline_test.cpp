@@ -161,6 +161,19 @@ TEST_F(ReplyPipeline, TheSecondSearchAloneCarriesTheUsersLineGivenBackAsAnIdeaTo
   for (QString& text : engine.ideaText) text = QStringLiteral("in use");
   Say(QStringLiteral("I have a dog called Max"));
   EXPECT_THAT(seen, ElementsAre("x/4 tea", "x/4 tea", "in use/4 in use", "in use/4 in use"));
+
+  // An idea the user sets while the second search runs is kept.
+  engine.ideaText[8].clear();
+  engine.duringSearch = [&](const QString& message) {
+    if (message == QLatin1String("Dogs are loyal.")) {
+      engine.ideaText[8] = QStringLiteral("coffee");
+      engine.ideaValue[8] = 6;
+    }
+  };
+  engine.replies = {QStringLiteral("Dogs are loyal."), QStringLiteral("Max is a good name.")};
+  Say(QStringLiteral("I have a dog called Max"));
+  EXPECT_EQ(engine.ideaText[8], "coffee");
+  EXPECT_EQ(engine.ideaValue[8], 6);
 }
 
 TEST_F(ReplyPipeline, AnUnknownElaborateModeGivesAnEmptyReply) {
