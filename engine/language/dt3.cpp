@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -511,6 +512,7 @@ class ResultLines {
     words_ = WordIds();
     lineOf_.clear();
     risky_.clear();
+    SearchesChanged();
     trailer_ = false;
     stale_ = false;
     if (text.empty()) return true;
@@ -607,7 +609,8 @@ class ResultLines {
   void Read(std::uint32_t k) {
     Line& line = lines_[k];
     line.pieces = IdSet();
-    std::erase_if(risky_, [&](const RiskyPart& part) { return part.line == k; });
+    const std::size_t risky = risky_.size();
+    if (std::erase_if(risky_, [&](const RiskyPart& part) { return part.line == k; }) > 0) SearchesChanged();
     const std::string_view text = line.text;
     // The head with what stands between it and the first "|" (words
     // appended to a line without one run on from the head).
@@ -624,6 +627,38 @@ class ResultLines {
       if (next != std::string_view::npos) line.pieces.Insert(words_.Intern(piece));
       bar = next;
     }
+    if (risky_.size() > risky) SearchesChanged();
+  }
+
+  // The risky parts changed: what MaySearchElsewhere found holds no more.
+  void SearchesChanged() {
+    searched_.clear();
+    heldWords_.clear();
+  }
+
+  // Whether "%" word "{" may stand in a risky part at all (false when it
+  // surely does not), found once for each word while the parts stay. In a
+  // part, "%" word "{" for a word without "%" and "{" runs from the last
+  // "%" before a "{" with no "{" between them: so each "{" of a part gives
+  // the one word whose search text can end there.
+  bool MaySearchElsewhere(std::uint32_t wordId, const Text& word) {
+    if (word.find_first_of("%{") != Text::npos) return true;
+    if (searched_.empty()) {
+      for (const RiskyPart& part : risky_) {
+        const std::string_view text = part.text;
+        for (std::size_t brace = text.find('{'); brace != std::string_view::npos; brace = text.find('{', brace + 1)) {
+          const std::size_t percent = brace == 0 ? std::string_view::npos : text.rfind('%', brace - 1);
+          if (percent == std::string_view::npos || text.find('{', percent + 1) != brace) continue;
+          heldWords_.emplace_back(text.substr(percent + 1, brace - percent - 1));
+        }
+      }
+      std::sort(heldWords_.begin(), heldWords_.end());
+      searched_.assign(words_.size(), kUnsearched);
+    }
+    if (wordId >= searched_.size()) searched_.resize(words_.size(), kUnsearched);
+    if (searched_[wordId] == kUnsearched)
+      searched_[wordId] = std::binary_search(heldWords_.begin(), heldWords_.end(), word) ? kHeld : kNotHeld;
+    return searched_[wordId] == kHeld;
   }
 
   // Whether a line other than `own` may hold the search text.
@@ -635,7 +670,7 @@ class ResultLines {
   // `word` and `related` with their ids in words_.
   void Add(std::uint32_t wordId, const Text& word, std::uint32_t relatedId, const Text& related) {
     const std::uint32_t own = wordId < lineOf_.size() ? lineOf_[wordId] : kNone;
-    if (!risky_.empty()) {
+    if (!risky_.empty() && MaySearchElsewhere(wordId, word)) {
       const Text sought = "%" + word + "{";
       if (HeldElsewhere(sought, own)) return AddWhereFound(sought, own, related);
     }
@@ -655,7 +690,10 @@ class ResultLines {
     line.text += related;
     line.text += '|';
     if (!closed) return Read(own);  // the word ends a piece begun before it
-    if (related.find('{') != Text::npos) risky_.push_back({related, own});
+    if (related.find('{') != Text::npos) {
+      risky_.push_back({related, own});
+      SearchesChanged();
+    }
   }
 
   // The text procedure itself, on the lines that hold the search text: the
@@ -686,8 +724,13 @@ class ResultLines {
   WordIds words_;                      // the words and pieces of the lines
   std::vector<std::uint32_t> lineOf_;  // by word id: its line, kNone for none
   std::vector<RiskyPart> risky_;
-  bool trailer_ = false;  // the empty line after the last
-  bool stale_ = false;    // g_dt3ParseResult lags behind the lines
+  // By word id: whether its search text may stand in a risky part, found
+  // once the parts are as they are (empty while not).
+  enum Searched : std::uint8_t { kUnsearched, kHeld, kNotHeld };
+  std::vector<Searched> searched_;
+  std::vector<Text> heldWords_;  // sorted: the words whose search text some risky part holds
+  bool trailer_ = false;         // the empty line after the last
+  bool stale_ = false;           // g_dt3ParseResult lags behind the lines
   std::uint64_t adoption_ = 0;
   static inline std::uint64_t adoptions_ = 0;  // of all lines so far
 };
@@ -749,7 +792,7 @@ class KnownPairs {
   }
 
   // Record for the line "a-b- <count>" of two words without "-", CR or LF.
-  void Record(std::uint32_t a, std::uint32_t b, const Text& line) {
+  void Record(std::uint32_t a, std::uint32_t b, std::string_view line) {
     Sync();
     if (!Plain(a) || !Plain(b) || (!g_dt3PairLines.empty() && !g_dt3PairLines.ends_with("\r\n"))) return Record(line);
     // Its only piece between two dashes that can be a word is b (a negative
@@ -761,7 +804,7 @@ class KnownPairs {
     synced_ = g_dt3PairLines.size();
   }
 
-  void Record(const Text& line) {
+  void Record(std::string_view line) {
     Sync();
     // A last line without its CR LF runs on into this one.
     const bool joined = !g_dt3PairLines.empty() && !g_dt3PairLines.ends_with("\r\n");
@@ -892,12 +935,12 @@ struct Dt3Run {
     sentenceText = text;
     int cursor = static_cast<int>(text.size());
     std::size_t start = 0, end = 0;
+    std::string scratch;
+    std::vector<std::string_view> split;
     while (StepBack(text, cursor, start, end)) {
-      Text sentence = text.substr(start, end - start);
-      JoinWords2(sentence);
-      const std::size_t n = SplitDT3Words(sentence, tokens);
+      dt3::SplitSentenceWords(std::string_view(text).substr(start, end - start), kDt3WordSlots, scratch, split);
       walked.push_back({start, end, ids.size()});
-      for (std::size_t k = 0; k < n; ++k) ids.push_back(words.Intern(tokens[k]));
+      for (const std::string_view word : split) ids.push_back(words.Intern(word));
     }
     walked.push_back({0, 0, ids.size()});
     known.Expect(ids.data(), ids.size());
@@ -957,14 +1000,30 @@ struct Dt3Run {
     std::size_t words;       // its words are ids[words, next one's words)
   };
 
+  // The pairs planned before the walk (see PlanPairs), while the walk
+  // meets the sentences in the order planned for.
+  struct Plan {
+    bool on = false;
+    std::vector<std::uint32_t> active;    // by sentence, its words in more sentences than the level
+    std::vector<std::size_t> activeFrom;  // sentence k's are active[activeFrom[k], activeFrom[k + 1])
+    std::vector<std::uint64_t> tryFrom;   // by sentence: the number of its first try
+    std::vector<std::uint64_t> firsts;    // the numbers of the first tries of each pair, ascending
+    std::vector<bool> paired;             // by sentence: it has two words that are not trivial
+    std::size_t next = 0;                 // the sentence the walk is to meet next
+    std::size_t first = 0;                // in firsts, the next try to make
+    std::size_t pairLines = 0;            // g_dt3PairLines' size as the parse left it
+  };
+
   WordIds words;
   SentenceIndex index;
   KnownPairs known;
+  Plan plan;
   Text sentenceText;
   std::vector<Sentence> walked;  // in the walk's order, and one to end the last
   std::vector<std::uint32_t> ids;
   TextList tokens = TextList(kDt3WordSlots);  // scratch, reused by every sentence
   std::vector<std::uint32_t> sentenceIds;     // scratch
+  Text line;                                  // scratch: a pair line
   std::vector<long> counts;                   // scratch: by position, a word's sentences
   std::vector<ResultWord> resultWords;        // by word id
   std::uint64_t resultAdoption = 0;           // the lines' Adoption() that the result ids hold for
@@ -1023,10 +1082,11 @@ bool PrepareDT3Text(const Text& memoryText, const Text& trivialText) {
 // Records the pair in the pair lines and adds both relations to the result.
 void RecordPair(Dt3Run& run, std::uint32_t a, std::uint32_t b, long count) {
   const std::string_view wa = run.words.Word(a), wb = run.words.Word(b);
-  Text line;
-  line.reserve(wa.size() + wb.size() + 10);
+  Text& line = run.line;
+  line.clear();
   line.append(wa).append(1, '-').append(wb).append("- ");
-  line.append(std::to_string(static_cast<short>(count))).append("\r\n");
+  char digits[8];
+  line.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<short>(count)).ptr).append("\r\n");
   run.known.Record(a, b, line);
   // For words that split back from "a=b" as they stand, the cleaned words
   // are known already.
@@ -1079,6 +1139,110 @@ void PairsOf(Dt3Run& run, const std::uint32_t* ids, std::size_t n, short level) 
       if (static_cast<short>(count) > level) RecordPair(run, a, b, count);
     }
   }
+}
+
+// The words of walked sentence k that count in more sentences than the
+// level, in their order, into plan.active; false when the sentence has fewer
+// than two words that are not trivial (and so tries no pair at all).
+bool ActiveWordsOf(Dt3Run& run, std::size_t k, short level) {
+  const std::uint32_t* ids = run.ids.data() + run.walked[k].words;
+  const std::size_t n = run.walked[k + 1].words - run.walked[k].words;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n && kept < 2; ++i) kept += !run.index.Trivial(ids[i], run.words);
+  if (kept < 2) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!run.index.Trivial(ids[i], run.words) && run.index.Count(ids[i], run.words) > level)
+      run.plan.active.push_back(ids[i]);
+  return true;
+}
+
+// Plans the walk's pairs before it starts. A pair met again later in the
+// walk can record nothing: the first time it was known, or recorded and
+// made known, or counted no more than the level, and known pairs only grow.
+// So the walk makes only the first try of each pair, and the look-ups of
+// known pairs for the others (most of them, and each a trip to memory) are
+// spared. The tries are numbered in the walk's order and sorted by pair, so
+// that finding the first of each is a pass over memory in order. False (no
+// plan) when the tries are too many to number alongside their words.
+bool PlanPairs(Dt3Run& run, short level) {
+  Dt3Run::Plan& plan = run.plan;
+  const std::size_t sentences = run.walked.size() - 1;
+  plan.activeFrom.assign(1, 0);
+  plan.tryFrom.assign(1, 0);
+  plan.paired.assign(sentences, false);
+  for (std::size_t k = 0; k < sentences; ++k) {
+    plan.paired[k] = ActiveWordsOf(run, k, level);
+    const std::uint64_t m = plan.active.size() - plan.activeFrom.back();
+    plan.activeFrom.push_back(plan.active.size());
+    plan.tryFrom.push_back(plan.tryFrom.back() + m * (m - (m > 0)) / 2);
+  }
+  const std::uint64_t tries = plan.tryFrom.back();
+  const int idBits = std::bit_width(run.words.size());
+  const int tryBits = std::max(1, static_cast<int>(std::bit_width(tries)));
+  if (2 * idBits + tryBits > 64) return false;
+
+  // Each try as its pair (lower id first) and its number: sorted, a pair's
+  // tries stand together, the first of them first.
+  std::vector<std::uint64_t> keys;
+  keys.reserve(tries);
+  for (std::size_t k = 0; k < sentences; ++k) {
+    const std::uint32_t* ids = plan.active.data() + plan.activeFrom[k];
+    const std::size_t m = plan.activeFrom[k + 1] - plan.activeFrom[k];
+    for (std::size_t i = 0; i < m; ++i)
+      for (std::size_t j = i + 1; j < m; ++j) {
+        const std::uint64_t pair = std::uint64_t{std::min(ids[i], ids[j])} << idBits | std::max(ids[i], ids[j]);
+        keys.push_back(pair << tryBits | keys.size());
+      }
+  }
+  dt3::RadixSort(keys, 2 * idBits + tryBits);
+  const std::uint64_t tryMask = (std::uint64_t{1} << tryBits) - 1;
+  plan.firsts.clear();
+  for (std::size_t e = 0; e < keys.size(); ++e)
+    if (e == 0 || keys[e - 1] >> tryBits != keys[e] >> tryBits) plan.firsts.push_back(keys[e] & tryMask);
+  keys = std::vector<std::uint64_t>();
+  // Counted in the walk's order, a sentence's words stay in the processor's
+  // cache for all their pairs.
+  dt3::RadixSort(plan.firsts, tryBits);
+  plan.pairLines = g_dt3PairLines.size();
+  return true;
+}
+
+// Walked sentence k by the plan: the first tries of its pairs, recorded
+// when they count in more sentences than the level unless they became
+// known meanwhile (through a longer word ending in one of their words).
+void PlannedPairsOf(Dt3Run& run, std::size_t k, short level) {
+  Dt3Run::Plan& plan = run.plan;
+  if (plan.paired[k]) g_dt3Cursor = static_cast<int>(g_dt3ParseText.size());
+  const std::uint32_t* ids = plan.active.data() + plan.activeFrom[k];
+  const std::size_t m = plan.activeFrom[k + 1] - plan.activeFrom[k];
+  std::uint64_t row = plan.tryFrom[k];  // the number of the try (i, i + 1)
+  if (plan.first < plan.firsts.size() && plan.firsts[plan.first] < plan.tryFrom[k + 1])
+    for (std::size_t i = 0; i < m; ++i) run.index.Prefetch(ids[i]);
+  for (std::size_t i = 0; i + 1 < m && plan.first < plan.firsts.size(); ++i) {
+    const std::uint64_t rowEnd = row + (m - 1 - i);
+    for (; plan.first < plan.firsts.size() && plan.firsts[plan.first] < rowEnd; ++plan.first) {
+      const std::size_t j = i + 1 + static_cast<std::size_t>(plan.firsts[plan.first] - row);
+      const long count = run.index.CountBoth(ids[i], ids[j], run.words);
+      if (static_cast<short>(count) > level && !run.known.Contains(ids[i], ids[j]))
+        RecordPair(run, ids[i], ids[j], count);
+    }
+    row = rowEnd;
+  }
+}
+
+// Mines walked sentence k, by the plan while the walk and the pair lines go
+// as planned.
+void WalkedPairsOf(Dt3Run& run, std::size_t k, short level) {
+  Dt3Run::Plan& plan = run.plan;
+  if (plan.on && (k != plan.next || g_dt3PairLines.size() != plan.pairLines)) plan.on = false;
+  if (!plan.on) {
+    const std::size_t from = run.walked[k].words;
+    PairsOf(run, run.ids.data() + from, run.walked[k + 1].words - from, level);
+    return;
+  }
+  PlannedPairsOf(run, k, level);
+  plan.next = k + 1;
+  plan.pairLines = g_dt3PairLines.size();
 }
 
 }  // namespace
@@ -1156,6 +1320,7 @@ void DT3ParseRun(const Text& memoryText, const Text& trivialText, short level) {
   DrainMessageQueue();
 
   Dt3Run run(g_dt3ParseText, true);
+  run.plan.on = PlanPairs(run, level);
   Dt3Run* const outer = g_run;
   g_run = &run;
   ResultLines lines;
@@ -1165,9 +1330,9 @@ void DT3ParseRun(const Text& memoryText, const Text& trivialText, short level) {
     if (sentence.empty()) break;
     const std::size_t k = run.Walked(sentence, g_dt3Cursor2);
     if (k != Text::npos) {
-      const std::size_t from = run.walked[k].words;
-      PairsOf(run, run.ids.data() + from, run.walked[k + 1].words - from, level);
+      WalkedPairsOf(run, k, level);
     } else {
+      run.plan.on = false;
       JoinWords2(sentence);
       DT3ParsePairs(sentence, level);
     }

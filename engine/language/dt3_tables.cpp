@@ -1,7 +1,11 @@
 #include "language/dt3_tables.h"
 
+#include "base/cp1252.h"
+
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <utility>
 
 namespace zuq::dt3 {
 namespace {
@@ -52,6 +56,94 @@ DT3_COUNTS_BITS long CountOfIn(const Blocks& s, const std::uint32_t* ids, std::s
 }
 
 }  // namespace
+
+void RadixSort(std::vector<std::uint64_t>& values, int bits) {
+  constexpr int kDigit = 11;
+  constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
+  std::vector<std::uint64_t> other(values.size());
+  std::vector<std::size_t> from(kBuckets);
+  for (int shift = 0; shift < bits; shift += kDigit) {
+    std::fill(from.begin(), from.end(), 0);
+    for (const std::uint64_t v : values) ++from[v >> shift & (kBuckets - 1)];
+    std::size_t at = 0;
+    for (std::size_t& f : from) at += std::exchange(f, at);
+    for (const std::uint64_t v : values) other[from[v >> shift & (kBuckets - 1)]++] = v;
+    values.swap(other);
+  }
+}
+
+namespace {
+
+bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+const std::array<char, 256>& LowerTable() {
+  static const std::array<char, 256> table = [] {
+    std::array<char, 256> t{};
+    for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = vexa::Cp1252Lower(static_cast<char>(b));
+    return t;
+  }();
+  return table;
+}
+
+// The sentence trimmed, blanks run together, a blank before ",", ".", "?"
+// or "!" dropped (JoinWords2), then without "." and lowered: into `out`.
+void TidySentence(std::string_view sentence, std::string& out) {
+  std::size_t first = 0, last = sentence.size();
+  while (last > 0 && IsBlankByte(sentence[last - 1])) --last;
+  while (first < last && IsBlankByte(sentence[first])) ++first;
+  const std::array<char, 256>& lower = LowerTable();
+  out.resize(last - first);
+  char* to = out.data();
+  for (std::size_t k = first; k < last; ++k) {
+    char c = sentence[k];
+    if (c == ' ' && k + 1 < last) {
+      const char next = sentence[k + 1];
+      if (next == ' ') continue;
+      if (next == ',' || next == '.' || next == '?' || next == '!') {
+        c = next;
+        ++k;
+      }
+    }
+    if (c != '.') *to++ = lower[static_cast<unsigned char>(c)];
+  }
+  out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
+}  // namespace
+
+void SplitSentenceWords(std::string_view sentence, std::size_t slots, std::string& scratch,
+                        std::vector<std::string_view>& words) {
+  words.clear();
+  TidySentence(sentence, scratch);
+  // As the tokenizer stores them: at most slots - 1 tokens (of 32767 at
+  // most), the last of them giving way to the end mark when they fill it.
+  const std::size_t room = std::min<std::size_t>(slots, 32767);
+  if (room < 2) return;
+  const std::string_view text = scratch;
+  std::size_t from = 0;  // the word in hand is text[from, k)
+  auto push = [&](std::size_t to) {
+    if (to > from && words.size() < room - 1) words.push_back(text.substr(from, to - from));
+  };
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    const char next = k + 1 < text.size() ? text[k + 1] : ' ';
+    bool single = false;  // the character is a token of its own
+    if (c == '\'') {
+      if (from < k && next >= 'a' && next <= 'z') continue;  // inside a word: "don't"
+      single = true;
+    } else if (c == '"' || c == '(' || c == ')' || c == ',') {
+      single = true;
+    } else if (c != '!' && c != '?' && c != ' ') {
+      continue;
+    }
+    push(k);
+    from = k;
+    if (single) push(k + 1);  // "?" is dropped, "!" and " " only end the word
+    from = k + 1;
+  }
+  push(text.size());
+  if (words.size() == room - 1) words.pop_back();
+}
 
 SentenceBlocks::SentenceBlocks(const std::vector<std::uint32_t>& ids, std::uint32_t limit) {
   if (ids.empty()) return;

@@ -6,12 +6,23 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace zuq::dt3 {
 
 inline constexpr std::uint32_t kNone = UINT32_MAX;
+
+// Sorts values below 2^bits ascending, eleven bits a pass.
+void RadixSort(std::vector<std::uint64_t>& values, int bits);
+
+// The words a sentence gives its pairs, in one pass and without a string
+// for each: the sentence tidied as JoinWords2 does it, every "." removed,
+// lowered (CP-1252) and split as TokenizeSentence3 splits into `slots` word
+// slots, the words up to the empty one. They point into `scratch`.
+void SplitSentenceWords(std::string_view sentence, std::size_t slots, std::string& scratch,
+                        std::vector<std::string_view>& words);
 
 // Distinct strings numbered 0, 1, 2 ... in the order they are first met, so
 // that the pair tests of a parse compare and hash small integers instead of

@@ -4,15 +4,21 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iterator>
 #include <random>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "base/hooks.h"
+#include "core/helpers.h"
 #include "core/state.h"
+#include "core/tokenizers.h"
 #include "dt3_reference.h"
 #include "language/dt3_tables.h"
+#include "language/grammar.h"
 
 namespace zuq {
 namespace {
@@ -73,6 +79,48 @@ TEST(Dt3SentenceBlocks, CountAsTheListsDo) {
   const dt3::SentenceBlocks none({}, 100), some({3, 70}, 100);
   EXPECT_EQ(dt3::SentenceBlocks::CountBoth(none, some), 0);
   EXPECT_EQ(none.CountOf({3, 70}), 0);
+}
+
+// The words of a sentence as the parse used to get them: a string for each
+// step and each word.
+std::vector<Text> WordsStepByStep(const Text& sentence, std::size_t slots) {
+  Text text = sentence;
+  JoinWords2(text);
+  std::erase(text, '.');
+  text = LowerCopy(text);
+  TextList tokens(slots);
+  TokenizeSentence3(text, tokens);
+  std::vector<Text> words;
+  for (std::size_t k = 0; k < tokens.size() && !tokens[k].empty(); ++k) words.push_back(tokens[k]);
+  return words;
+}
+
+// The one-pass split gives the words the steps gave, one by one: random
+// sentences over the characters the steps treat apart (blanks of every
+// kind at both ends and in runs, a blank before punctuation, apostrophes
+// inside, before and after words, CP-1252 capitals), and sentences that
+// fill the word slots or come one word short of them.
+TEST(Dt3SplitSentenceWords, SplitsAsTheStepsDid) {
+  std::mt19937 rng(2512);
+  const std::vector<Text> pieces = {"a",  "Rose", "don't", "\xC9T\xC9", "\x8A", "x'",  "'",  "''", " ", "  ",   "\t",
+                                    "\r", "\n",   ".",     "..",        ". ",   " .",  ",",  " ,", "?", " ?",   "!",
+                                    " !", "\"",   "(",     ")",         "e.g.", "A'B", "'t", "'T", "-", "\xFF", "{"};
+  std::string scratch;
+  std::vector<std::string_view> split;
+  for (int round = 0; round < 3000; ++round) {
+    Text sentence;
+    for (int k = static_cast<int>(rng() % 12); k > 0; --k) sentence += pieces[rng() % pieces.size()];
+    const std::size_t slots = std::vector<std::size_t>{1001, 1001, 0, 1, 2, 3, 5}[rng() % 7];
+    dt3::SplitSentenceWords(sentence, slots, scratch, split);
+    ASSERT_EQ(std::vector<Text>(split.begin(), split.end()), WordsStepByStep(sentence, slots))
+        << "[" << sentence << "] " << slots;
+  }
+  for (const int words : {998, 999, 1000, 1001, 1500}) {
+    Text sentence;
+    for (int k = 0; k < words; ++k) sentence += (k % 3 ? "w" : "(w) ") + std::to_string(k % 7) + " ";
+    dt3::SplitSentenceWords(sentence, 1001, scratch, split);
+    ASSERT_EQ(std::vector<Text>(split.begin(), split.end()), WordsStepByStep(sentence, 1001)) << words;
+  }
 }
 
 const Text kRoses = Memory({"red roses grow.", "red roses smell.", "red roses wilt.", "end."});
@@ -403,6 +451,39 @@ TEST_F(Dt3, ResultReadDuringTheParseIsTheTextSoFar) {
   }
   EXPECT_EQ(seen[0], seen[1]);
   EXPECT_EQ(seen[0], "%blue{|sky|\r\n%sky{|blue|\r\n%red{|roses|\r\n%roses{|red|\r\n\r\n");
+}
+
+// The host changes what the parse works from while it runs: it empties
+// the pair lines, so that pairs known before are tried and recorded again,
+// or moves the walk past a sentence, so that a pair first met there is
+// first met later. The parse follows as the plain parse does.
+TEST_F(Dt3, FollowsTheHostChangingThePairLinesOrTheWalk) {
+  const Text memory = Memory({"red roses grow.", "red roses smell.", "blue sky.", "blue sky.", "end."});
+  const std::vector<std::function<void()>> changes = {
+      [] { g_dt3PairLines.clear(); },
+      [] { g_dt3Cursor2 = static_cast<int>(g_dt3ParseText.find("red roses smell.")) + 1; },
+  };
+  for (std::size_t c = 0; c < changes.size(); ++c) {
+    Dt3Outcome seen[2];
+    for (int run = 0; run < 2; ++run) {
+      ResetEngineState();
+      bool changed = false;
+      vexa::SetMessagePump([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));         // past the pump's throttle
+        if (!changed && g_dt3PairLines.find("blue-sky-") != Text::npos) {  // after the walk's first "blue sky."
+          changes[c]();
+          changed = true;
+        }
+      });
+      if (run == 0)
+        StartDT3Parse(memory, "", 1);
+      else
+        testing::ReferenceDT3Parse(memory, "", 1);
+      vexa::SetMessagePump({});
+      seen[run] = Outcome();
+    }
+    EXPECT_EQ(seen[0], seen[1]) << "change " << c << "\n" << seen[0].pairLines << "plain:\n" << seen[1].pairLines;
+  }
 }
 
 }  // namespace
