@@ -1,0 +1,40 @@
+#include "language/dt3_index.h"
+
+#include "core/helpers.h"
+
+namespace zuq::dt3 {
+namespace {
+
+constexpr std::string_view kSeparator = "\r\n\r\n";
+
+}  // namespace
+
+bool StepBack(const Text& text, int& cursor, std::size_t& start, std::size_t& end) {
+  if (cursor <= 1) return false;
+  const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(cursor), text.size());
+  if (limit < kSeparator.size()) return false;
+  const std::size_t sep = text.rfind(kSeparator, limit - kSeparator.size());
+  if (sep == Text::npos) return false;
+  std::size_t e = sep;
+  while (e > 0 && static_cast<unsigned char>(text[e - 1]) < 32) --e;
+  std::size_t s = 0;
+  if (e >= kSeparator.size()) {
+    const std::size_t before = text.rfind(kSeparator, e - kSeparator.size());
+    if (before != Text::npos) s = before + kSeparator.size();
+  }
+  if (s >= e) return false;
+  start = s;
+  end = e;
+  cursor = static_cast<int>(s) + 1;
+  return true;
+}
+
+bool IsDt3Trivial(std::string_view word) {
+  for (const Text& pattern : g_dt3Trivials) {
+    if (pattern.empty()) break;
+    if (MatchesPattern(word, pattern)) return true;
+  }
+  return false;
+}
+
+}  // namespace zuq::dt3
