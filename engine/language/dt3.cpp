@@ -74,6 +74,7 @@ class ResultLines {
     lines_.clear();
     heads_.clear();
     words_ = WordIds();
+    traits_.clear();
     lineOf_.clear();
     risky_.clear();
     SearchesChanged();
@@ -194,6 +195,24 @@ class ResultLines {
     if (risky_.size() > risky) SearchesChanged();
   }
 
+  // What Add asks of a word's characters, found once for each word: a
+  // related word is added to a line for every line of the word, and
+  // searching it for each of a set of characters took longer than adding.
+  static constexpr std::uint8_t kKnown = 1, kSearchMark = 2, kPatternMark = 4, kBrace = 8;
+  std::uint8_t TraitsOf(std::uint32_t id, std::string_view word) {
+    if (id >= traits_.size()) traits_.resize(words_.size(), 0);
+    std::uint8_t& traits = traits_[id];
+    if (!traits) {
+      traits = kKnown;
+      for (const char c : word) {
+        if (c == '%' || c == '{') traits |= kSearchMark;
+        if (c == '*' || c == '?' || c == '#' || c == '[') traits |= kPatternMark;
+        if (c == '{') traits |= kBrace;
+      }
+    }
+    return traits;
+  }
+
   // The risky parts changed: what MaySearchElsewhere found holds no more.
   void SearchesChanged() {
     searched_.clear();
@@ -206,7 +225,7 @@ class ResultLines {
   // "%" before a "{" with no "{" between them: so each "{" of a part gives
   // the one word whose search text can end there.
   bool MaySearchElsewhere(std::uint32_t wordId, const Text& word) {
-    if (word.find_first_of("%{") != Text::npos) return true;
+    if (TraitsOf(wordId, word) & kSearchMark) return true;
     if (searched_.empty()) {
       for (const RiskyPart& part : risky_) {
         const std::string_view text = part.text;
@@ -244,7 +263,8 @@ class ResultLines {
     // The related word is a pattern, as the text procedure tries it; without
     // pattern characters that is a plain search. On a line that ends with
     // its "|" the word becomes a piece of its own: entered at once.
-    if (related.find_first_of("*?#[") == Text::npos) {
+    const std::uint8_t traits = TraitsOf(relatedId, related);
+    if (!(traits & kPatternMark)) {
       if (closed ? !line.pieces.Insert(relatedId) : line.pieces.Contains(relatedId)) return;
     } else if (MatchesPattern(line.text, "*|" + related + "|*")) {
       return;
@@ -254,7 +274,7 @@ class ResultLines {
     line.text += related;
     line.text += '|';
     if (!closed) return Read(own);  // the word ends a piece begun before it
-    if (related.find('{') != Text::npos) {
+    if (traits & kBrace) {
       risky_.push_back({related, own});
       SearchesChanged();
     }
@@ -292,9 +312,10 @@ class ResultLines {
   // once the parts are as they are (empty while not).
   enum Searched : std::uint8_t { kUnsearched, kHeld, kNotHeld };
   std::vector<Searched> searched_;
-  std::vector<Text> heldWords_;  // sorted: the words whose search text some risky part holds
-  bool trailer_ = false;         // the empty line after the last
-  bool stale_ = false;           // g_dt3ParseResult lags behind the lines
+  std::vector<Text> heldWords_;       // sorted: the words whose search text some risky part holds
+  std::vector<std::uint8_t> traits_;  // by word id: TraitsOf, 0 until asked
+  bool trailer_ = false;              // the empty line after the last
+  bool stale_ = false;                // g_dt3ParseResult lags behind the lines
   std::uint64_t adoption_ = 0;
   static inline std::uint64_t adoptions_ = 0;  // of all lines so far
 };
