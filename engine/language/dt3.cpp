@@ -385,8 +385,19 @@ class KnownPairs {
     g_dt3PairLines += line;
     if (Asked(b))
       for (const std::uint32_t s : SuffixesOf(a))
-        if (Asked(s)) Enter(s, b);
+        if (Asked(s) && (!othersOnly_ || s != a)) Enter(s, b);
     synced_ = g_dt3PairLines.size();
+  }
+
+  // While a parse tries each pair only once (see PlanPairs), a pair it
+  // records is not asked about again: of a recorded pair only the endings
+  // of its first word that are other words need entering. Complete enters
+  // the rest when that stops.
+  void EnterOthersOnly() { othersOnly_ = true; }
+  void Complete() {
+    if (!othersOnly_) return;
+    othersOnly_ = false;
+    Rebuild();
   }
 
   void Record(std::string_view line) {
@@ -492,6 +503,7 @@ class KnownPairs {
   std::vector<bool> inSome_;  // by word id: in an entry of partners_
   std::vector<bool> plain_;   // by asked word id: without "-", CR or LF
   std::size_t synced_ = Text::npos;
+  bool othersOnly_ = false;                 // see EnterOthersOnly
   std::vector<std::uint32_t> suffixes_;     // the lists of SuffixesOf, one after another
   std::vector<std::uint32_t> suffixFrom_;   // by word id: where its list starts, kNone until asked
   std::vector<std::uint32_t> suffixCount_;  // by word id: its list's length
@@ -598,6 +610,13 @@ struct Dt3Run {
     std::size_t first = 0;                // in firsts, the next try to make
     std::size_t pairLines = 0;            // g_dt3PairLines' size as the parse left it
   };
+
+  // The walk no longer goes by the plan.
+  void LeavePlan() {
+    if (!plan.on) return;
+    plan.on = false;
+    known.Complete();
+  }
 
   WordIds words;
   SentenceIndex index;
@@ -762,12 +781,20 @@ bool PlanPairs(Dt3Run& run, short level) {
     plan.tryFrom.push_back(plan.tryFrom.back() + m * (m - (m > 0)) / 2);
   }
   const std::uint64_t tries = plan.tryFrom.back();
-  const int idBits = std::bit_width(run.words.size());
+  // The words taking part numbered anew, so that a pair takes fewer bits
+  // and its sort fewer passes.
+  std::vector<std::uint32_t> dense(run.words.size(), kNone);
+  std::uint32_t used = 0;
+  for (std::uint32_t& id : plan.active) {
+    if (dense[id] == kNone) dense[id] = used++;
+  }
+  const int idBits = std::max(1, static_cast<int>(std::bit_width(used)));
   const int tryBits = std::max(1, static_cast<int>(std::bit_width(tries)));
   if (2 * idBits + tryBits > 64) return false;
 
-  // Each try as its pair (lower id first) and its number: sorted, a pair's
-  // tries stand together, the first of them first.
+  // Each try as its pair (lower number first) and its number, in the
+  // order of the tries: sorted by the pair, a pair's tries stand together,
+  // the first of them first.
   std::vector<std::uint64_t> keys;
   keys.reserve(tries);
   for (std::size_t k = 0; k < sentences; ++k) {
@@ -775,11 +802,12 @@ bool PlanPairs(Dt3Run& run, short level) {
     const std::size_t m = plan.activeFrom[k + 1] - plan.activeFrom[k];
     for (std::size_t i = 0; i < m; ++i)
       for (std::size_t j = i + 1; j < m; ++j) {
-        const std::uint64_t pair = std::uint64_t{std::min(ids[i], ids[j])} << idBits | std::max(ids[i], ids[j]);
+        const std::uint32_t a = dense[ids[i]], b = dense[ids[j]];
+        const std::uint64_t pair = std::uint64_t{std::min(a, b)} << idBits | std::max(a, b);
         keys.push_back(pair << tryBits | keys.size());
       }
   }
-  dt3::RadixSort(keys, 2 * idBits + tryBits);
+  dt3::RadixSort(keys, tryBits, tryBits + 2 * idBits);
   const std::uint64_t tryMask = (std::uint64_t{1} << tryBits) - 1;
   plan.firsts.clear();
   for (std::size_t e = 0; e < keys.size(); ++e)
@@ -787,7 +815,7 @@ bool PlanPairs(Dt3Run& run, short level) {
   keys = std::vector<std::uint64_t>();
   // Counted in the walk's order, a sentence's words stay in the processor's
   // cache for all their pairs.
-  dt3::RadixSort(plan.firsts, tryBits);
+  dt3::RadixSort(plan.firsts, 0, tryBits);
   plan.pairLines = g_dt3PairLines.size();
   return true;
 }
@@ -819,7 +847,7 @@ void PlannedPairsOf(Dt3Run& run, std::size_t k, short level) {
 // as planned.
 void WalkedPairsOf(Dt3Run& run, std::size_t k, short level) {
   Dt3Run::Plan& plan = run.plan;
-  if (plan.on && (k != plan.next || g_dt3PairLines.size() != plan.pairLines)) plan.on = false;
+  if (k != plan.next || g_dt3PairLines.size() != plan.pairLines) run.LeavePlan();
   if (!plan.on) {
     const std::size_t from = run.walked[k].words;
     PairsOf(run, run.ids.data() + from, run.walked[k + 1].words - from, level);
@@ -889,6 +917,7 @@ void DT3ParsePairs(const Text& sentence, short level) {
     ownRun = std::make_unique<Dt3Run>(g_dt3ParseText, false);
     run = ownRun.get();
   }
+  run->LeavePlan();
   const std::size_t n = SplitDT3Words(sentence, run->tokens);
   run->sentenceIds.resize(n);
   for (std::size_t i = 0; i < n; ++i) run->sentenceIds[i] = run->words.Intern(run->tokens[i]);
@@ -905,7 +934,10 @@ void DT3ParseRun(const Text& memoryText, const Text& trivialText, short level) {
   DrainMessageQueue();
 
   Dt3Run run(g_dt3ParseText, true);
-  run.plan.on = PlanPairs(run, level);
+  if (PlanPairs(run, level)) {
+    run.plan.on = true;
+    run.known.EnterOthersOnly();
+  }
   Dt3Run* const outer = g_run;
   g_run = &run;
   ResultLines lines;
@@ -917,7 +949,6 @@ void DT3ParseRun(const Text& memoryText, const Text& trivialText, short level) {
     if (k != Text::npos) {
       WalkedPairsOf(run, k, level);
     } else {
-      run.plan.on = false;
       JoinWords2(sentence);
       DT3ParsePairs(sentence, level);
     }

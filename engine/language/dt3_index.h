@@ -123,7 +123,7 @@ class SentenceIndex {
       const std::size_t from = std::max(fa.front, fb.front) >> 6;
       const std::size_t to = std::min(fa.back, fb.back) >> 6;
       if (from > to) return 0;
-      if ((to - from) * 2 < shorter.sentences) return CountBits(fa.more, fb.more, from, to);
+      if ((to - from) * 2 < shorter.sentences) return CountBothBits(fa.more, fb.more, from, to);
     }
     if (longer.kind == kBits) return CountIn(shorter.ids, shorter.sentences, longer.more);
     if (shorter.kind == kBlocks) return dt3::SentenceBlocks::CountBoth(BlocksOf(fa), BlocksOf(fb));
@@ -303,13 +303,6 @@ class SentenceIndex {
     }
     facts.kind = !list.bits.empty() ? kBits : !list.blocks.empty() ? kBlocks : kIds;
     facts.more = !list.bits.empty() ? list.bits.data() : list.blocks.view().data;
-  }
-
-  // The sentences in both rows of bits, words from..to.
-  static long CountBits(const std::uint64_t* a, const std::uint64_t* b, std::size_t from, std::size_t to) {
-    long count = 0;
-    for (std::size_t w = from; w <= to; ++w) count += std::popcount(a[w] & b[w]);
-    return count;
   }
 
   static long CountIn(const std::uint32_t* ids, std::size_t n, const std::uint64_t* bits) {

@@ -57,12 +57,12 @@ DT3_COUNTS_BITS long CountOfIn(const Blocks& s, const std::uint32_t* ids, std::s
 
 }  // namespace
 
-void RadixSort(std::vector<std::uint64_t>& values, int bits) {
+void RadixSort(std::vector<std::uint64_t>& values, int fromBit, int toBit) {
   constexpr int kDigit = 11;
   constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
   std::vector<std::uint64_t> other(values.size());
   std::vector<std::size_t> from(kBuckets);
-  for (int shift = 0; shift < bits; shift += kDigit) {
+  for (int shift = fromBit; shift < toBit; shift += kDigit) {
     std::fill(from.begin(), from.end(), 0);
     for (const std::uint64_t v : values) ++from[v >> shift & (kBuckets - 1)];
     std::size_t at = 0;
@@ -143,6 +143,12 @@ void SplitSentenceWords(std::string_view sentence, std::size_t slots, std::strin
   }
   push(text.size());
   if (words.size() == room - 1) words.pop_back();
+}
+
+DT3_COUNTS_BITS long CountBothBits(const std::uint64_t* a, const std::uint64_t* b, std::size_t from, std::size_t to) {
+  long count = 0;
+  for (std::size_t w = from; w <= to; ++w) count += std::popcount(a[w] & b[w]);
+  return count;
 }
 
 SentenceBlocks::SentenceBlocks(const std::vector<std::uint32_t>& ids, std::uint32_t limit) {

@@ -14,8 +14,12 @@ namespace zuq::dt3 {
 
 inline constexpr std::uint32_t kNone = UINT32_MAX;
 
-// Sorts values below 2^bits ascending, eleven bits a pass.
-void RadixSort(std::vector<std::uint64_t>& values, int bits);
+// Sorts values below 2^toBit by their bits fromBit..toBit-1, eleven bits a pass;
+// values alike in those bits keep their order.
+void RadixSort(std::vector<std::uint64_t>& values, int fromBit, int toBit);
+
+// The bits set in both rows, words from..to.
+long CountBothBits(const std::uint64_t* a, const std::uint64_t* b, std::size_t from, std::size_t to);
 
 // The words a sentence gives its pairs, in one pass and without a string
 // for each: the sentence tidied as JoinWords2 does it, every "." removed,

@@ -456,9 +456,10 @@ TEST_F(Dt3, ResultReadDuringTheParseIsTheTextSoFar) {
 // The host changes what the parse works from while it runs: it empties
 // the pair lines, so that pairs known before are tried and recorded again,
 // or moves the walk past a sentence, so that a pair first met there is
-// first met later. The parse follows as the plain parse does.
+// first met later, and a pair recorded before is met again. The parse
+// follows as the plain parse does.
 TEST_F(Dt3, FollowsTheHostChangingThePairLinesOrTheWalk) {
-  const Text memory = Memory({"red roses grow.", "red roses smell.", "blue sky.", "blue sky.", "end."});
+  const Text memory = Memory({"blue sky.", "red roses grow.", "red roses smell.", "blue sky.", "end."});
   const std::vector<std::function<void()>> changes = {
       [] { g_dt3PairLines.clear(); },
       [] { g_dt3Cursor2 = static_cast<int>(g_dt3ParseText.find("red roses smell.")) + 1; },
