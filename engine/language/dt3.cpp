@@ -604,10 +604,9 @@ struct Dt3Run {
     std::vector<std::uint32_t> active;    // by sentence, its words in more sentences than the level
     std::vector<std::size_t> activeFrom;  // sentence k's are active[activeFrom[k], activeFrom[k + 1])
     std::vector<std::uint64_t> tryFrom;   // by sentence: the number of its first try
-    std::vector<std::uint64_t> firsts;    // the numbers of the first tries of each pair, ascending
+    std::vector<std::uint64_t> firsts;    // by try number, a bit: the first try of its pair
     std::vector<bool> paired;             // by sentence: it has two words that are not trivial
     std::size_t next = 0;                 // the sentence the walk is to meet next
-    std::size_t first = 0;                // in firsts, the next try to make
     std::size_t pairLines = 0;            // g_dt3PairLines' size as the parse left it
   };
 
@@ -808,14 +807,16 @@ bool PlanPairs(Dt3Run& run, short level) {
       }
   }
   dt3::RadixSort(keys, tryBits, tryBits + 2 * idBits);
+  // The first tries marked by their numbers: the walk makes them in its
+  // order, where a sentence's words stay in the processor's cache for all
+  // their pairs.
   const std::uint64_t tryMask = (std::uint64_t{1} << tryBits) - 1;
-  plan.firsts.clear();
-  for (std::size_t e = 0; e < keys.size(); ++e)
-    if (e == 0 || keys[e - 1] >> tryBits != keys[e] >> tryBits) plan.firsts.push_back(keys[e] & tryMask);
-  keys = std::vector<std::uint64_t>();
-  // Counted in the walk's order, a sentence's words stay in the processor's
-  // cache for all their pairs.
-  dt3::RadixSort(plan.firsts, 0, tryBits);
+  plan.firsts.assign((tries + 63) / 64, 0);
+  for (std::size_t e = 0; e < keys.size(); ++e) {
+    if (e > 0 && keys[e - 1] >> tryBits == keys[e] >> tryBits) continue;
+    const std::uint64_t t = keys[e] & tryMask;
+    plan.firsts[t >> 6] |= std::uint64_t{1} << (t & 63);
+  }
   plan.pairLines = g_dt3PairLines.size();
   return true;
 }
@@ -823,18 +824,33 @@ bool PlanPairs(Dt3Run& run, short level) {
 // Walked sentence k by the plan: the first tries of its pairs, recorded
 // when they count in more sentences than the level unless they became
 // known meanwhile (through a longer word ending in one of their words).
+// The number of the first try of its pair from `from` on, `limit` when
+// there is none below it.
+std::uint64_t NextFirstTry(const std::vector<std::uint64_t>& firsts, std::uint64_t from, std::uint64_t limit) {
+  if (from >= limit) return limit;
+  std::size_t w = from >> 6;
+  std::uint64_t bits = firsts[w] & (~std::uint64_t{0} << (from & 63));
+  while (bits == 0) {
+    if ((++w << 6) >= limit) return limit;
+    bits = firsts[w];
+  }
+  return std::min<std::uint64_t>(limit, (w << 6) + static_cast<std::uint64_t>(std::countr_zero(bits)));
+}
+
 void PlannedPairsOf(Dt3Run& run, std::size_t k, short level) {
   Dt3Run::Plan& plan = run.plan;
   if (plan.paired[k]) g_dt3Cursor = static_cast<int>(g_dt3ParseText.size());
   const std::uint32_t* ids = plan.active.data() + plan.activeFrom[k];
   const std::size_t m = plan.activeFrom[k + 1] - plan.activeFrom[k];
   std::uint64_t row = plan.tryFrom[k];  // the number of the try (i, i + 1)
-  if (plan.first < plan.firsts.size() && plan.firsts[plan.first] < plan.tryFrom[k + 1])
-    for (std::size_t i = 0; i < m; ++i) run.index.Prefetch(ids[i]);
-  for (std::size_t i = 0; i + 1 < m && plan.first < plan.firsts.size(); ++i) {
+  const std::uint64_t end = plan.tryFrom[k + 1];
+  if (NextFirstTry(plan.firsts, row, end) == end) return;
+  for (std::size_t i = 0; i < m; ++i) run.index.Prefetch(ids[i]);
+  for (std::size_t i = 0; i + 1 < m; ++i) {
     const std::uint64_t rowEnd = row + (m - 1 - i);
-    for (; plan.first < plan.firsts.size() && plan.firsts[plan.first] < rowEnd; ++plan.first) {
-      const std::size_t j = i + 1 + static_cast<std::size_t>(plan.firsts[plan.first] - row);
+    for (std::uint64_t t = NextFirstTry(plan.firsts, row, rowEnd); t < rowEnd;
+         t = NextFirstTry(plan.firsts, t + 1, rowEnd)) {
+      const std::size_t j = i + 1 + static_cast<std::size_t>(t - row);
       const long count = run.index.CountBoth(ids[i], ids[j], run.words);
       if (static_cast<short>(count) > level && !run.known.Contains(ids[i], ids[j]))
         RecordPair(run, ids[i], ids[j], count);
