@@ -40,25 +40,32 @@ class WordSet {
   }
 
   bool FoundIn(std::string_view text) const {
-    for (std::size_t at = 0; at + 1 < text.size(); ++at) {
-      if (!pairs_[PairAt(text, at)]) continue;
-      const auto first = static_cast<unsigned char>(text[at]);
-      for (std::size_t k = begin_[first]; k < begin_[first + 1]; ++k) {
-        const std::string_view w = words_[k];
-        if (w.size() > text.size() - at) continue;
-        std::size_t same = 1;
-        while (same < w.size() && text[at + same] == w[same]) ++same;
-        if (same == w.size()) return true;
-      }
+    for (std::size_t at = 0; at + 1 < text.size(); ++at)
+      if (pairs_[PairAt(text, at)] && StartsAt(text, at)) return true;
+    return false;
+  }
+
+  // Whether some word starts at text[at], whose two bytes there begin one.
+  bool StartsAt(std::string_view text, std::size_t at) const {
+    const auto first = static_cast<unsigned char>(text[at]);
+    for (std::size_t k = begin_[first]; k < begin_[first + 1]; ++k) {
+      const std::string_view w = words_[k];
+      if (w.size() > text.size() - at) continue;
+      std::size_t same = 1;
+      while (same < w.size() && text[at + same] == w[same]) ++same;
+      if (same == w.size()) return true;
     }
     return false;
   }
 
- private:
+  // Whether the two bytes begin some word.
+  bool Begins(std::size_t pair) const { return pairs_[pair]; }
+
   static std::size_t PairAt(std::string_view s, std::size_t at) {
     return static_cast<std::size_t>(static_cast<unsigned char>(s[at])) << 8 | static_cast<unsigned char>(s[at + 1]);
   }
 
+ private:
   std::bitset<1 << 16> pairs_;              // the words' first two bytes
   std::array<std::uint16_t, 257> begin_{};  // by first byte: where its words start in words_
   std::vector<std::string_view> words_;
@@ -73,6 +80,46 @@ const WordSet& LibidoWords() {
   static const WordSet words(kLibidoWords);
   return words;
 }
+
+// KindsOf's pass: by the two bytes at a place, what may begin there.
+class KindScan {
+ public:
+  KindScan() : libido_(LibidoWords()), love_(LoveWords()) {
+    for (std::size_t pair = 0; pair < begins_.size(); ++pair) {
+      const std::size_t first = pair >> 8, second = pair & 0xFF;
+      std::uint8_t kinds = 0;
+      if (libido_.Begins(pair)) kinds |= kLibido;
+      if (love_.Begins(pair)) kinds |= kLove;
+      // "I" anywhere, "my" and "My"; " me" as " me ", " me?" or " me.".
+      if (first == 'I' || ((first == 'm' || first == 'M') && second == 'y')) kinds |= kSelf;
+      if (first == ' ' && second == 'm') kinds |= kMe;
+      begins_[pair] = kinds;
+    }
+  }
+
+  TextKinds Of(std::string_view text) const {
+    TextKinds kinds;
+    const std::size_t n = text.size();
+    for (std::size_t at = 0; at + 1 < n; ++at) {
+      const std::uint8_t may = begins_[WordSet::PairAt(text, at)];
+      if (may == 0) continue;
+      if ((may & kSelf) != 0 || ((may & kMe) != 0 && at + 3 < n && text[at + 2] == 'e' &&
+                                 (text[at + 3] == ' ' || text[at + 3] == '?' || text[at + 3] == '.')))
+        kinds.self = true;
+      if ((may & kLibido) != 0 && !kinds.libido) kinds.libido = libido_.StartsAt(text, at);
+      if ((may & kLove) != 0 && !kinds.love) kinds.love = love_.StartsAt(text, at);
+      if (kinds.self && kinds.libido && kinds.love) return kinds;
+    }
+    if (n > 0 && text[n - 1] == 'I') kinds.self = true;
+    return kinds;
+  }
+
+ private:
+  static constexpr std::uint8_t kLibido = 1, kLove = 2, kSelf = 4, kMe = 8;
+  const WordSet& libido_;
+  const WordSet& love_;
+  std::array<std::uint8_t, 1 << 16> begins_{};
+};
 
 // One gate from its value and this turn's draw r (0..10).
 void DrawGate(short value, short& gate) {
@@ -96,6 +143,11 @@ bool Contains(std::string_view text, std::string_view part) { return text.find(p
 bool HasLoveWord(std::string_view text) { return LoveWords().FoundIn(text); }
 
 bool HasLibidoWord(std::string_view text) { return LibidoWords().FoundIn(text); }
+
+TextKinds KindsOf(std::string_view text) {
+  static const KindScan scan;
+  return scan.Of(text);
+}
 
 void CheckInMessage(Text message) {
   g_inLibidoFlag = HasLibidoWord(message);

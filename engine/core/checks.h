@@ -17,6 +17,15 @@ void CheckInMessage(Text message);
 bool HasLoveWord(std::string_view text);
 bool HasLibidoWord(std::string_view text);
 
+// What a text holds of the love and libido lists (as HasLoveWord and
+// HasLibidoWord tell) and of the first-person forms (HasSelfReference),
+// found in one pass over it: the traits of every statement of a memory ask
+// all three.
+struct TextKinds {
+  bool self = false, libido = false, love = false;
+};
+TextKinds KindsOf(std::string_view text);
+
 // Draws this turn's gates from the libido, ego, love and idea values: one
 // rand() % 11 per gate that takes part (an idea only when its text is longer
 // than one character). 1 means the search skips that kind of statement.

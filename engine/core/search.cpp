@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/hooks.h"
+#include "core/checks.h"
 #include "core/related.h"
 #include "core/search_scratch.h"
 #include "core/search_walk.h"
@@ -158,21 +159,7 @@ void RankEveryCandidate() {
   TakeLearnt(scratch, n);
 }
 
-// The forms " me ", " me?", " me.", "my", "My" and "I", looked for in one
-// pass: the traits of every statement of a long memory ask it, and a search
-// for each form that starts with a blank stops at every blank of the text.
-bool HasSelfReference(std::string_view text) {
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = text[i];
-    if (c == 'I') return true;
-    if (c == 'y' && i > 0 && (text[i - 1] == 'm' || text[i - 1] == 'M')) return true;
-    if (c == ' ' && i + 3 < n && text[i + 1] == 'm' && text[i + 2] == 'e' &&
-        (text[i + 3] == ' ' || text[i + 3] == '?' || text[i + 3] == '.'))
-      return true;
-  }
-  return false;
-}
+bool HasSelfReference(std::string_view text) { return KindsOf(text).self; }
 
 bool IsSelfBeforeYou(std::string_view text) {
   const std::size_t you = text.find("you");

@@ -25,12 +25,13 @@ bool LoweredContains(std::string_view text, std::string_view part) {
 
 std::uint8_t TraitsOf(std::string_view s) {
   std::uint8_t bits = kTraitsKnown;
-  const bool self = HasSelfReference(s);
+  const TextKinds kinds = KindsOf(s);
+  const bool self = kinds.self;
   if (self) bits |= kTraitSelf;
   if (self && Contains(s, "?") && ((!Contains(s, "you") && !Contains(s, "You")) || IsSelfBeforeYou(s)))
     bits |= kTraitSelfQuestion;
-  if (HasLibidoWord(s)) bits |= kTraitLibido;
-  if (HasLoveWord(s)) bits |= kTraitLove;
+  if (kinds.libido) bits |= kTraitLibido;
+  if (kinds.love) bits |= kTraitLove;
   return bits;
 }
 

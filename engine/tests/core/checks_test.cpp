@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string_view>
 #include <vector>
 
 #include "base/msrand.h"
@@ -53,6 +55,31 @@ TEST_F(InputChecks, LoveAndLibidoWordsAreCaseSensitiveSubstrings) {
     EXPECT_EQ(zuq::g_inLibidoFlag, c.libido) << c.text;
     EXPECT_EQ(zuq::HasLoveWord(c.text), c.love) << c.text;
     EXPECT_EQ(zuq::HasLibidoWord(c.text), c.libido) << c.text;
+  }
+}
+
+// KindsOf finds in one pass what the word lists and the first-person forms
+// find one by one: texts pieced together from the words, their parts and
+// the forms, at either end and beside each other.
+TEST_F(InputChecks, KindsInOnePassAreThoseOfEachCheck) {
+  const std::vector<std::string_view> pieces = {
+      "co",   "ck", "cock", " anal", "an", " ass ", "as", "s ",  "love", "lo", "ve",  "give you", "give",
+      " hug", "hu", "g",    "kiss",  "ki", "I",     "my", "My",  "m",    "y",  " me", " me ",     " me?",
+      " me.", "me", "e",    " ",     "?",  ".",     "x",  "sex", "se",   "ro", "ss",  "rose",     "\xE9",
+  };
+  const auto selfAsEachForm = [](std::string_view text) {
+    for (std::string_view form : {" me ", "My", "my", " me?", " me.", "I"})
+      if (text.find(form) != std::string_view::npos) return true;
+    return false;
+  };
+  std::mt19937 rng(3);
+  for (int t = 0; t < 20000; ++t) {
+    Text text;
+    for (int k = static_cast<int>(rng() % 6); k > 0; --k) text += pieces[rng() % pieces.size()];
+    const zuq::TextKinds kinds = zuq::KindsOf(text);
+    ASSERT_EQ(kinds.love, zuq::HasLoveWord(text)) << text;
+    ASSERT_EQ(kinds.libido, zuq::HasLibidoWord(text)) << text;
+    ASSERT_EQ(kinds.self, selfAsEachForm(text)) << text;
   }
 }
 
