@@ -93,11 +93,11 @@ void StatementScorer::CollectRows(const WeightTableSet& weights, const WeightTab
     for (int row = 0, rows = rowsOf(chip); row < rows; ++row) {
       const std::size_t from = rowCells_.size();
       double magnitude = 0;
-      for (const WeightCell& cell : chip.Row(row))
-        if (!IsTrivial(cell.word)) {
-          rowCells_.push_back(cell);
-          magnitude += std::abs(static_cast<double>(cell.weight));
-        }
+      const std::span<const WeightCell> cells = chip.Row(row);
+      for (const std::uint16_t c : ChipScoringCells(chip, row)) {
+        rowCells_.push_back(cells[c]);
+        magnitude += std::abs(static_cast<double>(cells[c].weight));
+      }
       const std::size_t scoring = rowCells_.size() - from;
       if (split && scoring >= kRowSumFrom && magnitude < 0x1p15 && rows_.size() < kMostRowSums) {
         // The trivial texts choose which of the row's cells score.
@@ -110,6 +110,27 @@ void StatementScorer::CollectRows(const WeightTableSet& weights, const WeightTab
         Collect(kChipPart, rowCells_[c].word, rowCells_[c].capitalized, rowCells_[c].weight);
       rowCells_.resize(from);
     }
+}
+
+const std::vector<std::uint16_t>& StatementScorer::ChipScoringCells(const WeightTableSet& chip, int row) {
+  // Kept for some thousand words at most: a long conversation meets more.
+  constexpr std::size_t kMostKept = 4096;
+  const WeightTableSet::RowSource& source = chip.Source(row);
+  const std::span<const WeightCell> cells = chip.Row(row);
+  ScoringCells* scoring = &chipUnknown_;
+  if (source.version != 0) {
+    if (chipScoring_.size() >= kMostKept) chipScoring_.clear();
+    scoring = &chipScoring_[chip.MessageWord(row)];
+    if (scoring->source.version == source.version && scoring->source.from == source.from &&
+        scoring->filter == trivialVersion_)
+      return scoring->cells;
+  }
+  scoring->source = source;
+  scoring->filter = trivialVersion_;
+  scoring->cells.clear();
+  for (std::size_t c = 0; c < cells.size(); ++c)
+    if (!IsTrivial(cells[c].word)) scoring->cells.push_back(static_cast<std::uint16_t>(c));
+  return scoring->cells;
 }
 
 void StatementScorer::AddRow(ScorePart part, std::span<const WeightCell> cells, double cap) {

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -273,6 +274,19 @@ class StatementScorer {
   };
   std::vector<Row> rows_;
   std::vector<WeightCell> rowCells_;
+  // The scoring cells of the chip rows met lately, by message word: a row
+  // from the same source holds the same cells, and the same trivial texts
+  // pick the same ones among them, so a turn that meets the row again does
+  // not test each of its words against them.
+  struct ScoringCells {
+    WeightTableSet::RowSource source;
+    std::uint64_t filter = 0;          // trivialVersion_ they were picked by
+    std::vector<std::uint16_t> cells;  // by place in the row
+  };
+  std::unordered_map<Text, ScoringCells> chipScoring_;
+  ScoringCells chipUnknown_;  // a row of no known source
+  // The chip row's cells that score (not trivial), from chipScoring_ when known.
+  const std::vector<std::uint16_t>& ChipScoringCells(const WeightTableSet& chip, int row);
   double rowsMagnitude_ = 0;  // what the rows can add to a statement at most, taken positive
   std::size_t itemCount_ = 0;
   bool built_ = false;
