@@ -149,7 +149,7 @@ TextKinds KindsOf(std::string_view text) {
   return scan.Of(text);
 }
 
-void CheckInMessage(Text message) {
+void CheckInMessage(std::string_view message) {
   g_inLibidoFlag = HasLibidoWord(message);
   g_inLoveFlag = HasLoveWord(message);
 }
@@ -199,11 +199,7 @@ void CheckYes() {
   rule(Contains(m, "what do you mean"), last);
   rule(Contains(m, "hope so") && n < 12, last);
 
-  if (Contains(m, "why?") && n < 7) {
-    target = &last;
-  } else if (Contains(m, "what?") && n < 7) {
-    target = &last;
-  } else if (Contains(m, "do you think?")) {
+  if ((Contains(m, "why?") && n < 7) || (Contains(m, "what?") && n < 7) || Contains(m, "do you think?")) {
     target = &last;
   } else if (target != nullptr && Contains(m, "?")) {
     target = &beforeLast;

@@ -11,7 +11,7 @@
 namespace zuq {
 
 // Sets g_inLibidoFlag and g_inLoveFlag from the message.
-void CheckInMessage(Text message);
+void CheckInMessage(std::string_view message);
 // True when the text holds a word of the love / libido list as a substring
 // (letter case counts, no word boundaries).
 bool HasLoveWord(std::string_view text);
