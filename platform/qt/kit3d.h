@@ -589,6 +589,9 @@ class Viewport {
   // The triangles of skin under the clothes worn that the frame painted
   // last left out (SetCoveredSkinSkip).
   int CoveredLeftOut() const { return coveredLeftOut_; }
+  // The runs of ground the frame painted last drew in the faded colour of
+  // their shrunk picture, without looking it up.
+  int FadedRuns() const { return fadedRuns_; }
   void Queue(DrawItem item) { queued_.push_back(std::move(item)); }
   void Clear();
   // Lets go of the frames queued and presented, so that what they drew may
@@ -613,7 +616,7 @@ class Viewport {
   int presented_ = 0;
   quint64 shownChanges_ = 0;  // PictureAndFontChanges() when `shown_` was presented
   int fromLayer_ = 0, layersKept_ = 0;
-  int coveredLeftOut_ = 0;
+  int coveredLeftOut_ = 0, fadedRuns_ = 0;
   friend class ViewportWidget;
 };
 

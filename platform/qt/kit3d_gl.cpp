@@ -304,8 +304,11 @@ void ViewportWidget::SendShapes() {
     if (item.kind == DrawItem::Model && item.mesh) {
       const CachedShape& shape = ShapeOf(*item.mesh);
       const std::vector<MeshGroup>& groups = item.mesh->Groups();
-      for (size_t g = 0; g < shape.groups.size() && g < groups.size(); ++g)
+      const bool ground = dynamic_cast<const Landscape*>(item.mesh) != nullptr;
+      for (size_t g = 0; g < shape.groups.size() && g < groups.size(); ++g) {
         if (shape.groups[g].oneUv && groups[g].texture) TexelOf(groups[g].texture, shape.groups[g].uv);
+        if (ground && groups[g].texture) FindFaded(groups[g].texture);
+      }
     }
 }
 
@@ -336,6 +339,7 @@ void ViewportWidget::paintGL() {
   const std::vector<const DrawItem*> ordered = Ordered(owner_->Shown());
   FindWorn(owner_->Shown(), ordered);
   owner_->coveredLeftOut_ = 0;
+  owner_->fadedRuns_ = 0;
   // The still background: its pixels and depths as kept, or drawn (and
   // kept, the second time running that it is drawn the same: a camera
   // that moves every frame costs no copies).

@@ -381,44 +381,137 @@ void ViewportWidget::BindModel(const ModelDraw& d) {
 // The runs of triangles that lie wholly beyond the lamp's reach take no
 // light from it: drawn with the program made without the lamp, they
 // show the same colours for less (the ground far from the lamp, most of
-// the landscape). Only where the order of a mesh's own triangles cannot
-// change the picture: it hides what lies behind it. Leaves `beyond_`
-// empty when no run is drawn so.
-void ViewportWidget::FindUnreached(ModelDraw& d) {
+// the landscape). The runs of a ground seen so far off and at such a
+// slant that every pixel of them looks up a size of its picture that has
+// faded to one colour (FindFaded) are drawn with that colour, without the
+// lookups, which cost more than the rest of a far ground's drawing. Only
+// where the order of a mesh's own triangles cannot change the picture: it
+// hides what lies behind it. Leaves `runKinds_` empty when every run is
+// drawn with the draw's own program.
+void ViewportWidget::FindRunKinds(ModelDraw& d) {
   const Mesh& mesh = *d.mesh;
   const CachedShape& cached = *d.cached;
   const PointLight* light = d.light;
-  std::vector<char>& beyond = beyond_;
-  beyond.clear();
-  d.unreached = nullptr;
-  if (d.plain || !d.lit || !light || g_generalOnly || mesh.Blending() || !mesh.DepthWrite()) return;
-  const glm::vec3 lamp(light->position.x, light->position.y, light->position.z);
-  const float reach = std::max(light->range, 0.0f) * 1.001f + 1e-3f;  // room for rounding
-  bool any = false;
-  beyond.assign(cached.runs.size(), 0);
+  std::vector<char>& kinds = runKinds_;
+  kinds.clear();
+  std::fill(std::begin(d.kinds), std::end(d.kinds), nullptr);
+  d.kinds[kReached] = d.program;
+  d.faded = nullptr;
+  if (g_generalOnly || mesh.Blending() || !mesh.DepthWrite()) return;
+  const bool lamp = !d.plain && d.lit && light;
+  // One picture over every group (a ground's own), not cut by its alpha.
+  int texture = 0;
+  for (size_t g = 0; g < d.groups && texture >= 0; ++g)
+    if (cached.groups[g].count) {
+      const int t = (*d.shape)[g].texture;
+      texture = t && (!texture || t == texture) ? t : -1;
+    }
+  const auto fade = faded_.find(texture);
+  if (d.ground && texture > 0 && !mesh.AlphaTest() && !(d.flags & kNoTexture) && fade != faded_.end() &&
+      fade->second.level >= 0)
+    d.faded = &fade->second;
+  // The eye's axes as the view turns it (ViewProjection), and the size of
+  // a pixel at a depth of one.
+  const Camera& cam = owner_->GetCamera();
+  const glm::vec3 at(cam.LookAt().x, cam.LookAt().y, cam.LookAt().z);
+  const glm::vec3 forward = glm::normalize(at == d.eye ? glm::vec3(0, 0, 1) : at - d.eye);
+  const glm::vec3 right = glm::cross(glm::vec3(0, 1, 0), forward);
+  const float pixels = float(height()) * float(devicePixelRatioF());
+  if (!(glm::length(right) > 1e-6f) || !(pixels > 0)) d.faded = nullptr;
+  if (!lamp && !d.faded) return;
+  const glm::mat3 axes(glm::normalize(right), glm::cross(forward, glm::normalize(right)), forward);
+  const float perPixel = 2 * std::tan(glm::radians(cam.Fov()) / 2) / pixels;
+  const glm::vec3 lampAt = light ? glm::vec3(light->position.x, light->position.y, light->position.z) : glm::vec3(0);
+  const float reach = light ? std::max(light->range, 0.0f) * 1.001f + 1e-3f : 0;  // room for rounding
+  const glm::mat4 mvp = d.viewProj * d.model;
+  bool used[4] = {};
+  kinds.assign(cached.runs.size(), kReached);
   for (size_t r = 0; r < cached.runs.size(); ++r) {
     const CachedShape::Run& run = cached.runs[r];
     if (run.always || run.low.x > run.high.x) continue;
-    glm::vec3 low(1e30f), high(-1e30f);
-    for (int k = 0; k < 8; ++k) {
-      const glm::vec3 at(d.model * glm::vec4(k & 1 ? run.high.x : run.low.x, k & 2 ? run.high.y : run.low.y,
-                                             k & 4 ? run.high.z : run.low.z, 1));
-      low = glm::min(low, at);
-      high = glm::max(high, at);
+    int kind = kReached;
+    if (lamp) {
+      glm::vec3 low(1e30f), high(-1e30f);
+      for (int k = 0; k < 8; ++k) {
+        const glm::vec3 corner(d.model * glm::vec4(k & 1 ? run.high.x : run.low.x, k & 2 ? run.high.y : run.low.y,
+                                                   k & 4 ? run.high.z : run.low.z, 1));
+        low = glm::min(low, corner);
+        high = glm::max(high, corner);
+      }
+      const glm::vec3 gap = lampAt - glm::clamp(lampAt, low, high);
+      if (glm::dot(gap, gap) > reach * reach) kind |= kBeyond;
     }
-    const glm::vec3 gap = lamp - glm::clamp(lamp, low, high);
-    beyond[r] = static_cast<char>(glm::dot(gap, gap) > reach * reach);
-    any = any || beyond[r];
+    if (d.faded && !OutsideView(run.low, run.high, mvp) && FadedRun(d, run, axes, perPixel, float(d.faded->level)))
+      kind |= kFaded;
+    owner_->fadedRuns_ += (kind & kFaded) != 0;
+    kinds[r] = char(kind);
+    used[kind] = true;
   }
-  if (any) d.unreached = VariantOr((d.flags & ~kNoShine) | kNoLight);
-  if (d.unreached == d.program) d.unreached = nullptr;
-  if (d.unreached) {
-    glUseProgram(d.unreached->id);
-    ModelUniforms(d.unreached, d);
+  const unsigned unlamped = (d.flags & ~kNoShine) | kNoLight;
+  const unsigned flagsOf[4] = {d.flags, unlamped, d.flags | kOneTexel, unlamped | kOneTexel};
+  bool any = false;
+  for (int k = 1; k < 4; ++k) {
+    if (!used[k]) continue;
+    any = true;
+    d.kinds[k] = VariantOr(flagsOf[k]);
+    glUseProgram(d.kinds[k]->id);
+    ModelUniforms(d.kinds[k], d);
+    if (d.faded)
+      glUniform4f(d.kinds[k]->Loc(this, "uTexel"), d.faded->colour.r, d.faded->colour.g, d.faded->colour.b,
+                  d.faded->colour.a);
+  }
+  if (any)
     glUseProgram(d.program->id);
-  } else {
-    beyond.clear();
+  else
+    kinds.clear();
+}
+
+// Whether every pixel of the run looks up a size of its picture at or
+// past `level`, with half a size to spare: software GL takes the size
+// nearest to log2 of the most texels that a step of one pixel across or
+// down crosses along either axis of the picture. Told at every corner of
+// the run's triangles, each seen in its own plane: a step on the screen
+// moves the point seen along the plane, by the pixel's size at its depth
+// plus as far along the eye's ray as the plane's slant to it takes.
+bool ViewportWidget::FadedRun(const ModelDraw& d, const CachedShape::Run& run, const glm::mat3& eyeAxes, float perPixel,
+                              float level) const {
+  const CachedShape& c = *d.cached;
+  const size_t shared = c.taken.size();
+  const float least = std::exp2(level);
+  for (GLsizei i = run.first; i + 3 <= run.first + run.count; i += 3) {
+    glm::vec3 p[3];
+    glm::vec2 uv[3];
+    for (int k = 0; k < 3; ++k) {
+      const size_t v = c.weld[size_t(i) + size_t(k)];
+      if (v >= shared || v * 3 + 2 >= c.moved.size()) return false;
+      p[k] = glm::vec3(d.model * glm::vec4(c.moved[v * 3], c.moved[v * 3 + 1], c.moved[v * 3 + 2], 1));
+      const auto [g, corner] = c.taken[v];
+      const std::vector<float>& uvs = (*d.shape)[g].uvs;
+      if (size_t(corner) * 2 + 1 >= uvs.size()) return false;
+      uv[k] = glm::vec2(uvs[size_t(corner) * 2], uvs[size_t(corner) * 2 + 1]) * d.faded->size;
+    }
+    const glm::vec3 e1 = p[1] - p[0], e2 = p[2] - p[0], n = glm::cross(e1, e2);
+    const float g11 = glm::dot(e1, e1), g12 = glm::dot(e1, e2), g22 = glm::dot(e2, e2), det = g11 * g22 - g12 * g12;
+    if (!(det > 0)) continue;  // no area, no pixel
+    const glm::vec2 t1 = uv[1] - uv[0], t2 = uv[2] - uv[0];
+    // The texels crossed along the larger axis for a step along the plane.
+    auto texels = [&](const glm::vec3& step) {
+      const float a = (g22 * glm::dot(e1, step) - g12 * glm::dot(e2, step)) / det;
+      const float b = (g11 * glm::dot(e2, step) - g12 * glm::dot(e1, step)) / det;
+      const glm::vec2 t = a * t1 + b * t2;
+      return std::max(std::abs(t.x), std::abs(t.y));
+    };
+    for (const glm::vec3& at : p) {
+      const glm::vec3 ray = at - d.eye;
+      const float depth = glm::dot(ray, eyeAxes[2]), slant = glm::dot(ray, n);
+      if (!(depth > 0) || !(std::abs(slant) > 0)) return false;
+      const float size = depth * perPixel;
+      const glm::vec3 across = eyeAxes[0] - ray * (glm::dot(eyeAxes[0], n) / slant);
+      const glm::vec3 down = eyeAxes[1] - ray * (glm::dot(eyeAxes[1], n) / slant);
+      if (!(std::max(texels(size * across), texels(size * down)) >= least)) return false;
+    }
   }
+  return true;
 }
 
 int ViewportWidget::FacingOf(const ModelDraw& d, const CachedGroup& g) const {
@@ -488,16 +581,18 @@ void ViewportWidget::DrawGroupRun(ModelDraw& d, const GroupDraw& run) {
   glBindTexture(GL_TEXTURE_2D, run.tex);
   glUniform1i(p->Loc(this, "uSkinned"), run.skinned);
   // A backdrop is moved to the far plane after the view's test.
-  const std::vector<char>& beyond = beyond_;
-  DrawUncovered(*d.cached, run.first, run.count, d.viewProj * d.model, !d.far, beyond.empty() ? nullptr : &beyond,
-                false);
-  if (d.unreached) {
-    glUseProgram(d.unreached->id);
-    glUniform1i(d.unreached->Loc(this, "uTextured"), run.tex != 0);
-    glUniform1i(d.unreached->Loc(this, "uSkinned"), run.skinned);
-    DrawUncovered(*d.cached, run.first, run.count, d.viewProj * d.model, !d.far, &beyond, true);
-    glUseProgram(p->id);
+  const std::vector<char>* kinds = runKinds_.empty() ? nullptr : &runKinds_;
+  DrawUncovered(*d.cached, run.first, run.count, d.viewProj * d.model, !d.far, kinds, kReached);
+  if (!kinds) return;
+  for (int k = 1; k < 4; ++k) {
+    Prog* q = d.kinds[k];
+    if (!q) continue;
+    glUseProgram(q->id);
+    glUniform1i(q->Loc(this, "uTextured"), run.tex != 0);
+    glUniform1i(q->Loc(this, "uSkinned"), run.skinned);
+    DrawUncovered(*d.cached, run.first, run.count, d.viewProj * d.model, !d.far, kinds, char(k));
   }
+  glUseProgram(p->id);
 }
 
 void ViewportWidget::Model(const DrawItem& item) {
@@ -519,11 +614,11 @@ void ViewportWidget::Model(const DrawItem& item) {
   d.mayCull = cached.anyClosed && !mesh.AlphaTest() && !mesh.Blending() && mesh.DepthWrite() && !d.far &&
               WhollyAhead(cached, d.model, d.bones, d.eye);
   d.mirrored = glm::determinant(glm::mat3(d.model)) < 0;
-  FindUnreached(d);
+  FindRunKinds(d);
   // A textured group whose corners share one texture coordinate is
   // drawn with the program given that one texel (made, and given the
   // draw's uniforms, on first use).
-  d.mayTexel = !g_generalOnly && !(d.flags & kNoTexture) && !d.unreached;
+  d.mayTexel = !g_generalOnly && !(d.flags & kNoTexture) && runKinds_.empty();
   d.general = d.program;
   // A backdrop is drawn at the far plane only where nothing was drawn:
   // not in the rows a ground drawn before covers whole. Left out of the

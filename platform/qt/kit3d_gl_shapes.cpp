@@ -175,7 +175,7 @@ bool ViewportWidget::WhollyAhead(const CachedShape& c, const glm::mat4& model, c
 
 // A run of triangles that lies wholly outside the view draws no pixel, so
 // a draw leaves it out and shows the same picture; one that lies wholly
-// beyond the lamp's reach is drawn without the lamp (FindUnreached).
+// beyond the lamp's reach is drawn without the lamp (FindRunKinds).
 // Runs of 32 triangles are a ground's blocks (Landscape::Build): longer
 // ones, boxed together, would reach across the edge of a lamp's light
 // over most of a ground seen from near it. Skinned groups are one run
@@ -227,10 +227,10 @@ bool ViewportWidget::OutsideView(const glm::vec3& low, const glm::vec3& high, co
 }
 
 // Draws the indices [first, first + count) but the runs outside the view
-// and, given which runs lie beyond the lamp's reach, only the runs on the
-// side asked for.
+// and, given the kinds of the runs (RunKind), only the runs of the kind
+// asked for.
 void ViewportWidget::DrawInView(const CachedShape& c, GLsizei first, GLsizei count, const glm::mat4& mvp, bool cull,
-                                const std::vector<char>* beyond, bool wantBeyond) {
+                                const std::vector<char>* kinds, char want) {
   auto draw = [this](GLsizei from, GLsizei n) {
     // GL takes the offset into the bound index buffer as a pointer.
     if (n > 0)
@@ -238,15 +238,13 @@ void ViewportWidget::DrawInView(const CachedShape& c, GLsizei first, GLsizei cou
           GL_TRIANGLES, n, GL_UNSIGNED_INT,
           reinterpret_cast<const void*>(uintptr_t(from) * sizeof(quint32)));  // NOLINT(performance-no-int-to-ptr)
   };
-  if (!beyond && (!cull || c.runs.empty())) return draw(first, count);
+  if (!kinds && (!cull || c.runs.empty())) return draw(first, count);
   const GLsizei end = first + count;
   GLsizei from = first, to = first;  // the shown indices gathered so far
   for (size_t i = 0; i < c.runs.size(); ++i) {
     const CachedShape::Run& r = c.runs[i];
     const GLsizei a = std::max(r.first, first), b = std::min(r.first + r.count, end);
-    if (a >= b || (beyond && bool((*beyond)[i]) != wantBeyond) ||
-        (cull && !r.always && OutsideView(r.low, r.high, mvp)))
-      continue;
+    if (a >= b || (kinds && (*kinds)[i] != want) || (cull && !r.always && OutsideView(r.low, r.high, mvp))) continue;
     if (a != to) {
       draw(from, to - from);
       from = a;
@@ -259,15 +257,15 @@ void ViewportWidget::DrawInView(const CachedShape& c, GLsizei first, GLsizei cou
 // DrawInView for the indices [first, first + count) but the ranges the
 // draw's garments cover (CoveredNow).
 void ViewportWidget::DrawUncovered(const CachedShape& c, GLsizei first, GLsizei count, const glm::mat4& mvp, bool cull,
-                                   const std::vector<char>* beyond, bool wantBeyond) {
+                                   const std::vector<char>* kinds, char want) {
   const GLsizei end = first + count;
   GLsizei at = first;
   for (const auto& [from, n] : covered_) {
     if (from + n <= at || from >= end) continue;
-    if (from > at) DrawInView(c, at, from - at, mvp, cull, beyond, wantBeyond);
+    if (from > at) DrawInView(c, at, from - at, mvp, cull, kinds, want);
     at = std::max(at, from + n);
   }
-  if (at < end) DrawInView(c, at, end - at, mvp, cull, beyond, wantBeyond);
+  if (at < end) DrawInView(c, at, end - at, mvp, cull, kinds, want);
 }
 
 void ViewportWidget::DropShape(CachedShape& shape) {

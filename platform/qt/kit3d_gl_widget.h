@@ -226,10 +226,10 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   static bool OutsideView(const glm::vec3& low, const glm::vec3& high, const glm::mat4& mvp);
 
   void DrawInView(const CachedShape& c, GLsizei first, GLsizei count, const glm::mat4& mvp, bool cull,
-                  const std::vector<char>* beyond = nullptr, bool wantBeyond = false);
+                  const std::vector<char>* kinds = nullptr, char want = 0);
 
   void DrawUncovered(const CachedShape& c, GLsizei first, GLsizei count, const glm::mat4& mvp, bool cull,
-                     const std::vector<char>* beyond, bool wantBeyond);
+                     const std::vector<char>* kinds, char want);
 
   void DropShape(CachedShape& shape);
 
@@ -305,6 +305,19 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
 
   static std::pair<int, quint64> TexelKey(int texture, glm::vec2 uv);
   void TexelOf(int texture, glm::vec2 uv);
+  bool ReadTexel(GLuint tex, glm::vec2 uv, glm::vec4& got);
+
+  // What a ground's picture fades to as it shrinks: the level of its
+  // smaller sizes from which on every texel lies within kFadeTolerance of
+  // the smallest size's one texel (-1: none), and that texel as a lookup
+  // finds it. Kept (a texture's picture never changes under its id).
+  struct Faded {
+    int level = -1;
+    glm::vec4 colour{0};
+    glm::vec2 size{0};  // of the base level, in texels
+  };
+  static constexpr int kFadeTolerance = 4;  // in 255ths
+  void FindFaded(int texture);
 
   void PurgeShapes();
 
@@ -338,10 +351,13 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     size_t groups = 0;
     unsigned flags = 0;
     bool mayCull = false, mirrored = false, mayTexel = false;
-    Prog* program = nullptr;    // the one in use
-    Prog* general = nullptr;    // the draw's own variant
-    Prog* unreached = nullptr;  // for the runs beyond the lamp's reach
-    Prog* texel = nullptr;      // for groups of one texel
+    Prog* program = nullptr;  // the one in use
+    Prog* general = nullptr;  // the draw's own variant
+    // The program for each kind of run (RunKind), null for a kind no run
+    // of the draw has; the first is the draw's own.
+    Prog* kinds[4] = {};
+    const Faded* faded = nullptr;  // the picture's fade, when some runs show it
+    Prog* texel = nullptr;         // for groups of one texel
   };
   // A run of groups drawn as one.
   struct GroupDraw {
@@ -356,7 +372,13 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   unsigned ModelFlags(const ModelDraw& d);
   void ModelUniforms(Prog* p, const ModelDraw& d);
   void BindModel(const ModelDraw& d);
-  void FindUnreached(ModelDraw& d);
+  // The kinds of a draw's runs: beyond the lamp's reach (drawn without
+  // the lamp's arithmetic), and shrunk so far that each pixel shows the
+  // picture's faded colour (drawn without its lookups).
+  enum RunKind : char { kReached = 0, kBeyond = 1, kFaded = 2 };
+  void FindRunKinds(ModelDraw& d);
+  bool FadedRun(const ModelDraw& d, const CachedShape::Run& run, const glm::mat3& eyeAxes, float perPixel,
+                float level) const;
   int FacingOf(const ModelDraw& d, const CachedGroup& g) const;
   const glm::vec4* GroupTexel(const ModelDraw& d, size_t at);
   size_t GroupRun(ModelDraw& d, size_t at, GroupDraw& run);
@@ -531,7 +553,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   // The rows of the surface, from the bottom up, that a ground drawn in
   // this part of the frame certainly covers (RowsUnderGround).
   GLint groundRows_ = 0;
-  std::vector<char> beyond_;                          // a draw's runs beyond the lamp's reach
+  std::map<int, Faded> faded_;                        // see FindFaded
+  std::vector<char> runKinds_;                        // a draw's runs' kinds (RunKind), empty when all are reached
   std::map<Wearing, Worn> worn_;                      // see FindWorn
   std::vector<int> partOf_, drawnAt_;                 // each item's part of the frame and place in the order drawn
   std::vector<int> blendsBefore_;                     // see-through pieces drawn before each place

@@ -333,6 +333,66 @@ TEST_F(KitRender, AGroundPartlyBeyondALampsReachShowsWhatTheGeneralProgramsShow)
   EXPECT_TRUE(made == general);
 }
 
+// A ground whose picture repeats so often that its smaller sizes fade to
+// one colour far off is drawn there in that colour, without the lookups:
+// from low over it to its far edge, down at it or at a slant, partly
+// under a lamp, the frame shows what the general programs show: the
+// picture's squares near the eye and their faded colour far off, never
+// the one where the other belongs.
+TEST_F(KitRender, AFarGroundShowsTheFadedColourOfItsPictureWhereTheGeneralProgramsDo) {
+  // Squares of eight texels: its sizes from 4 x 4 texels down are all the mean.
+  QImage squares(64, 64, QImage::Format_RGB32);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) squares.setPixel(x, y, (x / 8 + y / 8) % 2 ? qRgb(40, 200, 40) : qRgb(200, 40, 120));
+  ASSERT_TRUE(squares.save(dir.filePath(QStringLiteral("Squares.png"))));
+  QImage bumps(16, 16, QImage::Format_RGB32);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) bumps.setPixel(x, y, qRgb((x * 53 + y * 29) % 256, 0, 0));
+  ASSERT_TRUE(bumps.save(dir.filePath(QStringLiteral("bumps.png"))));
+  k::Scene scene;
+  k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
+  ASSERT_TRUE(ground->Generate(QStringLiteral("bumps.png"), 48, 4000, 4000, 12));
+  ground->SetPosition(-2000, -12, -2000);
+  ground->SetTextureScale(200, 200);
+  ground->SetTexture(k::Textures::Shared().Load(QStringLiteral("Squares.png")));
+  k::Lights& lights = k::Lights::Shared();
+  lights.SetGlobalAmbient(0.3f, 0.3f, 0.3f);
+  const int lamp = lights.CreatePointLight({0, 30, 150}, 1, 1, 1, 250, QStringLiteral("pool"));
+  lights.Enable(lamp, true);
+  viewport->GetCamera().SetFrustum(45, 5000, 1);
+  struct Case {
+    const char* what;
+    k::Vec3 eye, at;
+  } cases[] = {{"low over it, to its far edge", {0, 10, 0}, {0, 0, 300}},
+               {"down at it", {0, 200, 0}, {0, 0, 50}},
+               {"at a slant", {300, 40, -300}, {0, 0, 300}}};
+  int faded = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    viewport->GetCamera().SetPosition(c.eye.x, c.eye.y, c.eye.z);
+    viewport->GetCamera().SetLookAt(c.at.x, c.at.y, c.at.z);
+    auto draw = [&](bool general) {
+      k::SetGeneralProgramsOnly(general);
+      engine.Select(viewport);
+      engine.Clear();
+      ground->Draw();
+      return Frame().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage made = draw(false);
+    faded += viewport->FadedRuns();
+    const QImage general = draw(true);
+    k::SetGeneralProgramsOnly(false);
+    ASSERT_FALSE(made.isNull());
+    EXPECT_TRUE(made == general);
+  }
+  EXPECT_GT(faded, 0);  // the far ground was drawn in its faded colour
+  lights.Enable(lamp, false);
+  lights.SetGlobalAmbient(0, 0, 0);
+  viewport->GetCamera().SetFrustum(45, 1000, 1);
+  viewport->GetCamera().SetPosition(0, 0, 0);
+  viewport->GetCamera().SetLookAt(0, 0, 1);
+}
+
 // A sky behind a hilly ground is left out of the rows the ground covers
 // whole: from wherever the eye looks (over the ground, down at it, up
 // past its edge, from beside it or just over its hills) the frame shows
