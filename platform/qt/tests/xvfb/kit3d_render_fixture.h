@@ -70,6 +70,19 @@ class KitRender : public ::testing::Test {
     return viewport->Grab();
   }
 
+  // The frame of `meshes`, drawn in their order with the programs made for
+  // the state of each draw, or with the general programs alone (which are
+  // left off again).
+  QImage DrawnWith(bool general, std::initializer_list<k::Mesh*> meshes) {
+    k::SetGeneralProgramsOnly(general);
+    engine.Select(viewport);
+    engine.Clear();
+    for (k::Mesh* m : meshes) m->Draw();
+    QImage frame = Frame().convertToFormat(QImage::Format_RGB32);
+    k::SetGeneralProgramsOnly(false);
+    return frame;
+  }
+
   // The colour at the view's centre with the mesh of `file` alone in view,
   // textured with `texture`, mirrored or not, drawn on both sides when
   // `cullMode` is 1, seen from (0, 0, eyeZ) towards the far side.

@@ -309,15 +309,8 @@ TEST_F(KitRender, AGroundPartlyBeyondALampsReachShowsWhatTheGeneralProgramsShow)
   lights.Enable(lamp, true);
   viewport->GetCamera().SetPosition(0, 300, -320);
   viewport->GetCamera().SetLookAt(0, 0, 0);
-  auto draw = [&](bool general) {
-    k::SetGeneralProgramsOnly(general);
-    engine.Select(viewport);
-    engine.Clear();
-    ground->Draw();
-    return Frame().convertToFormat(QImage::Format_RGB32);
-  };
+  const auto draw = [&](bool general) { return DrawnWith(general, {ground}); };
   const QImage made = draw(false), general = draw(true);
-  k::SetGeneralProgramsOnly(false);
   lights.Enable(lamp, false);
   lights.SetGlobalAmbient(0, 0, 0);
   ASSERT_FALSE(made.isNull());
@@ -371,17 +364,10 @@ TEST_F(KitRender, AFarGroundShowsTheFadedColourOfItsPictureWhereTheGeneralProgra
     SCOPED_TRACE(c.what);
     viewport->GetCamera().SetPosition(c.eye.x, c.eye.y, c.eye.z);
     viewport->GetCamera().SetLookAt(c.at.x, c.at.y, c.at.z);
-    auto draw = [&](bool general) {
-      k::SetGeneralProgramsOnly(general);
-      engine.Select(viewport);
-      engine.Clear();
-      ground->Draw();
-      return Frame().convertToFormat(QImage::Format_RGB32);
-    };
+    const auto draw = [&](bool general) { return DrawnWith(general, {ground}); };
     const QImage made = draw(false);
     faded += viewport->FadedRuns();
     const QImage general = draw(true);
-    k::SetGeneralProgramsOnly(false);
     ASSERT_FALSE(made.isNull());
     EXPECT_TRUE(made == general);
   }
@@ -432,16 +418,8 @@ TEST_F(KitRender, ABackdropBehindAGroundShowsWhatTheGeneralProgramsShow) {
     SCOPED_TRACE(c.what);
     viewport->GetCamera().SetPosition(c.eye.x, c.eye.y, c.eye.z);
     viewport->GetCamera().SetLookAt(c.at.x, c.at.y, c.at.z);
-    auto draw = [&](bool general) {
-      k::SetGeneralProgramsOnly(general);
-      engine.Select(viewport);
-      engine.Clear();
-      sky->Draw();
-      ground->Draw();
-      return Frame().convertToFormat(QImage::Format_RGB32);
-    };
+    const auto draw = [&](bool general) { return DrawnWith(general, {sky, ground}); };
     const QImage made = draw(false), general = draw(true);
-    k::SetGeneralProgramsOnly(false);
     ASSERT_FALSE(made.isNull());
     EXPECT_TRUE(made == general);
   }
@@ -715,16 +693,8 @@ TEST_F(KitRender, TheProgramsMadeForAStateDrawWhatTheGeneralOnesDraw) {
       m->SetTexture(c.textured ? texture : 0);
       m->SetAlphaMode(c.cut, 128, c.cut, !c.cut);
     }
-    auto draw = [&](bool general) {
-      k::SetGeneralProgramsOnly(general);
-      engine.Select(viewport);
-      engine.Clear();
-      chain->Draw();
-      square->Draw();
-      return Frame().convertToFormat(QImage::Format_RGB32);
-    };
+    const auto draw = [&](bool general) { return DrawnWith(general, {chain, square}); };
     const QImage made = draw(false), general = draw(true);
-    k::SetGeneralProgramsOnly(false);
     ASSERT_FALSE(made.isNull());
     int shown = 0;
     for (int y = 0; y < made.height(); y += 3)
@@ -799,15 +769,8 @@ TEST_F(KitRender, AMeshQueuedAfterASeeThroughOneItOverlapsStaysBehindItsBlend) {
     SCOPED_TRACE(testing::Message() << "alpha " << c.alpha << " texture " << c.texture);
     materials.SetDiffuse(veiling, 1, 1, 1, c.alpha);
     veil->SetTexture(c.texture);
-    auto draw = [&](bool general) {
-      k::SetGeneralProgramsOnly(general);
-      engine.Select(viewport);
-      engine.Clear();
-      for (k::Mesh* m : {body, veil, away, behind, apart}) m->Draw();
-      return Frame().convertToFormat(QImage::Format_RGB32);
-    };
+    const auto draw = [&](bool general) { return DrawnWith(general, {body, veil, away, behind, apart}); };
     const QImage made = draw(false), general = draw(true);
-    k::SetGeneralProgramsOnly(false);
     ASSERT_FALSE(made.isNull());
     EXPECT_TRUE(made == general);
     auto near = [&](QPoint at, std::array<int, 3> rgb) {
