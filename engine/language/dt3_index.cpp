@@ -1,5 +1,7 @@
 #include "language/dt3_index.h"
 
+#include <algorithm>
+
 #include "core/helpers.h"
 
 namespace zuq::dt3 {
@@ -29,12 +31,21 @@ bool StepBack(const Text& text, int& cursor, std::size_t& start, std::size_t& en
   return true;
 }
 
-bool IsDt3Trivial(std::string_view word) {
-  for (const Text& pattern : g_dt3Trivials) {
-    if (pattern.empty()) break;
-    if (MatchesPattern(word, pattern)) return true;
+bool TrivialPatterns::Matches(std::string_view word) {
+  if (!read_) {
+    read_ = true;
+    for (const Text& pattern : g_dt3Trivials) {
+      if (pattern.empty()) break;
+      if (pattern.find_first_of("*?#[") == Text::npos) {
+        plain_.Intern(pattern);
+      } else {
+        patterns_.push_back(pattern);
+      }
+    }
   }
-  return false;
+  if (plain_.Find(word) != kNone) return true;
+  return std::any_of(patterns_.begin(), patterns_.end(),
+                     [&](const Text& pattern) { return MatchesPattern(word, pattern); });
 }
 
 }  // namespace zuq::dt3

@@ -20,8 +20,20 @@ namespace zuq::dt3 {
 // Returns false (cursor untouched) when the walk is done.
 bool StepBack(const Text& text, int& cursor, std::size_t& start, std::size_t& end);
 
-// Whether the word matches a pattern of g_dt3Trivials.
-bool IsDt3Trivial(std::string_view word);
+// Whether a word matches a pattern of g_dt3Trivials (those before the first
+// empty one), the list as it stands when first asked: it stays put during a
+// parse. A pattern without "*", "?", "#" or "[" matches only itself, and most
+// are such: they are looked up at once instead of being tried one by one
+// for every word.
+class TrivialPatterns {
+ public:
+  bool Matches(std::string_view word);
+
+ private:
+  bool read_ = false;
+  WordIds plain_;               // the patterns that are words
+  std::vector<Text> patterns_;  // the others
+};
 
 // The sentences of a complete counting walk, indexed so that "how many
 // sentences hold both words" is a lookup in two lists of sentences instead
@@ -156,7 +168,7 @@ class SentenceIndex {
   // Whether a word matches a trivial pattern; the list stays put during a parse.
   bool Trivial(std::uint32_t id, const WordIds& words) {
     Facts& facts = FactsOf(id, words);
-    if (facts.trivial < 0) facts.trivial = static_cast<std::int8_t>(IsDt3Trivial(words.Word(id)));
+    if (facts.trivial < 0) facts.trivial = static_cast<std::int8_t>(trivials_.Matches(words.Word(id)));
     return facts.trivial > 0;
   }
 
@@ -422,6 +434,7 @@ class SentenceIndex {
   std::vector<std::uint64_t> gathered_;  // scratch: sentences as bits
   std::vector<std::uint64_t> marks_;     // the sentences of word marked_ as bits
   std::uint32_t marked_ = kNone;
+  TrivialPatterns trivials_;
 };
 
 }  // namespace zuq::dt3
