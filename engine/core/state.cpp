@@ -101,7 +101,7 @@ void StatementList::ForgetLearntTexts() {
 struct MemoryJoin {
   static constexpr std::string_view kBlankLine = "\r\n\r\n";
   // Beyond this much held apart, it goes in first.
-  static constexpr std::size_t kFrontLimit = std::size_t{256} * 1024;
+  static constexpr std::size_t kFrontLimit = kMemoryHeldFrontLimit;
   // What g_combinedMemory was last made from: the versions of both texts and
   // of the joined text itself, so that a turn joins them again only when one
   // of the three changed since.
@@ -117,9 +117,12 @@ struct MemoryJoin {
   // Learnt at the memory's front, not yet put in.
   static inline Text front;
   // While the join is due: whether `front` changed since, and if so what it
-  // was at the join. The memory text itself stays as it was at the join.
+  // was at the join. The memory text itself stays as it was at the join but
+  // for what was held in front since and put in: its first `joinedSkip`
+  // characters, which the joined text leaves out.
   static inline bool frontChanged = false;
   static inline Text joinedFront;
+  static inline std::size_t joinedSkip = 0;
 
   static void Join() {
     // Due from the texts as they stand: nothing to do. Due from the memory
@@ -133,6 +136,7 @@ struct MemoryJoin {
     additional = g_additionalMemory.version_;
     frontChanged = false;
     joinedFront.clear();
+    joinedSkip = 0;
     pending = true;
   }
 
@@ -140,6 +144,7 @@ struct MemoryJoin {
     pending = false;
     frontChanged = false;
     joinedFront.clear();
+    joinedSkip = 0;
     g_combinedMemory.Changed();
     combined = g_combinedMemory.version_;
     joined = true;
@@ -149,10 +154,11 @@ struct MemoryJoin {
     if (!pending) return;
     Text& text = g_combinedMemory.text_;
     const Text& before = frontChanged ? joinedFront : front;
+    const std::string_view memoryText = std::string_view(g_memory.text_).substr(joinedSkip);
     text.clear();
-    text.reserve(before.size() + g_memory.text_.size() + kBlankLine.size() + g_additionalMemory.text_.size());
+    text.reserve(before.size() + memoryText.size() + kBlankLine.size() + g_additionalMemory.text_.size());
     text.append(before);
-    text.append(g_memory.text_);
+    text.append(memoryText);
     text.append(kBlankLine);
     text.append(g_additionalMemory.text_);
     Made();
@@ -161,8 +167,10 @@ struct MemoryJoin {
   // Puts what learning holds apart into the memory text (its content stays).
   static void PutFrontIn() {
     if (front.empty()) return;
-    // A join due from a front since changed needs the text as it stands.
-    if (pending && frontChanged) Settle();
+    // A join due from a front since changed stays due: the text it is made
+    // from stands after what goes in now. Made now, it would copy the
+    // memory once more for a joined text that most turns never read.
+    if (pending && frontChanged) joinedSkip += front.size();
     Text& text = g_memory.text_;
     const std::size_t size = front.size() + text.size();
     if (text.capacity() < size) {
@@ -245,6 +253,7 @@ struct MemoryJoin {
     joined = false;
     frontChanged = false;
     joinedFront.clear();
+    joinedSkip = 0;
     front.clear();  // the memory text is cleared next
   }
 };

@@ -307,6 +307,10 @@ bool RebuildMemoryForJoin(const std::function<void(const Text& old, Text& out)>&
 // moved: `added` waits apart and goes in when g_memory is next read or
 // changed, so that every reader finds it in place.
 void AddToMemoryFront(std::string_view added);
+// Learning holds up to this much apart in front of the memory text before it
+// puts it in: a loader that leaves this much room after the text lets it go
+// in without the text being copied to a larger buffer.
+inline constexpr std::size_t kMemoryHeldFrontLimit = std::size_t{256} * 1024;
 // What waits apart in front of the memory text, and learning's change of it
 // (a sentence learnt again whose every copy stands in it).
 std::string_view MemoryHeldFront();

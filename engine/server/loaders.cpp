@@ -83,7 +83,13 @@ Text ReadFileLines(const std::string& path, bool crCrLf) {
 }
 
 void LoadMemory(const Text& text) {
-  g_memory = text;
+  // With room for what learning holds in front (pages not yet touched, so
+  // not resident): putting it in, when the text is next read, moves the
+  // text rather than copying it to a larger one beside it.
+  Text memory;
+  memory.reserve(text.size() + kMemoryHeldFrontLimit);
+  memory.append(text);
+  g_memory = std::move(memory);
   // Candidates found in the old list may still be read: keep it for them.
   if (g_candidatesViewMemory) g_retiredStatements.push_back(g_memoryStatements.Release());
   g_memoryStatements = StatementTexts::Lines(text);
