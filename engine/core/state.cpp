@@ -12,10 +12,13 @@ std::uint64_t NewStateVersion() {
 StatementTexts StatementTexts::Lines(std::string_view text) {
   // Counted first: lists grown a piece at a time hold room for up to twice
   // as much for as long as the memory is loaded.
+  // A plain loop finds the line ends: find_first_of asks memchr about both
+  // of them for every character, which took most of a large memory's load.
   auto eachLine = [&text](auto&& use) {
-    for (std::size_t start = 0; start < text.size();) {
-      std::size_t stop = text.find_first_of("\r\n", start);
-      if (stop == std::string_view::npos) stop = text.size();
+    const std::size_t size = text.size();
+    for (std::size_t start = 0; start < size;) {
+      std::size_t stop = start;
+      while (stop < size && text[stop] != '\r' && text[stop] != '\n') ++stop;
       if (stop > start) use(text.substr(start, stop - start));
       start = stop + 1;
     }
