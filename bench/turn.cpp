@@ -24,6 +24,10 @@
 // least processor time is reported too, a figure that holds on a busy machine,
 // with the median of each message's least wall time beside it (the turn as
 // the user waits for it, in the run that other programs held up least).
+// With TURN_FIRST_AFTER_MS=N in the environment the first turn comes N ms
+// after the load, as a user's first message comes some time after the
+// personality is loaded (what the engine does in the background meanwhile
+// is then done or under way).
 // With TURN_READ_MEMORY in the environment the host reads the memory text
 // after each turn (inside the time taken), as a host that shows or saves it
 // after every turn would: a learning turn's sentence is then put into the
@@ -46,6 +50,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -372,6 +377,9 @@ void RunTurns(benchmark::State& state, bool learning) {
   ResetPeakResident();
   // Warm up: the word-weight passes index their texts on first use, and the
   // first turn after a load finds the statements of each text it meets.
+  const char* firstAfter = std::getenv("TURN_FIRST_AFTER_MS");
+  const int firstAfterMs = firstAfter ? std::max(0, std::atoi(firstAfter)) : 0;
+  if (firstAfterMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(firstAfterMs));
   const auto firstStart = std::chrono::steady_clock::now();
   zuq::DeliverMessageCore(g_messages.back());
   const double firstMs =
@@ -449,12 +457,14 @@ void RunTurns(benchmark::State& state, bool learning) {
     return;
   }
   if (learning) state.counters["learnt_kb"] = static_cast<double>(zuq::g_memory.size() - memoryAtLoad) / 1024.0;
+  const std::string firstAfterText = firstAfterMs > 0 ? " " + std::to_string(firstAfterMs) + " ms after load" : "";
   std::printf(
       "%-9s %-8s statements %7zu  turns %zu  median %8.3f ms  p99 %8.3f ms  CPU median %8.3f ms  %10.3g statements/s  "
       "peak RSS %7.1f MB"
-      "  load %7.1f ms, peak RSS %7.1f MB, first turn %7.1f ms  (related text %zu KB, word weights %zu KB)\n",
+      "  load %7.1f ms, peak RSS %7.1f MB, first turn%s %7.1f ms  (related text %zu KB, word weights %zu KB)\n",
       g_processors, label, statements, times.size(), median * 1e3, p99 * 1e3, cpuMedian * 1e3, perSecond,
-      PeakResidentMb(), load.ms, load.peakMb, firstMs, zuq::g_matchWords.size() / 1024, zuq::g_ww3Words.size() / 1024);
+      PeakResidentMb(), load.ms, load.peakMb, firstAfterText.c_str(), firstMs, zuq::g_matchWords.size() / 1024,
+      zuq::g_ww3Words.size() / 1024);
   std::fflush(stdout);
   zuq::ResetEngineState();
 }

@@ -63,10 +63,10 @@ void RankEveryCandidate();
 // Brings the search's index of g_memoryStatements up to the list (a search
 // does so itself when the list changed).
 void IndexMemoryStatements();
-// The same on a thread of its own, for a loader: the load returns at once,
-// and the first search waits for what is left of it. Held to one
-// processor, the process has no processor to spare for it: the index is
-// then made by the first search.
+// The same on a thread of its own, for a loader, with the statements' traits
+// that the skip rules read after it: the load returns at once, and the first
+// search takes what was made and waits for what is left of it. Held to one
+// processor too: a user's first message comes well after the load.
 void IndexMemoryStatementsAhead();
 
 // The person tests, case-sensitive substring tests on the whole text ("I" also

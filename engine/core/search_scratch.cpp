@@ -38,6 +38,27 @@ IndexAhead& TheIndexAhead() {
   return *ahead;
 }
 
+// Every statement's traits, worked out by the thread that builds the index
+// ahead, for the list of `version` (0: none), until a search takes them.
+// Written by that thread only while it runs; read once it has ended.
+struct TraitsAhead {
+  std::uint64_t version = 0;
+  std::vector<std::uint8_t> bits;
+};
+
+TraitsAhead& TheTraitsAhead() {
+  static TraitsAhead* ahead = new TraitsAhead;
+  return *ahead;
+}
+
+void WorkOutTraitsAhead(const StatementList& statements) {
+  TraitsAhead& ahead = TheTraitsAhead();
+  ahead.version = 0;
+  ahead.bits.resize(statements.size());
+  for (std::size_t k = 0; k < statements.size(); ++k) ahead.bits[k] = TraitsOf(statements[k]);
+  ahead.version = statements.Version();
+}
+
 void IndexAheadEnded() {
   IndexAhead& ahead = TheIndexAhead();
   {
@@ -52,8 +73,15 @@ void IndexAheadEnded() {
 void IndexStatementsAhead() {
   WaitForStatementReaders();
   StatementIndex& index = TheStatementIndex();
-  if (WorkerPool::Shared().Threads() < 2 || index.Version() == g_memoryStatements.Version()) return;
+  // Held to one processor too: the host waits for its user's first message
+  // after a load, and the first search then finds the work done.
+  if (index.Version() == g_memoryStatements.Version()) return;
   IndexAhead& ahead = TheIndexAhead();
+  // What the thread reads that is made on first use (the word lists of the
+  // traits) is made here, before the wait at exit below is set: a program's
+  // statics go in the reverse order of their making, so these then go after
+  // that wait.
+  static_cast<void>(TraitsOf(std::string_view()));
   {
     const std::lock_guard lock(ahead.mutex);
     ahead.running = true;
@@ -67,6 +95,7 @@ void IndexStatementsAhead() {
       // search then builds it again, and reports what fails there.
       try {
         index.Build(g_memoryStatements);
+        WorkOutTraitsAhead(g_memoryStatements);
       } catch (...) {
       }
       // What the build worked in was freed on this thread, into a heap of
@@ -78,6 +107,16 @@ void IndexStatementsAhead() {
   } catch (...) {
     IndexAheadEnded();  // no thread to spare: the first search builds it
   }
+}
+
+bool TakeTraitsAhead(std::uint64_t version, std::vector<std::uint8_t>& bits) {
+  WaitForStatementReaders();
+  TraitsAhead& ahead = TheTraitsAhead();
+  if (version == 0 || ahead.version != version) return false;
+  bits.swap(ahead.bits);
+  ahead.bits = std::vector<std::uint8_t>();
+  ahead.version = 0;
+  return true;
 }
 
 const StatementIndex& CurrentStatementIndex() {
@@ -96,6 +135,7 @@ void ReleaseSearchTables() {
   const std::unique_lock lock(search_parts::g_scratchMutex, std::try_to_lock);
   if (!lock.owns_lock()) return;  // a search holds them
   search_parts::TheStatementIndex() = StatementIndex();
+  search_parts::TheTraitsAhead() = search_parts::TraitsAhead();
   delete std::exchange(search_parts::g_scratch, nullptr);
 }
 

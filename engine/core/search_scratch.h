@@ -24,10 +24,14 @@ constexpr int kMessageTokens = 101;
 
 // The index of the statement list, brought up to the list as it is now.
 const StatementIndex& CurrentStatementIndex();
-// Starts bringing it up to the list on a thread of its own (none when the
-// process may use one processor only); CurrentStatementIndex and every
-// change of the list wait for it.
+// Starts bringing it up to the list on a thread of its own, and working out
+// every statement's traits after it; CurrentStatementIndex, TakeTraitsAhead
+// and every change of the list wait for it.
 void IndexStatementsAhead();
+// Hands over the traits (kTraitsKnown set) of every statement of the list of
+// `version` into `bits`, when the thread above worked them out for that
+// list and no search took them yet; false, `bits` as it was, when not.
+bool TakeTraitsAhead(std::uint64_t version, std::vector<std::uint8_t>& bits);
 
 // One share of a walk over the statements that reached the minimum, when
 // the walk is shared out: a line of its own, as each thread writes it.
@@ -126,6 +130,7 @@ struct SearchScratch {
   std::vector<std::pair<std::uint32_t, int>> bestByPlace;  // (statement, rank) of the best, in memory order
   std::vector<std::pair<std::uint32_t, int>> bestSpare;
   std::uint64_t traitsVersion = 0;   // the list whose statements the traits were last checked against
+  bool traitsComplete = false;       // `checked` holds every statement of that list
   std::uint64_t walkEndVersion = 0;  // the list walkEnd was found for
   std::size_t walkEnd = 0;
 
@@ -141,18 +146,22 @@ struct SearchScratch {
   }
 
   // Statements [0, count) get a traits entry each; done before the threads
-  // read and write their own entries.
+  // read and write their own entries. While `checked` holds every statement
+  // of the list (traitsComplete), no statement reads its entry in `traits`,
+  // which then takes no room for them.
   void CoverTraits(std::size_t count) {
-    if (traits.size() < count) traits.resize(count);
+    if (!traitsComplete && traits.size() < count) traits.resize(count);
     if (checked.size() < count) checked.resize(count, 0);
   }
 
   // From now on the traits are checked against the list of `version`: each
-  // entry once, by its hash, while the list stays.
+  // entry once, by its hash, while the list stays; or all of them at once,
+  // when they were worked out ahead for the list.
   void CheckTraitsFor(std::uint64_t version) {
     if (version == traitsVersion) return;
     traitsVersion = version;
-    std::fill(checked.begin(), checked.end(), 0);
+    traitsComplete = TakeTraitsAhead(version, checked);
+    if (!traitsComplete) std::fill(checked.begin(), checked.end(), 0);
   }
 
   // Whether the traits of statement `index` need no work of their own.

@@ -322,6 +322,43 @@ TEST_F(Loaders, ASearchRightAfterALoadScoresTheMemoryLoadedLast) {
   EXPECT_EQ(found("gnu"), 1);
 }
 
+// The statements' traits are worked out beside the load as well: a search
+// right after a load, after a second load that comes while the first is
+// still worked on, or over a list set by hand after a load, drops the
+// first-person statements of the list it searches, and those only.
+TEST_F(Loaders, TraitsWorkedOutBesideALoadAreThoseOfTheListSearched) {
+  g_onTopicEnabled = true;
+  g_sameWordScore = 20;
+  g_minimumRelevance = 15;
+  g_egoGate = 1;  // statements with a first-person word are skipped
+  auto lines = [](int selfEvery) {
+    TextList out;
+    for (int k = 0; k < 20000; ++k) out.push_back((k % selfEvery == 0 ? "my zebra " : "a zebra ") + std::to_string(k));
+    return out;
+  };
+  auto memory = [&](int selfEvery) {
+    Text text;
+    for (const Text& line : lines(selfEvery)) text += line + "\r\n\r\n";
+    return text;
+  };
+  auto found = [] {
+    g_recordCounter = 0;
+    FindStatetment("zebra");
+    return g_recordCounter;
+  };
+  LoadMemory(memory(2));
+  EXPECT_EQ(found(), 10000);
+  EXPECT_EQ(g_candidates[0], "a zebra 1");
+  LoadMemory(memory(3));
+  LoadMemory(memory(4));
+  EXPECT_EQ(found(), 15000);
+  EXPECT_EQ(g_candidates[2], "a zebra 3");
+  LoadMemory(memory(2));
+  g_memoryStatements = lines(5);
+  EXPECT_EQ(found(), 16000);
+  EXPECT_EQ(g_candidates[3], "a zebra 4");
+}
+
 TEST_F(Loaders, TrivialListsTakeCrLfLines) {
   ParseTrivials("a\r\nb\r\nc\r\n", 1);
   ParseTrivials("x\r\ny", 1);  // "y" has no CR after it
