@@ -164,49 +164,32 @@ QString EngineNiallOutMessage() {
 
 namespace {
 
-struct IdeaMembers {
-  HRESULT (IZUQAiEngine::*getText)(BSTR*);
-  HRESULT (IZUQAiEngine::*putText)(BSTR);
-  HRESULT (IZUQAiEngine::*getValue)(DOUBLE*);
-  HRESULT (IZUQAiEngine::*putValue)(DOUBLE);
-};
-
-#define IDEA_MEMBERS(n)                                                                                    \
-  {                                                                                                        \
-    &IZUQAiEngine::get_Idea##n##Text, &IZUQAiEngine::put_Idea##n##Text, &IZUQAiEngine::get_Idea##n##Value, \
-        &IZUQAiEngine::put_Idea##n##Value                                                                  \
-  }
-constexpr IdeaMembers kIdeaMembers[10] = {IDEA_MEMBERS(1), IDEA_MEMBERS(2), IDEA_MEMBERS(3), IDEA_MEMBERS(4),
-                                          IDEA_MEMBERS(5), IDEA_MEMBERS(6), IDEA_MEMBERS(7), IDEA_MEMBERS(8),
-                                          IDEA_MEMBERS(9), IDEA_MEMBERS(10)};
-#undef IDEA_MEMBERS
-
-const IdeaMembers* Idea(int idea) { return idea >= 1 && idea <= 10 ? &kIdeaMembers[idea - 1] : nullptr; }
+const ZUQAiIdeaMembers* Idea(int idea) { return idea >= 1 && idea <= 10 ? &kZUQAiIdeaMembers[idea - 1] : nullptr; }
 
 }  // namespace
 
 QString EngineIdeaText(int idea) {
   Bstr out;
   IZUQAiEngine* e = ChatEngine();
-  if (const IdeaMembers* m = Idea(idea); e && m) (e->*m->getText)(out.out());
+  if (const ZUQAiIdeaMembers* m = Idea(idea); e && m) (e->*m->getText)(out.out());
   return FromBstr(out.get());
 }
 
 void EngineSetIdeaText(int idea, const QString& text) {
   IZUQAiEngine* e = ChatEngine();
-  if (const IdeaMembers* m = Idea(idea); e && m) (e->*m->putText)(ToBstr(text).get());
+  if (const ZUQAiIdeaMembers* m = Idea(idea); e && m) (e->*m->putText)(ToBstr(text).get());
 }
 
 double EngineIdeaValue(int idea) {
   DOUBLE value = 0;
   IZUQAiEngine* e = ChatEngine();
-  if (const IdeaMembers* m = Idea(idea); e && m) (e->*m->getValue)(&value);
+  if (const ZUQAiIdeaMembers* m = Idea(idea); e && m) (e->*m->getValue)(&value);
   return value;
 }
 
 void EngineSetIdeaValue(int idea, double value) {
   IZUQAiEngine* e = ChatEngine();
-  if (const IdeaMembers* m = Idea(idea); e && m) (e->*m->putValue)(value);
+  if (const ZUQAiIdeaMembers* m = Idea(idea); e && m) (e->*m->putValue)(value);
 }
 
 QString EngineMemoryDirect() {

@@ -237,3 +237,22 @@ inline constexpr ZUQAiMemberInfo kZUQAiMembers[] = {ZUQAI_ENGINE_MEMBERS(ZUQAI_M
 #undef ZUQAI_MEMBER_INFO
 inline constexpr int kZUQAiMemberCount = static_cast<int>(sizeof kZUQAiMembers / sizeof kZUQAiMembers[0]);
 static_assert(kZUQAiMemberCount == 152);
+
+// The members of idea n (1 to 10) at kZUQAiIdeaMembers[n - 1], for hosts
+// that read or set an idea by its number.
+struct ZUQAiIdeaMembers {
+  HRESULT (STDMETHODCALLTYPE IZUQAiEngine::*getText)(BSTR*);
+  HRESULT (STDMETHODCALLTYPE IZUQAiEngine::*putText)(BSTR);
+  HRESULT (STDMETHODCALLTYPE IZUQAiEngine::*getValue)(DOUBLE*);
+  HRESULT (STDMETHODCALLTYPE IZUQAiEngine::*putValue)(DOUBLE);
+};
+
+#define ZUQAI_IDEA_MEMBERS(n)                                                                              \
+  {                                                                                                        \
+    &IZUQAiEngine::get_Idea##n##Text, &IZUQAiEngine::put_Idea##n##Text, &IZUQAiEngine::get_Idea##n##Value, \
+        &IZUQAiEngine::put_Idea##n##Value                                                                  \
+  }
+inline constexpr ZUQAiIdeaMembers kZUQAiIdeaMembers[10] = {
+    ZUQAI_IDEA_MEMBERS(1), ZUQAI_IDEA_MEMBERS(2), ZUQAI_IDEA_MEMBERS(3), ZUQAI_IDEA_MEMBERS(4), ZUQAI_IDEA_MEMBERS(5),
+    ZUQAI_IDEA_MEMBERS(6), ZUQAI_IDEA_MEMBERS(7), ZUQAI_IDEA_MEMBERS(8), ZUQAI_IDEA_MEMBERS(9), ZUQAI_IDEA_MEMBERS(10)};
+#undef ZUQAI_IDEA_MEMBERS

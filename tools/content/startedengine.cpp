@@ -50,24 +50,6 @@ void PutText(IZUQAiEngine* engine, Member member, const std::string& text) {
   (engine->*member)(&raw);
 }
 
-// An idea's members, the ideas from the last to the first: the order in
-// which the program's turn looks for a free one.
-struct IdeaMembers {
-  HRESULT (IZUQAiEngine::*getText)(BSTR*);
-  HRESULT (IZUQAiEngine::*putText)(BSTR);
-  HRESULT (IZUQAiEngine::*getValue)(DOUBLE*);
-  HRESULT (IZUQAiEngine::*putValue)(DOUBLE);
-};
-#define IDEA_MEMBERS(n)                                                                                    \
-  {                                                                                                        \
-    &IZUQAiEngine::get_Idea##n##Text, &IZUQAiEngine::put_Idea##n##Text, &IZUQAiEngine::get_Idea##n##Value, \
-        &IZUQAiEngine::put_Idea##n##Value                                                                  \
-  }
-constexpr IdeaMembers kIdeasFromLast[10] = {IDEA_MEMBERS(10), IDEA_MEMBERS(9), IDEA_MEMBERS(8), IDEA_MEMBERS(7),
-                                            IDEA_MEMBERS(6),  IDEA_MEMBERS(5), IDEA_MEMBERS(4), IDEA_MEMBERS(3),
-                                            IDEA_MEMBERS(2),  IDEA_MEMBERS(1)};
-#undef IDEA_MEMBERS
-
 }  // namespace
 
 StartedEngine::StartedEngine(const std::string& tree) : tree_(tree) {
@@ -259,11 +241,13 @@ std::string StartedEngine::Say(const std::string& line) {
 std::string StartedEngine::Answer(const std::string& statement, const std::string& passOver) {
   if (!engine_) return {};
   // A free idea takes no part in a search: its text is at most a character.
-  const IdeaMembers* free = nullptr;
+  const ZUQAiIdeaMembers* free = nullptr;
   Bstr text;
   DOUBLE value = 0;
-  for (const IdeaMembers& idea : kIdeasFromLast) {
-    if (passOver.empty()) break;
+  // The ideas from the last to the first: the order in which the program's
+  // turn looks for a free one.
+  for (int n = 9; n >= 0 && !passOver.empty(); --n) {
+    const ZUQAiIdeaMembers& idea = kZUQAiIdeaMembers[n];
     Bstr t;
     (engine_->*idea.getText)(t.out());
     if (t.cp1252().size() > 1) continue;

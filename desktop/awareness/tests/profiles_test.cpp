@@ -339,7 +339,9 @@ TEST(ShippedAwareness, ProfilesAndSequencesReadBack) {
     qsizetype at = line.indexOf(':') + 1;
     for (int k = 0; k < 20; ++k) {
       const QString profile = NextField(line, at);
-      if (!profile.isEmpty()) EXPECT_TRUE(names.contains(profile)) << profile.toStdString();
+      if (!profile.isEmpty()) {
+        EXPECT_TRUE(names.contains(profile)) << profile.toStdString();
+      }
     }
   }
 }

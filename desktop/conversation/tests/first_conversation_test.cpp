@@ -36,6 +36,15 @@ class FirstConversation : public StartUpTest {
     StartUpTest::TearDown();
   }
 
+  // The user's line as the typed box hands it on: she must answer it.
+  void Say(const QString& line) {
+    const qsizetype before = spoken.size();
+    UserMessage = line;
+    UserTyped = true;
+    ProcessUserMessage(line);
+    ASSERT_GT(spoken.size(), before) << line.toStdString();
+  }
+
   QStringList spoken;
   vexa::qt::ScriptedSpeechBackend speech;
 };
@@ -107,19 +116,12 @@ TEST_F(FirstConversation, EachSentenceOfATwoSentenceReplyEditsOnlyItsOwnStatemen
   ASSERT_TRUE(AppReady);
   ElaborateMode = QStringLiteral("2");
   ISayOn = false;  // the engine answers, not the user's own pairs
-  const auto say = [&](const QString& line) {
-    const qsizetype before = spoken.size();
-    UserMessage = line;
-    UserTyped = true;
-    ProcessUserMessage(line);
-    ASSERT_GT(spoken.size(), before) << line.toStdString();
-  };
-  say(QStringLiteral("Ann"));
+  Say(QStringLiteral("Ann"));
   // A second sentence that strays from the topic is left out; the first of
   // these lines that gets one is edited.
   MsgReplace& editor = vexa::qt::Form<MsgReplace>();
   for (const char* line : {"Do you like music?", "Tell me about Paris.", "What do you like to do?"}) {
-    say(QString::fromLatin1(line));
+    Say(QString::fromLatin1(line));
     if (!editor.RowStatements[1].isEmpty() && !SecondEngineReply.isEmpty()) break;
   }
   const QString first = editor.RowStatements[2], second = editor.RowStatements[1];
@@ -166,17 +168,10 @@ TEST_F(FirstConversation, InTheTwoSentenceModeWhatTheUserToldIsTheAnswerWhenThey
   clock.Advance(600);
   ASSERT_TRUE(AppReady);
   ElaborateMode = QStringLiteral("2");
-  const auto say = [&](const QString& line) {
-    const qsizetype before = spoken.size();
-    UserMessage = line;
-    UserTyped = true;
-    ProcessUserMessage(line);
-    ASSERT_GT(spoken.size(), before) << line.toStdString();
-  };
-  say(QStringLiteral("Ann"));
+  Say(QStringLiteral("Ann"));
   // Typed as people type, the name in lower case as well.
-  say(QStringLiteral("i have a dog called max"));
-  say(QStringLiteral("what is my dog called?"));
+  Say(QStringLiteral("i have a dog called max"));
+  Say(QStringLiteral("what is my dog called?"));
   EXPECT_TRUE(FirstEngineReply.contains(QStringLiteral("Max"), Qt::CaseInsensitive)) << BotMessage.toStdString();
   // The idea that carried the line is free again.
   for (int idea = 1; idea <= 10; ++idea) EXPECT_EQ(EngineIdeaText(idea), IdeaText[idea - 1].toLower()) << idea;
