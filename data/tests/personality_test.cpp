@@ -84,7 +84,9 @@ TEST(StartingPersonality, NoQuestionOfHersRepeatsAnEverydayLine) {
   for (const std::string& row : vexa::content::WordLines(lines))
     if (row[0] != '#') everyday.insert(LowerWords(row.substr(0, row.find('|'))));
   for (const std::string& s : vexa::content::MemoryStatements(Shipped("Personalities/Vexa.mem")))
-    if (s.find('?') != std::string::npos) EXPECT_FALSE(everyday.count(LowerWords(s))) << s;
+    if (s.find('?') != std::string::npos) {
+      EXPECT_FALSE(everyday.count(LowerWords(s))) << s;
+    }
 }
 
 TEST(StartingPersonality, MemorySourceLinesStandForEveryStatementOfTheirGroups) {
@@ -142,7 +144,9 @@ TEST(StartingPersonality, WordWeightsAreCountedPairsInTheEngineForm) {
     ASSERT_NE(blank, std::string::npos) << line;
     const std::string key = line.substr(0, blank);
     EXPECT_GT(std::stoi(line.substr(blank + 1)), 0) << line;
-    if (!first) EXPECT_LT(previous, key);
+    if (!first) {
+      EXPECT_LT(previous, key);
+    }
     previous = key;
     first = false;
     p = e + 3;

@@ -34,7 +34,7 @@ struct SpeechVoiceInfo {
   QString name;           // what the voice lists show
   QByteArray engineName;  // what the backend speaks with ("en-us+f3")
   VoiceGender gender = VoiceGender::Male;
-  QString language;  // "en-us"
+  QString language{};  // "en-us"
 };
 
 // One phone of a synthesized line: where it starts (milliseconds from the

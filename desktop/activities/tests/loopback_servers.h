@@ -88,8 +88,8 @@ class HttpServer {
   struct Reply {
     std::string status = "200 OK";
     std::string body;
-    std::string headers;  // more header lines, each ended by CR LF
-    bool hold = false;    // answer nothing; the connection stays open until the client gives up
+    std::string headers{};  // more header lines, each ended by CR LF
+    bool hold = false;      // answer nothing; the connection stays open until the client gives up
   };
   using Handler = std::function<Reply(const Request&)>;
 

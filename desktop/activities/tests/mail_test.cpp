@@ -665,7 +665,9 @@ TEST_F(Mailbox, AMailWhoseViewCannotBeWrittenIsShownFromItsSavedCopy) {
     SCOPED_TRACE(folderInItsPlace ? "a folder where the view should be" : "a full disk");
     mail.List1->setCurrentRow(-1);
     mail.Navigate("about:blank");
-    if (folderInItsPlace) ASSERT_TRUE(QDir().mkpath(inbox + "a.htm"));
+    if (folderInItsPlace) {
+      ASSERT_TRUE(QDir().mkpath(inbox + "a.htm"));
+    }
     {
       std::optional<FileSizeLimit> full;
       if (!folderInItsPlace) full.emplace(8);

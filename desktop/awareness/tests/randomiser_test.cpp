@@ -38,7 +38,9 @@ TEST_F(Randomiser, ADrawSetsAllThirteenThroughTheSlidersAndNothingElse) {
   EXPECT_TRUE(engine.Only("Idea1Text").isEmpty());
   EXPECT_LE(engine.calls.size(), 13);
   EXPECT_GE(engine.calls.size(), 8);
-  if (!engine.Only("LoveValue").isEmpty()) EXPECT_TRUE(engine.calls.first().startsWith("LoveValue"));
+  if (!engine.Only("LoveValue").isEmpty()) {
+    EXPECT_TRUE(engine.calls.first().startsWith("LoveValue"));
+  }
   EXPECT_EQ(IdeaText[0], "tea");
   EXPECT_TRUE(LibidoBehaveOn);
   EXPECT_FALSE(w.Timer1.Enabled());

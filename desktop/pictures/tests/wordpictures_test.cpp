@@ -212,7 +212,9 @@ TEST_F(WordPictures, KeywordsOfAPictureAreKeptOrTheSaveSaysWhyNot) {
     again.List1_Click();
     EXPECT_EQ(again.Text1->text(), c.kept ? " dog" : "") << c.name.toStdString();
     ASSERT_EQ(dialogs.Of("box").size(), boxes + (c.kept ? 0 : 1)) << c.name.toStdString();
-    if (!c.kept) EXPECT_THAT(dialogs.Of("box").back().text.toStdString(), ::testing::HasSubstr(c.name.toStdString()));
+    if (!c.kept) {
+      EXPECT_THAT(dialogs.Of("box").back().text.toStdString(), ::testing::HasSubstr(c.name.toStdString()));
+    }
     delete &again;
   }
   EXPECT_EQ(WordImageKeywords(WordImagesCfgText, "my dog.jpg"), " dog");

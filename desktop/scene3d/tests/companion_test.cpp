@@ -195,7 +195,9 @@ TEST(CompanionLook, BearingMorphsAndHeadTurn) {
   for (const Row& r : rows) {
     float w = 0, turn = 0;
     EXPECT_EQ(LookMorphOfBearing(r.d, w), r.morph) << r.d;
-    if (r.morph) EXPECT_NEAR(w, r.weight, 1e-3) << r.d;
+    if (r.morph) {
+      EXPECT_NEAR(w, r.weight, 1e-3) << r.d;
+    }
     ASSERT_TRUE(HeadTurnOfBearing(r.d, QStringLiteral("Standing+Idling"), turn));
     EXPECT_NEAR(turn, r.turn, 1e-3) << r.d;
   }

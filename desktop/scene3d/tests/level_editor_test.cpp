@@ -477,7 +477,9 @@ TEST_F(LevelEditorTest, NumberBoxesKeepInfinityAndNaNFromTheKit) {
     int v = -1;
     float f = -1;
     EXPECT_EQ(WholeNumberOfText(QString::fromLatin1(c.text), v), c.whole) << c.text;
-    if (c.whole) EXPECT_EQ(v, c.value) << c.text;
+    if (c.whole) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
     EXPECT_EQ(SingleOfText(QString::fromLatin1(c.text), f), c.single) << c.text;
     if (c.single) {
       EXPECT_EQ(f, c.singleValue) << c.text;
@@ -529,7 +531,9 @@ TEST_F(LevelEditorTest, EveryControlOfThePanelKeepsTheRoomItNeeds) {
       SCOPED_TRACE(what.toStdString());
       EXPECT_GE(w->height(), w->minimumSizeHint().height());
       EXPECT_GE(w->width(), w->minimumSizeHint().width());
-      if (auto* box = qobject_cast<QLineEdit*>(w)) EXPECT_GT(box->width(), box->fontMetrics().horizontalAdvance(what));
+      if (auto* box = qobject_cast<QLineEdit*>(w)) {
+        EXPECT_GT(box->width(), box->fontMetrics().horizontalAdvance(what));
+      }
     }
   }
 }

@@ -200,7 +200,9 @@ TEST_F(SceneWindow, ThePropertiesOpenBelowTheSceneWindowAndWhollyOnTheScreen) {
     const SceneProps& p = Form<SceneProps>();
     EXPECT_TRUE(p.isVisible());
     EXPECT_TRUE(room.contains(p.frameGeometry())) << at.x() << "," << at.y();
-    if (at == room.topLeft()) EXPECT_EQ(p.x(), w.x());
+    if (at == room.topLeft()) {
+      EXPECT_EQ(p.x(), w.x());
+    }
   }
 }
 
@@ -260,8 +262,10 @@ TEST_F(SceneWindow, TheSizeSliderKeepsTheChatPanelInsideAndTheOtherWindowsClear)
          {"ConsoleVexaText", "ConsoleUserText", "ConsoleRButton", "Console!Button", "ConsolePauseButton"})
       EXPECT_TRUE(panel.contains(place(part))) << part;
     const int lineHeight = QFontMetrics(main.BoxFont(MainInterface::ChatBox::Typed)).height();
-    EXPECT_GE(place("ConsoleUserText").height(), lineHeight + 8);     // a line can be typed
-    if (width == 700) EXPECT_EQ(place("ConsoleBorder").size(), own);  // where it fits, the skin's size
+    EXPECT_GE(place("ConsoleUserText").height(), lineHeight + 8);  // a line can be typed
+    if (width == 700) {
+      EXPECT_EQ(place("ConsoleBorder").size(), own);  // where it fits, the skin's size
+    }
   }
 
   // Grown from 300 to 600 pixels, the main window pushes the others aside.
@@ -301,7 +305,9 @@ TEST_F(SceneWindow, EachSliderOnShowHasItsCaptionOverItsRightEnd) {
       EXPECT_EQ(c.caption->geometry().bottom(), c.slider->geometry().top());
       EXPECT_TRUE(QRect(QPoint(0, 0), w.size()).contains(c.caption->geometry()));
       for (QWidget* check : std::initializer_list<QWidget*>{w.Check1, w.Check2, w.Check3})
-        if (at != QPoint(30, 200)) EXPECT_FALSE(c.caption->geometry().intersects(check->geometry()));
+        if (at != QPoint(30, 200)) {
+          EXPECT_FALSE(c.caption->geometry().intersects(check->geometry()));
+        }
     }
   }
   // The hidden skin slider has none; a hidden slider hides its caption.

@@ -294,7 +294,9 @@ TEST_F(Menus, TheAwarenessDreamAndPictureWindowsOpenWhollyOnTheScreen) {
       w->show();
       QCoreApplication::processEvents();  // the place once the window is up
       EXPECT_TRUE(room.contains(w->frameGeometry()));
-      if (at == ease) EXPECT_EQ(w->pos(), ease);
+      if (at == ease) {
+        EXPECT_EQ(w->pos(), ease);
+      }
     }
     w->hide();
   }

@@ -92,7 +92,7 @@ TEST_F(Face, TheCompanionBlinksTenFramesAndMovesTheHeadsEyelids) {
 }
 
 TEST_F(Face, TheUsersFirstBlinkShowsOneFrameAndLaterOnesEight) {
-  MainInterface& m = Main();
+  Main();
   EXPECT_THAT(Run(Animation::UserBlink, Layer::UserEyes), ElementsAre(1));
   QList<int> desktop;
   EXPECT_THAT(Run(Animation::UserBlink, Layer::UserEyes, &desktop, &DesktopUserBlinkFrame),

@@ -694,8 +694,9 @@ TEST_F(StatementSearch, RanksLongTablesStably) {
     seen[static_cast<std::size_t>(c)] = true;
     if (r == 0) continue;
     ASSERT_LE(zuq::g_candidateScores[r], zuq::g_candidateScores[r - 1]) << "rank " << r;
-    if (zuq::g_candidateScores[r] == zuq::g_candidateScores[r - 1])
+    if (zuq::g_candidateScores[r] == zuq::g_candidateScores[r - 1]) {
       ASSERT_GT(c, zuq::g_candidateOrder[r - 1]) << "rank " << r;
+    }
   }
   EXPECT_EQ(zuq::g_candidateScores[0], 220);  // both hard-match words and all four tokens
   // Each rank keeps its own candidate's score, at the slices' borders too.

@@ -40,7 +40,9 @@ std::vector<std::uint32_t> Listed(const HolderCache::Holders& h, std::size_t sta
   for (std::uint32_t k = 0; k < statements; ++k)
     if (h.Has(k)) out.push_back(k);
   EXPECT_EQ(out.size(), h.count);
-  if (!h.Dense()) EXPECT_EQ(out, h.ids);
+  if (!h.Dense()) {
+    EXPECT_EQ(out, h.ids);
+  }
   return out;
 }
 
@@ -140,7 +142,9 @@ TEST(HolderCache, FindsManySetsAtOnceOnALargeMemory) {
       const std::vector<std::string_view> views(owned[set].begin(), owned[set].end());
       ASSERT_EQ(Listed(*found[set], statements.size()), PlainHolders(statements, views))
           << "turn " << turn << " set " << set;
-      if (set % 10 == 9) EXPECT_EQ(found[set], found[set - 3]);
+      if (set % 10 == 9) {
+        EXPECT_EQ(found[set], found[set - 3]);
+      }
     }
   }
 }

@@ -127,9 +127,13 @@ TEST_F(Learning, LearntSentencesMatchAPlainModelOnRandomMemories) {
       ASSERT_EQ(zuq::g_memory.str(), expected) << "round " << round << " type " << zuq::g_memoryType;
       ASSERT_TRUE(zuq::MemoryLinesMatchText()) << "round " << round;
       // Whatever reads the memory text follows when it changed.
-      if (expected != memory) EXPECT_NE(zuq::g_memory.Version(), before);
+      if (expected != memory) {
+        EXPECT_NE(zuq::g_memory.Version(), before);
+      }
       // The joined text holds the memory as it stood at the join.
-      if (inTurn) ASSERT_EQ(zuq::g_combinedMemory.str(), memory + "\r\n\r\n" + zuq::g_additionalMemory.str());
+      if (inTurn) {
+        ASSERT_EQ(zuq::g_combinedMemory.str(), memory + "\r\n\r\n" + zuq::g_additionalMemory.str());
+      }
       memory = expected;
     }
   }
@@ -196,8 +200,9 @@ TEST_F(Learning, LongRunsOfLearningMatchThePlainModelWhateverElseChangesTheMemor
       const Text sentence = pieces[pick(pieces.size())] + (pick(2) ? pieces[pick(pieces.size())] : Text());
       zuq::AddSentenceToMemoryCore(sentence);
       memory = ReferenceLearn(memory, zuq::g_memoryType, sentence);
-      if (joinedInRun && pick(6) == 0)
+      if (joinedInRun && pick(6) == 0) {
         ASSERT_EQ(zuq::g_combinedMemory.str(), joined) << "run " << run << " step " << step;
+      }
       if (pick(6) == 0) {
         ASSERT_EQ(zuq::g_memory.str(), memory) << "run " << run << " step " << step;
         ASSERT_TRUE(zuq::MemoryLinesMatchText()) << "run " << run << " step " << step;

@@ -140,7 +140,9 @@ TEST_F(TextFileTest, TheStartRemovesTheWorkFilesOfSavesWhoseProcessEnded) {
                                       dir_ / "Personalities" / "Vexa.mem"};
   for (const auto& list : {gone, kept})
     for (const fs::path& p : list)
-      if (!fs::exists(p)) ASSERT_TRUE(vexa::AtomicSave(p.string(), "x")) << p;
+      if (!fs::exists(p)) {
+        ASSERT_TRUE(vexa::AtomicSave(p.string(), "x")) << p;
+      }
   // Beyond a link the program's folder does not reach.
   const fs::path outside = fs::temp_directory_path() / ("vexa_outside_" + std::to_string(::getpid()));
   fs::create_directories(outside);

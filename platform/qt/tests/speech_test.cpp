@@ -271,7 +271,9 @@ TEST(EspeakSpeech, VoicesModesAndPhonesOfARealLine) {
   QList<int> visemes;
   for (int i = 0; i < audio.phones.size(); ++i) {
     visemes << audio.phones[i].viseme;
-    if (i) EXPECT_GE(audio.phones[i].startMs, audio.phones[i - 1].startMs);
+    if (i) {
+      EXPECT_GE(audio.phones[i].startMs, audio.phones[i - 1].startMs);
+    }
     EXPECT_LE(audio.phones[i].startMs, audio.lengthMs);
   }
   EXPECT_TRUE(visemes.contains(12)) << "h";

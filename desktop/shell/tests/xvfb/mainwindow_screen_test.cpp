@@ -116,8 +116,9 @@ TEST_F(MainWindowScreen, WindowsTakeTheirFixedSizeAndCentreFromTheRescaleAt120Dp
       EXPECT_EQ(w->minimumSize(), c.designed);
       EXPECT_EQ(w->maximumSize(), c.designed);
     }
-    if (c.centred)
+    if (c.centred) {
       EXPECT_LE((w->geometry().center() - screenCentre).manhattanLength(), 2) << "at " << w->x() << "," << w->y();
+    }
   }
   for (QWidget* widget : vexa::qt::FormRegistry::Loaded()) delete widget;
 }

@@ -211,7 +211,9 @@ TEST_F(KitRender, WhatMovesOverAKeptBackgroundLeavesNothingBehind) {
     const QImage onScreen = Screen(host);
     ASSERT_EQ(onScreen.size(), host.size());
     EXPECT_TRUE(Beside(onScreen) == Beside(shown));
-    if (st.shows) EXPECT_FALSE(expected == before);
+    if (st.shows) {
+      EXPECT_FALSE(expected == before);
+    }
     before = expected;
   }
   // All but the first two were drawn over the kept background.
@@ -490,7 +492,9 @@ TEST_F(KitRender, ATextDrawnFrameAfterFrameShowsWhatEachFrameAsks) {
     const int ink = f.colour == green ? asked.first : asked.second;
     EXPECT_GT(ink, 100);
     if (f.colour == red && std::string(f.words) == "HHHH") whole = ink;
-    if (std::string(f.words) == "H  H") EXPECT_LT(ink, whole * 3 / 4);
+    if (std::string(f.words) == "H  H") {
+      EXPECT_LT(ink, whole * 3 / 4);
+    }
   }
 }
 
