@@ -11,7 +11,6 @@
 #include "awareness/SaveProfile.h"
 #include "awareness/Sequence.h"
 #include "common/ChatEngine.h"
-#include "common/EngineText.h"
 #include "common/Tolerant.h"
 #include "common/Windows.h"
 #include "qt/basicrnd.h"
@@ -28,32 +27,20 @@ namespace {
 
 constexpr int kWidth = 6360, kHeight = 7320;
 
-using PutValue = HRESULT (IZUQAiEngine::*)(DOUBLE);
-using PutText = HRESULT (IZUQAiEngine::*)(BSTR);
-
-// The engine member of slider n (1 to 13): love, ego, libido, ideas 1 to 10.
-constexpr PutValue kSliderMember[14] = {
-    nullptr,
-    &IZUQAiEngine::put_LoveValue,
-    &IZUQAiEngine::put_EgoValue,
-    &IZUQAiEngine::put_LibidoValue,
-    &IZUQAiEngine::put_Idea1Value,
-    &IZUQAiEngine::put_Idea2Value,
-    &IZUQAiEngine::put_Idea3Value,
-    &IZUQAiEngine::put_Idea4Value,
-    &IZUQAiEngine::put_Idea5Value,
-    &IZUQAiEngine::put_Idea6Value,
-    &IZUQAiEngine::put_Idea7Value,
-    &IZUQAiEngine::put_Idea8Value,
-    &IZUQAiEngine::put_Idea9Value,
-    &IZUQAiEngine::put_Idea10Value,
-};
-constexpr PutText kIdeaTextMember[10] = {
-    &IZUQAiEngine::put_Idea1Text,  &IZUQAiEngine::put_Idea2Text, &IZUQAiEngine::put_Idea3Text,
-    &IZUQAiEngine::put_Idea4Text,  &IZUQAiEngine::put_Idea5Text, &IZUQAiEngine::put_Idea6Text,
-    &IZUQAiEngine::put_Idea7Text,  &IZUQAiEngine::put_Idea8Text, &IZUQAiEngine::put_Idea9Text,
-    &IZUQAiEngine::put_Idea10Text,
-};
+// Sends a value to the engine member that slider n (1 to 13) stands for:
+// love, ego, libido, ideas 1 to 10.
+void SendSliderValue(int n, double value) {
+  IZUQAiEngine* e = ChatEngine();
+  if (!e) return;
+  if (n == 1)
+    e->put_LoveValue(value);
+  else if (n == 2)
+    e->put_EgoValue(value);
+  else if (n == 3)
+    e->put_LibidoValue(value);
+  else
+    EngineSetIdeaValue(n - 3, value);
+}
 
 // The level that slider n (1 to 13) stands for.
 QString& SliderLevel(int n) {
@@ -69,14 +56,6 @@ bool& SwitchFlag(int n) {
   if (n == 3) return EgoBehaveOn;
   if (n == 4) return LoveBehaveOn;
   return IdeaBehaveOn[n - 5];
-}
-
-void SendValue(PutValue member, double value) {
-  if (IZUQAiEngine* e = ChatEngine()) (e->*member)(value);
-}
-
-void SendIdeaText(int idea, const QString& text) {
-  if (IZUQAiEngine* e = ChatEngine()) (e->*kIdeaTextMember[idea - 1])(EngineBstr(text).get());
 }
 
 // A level as a whole number: unset counts as 0; nullopt for a text that is
@@ -129,6 +108,44 @@ constexpr CaptionText kCaptionTexts[] = {
     {500, 6895, "Ideas only", 150, false, false},
 };
 
+ucSlider* MakeSlider(QWidget* parent, const char* name, int x, int y, int w, int h) {
+  auto* s = new ucSlider(parent);
+  s->setObjectName(QLatin1String(name));
+  s->setBackColor(0xFFFFFF);
+  s->setOrientation(0);
+  s->setRailStyle(99);
+  PlaceTwips(s, x, y, w, h);
+  const QSize design = DesignPixels(w, h);
+  s->setSliderImage(SliderThumb(std::min(design.height(), 22)));
+  s->setRailImage(SliderRail(design.width() - 4));
+  s->setShowValueTip(true);
+  return s;
+}
+
+QCheckBox* MakeCheck(QWidget* parent, const char* name, int x, int y, bool visible) {
+  auto* c = new QCheckBox(parent);
+  c->setObjectName(QLatin1String(name));
+  PlaceTwips(c, x, y, 200, 200);
+  c->setVisible(visible);
+  return c;
+}
+
+QLineEdit* MakeLine(QWidget* parent, const char* name, int x, int y, int w, int h, const QString& text = {}) {
+  auto* e = new QLineEdit(text, parent);
+  e->setObjectName(QLatin1String(name));
+  PlaceTwips(e, x, y, w, h);
+  return e;
+}
+
+PictureBox* MakePicture(QWidget* parent, const char* name, int x, int y, int w, int h, const QString& caption) {
+  auto* p = new PictureBox(parent);
+  p->setObjectName(QLatin1String(name));
+  PlaceTwips(p, x, y, w, h);
+  p->setCursor(Qt::PointingHandCursor);
+  if (!caption.isEmpty()) p->setPixmap(ButtonPicture(DesignPixels(w, h), caption));
+  return p;
+}
+
 }  // namespace
 
 Awareness::Awareness() {
@@ -139,47 +156,21 @@ Awareness::Awareness() {
                  Qt::WindowMinimizeButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   DesignSize(this, kWidth, kHeight);
 
-  auto slider = [this](const char* name, int x, int y, int w, int h) {
-    auto* s = new ucSlider(this);
-    s->setObjectName(QLatin1String(name));
-    s->setBackColor(0xFFFFFF);
-    s->setOrientation(0);
-    s->setRailStyle(99);
-    PlaceTwips(s, x, y, w, h);
-    const QSize design = DesignPixels(w, h);
-    s->setSliderImage(SliderThumb(std::min(design.height(), 22)));
-    s->setRailImage(SliderRail(design.width() - 4));
-    s->setShowValueTip(true);
-    return s;
-  };
-  auto check = [this](const char* name, int x, int y, bool visible) {
-    auto* c = new QCheckBox(this);
-    c->setObjectName(QLatin1String(name));
-    PlaceTwips(c, x, y, 200, 200);
-    c->setVisible(visible);
-    return c;
-  };
-  auto line = [this](const char* name, int x, int y, int w, int h, const QString& text = {}) {
-    auto* e = new QLineEdit(text, this);
-    e->setObjectName(QLatin1String(name));
-    PlaceTwips(e, x, y, w, h);
-    return e;
-  };
-  auto picture = [this](const char* name, int x, int y, int w, int h, const QString& caption) {
-    auto* p = new PictureBox(this);
-    p->setObjectName(QLatin1String(name));
-    PlaceTwips(p, x, y, w, h);
-    p->setCursor(Qt::PointingHandCursor);
-    if (!caption.isEmpty()) p->setPixmap(ButtonPicture(DesignPixels(w, h), caption));
-    return p;
-  };
+  BuildStrengths();
+  BuildProfilesAndRandomiser();
+  ConnectControls();
 
-  ucSlider1 = slider("ucSlider1", 120, 1635, 1755, 390);
-  ucSlider2 = slider("ucSlider2", 2120, 1635, 1755, 390);
-  ucSlider3 = slider("ucSlider3", 4140, 1635, 1755, 390);
-  Check4 = check("Check4", 870, 2190, false);
-  Check3 = check("Check3", 2940, 2190, false);
-  Check2 = check("Check2", 4935, 2190, true);
+  Form_Load();
+}
+
+// Love, ego and libido on top, then the ten idea rows.
+void Awareness::BuildStrengths() {
+  ucSlider1 = MakeSlider(this, "ucSlider1", 120, 1635, 1755, 390);
+  ucSlider2 = MakeSlider(this, "ucSlider2", 2120, 1635, 1755, 390);
+  ucSlider3 = MakeSlider(this, "ucSlider3", 4140, 1635, 1755, 390);
+  Check4 = MakeCheck(this, "Check4", 870, 2190, false);
+  Check3 = MakeCheck(this, "Check3", 2940, 2190, false);
+  Check2 = MakeCheck(this, "Check2", 4935, 2190, true);
 
   // The ten idea rows, evenly spaced: a text, its strength centred beside
   // it and its (hidden) switch.
@@ -188,9 +179,9 @@ Awareness::Awareness() {
     const QByteArray s = "ucSlider" + QByteArray::number(i + 4);
     const QByteArray c = "Check" + QByteArray::number(i + 5);
     const int y = 3060 + 370 * i;
-    ideaBoxes_[i + 1] = line(text.constData(), 120, y, 1455, 285);
-    sliders_[i + 4] = slider(s.constData(), 1660, y + 8, 1755, 270);
-    switchBoxes_[i + 5] = check(c.constData(), 3600, y + 45, false);
+    ideaBoxes_[i + 1] = MakeLine(this, text.constData(), 120, y, 1455, 285);
+    sliders_[i + 4] = MakeSlider(this, s.constData(), 1660, y + 8, 1755, 270);
+    switchBoxes_[i + 5] = MakeCheck(this, c.constData(), 3600, y + 45, false);
   }
   sliders_[1] = ucSlider1;
   sliders_[2] = ucSlider2;
@@ -207,41 +198,46 @@ Awareness::Awareness() {
   Check5 = switchBoxes_[5], Check6 = switchBoxes_[6], Check7 = switchBoxes_[7], Check8 = switchBoxes_[8];
   Check9 = switchBoxes_[9], Check10 = switchBoxes_[10], Check11 = switchBoxes_[11], Check12 = switchBoxes_[12];
   Check13 = switchBoxes_[13], Check14 = switchBoxes_[14];
+}
 
+// The profile list and its buttons, the randomiser and the sequencer's row.
+void Awareness::BuildProfilesAndRandomiser() {
   List1 = new QListWidget(this);
   List1->setObjectName(QStringLiteral("List1"));
   PlaceTwips(List1, 3960, 3060, 1410, 2985);
 
-  Picture7 = picture("Picture7", 5430, 3075, 900, 270, QStringLiteral("Load"));
-  Picture8 = picture("Picture8", 5430, 3405, 900, 270, QStringLiteral("Update"));
-  Picture9 = picture("Picture9", 5430, 3735, 900, 270, QStringLiteral("Save As"));
-  Picture10 = picture("Picture10", 5430, 4540, 900, 270, QStringLiteral("Delete"));
+  Picture7 = MakePicture(this, "Picture7", 5430, 3075, 900, 270, QStringLiteral("Load"));
+  Picture8 = MakePicture(this, "Picture8", 5430, 3405, 900, 270, QStringLiteral("Update"));
+  Picture9 = MakePicture(this, "Picture9", 5430, 3735, 900, 270, QStringLiteral("Save As"));
+  Picture10 = MakePicture(this, "Picture10", 5430, 4540, 900, 270, QStringLiteral("Delete"));
 
   // The randomiser.
-  Picture6 = picture("Picture6", 5430, 5110, 900, 330, QStringLiteral("Randomize"));
-  Picture1 = picture("Picture1", 5500, 5500, 760, 760, {});
+  Picture6 = MakePicture(this, "Picture6", 5430, 5110, 900, 330, QStringLiteral("Randomize"));
+  Picture1 = MakePicture(this, "Picture1", 5500, 5500, 760, 760, {});
   Picture1->setCursor(Qt::ArrowCursor);
   Picture1->setAlignment(Qt::AlignCenter);
   const std::array<QPixmap, 4> frames = CrunchFrames(DesignPixels(760, 760));
   PictureBox** frameBoxes[4] = {&Picture2, &Picture3, &Picture4, &Picture5};
   for (int k = 0; k < 4; ++k) {
     const QByteArray name = "Picture" + QByteArray::number(k + 2);
-    *frameBoxes[k] = picture(name.constData(), 0, 0, 1215, 495, {});
+    *frameBoxes[k] = MakePicture(this, name.constData(), 0, 0, 1215, 495, {});
     (*frameBoxes[k])->setPixmap(frames[k]);
     (*frameBoxes[k])->hide();
   }
   Picture1->setPixmap(frames[0]);
-  Check1 = check("Check1", 3990, 6420, true);
-  Text11 = line("Text11", 5730, 6400, 600, 285, QStringLiteral("3"));
-  Check16 = check("Check16", 3990, 6870, true);
-  Text12 = line("Text12", 5730, 6855, 600, 285, QStringLiteral("100"));
+  Check1 = MakeCheck(this, "Check1", 3990, 6420, true);
+  Text11 = MakeLine(this, "Text11", 5730, 6400, 600, 285, QStringLiteral("3"));
+  Check16 = MakeCheck(this, "Check16", 3990, 6870, true);
+  Text12 = MakeLine(this, "Text12", 5730, 6855, 600, 285, QStringLiteral("100"));
   Timer1.SetEnabled(false);
   Timer1.SetInterval(100);
 
-  Check19 = check("Check19", 240, 6885, true);
-  Picture23 = picture("Picture23", 1635, 6795, 1305, 330, QStringLiteral("Sequencer"));
-  Picture22 = picture("Picture22", 3165, 6825, 255, 270, QStringLiteral("?"));
+  Check19 = MakeCheck(this, "Check19", 240, 6885, true);
+  Picture23 = MakePicture(this, "Picture23", 1635, 6795, 1305, 330, QStringLiteral("Sequencer"));
+  Picture22 = MakePicture(this, "Picture22", 3165, 6825, 255, 270, QStringLiteral("?"));
+}
 
+void Awareness::ConnectControls() {
   for (int n = 1; n <= 13; ++n) connect(sliders_[n], &ucSlider::Change, this, [this, n] { ucSlider_Change(n); });
   for (int n = 1; n <= 10; ++n) connect(ideaBoxes_[n], &QLineEdit::textChanged, this, [this, n] { Text_Change(n); });
   for (int n = 2; n <= 14; ++n) connect(switchBoxes_[n], &QCheckBox::toggled, this, [this, n] { Check_Click(n); });
@@ -257,8 +253,6 @@ Awareness::Awareness() {
   connect(Picture22, &PictureBox::Click, this, &Awareness::Picture22_Click);
   connect(Picture23, &PictureBox::Click, this, &Awareness::Picture23_Click);
   connect(&Timer1, &vexa::qt::Timer::Tick, this, &Awareness::Timer1_Timer);
-
-  Form_Load();
 }
 
 void Awareness::Form_Load() {
@@ -307,12 +301,12 @@ QString Awareness::SelectedProfile() const {
 
 void Awareness::ucSlider_Change(int n) {
   SliderLevel(n) = QString::number(sliders_[n]->Value());
-  SendValue(kSliderMember[n], double(sliders_[n]->Value()));
+  SendSliderValue(n, double(sliders_[n]->Value()));
 }
 
 void Awareness::Text_Change(int n) {
   IdeaText[n - 1] = ideaBoxes_[n]->text();
-  SendIdeaText(n, IdeaText[n - 1]);
+  EngineSetIdeaText(n, IdeaText[n - 1]);
 }
 
 void Awareness::Check_Click(int n) {
@@ -330,14 +324,14 @@ void ApplyAwarenessRecord(const ProfileRecord& record, bool direct, Awareness* w
   for (int k = 0; k < 13; ++k) {
     const int n = kValueSlider[k];
     if (record.values[k]) SliderLevel(n) = QString::number(*record.values[k]);
-    if (direct) SendValue(kSliderMember[n], double(LevelNumber(SliderLevel(n)).value_or(0)));
+    if (direct) SendSliderValue(n, double(LevelNumber(SliderLevel(n)).value_or(0)));
   }
   // The window's first use: loaded here when it is not open.
   Awareness& w = window ? *window : Form<Awareness>();
   for (int n = 1; n <= 10; ++n) {
     w.IdeaBox(n)->setText(record.texts[n - 1]);
     IdeaText[n - 1] = w.IdeaBox(n)->text();
-    if (direct) SendIdeaText(n, IdeaText[n - 1]);
+    if (direct) EngineSetIdeaText(n, IdeaText[n - 1]);
   }
   for (const BoxSwitch& b : kSwitchOrder) w.SwitchBox(b.box)->setChecked(record.switches[b.field]);
   for (int n : kLoadSliderOrder)

@@ -144,6 +144,10 @@ class Awareness : public QWidget {
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  void BuildStrengths();
+  void BuildProfilesAndRandomiser();
+  void ConnectControls();
+
   std::array<ucSlider*, 14> sliders_{};
   std::array<QLineEdit*, 11> ideaBoxes_{};
   std::array<QCheckBox*, 15> switchBoxes_{};
