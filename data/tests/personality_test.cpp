@@ -127,7 +127,7 @@ TEST(StartingPersonality, RelatedWordsCoverTheMemoryWords) {
     p = e + 2;
   }
   EXPECT_GT(lines, 500u);
-  for (const char* expected : {"%hello{|hullo|", "%music{|", "%travel{|", "%friend{|"})
+  for (const char* expected : {"%hello{|hello|hullo|", "%music{|", "%travel{|", "%friend{|"})
     EXPECT_NE(dt2.find(std::string("\r\n") + expected), std::string::npos) << expected;
 }
 

@@ -18,6 +18,19 @@ std::string Lower(std::string s) {
   return s;
 }
 
+bool EndsWith(const std::string& w, const char* end, size_t before) {
+  const size_t n = std::char_traits<char>::length(end);
+  return w.size() >= n + before && w.compare(w.size() - n, n, end) == 0;
+}
+
+// Whether the engine's expansion gives a typed word a stem of its own before
+// it reads the word's line ("dogs" gives "dog"; "name" gives none): the
+// same endings, with as many letters before them, as it looks for.
+bool EngineStemsWord(const std::string& w) {
+  return EndsWith(w, "'s", 0) || EndsWith(w, "ing", 2) || EndsWith(w, "y", 3) || EndsWith(w, "iest", 3) ||
+         EndsWith(w, "est", 2) || EndsWith(w, "ed", 3) || EndsWith(w, "s", 2) || EndsWith(w, "er", 3);
+}
+
 }  // namespace
 
 std::set<std::string> CapitalisedNames(const std::vector<std::string>& statements) {
@@ -104,6 +117,11 @@ std::string BuildRelatedWords(const WordNet& wn, const std::vector<std::string>&
     }
     if (names.count(word)) related.assign(2, word);
     if (related.empty()) continue;
+    // The engine scores a row from its third word on: the typed word, then
+    // its first stem or, for a word without one, the line's first word. Such
+    // a line starts with the word itself, so that every related word counts
+    // ("name" is found in "called" through "call").
+    if (!names.count(word) && !EngineStemsWord(word)) related.insert(related.begin(), word);
     out += "%" + word + "{|";
     for (const std::string& r : related) out += r + "|";
     out += "\r\n";

@@ -23,7 +23,9 @@ struct RelatedOptions {
 std::set<std::string> CapitalisedNames(const std::vector<std::string>& statements);
 
 // `skip` holds words that get no line (the trivial-word lists); words of two
-// letters or fewer get none either. A name (CapitalisedNames) gets a line of
+// letters or fewer get none either. A line of a word that the engine gives no
+// stem of its own starts with the word, so that its first related word is
+// scored too. A name (CapitalisedNames) gets a line of
 // its own word, twice, in place of WordNet's words, which come from other
 // bearers of the name ("france" gives "writer", after Anatole France): a user
 // types "london", the engine matches a typed word only as typed, and finds
