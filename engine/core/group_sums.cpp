@@ -29,6 +29,11 @@ constexpr std::size_t kLeanChunk = 4096;
 constexpr std::size_t kLeanListsBest = 4;
 constexpr std::int32_t kNoCut = kNoScore;  // a range not cut, or no guess
 constexpr std::size_t kStartsAhead = 8;
+// Two-job scoring (ScoreThenGather): the scores sampled over the whole
+// memory, and the multiple of `best` the guess from them aims to let pass
+// (so high that a guess that lets fewer than `best` pass is rare).
+constexpr std::size_t kGuessSampled = 1024;
+constexpr std::size_t kGuessedBest = 4;
 
 // Statements for each one the lists name, below which marking the touched
 // ones pays.
@@ -192,6 +197,12 @@ struct StatementScorer::RangeJob {
   bool tracked = false, everyStatement = false;
   // The dense lists are added together, after the others.
   bool denseTogether = false;
+  // Set while the ranges only score their statements in place, for
+  // GatherBest to pick the best from once a guess at the cut is made from
+  // every range's sample: each range keeps the `sampleKeep` best of its
+  // scores at the statements k with k % sampleStep == sampleStep / 2.
+  bool scoreOnly = false;
+  std::size_t sampleStep = 1, sampleKeep = 0;
 
   // Takes in the always-found groups.
   void FindBase() {
@@ -440,6 +451,10 @@ struct StatementScorer::RangeJob {
           --reached;
         }
     sums.rangeReached[task] += reached;
+    if (scoreOnly) {
+      Sample(task, other, k0, stop);
+      return;
+    }
     const std::size_t before = ids.size();
     const std::int32_t guess = reached + before > kLeanListsBest * best ? GuessAbove(task, other, k0, stop) : kNoCut;
     GatherLean(task, other, k0, stop, guess, ids, scores);
@@ -457,6 +472,67 @@ struct StatementScorer::RangeJob {
       }
     }
     std::fill(other + k0, other + stop, 0);
+  }
+
+  // Adds the sampled scores of [k0, stop) that reached the minimum to the
+  // range's sample, and keeps its sampleKeep best.
+  void Sample(std::size_t task, const std::int32_t* score, std::size_t k0, std::size_t stop) const {
+    std::vector<double>& sample = sums.cutScores[task];
+    const std::size_t half = sampleStep / 2;
+    std::size_t k = k0 + (half + sampleStep - k0 % sampleStep) % sampleStep;
+    for (; k < stop; k += sampleStep)
+      if (score[k] != kNoScore) sample.push_back(score[k]);
+    if (sample.size() > sampleKeep) {
+      std::nth_element(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(sampleKeep - 1), sample.end(),
+                       std::greater<>());
+      sample.resize(sampleKeep);
+    }
+  }
+
+  // After the ranges scored their statements in place: a score such that,
+  // by the ranges' samples, some kGuessedBest times `best` of the scores
+  // pass it; kNoCut when the samples tell none or the statements that
+  // reached the minimum are few.
+  std::int32_t GuessFloor(std::size_t tasks) const {
+    std::vector<double>& all = sums.guessSample;
+    all.clear();
+    std::size_t reached = 0;
+    for (std::size_t task = 0; task < tasks; ++task) {
+      reached += sums.rangeReached[task];
+      all.insert(all.end(), sums.cutScores[task].begin(), sums.cutScores[task].end());
+    }
+    if (reached <= kLeanListsBest * best || all.size() < sampleKeep) return kNoCut;
+    std::nth_element(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(sampleKeep - 1), all.end(),
+                     std::greater<>());
+    // The guess is passed by the scores at least as high as the sample's.
+    return static_cast<std::int32_t>(all[sampleKeep - 1]) - 1;
+  }
+
+  // The second half of the scoring, after every range scored its
+  // statements in place: the range's best, gathered from those that pass
+  // `floor` (every one with kNoCut) and merged into the best of all, and its
+  // scores cleared.
+  void GatherBest(std::size_t task, std::int32_t floor) const {
+    const std::size_t w0 = std::min(words, task * wordsPerTask), w1 = std::min(words, w0 + wordsPerTask);
+    const std::size_t k0 = w0 * 64, stop = std::min({w1 * 64, statements, end});
+    StatementIds ids = std::move(sums.rangeIds[task]);
+    StatementScores scores = std::move(sums.rangeScores[task]);
+    ids.clear();
+    scores.clear();
+    sums.rangeAbove[task] = floor;
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+      if (k0 < stop) {
+        std::int32_t* const other = columns.other.data();
+        GatherLean(task, other, k0, stop, kNoCut, ids, scores);
+        std::fill(other + k0, other + stop, 0);
+      }
+    }
+    // With a floor every range's list is cut: a range that cut it further
+    // holds more than `best` that pass the floor.
+    sums.rangePassed[task] = sums.rangeAbove[task] != floor ? best : ids.size();
+    KeepRangeBest(task, ids, scores);
+    sums.rangeIds[task] = std::move(ids);
+    sums.rangeScores[task] = std::move(scores);
   }
 
   // A score that some `best` times two of the scores of [k0, stop) pass, by
@@ -620,6 +696,7 @@ struct StatementScorer::RangeJob {
     scores.clear();
     sums.rangeReached[task] = 0;
     sums.rangeAbove[task] = kNoCut;
+    if (scoreOnly) sums.cutScores[task].clear();
     constexpr std::size_t kBlockWords = 2048;
     for (std::size_t b0 = w0; b0 < w1; b0 += kBlockWords) {
       const std::size_t b1 = std::min(w1, b0 + kBlockWords);
@@ -628,7 +705,7 @@ struct StatementScorer::RangeJob {
       else
         AddBlockWhole(task, b0, b1, cursor, ids, scores);
     }
-    if (best != 0) KeepRangeBest(task, ids, scores);
+    if (best != 0 && !scoreOnly) KeepRangeBest(task, ids, scores);
     sums.rangeIds[task] = std::move(ids);
     sums.rangeScores[task] = std::move(scores);
   }
@@ -726,6 +803,33 @@ void StatementScorer::Complete(Sums& sums, StatementIds& ids, StatementScores& s
   RunRanges(job, judged.postings, ids, scores);
 }
 
+// The ranges' best when their statements are scored in place, in two jobs
+// of the pool: every range scores its statements and takes a sample of the
+// scores, then, with a guess from all the samples at a score that some
+// times `best` of them pass, every range gathers only the statements that
+// pass it and merges its best into the best of all. Each range alone would
+// gather some times `best` of its own, and sort and merge them: the same
+// work again for every range. A guess that leaves fewer than `best` to
+// gather is dropped, and the ranges are scored again, each on its own.
+template <class T>
+void StatementScorer::ScoreThenGather(RangeJob<T>& job, std::size_t tasks) const {
+  WorkerPool& pool = WorkerPool::Shared();
+  Sums& sums = job.sums;
+  job.sampleStep = std::max<std::size_t>(1, job.statements / kGuessSampled);
+  job.sampleKeep = (kGuessedBest * job.best + job.sampleStep - 1) / job.sampleStep;
+  job.scoreOnly = true;
+  pool.Run(tasks, [&job](std::size_t task, int) { job.Run(task); });
+  job.scoreOnly = false;
+  const std::int32_t floor = job.GuessFloor(tasks);
+  pool.Run(tasks, [&job, floor](std::size_t task, int) { job.GatherBest(task, floor); });
+  if (floor == kNoCut) return;
+  std::size_t passed = 0;
+  for (std::size_t task = 0; task < tasks; ++task) passed += sums.rangePassed[task];
+  if (passed >= job.best) return;
+  sums.best.clear();
+  pool.Run(tasks, [&job](std::size_t task, int) { job.Run(task); });
+}
+
 // The ranges of a job whose lists are gathered (`postings` statements in
 // them), each added and judged on a thread of the pool.
 template <class T>
@@ -788,8 +892,13 @@ void StatementScorer::RunRanges(RangeJob<T>& job, std::size_t postings, Statemen
     sums.rangeScores[task].reserve(room);
     sums.cursors[task].reserve(sums.lists.size());
   }
+  sums.rangePassed.resize(tasks);
   sums.best.clear();
-  pool.Run(tasks, [&job](std::size_t task, int) { job.Run(task); });
+  if (tasks > 1 && job.best != 0 && !job.tracked && job.JudgesLean()) {
+    ScoreThenGather(job, tasks);
+  } else {
+    pool.Run(tasks, [&job](std::size_t task, int) { job.Run(task); });
+  }
   pool.EndWakeAhead();
   TakeRanges(sums, tasks, job.best, ids, scores);
 }

@@ -115,7 +115,9 @@ class StatementScorer {
     // a statement must pass to be written (kNoScore while not cut).
     std::vector<std::size_t> rangeReached;
     std::vector<std::int32_t> rangeAbove;
-    std::vector<std::vector<double>> cutScores;  // by task: a cut's scratch
+    std::vector<std::vector<double>> cutScores;  // by task: a cut's scratch, or its sample of scores
+    std::vector<double> guessSample;             // the ranges' samples together
+    std::vector<std::size_t> rangePassed;        // by task: its statements that passed the guess
     bool cut = false;                            // some range's list was cut: Complete judges again
     // What the last ScoreHolders judged by, for Complete.
     struct Judged {
@@ -183,6 +185,8 @@ class StatementScorer {
   // within magnitude_, which T holds exactly.
   template <class T>
   void RunRanges(RangeJob<T>& job, std::size_t postings, StatementIds& ids, StatementScores& scores) const;
+  template <class T>
+  void ScoreThenGather(RangeJob<T>& job, std::size_t tasks) const;
   template <class T>
   void AddAndJudge(HolderCache& cache, std::size_t statements, std::size_t end, double minimum,
                    const TraitFilter& filter, std::size_t best, Sums& sums, Sums::Columns<T>& columns,

@@ -560,6 +560,19 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnLongMemories) {
   zuq::g_memoryStatements = memory;
   ExpectSameAsPlain("cat dog owl", "the best at the end");
   EXPECT_EQ(zuq::g_candidateScores[0], 30);
+
+  // When only the best are asked for, the ranges gather those above a score
+  // guessed from a sample of every 39th statement of these: one that scores
+  // above the rest stands at each of the first sampled places, too few to
+  // fill the best, so that the guess lets too few pass; and a hundred
+  // statements above the rest, the best, none of them sampled.
+  memory.assign(40000, "cat and more");
+  for (std::size_t i = 0; i < 20; ++i) memory[19 + 39 * i] = "cat dog";
+  zuq::g_memoryStatements = memory;
+  ExpectSameAsPlain("cat dog", "a sample above the best", 100);
+  for (std::size_t i = 0; i < 100; ++i) memory[20000 + 39 * i] = "cat dog owl";
+  zuq::g_memoryStatements = memory;
+  ExpectSameAsPlain("cat dog owl", "the best unsampled", 100);
 }
 
 // On one core a single range covers the whole memory and is added in blocks:
