@@ -122,6 +122,19 @@ class ResultLines {
 
   bool Stale() const { return stale_; }
 
+  // Hints that Finish is to add to the line of the word with id `word`
+  // (from WordId): first the line itself, then (once it came) its pieces
+  // and its end.
+  void PrefetchLine(std::uint32_t word) const {
+    if (word < lineOf_.size() && lineOf_[word] != kNone) __builtin_prefetch(&lines_[lineOf_[word]]);
+  }
+  void PrefetchAdd(std::uint32_t word, std::uint32_t related) const {
+    if (word >= lineOf_.size() || lineOf_[word] == kNone) return;
+    const Line& line = lines_[lineOf_[word]];
+    line.pieces.Prefetch(related);
+    __builtin_prefetch(line.text.data() + line.text.size());
+  }
+
   // A word's id among the lines' words, kNone for one with "|", CR or LF.
   // It holds while Adoption() stays the same.
   std::uint32_t WordId(const Text& word) {
@@ -376,6 +389,23 @@ class KnownPairs {
     if (InSome(a) && InSome(b)) __builtin_prefetch(&partners_[std::max(a, b)]);
   }
 
+  // Hints that Contains(a, b) and then Record for a, b are to come: the
+  // sets of the entries (Record enters one for each ending of a that is a
+  // word), then, once those came, the places of their tables.
+  void PrefetchRecord(std::uint32_t a, std::uint32_t b) {
+    Prefetch(a, b);
+    if (!Plain(a) || !Plain(b) || !Asked(b)) return;
+    for (const std::uint32_t s : SuffixesOf(a))
+      if (std::max(s, b) < partners_.size()) __builtin_prefetch(&partners_[std::max(s, b)]);
+  }
+  void PrefetchRecordTables(std::uint32_t a, std::uint32_t b) {
+    if (!Plain(a) || !Plain(b)) return;
+    if (InSome(a) && InSome(b)) partners_[std::max(a, b)].Prefetch(std::min(a, b));
+    if (!Asked(b)) return;
+    for (const std::uint32_t s : SuffixesOf(a))
+      if (std::max(s, b) < partners_.size()) partners_[std::max(s, b)].Prefetch(std::min(s, b));
+  }
+
   // Record for the line "a-b- <count>" of two words without "-", CR or LF.
   void Record(std::uint32_t a, std::uint32_t b, std::string_view line) {
     Sync();
@@ -580,6 +610,14 @@ struct Dt3Run {
     return word.cleaned;
   }
 
+  // Its cleaned word's id among the words of the result lines when found
+  // already for the lines that hold, kNone when not.
+  std::uint32_t KnownResultId(std::uint32_t id) const {
+    if (!g_runResult || resultAdoption != g_runResult->Adoption() || id >= resultWords.size()) return kNone;
+    const std::uint32_t known = resultWords[id].resultId;
+    return known == kUnasked ? kNone : known;
+  }
+
   // Its cleaned word's id among the words of the result lines (g_runResult),
   // found once while those lines hold.
   std::uint32_t ResultId(std::uint32_t id) {
@@ -591,6 +629,12 @@ struct Dt3Run {
     if (word.resultId == kUnasked) word.resultId = g_runResult->WordId(Cleaned(id));
     return word.resultId;
   }
+
+  // A pair of a sentence that counts in more sentences than the level.
+  struct FoundPair {
+    std::uint32_t a, b;
+    long count;
+  };
 
   struct Sentence {
     std::size_t start, end;  // in the text
@@ -627,6 +671,7 @@ struct Dt3Run {
   TextList tokens = TextList(kDt3WordSlots);  // scratch, reused by every sentence
   std::vector<std::uint32_t> sentenceIds;     // scratch
   Text line;                                  // scratch: a pair line
+  std::vector<FoundPair> found;               // scratch: a sentence's pairs to record
   std::vector<long> counts;                   // scratch: by position, a word's sentences
   std::vector<ResultWord> resultWords;        // by word id
   std::uint64_t resultAdoption = 0;           // the lines' Adoption() that the result ids hold for
@@ -837,6 +882,35 @@ std::uint64_t NextFirstTry(const std::vector<std::uint64_t>& firsts, std::uint64
   return std::min<std::uint64_t>(limit, (w << 6) + static_cast<std::uint64_t>(std::countr_zero(bits)));
 }
 
+// Records the pairs in run.found, in their order, unless known by then.
+// Counting a pair does not hang on what was recorded, so a sentence's pairs
+// are all counted first: recording reaches a few places of large tables for
+// each pair (its known partners, the result lines of its words), and asked
+// for in steps over all the pairs ahead, those trips to memory overlap
+// instead of following one another.
+void RecordFound(Dt3Run& run) {
+  for (const Dt3Run::FoundPair& p : run.found) {
+    run.known.PrefetchRecord(p.a, p.b);
+    if (p.a < run.resultWords.size()) __builtin_prefetch(&run.resultWords[p.a]);
+    if (p.b < run.resultWords.size()) __builtin_prefetch(&run.resultWords[p.b]);
+  }
+  if (g_runResult) {
+    for (const Dt3Run::FoundPair& p : run.found) {
+      run.known.PrefetchRecordTables(p.a, p.b);
+      g_runResult->PrefetchLine(run.KnownResultId(p.a));
+      g_runResult->PrefetchLine(run.KnownResultId(p.b));
+    }
+    for (const Dt3Run::FoundPair& p : run.found) {
+      const std::uint32_t a = run.KnownResultId(p.a), b = run.KnownResultId(p.b);
+      g_runResult->PrefetchAdd(a, b);
+      g_runResult->PrefetchAdd(b, a);
+    }
+  }
+  for (const Dt3Run::FoundPair& p : run.found)
+    if (!run.known.Contains(p.a, p.b)) RecordPair(run, p.a, p.b, p.count);
+  run.found.clear();
+}
+
 void PlannedPairsOf(Dt3Run& run, std::size_t k, short level) {
   Dt3Run::Plan& plan = run.plan;
   if (plan.paired[k]) g_dt3Cursor = static_cast<int>(g_dt3ParseText.size());
@@ -852,11 +926,11 @@ void PlannedPairsOf(Dt3Run& run, std::size_t k, short level) {
          t = NextFirstTry(plan.firsts, t + 1, rowEnd)) {
       const std::size_t j = i + 1 + static_cast<std::size_t>(t - row);
       const long count = run.index.CountBoth(ids[i], ids[j], run.words);
-      if (static_cast<short>(count) > level && !run.known.Contains(ids[i], ids[j]))
-        RecordPair(run, ids[i], ids[j], count);
+      if (static_cast<short>(count) > level) run.found.push_back({ids[i], ids[j], count});
     }
     row = rowEnd;
   }
+  RecordFound(run);
 }
 
 // Mines walked sentence k, by the plan while the walk and the pair lines go

@@ -180,6 +180,12 @@ class alignas(32) IdSet {
     }
   }
 
+  // A hint that the id is to be looked up or entered: the place of the
+  // table it starts from (the ids inline are read with the set itself).
+  void Prefetch(std::uint32_t id) const {
+    if (slots_) __builtin_prefetch(slots_.get() + SlotOf(id));
+  }
+
   // False when the id was there already. Ids stay below kNone.
   bool Insert(std::uint32_t id) {
     if (!slots_) {
