@@ -680,17 +680,6 @@ struct Dt3Run {
 // The parse that is running, if any.
 Dt3Run* g_run = nullptr;
 
-void EraseChars(Text& text, std::string_view chars) {
-  // A table of the characters, not a search of the list for each character.
-  bool gone[256] = {};
-  for (const char c : chars) gone[static_cast<unsigned char>(c)] = true;
-  std::erase_if(text, [&](char c) { return gone[static_cast<unsigned char>(c)]; });
-}
-
-void ReplaceWhileFound(Text& text, const Text& sought, const Text& replacement) {
-  while (text.find(sought) != Text::npos) text = ReplaceNoCase(text, sought, replacement);
-}
-
 // Turns the statements before the trailer into sentences separated by
 // CR LF CR LF. False when there is nothing to parse.
 bool PrepareDT3Text(const Text& memoryText, const Text& trivialText) {
@@ -711,19 +700,7 @@ bool PrepareDT3Text(const Text& memoryText, const Text& trivialText) {
 
   ParseDT3Trivials(trivialText, 1);
 
-  EraseChars(text, "[]0123456789:;,");
-  text = ReplaceNoCase(text, "\r\n", " ");
-  text = ReplaceNoCase(text, ". ", ".\r\n\r\n");
-  text = ReplaceNoCase(text, "! ", "!\r\n\r\n");
-  text = ReplaceNoCase(text, "? ", "?\r\n\r\n");
-  EraseChars(text, "\"");
-  ReplaceWhileFound(text, "  ", " ");
-  ReplaceWhileFound(text, "\r\n ", "\r\n");
-  text = ReplaceNoCase(text, "\r\n.", "\r\n");
-  text = ReplaceNoCase(text, "\r\n\r\n\r\n", "\r\n\r\n");
-  text = ReplaceNoCase(text, "--", " ");
-  EraseChars(text, "-");
-  g_dt3ParseText = text;
+  dt3::CutSentences(text, g_dt3ParseText);
   return true;
 }
 

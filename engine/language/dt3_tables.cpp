@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
 #include <utility>
 
 namespace zuq::dt3 {
@@ -184,6 +185,155 @@ long SentenceBlocks::CountBoth(const View& a, const View& b) {
 
 long SentenceBlocks::CountOf(const View& s, const std::uint32_t* ids, std::size_t n) {
   return CountOfIn(BlocksOf(s), ids, n);
+}
+
+namespace {
+
+// The replacements that cut a memory's statements into sentences, in one
+// scan: each is a stage given the characters the stage before it gives on,
+// in order, that keeps back only the few it cannot judge yet, so every
+// stage sees what its replacement saw. A replacement each was a copy of a
+// text of megabytes each, and most characters are letters that no stage
+// changes or keeps back.
+class SentenceCutter {
+ public:
+  // `to` has room for what the text gives: at most five characters for
+  // every two of it.
+  explicit SentenceCutter(char* to) : to_(to) {}
+  char* end() const { return to_; }
+
+  void Cut(std::string_view text) {
+    for (std::size_t k = 0; k < text.size();) {
+      const bool special = Special(text[k]);
+      Drop(text[k++]);
+      if (special) continue;
+      // An ordinary character leaves no stage keeping anything back, and the
+      // ordinary ones after it go through every stage as they are.
+      std::size_t run = k;
+      while (run < text.size() && !Special(text[run])) ++run;
+      to_ = std::copy(text.data() + k, text.data() + run, to_);
+      k = run;
+    }
+    if (heldCr_) {
+      heldCr_ = false;
+      Break('\r');
+    }
+    if (heldMark_) Unquote(std::exchange(heldMark_, '\0'));
+    if (heldBreak_) Undash('\r');
+    // A dash held back at the end goes with the dashes left over.
+  }
+
+ private:
+  static bool Special(char c) {
+    static const std::array<bool, 256> special = [] {
+      std::array<bool, 256> s{};
+      for (const char m : std::string_view("[]0123456789:;,\r\n.!? \"-")) s[static_cast<unsigned char>(m)] = true;
+      return s;
+    }();
+    return special[static_cast<unsigned char>(c)];
+  }
+
+  // "[", "]", digits, ":", ";" and "," go.
+  void Drop(char c) {
+    if (c == '[' || c == ']' || c == ':' || c == ';' || c == ',' || (c >= '0' && c <= '9')) return;
+    JoinLines(c);
+  }
+  // CR LF becomes a blank.
+  void JoinLines(char c) {
+    if (heldCr_) {
+      heldCr_ = false;
+      if (c == '\n') return Break(' ');
+      Break('\r');
+    }
+    if (c == '\r') {
+      heldCr_ = true;
+      return;
+    }
+    Break(c);
+  }
+  // A blank after ".", "!" or "?" becomes CR LF CR LF.
+  void Break(char c) {
+    if (heldMark_) {
+      Unquote(std::exchange(heldMark_, '\0'));
+      if (c == ' ') {
+        for (const char b : {'\r', '\n', '\r', '\n'}) Unquote(b);
+        return;
+      }
+    }
+    if (c == '.' || c == '!' || c == '?') {
+      heldMark_ = c;
+      return;
+    }
+    Unquote(c);
+  }
+  // Quotes go.
+  void Unquote(char c) {
+    if (c != '"') Squeeze(c);
+  }
+  // A run of blanks becomes one.
+  void Squeeze(char c) {
+    if (c == ' ' && lastBlank_) return;
+    lastBlank_ = c == ' ';
+    Unindent(c);
+  }
+  // Blanks after a CR LF go.
+  void Unindent(char c) {
+    if (c == ' ' && AfterCrLf(indentTail_)) return;
+    indentTail_ = indentTail_ << 8 | static_cast<unsigned char>(c);
+    Unstop(c);
+  }
+  // Then full stops after a CR LF.
+  void Unstop(char c) {
+    if (c == '.' && AfterCrLf(stopTail_)) return;
+    stopTail_ = stopTail_ << 8 | static_cast<unsigned char>(c);
+    Unbreak(c);
+  }
+  // A third CR LF in a row goes.
+  void Unbreak(char c) {
+    if (heldBreak_) {
+      heldBreak_ = false;
+      if (c == '\n') return;
+      Undash('\r');
+    }
+    if (c == '\r' && breakTail_ == kTwoBreaks) {
+      heldBreak_ = true;
+      return;
+    }
+    Undash(c);
+  }
+  // "--" becomes a blank, and the dashes left go.
+  void Undash(char c) {
+    breakTail_ = breakTail_ << 8 | static_cast<unsigned char>(c);
+    if (c == '-') {
+      if (heldDash_) *to_++ = ' ';
+      heldDash_ = !heldDash_;
+      return;
+    }
+    heldDash_ = false;
+    *to_++ = c;
+  }
+
+  static bool AfterCrLf(std::uint32_t tail) { return (tail & 0xFFFF) == ('\r' << 8 | '\n'); }
+  static constexpr std::uint32_t kTwoBreaks = '\r' << 24 | '\n' << 16 | '\r' << 8 | '\n';
+
+  char* to_;
+  bool heldCr_ = false;
+  char heldMark_ = '\0';
+  bool lastBlank_ = false;
+  std::uint32_t indentTail_ = 0;  // the last characters each stage gave on, a byte each
+  std::uint32_t stopTail_ = 0;
+  std::uint32_t breakTail_ = 0;
+  bool heldBreak_ = false;
+  bool heldDash_ = false;
+};
+
+}  // namespace
+
+void CutSentences(std::string_view text, std::string& out) {
+  const std::unique_ptr<char[]> room = std::make_unique_for_overwrite<char[]>(text.size() / 2 * 5 + 8);
+  SentenceCutter cutter(room.get());
+  cutter.Cut(text);
+  out.assign(room.get(), cutter.end());
 }
 
 }  // namespace zuq::dt3

@@ -28,6 +28,15 @@ long CountBothBits(const std::uint64_t* a, const std::uint64_t* b, std::size_t f
 void SplitSentenceWords(std::string_view sentence, std::size_t slots, std::string& scratch,
                         std::vector<std::string_view>& words);
 
+// The statements of a memory cut into sentences, as these replacements one
+// after another over the whole text would (each searching on from the
+// start of what it put in): "[]", digits, ":", ";" and "," go; CR LF
+// becomes a blank; a blank after ".", "!" or "?" becomes CR LF CR LF;
+// quotes go; a run of blanks becomes one; blanks after a CR LF go, then full
+// stops after a CR LF; a third CR LF in a row goes; "--" becomes a blank,
+// and the dashes left go. Into `out`.
+void CutSentences(std::string_view text, std::string& out);
+
 // Distinct strings numbered 0, 1, 2 ... in the order they are first met, so
 // that the pair tests of a parse compare and hash small integers instead of
 // building and hashing strings. Open addressing over one block of

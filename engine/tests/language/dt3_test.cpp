@@ -123,6 +123,49 @@ TEST(Dt3SplitSentenceWords, SplitsAsTheStepsDid) {
   }
 }
 
+// The statements cut into sentences as the parse used to: a copy of the
+// text for each step.
+Text SentencesStepByStep(Text text) {
+  auto erase = [&](std::string_view chars) {
+    std::erase_if(text, [&](char c) { return chars.find(c) != std::string_view::npos; });
+  };
+  auto whileFound = [&](const Text& sought, const Text& replacement) {
+    while (text.find(sought) != Text::npos) text = ReplaceNoCase(text, sought, replacement);
+  };
+  erase("[]0123456789:;,");
+  text = ReplaceNoCase(text, "\r\n", " ");
+  text = ReplaceNoCase(text, ". ", ".\r\n\r\n");
+  text = ReplaceNoCase(text, "! ", "!\r\n\r\n");
+  text = ReplaceNoCase(text, "? ", "?\r\n\r\n");
+  erase("\"");
+  whileFound("  ", " ");
+  whileFound("\r\n ", "\r\n");
+  text = ReplaceNoCase(text, "\r\n.", "\r\n");
+  text = ReplaceNoCase(text, "\r\n\r\n\r\n", "\r\n\r\n");
+  text = ReplaceNoCase(text, "--", " ");
+  erase("-");
+  return text;
+}
+
+// The one-scan cut gives what the steps gave: random texts over the
+// characters some step changes, in runs (blanks, dashes, full stops, line
+// breaks of every length and CRs and LFs alone), where one step's change
+// makes or breaks what a later one looks for ("\"" or a digit between
+// two of them), and at both ends.
+TEST(Dt3CutSentences, CutsAsTheStepsDid) {
+  std::mt19937 rng(3507);
+  const std::vector<Text> pieces = {
+      "a", "Ab", "\xC9", " ",  "  ", ".",    "..",       ". ",           "!",    "?", "\"", "-", "--", "5",
+      ",", "[",  ":",    "\r", "\n", "\r\n", "\r\n\r\n", "\r\n\r\n\r\n", "\r\r", "\t"};
+  Text cut;
+  for (int round = 0; round < 20000; ++round) {
+    Text text;
+    for (int k = static_cast<int>(rng() % 16); k > 0; --k) text += pieces[rng() % pieces.size()];
+    dt3::CutSentences(text, cut);
+    ASSERT_EQ(cut, SentencesStepByStep(text)) << "[" << text << "]";
+  }
+}
+
 const Text kRoses = Memory({"red roses grow.", "red roses smell.", "red roses wilt.", "end."});
 
 class Dt3 : public ::testing::Test {
