@@ -81,46 +81,53 @@ class WordIds {
     return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> shift_);
   }
 
+  // A slot holds its word's id and the high half of its hash, so that a
+  // probe compares the hash without a trip to the word's own entries.
+  static std::uint64_t SlotEntry(std::uint32_t id, std::uint64_t hash) { return (hash & 0xFFFFFFFF00000000ull) | id; }
+  static constexpr std::uint64_t kFree = kNone;  // no word has id kNone
+
   // The hash runs from the end, so the suffixes of a text cost one step each.
   std::uint32_t Lookup(std::string_view word, std::uint64_t hash) const {
     for (std::size_t slot = SlotOf(hash);; slot = (slot + 1) & mask_) {
-      const std::uint32_t id = slots_[slot];
-      if (id == kNone) return kNone;
-      if (hashes_[id] == hash && Word(id) == word) return id;
+      const std::uint64_t entry = slots_[slot];
+      if (entry == kFree) return kNone;
+      const auto id = static_cast<std::uint32_t>(entry);
+      if (entry == SlotEntry(id, hash) && Word(id) == word) return id;
     }
   }
 
   std::uint32_t Place(std::string_view word, std::uint64_t hash) {
     std::size_t slot = SlotOf(hash);
     for (;; slot = (slot + 1) & mask_) {
-      const std::uint32_t id = slots_[slot];
-      if (id == kNone) break;
-      if (hashes_[id] == hash && Word(id) == word) return id;
+      const std::uint64_t entry = slots_[slot];
+      if (entry == kFree) break;
+      const auto id = static_cast<std::uint32_t>(entry);
+      if (entry == SlotEntry(id, hash) && Word(id) == word) return id;
     }
     const std::uint32_t id = size();
     chars_.insert(chars_.end(), word.begin(), word.end());
     offsets_.push_back(chars_.size());
     hashes_.push_back(hash);
-    slots_[slot] = id;
+    slots_[slot] = SlotEntry(id, hash);
     if (hashes_.size() * 2 > slots_.size()) Rehash(slots_.size() * 2);
     return id;
   }
 
   void Rehash(std::size_t capacity) {
-    slots_.assign(capacity, kNone);
+    slots_.assign(capacity, kFree);
     mask_ = capacity - 1;
     shift_ = 64 - static_cast<int>(std::countr_zero(capacity));
     for (std::uint32_t id = 0; id < size(); ++id) {
       std::size_t slot = SlotOf(hashes_[id]);
-      while (slots_[slot] != kNone) slot = (slot + 1) & mask_;
-      slots_[slot] = id;
+      while (slots_[slot] != kFree) slot = (slot + 1) & mask_;
+      slots_[slot] = SlotEntry(id, hashes_[id]);
     }
   }
 
   std::vector<char> chars_;
   std::vector<std::size_t> offsets_{0};  // word k is chars_[offsets_[k], offsets_[k + 1])
   std::vector<std::uint64_t> hashes_;    // by id
-  std::vector<std::uint32_t> slots_;     // ids, kNone where free
+  std::vector<std::uint64_t> slots_;     // SlotEntry, kFree where free
   std::size_t mask_ = 0;
   int shift_ = 64;
 };
