@@ -121,6 +121,31 @@ void AddIds(const List& list, std::size_t w1, std::uint32_t& at, T* column, T va
   at = end;
 }
 
+// The place of the first of a list's `count` numbers (in order, at least
+// one) that is not below `first`, of a memory of `statements`. It is
+// looked for from where it would lie if the numbers were spread evenly over
+// the memory, in steps that double: a range's start in a list then takes a
+// line or two of it rather than a search over the whole list, whose every
+// step misses the cache.
+std::uint32_t FirstNotBelow(const std::uint32_t* ids, std::uint32_t count, std::uint32_t first,
+                            std::size_t statements) {
+  const std::size_t guess =
+      std::min<std::size_t>(count - 1, static_cast<std::size_t>(std::uint64_t{count} * first / statements));
+  std::size_t lo = 0, hi = 0;  // the place lies in [lo, hi]
+  if (ids[guess] < first) {
+    lo = guess + 1;
+    std::size_t step = 1;
+    for (; guess + step < count && ids[guess + step] < first; step *= 2) lo = guess + step + 1;
+    hi = std::min<std::size_t>(count, guess + step);
+  } else {
+    hi = guess;
+    std::size_t step = 1;
+    for (; step <= guess && ids[guess - step] >= first; step *= 2) hi = guess - step;
+    lo = step <= guess ? guess - step + 1 : 0;
+  }
+  return static_cast<std::uint32_t>(std::lower_bound(ids + lo, ids + hi, first) - ids);
+}
+
 // Calls add(k) for every statement k of the list in bit words [w0, w1),
 // and marks it touched; a list of numbers goes on from `at`, its first
 // number not below the range, and leaves it at its first beyond.
@@ -299,9 +324,7 @@ struct StatementScorer::RangeJob {
         }
       }
       const List& list = sums.lists[i];
-      if (!list.bits)
-        cursor[i] = static_cast<std::uint32_t>(
-            std::lower_bound(list.ids, list.ids + list.count, static_cast<std::uint32_t>(w0 * 64)) - list.ids);
+      if (!list.bits) cursor[i] = FirstNotBelow(list.ids, list.count, static_cast<std::uint32_t>(w0 * 64), statements);
     }
   }
 
