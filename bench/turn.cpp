@@ -24,6 +24,8 @@
 // least processor time is reported too, a figure that holds on a busy machine,
 // with the median of each message's least wall time beside it (the turn as
 // the user waits for it, in the run that other programs held up least).
+// With TURN_SLOWEST=N beside TURN_REPEAT, the N messages whose first turns
+// took longest are listed with their times, first and least.
 // With TURN_FIRST_AFTER_MS=N in the environment the first turn comes N ms
 // after the load, as a user's first message comes some time after the
 // personality is loaded (what the engine does in the background meanwhile
@@ -302,6 +304,20 @@ bool CheckReplies(const std::string& name, const std::vector<std::string>& repli
   return true;
 }
 
+// The `count` messages whose first turns took the most processor time, with
+// the least a later run of each took: a message slow only the first time
+// met what a later turn finds kept (new rows, new texts to look up).
+void PrintSlowest(const std::vector<double>& first, const std::vector<double>& least, int count) {
+  std::vector<std::size_t> order(first.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return first[a] > first[b]; });
+  for (std::size_t r = 0; r < order.size() && r < static_cast<std::size_t>(std::max(0, count)); ++r) {
+    const std::size_t i = order[r];
+    std::printf("%-9s slow turn %3zu: message %4zu first %7.3f ms, least %7.3f ms  \"%s\"\n", g_processors, r + 1, i,
+                first[i] * 1e3, least[i] * 1e3, g_messages[i].c_str());
+  }
+}
+
 struct LoadFigures {
   double ms = 0;
   double peakMb = 0;
@@ -431,6 +447,7 @@ void RunTurns(benchmark::State& state, bool learning) {
         least[i] = std::min(least[i], ProcessCpuSeconds() - cpuStart);
         leastWall[i] = std::min(leastWall[i], took.count());
       }
+    if (const char* slowest = std::getenv("TURN_SLOWEST")) PrintSlowest(cpuTimes, least, std::atoi(slowest));
     std::sort(least.begin(), least.end());
     std::sort(leastWall.begin(), leastWall.end());
     std::printf(
