@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // GCC takes the undefined starting values of some conversions for unset ones.
@@ -193,7 +194,7 @@ __attribute__((target("avx2"))) inline void AddDenseGroup256(const std::uint64_t
 
 // A bit word's bytes are its statements eight by eight, the lowest first
 // (the processors these loops run on are little-endian).
-__attribute__((target("avx2"))) void AddDenseMany256(const std::uint64_t* const* bits, const std::int32_t* values,
+__attribute__((target("avx2"))) void AddDenseWide256(const std::uint64_t* const* bits, const std::int32_t* values,
                                                      std::size_t lists, std::size_t w0, std::size_t w1,
                                                      std::int32_t* column) {
   std::size_t l = 0;
@@ -207,6 +208,141 @@ __attribute__((target("avx2"))) void AddDenseMany256(const std::uint64_t* const*
     l += 2;
   }
   if (l < lists) AddDenseGroup256<1>(bits + l, values + l, w0, w1, column);
+}
+
+// Lists added in narrow lanes: 32 statements to an instruction in 8-bit
+// lanes, 16 in 16-bit ones, where the 32-bit sums take 8. The magnitudes of
+// a group's values add up within the lane (below 128, or 2^15), so every
+// part of a statement's sum the lanes hold is exact, and added to its
+// 32-bit sum once for the group.
+constexpr std::size_t kNarrowGroup = 16;
+constexpr std::int64_t kByteLaneMost = 127, kShortLaneMost = 32767;
+
+// at[0, 8) += part.
+__attribute__((target("avx2"))) inline void AddEight256(std::int32_t* at, __m256i part) {
+  auto* const to = reinterpret_cast<__m256i*>(at);
+  _mm256_storeu_si256(to, _mm256_add_epi32(_mm256_loadu_si256(to), part));
+}
+
+// Statements of bit words [w, w + 2) (8-bit lanes) or [w, w + 1) (16-bit),
+// four rows of lanes, every list of the group added in registers, then the
+// rows widened and added to the column (more rows would not stay in
+// registers).
+template <bool kBytes>
+__attribute__((target("avx2"))) inline void AddNarrowStep256(const std::uint64_t* const* bits, const __m256i* values,
+                                                             std::size_t lists, std::size_t w, std::int32_t* column) {
+  constexpr std::size_t kRows = 4;
+  __m256i acc[kRows];
+  for (__m256i& a : acc) a = _mm256_setzero_si256();
+  // 8-bit lanes: each byte of a row's four bytes spread over eight lanes,
+  // and a lane's own bit picked; 16-bit: a row's two bytes over 16 lanes.
+  const __m256i spread =
+      _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+  const __m256i pickByte = _mm256_set1_epi64x(static_cast<std::int64_t>(0x8040201008040201ULL));
+  const __m256i pickShort = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384,
+                                              static_cast<std::int16_t>(-32768));
+  for (std::size_t l = 0; l < lists; ++l) {
+    const auto* const row = reinterpret_cast<const std::uint8_t*>(bits[l] + w);
+    const __m256i v = values[l];
+#pragma GCC unroll 4
+    for (std::size_t j = 0; j < kRows; ++j) {
+      if constexpr (kBytes) {
+        std::uint32_t b;
+        __builtin_memcpy(&b, row + 4 * j, sizeof b);
+        const __m256i lanes = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(b)), spread);
+        const __m256i in = _mm256_cmpeq_epi8(_mm256_and_si256(lanes, pickByte), pickByte);
+        acc[j] = _mm256_add_epi8(acc[j], _mm256_and_si256(in, v));
+      } else {
+        std::uint16_t b;
+        __builtin_memcpy(&b, row + 2 * j, sizeof b);
+        const __m256i lanes = _mm256_set1_epi16(static_cast<std::int16_t>(b));
+        const __m256i in = _mm256_cmpeq_epi16(_mm256_and_si256(lanes, pickShort), pickShort);
+        acc[j] = _mm256_add_epi16(acc[j], _mm256_and_si256(in, v));
+      }
+    }
+  }
+
+  std::int32_t* const at = column + w * 64;
+  for (std::size_t j = 0; j < kRows; ++j) {
+    const __m128i low = _mm256_castsi256_si128(acc[j]), high = _mm256_extracti128_si256(acc[j], 1);
+    if constexpr (kBytes) {
+      AddEight256(at + 32 * j, _mm256_cvtepi8_epi32(low));
+      AddEight256(at + 32 * j + 8, _mm256_cvtepi8_epi32(_mm_srli_si128(low, 8)));
+      AddEight256(at + 32 * j + 16, _mm256_cvtepi8_epi32(high));
+      AddEight256(at + 32 * j + 24, _mm256_cvtepi8_epi32(_mm_srli_si128(high, 8)));
+    } else {
+      AddEight256(at + 16 * j, _mm256_cvtepi16_epi32(low));
+      AddEight256(at + 16 * j + 8, _mm256_cvtepi16_epi32(high));
+    }
+  }
+}
+
+// A group of at most kNarrowGroup lists whose values fit the lanes; the
+// words left after the last whole step go through the 32-bit loop.
+template <bool kBytes>
+__attribute__((target("avx2"))) void AddNarrowGroup256(const std::uint64_t* const* bits, const std::int32_t* values,
+                                                       std::size_t lists, std::size_t w0, std::size_t w1,
+                                                       std::int32_t* column) {
+  __m256i v[kNarrowGroup];
+  for (std::size_t l = 0; l < lists; ++l)
+    v[l] = kBytes ? _mm256_set1_epi8(static_cast<char>(values[l]))
+                  : _mm256_set1_epi16(static_cast<std::int16_t>(values[l]));
+  constexpr std::size_t kStepWords = kBytes ? 2 : 1;
+  std::size_t w = w0;
+  for (; w + kStepWords <= w1; w += kStepWords) AddNarrowStep256<kBytes>(bits, v, lists, w, column);
+  if (w < w1) AddDenseWide256(bits, values, lists, w, w1, column);
+}
+
+// The lists by the magnitudes of their values, smallest first, in groups
+// whose magnitudes add up within 8-bit lanes while such a group holds a
+// few lists, then within 16-bit ones; a value beyond those goes alone
+// through the 32-bit loop. The sums are whole numbers: the order in which
+// the lists are added does not change them.
+__attribute__((target("avx2"))) void AddDenseMany256(const std::uint64_t* const* bits, const std::int32_t* values,
+                                                     std::size_t lists, std::size_t w0, std::size_t w1,
+                                                     std::int32_t* column) {
+  constexpr std::size_t kAtOnce = 64;
+  // Fewer lists than this in a group of 8-bit lanes gain too little over
+  // 16-bit ones for what widening their sums costs.
+  constexpr std::size_t kFewestBytes = 3;
+  for (std::size_t from = 0; from < lists; from += kAtOnce) {
+    const std::size_t n = std::min(kAtOnce, lists - from);
+    std::array<std::uint8_t, kAtOnce> order{};
+    std::array<std::int64_t, kAtOnce> size{};
+    for (std::size_t i = 0; i < n; ++i) {
+      order[i] = static_cast<std::uint8_t>(i);
+      size[i] = std::abs(static_cast<std::int64_t>(values[from + i]));
+    }
+    std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(n),
+              [&size](std::uint8_t a, std::uint8_t b) { return size[a] < size[b]; });
+    std::array<const std::uint64_t*, kNarrowGroup> groupBits{};
+    std::array<std::int32_t, kNarrowGroup> groupValues{};
+    bool bytes = true;
+    for (std::size_t i = 0; i < n;) {
+      const std::int64_t most = bytes ? kByteLaneMost : kShortLaneMost;
+      std::size_t g = 0;
+      std::int64_t total = 0;
+      for (; i + g < n && g < kNarrowGroup && total + size[order[i + g]] <= most; ++g) total += size[order[i + g]];
+      if (bytes && g < kFewestBytes) {
+        bytes = false;
+        continue;
+      }
+      if (g == 0) {
+        AddDenseGroup256<1>(bits + from + order[i], values + from + order[i], w0, w1, column);
+        ++i;
+        continue;
+      }
+      for (std::size_t l = 0; l < g; ++l) {
+        groupBits[l] = bits[from + order[i + l]];
+        groupValues[l] = values[from + order[i + l]];
+      }
+      if (bytes)
+        AddNarrowGroup256<true>(groupBits.data(), groupValues.data(), g, w0, w1, column);
+      else
+        AddNarrowGroup256<false>(groupBits.data(), groupValues.data(), g, w0, w1, column);
+      i += g;
+    }
+  }
 }
 
 __attribute__((target("avx2"))) void AddBytes256(const std::uint8_t* row, std::size_t k0, std::size_t k1,

@@ -57,27 +57,66 @@ TEST(WideSums, AddAsThePlainLoopsDo) {
 
 // Lists added together, each with a value of its own, over a range of bit
 // words that starts past the first: as many lists as fill the loops' groups
-// of eight, four, two and one and leave some over.
+// and leave some over, with values small enough to share narrow lanes,
+// values that fill them to the last one a lane holds, and values too large
+// for them, of either sign, over ranges that end inside and on the loops'
+// steps of words.
 TEST(WideSums, AddManyListsAsThePlainLoopsDo) {
   ForEachWide([](const WideSums& wide) {
     if (!wide.addDenseMany) return;
     std::mt19937 rng(5);
-    for (const std::size_t n : kLengths)
-      for (const std::size_t lists : {1, 2, 3, 7, 8, 15}) {
-        SCOPED_TRACE(testing::Message() << n << " statements, " << lists << " lists");
-        const std::size_t words = n / 64, w0 = words / 3;
-        std::vector<std::vector<std::uint64_t>> bits(lists, std::vector<std::uint64_t>(words + 1));
-        std::vector<const std::uint64_t*> at;
-        std::vector<std::int32_t> values;
-        for (auto& list : bits) {
-          for (auto& b : list) b = std::uint64_t{rng()} << 32 | rng();
-          at.push_back(list.data());
-          values.push_back(static_cast<std::int32_t>(rng() % 201) - 100);
+    constexpr std::int32_t kSpread[] = {100, 3, 127, 32767, 70000};
+    for (const std::size_t n :
+         {std::size_t{0}, std::size_t{64}, std::size_t{129}, std::size_t{1007}, std::size_t{64 * 37 + 5}})
+      for (const std::size_t lists : {1, 2, 3, 7, 8, 15, 17, 40, 70})
+        for (const std::int32_t spread : kSpread) {
+          SCOPED_TRACE(testing::Message() << n << " statements, " << lists << " lists, values up to " << spread);
+          const std::size_t words = n / 64, w0 = words / 3;
+          std::vector<std::vector<std::uint64_t>> bits(lists, std::vector<std::uint64_t>(words + 1));
+          std::vector<const std::uint64_t*> at;
+          std::vector<std::int32_t> values;
+          for (auto& list : bits) {
+            for (auto& b : list) b = std::uint64_t{rng()} << 32 | rng();
+            at.push_back(list.data());
+            // Now and then the most the kind allows, the sign either way.
+            const std::int32_t size = rng() % 4 == 0 ? spread : static_cast<std::int32_t>(rng() % (spread + 1));
+            values.push_back(rng() % 2 == 0 ? size : -size);
+          }
+          std::vector<std::int32_t> sums(n, 7), plain(n, 7);
+          wide.addDenseMany(at.data(), values.data(), lists, w0, words, sums.data());
+          for (std::size_t l = 0; l < lists; ++l)
+            for (std::size_t k = w0 * 64; k < words * 64; ++k)
+              if (bits[l][k / 64] >> (k % 64) & 1) plain[k] += values[l];
+          EXPECT_EQ(sums, plain);
         }
-        std::vector<std::int32_t> sums(n, 7), plain(n, 7);
-        wide.addDenseMany(at.data(), values.data(), lists, w0, words, sums.data());
-        for (std::size_t l = 0; l < lists; ++l)
-          for (std::size_t k = w0 * 64; k < words * 64; ++k)
+  });
+}
+
+// Values whose magnitudes add up to the most a narrow lane holds, or one
+// past it, for statements held by every list (their sums the largest) and
+// by some: each sum as the plain loop has it.
+TEST(WideSums, AddManyListsAtTheEdgesOfTheLanes) {
+  const std::vector<std::vector<std::int32_t>> given = {
+      {1, 63, 63},       {1, 63, 64},       {-1, -63, -64},       {2, 3, 5, 7, 11, 13, 17, 19, 50},
+      {1, 16383, 16383}, {1, 16383, 16384}, {-1, -16383, -16384}, {32767, 32767, -32767},
+      {32768, 1, 1}};
+  ForEachWide([&](const WideSums& wide) {
+    if (!wide.addDenseMany) return;
+    std::mt19937 rng(3);
+    for (const auto& values : given)
+      for (const bool everyOne : {true, false}) {
+        SCOPED_TRACE(testing::Message() << values.size() << " lists from " << values[0] << ", every one " << everyOne);
+        constexpr std::size_t kWords = 9;
+        std::vector<std::vector<std::uint64_t>> bits(values.size(), std::vector<std::uint64_t>(kWords));
+        std::vector<const std::uint64_t*> at;
+        for (auto& list : bits) {
+          for (auto& b : list) b = everyOne ? ~std::uint64_t{0} : (std::uint64_t{rng()} << 32 | rng());
+          at.push_back(list.data());
+        }
+        std::vector<std::int32_t> sums(kWords * 64, 0), plain(kWords * 64, 0);
+        wide.addDenseMany(at.data(), values.data(), values.size(), 0, kWords, sums.data());
+        for (std::size_t l = 0; l < values.size(); ++l)
+          for (std::size_t k = 0; k < kWords * 64; ++k)
             if (bits[l][k / 64] >> (k % 64) & 1) plain[k] += values[l];
         EXPECT_EQ(sums, plain);
       }
