@@ -213,26 +213,31 @@ TEST(WideSums, ScoreInPlaceAndGatherAsThePlainLoopsDo) {
     double base, weightBase, cap, least;
   };
   const Terms given[] = {{2, 1, 100, 30.5}, {2, 1, 100, 31}, {-3, 0, 100, -0.5}};
+  // Capped and exact rows: none, as many of each as the loops hold in
+  // registers, and more of either kind.
+  const std::pair<std::size_t, std::size_t> kRowCounts[] = {{0, 0}, {2, 2}, {1, 3}, {4, 2}, {6, 5}};
   ForEachWide([&](const WideSums& wide) {
     if (!wide.scoreInPlace) return;
     std::mt19937 rng(13);
     for (const std::size_t n : kLengths)
       for (const std::uint8_t skipped : {0, 4})
         for (const Terms& t : given)
-          for (const std::size_t rows : {0, 2}) {
+          for (const auto& [rows, exactCount] : kRowCounts) {
             SCOPED_TRACE(testing::Message() << n << " statements, skipped " << int{skipped} << ", base " << t.base
-                                            << ", least " << t.least << ", rows " << rows);
+                                            << ", least " << t.least << ", rows " << rows << " and " << exactCount);
             const std::size_t k0 = 3, stop = n + 3;
             std::vector<std::int32_t> other(stop), weight(stop);
             std::vector<std::uint8_t> checked(stop);
             std::vector<std::vector<std::uint8_t>> capped(rows, std::vector<std::uint8_t>(stop));
-            std::vector<std::vector<std::int16_t>> exact(rows, std::vector<std::int16_t>(stop));
+            std::vector<std::vector<std::int16_t>> exact(exactCount, std::vector<std::int16_t>(stop));
             std::vector<const std::uint8_t*> cappedRows;
             std::vector<const std::int16_t*> exactRows;
             for (std::size_t r = 0; r < rows; ++r) {
               for (auto& v : capped[r]) v = static_cast<std::uint8_t>(rng() % 101);
-              for (auto& v : exact[r]) v = static_cast<std::int16_t>(static_cast<int>(rng() % 61) - 30);
               cappedRows.push_back(capped[r].data());
+            }
+            for (std::size_t r = 0; r < exactCount; ++r) {
+              for (auto& v : exact[r]) v = static_cast<std::int16_t>(static_cast<int>(rng() % 61) - 30);
               exactRows.push_back(exact[r].data());
             }
             std::vector<std::int32_t> plain(stop);
@@ -243,10 +248,8 @@ TEST(WideSums, ScoreInPlaceAndGatherAsThePlainLoopsDo) {
               weight[k] = static_cast<std::int32_t>(rng() % 150);
               checked[k] = static_cast<std::uint8_t>(k % 29 == 5 ? 0 : 1 | (rng() % 3 == 0 ? 4 : 0));
               double sum = other[k], weights = weight[k];
-              for (std::size_t r = 0; r < rows; ++r) {
-                sum += exact[r][k];
-                weights += capped[r][k];
-              }
+              for (std::size_t r = 0; r < rows; ++r) weights += capped[r][k];
+              for (std::size_t r = 0; r < exactCount; ++r) sum += exact[r][k];
               const double score = t.base + sum + std::min(t.cap, t.weightBase + weights);
               bool in = t.least <= score;
               if (in && skipped != 0) {
@@ -260,7 +263,7 @@ TEST(WideSums, ScoreInPlaceAndGatherAsThePlainLoopsDo) {
             terms.capped = cappedRows.data();
             terms.cappedRows = rows;
             terms.exact = exactRows.data();
-            terms.exactRows = rows;
+            terms.exactRows = exactCount;
             ASSERT_TRUE(zuq::search_parts::WholeTerms(terms));
             std::vector<std::int32_t> o = other, w = weight;
             EXPECT_EQ(wide.scoreInPlace(o.data(), w.data(), k0, stop, terms), plainReached);
