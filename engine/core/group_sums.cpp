@@ -112,7 +112,16 @@ void AddIds(const List& list, std::size_t w1, std::uint32_t& at, T* column, T va
   const std::uint32_t end = ids[list.count - 1] < stop
                                 ? list.count
                                 : static_cast<std::uint32_t>(std::lower_bound(ids + at, ids + list.count, stop) - ids);
-  std::uint32_t i = at;
+  // Four at a time, through a pointer: the loop's own steps and the
+  // numbers' places, worked out in 32 bits, cost about what an add does.
+  std::size_t i = at;
+  for (; i + kSumsAhead + 4 <= end; i += 4) {
+    const std::uint32_t* const four = ids + i;
+#pragma GCC unroll 4
+    for (std::size_t j = 0; j < 4; ++j) __builtin_prefetch(column + four[kSumsAhead + j], 1);
+#pragma GCC unroll 4
+    for (std::size_t j = 0; j < 4; ++j) column[four[j]] += value;
+  }
   for (; i + kSumsAhead < end; ++i) {
     __builtin_prefetch(column + ids[i + kSumsAhead], 1);
     column[ids[i]] += value;
