@@ -766,18 +766,30 @@ void PairsOf(Dt3Run& run, const std::uint32_t* ids, std::size_t n, short level) 
   }
 }
 
+// What planning has found of a word so far, by word id: every occurrence
+// of a word asks, and a byte each stays in the processor's cache where the
+// index's facts of the word were a trip to memory.
+enum PlanKind : std::uint8_t { kUnasked, kTrivialWord, kUncounted, kInactive, kActive };
+
 // The words of walked sentence k that count in more sentences than the
 // level, in their order, into plan.active; false when the sentence has fewer
 // than two words that are not trivial (and so tries no pair at all).
-bool ActiveWordsOf(Dt3Run& run, std::size_t k, short level) {
+bool ActiveWordsOf(Dt3Run& run, std::size_t k, short level, std::vector<PlanKind>& kinds) {
   const std::uint32_t* ids = run.ids.data() + run.walked[k].words;
   const std::size_t n = run.walked[k + 1].words - run.walked[k].words;
+  auto trivial = [&](std::uint32_t id) {
+    if (kinds[id] == kUnasked) kinds[id] = run.index.Trivial(id, run.words) ? kTrivialWord : kUncounted;
+    return kinds[id] == kTrivialWord;
+  };
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < n && kept < 2; ++i) kept += !run.index.Trivial(ids[i], run.words);
+  for (std::size_t i = 0; i < n && kept < 2; ++i) kept += !trivial(ids[i]);
   if (kept < 2) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (!run.index.Trivial(ids[i], run.words) && run.index.Count(ids[i], run.words) > level)
-      run.plan.active.push_back(ids[i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (trivial(ids[i])) continue;
+    PlanKind& kind = kinds[ids[i]];
+    if (kind == kUncounted) kind = run.index.Count(ids[i], run.words) > level ? kActive : kInactive;
+    if (kind == kActive) run.plan.active.push_back(ids[i]);
+  }
   return true;
 }
 
@@ -795,8 +807,9 @@ bool PlanPairs(Dt3Run& run, short level) {
   plan.activeFrom.assign(1, 0);
   plan.tryFrom.assign(1, 0);
   plan.paired.assign(sentences, false);
+  std::vector<PlanKind> kinds(run.words.size(), kUnasked);
   for (std::size_t k = 0; k < sentences; ++k) {
-    plan.paired[k] = ActiveWordsOf(run, k, level);
+    plan.paired[k] = ActiveWordsOf(run, k, level, kinds);
     const std::uint64_t m = plan.active.size() - plan.activeFrom.back();
     plan.activeFrom.push_back(plan.active.size());
     plan.tryFrom.push_back(plan.tryFrom.back() + m * (m - (m > 0)) / 2);
