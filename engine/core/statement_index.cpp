@@ -897,15 +897,29 @@ void HolderCache::Cover(Entry& entry, std::span<const std::string_view> texts, b
   Holders& holders = entry.holders;
   const std::size_t before = holders.Bytes();
   const std::size_t n = index_->Size();
-  const HeldCheck held(texts, wholeWords);
-  if (holders.Dense()) holders.bits.resize(n / 64 + 1, 0);
-  for (std::size_t k = entry.covered; k < n; ++k) {
-    if (!held(index_->Statement(k))) continue;
+  auto take = [&](std::size_t k) {
     ++holders.count;
     if (holders.Dense())
       holders.bits[k >> 6] |= std::uint64_t{1} << (k & 63);
     else
       holders.ids.push_back(static_cast<std::uint32_t>(k));
+  };
+  if (holders.Dense()) holders.bits.resize(n / 64 + 1, 0);
+  if (n - entry.covered <= kPlainCoverMost) {
+    // A list that grows by a line a turn (the learnt lines) covers every
+    // set it meets each turn: for so few statements, setting up the
+    // matcher costs more than looking for each text in them.
+    for (std::size_t k = entry.covered; k < n; ++k) {
+      const std::string_view s = index_->Statement(k);
+      if (std::any_of(texts.begin(), texts.end(), [&](std::string_view text) {
+            return wholeWords ? HoldsWord(s, text) : s.find(text) != std::string_view::npos;
+          }))
+        take(k);
+    }
+  } else {
+    const HeldCheck held(texts, wholeWords);
+    for (std::size_t k = entry.covered; k < n; ++k)
+      if (held(index_->Statement(k))) take(k);
   }
   entry.covered = n;
   bytes_ = bytes_ - before + holders.Bytes();

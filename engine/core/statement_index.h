@@ -248,6 +248,9 @@ class HolderCache {
   // threads: for fewer, waking them costs more than the finds.
   static constexpr std::size_t kSharedFillFrom = std::size_t{1} << 15;
   static constexpr std::size_t kDefaultBudget = 6u << 20;
+  // Statements appended since a set was found up to which they are looked
+  // for one by one, each text on its own, rather than together.
+  static constexpr std::size_t kPlainCoverMost = 8;
 
  private:
   struct Entry {
