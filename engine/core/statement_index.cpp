@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
@@ -181,6 +182,50 @@ inline std::uint32_t ReadGap(const std::uint8_t*& p) {
 
 constexpr std::uint32_t kNoWord = 0xFFFFFFFF;
 
+// The distinct words of some statements, numbered in the order they are
+// met.
+class WordNumbers {
+ public:
+  std::vector<std::string_view> words;  // by number
+
+  // The number of `word`, a new one when it was not met before.
+  std::uint32_t Number(std::string_view word) {
+    const auto hash = static_cast<std::uint32_t>(QuickHash(word));
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const std::uint32_t w = slots_[at];
+      if (w == kNoWord) break;
+      if (hashOf_[w] == hash && words[w] == word) return w;
+    }
+    const auto w = static_cast<std::uint32_t>(words.size());
+    words.push_back(word);
+    hashOf_.push_back(hash);
+    if (words.size() * 2 > slots_.size()) {
+      slots_.assign(slots_.size() * 2, kNoWord);
+      mask = slots_.size() - 1;
+      for (std::uint32_t v = 0; v < w; ++v) {
+        std::size_t at = hashOf_[v] & mask;
+        while (slots_[at] != kNoWord) at = (at + 1) & mask;
+        slots_[at] = v;
+      }
+    }
+    std::size_t at = hash & mask;
+    while (slots_[at] != kNoWord) at = (at + 1) & mask;
+    slots_[at] = w;
+    return w;
+  }
+
+  // Lets the table of numbers go; the words stay.
+  void Forget() {
+    slots_ = std::vector<std::uint32_t>();
+    hashOf_ = std::vector<std::uint32_t>();
+  }
+
+ private:
+  std::vector<std::uint32_t> hashOf_;  // by number
+  std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(std::size_t{1} << 16, kNoWord);
+};
+
 }  // namespace
 
 // The distinct words of the statements, themselves indexed as statements
@@ -297,7 +342,7 @@ void StatementIndex::BuildFrom(const List& statements, std::uint64_t version, co
   const std::size_t keys = static_cast<std::size_t>(classes_) * classes_ * classes_;
   count_.assign(keys, 0);
   std::vector<std::uint32_t> fill(keys, 0);  // bytes of a group's list, later where it goes on
-  std::vector<std::int64_t> last(keys, -1);  // the last statement entered in a group's list
+  std::vector<std::uint32_t> last(keys, 0);  // 1 + the last statement entered in a group's list (0: none)
 
   // Every group of the statement once: a border before it and two after, so
   // that each character starts a group.
@@ -306,9 +351,9 @@ void StatementIndex::BuildFrom(const List& statements, std::uint64_t version, co
     std::uint32_t a = kBorder, b = kBorder;
     auto step = [&](std::uint32_t c) {
       const std::uint32_t key = (a * classes_ + b) * classes_ + c;
-      if (last[key] != static_cast<std::int64_t>(k)) {
-        each(key, static_cast<std::uint32_t>(static_cast<std::int64_t>(k) - last[key]));
-        last[key] = static_cast<std::int64_t>(k);
+      if (last[key] != k + 1) {
+        each(key, static_cast<std::uint32_t>(k + 1 - last[key]));
+        last[key] = static_cast<std::uint32_t>(k + 1);
       }
       a = b;
       b = c;
@@ -332,7 +377,7 @@ void StatementIndex::BuildFrom(const List& statements, std::uint64_t version, co
   }
   begin_[keys] = end;
   postings_.assign(end, 0);
-  std::fill(last.begin(), last.end(), -1);
+  std::fill(last.begin(), last.end(), 0);
   for (std::size_t k = 0; k < statements_; ++k)
     forGroups(k, [&](std::uint32_t key, std::uint32_t gap) {
       std::uint8_t* to = postings_.data() + fill[key];
@@ -350,37 +395,17 @@ void StatementIndex::BuildFrom(const List& statements, std::uint64_t version, co
 template <class List>
 void StatementIndex::BuildWords(const List& statements) {
   auto words = std::make_unique<Words>();
-  std::vector<std::string_view> distinct;
-  std::vector<std::uint32_t> hashOf;  // by word
-  std::vector<std::uint32_t> slots(std::size_t{1} << 16, kNoWord);
+  WordNumbers numbering;
+  const std::vector<std::string_view>& distinct = numbering.words;
   // By word: 1 + the last statement holding it (0: none yet), and the bytes
   // of its list, later where it goes on.
   std::vector<std::uint32_t> last, bytes;
   auto number = [&](std::string_view word) {
-    const auto hash = static_cast<std::uint32_t>(QuickHash(word));
-    std::size_t mask = slots.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-      const std::uint32_t w = slots[at];
-      if (w == kNoWord) break;
-      if (hashOf[w] == hash && distinct[w] == word) return w;
+    const std::uint32_t w = numbering.Number(word);
+    if (w == last.size()) {
+      last.push_back(0);
+      bytes.push_back(0);
     }
-    const auto w = static_cast<std::uint32_t>(distinct.size());
-    distinct.push_back(word);
-    hashOf.push_back(hash);
-    last.push_back(0);
-    bytes.push_back(0);
-    if (distinct.size() * 2 > slots.size()) {
-      slots.assign(slots.size() * 2, kNoWord);
-      mask = slots.size() - 1;
-      for (std::uint32_t v = 0; v < w; ++v) {
-        std::size_t at = hashOf[v] & mask;
-        while (slots[at] != kNoWord) at = (at + 1) & mask;
-        slots[at] = v;
-      }
-    }
-    std::size_t at = hash & mask;
-    while (slots[at] != kNoWord) at = (at + 1) & mask;
-    slots[at] = w;
     return w;
   };
   // Calls each(w, gap) for the words of statement k, each once, with the
@@ -400,10 +425,23 @@ void StatementIndex::BuildWords(const List& statements) {
       last[w] = static_cast<std::uint32_t>(k + 1);
     }
   };
-  // Twice over the statements, as the groups are, rather than keep their
-  // words between: a list's bytes, then the list.
-  for (std::size_t k = 0; k < statements.size(); ++k)
-    forWords(k, [&](std::uint32_t w, std::uint32_t gap) { bytes[w] += static_cast<std::uint32_t>(VarLength(gap)); });
+  // Each statement's words are found and numbered once, and their numbers
+  // kept in order (each statement's distinct words, and where the next
+  // statement's start), with the bytes of every word's list; then the lists
+  // are written from them. Numbering a word takes a hash and a comparison,
+  // far more than keeping its number. The numbers lie in small blocks: one
+  // piece of their size, freed, would have the allocator serve later pieces
+  // of up to that size from its heaps, which keep what is freed resident,
+  // rather than from the system.
+  std::deque<std::uint32_t> numbers;
+  std::vector<std::uint32_t> ends(statements.size());
+  for (std::size_t k = 0; k < statements.size(); ++k) {
+    forWords(k, [&](std::uint32_t w, std::uint32_t gap) {
+      numbers.push_back(w);
+      bytes[w] += static_cast<std::uint32_t>(VarLength(gap));
+    });
+    ends[k] = static_cast<std::uint32_t>(numbers.size());
+  }
   words->count.assign(distinct.size(), 0);
   words->begin.resize(distinct.size() + 1);
   std::uint32_t end = 0;
@@ -414,16 +452,21 @@ void StatementIndex::BuildWords(const List& statements) {
   words->begin[distinct.size()] = end;
   words->postings.assign(end, 0);
   std::fill(last.begin(), last.end(), 0);
-  for (std::size_t k = 0; k < statements.size(); ++k)
-    forWords(k, [&](std::uint32_t w, std::uint32_t gap) {
+  auto next = numbers.cbegin();
+  for (std::size_t k = 0, at = 0; k < statements.size(); ++k)
+    for (; at < ends[k]; ++at, ++next) {
+      const std::uint32_t w = *next;
+      auto gap = static_cast<std::uint32_t>(k + 1 - last[w]);
+      last[w] = static_cast<std::uint32_t>(k + 1);
       ++words->count[w];
       std::uint8_t* to = words->postings.data() + bytes[w];
       for (; gap >= 0x80; gap >>= 7) *to++ = static_cast<std::uint8_t>(gap | 0x80);
       *to++ = static_cast<std::uint8_t>(gap);
       bytes[w] = static_cast<std::uint32_t>(to - words->postings.data());
-    });
-  slots = std::vector<std::uint32_t>();
-  hashOf = std::vector<std::uint32_t>();
+    }
+  numbers = std::deque<std::uint32_t>();
+  ends = std::vector<std::uint32_t>();
+  numbering.Forget();
   words->words.indexWords_ = false;
   words->words.Build(distinct, NewStateVersion());
   words_ = std::move(words);
