@@ -30,6 +30,9 @@
 // after the load, as a user's first message comes some time after the
 // personality is loaded (what the engine does in the background meanwhile
 // is then done or under way).
+// With TURN_FIRST_TURNS=N in the environment the times of the first turns
+// are printed one by one: the first message, the warm-up messages, and the
+// first N messages of the run.
 // With TURN_READ_MEMORY in the environment the host reads the memory text
 // after each turn (inside the time taken), as a host that shows or saves it
 // after every turn would: a learning turn's sentence is then put into the
@@ -48,6 +51,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <random>
 #include <set>
 #include <sstream>
@@ -400,7 +404,12 @@ void RunTurns(benchmark::State& state, bool learning) {
   zuq::DeliverMessageCore(g_messages.back());
   const double firstMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstStart).count();
-  for (int i = 0; i < 3; ++i) zuq::DeliverMessageCore("a warm up message about animals and music");
+  std::vector<double> warmUpMs;
+  for (int i = 0; i < 3; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    zuq::DeliverMessageCore("a warm up message about animals and music");
+    warmUpMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
 
   const bool readMemory = std::getenv("TURN_READ_MEMORY") != nullptr;
   std::vector<double> times, cpuTimes, wallTimes;  // wallTimes by message, times sorted below
@@ -429,6 +438,22 @@ void RunTurns(benchmark::State& state, bool learning) {
   if (!CheckReplies(name, replies)) {
     g_repliesDiffer = true;
     state.SkipWithError("the replies differ from the reference run");
+  }
+  if (const char* first = std::getenv("TURN_FIRST_TURNS")) {
+    std::printf("%-9s %-8s statements %7zu  first turns, ms: %.1f, warm-up", g_processors, label, statements, firstMs);
+    for (double ms : warmUpMs) std::printf(" %.2f", ms);
+    std::printf(", messages");
+    const auto shown = std::min(wallTimes.size(), static_cast<std::size_t>(std::max(0, std::atoi(first))));
+    for (std::size_t i = 0; i < shown; ++i) std::printf(" %.2f", wallTimes[i] * 1e3);
+    // The turns p99 is made of, by their place in the run.
+    std::vector<std::size_t> slowest(wallTimes.size());
+    std::iota(slowest.begin(), slowest.end(), std::size_t{0});
+    const auto tail = std::min<std::size_t>(slowest.size(), wallTimes.size() / 100 + 1);
+    std::partial_sort(slowest.begin(), slowest.begin() + static_cast<std::ptrdiff_t>(tail), slowest.end(),
+                      [&](std::size_t a, std::size_t b) { return wallTimes[a] > wallTimes[b]; });
+    std::printf("; slowest, message:ms");
+    for (std::size_t i = 0; i < tail; ++i) std::printf(" %zu:%.2f", slowest[i], wallTimes[slowest[i]] * 1e3);
+    std::printf("\n");
   }
   std::sort(times.begin(), times.end());
   const double median = times[times.size() / 2];
