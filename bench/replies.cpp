@@ -8,11 +8,11 @@
 //
 // A reply is sensible when it holds one of its line's fitting words and none
 // of its misreading words, hands no question back (the line's own question,
-// or nearly, with persons switched, as its first sentence), tells of no person the user has not
-// spoken of (a mother, a girlfriend, a friend who moved away), and, in the
-// second mode, its added sentence is on the line's topic (holds a fitting
-// word; after a one-word line anything but a repeat) and repeats no sentence
-// of the first.
+// or nearly, with persons switched, as any of its sentences), tells of no
+// person the user has not spoken of (a mother, a girlfriend, a friend who
+// moved away), and, in the second mode, its added sentence is on the line's
+// topic (holds a fitting word; after a one-word line anything but a repeat)
+// and repeats no sentence of the first.
 //
 // bench_replies [-v] [LINES [TREE]]   -v lists every line with its replies;
 // LINES and TREE stand in for the judged set and the shipped tree.
@@ -20,13 +20,13 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/textfile.h"
 #include "conversation/AddedSentence.h"
-#include "language/person.h"
 #include "memorytext.h"
 #include "startedengine.h"
 
@@ -139,22 +139,48 @@ double Overlap(const std::vector<std::string>& a, const std::vector<std::string>
   return double(common) / double(std::min(sa.size(), sb.size()));
 }
 
-// The user's question given back as the reply's first sentence: as typed or
-// with persons switched, or all but a word of it. (A question asked back
-// after an answer is a fair reply.)
+// Words with their persons named by whom they stand for: the user's "I" and
+// "my" and her "you" and "your" are the user, and the other way round. The
+// verbs that follow a person ("am", "are") are left out, as they change with
+// it.
+std::vector<std::string> ByWhom(const std::vector<std::string>& words, bool usersLine) {
+  static const std::map<std::string, std::string> speaker = {
+      {"i", ""}, {"me", ""}, {"my", "'s"}, {"mine", "'s"}, {"myself", " self"}};
+  static const std::map<std::string, std::string> listener = {
+      {"you", ""}, {"your", "'s"}, {"yours", "'s"}, {"yourself", " self"}};
+  std::vector<std::string> out;
+  for (const std::string& w : words) {
+    if (w == "am" || w == "are" || w == "m" || w == "re") continue;
+    if (const auto s = speaker.find(w); s != speaker.end())
+      out.push_back((usersLine ? "@user" : "@her") + s->second);
+    else if (const auto l = listener.find(w); l != listener.end())
+      out.push_back((usersLine ? "@her" : "@user") + l->second);
+    else
+      out.push_back(w);
+  }
+  return out;
+}
+
+// The user's question given back by a sentence of the reply, the added
+// sentence too: asking the user what the user asked, about the same person
+// ("What do you do for a living?" after "what do I do for a living?"), or
+// all but a word of it, wherever it stands; the line's very words only as the
+// first sentence, for "How are you?" asked back after an answer to it is a
+// fair reply.
 bool HandsBack(const std::string& reply, const std::string& line) {
   if (line.empty() || line.back() != '?') return false;
-  std::string switched = line;
-  zuq::SwitchPersons(switched);
-  const auto asTyped = LowerWords(line), asSwitched = LowerWords(switched);
-  const auto sentences = SentencesOf(reply);
-  for (const std::string& sentence :
-       std::vector<std::string>(sentences.begin(), sentences.begin() + (sentences.empty() ? 0 : 1))) {
+  const auto asTyped = LowerWords(line), asked = ByWhom(asTyped, true);
+  const std::set<std::string> b(asked.begin(), asked.end());
+  bool opens = true;
+  for (const std::string& sentence : SentencesOf(reply)) {
     const auto words = LowerWords(sentence);
+    const bool first = opens;
+    opens = false;
     if (sentence.back() != '?') continue;
-    if (words == asTyped || words == asSwitched) return true;
-    if (words.size() < 3) continue;
-    const std::set<std::string> a(words.begin(), words.end()), b(asSwitched.begin(), asSwitched.end());
+    const auto given = ByWhom(words, false);
+    if (given == asked || (first && words == asTyped)) return true;
+    if (given.size() < 3) continue;
+    const std::set<std::string> a(given.begin(), given.end());
     size_t common = 0;
     for (const std::string& w : a) common += b.count(w);
     if (common + 1 >= std::max(a.size(), b.size())) return true;
