@@ -261,7 +261,7 @@ void Run(const std::vector<Line>& lines, const std::string& tree, bool elaborate
     std::string first = engine.ISayReply(line.text, turn++), second;
     const bool fromPairs = !first.empty();
     if (!fromPairs) {
-      first = engine.Say(line.text);
+      first = engine.Say(line.text, vexa::conversation::QuestionGivenBackMark(Finished(line.text)));
       if (elaborate) {
         second = engine.Answer(first, vexa::conversation::OwnLineMark(engine.SwitchYouMe(Finished(line.text))));
         if (!vexa::conversation::AddedSentenceFits(line.text, first, second, trivial)) {

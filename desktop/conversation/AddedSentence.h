@@ -12,8 +12,9 @@
 // user already knows what they just said. Nor may it bring in a person of
 // the user's family or work that neither sentence before it named.
 //
-// Plain text in, plain text out, so the reply benchmark judges the very same
-// choice the program makes.
+// The marks the turn's searches pass over (the user's line given back, the
+// user's question handed back) are made here too. Plain text in, plain text
+// out, so the reply benchmark judges the very same choice the program makes.
 #pragma once
 
 #include <algorithm>
@@ -225,6 +226,72 @@ inline std::string OwnLineMark(const std::string& lineGivenBack) {
   }
   if (run.size() > best.size()) best = run;
   return best.size() >= 10 ? best : std::string();
+}
+
+// The user's question about themselves as she would hand it back, asking
+// the user what the user asked: "what is your dog's name?" for "what is my
+// dog's name?". The engine's own switch keeps a question's persons (asked by
+// the other side it asks the same), so it cannot give this form. "" for a
+// line that does not end with "?", holds no "I", "me" or "my", or speaks of
+// "you" as well: "how are you?" asked back is a fair reply.
+inline std::string QuestionGivenBack(const std::string& line) {
+  const size_t end = line.find_last_not_of(" \t\r\n");
+  if (end == std::string::npos || line[end] != '?') return {};
+  static const std::set<std::string> second = {"you",    "your",   "yours", "yourself", "yourselves",
+                                               "you're", "you've", "you'd", "you'll",   "u"};
+  // The words with their apostrophes, so that "dog's" stays one word and
+  // "I'm" turns as a whole.
+  std::vector<std::pair<size_t, size_t>> words;
+  for (size_t p = 0; p <= end;) {
+    const auto letter = [&](size_t q) { return q <= end && std::isalpha(static_cast<unsigned char>(line[q])) != 0; };
+    if (!letter(p)) {
+      ++p;
+      continue;
+    }
+    size_t q = p;
+    while (letter(q) || (q <= end && line[q] == '\'' && letter(q + 1))) ++q;
+    words.emplace_back(p, q);
+    p = q;
+  }
+  const auto lower = [&](size_t n) {
+    std::string w = line.substr(words[n].first, words[n].second - words[n].first);
+    for (char& c : w) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return w;
+  };
+  static const std::vector<std::pair<std::string, std::string>> turned = {
+      {"i", "you"},  {"me", "you"},     {"my", "your"},     {"mine", "yours"}, {"myself", "yourself"},
+      {"am", "are"}, {"i'm", "you're"}, {"i've", "you've"}, {"i'd", "you'd"},  {"i'll", "you'll"}};
+  std::string out;
+  size_t from = 0;
+  bool self = false;
+  for (size_t n = 0; n < words.size(); ++n) {
+    const std::string w = lower(n);
+    if (second.count(w)) return {};
+    std::string to;
+    for (const auto& [a, b] : turned)
+      if (w == a) to = b;
+    // "where was I born?": the verb follows its new subject.
+    if (w == "was" && ((n > 0 && lower(n - 1) == "i") || (n + 1 < words.size() && lower(n + 1) == "i"))) to = "were";
+    if (to.empty()) continue;
+    self = self || w != "was";
+    out += line.substr(from, words[n].first - from) + to;
+    from = words[n].second;
+  }
+  if (!self) return {};
+  return out + line.substr(from, end + 1 - from);
+}
+
+// What the first search is told to pass over: the user's question handed
+// back (QuestionGivenBack), which a statement such as "Dogs make every day
+// happier. What is your dog's name?" holds and the search finds by the
+// question's own words. The mark leaves out the first letter, which a
+// statement writes as a capital, and the end mark, which may be another; of
+// the rest it is the longest stretch without a capital, as OwnLineMark has
+// it. "" for a line that is no such question.
+inline std::string QuestionGivenBackMark(const std::string& line) {
+  std::string asked = QuestionGivenBack(line);
+  while (!asked.empty() && (asked.back() == '?' || asked.back() == ' ')) asked.pop_back();
+  return asked.size() < 2 ? std::string() : OwnLineMark(asked.substr(1));
 }
 
 }  // namespace vexa::conversation

@@ -69,19 +69,16 @@ void DeliverUnlearnt(const QString& message, QString& reply, QString& statement)
 }
 
 // While it lives, the engine's searches pass over the statements that hold
-// the mark of the user's line given back (OwnLineMark): a free idea (one
-// whose text is at most a character, which takes no part in a search)
-// carries the mark with the value 0, whose gate every turn shuts. The idea's
-// text and value are put back as they were however the search ends, each
-// unless the window events the search handles changed it meanwhile (the
-// user's own idea typed in then stays); no free idea, or no mark, and
-// nothing changes.
-class OwnLinePassedOver {
+// `mark`: a free idea (one whose text is at most a character, which takes no
+// part in a search) carries the mark with the value 0, whose gate every turn
+// shuts. The idea's text and value are put back as they were however the
+// search ends, each unless the window events the search handles changed it
+// meanwhile (the user's own idea typed in then stays); no free idea, or no
+// mark, and nothing changes.
+class PassedOver {
  public:
-  explicit OwnLinePassedOver(const QString& statement) {
-    const QString mark =
-        QString::fromStdString(vexa::conversation::OwnLineMark(EngineSwitchYouMe(statement).toStdString()));
-    if (mark.isEmpty()) return;
+  explicit PassedOver(const std::string& mark) {
+    if (mark.empty()) return;
     for (int idea = 10; idea >= 1 && idea_ == 0; --idea) {
       const QString text = EngineIdeaText(idea);
       if (text.size() > 1) continue;
@@ -90,23 +87,33 @@ class OwnLinePassedOver {
       value_ = EngineIdeaValue(idea);
     }
     if (idea_ == 0) return;
-    EngineSetIdeaText(idea_, mark);
+    EngineSetIdeaText(idea_, QString::fromStdString(mark));
     EngineSetIdeaValue(idea_, 0);
     mark_ = EngineIdeaText(idea_);
   }
-  ~OwnLinePassedOver() {
+  ~PassedOver() {
     if (idea_ == 0) return;
     if (EngineIdeaText(idea_) == mark_) EngineSetIdeaText(idea_, text_);
     if (EngineIdeaValue(idea_) == 0) EngineSetIdeaValue(idea_, value_);
   }
-  OwnLinePassedOver(const OwnLinePassedOver&) = delete;
-  OwnLinePassedOver& operator=(const OwnLinePassedOver&) = delete;
+  PassedOver(const PassedOver&) = delete;
+  PassedOver& operator=(const PassedOver&) = delete;
 
  private:
   int idea_ = 0;
   QString text_, mark_;  // the idea's text before, and the mark as the engine keeps it
   double value_ = 0;
 };
+
+// The search that answers the user: a question about the user is not
+// answered with itself handed back ("What is your dog's name?" after "what
+// is my dog's name?"). One of her statements can end with that very
+// question, and the search finds it by the question's own words; it passes
+// over such statements and gives its next choice.
+void DeliverAnswer(const QString& statement, QString& reply, QString& replyStatement) {
+  const PassedOver asked(vexa::conversation::QuestionGivenBackMark(statement.toStdString()));
+  Deliver(statement, reply, replyStatement);
+}
 
 bool GeneratorChosen() { return NLGChatEnabled && UseNLGNow && SentenceGenerator(); }
 
@@ -288,7 +295,7 @@ void GetEngineReply(QString statement) {  // NOLINT(performance-unnecessary-valu
     LastElaborateChoice = 1;
     if (GeneratorChosen()) BotMessage = Generate(statement);
     if (BotMessage.isEmpty()) {
-      Deliver(statement, FirstEngineReply, FirstReplyStatement);
+      DeliverAnswer(statement, FirstEngineReply, FirstReplyStatement);
       BotMessage = FirstEngineReply;
     }
     main.StopResponseClock();
@@ -298,7 +305,7 @@ void GetEngineReply(QString statement) {  // NOLINT(performance-unnecessary-valu
     LastElaborateChoice = 2;
     FirstEngineReply.clear();
     if (GeneratorChosen()) FirstEngineReply = Generate(statement);
-    if (FirstEngineReply.isEmpty()) Deliver(statement, FirstEngineReply, FirstReplyStatement);
+    if (FirstEngineReply.isEmpty()) DeliverAnswer(statement, FirstEngineReply, FirstReplyStatement);
     ResponseSeconds = 0;
     if (!FirstEngineReply.isEmpty() && GeneratorChosen()) {
       SecondEngineReply = Generate(FirstEngineReply);
@@ -309,7 +316,7 @@ void GetEngineReply(QString statement) {  // NOLINT(performance-unnecessary-valu
       // passing over the user's line given back; that answer stays only while
       // it keeps to the user's topic and says something new.
       {
-        const OwnLinePassedOver own(statement);
+        const PassedOver own(vexa::conversation::OwnLineMark(EngineSwitchYouMe(statement).toStdString()));
         DeliverUnlearnt(FirstEngineReply, SecondEngineReply, SecondReplyStatement);
       }
       if (!vexa::conversation::AddedSentenceFits(

@@ -227,7 +227,7 @@ void StartedEngine::HandHardMatchWords(const std::string& message) {
   }
 }
 
-std::string StartedEngine::Say(const std::string& line) {
+std::string StartedEngine::Say(const std::string& line, const std::string& passOver) {
   if (!engine_) return {};
   // The typed line's end punctuation is completed before the turn.
   std::string message = line;
@@ -235,11 +235,19 @@ std::string StartedEngine::Say(const std::string& line) {
   engine_->ForceReturn();
   HandHardMatchWords(message);
   engine_->put_LearningEnabled(learning_ ? VARIANT_TRUE : VARIANT_FALSE);  // a typed line
-  return Deliver(message);
+  return DeliverPassingOver(message, passOver);
 }
 
 std::string StartedEngine::Answer(const std::string& statement, const std::string& passOver) {
   if (!engine_) return {};
+  // Her own sentence, which the program's turn does not let the engine learn.
+  engine_->put_LearningEnabled(VARIANT_FALSE);
+  std::string reply = DeliverPassingOver(statement, passOver);
+  engine_->put_LearningEnabled(learning_ ? VARIANT_TRUE : VARIANT_FALSE);
+  return reply;
+}
+
+std::string StartedEngine::DeliverPassingOver(const std::string& message, const std::string& passOver) {
   // A free idea takes no part in a search: its text is at most a character.
   const ZUQAiIdeaMembers* free = nullptr;
   Bstr text;
@@ -260,10 +268,7 @@ std::string StartedEngine::Answer(const std::string& statement, const std::strin
     (engine_->*free->putText)(Bstr::FromCp1252(passOver).get());
     (engine_->*free->putValue)(0);
   }
-  // Her own sentence, which the program's turn does not let the engine learn.
-  engine_->put_LearningEnabled(VARIANT_FALSE);
-  std::string reply = Deliver(statement);
-  engine_->put_LearningEnabled(learning_ ? VARIANT_TRUE : VARIANT_FALSE);
+  std::string reply = Deliver(message);
   if (free) {
     (engine_->*free->putText)(text.get());
     (engine_->*free->putValue)(value);

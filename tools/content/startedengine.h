@@ -24,8 +24,9 @@ class StartedEngine {
   StartedEngine(const StartedEngine&) = delete;
   StartedEngine& operator=(const StartedEngine&) = delete;
 
-  // One typed line (without its line end) and the engine's reply.
-  std::string Say(const std::string& line);
+  // One typed line (without its line end) and the engine's reply; with
+  // `passOver`, passing over the statements that hold it, as Answer does.
+  std::string Say(const std::string& line, const std::string& passOver = {});
   // The engine's reply to a statement delivered as it stands, without new
   // hard-match words and without learning it: the second sentence of the
   // two-sentence reply mode answers the first this way.
@@ -52,6 +53,8 @@ class StartedEngine {
  private:
   std::string Read(const std::string& name);
   std::string Deliver(const std::string& message);
+  // Deliver, the search passing over the statements that hold `passOver`.
+  std::string DeliverPassingOver(const std::string& message, const std::string& passOver);
   void HandHardMatchWords(const std::string& message);
   void ReadISayPairs(const std::string& pairs);
 

@@ -176,3 +176,21 @@ TEST_F(FirstConversation, InTheTwoSentenceModeWhatTheUserToldIsTheAnswerWhenThey
   // The idea that carried the line is free again.
   for (int idea = 1; idea <= 10; ++idea) EXPECT_EQ(EngineIdeaText(idea), IdeaText[idea - 1].toLower()) << idea;
 }
+
+// Her own question for a user with a dog ("What is your dog's name?") holds
+// the words of the user's question about their dog: asked it, she does not
+// ask it back, in either way of replying.
+TEST_F(FirstConversation, AQuestionAboutTheUsersDogIsNotAskedBack) {
+  StartUp();
+  clock.Advance(600);
+  ASSERT_TRUE(AppReady);
+  Say(QStringLiteral("Ann"));
+  for (const char* mode : {"1", "2"}) {
+    ElaborateMode = QString::fromLatin1(mode);
+    Say(QStringLiteral("i have a dog"));
+    Say(QStringLiteral("what is my dog's name?"));
+    EXPECT_FALSE(BotMessage.contains(QStringLiteral("your dog's name"), Qt::CaseInsensitive))
+        << mode << ": " << BotMessage.toStdString();
+  }
+  for (int idea = 1; idea <= 10; ++idea) EXPECT_EQ(EngineIdeaText(idea), IdeaText[idea - 1].toLower()) << idea;
+}

@@ -176,6 +176,50 @@ TEST_F(ReplyPipeline, TheSecondSearchAloneCarriesTheUsersLineGivenBackAsAnIdeaTo
   EXPECT_EQ(engine.ideaValue[8], 6);
 }
 
+// The memory holds her own questions for the user ("What is your dog's
+// name?"), which a question about the user finds by its very words: the
+// search that answers the user passes over the question handed back, in
+// both ways of replying.
+TEST_F(ReplyPipeline, TheSearchThatAnswersAQuestionAboutTheUserPassesOverTheQuestionHandedBack) {
+  engine.ideaText[9] = QStringLiteral("tea");  // idea 10 is the user's; idea 9, one letter long, is free
+  engine.ideaValue[9] = 7;
+  QStringList seen;
+  engine.duringSearch = [&](const QString&) {
+    seen << engine.ideaText[8] + "/" + QString::number(engine.ideaValue[8]) + " " + engine.ideaText[9];
+  };
+  const struct {
+    const char *line, *mark;  // "" for none: the ideas stay as they are
+  } cases[] = {
+      {"what is my dog's name?", "hat is your dog's name"},
+      {"What do I do for a living?", "hat do you do for a living"},
+      {"where was I born?", "here were you born"},
+      {"how old am i?", "ow old are you"},
+      {"what's my favourite food?", "hat's your favourite food"},
+      // The user's own capitals stand outside the mark.
+      {"Is my dog called Rex?", "s your dog called "},
+      // Asked back, a question about her is a fair reply.
+      {"do you like dogs?", ""},
+      {"do you like my dog?", ""},
+      // No question, or one too short to be told apart by its mark.
+      {"my dog is called Max", ""},
+      {"am i?", ""},
+  };
+  for (const char* mode : {"1", "2"}) {
+    ElaborateMode = QString::fromLatin1(mode);
+    for (const auto& c : cases) {
+      engine.ideaText[8] = QStringLiteral("x");
+      engine.ideaValue[8] = 4;
+      seen.clear();
+      engine.replies = {QStringLiteral("Dogs are loyal."), QStringLiteral("Dogs are loyal.")};
+      Say(QString::fromLatin1(c.line));
+      const QString during = *c.mark ? QString::fromLatin1(c.mark) + "/0 tea" : QStringLiteral("x/4 tea");
+      EXPECT_EQ(seen.value(0), during) << "mode " << mode << ": " << c.line;
+      EXPECT_EQ(engine.ideaText[8], "x");
+      EXPECT_EQ(engine.ideaValue[8], 4);
+    }
+  }
+}
+
 TEST_F(ReplyPipeline, AnUnknownElaborateModeGivesAnEmptyReply) {
   ElaborateMode = QStringLiteral("x");
   Main().SetReplyText(QStringLiteral("old"));
