@@ -592,6 +592,9 @@ class Viewport {
   // The runs of ground the frame painted last drew in the faded colour of
   // their shrunk picture, without looking it up.
   int FadedRuns() const { return fadedRuns_; }
+  // The draws of the frame painted last that looked their pictures up in
+  // their own size alone, every pixel of them showing it enlarged.
+  int EnlargedDraws() const { return enlargedDraws_; }
   void Queue(DrawItem item) { queued_.push_back(std::move(item)); }
   void Clear();
   // Lets go of the frames queued and presented, so that what they drew may
@@ -616,7 +619,7 @@ class Viewport {
   int presented_ = 0;
   quint64 shownChanges_ = 0;  // PictureAndFontChanges() when `shown_` was presented
   int fromLayer_ = 0, layersKept_ = 0;
-  int coveredLeftOut_ = 0, fadedRuns_ = 0;
+  int coveredLeftOut_ = 0, fadedRuns_ = 0, enlargedDraws_ = 0;
   friend class ViewportWidget;
 };
 

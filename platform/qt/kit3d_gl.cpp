@@ -57,6 +57,7 @@ ViewportWidget::~ViewportWidget() {
     if (texelTarget_[0]) glDeleteFramebuffers(1, &texelTarget_[0]), glDeleteRenderbuffers(1, &texelTarget_[1]);
     if (pictureSampler_) glDeleteSamplers(1, &pictureSampler_);
     if (groundSampler_) glDeleteSamplers(1, &groundSampler_);
+    if (enlargedSampler_) glDeleteSamplers(1, &enlargedSampler_);
   }
   DropLayer();
   DropTarget();
@@ -295,6 +296,15 @@ void ViewportWidget::initializeGL() {
   glSamplerParameteri(groundSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glSamplerParameteri(groundSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glSamplerParameteri(groundSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  // A picture that every pixel of a draw shows enlarged is looked up in
+  // its own size alone (Enlarged): with no smaller sizes to choose from,
+  // the renderer does not work out for each pixel which size it would
+  // take, and takes the same one.
+  glGenSamplers(1, &enlargedSampler_);
+  glSamplerParameteri(enlargedSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(enlargedSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(enlargedSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glSamplerParameteri(enlargedSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
 // Every shape is sent before the first draw: changing a buffer while
@@ -340,6 +350,7 @@ void ViewportWidget::paintGL() {
   FindWorn(owner_->Shown(), ordered);
   owner_->coveredLeftOut_ = 0;
   owner_->fadedRuns_ = 0;
+  owner_->enlargedDraws_ = 0;
   // The still background: its pixels and depths as kept, or drawn (and
   // kept, the second time running that it is drawn the same: a camera
   // that moves every frame costs no copies).

@@ -624,6 +624,10 @@ void ViewportWidget::Model(const DrawItem& item) {
   // not in the rows a ground drawn before covers whole. Left out of the
   // drawing, their pixels cost nothing, where each would be tested
   // against the ground's depth and left as it is.
+  // A backdrop's picture (a sky all around) is as a rule shown many
+  // times its size.
+  const bool enlarged = d.far && !g_generalOnly && Enlarged(d);
+  if (enlarged) glBindSampler(0, enlargedSampler_), ++owner_->enlargedDraws_;
   const bool scissored = d.far && groundRows_ > 0 && !glIsEnabled(GL_SCISSOR_TEST);
   if (scissored) {
     const float dpr = float(devicePixelRatioF());
@@ -645,9 +649,88 @@ void ViewportWidget::Model(const DrawItem& item) {
     groundRows_ = std::max(groundRows_, RowsUnderGround(d));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   for (GLuint a : {1u, 2u, 3u, 4u}) glDisableVertexAttribArray(a);
-  if (d.ground) glBindSampler(0, 0);
+  if (d.ground || enlarged) glBindSampler(0, 0);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
+}
+
+// Whether every pixel that the draw's triangles may cover, and those a
+// pixel or two beside them that the renderer's differences read, shows
+// every texel of its picture at least twice as wide as a pixel both ways
+// (with a factor of the square root of two for a renderer that measures
+// the step diagonally): the renderer then takes the picture's own size,
+// filtered as when enlarged, whatever its smaller sizes, and looking up
+// that size alone shows the same. False when it cannot be told (a
+// triangle reaching behind the eye, a group without a picture's size).
+// Across a triangle on the screen, u/w, v/w and 1/w change linearly, so
+// each texel coordinate's step per pixel is a linear function over the
+// square of 1/w: no larger than its largest value at the corners over the
+// smallest square of 1/w there, both taken two pixels out.
+bool ViewportWidget::Enlarged(const ModelDraw& d) const {
+  const CachedShape& c = *d.cached;
+  const float dpr = float(devicePixelRatioF());
+  const glm::vec2 half(float(width()) * dpr / 2, float(height()) * dpr / 2);
+  const glm::mat4 mvp = d.viewProj * d.model;
+  const size_t shared = c.taken.size();
+  constexpr float kRoom = 2;  // pixels
+  for (size_t g = 0; g < d.groups; ++g) {
+    const CachedGroup& group = c.groups[g];
+    if (!group.count) continue;
+    const QImage* image = (*d.shape)[g].texture ? Textures::Shared().Image((*d.shape)[g].texture) : nullptr;
+    if (!image || image->isNull()) return false;
+    const glm::vec2 texels(float(image->width()), float(image->height()));
+    for (GLsizei i = group.first; i + 3 <= group.first + group.count; i += 3) {
+      glm::vec4 clip[3];
+      glm::vec2 uv[3];
+      for (int k = 0; k < 3; ++k) {
+        const size_t v = c.weld[size_t(i) + size_t(k)];
+        if (v >= shared || v * 3 + 2 >= c.moved.size()) return false;
+        clip[k] = mvp * glm::vec4(c.moved[v * 3], c.moved[v * 3 + 1], c.moved[v * 3 + 2], 1);
+        const auto [from, corner] = c.taken[v];
+        const std::vector<float>& uvs = (*d.shape)[from].uvs;
+        if (size_t(corner) * 2 + 1 >= uvs.size()) return false;
+        uv[k] = glm::vec2(uvs[size_t(corner) * 2], uvs[size_t(corner) * 2 + 1]) * texels;
+      }
+      auto beyond = [&](int axis, float side) {
+        for (const glm::vec4& p : clip)
+          if (!(side * p[axis] > p.w)) return false;
+        return true;
+      };
+      if (beyond(0, 1) || beyond(0, -1) || beyond(1, 1) || beyond(1, -1) ||
+          (clip[0].w <= 0 && clip[1].w <= 0 && clip[2].w <= 0))
+        continue;  // wholly outside the view
+      // In pixels: each corner's place, 1/w and u/w, v/w.
+      glm::vec2 s[3];
+      glm::vec3 f[3];  // 1/w, u/w, v/w
+      for (int k = 0; k < 3; ++k) {
+        if (!(clip[k].w > 1e-6f)) return false;
+        const float q = 1 / clip[k].w;
+        s[k] = (glm::vec2(clip[k]) * q + 1.0f) * half;
+        f[k] = glm::vec3(q, uv[k] * q);
+      }
+      const glm::vec2 e1 = s[1] - s[0], e2 = s[2] - s[0];
+      const float det = e1.x * e2.y - e1.y * e2.x;
+      if (!(std::abs(det) > 1e-6f)) continue;  // no area, no pixel
+      // The gradients of 1/w, u/w and v/w across the screen.
+      const glm::vec3 d1 = f[1] - f[0], d2 = f[2] - f[0];
+      const glm::vec3 gx = (d1 * e2.y - d2 * e1.y) / det, gy = (d2 * e1.x - d1 * e2.x) / det;
+      float lowQ = 1e30f, most = 0;
+      for (int k = 0; k < 3; ++k) lowQ = std::min(lowQ, f[k].x);
+      lowQ -= kRoom * (std::abs(gx.x) + std::abs(gy.x));
+      if (!(lowQ > 0)) return false;
+      for (int axis = 1; axis < 3; ++axis)
+        for (const glm::vec3& grad : {gx, gy}) {
+          // d(u/w / 1/w) = (grad(u/w) * (1/w) - (u/w) * grad(1/w)) / (1/w)^2,
+          // whose top is linear across the screen.
+          const glm::vec3 top(grad[axis] * gx.x - gx[axis] * grad.x, grad[axis] * gy.x - gy[axis] * grad.x, 0);
+          float at = 0;
+          for (int k = 0; k < 3; ++k) at = std::max(at, std::abs(grad[axis] * f[k].x - f[k][axis] * grad.x));
+          most = std::max(most, at + kRoom * (std::abs(top.x) + std::abs(top.y)));
+        }
+      if (!(most / (lowQ * lowQ) * std::sqrt(2.0f) <= 0.5f)) return false;
+    }
+  }
+  return true;
 }
 
 // Whether the ray through the middle of pixel (x, y) (from the bottom

@@ -384,6 +384,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   size_t GroupRun(ModelDraw& d, size_t at, GroupDraw& run);
   void DrawGroupRun(ModelDraw& d, const GroupDraw& run);
   void Model(const DrawItem& item);
+  bool Enlarged(const ModelDraw& d) const;
   static bool CoveredByGround(const glm::dvec3& eye, const glm::dmat4& unproject, const glm::dvec3& low,
                               const glm::dvec3& high, glm::dvec2 pixels, GLint x, GLint y);
   GLint RowsUnderGround(const ModelDraw& d) const;
@@ -523,7 +524,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   GLuint vao_ = 0;
   GLuint vbo_[3] = {};
   GLuint pictureSampler_ = 0;
-  GLuint groundSampler_ = 0;  // see initializeGL
+  GLuint groundSampler_ = 0;    // see initializeGL
+  GLuint enlargedSampler_ = 0;  // see Enlarged
   std::map<int, GLuint> textures_;
   // The pictures of the texts drawn in the frame before and in this one,
   // by all that their pixels depend on (the text, its font, colour, the

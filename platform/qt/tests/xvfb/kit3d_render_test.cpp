@@ -443,6 +443,51 @@ TEST_F(KitRender, ABackdropBehindAGroundShowsWhatTheGeneralProgramsShow) {
   viewport->GetCamera().SetLookAt(0, 0, 1);
 }
 
+// A sky whose picture every pixel shows enlarged is looked up in the
+// picture's own size alone, and shows what the general programs show; one
+// seen shrunk, or at a slant that shrinks part of it, keeps its smaller
+// sizes. Its picture's smaller sizes differ from it, so a shrunk sky
+// drawn from its own size alone would show other colours.
+TEST_F(KitRender, ASkyShownEnlargedShowsWhatTheGeneralProgramsShowAndAShrunkOneKeepsItsSmallerSizes) {
+  QImage noise(32, 32, QImage::Format_RGB32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) noise.setPixel(x, y, qRgb((x * 97 + y * 31) % 256, (x * 13 + y * 71) % 256, 90));
+  ASSERT_TRUE(noise.save(dir.filePath(QStringLiteral("noise.png"))));
+  Write(dir.filePath(QStringLiteral("sky.tvm")), Square(0, 0, 2000, 0));
+  k::Scene scene;
+  k::Mesh* sky = scene.CreateMesh(QStringLiteral("sky"));
+  ASSERT_TRUE(sky->Load(QStringLiteral("sky.tvm")));
+  sky->SetPosition(0, 0, 600);
+  sky->SetTexture(k::Textures::Shared().Load(QStringLiteral("noise.png")));
+  sky->SetAlphaMode(false, 0, false, false);
+  k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
+  ASSERT_TRUE(ground->Generate(QStringLiteral("White.png"), 4, 400, 400, 0));
+  ground->SetPosition(-200, -10, -200);
+  ground->SetTexture(k::Textures::Shared().Load(QStringLiteral("Red.png")));
+  struct Case {
+    const char* what;
+    float scale;
+    k::Vec3 eye, at;
+    int enlarged;  // draws looked up in the picture's own size alone
+  } cases[] = {{"near, filling the view", 1, {0, 14, -150}, {0, 0, 100}, 1},
+               {"small and far", 0.01f, {0, 14, -150}, {0, 14, 600}, 0},
+               {"at a slant along it", 1, {1900, 14, 590}, {-2000, 14, 600}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sky->SetScale(c.scale, c.scale, 1);
+    viewport->GetCamera().SetPosition(c.eye.x, c.eye.y, c.eye.z);
+    viewport->GetCamera().SetLookAt(c.at.x, c.at.y, c.at.z);
+    const QImage made = DrawnWith(false, {sky, ground});
+    const int enlarged = viewport->EnlargedDraws();
+    const QImage general = DrawnWith(true, {sky, ground});
+    ASSERT_FALSE(made.isNull());
+    EXPECT_TRUE(made == general);
+    EXPECT_EQ(enlarged, c.enlarged);
+  }
+  viewport->GetCamera().SetPosition(0, 0, 0);
+  viewport->GetCamera().SetLookAt(0, 0, 1);
+}
+
 // A material that takes no light from the lamp (no diffuse share, no
 // shine) shows its texture in the light it has of its own, exactly as a
 // mesh beyond the lamp's reach does.
