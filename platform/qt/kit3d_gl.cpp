@@ -346,8 +346,7 @@ void ViewportWidget::paintGL() {
   paintedFrame_ = owner_->FramesPresented();
   paintedSize_ = size();
   paintedLookKnown_ = LookOf(owner_->Shown(), paintedLook_);
-  const std::vector<const DrawItem*> ordered = Ordered(owner_->Shown());
-  FindWorn(owner_->Shown(), ordered);
+  std::vector<const DrawItem*> ordered = Ordered(owner_->Shown());
   owner_->coveredLeftOut_ = 0;
   owner_->fadedRuns_ = 0;
   owner_->enlargedDraws_ = 0;
@@ -356,6 +355,11 @@ void ViewportWidget::paintGL() {
   // that moves every frame costs no copies).
   size_t still = StillLead(ordered);
   const LayerUse use = still ? PlanLayer(ordered, still) : PlanFlatLayer(ordered, still);
+  if (use == LayerUse::kWhole)
+    BackgroundLast(ordered, still);
+  else
+    late_.clear();
+  FindWorn(owner_->Shown(), ordered);
   const size_t from = StartFrame(ordered, still, use);
   if (clipped_)
     DrawClipped(ordered, from);
@@ -430,7 +434,8 @@ void ViewportWidget::DrawOne(const DrawItem& item) {
 // is drawn while this thread prepares the rest: the same picture, with
 // the two kinds of work side by side. (Ordered puts the few-triangle
 // meshes that fill much of the picture first, so their shading falls
-// into the first part.)
+// into the first part; a background drawn whole and not kept follows
+// what stands on it, BackgroundLast.)
 void ViewportWidget::DrawItems(const std::vector<const DrawItem*>& ordered, size_t from, size_t still, LayerUse use) {
   qint64 total = 0, prepared = 0;
   for (size_t at = from; at < ordered.size(); ++at) total += CornersOf(*ordered[at]);

@@ -269,6 +269,7 @@ bool ViewportWidget::PrepareModel(const DrawItem& item, ModelDraw& d) {
       !d.light || black(d.light->colour) || (black(m.diffuse) && (m.power <= 0 || black(m.specular)));
   d.plain = !mesh.AlphaTest() && (!d.lit || unseenLight);
   d.far = AtFarPlane(item);
+  d.late = std::find(late_.begin(), late_.end(), &item) != late_.end();
   d.normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
   const auto* actor = dynamic_cast<const Actor*>(&mesh);
   d.bones = actor ? &actor->SkinMatrices() : nullptr;
@@ -353,7 +354,9 @@ void ViewportWidget::BindModel(const ModelDraw& d) {
   const Mesh& mesh = *d.mesh;
   const CachedShape& cached = *d.cached;
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  // Drawn after what stands on it, a ground leaves a pixel at the same
+  // depth to what was drawn there, as what was drawn after it took it.
+  glDepthFunc(d.late && mesh.DepthWrite() ? GL_LESS : GL_LEQUAL);
   glDepthMask(mesh.DepthWrite() ? GL_TRUE : GL_FALSE);
   if (mesh.Blending()) {
     glEnable(GL_BLEND);

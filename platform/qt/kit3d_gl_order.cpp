@@ -265,4 +265,29 @@ std::vector<const DrawItem*> ViewportWidget::Ordered(const std::vector<DrawItem>
   return order;
 }
 
+// A frame whose still background is drawn whole and not kept (the camera
+// moved) need not draw that background first. Drawn after the meshes
+// that hide what lies behind them and follow it (the figures' opaque
+// pieces), the ground shades no pixel they cover: the renderer tests the
+// depth before shading. It is drawn with a test that leaves a pixel at
+// the same depth to them, as drawn before them they took it; the sky
+// behind it stays after it. What blends over the background still comes
+// after both.
+void ViewportWidget::BackgroundLast(std::vector<const DrawItem*>& ordered, size_t still) {
+  late_.clear();
+  if (g_generalOnly || still > ordered.size()) return;
+  size_t first = 0;  // after the frame's clear
+  while (first < still && ordered[first]->kind == DrawItem::Clear) ++first;
+  if (first == still) return;
+  for (size_t i = first; i < still; ++i)
+    if (ordered[i]->kind != DrawItem::Model || !ordered[i]->mesh || !(Hides(*ordered[i]) || AtFarPlane(*ordered[i])))
+      return;
+  size_t end = still;
+  while (end < ordered.size() && Hides(*ordered[end])) ++end;
+  if (end == still) return;
+  const auto at = [&ordered](size_t i) { return ordered.begin() + std::ptrdiff_t(i); };
+  late_.assign(at(first), at(still));
+  std::rotate(at(first), at(still), at(end));
+}
+
 }  // namespace vexa::qt::kit3d

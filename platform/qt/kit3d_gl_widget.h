@@ -344,6 +344,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     Rgba ga;
     const PointLight* light = nullptr;
     bool lit = false, plain = false, far = false, ground = false;
+    bool late = false;  // a background piece drawn after what stands on it (BackgroundLast)
     const std::vector<float>* bones = nullptr;
     int boneCount = 0;
     const std::vector<MeshGroup>* shape = nullptr;
@@ -552,6 +553,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   StillKey paintedLook_, lookNow_;    // the look of the frame painted last, and of the one presented
   bool paintedLookKnown_ = false;
   bool AtFarPlane(const DrawItem& item) const { return std::find(far_.begin(), far_.end(), &item) != far_.end(); }
+  std::vector<const DrawItem*> late_;  // this frame's background pieces drawn after what stands on them
+  void BackgroundLast(std::vector<const DrawItem*>& ordered, size_t still);
   // The rows of the surface, from the bottom up, that a ground drawn in
   // this part of the frame certainly covers (RowsUnderGround).
   GLint groundRows_ = 0;

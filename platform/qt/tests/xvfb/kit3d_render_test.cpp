@@ -488,6 +488,52 @@ TEST_F(KitRender, ASkyShownEnlargedShowsWhatTheGeneralProgramsShowAndAShrunkOneK
   viewport->GetCamera().SetLookAt(0, 0, 1);
 }
 
+// A figure standing on a ground under a sky, seen from a camera that
+// moves every frame (the background drawn whole, never kept), shows what
+// the general programs show, which draw the ground and the sky first:
+// drawn after the figure, they leave it whole, and the sky shows only
+// where neither is.
+TEST_F(KitRender, AFigureOnAGroundSeenFromAMovingCameraShowsWhatTheGeneralProgramsShow) {
+  Write(dir.filePath(QStringLiteral("sky.tvm")), Square(0, 0, 400, 0));
+  k::Scene scene;
+  k::Mesh* sky = scene.CreateMesh(QStringLiteral("sky"));
+  ASSERT_TRUE(sky->Load(QStringLiteral("sky.tvm")));
+  sky->SetPosition(0, 0, 900);
+  sky->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
+  sky->SetAlphaMode(false, 0, false, false);
+  k::Landscape* ground = FlatGround(scene, k::Textures::Shared().Load(QStringLiteral("Red.png")));
+  ASSERT_NE(ground, nullptr);
+  k::Actor* figure = ChainAtRest(scene, k::Textures::Shared().Load(QStringLiteral("White.png")));
+  ASSERT_NE(figure, nullptr);
+  figure->SetPosition(0, -4.5f, 12);  // its foot in the ground
+  // The sky and the ground show their own colours.
+  k::Materials& materials = k::Materials::Shared();
+  const int own = materials.Create(QStringLiteral("own colours"));
+  materials.SetAmbient(own, 1, 1, 1, 1);
+  materials.SetDiffuse(own, 0, 0, 0, 1);
+  sky->SetMaterial(own);
+  ground->SetMaterial(own);
+  const k::Vec3 eyes[] = {{0, 0, 0}, {0.5f, 0.2f, 0}, {1, 0.4f, 0.1f}, {-3, 2, -4}};
+  int sky_ = 0, red = 0;
+  for (const k::Vec3& eye : eyes) {
+    viewport->GetCamera().SetPosition(eye.x, eye.y, eye.z);
+    viewport->GetCamera().SetLookAt(0, -3, 12);
+    const QImage made = DrawnWith(false, {sky, ground, figure});
+    const QImage general = DrawnWith(true, {sky, ground, figure});
+    ASSERT_FALSE(made.isNull());
+    EXPECT_TRUE(made == general);
+    for (int y = 0; y < made.height(); ++y)
+      for (int x = 0; x < made.width(); ++x) {
+        sky_ += made.pixel(x, y) == qRgb(255, 255, 255);
+        red += qRed(made.pixel(x, y)) > 100 && qGreen(made.pixel(x, y)) < 50;
+      }
+  }
+  EXPECT_GT(sky_, 500);
+  EXPECT_GT(red, 500);
+  viewport->GetCamera().SetPosition(0, 0, 0);
+  viewport->GetCamera().SetLookAt(0, 0, 1);
+}
+
 // A material that takes no light from the lamp (no diffuse share, no
 // shine) shows its texture in the light it has of its own, exactly as a
 // mesh beyond the lamp's reach does.
