@@ -761,7 +761,8 @@ bool ViewportWidget::CoveredByGround(const glm::dvec3& eye, const glm::dmat4& un
 // heights over its span, placed without a turn; the eye stands over its
 // span and above it, with room for the near plane. Down a column of the
 // picture, the pixels whose rays meet the ground (CoveredByGround) are a
-// run from the bottom up to one row, found by halving; the rows of every
+// run from the bottom up to one row, found by halving (a column whose run
+// reaches the lowest row found so far needs none); the rows of every
 // column up to the lowest such row are covered, less two for the
 // rasteriser's rounding.
 GLint ViewportWidget::RowsUnderGround(const ModelDraw& d) const {
@@ -809,6 +810,8 @@ GLint ViewportWidget::RowsUnderGround(const ModelDraw& d) const {
   GLint rows = h;
   for (GLint x = 0; x < w && rows > 0; ++x) {
     if (!CoveredByGround(eye, unproject, low, high, pixels, x, 0)) return 0;
+    // A column covered as high as the rows found so far leaves them.
+    if (rows > 1 && CoveredByGround(eye, unproject, low, high, pixels, x, rows - 1)) continue;
     GLint in = 0, out = rows;  // covered up to `in`; `out` need not be told
     while (out - in > 1) {
       const GLint mid = in + (out - in) / 2;
