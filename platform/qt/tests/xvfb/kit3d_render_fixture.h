@@ -132,6 +132,29 @@ class KitRender : public ::testing::Test {
     return a;
   }
 
+  // A backdrop of `scene`: an opaque square of half-size `half` at depth
+  // `z`, facing the eye, with the texture of `picture`; null when it does
+  // not load.
+  k::Mesh* Backdrop(k::Scene& scene, float half, float z, const QString& picture) {
+    Write(dir.filePath(QStringLiteral("sky.tvm")), Square(0, 0, half, 0));
+    k::Mesh* sky = scene.CreateMesh(QStringLiteral("sky"));
+    if (!sky->Load(QStringLiteral("sky.tvm"))) return nullptr;
+    sky->SetPosition(0, 0, z);
+    sky->SetTexture(k::Textures::Shared().Load(picture));
+    sky->SetAlphaMode(false, 0, false, false);
+    return sky;
+  }
+
+  // A material that shows a texture's own colours: all light of its own,
+  // none from the lamp.
+  static int OwnColours() {
+    k::Materials& materials = k::Materials::Shared();
+    const int own = materials.Create(QStringLiteral("own colours"));
+    materials.SetAmbient(own, 1, 1, 1, 1);
+    materials.SetDiffuse(own, 0, 0, 0, 1);
+    return own;
+  }
+
   // The kept-background tests' scene: a flat ground below the eye with the
   // texture `texture`, and the chain figure at rest in front of the eye;
   // null when a step fails.

@@ -388,22 +388,15 @@ TEST_F(KitRender, ABackdropBehindAGroundShowsWhatTheGeneralProgramsShow) {
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) hills.setPixel(x, y, qRgb((x * 37 + y * 11) % 200, 0, 0));
   ASSERT_TRUE(hills.save(dir.filePath(QStringLiteral("hills.png"))));
-  Write(dir.filePath(QStringLiteral("sky.tvm")), Square(0, 0, 2000, 0));
   k::Scene scene;
-  k::Mesh* sky = scene.CreateMesh(QStringLiteral("sky"));
-  ASSERT_TRUE(sky->Load(QStringLiteral("sky.tvm")));
-  sky->SetPosition(0, 0, 600);
-  sky->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
-  sky->SetAlphaMode(false, 0, false, false);
+  k::Mesh* sky = Backdrop(scene, 2000, 600, QStringLiteral("White.png"));
+  ASSERT_NE(sky, nullptr);
   k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
   ASSERT_TRUE(ground->Generate(QStringLiteral("hills.png"), 16, 400, 400, 20));
   ground->SetPosition(-200, -10, -200);
   ground->SetTexture(k::Textures::Shared().Load(QStringLiteral("Red.png")));
   // Both show their own colours.
-  k::Materials& materials = k::Materials::Shared();
-  const int own = materials.Create(QStringLiteral("own colours"));
-  materials.SetAmbient(own, 1, 1, 1, 1);
-  materials.SetDiffuse(own, 0, 0, 0, 1);
+  const int own = OwnColours();
   sky->SetMaterial(own);
   ground->SetMaterial(own);
   struct Case {
@@ -453,13 +446,9 @@ TEST_F(KitRender, ASkyShownEnlargedShowsWhatTheGeneralProgramsShowAndAShrunkOneK
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) noise.setPixel(x, y, qRgb((x * 97 + y * 31) % 256, (x * 13 + y * 71) % 256, 90));
   ASSERT_TRUE(noise.save(dir.filePath(QStringLiteral("noise.png"))));
-  Write(dir.filePath(QStringLiteral("sky.tvm")), Square(0, 0, 2000, 0));
   k::Scene scene;
-  k::Mesh* sky = scene.CreateMesh(QStringLiteral("sky"));
-  ASSERT_TRUE(sky->Load(QStringLiteral("sky.tvm")));
-  sky->SetPosition(0, 0, 600);
-  sky->SetTexture(k::Textures::Shared().Load(QStringLiteral("noise.png")));
-  sky->SetAlphaMode(false, 0, false, false);
+  k::Mesh* sky = Backdrop(scene, 2000, 600, QStringLiteral("noise.png"));
+  ASSERT_NE(sky, nullptr);
   k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
   ASSERT_TRUE(ground->Generate(QStringLiteral("White.png"), 4, 400, 400, 0));
   ground->SetPosition(-200, -10, -200);
@@ -494,23 +483,16 @@ TEST_F(KitRender, ASkyShownEnlargedShowsWhatTheGeneralProgramsShowAndAShrunkOneK
 // drawn after the figure, they leave it whole, and the sky shows only
 // where neither is.
 TEST_F(KitRender, AFigureOnAGroundSeenFromAMovingCameraShowsWhatTheGeneralProgramsShow) {
-  Write(dir.filePath(QStringLiteral("sky.tvm")), Square(0, 0, 400, 0));
   k::Scene scene;
-  k::Mesh* sky = scene.CreateMesh(QStringLiteral("sky"));
-  ASSERT_TRUE(sky->Load(QStringLiteral("sky.tvm")));
-  sky->SetPosition(0, 0, 900);
-  sky->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
-  sky->SetAlphaMode(false, 0, false, false);
+  k::Mesh* sky = Backdrop(scene, 400, 900, QStringLiteral("White.png"));
+  ASSERT_NE(sky, nullptr);
   k::Landscape* ground = FlatGround(scene, k::Textures::Shared().Load(QStringLiteral("Red.png")));
   ASSERT_NE(ground, nullptr);
   k::Actor* figure = ChainAtRest(scene, k::Textures::Shared().Load(QStringLiteral("White.png")));
   ASSERT_NE(figure, nullptr);
   figure->SetPosition(0, -4.5f, 12);  // its foot in the ground
   // The sky and the ground show their own colours.
-  k::Materials& materials = k::Materials::Shared();
-  const int own = materials.Create(QStringLiteral("own colours"));
-  materials.SetAmbient(own, 1, 1, 1, 1);
-  materials.SetDiffuse(own, 0, 0, 0, 1);
+  const int own = OwnColours();
   sky->SetMaterial(own);
   ground->SetMaterial(own);
   const k::Vec3 eyes[] = {{0, 0, 0}, {0.5f, 0.2f, 0}, {1, 0.4f, 0.1f}, {-3, 2, -4}};
