@@ -27,12 +27,16 @@
 
 #include "base/textfile.h"
 #include "conversation/AddedSentence.h"
+#include "conversation/PassedOver.h"
 #include "memorytext.h"
 #include "startedengine.h"
 
 namespace {
 
 using vexa::content::LowerWords;
+// The searches pass over what the program's turn has them pass over, the
+// same way.
+using PassedOver = vexa::conversation::PassedOver<vexa::content::StartedEngine::Ideas>;
 
 struct Line {
   std::string text;
@@ -261,9 +265,16 @@ void Run(const std::vector<Line>& lines, const std::string& tree, bool elaborate
     std::string first = engine.ISayReply(line.text, turn++), second;
     const bool fromPairs = !first.empty();
     if (!fromPairs) {
-      first = engine.Say(line.text, vexa::conversation::QuestionGivenBackMark(Finished(line.text)));
+      {
+        const PassedOver asked(engine.EngineIdeas(), vexa::conversation::QuestionGivenBackMark(Finished(line.text)));
+        first = engine.Say(line.text);
+      }
       if (elaborate) {
-        second = engine.Answer(first, vexa::conversation::OwnLineMark(engine.SwitchYouMe(Finished(line.text))));
+        {
+          const PassedOver own(engine.EngineIdeas(),
+                               vexa::conversation::OwnLineMark(engine.SwitchYouMe(Finished(line.text))));
+          second = engine.Answer(first);
+        }
         if (!vexa::conversation::AddedSentenceFits(line.text, first, second, trivial)) {
           second.clear();
           ++f.leftOut;

@@ -14,6 +14,7 @@
 #include "conversation/ISay.h"
 #include "conversation/LoadRunApps.h"
 #include "conversation/MsgReplace.h"
+#include "conversation/PassedOver.h"
 #include "conversation/Responders.h"
 #include "conversation/TurnDriver.h"
 #include "conversation/Zezadedor.h"
@@ -68,42 +69,17 @@ void DeliverUnlearnt(const QString& message, QString& reply, QString& statement)
   Deliver(message, reply, statement);
 }
 
-// While it lives, the engine's searches pass over the statements that hold
-// `mark`: a free idea (one whose text is at most a character, which takes no
-// part in a search) carries the mark with the value 0, whose gate every turn
-// shuts. The idea's text and value are put back as they were however the
-// search ends, each unless the window events the search handles changed it
-// meanwhile (the user's own idea typed in then stays); no free idea, or no
-// mark, and nothing changes.
-class PassedOver {
- public:
-  explicit PassedOver(const std::string& mark) {
-    if (mark.empty()) return;
-    for (int idea = 10; idea >= 1 && idea_ == 0; --idea) {
-      const QString text = EngineIdeaText(idea);
-      if (text.size() > 1) continue;
-      idea_ = idea;
-      text_ = text;
-      value_ = EngineIdeaValue(idea);
-    }
-    if (idea_ == 0) return;
-    EngineSetIdeaText(idea_, QString::fromStdString(mark));
-    EngineSetIdeaValue(idea_, 0);
-    mark_ = EngineIdeaText(idea_);
-  }
-  ~PassedOver() {
-    if (idea_ == 0) return;
-    if (EngineIdeaText(idea_) == mark_) EngineSetIdeaText(idea_, text_);
-    if (EngineIdeaValue(idea_) == 0) EngineSetIdeaValue(idea_, value_);
-  }
-  PassedOver(const PassedOver&) = delete;
-  PassedOver& operator=(const PassedOver&) = delete;
-
- private:
-  int idea_ = 0;
-  QString text_, mark_;  // the idea's text before, and the mark as the engine keeps it
-  double value_ = 0;
+// The program's engine ideas for PassedOver.
+struct EngineIdeas {
+  QString Text(int idea) const { return EngineIdeaText(idea); }
+  void SetText(int idea, const QString& text) const { EngineSetIdeaText(idea, text); }
+  double Value(int idea) const { return EngineIdeaValue(idea); }
+  void SetValue(int idea, double value) const { EngineSetIdeaValue(idea, value); }
 };
+
+// While one lives, the engine's searches pass over the statements that hold
+// its mark.
+using PassedOver = vexa::conversation::PassedOver<EngineIdeas>;
 
 // The search that answers the user: a question about the user is not
 // answered with itself handed back ("What is your dog's name?" after "what
@@ -111,7 +87,8 @@ class PassedOver {
 // question, and the search finds it by the question's own words; it passes
 // over such statements and gives its next choice.
 void DeliverAnswer(const QString& statement, QString& reply, QString& replyStatement) {
-  const PassedOver asked(vexa::conversation::QuestionGivenBackMark(statement.toStdString()));
+  const PassedOver asked({},
+                         QString::fromStdString(vexa::conversation::QuestionGivenBackMark(statement.toStdString())));
   Deliver(statement, reply, replyStatement);
 }
 
@@ -316,7 +293,8 @@ void GetEngineReply(QString statement) {  // NOLINT(performance-unnecessary-valu
       // passing over the user's line given back; that answer stays only while
       // it keeps to the user's topic and says something new.
       {
-        const PassedOver own(vexa::conversation::OwnLineMark(EngineSwitchYouMe(statement).toStdString()));
+        const PassedOver own(
+            {}, QString::fromStdString(vexa::conversation::OwnLineMark(EngineSwitchYouMe(statement).toStdString())));
         DeliverUnlearnt(FirstEngineReply, SecondEngineReply, SecondReplyStatement);
       }
       if (!vexa::conversation::AddedSentenceFits(

@@ -227,7 +227,7 @@ void StartedEngine::HandHardMatchWords(const std::string& message) {
   }
 }
 
-std::string StartedEngine::Say(const std::string& line, const std::string& passOver) {
+std::string StartedEngine::Say(const std::string& line) {
   if (!engine_) return {};
   // The typed line's end punctuation is completed before the turn.
   std::string message = line;
@@ -235,45 +235,44 @@ std::string StartedEngine::Say(const std::string& line, const std::string& passO
   engine_->ForceReturn();
   HandHardMatchWords(message);
   engine_->put_LearningEnabled(learning_ ? VARIANT_TRUE : VARIANT_FALSE);  // a typed line
-  return DeliverPassingOver(message, passOver);
+  return Deliver(message);
 }
 
-std::string StartedEngine::Answer(const std::string& statement, const std::string& passOver) {
+std::string StartedEngine::Answer(const std::string& statement) {
   if (!engine_) return {};
   // Her own sentence, which the program's turn does not let the engine learn.
   engine_->put_LearningEnabled(VARIANT_FALSE);
-  std::string reply = DeliverPassingOver(statement, passOver);
+  std::string reply = Deliver(statement);
   engine_->put_LearningEnabled(learning_ ? VARIANT_TRUE : VARIANT_FALSE);
   return reply;
 }
 
-std::string StartedEngine::DeliverPassingOver(const std::string& message, const std::string& passOver) {
-  // A free idea takes no part in a search: its text is at most a character.
-  const ZUQAiIdeaMembers* free = nullptr;
+namespace {
+
+const ZUQAiIdeaMembers* Idea(IZUQAiEngine* engine, int idea) {
+  return engine && idea >= 1 && idea <= 10 ? &kZUQAiIdeaMembers[idea - 1] : nullptr;
+}
+
+}  // namespace
+
+std::string StartedEngine::Ideas::Text(int idea) const {
   Bstr text;
+  if (const ZUQAiIdeaMembers* m = Idea(engine_, idea)) (engine_->*m->getText)(text.out());
+  return text.cp1252();
+}
+
+void StartedEngine::Ideas::SetText(int idea, const std::string& text) const {
+  if (const ZUQAiIdeaMembers* m = Idea(engine_, idea)) (engine_->*m->putText)(Bstr::FromCp1252(text).get());
+}
+
+double StartedEngine::Ideas::Value(int idea) const {
   DOUBLE value = 0;
-  // The ideas from the last to the first: the order in which the program's
-  // turn looks for a free one.
-  for (int n = 9; n >= 0 && !passOver.empty(); --n) {
-    const ZUQAiIdeaMembers& idea = kZUQAiIdeaMembers[n];
-    Bstr t;
-    (engine_->*idea.getText)(t.out());
-    if (t.cp1252().size() > 1) continue;
-    free = &idea;
-    text = std::move(t);
-    (engine_->*idea.getValue)(&value);
-    break;
-  }
-  if (free) {
-    (engine_->*free->putText)(Bstr::FromCp1252(passOver).get());
-    (engine_->*free->putValue)(0);
-  }
-  std::string reply = Deliver(message);
-  if (free) {
-    (engine_->*free->putText)(text.get());
-    (engine_->*free->putValue)(value);
-  }
-  return reply;
+  if (const ZUQAiIdeaMembers* m = Idea(engine_, idea)) (engine_->*m->getValue)(&value);
+  return value;
+}
+
+void StartedEngine::Ideas::SetValue(int idea, double value) const {
+  if (const ZUQAiIdeaMembers* m = Idea(engine_, idea)) (engine_->*m->putValue)(value);
 }
 
 std::string StartedEngine::SwitchYouMe(const std::string& text) {

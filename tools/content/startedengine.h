@@ -24,16 +24,27 @@ class StartedEngine {
   StartedEngine(const StartedEngine&) = delete;
   StartedEngine& operator=(const StartedEngine&) = delete;
 
-  // One typed line (without its line end) and the engine's reply; with
-  // `passOver`, passing over the statements that hold it, as Answer does.
-  std::string Say(const std::string& line, const std::string& passOver = {});
+  // One typed line (without its line end) and the engine's reply.
+  std::string Say(const std::string& line);
   // The engine's reply to a statement delivered as it stands, without new
   // hard-match words and without learning it: the second sentence of the
   // two-sentence reply mode answers the first this way.
-  // With `passOver`, the search passes over the statements that hold it, as
-  // the program's turn has it pass over the user's line given back: a free
-  // idea carries it, valued 0, for that one search.
-  std::string Answer(const std::string& statement, const std::string& passOver = {});
+  std::string Answer(const std::string& statement);
+  // The engine's ideas 1 to 10 in code-page text, for the program's
+  // vexa::conversation::PassedOver: while one lives, Say and Answer pass
+  // over the statements that hold its mark, as the program's turn does.
+  class Ideas {
+   public:
+    explicit Ideas(IZUQAiEngine* engine) : engine_(engine) {}
+    std::string Text(int idea) const;
+    void SetText(int idea, const std::string& text) const;
+    double Value(int idea) const;
+    void SetValue(int idea, double value) const;
+
+   private:
+    IZUQAiEngine* engine_;
+  };
+  Ideas EngineIdeas() const { return Ideas(engine_); }
   // The engine's "switch you and me" service.
   std::string SwitchYouMe(const std::string& text);
   // The answer of the first shipped I-say/you-say entry with a trigger in
@@ -53,8 +64,6 @@ class StartedEngine {
  private:
   std::string Read(const std::string& name);
   std::string Deliver(const std::string& message);
-  // Deliver, the search passing over the statements that hold `passOver`.
-  std::string DeliverPassingOver(const std::string& message, const std::string& passOver);
   void HandHardMatchWords(const std::string& message);
   void ReadISayPairs(const std::string& pairs);
 
