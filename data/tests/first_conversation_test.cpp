@@ -41,6 +41,9 @@ TEST_F(FirstConversation, TopicsOfTheMemoryFindTheirStatements) {
       {"Tell me about the moon.", "moon"},
       // A name typed in lower case, as the memory does not write it.
       {"have you been to london?", "London"},
+      // A word of praise on its own line, which the engine searches as it
+      // stands (unlike "yes" or "ok").
+      {"awesome", "glad"},
   };
   for (const auto& t : turns) {
     const std::string reply = Say(t.message);
