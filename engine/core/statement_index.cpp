@@ -648,32 +648,49 @@ bool StatementIndex::FindHolders(std::span<const std::string_view> texts, std::s
     throw;
   }
   if (texts.size() > 1) found.erase(std::unique(found.begin(), found.end()), found.end());
+  // Each word checked, and each kept word's list, lies apart from the one
+  // before in memory: they are asked for some ahead, so that the loads
+  // overlap.
+  constexpr std::size_t kWordsAhead = 8;
   const SetMatcher matcher(texts);
+  const std::size_t candidates = found.size();
+  for (std::size_t i = 0; i < std::min(candidates, kWordsAhead); ++i) __builtin_prefetch(index.StatementData(found[i]));
   std::size_t kept = 0, postings = 0;
-  for (const std::uint32_t w : found)
+  for (std::size_t i = 0; i < candidates; ++i) {
+    if (i + kWordsAhead < candidates) __builtin_prefetch(index.StatementData(found[i + kWordsAhead]));
+    const std::uint32_t w = found[i];
     if (matcher.HeldBy(index.StatementData(w), index.Statement(w).size())) {
       found[kept++] = w;
       postings += words_->count[w];
     }
+  }
   found.resize(kept);
+  const std::uint8_t* const lists = words_->postings.data();
+  for (std::size_t i = 0; i < std::min(kept, kWordsAhead); ++i) __builtin_prefetch(lists + words_->begin[found[i]]);
+  auto eachWord = [&](auto&& each) {
+    for (std::size_t i = 0; i < kept; ++i) {
+      if (i + kWordsAhead < kept) __builtin_prefetch(lists + words_->begin[found[i + kWordsAhead]]);
+      words_->ForWord(found[i], each);
+    }
+  };
   // Their statements: one word's list as it is; a few lists' numbers
-  // sorted; many lists' marked, then read off in order.
-  out.clear();
+  // sorted; many lists' marked, then read off in order. `out` is written
+  // through a pointer, sized for every list's numbers.
+  out.resize(postings);
+  std::uint32_t* to = out.data();
   if (kept == 1) {
-    out.reserve(postings);
-    words_->ForWord(found[0], [&](std::uint32_t k) { out.push_back(k); });
+    eachWord([&](std::uint32_t k) { *to++ = k; });
   } else if (postings * 1024 <= statements_) {
-    out.reserve(postings);
-    for (const std::uint32_t w : found) words_->ForWord(w, [&](std::uint32_t k) { out.push_back(k); });
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    eachWord([&](std::uint32_t k) { *to++ = k; });
+    std::sort(out.data(), to);
+    to = std::unique(out.data(), to);
   } else {
-    for (const std::uint32_t w : found)
-      words_->ForWord(w, [&](std::uint32_t k) { marks[k >> 6] |= std::uint64_t{1} << (k & 63); });
+    eachWord([&](std::uint32_t k) { marks[k >> 6] |= std::uint64_t{1} << (k & 63); });
     for (std::size_t m = 0; m <= (statements_ - 1) / 64; ++m)
       for (std::uint64_t word = std::exchange(marks[m], 0); word != 0; word &= word - 1)
-        out.push_back(static_cast<std::uint32_t>(m * 64 + static_cast<std::size_t>(__builtin_ctzll(word))));
+        *to++ = static_cast<std::uint32_t>(m * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
   return true;
 }
 
@@ -916,9 +933,11 @@ void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view
                               FillScratch& scratch) const {
   const std::size_t n = index_->Size();
   if (scratch.marks.size() != n / 64 + 1) scratch.marks.assign(n / 64 + 1, 0);
-  // Grown here and moved in at the end: the entries filled side by side may
+  // Found in the thread's scratch, then copied at their size into storage
+  // of their own, made at the end: the entries filled side by side may
   // share cache lines. Whole words are told apart only in the statements.
-  std::vector<std::uint32_t> ids;
+  std::vector<std::uint32_t>& ids = scratch.ids;
+  ids.clear();
   if (wholeWords || !index_->FindHolders(texts, scratch.marks, scratch.words, ids))
     CheckCandidates(texts, wholeWords, scratch, ids);
   holders.count = static_cast<std::uint32_t>(ids.size());
@@ -931,8 +950,7 @@ void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view
     holders.bits = std::move(bits);
     holders.ids.clear();
   } else {
-    ids.shrink_to_fit();
-    holders.ids = std::move(ids);
+    holders.ids.assign(ids.begin(), ids.end());
   }
 }
 

@@ -267,6 +267,7 @@ class HolderCache {
   struct alignas(64) FillScratch {
     std::vector<std::uint64_t> marks;  // a bit per statement, all clear between finds
     std::vector<std::uint32_t> candidates;
+    std::vector<std::uint32_t> ids;  // the holders of the set being found
     StatementIndex::WordScratch words;
   };
 

@@ -268,6 +268,32 @@ TEST(StatementIndex, GrownAStatementAtATimeFindsWhatOneBuiltWholeFinds) {
   }
 }
 
+// On a memory large enough for its words to be indexed, the statements of a
+// text are found through the words that hold it: those of one word, of a few
+// words (some of them in the same statement, which is named once) and of
+// many words (their lists marked and read off in order).
+TEST(HolderCache, FindsTheStatementsOfEveryWordThatHoldsAText) {
+  zuq::TextList list;
+  for (std::size_t i = 0; i < StatementIndex::kWordsFrom * 2; ++i) list.push_back("plain filler " + std::to_string(i));
+  auto at = [&](std::size_t k, std::string_view s) { list[k] += s; };
+  for (std::size_t k : {5, 900, 3000}) at(k, " zebra");
+  at(40, " hotdog dogs");
+  at(41, " a Dogma");
+  at(2500, " dogma");
+  for (std::size_t k = 100; k < 400; k += 3) at(k, k % 2 == 0 ? " cats wildcat" : " catalog");
+  for (std::size_t k = 3500; k < 3600; k += 7) at(k, " Cat");
+  zuq::StatementList statements;
+  statements = std::move(list);
+  StatementIndex index;
+  index.Build(statements);
+  HolderCache cache;
+  cache.Begin(index, statements);
+  const std::vector<std::vector<std::string_view>> cases = {{"zebra"},      {"dog"}, {"dog", "Dog"}, {"cat"},
+                                                            {"cat", "Cat"}, {"at"},  {"filler"},     {"7", "dogs"}};
+  for (const auto& texts : cases)
+    ASSERT_EQ(Listed(cache.Find(texts), statements.size()), PlainHolders(statements, texts)) << texts[0];
+}
+
 // A list replaced by one of the same size and the same statement places is
 // still another list: nothing found for the old one is kept.
 TEST(HolderCache, ForgetsTheListsOfAnotherVersion) {
