@@ -27,7 +27,7 @@ constexpr std::size_t kRowSumFrom = 150;
 // Long rows one turn adds up as a whole at most (the others are added cell
 // by cell): each takes a column as long as the memory while it is worked
 // out, and a message of many common words must not take one for each.
-constexpr std::size_t kMostRowSums = 24;
+constexpr std::size_t kMostRowSums = 32;
 
 // What a long row adds to each statement of one statement list, kept for
 // the list's version while the kept rows stay within a budget; the rows used
