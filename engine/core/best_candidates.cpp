@@ -100,6 +100,47 @@ void MergeBest(std::vector<std::pair<double, std::uint32_t>>& into,
   into.swap(spare);
 }
 
+// The statements come in memory order: with whole scores close together,
+// each one's rank is the count of those of a higher score and of those of
+// its own before it, counted once for all lists, where a merge compares
+// them (and guesses wrong at about every other step). Others are sorted.
+void BestOfLists(const std::vector<StatementIds>& ids, const std::vector<StatementScores>& scores, std::size_t count,
+                 std::size_t most, std::vector<ScoredStatement>& into) {
+  into.clear();
+  double high = -std::numeric_limits<double>::infinity(), low = std::numeric_limits<double>::infinity();
+  bool whole = true;
+  std::size_t total = 0;
+  for (std::size_t l = 0; l < count; ++l) {
+    total += scores[l].size();
+    for (const double score : scores[l]) {
+      // (A whole number within 2^53 converts to 64 bits and back unchanged.)
+      whole = whole && std::abs(score) < 0x1p53 && score == static_cast<double>(static_cast<std::int64_t>(score));
+      high = std::max(high, score);
+      low = std::min(low, score);
+    }
+  }
+  if (total == 0 || most == 0) return;
+  if (!whole || !(high - low < static_cast<double>(kCountedSpan))) {
+    for (std::size_t l = 0; l < count; ++l)
+      for (std::size_t i = 0; i < ids[l].size(); ++i) into.emplace_back(scores[l][i], ids[l][i]);
+    const auto last = into.begin() + static_cast<std::ptrdiff_t>(std::min(most, total));
+    std::partial_sort(into.begin(), last, into.end(), RanksBefore);
+    into.erase(last, into.end());
+    return;
+  }
+  std::array<std::uint32_t, kCountedSpan + 1> at{};
+  for (std::size_t l = 0; l < count; ++l)
+    for (const double score : scores[l]) ++at[static_cast<std::size_t>(high - score) + 1];
+  for (std::size_t v = 1; v < at.size(); ++v) at[v] += at[v - 1];
+  into.resize(std::min(most, total));
+  for (std::size_t l = 0; l < count; ++l)
+    for (std::size_t i = 0; i < ids[l].size(); ++i) {
+      const double score = scores[l][i];
+      const std::uint32_t rank = at[static_cast<std::size_t>(high - score)]++;
+      if (rank < most) into[rank] = {score, ids[l][i]};
+    }
+}
+
 // The `best` of a range's statements (ids ascending) that rank first, in
 // no order. Those that may still be among them gather in `kept`, which is
 // cut back to the best when it has grown to twice their number: a heap

@@ -44,6 +44,12 @@ class BestLock {
 void MergeBest(std::vector<ScoredStatement>& into, const std::vector<ScoredStatement>& more, std::size_t most,
                std::vector<ScoredStatement>& spare);
 
+// Sets `into` (in rank order) to the first `most` of the statements of
+// lists [0, count) together: ids[l] and scores[l] side by side, each list
+// in memory order and before the next in memory.
+void BestOfLists(const std::vector<StatementIds>& ids, const std::vector<StatementScores>& scores, std::size_t count,
+                 std::size_t most, std::vector<ScoredStatement>& into);
+
 // Sorts `statements` into rank order (RanksBefore).
 void SortByRank(std::vector<ScoredStatement>& statements);
 

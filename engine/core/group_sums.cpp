@@ -542,8 +542,8 @@ struct StatementScorer::RangeJob {
 
   // The second half of the scoring, after every range scored its
   // statements in place: the range's best, gathered from those that pass
-  // `floor` (every one with kNoCut) and merged into the best of all, and its
-  // scores cleared.
+  // `floor` (every one with kNoCut), in memory order, and its scores
+  // cleared.
   void GatherBest(std::size_t task, std::int32_t floor) const {
     const std::size_t w0 = std::min(words, task * wordsPerTask), w1 = std::min(words, w0 + wordsPerTask);
     const std::size_t k0 = w0 * 64, stop = std::min({w1 * 64, statements, end});
@@ -562,7 +562,6 @@ struct StatementScorer::RangeJob {
     // With a floor every range's list is cut: a range that cut it further
     // holds more than `best` that pass the floor.
     sums.rangePassed[task] = sums.rangeAbove[task] != floor ? best : ids.size();
-    KeepRangeBest(task, ids, scores);
     sums.rangeIds[task] = std::move(ids);
     sums.rangeScores[task] = std::move(scores);
   }
@@ -854,6 +853,10 @@ void StatementScorer::ScoreThenGather(RangeJob<T>& job, std::size_t tasks) const
   job.scoreOnly = false;
   const std::int32_t floor = job.GuessFloor(tasks);
   pool.Run(tasks, [&job, floor](std::size_t task, int) { job.GatherBest(task, floor); });
+  // The caller ranks the ranges' statements once all have ended: merged
+  // into the best of all by each range, one after another, each range
+  // waited for the merges before it.
+  BestOfLists(sums.rangeIds, sums.rangeScores, tasks, job.best, sums.best);
   if (floor == kNoCut) return;
   std::size_t passed = 0;
   for (std::size_t task = 0; task < tasks; ++task) passed += sums.rangePassed[task];
