@@ -541,14 +541,59 @@ __attribute__((target("avx2"))) std::size_t ScoreEights256(std::int32_t* other, 
   return count;
 }
 
+// The capped rows [from, cappedRows) added to `weight` and the exact rows
+// [from, exactRows) to `other` over [k0, stop), in one pass over the sums,
+// 32 statements at a time. Each statement's capped rows are added up in a
+// byte that stops at 255: every row's sum is at most the cap, and no
+// weight term is below 0, so a weight of 255 or more is capped like the
+// exact one.
+__attribute__((target("avx2"))) void AddRowsTogether256(const JudgeTerms& terms, std::size_t from, std::size_t k0,
+                                                        std::size_t stop, std::int32_t* other, std::int32_t* weight) {
+  const std::size_t capped = terms.cappedRows > from ? terms.cappedRows - from : 0;
+  const std::size_t exact = terms.exactRows > from ? terms.exactRows - from : 0;
+  const std::uint8_t* const* const cappedRows = terms.capped + from;
+  const std::int16_t* const* const exactRows = terms.exact + from;
+  std::size_t k = k0;
+  for (; k + 32 <= stop; k += 32) {
+    if (capped != 0) {
+      __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cappedRows[0] + k));
+      for (std::size_t r = 1; r < capped; ++r)
+        bytes = _mm256_adds_epu8(bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cappedRows[r] + k)));
+      const __m128i halves[2] = {_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)};
+      auto* const at = reinterpret_cast<__m256i*>(weight + k);
+      for (int q = 0; q < 4; ++q) {
+        const __m128i eight = (q & 1) != 0 ? _mm_srli_si128(halves[q >> 1], 8) : halves[q >> 1];
+        _mm256_storeu_si256(at + q, _mm256_add_epi32(_mm256_loadu_si256(at + q), _mm256_cvtepu8_epi32(eight)));
+      }
+    }
+    if (exact != 0) {
+      __m256i sums[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+                         _mm256_setzero_si256()};
+      for (std::size_t r = 0; r < exact; ++r)
+        for (int q = 0; q < 4; ++q)
+          sums[q] = _mm256_add_epi32(
+              sums[q],
+              _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(exactRows[r] + k + 8 * q))));
+      auto* const at = reinterpret_cast<__m256i*>(other + k);
+      for (int q = 0; q < 4; ++q) _mm256_storeu_si256(at + q, _mm256_add_epi32(_mm256_loadu_si256(at + q), sums[q]));
+    }
+  }
+  for (std::size_t r = 0; r < capped; ++r) AddBytes256(cappedRows[r], k, stop, weight);
+  for (std::size_t r = 0; r < exact; ++r) AddShorts256(exactRows[r], k, stop, other);
+}
+
 __attribute__((target("avx2"))) std::size_t ScoreInPlace256(std::int32_t* other, std::int32_t* weight, std::size_t k0,
                                                             std::size_t stop, JudgeTerms& terms) {
   // Up to two rows of each kind go with the scores; any more are added to
-  // the sums first.
+  // the sums first, together when their sums may stop at 255.
   constexpr std::size_t kFused = 2;
   const std::size_t cappedHere = std::min(terms.cappedRows, kFused), exactHere = std::min(terms.exactRows, kFused);
-  for (std::size_t r = kFused; r < terms.cappedRows; ++r) AddBytes256(terms.capped[r], k0, stop, weight);
-  for (std::size_t r = kFused; r < terms.exactRows; ++r) AddShorts256(terms.exact[r], k0, stop, other);
+  if (terms.cap <= 255 && terms.weightBase >= 0) {
+    AddRowsTogether256(terms, kFused, k0, stop, other, weight);
+  } else {
+    for (std::size_t r = kFused; r < terms.cappedRows; ++r) AddBytes256(terms.capped[r], k0, stop, weight);
+    for (std::size_t r = kFused; r < terms.exactRows; ++r) AddShorts256(terms.exact[r], k0, stop, other);
+  }
   using Eights = std::size_t (*)(std::int32_t*, std::int32_t*, std::size_t, std::size_t, JudgeTerms&);
   constexpr Eights kEights[2][kFused + 1][kFused + 1] = {
       {{ScoreEights256<false, 0, 0>, ScoreEights256<false, 0, 1>, ScoreEights256<false, 0, 2>},

@@ -23,7 +23,8 @@ struct JudgeTerms {
   std::uint8_t skipped = 0;
   bool unknown = false;
   // scoreInPlace: long rows' sums, by statement, added to the weight sums
-  // (capped rows) and the other sums (exact rows) before the score.
+  // (capped rows) and the other sums (exact rows) before the score. With
+  // capped rows, no weight sum is below 0 (as no weight of theirs is).
   const std::uint8_t* const* capped = nullptr;
   std::size_t cappedRows = 0;
   const std::int16_t* const* exact = nullptr;

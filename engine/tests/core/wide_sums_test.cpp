@@ -214,8 +214,9 @@ TEST(WideSums, ScoreInPlaceAndGatherAsThePlainLoopsDo) {
   };
   const Terms given[] = {{2, 1, 100, 30.5}, {2, 1, 100, 31}, {-3, 0, 100, -0.5}};
   // Capped and exact rows: none, as many of each as the loops hold in
-  // registers, and more of either kind.
-  const std::pair<std::size_t, std::size_t> kRowCounts[] = {{0, 0}, {2, 2}, {1, 3}, {4, 2}, {6, 5}};
+  // registers, more of either kind, and so many that the capped rows' sums
+  // pass what a byte holds.
+  const std::pair<std::size_t, std::size_t> kRowCounts[] = {{0, 0}, {2, 2}, {1, 3}, {4, 2}, {6, 5}, {30, 12}};
   ForEachWide([&](const WideSums& wide) {
     if (!wide.scoreInPlace) return;
     std::mt19937 rng(13);
