@@ -650,13 +650,20 @@ bool StatementIndex::FindHolders(std::span<const std::string_view> texts, std::s
   if (texts.size() > 1) found.erase(std::unique(found.begin(), found.end()), found.end());
   // Each word checked, and each kept word's list, lies apart from the one
   // before in memory: they are asked for some ahead, so that the loads
-  // overlap.
+  // overlap, and where they lie (their entries in the tables by word)
+  // further ahead still.
   constexpr std::size_t kWordsAhead = 8;
   const SetMatcher matcher(texts);
   const std::size_t candidates = found.size();
+  auto askEntries = [&](std::uint32_t w) {
+    __builtin_prefetch(&index.start_[w]);
+    __builtin_prefetch(&words_->count[w]);
+  };
+  for (std::size_t i = 0; i < std::min(candidates, 2 * kWordsAhead); ++i) askEntries(found[i]);
   for (std::size_t i = 0; i < std::min(candidates, kWordsAhead); ++i) __builtin_prefetch(index.StatementData(found[i]));
   std::size_t kept = 0, postings = 0;
   for (std::size_t i = 0; i < candidates; ++i) {
+    if (i + 2 * kWordsAhead < candidates) askEntries(found[i + 2 * kWordsAhead]);
     if (i + kWordsAhead < candidates) __builtin_prefetch(index.StatementData(found[i + kWordsAhead]));
     const std::uint32_t w = found[i];
     if (matcher.HeldBy(index.StatementData(w), index.Statement(w).size())) {
@@ -666,10 +673,13 @@ bool StatementIndex::FindHolders(std::span<const std::string_view> texts, std::s
   }
   found.resize(kept);
   const std::uint8_t* const lists = words_->postings.data();
-  for (std::size_t i = 0; i < std::min(kept, kWordsAhead); ++i) __builtin_prefetch(lists + words_->begin[found[i]]);
+  const std::uint32_t* const begins = words_->begin.data();
+  for (std::size_t i = 0; i < std::min(kept, kWordsAhead); ++i) __builtin_prefetch(lists + begins[found[i]]);
+  for (std::size_t i = kWordsAhead; i < std::min(kept, 2 * kWordsAhead); ++i) __builtin_prefetch(&begins[found[i]]);
   auto eachWord = [&](auto&& each) {
     for (std::size_t i = 0; i < kept; ++i) {
-      if (i + kWordsAhead < kept) __builtin_prefetch(lists + words_->begin[found[i + kWordsAhead]]);
+      if (i + 2 * kWordsAhead < kept) __builtin_prefetch(&begins[found[i + 2 * kWordsAhead]]);
+      if (i + kWordsAhead < kept) __builtin_prefetch(lists + begins[found[i + kWordsAhead]]);
       words_->ForWord(found[i], each);
     }
   };
