@@ -820,9 +820,12 @@ void HolderCache::Begin(const StatementIndex& index) {
     index_ = &index;
   }
   if (bytes_ <= budget_) return;
-  // The least recently used go first, until a quarter of the budget is free.
-  std::sort(entries_.begin(), entries_.end(),
-            [](const auto& a, const auto& b) { return a->holders.lastUse > b->holders.lastUse; });
+  // The least recently used go first, until a quarter of the budget is
+  // free; a list found again in a later turn than it was made in counts as
+  // used kReusedTurns later than it was. Most lists are made for one turn
+  // (the cells of a long row, summed once), and without that they would
+  // push out the lists the turns keep coming back to.
+  std::sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) { return a->Rank() > b->Rank(); });
   while (!entries_.empty() && bytes_ > budget_ / 4 * 3) {
     bytes_ -= entries_.back()->holders.Bytes() + entries_.back()->key.capacity();
     entries_.pop_back();
@@ -885,6 +888,7 @@ HolderCache::Entry* HolderCache::Place(std::string_view key, std::uint64_t hash)
   auto entry = std::make_unique<Entry>();
   entry->key.assign(key);
   entry->covered = index_->Size();
+  entry->holders.lastUse = turn_;
   Entry* added = entry.get();
   entries_.push_back(std::move(entry));
   if ((entries_.size() + 1) * 2 > slots_.size()) {
@@ -1004,7 +1008,7 @@ const HolderCache::Holders& HolderCache::Find(std::span<const std::string_view> 
     entry = Add(keys_, hash, texts, wholeWords);
   else if (entry->covered < index_->Size())
     Cover(*entry, texts, wholeWords);
-  entry->holders.lastUse = turn_;
+  entry->Use(turn_);
   return entry->holders;
 }
 
@@ -1060,7 +1064,7 @@ void HolderCache::FindMany(std::span<const std::string_view> texts, std::span<co
       } else if (entry->covered < index_->Size()) {
         Cover(*entry, texts.subspan(begin[i], begin[i + 1] - begin[i]), whole(i));
       }
-      entry->holders.lastUse = turn_;
+      entry->Use(turn_);
       out[i] = &entry->holders;
     }
     if (placed_.empty()) return;

@@ -199,7 +199,8 @@ class StatementIndex {
 // the statement list's version: the texts of a conversation's turns repeat
 // (the words of the word weights above all), so most turns find every set
 // here and only walk the lists. The kept lists are bounded in memory; those
-// used longest ago go first.
+// used longest ago go first, a list found in more than one turn counting as
+// used later.
 class HolderCache {
  public:
   // The statements of one set of texts, in memory order: as their numbers,
@@ -221,7 +222,8 @@ class HolderCache {
 
   // Starts a turn over the index's statements (`statements` is the list it
   // indexed): forgets the lists of another version, and drops the least
-  // recently used ones while the kept lists take more than the budget.
+  // recently used ones (Entry::Rank) while the kept lists take more than the
+  // budget.
   void Begin(const StatementIndex& index, const StatementList& statements);
   // The same for an index of no StatementList. An index grown by Append
   // since keeps its lists: each takes in the statements added when it is
@@ -251,12 +253,21 @@ class HolderCache {
   // Statements appended since a set was found up to which they are looked
   // for one by one, each text on its own, rather than together.
   static constexpr std::size_t kPlainCoverMost = 8;
+  // Turns a list found again is kept longer than one found once (Begin).
+  static constexpr std::uint64_t kReusedTurns = 400;
 
  private:
   struct Entry {
     std::string key;  // the texts, each after its length
     Holders holders;
     std::size_t covered = 0;  // the index's statements [0, covered) are in the holders
+    bool reused = false;      // found again in a later turn than it was made in
+    void Use(std::uint64_t turn) {
+      reused = reused || holders.lastUse != turn;
+      holders.lastUse = turn;
+    }
+    // Where it stands among the entries kept: the lowest go first.
+    std::uint64_t Rank() const { return holders.lastUse + (reused ? kReusedTurns : 0); }
   };
   struct Slot {
     std::uint64_t hash = 0;
