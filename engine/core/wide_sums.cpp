@@ -570,7 +570,7 @@ __attribute__((target("avx2"))) void AddRowsTogether256(const JudgeTerms& terms,
       __m256i sums[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
                          _mm256_setzero_si256()};
       for (std::size_t r = 0; r < exact; ++r)
-        for (int q = 0; q < 4; ++q)
+        for (std::size_t q = 0; q < 4; ++q)
           sums[q] = _mm256_add_epi32(
               sums[q],
               _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(exactRows[r] + k + 8 * q))));
