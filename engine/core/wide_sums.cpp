@@ -551,6 +551,7 @@ __attribute__((target("avx2"))) void AddRowsTogether256(const JudgeTerms& terms,
                                                         std::size_t stop, std::int32_t* other, std::int32_t* weight) {
   const std::size_t capped = terms.cappedRows > from ? terms.cappedRows - from : 0;
   const std::size_t exact = terms.exactRows > from ? terms.exactRows - from : 0;
+  if (capped == 0 && exact == 0) return;
   const std::uint8_t* const* const cappedRows = terms.capped + from;
   const std::int16_t* const* const exactRows = terms.exact + from;
   std::size_t k = k0;
@@ -559,23 +560,29 @@ __attribute__((target("avx2"))) void AddRowsTogether256(const JudgeTerms& terms,
       __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cappedRows[0] + k));
       for (std::size_t r = 1; r < capped; ++r)
         bytes = _mm256_adds_epu8(bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cappedRows[r] + k)));
-      const __m128i halves[2] = {_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)};
+      const __m128i low = _mm256_castsi256_si128(bytes), high = _mm256_extracti128_si256(bytes, 1);
       auto* const at = reinterpret_cast<__m256i*>(weight + k);
-      for (int q = 0; q < 4; ++q) {
-        const __m128i eight = (q & 1) != 0 ? _mm_srli_si128(halves[q >> 1], 8) : halves[q >> 1];
-        _mm256_storeu_si256(at + q, _mm256_add_epi32(_mm256_loadu_si256(at + q), _mm256_cvtepu8_epi32(eight)));
-      }
+      _mm256_storeu_si256(at, _mm256_add_epi32(_mm256_loadu_si256(at), _mm256_cvtepu8_epi32(low)));
+      _mm256_storeu_si256(at + 1,
+                          _mm256_add_epi32(_mm256_loadu_si256(at + 1), _mm256_cvtepu8_epi32(_mm_srli_si128(low, 8))));
+      _mm256_storeu_si256(at + 2, _mm256_add_epi32(_mm256_loadu_si256(at + 2), _mm256_cvtepu8_epi32(high)));
+      _mm256_storeu_si256(at + 3,
+                          _mm256_add_epi32(_mm256_loadu_si256(at + 3), _mm256_cvtepu8_epi32(_mm_srli_si128(high, 8))));
     }
     if (exact != 0) {
-      __m256i sums[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
-                         _mm256_setzero_si256()};
-      for (std::size_t r = 0; r < exact; ++r)
-        for (std::size_t q = 0; q < 4; ++q)
-          sums[q] = _mm256_add_epi32(
-              sums[q],
-              _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(exactRows[r] + k + 8 * q))));
+      __m256i s0 = _mm256_setzero_si256(), s1 = s0, s2 = s0, s3 = s0;
+      for (std::size_t r = 0; r < exact; ++r) {
+        const auto* const row = reinterpret_cast<const __m128i*>(exactRows[r] + k);
+        s0 = _mm256_add_epi32(s0, _mm256_cvtepi16_epi32(_mm_loadu_si128(row)));
+        s1 = _mm256_add_epi32(s1, _mm256_cvtepi16_epi32(_mm_loadu_si128(row + 1)));
+        s2 = _mm256_add_epi32(s2, _mm256_cvtepi16_epi32(_mm_loadu_si128(row + 2)));
+        s3 = _mm256_add_epi32(s3, _mm256_cvtepi16_epi32(_mm_loadu_si128(row + 3)));
+      }
       auto* const at = reinterpret_cast<__m256i*>(other + k);
-      for (int q = 0; q < 4; ++q) _mm256_storeu_si256(at + q, _mm256_add_epi32(_mm256_loadu_si256(at + q), sums[q]));
+      _mm256_storeu_si256(at, _mm256_add_epi32(_mm256_loadu_si256(at), s0));
+      _mm256_storeu_si256(at + 1, _mm256_add_epi32(_mm256_loadu_si256(at + 1), s1));
+      _mm256_storeu_si256(at + 2, _mm256_add_epi32(_mm256_loadu_si256(at + 2), s2));
+      _mm256_storeu_si256(at + 3, _mm256_add_epi32(_mm256_loadu_si256(at + 3), s3));
     }
   }
   for (std::size_t r = 0; r < capped; ++r) AddBytes256(cappedRows[r], k, stop, weight);
