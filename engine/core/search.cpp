@@ -192,7 +192,7 @@ void FindStatetment(const Text& message, int ranks) {
   WorkerPool& pool = WorkerPool::Shared();
   struct Sleep {
     WorkerPool& pool;
-    ~Sleep() { pool.EndWakeAhead(); }
+    ~Sleep() { pool.Rest(); }
   } sleepAfter{pool};
   // The statements are scored in ranges shared out among the pool's
   // threads, after the passes and the look-ups of the turn's texts: the
@@ -200,7 +200,8 @@ void FindStatetment(const Text& message, int ranks) {
   // and the ranges when they come (a thread woken only then comes a good
   // part of a range's time late). Awake, they give their processors to any
   // other thread that wants one, until the ranges are scored or for a few
-  // milliseconds at the most.
+  // milliseconds at the most; once the search is done they sleep at once,
+  // since no job of theirs follows soon.
   if (const std::size_t ranges = RangeTasks(g_memoryStatements.size(), pool); ranges > 1)
     pool.WakeAhead(ranges, kWakeAheadAtMost);
   // The three passes run here, one after another: kept tables make each

@@ -32,16 +32,17 @@ void Relax() {
 // Waits until `value` differs from `old`; returns the new value. It looks
 // for the change for kSpinFor, and on for `yielding` or until the time in
 // `awake` (steady clock ticks, read as it goes) when either is later, then
-// sleeps.
+// sleeps; at once when `resting` is set.
 template <class T>
 T AwaitChange(const std::atomic<T>& value, T old, const std::atomic<std::int64_t>* awake = nullptr,
-              std::chrono::steady_clock::duration yielding = {}) {
+              std::chrono::steady_clock::duration yielding = {}, const std::atomic<bool>* resting = nullptr) {
   const auto start = std::chrono::steady_clock::now();
   const auto until = start + kSpinFor, yieldUntil = start + yielding;
   bool late = false;  // past kSpinFor, kept awake
   for (int k = 0;; ++k) {
     const T now = value.load(std::memory_order_acquire);
     if (now != old) return now;
+    if (resting && resting->load(std::memory_order_relaxed)) break;
     if ((k & 63) == 63 || late) {
       const auto time = std::chrono::steady_clock::now();
       if (time > until) {
@@ -107,6 +108,7 @@ void WorkerPool::Run(std::size_t tasks, const Job& job) {
   done_.store(0, std::memory_order_relaxed);
   error_ = nullptr;
   next_.store(static_cast<std::uint64_t>(generation) << 32 | tasks << 16, std::memory_order_release);
+  resting_.store(false, std::memory_order_relaxed);
   generation_.store(generation, std::memory_order_release);
   // Only as many workers as there are tasks beside the caller's first are
   // woken: the others sleep on (those still looking take tasks anyway).
@@ -130,6 +132,7 @@ void WorkerPool::WakeAhead(std::size_t tasks, std::chrono::microseconds most) {
   // for the next job.
   const std::uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
   next_.store(static_cast<std::uint64_t>(generation) << 32, std::memory_order_release);
+  resting_.store(false, std::memory_order_relaxed);
   generation_.store(generation, std::memory_order_release);
   toWake_.store(static_cast<int>(std::min(tasks - 1, threads_.size())), std::memory_order_relaxed);
   WakeSome();
@@ -137,6 +140,11 @@ void WorkerPool::WakeAhead(std::size_t tasks, std::chrono::microseconds most) {
 }
 
 void WorkerPool::EndWakeAhead() { awakeUntil_.store(0, std::memory_order_relaxed); }
+
+void WorkerPool::Rest() {
+  awakeUntil_.store(0, std::memory_order_relaxed);
+  resting_.store(true, std::memory_order_relaxed);
+}
 
 void WorkerPool::WakeSome() {
   for (int k = 0; k < kWakesEach; ++k) {
@@ -168,7 +176,7 @@ void WorkerPool::TakeTasks(std::uint32_t generation, int thread) {
 void WorkerPool::Work(int thread) {
   std::uint32_t seen = 0;
   for (;;) {
-    seen = AwaitChange(generation_, seen, &awakeUntil_);
+    seen = AwaitChange(generation_, seen, &awakeUntil_, {}, &resting_);
     if (stopping_.load(std::memory_order_relaxed)) return;
     WakeSome();
     TakeTasks(seen, thread);

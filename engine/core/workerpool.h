@@ -50,6 +50,10 @@ class WorkerPool {
   // to wake if it woke them only then. Does nothing while the pool is busy.
   void WakeAhead(std::size_t tasks, std::chrono::microseconds most);
   void EndWakeAhead();
+  // Tells the workers that no job comes soon: those still looking for one
+  // (after a job, or woken ahead) sleep at once instead of at the end of
+  // their look, which would only hold processors the user's programs need.
+  void Rest();
 
   static constexpr int kMaxThreads = 16;
   static constexpr std::size_t kMaxTasks = 0xFFFF;
@@ -74,6 +78,7 @@ class WorkerPool {
   std::atomic<std::uint32_t> done_{0};        // tasks of the job finished
   std::atomic<int> toWake_{0};                // workers the job still wants woken
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> resting_{false};         // set by Rest until the next job
   std::atomic<std::int64_t> awakeUntil_{0};  // steady clock ticks: until then the workers stay awake
   std::mutex errorMutex_;
   std::exception_ptr error_;

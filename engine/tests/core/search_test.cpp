@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -823,8 +824,10 @@ TEST_F(StatementSearch, LongRowsOfHugeWeightsScoreTheCap) {
 }
 
 // Workers woken ahead of a job take its tasks like any others, and go back
-// to sleep when the caller says the job has come or when their time is up:
-// a pool that kept looking would hold processors the user's programs need.
+// to sleep when the caller says the job has come, when their time is up or
+// when the caller says no job comes soon: a pool that kept looking would
+// hold processors the user's programs need. Told to rest, the workers still
+// take the next job's tasks.
 TEST(WorkerPool, WokenAheadTakeTheJobAndSleepAfter) {
   const auto processorMs = [] {
     timespec t{};
@@ -840,15 +843,28 @@ TEST(WorkerPool, WokenAheadTakeTheJobAndSleepAfter) {
     return processorMs() - before;
   };
   zuq::WorkerPool pool(3);
-  for (const bool ended : {true, false}) {
-    pool.WakeAhead(8, std::chrono::milliseconds(ended ? 5000 : 20));
+  enum class Then { kEnded, kTimedOut, kRested };
+  for (const Then then : {Then::kEnded, Then::kTimedOut, Then::kRested}) {
+    const int at = static_cast<int>(then);
+    pool.WakeAhead(8, std::chrono::milliseconds(then == Then::kTimedOut ? 20 : 5000));
     std::vector<int> runs(64, 0);
     pool.Run(runs.size(), [&](std::size_t task, int) { ++runs[task]; });
-    EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), 64) << ended;
-    if (ended) pool.EndWakeAhead();
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), 64) << at;
+    if (then == Then::kEnded) pool.EndWakeAhead();
+    if (then == Then::kRested) pool.Rest();
     // Three workers looking would use about 600 ms.
-    EXPECT_LT(idleMs(), 60) << ended;
+    EXPECT_LT(idleMs(), 60) << at;
   }
+  // Rested, the workers are woken by the next job: a job whose tasks wait
+  // for each other ends only when every one of its tasks runs on a thread of
+  // its own.
+  pool.Rest();
+  std::atomic<int> arrived{0};
+  pool.Run(4, [&](std::size_t, int) {
+    arrived.fetch_add(1);
+    while (arrived.load() < 4) std::this_thread::yield();
+  });
+  EXPECT_EQ(arrived.load(), 4);
   // A pool destroyed while its workers are kept awake ends them.
   pool.WakeAhead(4, std::chrono::milliseconds(5000));
 }
