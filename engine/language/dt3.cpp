@@ -648,7 +648,9 @@ struct Dt3Run {
     std::vector<std::uint32_t> active;    // by sentence, its words in more sentences than the level
     std::vector<std::size_t> activeFrom;  // sentence k's are active[activeFrom[k], activeFrom[k + 1])
     std::vector<std::uint64_t> tryFrom;   // by sentence: the number of its first try
-    std::vector<std::uint64_t> firsts;    // by try number, a bit: the first try of its pair
+    std::vector<std::uint64_t> firsts;    // by try number, a bit: the first try of its pair, which counts
+    std::vector<short> counts;            // the firsts' pairs' sentences, in the firsts' order
+    std::size_t nextCount = 0;            // the count of the next first try the walk meets
     std::vector<bool> paired;             // by sentence: it has two words that are not trivial
     std::size_t next = 0;                 // the sentence the walk is to meet next
     std::size_t pairLines = 0;            // g_dt3PairLines' size as the parse left it
@@ -793,14 +795,122 @@ bool ActiveWordsOf(Dt3Run& run, std::size_t k, short level, std::vector<PlanKind
   return true;
 }
 
+// The words taking part in the plan's pairs numbered anew, those in more
+// sentences first (a pair's lower number is the word whose sentences to
+// keep at hand while counting), and by number the walked sentences in
+// which each is active, in the walk's order.
+struct PlanWords {
+  std::vector<std::uint32_t> byNumber;      // word ids
+  std::vector<std::uint32_t> active;        // plan.active as numbers
+  std::vector<std::uint32_t> sentenceFrom;  // number d's are sentences[sentenceFrom[d], sentenceFrom[d + 1])
+  std::vector<std::uint32_t> sentences;
+};
+
+PlanWords NumberPlanWords(Dt3Run& run) {
+  const Dt3Run::Plan& plan = run.plan;
+  PlanWords words;
+  std::vector<std::uint32_t> number(run.words.size(), kNone);
+  for (const std::uint32_t id : plan.active) {
+    if (number[id] == kNone) {
+      number[id] = 0;
+      words.byNumber.push_back(id);
+    }
+  }
+  std::sort(words.byNumber.begin(), words.byNumber.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const long ca = run.index.Count(a, run.words), cb = run.index.Count(b, run.words);
+    return ca != cb ? ca > cb : a < b;
+  });
+  const auto used = static_cast<std::uint32_t>(words.byNumber.size());
+  for (std::uint32_t d = 0; d < used; ++d) number[words.byNumber[d]] = d;
+  words.active.resize(plan.active.size());
+  for (std::size_t e = 0; e < plan.active.size(); ++e) words.active[e] = number[plan.active[e]];
+  // Each number's sentences, each once: a count, then a fill.
+  std::vector<std::uint32_t> last(used, kNone);
+  words.sentenceFrom.assign(used + 1, 0);
+  const std::size_t sentences = plan.activeFrom.size() - 1;
+  auto eachFirst = [&](auto use) {
+    for (std::uint32_t k = 0; k < sentences; ++k)
+      for (std::size_t e = plan.activeFrom[k]; e < plan.activeFrom[k + 1]; ++e)
+        if (last[words.active[e]] != k) use(last[words.active[e]] = k, words.active[e]);
+  };
+  eachFirst([&](std::uint32_t, std::uint32_t d) { ++words.sentenceFrom[d + 1]; });
+  for (std::uint32_t d = 0; d < used; ++d) words.sentenceFrom[d + 1] += words.sentenceFrom[d];
+  words.sentences.resize(words.sentenceFrom[used]);
+  std::vector<std::uint32_t> fill(words.sentenceFrom.begin(), words.sentenceFrom.end() - 1);
+  last.assign(used, kNone);
+  eachFirst([&](std::uint32_t k, std::uint32_t d) { words.sentences[fill[d]++] = k; });
+  return words;
+}
+
+// Finds the first tries of the pairs of one word number with the numbers
+// after it (the words in fewer sentences), going through the sentences it
+// is active in: a pair met in an earlier one was tried there.
+class FirstTries {
+ public:
+  struct Try {
+    std::uint32_t other;
+    std::uint64_t number;
+  };
+
+  explicit FirstTries(std::size_t numbers) : seen_(numbers, kNone) {}
+
+  // The first tries in a sentence whose active words' numbers are d[0, m),
+  // its first try numbered `base`, of the pairs of number `a` not met
+  // before (in an earlier call for the same a), into tries(). Tries are
+  // numbered row by row, so going from a's first place through the others
+  // in their order meets each pair first at its first try: no try of it
+  // stands in an earlier row, nor earlier in that row.
+  void In(const std::uint32_t* d, std::size_t m, std::uint64_t base, std::uint32_t a) {
+    for (std::size_t p = 0; p < m; ++p) {
+      if (d[p] != a) continue;
+      for (std::size_t q = 0; q < m; ++q) {
+        const std::uint32_t b = d[q];
+        if (q == p || b < a || seen_[b] == a) continue;
+        seen_[b] = a;
+        // Row i holds the m - 1 - i tries (i, j) for j > i.
+        const std::uint64_t i = std::min(p, q), j = std::max(p, q);
+        tries_.push_back({b, base + i * (2 * m - i - 1) / 2 + (j - i - 1)});
+      }
+    }
+  }
+
+  std::vector<Try>& tries() { return tries_; }
+
+ private:
+  std::vector<Try> tries_;
+  std::vector<std::uint32_t> seen_;  // by number: the number it was last met with in a pair
+};
+
+// Counts the first tries of word number a's pairs; those that count in
+// more sentences than the level go to `counted` as their try number and
+// count (the low 16 bits). The other words lie anywhere: their facts and
+// then their lists are asked for some pairs ahead.
+void CountFirstTries(Dt3Run& run, const PlanWords& words, std::uint32_t a, const std::vector<FirstTries::Try>& tries,
+                     short level, std::vector<std::uint64_t>& counted) {
+  constexpr std::size_t kAhead = 16;
+  const std::uint32_t word = words.byNumber[a];
+  if (!tries.empty()) run.index.KeepAtHand(word);
+  for (std::size_t e = 0; e < tries.size(); ++e) {
+    if (e + 2 * kAhead < tries.size()) run.index.PrefetchFacts(words.byNumber[tries[e + 2 * kAhead].other]);
+    if (e + kAhead < tries.size()) run.index.Prefetch(words.byNumber[tries[e + kAhead].other]);
+    const auto count = static_cast<short>(run.index.CountBoth(word, words.byNumber[tries[e].other], run.words));
+    if (count > level) counted.push_back(tries[e].number << 16 | static_cast<std::uint16_t>(count));
+  }
+}
+
 // Plans the walk's pairs before it starts. A pair met again later in the
 // walk can record nothing: the first time it was known, or recorded and
 // made known, or counted no more than the level, and known pairs only grow.
 // So the walk makes only the first try of each pair, and the look-ups of
 // known pairs for the others (most of them, and each a trip to memory) are
-// spared. The tries are numbered in the walk's order and sorted by pair, so
-// that finding the first of each is a pass over memory in order. False (no
-// plan) when the tries are too many to number alongside their words.
+// spared. The tries are numbered in the walk's order. False (no plan) when
+// they are too many to number.
+//
+// A pair's count hangs on the index alone, so the plan counts them too, a
+// word's pairs with the words in fewer sentences together: its sentences,
+// which counting reads at random, stay in the processor's cache for all of
+// them. Counted in the walk's order, nearly every count read the sentences
+// of another word.
 bool PlanPairs(Dt3Run& run, short level) {
   Dt3Run::Plan& plan = run.plan;
   const std::size_t sentences = run.walked.size() - 1;
@@ -815,43 +925,32 @@ bool PlanPairs(Dt3Run& run, short level) {
     plan.tryFrom.push_back(plan.tryFrom.back() + m * (m - (m > 0)) / 2);
   }
   const std::uint64_t tries = plan.tryFrom.back();
-  // The words taking part numbered anew, so that a pair takes fewer bits
-  // and its sort fewer passes.
-  std::vector<std::uint32_t> dense(run.words.size(), kNone);
-  std::uint32_t used = 0;
-  for (std::uint32_t& id : plan.active) {
-    if (dense[id] == kNone) dense[id] = used++;
-  }
-  const int idBits = std::max(1, static_cast<int>(std::bit_width(used)));
-  const int tryBits = std::max(1, static_cast<int>(std::bit_width(tries)));
-  if (2 * idBits + tryBits > 64) return false;
+  if (tries > UINT32_MAX) return false;
 
-  // Each try as its pair (lower number first) and its number, in the
-  // order of the tries: sorted by the pair, a pair's tries stand together,
-  // the first of them first.
-  std::vector<std::uint64_t> keys;
-  keys.reserve(tries);
-  for (std::size_t k = 0; k < sentences; ++k) {
-    const std::uint32_t* ids = plan.active.data() + plan.activeFrom[k];
-    const std::size_t m = plan.activeFrom[k + 1] - plan.activeFrom[k];
-    for (std::size_t i = 0; i < m; ++i)
-      for (std::size_t j = i + 1; j < m; ++j) {
-        const std::uint32_t a = dense[ids[i]], b = dense[ids[j]];
-        const std::uint64_t pair = std::uint64_t{std::min(a, b)} << idBits | std::max(a, b);
-        keys.push_back(pair << tryBits | keys.size());
-      }
+  const PlanWords words = NumberPlanWords(run);
+  std::vector<std::uint64_t> counted;
+  FirstTries first(words.byNumber.size());
+  for (std::uint32_t a = 0; a < words.byNumber.size(); ++a) {
+    first.tries().clear();
+    for (std::size_t e = words.sentenceFrom[a]; e < words.sentenceFrom[a + 1]; ++e) {
+      const std::uint32_t k = words.sentences[e];
+      first.In(words.active.data() + plan.activeFrom[k], plan.activeFrom[k + 1] - plan.activeFrom[k], plan.tryFrom[k],
+               a);
+    }
+    CountFirstTries(run, words, a, first.tries(), level, counted);
   }
-  dt3::RadixSort(keys, tryBits, tryBits + 2 * idBits);
-  // The first tries marked by their numbers: the walk makes them in its
-  // order, where a sentence's words stay in the processor's cache for all
-  // their pairs.
-  const std::uint64_t tryMask = (std::uint64_t{1} << tryBits) - 1;
+  // Marked by their numbers, with their counts in the same order: the
+  // walk makes them in its order, where a sentence's words stay in the
+  // processor's cache for all their pairs.
+  dt3::RadixSort(counted, 16, 16 + std::max(1, static_cast<int>(std::bit_width(tries))));
   plan.firsts.assign((tries + 63) / 64, 0);
-  for (std::size_t e = 0; e < keys.size(); ++e) {
-    if (e > 0 && keys[e - 1] >> tryBits == keys[e] >> tryBits) continue;
-    const std::uint64_t t = keys[e] & tryMask;
+  plan.counts.resize(counted.size());
+  for (std::size_t e = 0; e < counted.size(); ++e) {
+    const std::uint64_t t = counted[e] >> 16;
     plan.firsts[t >> 6] |= std::uint64_t{1} << (t & 63);
+    plan.counts[e] = static_cast<short>(counted[e] & 0xFFFF);
   }
+  plan.nextCount = 0;
   plan.pairLines = g_dt3PairLines.size();
   return true;
 }
@@ -873,8 +972,8 @@ std::uint64_t NextFirstTry(const std::vector<std::uint64_t>& firsts, std::uint64
 }
 
 // Records the pairs in run.found, in their order, unless known by then.
-// Counting a pair does not hang on what was recorded, so a sentence's pairs
-// are all counted first: recording reaches a few places of large tables for
+// A pair's count does not hang on what was recorded, so a sentence's pairs
+// are all gathered first: recording reaches a few places of large tables for
 // each pair (its known partners, the result lines of its words), and asked
 // for in steps over all the pairs ahead, those trips to memory overlap
 // instead of following one another.
@@ -901,7 +1000,7 @@ void RecordFound(Dt3Run& run) {
   run.found.clear();
 }
 
-void PlannedPairsOf(Dt3Run& run, std::size_t k, short level) {
+void PlannedPairsOf(Dt3Run& run, std::size_t k) {
   Dt3Run::Plan& plan = run.plan;
   if (plan.paired[k]) g_dt3Cursor = static_cast<int>(g_dt3ParseText.size());
   const std::uint32_t* ids = plan.active.data() + plan.activeFrom[k];
@@ -909,14 +1008,12 @@ void PlannedPairsOf(Dt3Run& run, std::size_t k, short level) {
   std::uint64_t row = plan.tryFrom[k];  // the number of the try (i, i + 1)
   const std::uint64_t end = plan.tryFrom[k + 1];
   if (NextFirstTry(plan.firsts, row, end) == end) return;
-  for (std::size_t i = 0; i < m; ++i) run.index.Prefetch(ids[i]);
   for (std::size_t i = 0; i + 1 < m; ++i) {
     const std::uint64_t rowEnd = row + (m - 1 - i);
     for (std::uint64_t t = NextFirstTry(plan.firsts, row, rowEnd); t < rowEnd;
          t = NextFirstTry(plan.firsts, t + 1, rowEnd)) {
       const std::size_t j = i + 1 + static_cast<std::size_t>(t - row);
-      const long count = run.index.CountBoth(ids[i], ids[j], run.words);
-      if (static_cast<short>(count) > level) run.found.push_back({ids[i], ids[j], count});
+      run.found.push_back({ids[i], ids[j], plan.counts[plan.nextCount++]});
     }
     row = rowEnd;
   }
@@ -933,7 +1030,7 @@ void WalkedPairsOf(Dt3Run& run, std::size_t k, short level) {
     PairsOf(run, run.ids.data() + from, run.walked[k + 1].words - from, level);
     return;
   }
-  PlannedPairsOf(run, k, level);
+  PlannedPairsOf(run, k);
   plan.next = k + 1;
   plan.pairLines = g_dt3PairLines.size();
 }

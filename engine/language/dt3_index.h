@@ -118,7 +118,8 @@ class SentenceIndex {
   // shorter list is looked up there, two sets of blocks are counted where
   // both have a block. Two short lists are counted against the marked
   // sentences of `a`, the word a sentence's loop holds while it runs
-  // through the others, marked once for them all. What to count by is read
+  // through the others, marked once for them all; so is a short list
+  // against the word kept at hand (KeepAtHand). What to count by is read
   // from the words' facts; only the counting reaches the lists.
   long CountBoth(std::uint32_t a, std::uint32_t b, const WordIds& words) {
     Count(b, words);  // both found first: finding one may move the other's facts
@@ -139,6 +140,7 @@ class SentenceIndex {
     }
     if (longer.kind == kBits) return CountIn(shorter.ids, shorter.sentences, longer.more);
     if (shorter.kind == kBlocks) return dt3::SentenceBlocks::CountBoth(BlocksOf(fa), BlocksOf(fb));
+    if (marked_ == (&longer == &fa ? a : b)) return CountIn(shorter.ids, shorter.sentences, marks_.data());
     if (longer.kind == kBlocks) return dt3::SentenceBlocks::CountOf(BlocksOf(longer), shorter.ids, shorter.sentences);
     if (fa.sentences * 16 < fb.sentences) {
       long count = 0;
@@ -150,13 +152,23 @@ class SentenceIndex {
     return CountIn(fb.ids, fb.sentences, marks_.data());
   }
 
+  // A hint that the word's pairs with words in fewer sentences are to be
+  // counted next: a word in some sentences is marked for them (where each
+  // look-up in its blocks took three reads and a branch), one in many has
+  // its bits already.
+  void KeepAtHand(std::uint32_t id) {
+    if (facts_[id].kind == kBlocks && marked_ != id) Mark(id);
+  }
+
   // Sentences holding the word.
   long Count(std::uint32_t id, const WordIds& words) {
     if (FactsOf(id, words).sentences == kNone) Find(id, words);
     return facts_[id].sentences;
   }
 
-  // A hint that the word's sentences are to be counted (after Count).
+  // A hint that the word's facts are to be read (after Count), and then,
+  // once they came, that its sentences are to be counted.
+  void PrefetchFacts(std::uint32_t id) const { __builtin_prefetch(&facts_[id]); }
   void Prefetch(std::uint32_t id) const {
     const Facts& facts = facts_[id];
     if (facts.sentences == 0) return;

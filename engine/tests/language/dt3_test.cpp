@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "base/hooks.h"
@@ -17,6 +18,7 @@
 #include "core/state.h"
 #include "core/tokenizers.h"
 #include "dt3_reference.h"
+#include "language/dt3_index.h"
 #include "language/dt3_tables.h"
 #include "language/grammar.h"
 
@@ -79,6 +81,45 @@ TEST(Dt3SentenceBlocks, CountAsTheListsDo) {
   const dt3::SentenceBlocks none({}, 100), some({3, 70}, 100);
   EXPECT_EQ(dt3::SentenceBlocks::CountBoth(none, some), 0);
   EXPECT_EQ(none.CountOf({3, 70}), 0);
+}
+
+// A word whose pairs with rarer words come next is kept at hand: counts
+// against it are those of the plain sets, whichever way round they are
+// asked, in the sentences of a long text where words in some of them keep
+// them as blocks, while the word kept at hand moves from one to another.
+TEST(Dt3SentenceIndex, CountsAgainstTheWordKeptAtHandAsThePlainSets) {
+  std::mt19937 rng(5011);
+  // "kp00" and "kp01" in about 1 % of 20,000 sentences (blocks), "rq02" ...
+  // in fewer than 64 each (lists), "dn23" in a third (bits).
+  std::vector<Text> vocabulary;
+  for (int k = 0; k < 24; ++k)
+    vocabulary.push_back((k < 2 ? "kp" : k < 23 ? "rq" : "dn") + std::to_string(k / 10) + std::to_string(k % 10));
+  std::vector<std::vector<int>> held(vocabulary.size());
+  Text text;
+  for (int s = 0; s < 20000; ++s) {
+    for (std::size_t w = 0; w < vocabulary.size(); ++w) {
+      const bool in = w < 2 ? rng() % 100 == 0 : w < 23 ? rng() % 500 == 0 : rng() % 3 == 0;
+      if (!in) continue;
+      text += vocabulary[w] + " ";
+      held[w].push_back(s);
+    }
+    text += "x\r\n\r\n";
+  }
+  dt3::WordIds words;
+  for (const Text& w : vocabulary) words.Intern(w);
+  dt3::SentenceIndex index(text);
+  for (std::uint32_t w = 0; w < vocabulary.size(); ++w)
+    ASSERT_EQ(index.Count(w, words), static_cast<long>(held[w].size()));
+  for (const std::uint32_t kept : {0u, 1u, 0u}) {
+    index.KeepAtHand(kept);
+    for (std::uint32_t w = 0; w < vocabulary.size(); ++w) {
+      std::vector<int> both;
+      std::set_intersection(held[kept].begin(), held[kept].end(), held[w].begin(), held[w].end(),
+                            std::back_inserter(both));
+      EXPECT_EQ(index.CountBoth(kept, w, words), static_cast<long>(both.size())) << kept << " " << vocabulary[w];
+      EXPECT_EQ(index.CountBoth(w, kept, words), static_cast<long>(both.size())) << kept << " " << vocabulary[w];
+    }
+  }
 }
 
 // The words of a sentence as the parse used to get them: a string for each
@@ -163,6 +204,52 @@ TEST(Dt3CutSentences, CutsAsTheStepsDid) {
     for (int k = static_cast<int>(rng() % 16); k > 0; --k) text += pieces[rng() % pieces.size()];
     dt3::CutSentences(text, cut);
     ASSERT_EQ(cut, SentencesStepByStep(text)) << "[" << text << "]";
+  }
+}
+
+// One step of the sentence walk as it used to be taken: each separator
+// searched for by comparing at every character.
+bool StepBackByEveryCharacter(const Text& text, int& cursor, std::size_t& start, std::size_t& end) {
+  const std::string_view separator = "\r\n\r\n";
+  if (cursor <= 1) return false;
+  const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(cursor), text.size());
+  if (limit < separator.size()) return false;
+  const std::size_t sep = text.rfind(separator, limit - separator.size());
+  if (sep == Text::npos) return false;
+  std::size_t e = sep;
+  while (e > 0 && static_cast<unsigned char>(text[e - 1]) < 32) --e;
+  std::size_t s = 0;
+  if (e >= separator.size()) {
+    const std::size_t before = text.rfind(separator, e - separator.size());
+    if (before != Text::npos) s = before + separator.size();
+  }
+  if (s >= e) return false;
+  start = s;
+  end = e;
+  cursor = static_cast<int>(s) + 1;
+  return true;
+}
+
+// The walk goes from CR to CR to find the separators: over random texts
+// of words, separators, runs of CRs and LFs and other control characters,
+// from every cursor (before, inside and past the text), it steps as the
+// search at every character did.
+TEST(Dt3StepBack, StepsAsTheSearchAtEveryCharacterDid) {
+  std::mt19937 rng(5003);
+  const std::vector<Text> pieces = {"a",        "bc",           " ",        "\r",   "\n", "\r\n",
+                                    "\r\n\r\n", "\r\n\r\n\r\n", "\r\r\n\n", "\x01", "\t", "\r\n\r"};
+  for (int round = 0; round < 5000; ++round) {
+    Text text;
+    for (int k = static_cast<int>(rng() % 12); k > 0; --k) text += pieces[rng() % pieces.size()];
+    for (int from = -1; from <= static_cast<int>(text.size()) + 2; ++from) {
+      int cursor = from, expectedCursor = from;
+      std::size_t start = 7, end = 7, expectedStart = 7, expectedEnd = 7;
+      const bool stepped = dt3::StepBack(text, cursor, start, end);
+      ASSERT_EQ(stepped, StepBackByEveryCharacter(text, expectedCursor, expectedStart, expectedEnd))
+          << "[" << text << "] from " << from;
+      ASSERT_EQ(std::tie(cursor, start, end), std::tie(expectedCursor, expectedStart, expectedEnd))
+          << "[" << text << "] from " << from;
+    }
   }
 }
 
