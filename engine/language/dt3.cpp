@@ -25,6 +25,7 @@ namespace {
 
 constexpr std::string_view kSeparator = "\r\n\r\n";
 constexpr int kDt3WordSlots = 1001;
+constexpr std::size_t kMostLineRoom = std::size_t{1} << 30;  // bytes the plan may set aside for pair lines
 constexpr char kCaption[] = "ZUQAi";
 using dt3::IdSet;
 using dt3::kNone;
@@ -109,13 +110,15 @@ class ResultLines {
   }
 
   // The same for words whose ids among the lines' words are at hand (from
-  // WordId), kNone for a word that breaks the shape.
-  bool Finish(const Text& first, std::uint32_t a, const Text& second, std::uint32_t b) {
+  // WordId), kNone for a word that breaks the shape. A word's room is how
+  // much its line is expected to take, for a line it starts.
+  bool Finish(const Text& first, std::uint32_t a, const Text& second, std::uint32_t b, std::size_t firstRoom = 0,
+              std::size_t secondRoom = 0) {
     if (a == kNone || b == kNone) return false;
     stale_ = true;
     trailer_ = false;  // the text's last two characters go first
-    Add(a, first, b, second);
-    Add(b, second, a, first);
+    Add(a, first, b, second, firstRoom);
+    Add(b, second, a, first, secondRoom);
     trailer_ = true;
     return true;
   }
@@ -173,7 +176,10 @@ class ResultLines {
     return id < lineOf_.size() ? lineOf_[id] : kNone;
   }
 
-  void NewLine(std::string_view word, Text text) {
+  // `room` is how much the line is expected to take: a line grown by a
+  // word at a time moved to a new block at every doubling.
+  void NewLine(std::string_view word, Text text, std::size_t room = 0) {
+    text.reserve(room);
     const auto k = static_cast<std::uint32_t>(lines_.size());
     const std::uint32_t id = words_.Intern(word);
     if (id >= lineOf_.size()) lineOf_.resize(words_.size(), kNone);
@@ -264,13 +270,13 @@ class ResultLines {
   }
 
   // `word` and `related` with their ids in words_.
-  void Add(std::uint32_t wordId, const Text& word, std::uint32_t relatedId, const Text& related) {
+  void Add(std::uint32_t wordId, const Text& word, std::uint32_t relatedId, const Text& related, std::size_t room = 0) {
     const std::uint32_t own = wordId < lineOf_.size() ? lineOf_[wordId] : kNone;
     if (!risky_.empty() && MaySearchElsewhere(wordId, word)) {
       const Text sought = "%" + word + "{";
       if (HeldElsewhere(sought, own)) return AddWhereFound(sought, own, related);
     }
-    if (own == kNone) return NewLine(word, "%" + word + "{|" + related + "|");
+    if (own == kNone) return NewLine(word, "%" + word + "{|" + related + "|", word.size() + 3 + room);
     Line& line = lines_[own];
     const bool closed = line.text.back() == '|';
     // The related word is a pattern, as the text procedure tries it; without
@@ -574,7 +580,7 @@ struct Dt3Run {
   }
 
   // The entry of `walked` for the sentence the walk just gave, or npos.
-  std::size_t Walked(const Text& sentence, int cursor) const {
+  std::size_t Walked(std::string_view sentence, int cursor) const {
     const std::size_t start = static_cast<std::size_t>(cursor) - 1;
     // The walk runs from the end, so the entries stand in falling order.
     const auto at = std::lower_bound(walked.begin(), walked.end() - 1, start,
@@ -630,6 +636,10 @@ struct Dt3Run {
     return word.resultId;
   }
 
+  // How much the result line of the word is expected to take: the planned
+  // pairs' related words with their "|".
+  std::size_t LineRoom(std::uint32_t id) const { return id < lineRoom.size() ? lineRoom[id] : 0; }
+
   // A pair of a sentence that counts in more sentences than the level.
   struct FoundPair {
     std::uint32_t a, b;
@@ -676,6 +686,7 @@ struct Dt3Run {
   std::vector<FoundPair> found;               // scratch: a sentence's pairs to record
   std::vector<long> counts;                   // scratch: by position, a word's sentences
   std::vector<ResultWord> resultWords;        // by word id
+  std::vector<std::uint32_t> lineRoom;        // by word id, from the plan: see LineRoom
   std::uint64_t resultAdoption = 0;           // the lines' Adoption() that the result ids hold for
 };
 
@@ -687,18 +698,27 @@ Dt3Run* g_run = nullptr;
 bool PrepareDT3Text(const Text& memoryText, const Text& trivialText) {
   const std::size_t keyword = memoryText.find(kMemoryTrailerKeyword);
   if (keyword == Text::npos) return false;
-  Text text = keyword >= 2 ? memoryText.substr(0, keyword - 2) : Text();
-  if (!text.empty()) {
-    text = ReplaceNoCase(text, "\r\n\r\n\r\n", "\r\n\r\n");
+  // The statements before the trailer's line break, each step writing a
+  // copy of megabytes: no more copies than the steps need.
+  Text text;
+  if (keyword > 2) {
+    text = ReplaceNoCase(std::string_view(memoryText).substr(0, keyword - 2), "\r\n\r\n\r\n", "\r\n\r\n");
     text = ReplaceNoCase(text, " \r\n\r\n", "\r\n\r\n");
     // Line breaks at the end go; a first character followed by nothing but
     // line breaks is no statement.
     std::size_t last = text.size();
     while (last >= 2 && (text[last - 1] == '\r' || text[last - 1] == '\n')) --last;
-    text = last >= 2 ? text.substr(0, last) + "\r\r" : Text();
+    if (last >= 2) {
+      text.resize(last);
+      text += "\r\r";
+    } else {
+      text.clear();
+    }
   }
-  g_dt3ParseText = text;
-  if (text.empty()) return false;
+  if (text.empty()) {
+    g_dt3ParseText.clear();
+    return false;
+  }
 
   ParseDT3Trivials(trivialText, 1);
 
@@ -709,16 +729,24 @@ bool PrepareDT3Text(const Text& memoryText, const Text& trivialText) {
 // Records the pair in the pair lines and adds both relations to the result.
 void RecordPair(Dt3Run& run, std::uint32_t a, std::uint32_t b, long count) {
   const std::string_view wa = run.words.Word(a), wb = run.words.Word(b);
+  // "a-b- <count>" CR LF, written at once.
   Text& line = run.line;
-  line.clear();
-  line.append(wa).append(1, '-').append(wb).append("- ");
-  char digits[8];
-  line.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<short>(count)).ptr).append("\r\n");
+  line.resize(wa.size() + wb.size() + 11);
+  char* at = std::copy(wa.begin(), wa.end(), line.data());
+  *at++ = '-';
+  at = std::copy(wb.begin(), wb.end(), at);
+  *at++ = '-';
+  *at++ = ' ';
+  at = std::to_chars(at, at + 6, static_cast<short>(count)).ptr;
+  *at++ = '\r';
+  *at++ = '\n';
+  line.resize(static_cast<std::size_t>(at - line.data()));
   run.known.Record(a, b, line);
   // For words that split back from "a=b" as they stand, the cleaned words
   // are known already.
   if (g_runResult && wa.find('=') == std::string_view::npos && wb.find('.') == std::string_view::npos &&
-      g_runResult->Finish(run.Cleaned(a), run.ResultId(a), run.Cleaned(b), run.ResultId(b)))
+      g_runResult->Finish(run.Cleaned(a), run.ResultId(a), run.Cleaned(b), run.ResultId(b), run.LineRoom(a),
+                          run.LineRoom(b)))
     return;
   Text pair;
   pair.reserve(wa.size() + wb.size() + 1);
@@ -801,6 +829,7 @@ bool ActiveWordsOf(Dt3Run& run, std::size_t k, short level, std::vector<PlanKind
 // which each is active, in the walk's order.
 struct PlanWords {
   std::vector<std::uint32_t> byNumber;      // word ids
+  std::vector<std::uint32_t> lengths;       // by number: the word's
   std::vector<std::uint32_t> active;        // plan.active as numbers
   std::vector<std::uint32_t> sentenceFrom;  // number d's are sentences[sentenceFrom[d], sentenceFrom[d + 1])
   std::vector<std::uint32_t> sentences;
@@ -821,7 +850,11 @@ PlanWords NumberPlanWords(Dt3Run& run) {
     return ca != cb ? ca > cb : a < b;
   });
   const auto used = static_cast<std::uint32_t>(words.byNumber.size());
-  for (std::uint32_t d = 0; d < used; ++d) number[words.byNumber[d]] = d;
+  words.lengths.resize(used);
+  for (std::uint32_t d = 0; d < used; ++d) {
+    number[words.byNumber[d]] = d;
+    words.lengths[d] = static_cast<std::uint32_t>(run.words.Word(words.byNumber[d]).size());
+  }
   words.active.resize(plan.active.size());
   for (std::size_t e = 0; e < plan.active.size(); ++e) words.active[e] = number[plan.active[e]];
   // Each number's sentences, each once: a count, then a fill.
@@ -842,51 +875,15 @@ PlanWords NumberPlanWords(Dt3Run& run) {
   return words;
 }
 
-// Finds the first tries of the pairs of one word number with the numbers
-// after it (the words in fewer sentences), going through the sentences it
-// is active in: a pair met in an earlier one was tried there.
-class FirstTries {
- public:
-  struct Try {
-    std::uint32_t other;
-    std::uint64_t number;
-  };
-
-  explicit FirstTries(std::size_t numbers) : seen_(numbers, kNone) {}
-
-  // The first tries in a sentence whose active words' numbers are d[0, m),
-  // its first try numbered `base`, of the pairs of number `a` not met
-  // before (in an earlier call for the same a), into tries(). Tries are
-  // numbered row by row, so going from a's first place through the others
-  // in their order meets each pair first at its first try: no try of it
-  // stands in an earlier row, nor earlier in that row.
-  void In(const std::uint32_t* d, std::size_t m, std::uint64_t base, std::uint32_t a) {
-    for (std::size_t p = 0; p < m; ++p) {
-      if (d[p] != a) continue;
-      for (std::size_t q = 0; q < m; ++q) {
-        const std::uint32_t b = d[q];
-        if (q == p || b < a || seen_[b] == a) continue;
-        seen_[b] = a;
-        // Row i holds the m - 1 - i tries (i, j) for j > i.
-        const std::uint64_t i = std::min(p, q), j = std::max(p, q);
-        tries_.push_back({b, base + i * (2 * m - i - 1) / 2 + (j - i - 1)});
-      }
-    }
-  }
-
-  std::vector<Try>& tries() { return tries_; }
-
- private:
-  std::vector<Try> tries_;
-  std::vector<std::uint32_t> seen_;  // by number: the number it was last met with in a pair
-};
-
 // Counts the first tries of word number a's pairs; those that count in
 // more sentences than the level go to `counted` as their try number and
-// count (the low 16 bits). The other words lie anywhere: their facts and
-// then their lists are asked for some pairs ahead.
-void CountFirstTries(Dt3Run& run, const PlanWords& words, std::uint32_t a, const std::vector<FirstTries::Try>& tries,
-                     short level, std::vector<std::uint64_t>& counted) {
+// count (the low 16 bits), and the most their pair lines can take to
+// `lineBytes`. The other words lie anywhere: their facts and then their
+// lists are asked for some pairs ahead.
+void CountFirstTries(Dt3Run& run, const PlanWords& words, std::uint32_t a,
+                     const std::vector<dt3::FirstTries::Try>& tries, short level, std::vector<std::uint64_t>& counted,
+                     std::size_t& lineBytes) {
+  constexpr std::size_t kLineMarks = 11;  // "-", "- ", a count of up to six characters, CR LF
   constexpr std::size_t kAhead = 16;
   const std::uint32_t word = words.byNumber[a];
   if (!tries.empty()) run.index.KeepAtHand(word);
@@ -894,7 +891,11 @@ void CountFirstTries(Dt3Run& run, const PlanWords& words, std::uint32_t a, const
     if (e + 2 * kAhead < tries.size()) run.index.PrefetchFacts(words.byNumber[tries[e + 2 * kAhead].other]);
     if (e + kAhead < tries.size()) run.index.Prefetch(words.byNumber[tries[e + kAhead].other]);
     const auto count = static_cast<short>(run.index.CountBoth(word, words.byNumber[tries[e].other], run.words));
-    if (count > level) counted.push_back(tries[e].number << 16 | static_cast<std::uint16_t>(count));
+    if (count <= level) continue;
+    counted.push_back(tries[e].number << 16 | static_cast<std::uint16_t>(count));
+    lineBytes += words.lengths[a] + words.lengths[tries[e].other] + kLineMarks;
+    run.lineRoom[word] += words.lengths[tries[e].other] + 1;
+    run.lineRoom[words.byNumber[tries[e].other]] += words.lengths[a] + 1;
   }
 }
 
@@ -929,16 +930,31 @@ bool PlanPairs(Dt3Run& run, short level) {
 
   const PlanWords words = NumberPlanWords(run);
   std::vector<std::uint64_t> counted;
-  FirstTries first(words.byNumber.size());
+  std::size_t lineBytes = 0;
+  run.lineRoom.assign(run.words.size(), 0);
+  dt3::FirstTries first(words.byNumber.size());
   for (std::uint32_t a = 0; a < words.byNumber.size(); ++a) {
     first.tries().clear();
-    for (std::size_t e = words.sentenceFrom[a]; e < words.sentenceFrom[a + 1]; ++e) {
+    // Its sentences lie anywhere: where each starts, and then its words,
+    // are asked for some sentences ahead.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t end = words.sentenceFrom[a + 1];
+    for (std::size_t e = words.sentenceFrom[a]; e < end; ++e) {
+      if (e + 2 * kAhead < end) {
+        __builtin_prefetch(&plan.activeFrom[words.sentences[e + 2 * kAhead]]);
+        __builtin_prefetch(&plan.tryFrom[words.sentences[e + 2 * kAhead]]);
+      }
+      if (e + kAhead < end) __builtin_prefetch(words.active.data() + plan.activeFrom[words.sentences[e + kAhead]]);
       const std::uint32_t k = words.sentences[e];
       first.In(words.active.data() + plan.activeFrom[k], plan.activeFrom[k + 1] - plan.activeFrom[k], plan.tryFrom[k],
                a);
     }
-    CountFirstTries(run, words, a, first.tries(), level, counted);
+    CountFirstTries(run, words, a, first.tries(), level, counted, lineBytes);
   }
+  // The pair lines grow by at most that: in one block, where growing step
+  // by step copied them to a new one each time (up to a size that surely
+  // can be had: most pairs could be known by their turn).
+  if (lineBytes <= kMostLineRoom) g_dt3PairLines.reserve(g_dt3PairLines.size() + lineBytes);
   // Marked by their numbers, with their counts in the same order: the
   // walk makes them in its order, where a sentence's words stay in the
   // processor's cache for all their pairs.
@@ -1120,14 +1136,18 @@ void DT3ParseRun(const Text& memoryText, const Text& trivialText, short level) {
   ResultLines lines;
   if (lines.Adopt(g_dt3ParseResult)) g_runResult = &lines;
   while (g_dt3Active) {
-    Text sentence = GetPreviousDT3Sentence2();
-    if (sentence.empty()) break;
+    // GetPreviousDT3Sentence2, without a copy of a sentence the walk split
+    // already.
+    std::size_t start = 0, end = 0;
+    if (!StepBack(g_dt3ParseText, g_dt3Cursor2, start, end)) break;
+    const std::string_view sentence = std::string_view(g_dt3ParseText).substr(start, end - start);
     const std::size_t k = run.Walked(sentence, g_dt3Cursor2);
     if (k != Text::npos) {
       WalkedPairsOf(run, k, level);
     } else {
-      JoinWords2(sentence);
-      DT3ParsePairs(sentence, level);
+      Text text(sentence);
+      JoinWords2(text);
+      DT3ParsePairs(text, level);
     }
     g_dt3LeftToGo = g_dt3Cursor2;
     DrainMessageQueue();

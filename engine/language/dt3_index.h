@@ -329,10 +329,20 @@ class SentenceIndex {
     facts.more = !list.bits.empty() ? list.bits.data() : list.blocks.view().data;
   }
 
+  // Four sums side by side: each look-up is a load that waits for the one
+  // of its id, and one sum made each add wait for the add before.
   static long CountIn(const std::uint32_t* ids, std::size_t n, const std::uint64_t* bits) {
-    long count = 0;
-    for (std::size_t k = 0; k < n; ++k) count += static_cast<long>(bits[ids[k] >> 6] >> (ids[k] & 63) & 1);
-    return count;
+    auto in = [&](std::uint32_t id) { return bits[id >> 6] >> (id & 63) & 1; };
+    std::uint64_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4) {
+      c0 += in(ids[k]);
+      c1 += in(ids[k + 1]);
+      c2 += in(ids[k + 2]);
+      c3 += in(ids[k + 3]);
+    }
+    for (; k < n; ++k) c0 += in(ids[k]);
+    return static_cast<long>(c0 + c1 + c2 + c3);
   }
 
   // Makes marks_ the bits of word a's sentences.
@@ -403,11 +413,19 @@ class SentenceIndex {
     eachString([&](std::size_t key, std::uint32_t c) { shortIn_[fill[key]++] = c; });
   }
 
-  // The sentences of the chunks in found_, ascending and each once.
+  // The sentences of the chunks in found_, ascending and each once: those
+  // of several chunks sorted, or, where sorting them would take longer than
+  // a pass over bits for the sentences they span, marked as bits.
   void Gather(std::vector<std::uint32_t>& out) {
     std::size_t total = 0;
-    for (const std::uint32_t c : found_) total += heldFrom_[c + 1] - heldFrom_[c];
-    if (found_.size() == 1 || total * 32 < sentences_) {
+    std::uint32_t low = kNone, high = 0;
+    for (const std::uint32_t c : found_) {
+      total += heldFrom_[c + 1] - heldFrom_[c];
+      low = std::min(low, heldBy_[heldFrom_[c]]);
+      high = std::max(high, heldBy_[heldFrom_[c + 1] - 1]);
+    }
+    const std::size_t words = found_.empty() ? 0 : (high >> 6) - (low >> 6) + 1;
+    if (found_.size() <= 1 || total * std::bit_width(total) < 2 * words + total) {
       out.reserve(total);
       for (const std::uint32_t c : found_)
         out.insert(out.end(), heldBy_.begin() + static_cast<std::ptrdiff_t>(heldFrom_[c]),
@@ -418,13 +436,16 @@ class SentenceIndex {
       }
       return;
     }
-    gathered_.assign((sentences_ + 63) / 64, 0);
+    if (gathered_.empty()) gathered_.assign((sentences_ + 63) / 64, 0);
     for (const std::uint32_t c : found_)
       for (std::size_t e = heldFrom_[c]; e < heldFrom_[c + 1]; ++e)
         gathered_[heldBy_[e] >> 6] |= std::uint64_t{1} << (heldBy_[e] & 63);
-    for (std::size_t w = 0; w < gathered_.size(); ++w)
+    out.reserve(total);
+    for (std::size_t w = low >> 6; w <= high >> 6; ++w) {
       for (std::uint64_t m = gathered_[w]; m; m &= m - 1)
-        out.push_back(static_cast<std::uint32_t>(w * 64 + std::countr_zero(m)));
+        out.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(std::countr_zero(m))));
+      gathered_[w] = 0;
+    }
   }
 
   static constexpr std::size_t kBitsFrom = 64;
@@ -443,7 +464,7 @@ class SentenceIndex {
   std::vector<std::uint32_t> shortFrom_;  // by ShortKey: where its chunks start in shortIn_; empty until asked
   std::vector<std::uint32_t> shortIn_;
   std::vector<std::uint32_t> found_;     // scratch: chunks holding a word
-  std::vector<std::uint64_t> gathered_;  // scratch: sentences as bits
+  std::vector<std::uint64_t> gathered_;  // scratch: sentences as bits, all clear between uses
   std::vector<std::uint64_t> marks_;     // the sentences of word marked_ as bits
   std::uint32_t marked_ = kNone;
   TrivialPatterns trivials_;

@@ -132,6 +132,46 @@ class WordIds {
   int shift_ = 64;
 };
 
+// The first tries of a parse's pairs, found word by word. A walk over
+// sentences tries each pair of a sentence's words in turn, row by row: the
+// pair of places (i, j), j > i, in row i. The words are numbered, and the
+// pairs of number a with the numbers from a on are found going through the
+// sentences that hold a, in the walk's order: a pair met in an earlier one
+// was tried there first.
+class FirstTries {
+ public:
+  struct Try {
+    std::uint32_t other;   // the other word's number
+    std::uint64_t number;  // the try's, in the walk
+  };
+
+  explicit FirstTries(std::size_t numbers) : seen_(numbers, kNone) {}
+
+  // The first tries, in a sentence whose words' numbers are d[0, m) (a among
+  // them) and whose first try has number `base`, of the pairs of number a
+  // not met in an earlier call for the same a, onto tries(). A pair's first
+  // try pairs a's first place with the other word's first (or, for a with
+  // itself, its second): no try of it stands in an earlier row, nor earlier
+  // in that row.
+  void In(const std::uint32_t* d, std::size_t m, std::uint64_t base, std::uint32_t a) {
+    const std::size_t p = static_cast<std::size_t>(std::find(d, d + m, a) - d);
+    for (std::size_t q = 0; q < m; ++q) {
+      const std::uint32_t b = d[q];
+      if (q == p || b < a || seen_[b] == a) continue;
+      seen_[b] = a;
+      // Row i holds the m - 1 - i tries (i, j) for j > i.
+      const std::uint64_t i = std::min(p, q), j = std::max(p, q);
+      tries_.push_back({b, base + i * (2 * m - i - 1) / 2 + (j - i - 1)});
+    }
+  }
+
+  std::vector<Try>& tries() { return tries_; }
+
+ private:
+  std::vector<Try> tries_;
+  std::vector<std::uint32_t> seen_;  // by number: the number it was last met with in a pair
+};
+
 // A set of sentence numbers kept as blocks of 64 sentences: which blocks
 // hold any (a bit each, 64 blocks to a word of summary) and the bits of
 // each block that does. Two sets are counted block by block where both
