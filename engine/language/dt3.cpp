@@ -698,12 +698,12 @@ Dt3Run* g_run = nullptr;
 bool PrepareDT3Text(const Text& memoryText, const Text& trivialText) {
   const std::size_t keyword = memoryText.find(kMemoryTrailerKeyword);
   if (keyword == Text::npos) return false;
-  // The statements before the trailer's line break, each step writing a
-  // copy of megabytes: no more copies than the steps need.
+  // The statements before the trailer's line break, their line breaks
+  // tidied in one pass and the end trimmed in place: each step wrote a copy
+  // of megabytes.
   Text text;
   if (keyword > 2) {
-    text = ReplaceNoCase(std::string_view(memoryText).substr(0, keyword - 2), "\r\n\r\n\r\n", "\r\n\r\n");
-    text = ReplaceNoCase(text, " \r\n\r\n", "\r\n\r\n");
+    text = dt3::TidyBreaks(std::string_view(memoryText).substr(0, keyword - 2));
     // Line breaks at the end go; a first character followed by nothing but
     // line breaks is no statement.
     std::size_t last = text.size();

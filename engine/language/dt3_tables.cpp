@@ -1,5 +1,7 @@
 #include "language/dt3_tables.h"
 
+#include <string.h>
+
 #include "base/cp1252.h"
 
 #include <algorithm>
@@ -125,18 +127,21 @@ void SplitSentenceWords(std::string_view sentence, std::size_t slots, std::strin
   auto push = [&](std::size_t to) {
     if (to > from && words.size() < room - 1) words.push_back(text.substr(from, to - from));
   };
+  // What each character does to the words: most go on the word in hand.
+  enum Role : std::uint8_t { kInWord, kApostrophe, kSingle, kEnds };
+  static const std::array<Role, 256> kRoles = [] {
+    std::array<Role, 256> roles{};
+    roles['\''] = kApostrophe;
+    for (const unsigned char c : std::string_view("\"(),")) roles[c] = kSingle;
+    for (const unsigned char c : std::string_view("!? ")) roles[c] = kEnds;
+    return roles;
+  }();
   for (std::size_t k = 0; k < text.size(); ++k) {
-    const char c = text[k];
-    const char next = k + 1 < text.size() ? text[k + 1] : ' ';
-    bool single = false;  // the character is a token of its own
-    if (c == '\'') {
-      if (from < k && next >= 'a' && next <= 'z') continue;  // inside a word: "don't"
-      single = true;
-    } else if (c == '"' || c == '(' || c == ')' || c == ',') {
-      single = true;
-    } else if (c != '!' && c != '?' && c != ' ') {
-      continue;
-    }
+    const Role role = kRoles[static_cast<unsigned char>(text[k])];
+    if (role == kInWord) continue;
+    if (role == kApostrophe && from < k && k + 1 < text.size() && text[k + 1] >= 'a' && text[k + 1] <= 'z')
+      continue;                         // inside a word: "don't"
+    const bool single = role != kEnds;  // the character is a token of its own
     push(k);
     from = k;
     if (single) push(k + 1);  // "?" is dropped, "!" and " " only end the word
@@ -328,6 +333,31 @@ class SentenceCutter {
 };
 
 }  // namespace
+
+std::string TidyBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t k = 0; k < text.size();) {
+    const void* cr = memchr(text.data() + k, '\r', text.size() - k);
+    const std::size_t at = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text.data()) : text.size();
+    out.append(text.substr(k, at - k));
+    if (at == text.size()) break;
+    std::size_t end = at;  // the run of CR LF from `at`
+    while (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') end += 2;
+    if (end == at) {
+      out += '\r';
+      k = at + 1;
+      continue;
+    }
+    // Two or more become two, and the blank just before two goes (it was
+    // the text's, as nothing the steps put in ends with a blank).
+    const bool two = end - at >= 4;
+    if (two && !out.empty() && out.back() == ' ') out.pop_back();
+    out.append(two ? "\r\n\r\n" : "\r\n");
+    k = end;
+  }
+  return out;
+}
 
 void CutSentences(std::string_view text, std::string& out) {
   const std::unique_ptr<char[]> room = std::make_unique_for_overwrite<char[]>(text.size() / 2 * 5 + 8);

@@ -28,6 +28,12 @@ long CountBothBits(const std::uint64_t* a, const std::uint64_t* b, std::size_t f
 void SplitSentenceWords(std::string_view sentence, std::size_t slots, std::string& scratch,
                         std::vector<std::string_view>& words);
 
+// The memory text as these two replacements one after the other leave it:
+// "\r\n\r\n\r\n" becomes "\r\n\r\n" (searching on from the start of what
+// it put in, so a run of CR LF of any length becomes two), then " \r\n\r\n"
+// becomes "\r\n\r\n". In one pass.
+std::string TidyBreaks(std::string_view text);
+
 // The statements of a memory cut into sentences, as these replacements one
 // after another over the whole text would (each searching on from the
 // start of what it put in): "[]", digits, ":", ";" and "," go; CR LF

@@ -207,6 +207,22 @@ TEST(Dt3CutSentences, CutsAsTheStepsDid) {
   }
 }
 
+// The line breaks of a memory tidied in one pass as the two replacements
+// did, one over the other's result: random texts of runs of CR LF of every
+// length, CRs and LFs alone and in the other order, blanks before them and
+// in runs, at both ends.
+TEST(Dt3TidyBreaks, TidiesAsTheTwoReplacementsDid) {
+  std::mt19937 rng(5017);
+  const std::vector<Text> pieces = {"a",        "bc",           " ",      "  ",   "\r", "\n", "\r\n",
+                                    "\r\n\r\n", "\r\n\r\n\r\n", "\r\r\n", "\n\r", "\t"};
+  for (int round = 0; round < 20000; ++round) {
+    Text text;
+    for (int k = static_cast<int>(rng() % 14); k > 0; --k) text += pieces[rng() % pieces.size()];
+    const Text steps = ReplaceNoCase(ReplaceNoCase(text, "\r\n\r\n\r\n", "\r\n\r\n"), " \r\n\r\n", "\r\n\r\n");
+    ASSERT_EQ(dt3::TidyBreaks(text), steps) << "[" << text << "]";
+  }
+}
+
 // One step of the sentence walk as it used to be taken: each separator
 // searched for by comparing at every character.
 bool StepBackByEveryCharacter(const Text& text, int& cursor, std::size_t& start, std::size_t& end) {
