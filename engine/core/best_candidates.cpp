@@ -128,17 +128,26 @@ void BestOfLists(const std::vector<StatementIds>& ids, const std::vector<Stateme
     into.erase(last, into.end());
     return;
   }
-  std::array<std::uint32_t, kCountedSpan + 1> at{};
+  const auto span = static_cast<std::size_t>(high - low) + 1;
+  std::array<std::uint32_t, kCountedSpan + 1> at;
+  std::fill(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(span) + 1, 0);
   for (std::size_t l = 0; l < count; ++l)
     for (const double score : scores[l]) ++at[static_cast<std::size_t>(high - score) + 1];
-  for (std::size_t v = 1; v < at.size(); ++v) at[v] += at[v - 1];
-  into.resize(std::min(most, total));
-  for (std::size_t l = 0; l < count; ++l)
-    for (std::size_t i = 0; i < ids[l].size(); ++i) {
-      const double score = scores[l][i];
-      const std::uint32_t rank = at[static_cast<std::size_t>(high - score)]++;
-      if (rank < most) into[rank] = {score, ids[l][i]};
+  for (std::size_t v = 1; v <= span; ++v) at[v] += at[v - 1];
+  // Those past the first `most` are written to one place past them, with
+  // no branch to guess wrong.
+  const std::size_t kept = std::min(most, total);
+  into.resize(kept + 1);
+  ScoredStatement* const to = into.data();
+  for (std::size_t l = 0; l < count; ++l) {
+    const double* const s = scores[l].data();
+    const std::uint32_t* const id = ids[l].data();
+    for (std::size_t i = 0, n = ids[l].size(); i < n; ++i) {
+      const std::uint32_t rank = at[static_cast<std::size_t>(high - s[i])]++;
+      to[std::min<std::size_t>(rank, kept)] = {s[i], id[i]};
     }
+  }
+  into.resize(kept);
 }
 
 // The `best` of a range's statements (ids ascending) that rank first, in
