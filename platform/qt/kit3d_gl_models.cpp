@@ -469,6 +469,21 @@ void ViewportWidget::FindRunKinds(ModelDraw& d) {
     kinds.clear();
 }
 
+// The place (as last sent, in the model's own space) and the texture
+// coordinate of the corner at `index` of the draw's indices, read through
+// the vertex it shares; false when either is missing.
+bool ViewportWidget::WeldedCorner(const ModelDraw& d, size_t index, glm::vec4& place, glm::vec2& uv) {
+  const CachedShape& c = *d.cached;
+  const size_t v = c.weld[index];
+  if (v >= c.taken.size() || v * 3 + 2 >= c.moved.size()) return false;
+  place = glm::vec4(c.moved[v * 3], c.moved[v * 3 + 1], c.moved[v * 3 + 2], 1);
+  const auto [g, corner] = c.taken[v];
+  const std::vector<float>& uvs = (*d.shape)[g].uvs;
+  if (size_t(corner) * 2 + 1 >= uvs.size()) return false;
+  uv = glm::vec2(uvs[size_t(corner) * 2], uvs[size_t(corner) * 2 + 1]);
+  return true;
+}
+
 // Whether every pixel of the run looks up a size of its picture at or
 // past `level`, with half a size to spare: software GL takes the size
 // nearest to log2 of the most texels that a step of one pixel across or
@@ -478,20 +493,15 @@ void ViewportWidget::FindRunKinds(ModelDraw& d) {
 // plus as far along the eye's ray as the plane's slant to it takes.
 bool ViewportWidget::FadedRun(const ModelDraw& d, const CachedShape::Run& run, const glm::mat3& eyeAxes, float perPixel,
                               float level) const {
-  const CachedShape& c = *d.cached;
-  const size_t shared = c.taken.size();
   const float least = std::exp2(level);
   for (GLsizei i = run.first; i + 3 <= run.first + run.count; i += 3) {
     glm::vec3 p[3];
     glm::vec2 uv[3];
     for (int k = 0; k < 3; ++k) {
-      const size_t v = c.weld[size_t(i) + size_t(k)];
-      if (v >= shared || v * 3 + 2 >= c.moved.size()) return false;
-      p[k] = glm::vec3(d.model * glm::vec4(c.moved[v * 3], c.moved[v * 3 + 1], c.moved[v * 3 + 2], 1));
-      const auto [g, corner] = c.taken[v];
-      const std::vector<float>& uvs = (*d.shape)[g].uvs;
-      if (size_t(corner) * 2 + 1 >= uvs.size()) return false;
-      uv[k] = glm::vec2(uvs[size_t(corner) * 2], uvs[size_t(corner) * 2 + 1]) * d.faded->size;
+      glm::vec4 place;
+      if (!WeldedCorner(d, size_t(i) + size_t(k), place, uv[k])) return false;
+      p[k] = glm::vec3(d.model * place);
+      uv[k] *= d.faded->size;
     }
     const glm::vec3 e1 = p[1] - p[0], e2 = p[2] - p[0], n = glm::cross(e1, e2);
     const float g11 = glm::dot(e1, e1), g12 = glm::dot(e1, e2), g22 = glm::dot(e2, e2), det = g11 * g22 - g12 * g12;
@@ -674,7 +684,6 @@ bool ViewportWidget::Enlarged(const ModelDraw& d) const {
   const float dpr = float(devicePixelRatioF());
   const glm::vec2 half(float(width()) * dpr / 2, float(height()) * dpr / 2);
   const glm::mat4 mvp = d.viewProj * d.model;
-  const size_t shared = c.taken.size();
   constexpr float kRoom = 2;  // pixels
   for (size_t g = 0; g < d.groups; ++g) {
     const CachedGroup& group = c.groups[g];
@@ -686,13 +695,10 @@ bool ViewportWidget::Enlarged(const ModelDraw& d) const {
       glm::vec4 clip[3];
       glm::vec2 uv[3];
       for (int k = 0; k < 3; ++k) {
-        const size_t v = c.weld[size_t(i) + size_t(k)];
-        if (v >= shared || v * 3 + 2 >= c.moved.size()) return false;
-        clip[k] = mvp * glm::vec4(c.moved[v * 3], c.moved[v * 3 + 1], c.moved[v * 3 + 2], 1);
-        const auto [from, corner] = c.taken[v];
-        const std::vector<float>& uvs = (*d.shape)[from].uvs;
-        if (size_t(corner) * 2 + 1 >= uvs.size()) return false;
-        uv[k] = glm::vec2(uvs[size_t(corner) * 2], uvs[size_t(corner) * 2 + 1]) * texels;
+        glm::vec4 place;
+        if (!WeldedCorner(d, size_t(i) + size_t(k), place, uv[k])) return false;
+        clip[k] = mvp * place;
+        uv[k] *= texels;
       }
       auto beyond = [&](int axis, float side) {
         for (const glm::vec4& p : clip)

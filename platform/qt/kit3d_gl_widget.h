@@ -378,6 +378,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   // picture's faded colour (drawn without its lookups).
   enum RunKind : char { kReached = 0, kBeyond = 1, kFaded = 2 };
   void FindRunKinds(ModelDraw& d);
+  static bool WeldedCorner(const ModelDraw& d, size_t index, glm::vec4& place, glm::vec2& uv);
   bool FadedRun(const ModelDraw& d, const CachedShape::Run& run, const glm::mat3& eyeAxes, float perPixel,
                 float level) const;
   int FacingOf(const ModelDraw& d, const CachedGroup& g) const;
