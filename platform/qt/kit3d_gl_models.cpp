@@ -23,6 +23,9 @@ uniform mat4 uBones[MAX_BONES];
 out vec3 vPos;
 out vec3 vNormal;
 #endif
+#ifdef VERTEX_LAMP
+out float vLamp;
+#endif
 out vec2 vUv;
 void main() {
   vec4 pos = vec4(aPos, 1.0);
@@ -45,6 +48,14 @@ void main() {
   vNormal = uNormalMatrix * normal;
 #endif
   vUv = aUv;
+#ifdef VERTEX_LAMP
+  // The lamp's light at the corner, on the side the eye sees there (both
+  // sides lit alike); whether the lamp reaches stays the pixels' question.
+  vec3 corner = normalize(uNormalMatrix * normal);
+  if (dot(corner, uEye - world.xyz) < 0.0) corner = -corner;
+  vec3 toLamp = uLightPos - world.xyz;
+  vLamp = max(dot(corner, toLamp / max(length(toLamp), 0.0001)), 0.0);
+#endif
   gl_Position = uViewProj * world;
   if (uFar) gl_Position.z = gl_Position.w;  // a backdrop: behind everything
 }
@@ -81,6 +92,9 @@ const char* const kModelFragment = R"(#version 330 core
 in vec3 vPos;
 in vec3 vNormal;
 in vec2 vUv;
+#ifdef VERTEX_LAMP
+in float vLamp;
+#endif
 uniform sampler2D uTexture;
 uniform bool uTextured;
 uniform bool uLit;
@@ -127,9 +141,17 @@ void main() {
 #endif
     vec3 toLight = uLightPos - vPos;
     float d = length(toLight);
+#ifdef IN_REACH
+    if (true) {
+#else
     if (d < uLightRange) {
+#endif
       vec3 l = toLight / max(d, 0.0001);
+#ifdef VERTEX_LAMP
+      light += uDiffuse.rgb * uLightColour * vLamp;
+#else
       light += uDiffuse.rgb * uLightColour * max(dot(n, l), 0.0);
+#endif
 #ifndef NO_SHINE
 #ifndef LIT
       if (uPower > 0.0)
@@ -215,7 +237,14 @@ ViewportWidget::Prog* ViewportWidget::Variant(unsigned flags) {
   if (flags & kNoShine) define(fragment, "NO_SHINE");
   if (flags & kLit) define(fragment, "LIT");
   if (flags & kOneTexel) define(fragment, "ONE_TEXEL");
+  if (flags & kInReach) define(fragment, "IN_REACH");
+  if (flags & kVertexLamp) define(vertex, "VERTEX_LAMP"), define(fragment, "VERTEX_LAMP");
   if (flags & kFlat) ForwardDrawValues(vertex, fragment);
+  // The lamp's place and the eye's, unless the vertex program reads them
+  // already to hand them on.
+  for (const char* read : {"uniform vec3 uLightPos;", "uniform vec3 uEye;"})
+    if ((flags & kVertexLamp) && vertex.find(read) == std::string::npos)
+      vertex.insert(vertex.find('\n') + 1, std::string(read) + "\n");
   return variants_[flags] = Program(vertex.c_str(), fragment.c_str());
 }
 
@@ -312,6 +341,7 @@ unsigned ViewportWidget::ModelFlags(const ModelDraw& d) {
     else
       flags |= kLit;
   }
+  if (d.ground && !d.plain && d.lit && d.light && !(d.m->power > 0)) flags |= kVertexLamp;
   return flags;
 }
 
@@ -424,39 +454,26 @@ void ViewportWidget::FindRunKinds(ModelDraw& d) {
   if (!lamp && !d.faded) return;
   const glm::mat3 axes(glm::normalize(right), glm::cross(forward, glm::normalize(right)), forward);
   const float perPixel = 2 * std::tan(glm::radians(cam.Fov()) / 2) / pixels;
-  const glm::vec3 lampAt = light ? glm::vec3(light->position.x, light->position.y, light->position.z) : glm::vec3(0);
-  const float reach = light ? std::max(light->range, 0.0f) * 1.001f + 1e-3f : 0;  // room for rounding
   const glm::mat4 mvp = d.viewProj * d.model;
-  bool used[4] = {};
+  bool used[kRunKinds] = {};
   kinds.assign(cached.runs.size(), kReached);
   for (size_t r = 0; r < cached.runs.size(); ++r) {
     const CachedShape::Run& run = cached.runs[r];
     if (run.always || run.low.x > run.high.x) continue;
-    int kind = kReached;
-    if (lamp) {
-      glm::vec3 low(1e30f), high(-1e30f);
-      for (int k = 0; k < 8; ++k) {
-        const glm::vec3 corner(d.model * glm::vec4(k & 1 ? run.high.x : run.low.x, k & 2 ? run.high.y : run.low.y,
-                                                   k & 4 ? run.high.z : run.low.z, 1));
-        low = glm::min(low, corner);
-        high = glm::max(high, corner);
-      }
-      const glm::vec3 gap = lampAt - glm::clamp(lampAt, low, high);
-      if (glm::dot(gap, gap) > reach * reach) kind |= kBeyond;
-    }
+    int kind = lamp ? LampReach(run, d.model, *light) : kReached;
     if (d.faded && !OutsideView(run.low, run.high, mvp) && FadedRun(d, run, axes, perPixel, float(d.faded->level)))
       kind |= kFaded;
     owner_->fadedRuns_ += (kind & kFaded) != 0;
     kinds[r] = char(kind);
     used[kind] = true;
   }
-  const unsigned unlamped = (d.flags & ~kNoShine) | kNoLight;
-  const unsigned flagsOf[4] = {d.flags, unlamped, d.flags | kOneTexel, unlamped | kOneTexel};
+  const unsigned unlamped = (d.flags & ~(kNoShine | kVertexLamp)) | kNoLight;
   bool any = false;
-  for (int k = 1; k < 4; ++k) {
+  for (int k = 1; k < kRunKinds; ++k) {
     if (!used[k]) continue;
     any = true;
-    d.kinds[k] = VariantOr(flagsOf[k]);
+    d.kinds[k] =
+        VariantOr((k & kBeyond ? unlamped : d.flags) | (k & kFaded ? kOneTexel : 0u) | (k & kWithin ? kInReach : 0u));
     glUseProgram(d.kinds[k]->id);
     ModelUniforms(d.kinds[k], d);
     if (d.faded)
@@ -482,6 +499,25 @@ bool ViewportWidget::WeldedCorner(const ModelDraw& d, size_t index, glm::vec4& p
   if (size_t(corner) * 2 + 1 >= uvs.size()) return false;
   uv = glm::vec2(uvs[size_t(corner) * 2], uvs[size_t(corner) * 2 + 1]);
   return true;
+}
+
+// How a lamp reaches the run's box, placed by the model's matrix: kBeyond
+// when it reaches no point of it, kWithin when it reaches every one, with
+// room for rounding either way.
+ViewportWidget::RunKind ViewportWidget::LampReach(const CachedShape::Run& run, const glm::mat4& model,
+                                                  const PointLight& light) {
+  glm::vec3 low(1e30f), high(-1e30f);
+  for (int k = 0; k < 8; ++k) {
+    const glm::vec3 corner(model * glm::vec4(k & 1 ? run.high.x : run.low.x, k & 2 ? run.high.y : run.low.y,
+                                             k & 4 ? run.high.z : run.low.z, 1));
+    low = glm::min(low, corner);
+    high = glm::max(high, corner);
+  }
+  const glm::vec3 at(light.position.x, light.position.y, light.position.z);
+  const float reach = std::max(light.range, 0.0f) * 1.001f + 1e-3f, within = light.range * 0.999f - 1e-3f;
+  const glm::vec3 gap = at - glm::clamp(at, low, high), far = glm::max(at - low, high - at);
+  if (glm::dot(gap, gap) > reach * reach) return kBeyond;
+  return within > 0 && glm::dot(far, far) < within * within ? kWithin : kReached;
 }
 
 // Whether every pixel of the run looks up a size of its picture at or
@@ -597,7 +633,7 @@ void ViewportWidget::DrawGroupRun(ModelDraw& d, const GroupDraw& run) {
   const std::vector<char>* kinds = runKinds_.empty() ? nullptr : &runKinds_;
   DrawUncovered(*d.cached, run.first, run.count, d.viewProj * d.model, !d.far, kinds, kReached);
   if (!kinds) return;
-  for (int k = 1; k < 4; ++k) {
+  for (int k = 1; k < kRunKinds; ++k) {
     Prog* q = d.kinds[k];
     if (!q) continue;
     glUseProgram(q->id);
@@ -613,9 +649,11 @@ void ViewportWidget::Model(const DrawItem& item) {
   if (!PrepareModel(item, d)) return;
   const Mesh& mesh = *d.mesh;
   const CachedShape& cached = *d.cached;
-  d.flags = ModelFlags(d);
-  d.program = VariantOr(g_generalOnly ? d.flags & (kPlain | kSolid) : d.flags);
   d.ground = dynamic_cast<const Landscape*>(&mesh) != nullptr;
+  d.flags = ModelFlags(d);
+  // A ground is lit by its lamp at its corners (kVertexLamp) by the
+  // general programs too.
+  d.program = VariantOr(g_generalOnly ? d.flags & (kPlain | kSolid | kVertexLamp) : d.flags);
   BindModel(d);
   // Groups one after another that look alike are one draw: their
   // indices follow each other.

@@ -132,6 +132,16 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     // The draw's values reach the fragment program from the vertex
     // program (ForwardDrawValues).
     kFlat = 1024,
+    // A ground, lit by a lamp and without shine: the lamp's light is
+    // worked out at its corners, on the side the eye sees there, and
+    // shaded across its triangles (the slant of the lamp's light changes
+    // slowly over a ground's wide cells; worked out per pixel, it made a
+    // frame whose camera moves some percent dearer). Each pixel still
+    // tells whether the lamp reaches it. The general programs light a
+    // ground so too.
+    kVertexLamp = 2048,
+    // Every pixel of the draw lies within the lamp's reach.
+    kInReach = 4096,
   };
   // The most shared vertices of a shape drawn with kFlat: each vertex
   // reads the values the pixels no longer read.
@@ -333,6 +343,12 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
 
   static glm::mat4 ModelOf(const DrawItem& item);
 
+  // The kinds of a draw's runs: beyond the lamp's reach (drawn without
+  // the lamp's arithmetic) or wholly within it (without asking each
+  // pixel how far off the lamp is), and shrunk so far that each pixel
+  // shows the picture's faded colour (drawn without its lookups).
+  enum RunKind : char { kReached = 0, kBeyond = 1, kFaded = 2, kWithin = 4 };
+  static constexpr int kRunKinds = 8;
   // All that one model's draw reads, worked out once, and the programs it
   // draws with.
   struct ModelDraw {
@@ -356,7 +372,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     Prog* general = nullptr;  // the draw's own variant
     // The program for each kind of run (RunKind), null for a kind no run
     // of the draw has; the first is the draw's own.
-    Prog* kinds[4] = {};
+    Prog* kinds[kRunKinds] = {};
     const Faded* faded = nullptr;  // the picture's fade, when some runs show it
     Prog* texel = nullptr;         // for groups of one texel
   };
@@ -373,11 +389,8 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   unsigned ModelFlags(const ModelDraw& d);
   void ModelUniforms(Prog* p, const ModelDraw& d);
   void BindModel(const ModelDraw& d);
-  // The kinds of a draw's runs: beyond the lamp's reach (drawn without
-  // the lamp's arithmetic), and shrunk so far that each pixel shows the
-  // picture's faded colour (drawn without its lookups).
-  enum RunKind : char { kReached = 0, kBeyond = 1, kFaded = 2 };
   void FindRunKinds(ModelDraw& d);
+  static RunKind LampReach(const CachedShape::Run& run, const glm::mat4& model, const PointLight& light);
   static bool WeldedCorner(const ModelDraw& d, size_t index, glm::vec4& place, glm::vec2& uv);
   bool FadedRun(const ModelDraw& d, const CachedShape::Run& run, const glm::mat3& eyeAxes, float perPixel,
                 float level) const;

@@ -326,6 +326,42 @@ TEST_F(KitRender, AGroundPartlyBeyondALampsReachShowsWhatTheGeneralProgramsShow)
   EXPECT_TRUE(made == general);
 }
 
+// A ground takes its lamp's light as worked out at its corners, and none
+// where the lamp does not reach: across a cell wider than the lamp's pool
+// the light ends sharply at the reach's own circle, and the general
+// programs show the same.
+TEST_F(KitRender, AGroundUnderALampIsLitUpToTheLampsReachWithinACell) {
+  QImage level(4, 4, QImage::Format_RGB32);
+  level.fill(Qt::black);
+  ASSERT_TRUE(level.save(dir.filePath(QStringLiteral("level.png"))));
+  k::Scene scene;
+  k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
+  ASSERT_TRUE(ground->Generate(QStringLiteral("level.png"), 2, 400, 400, 0));  // cells of 200 units
+  ground->SetPosition(-200, 0, -200);
+  ground->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
+  k::Lights& lights = k::Lights::Shared();
+  const int lamp = lights.CreatePointLight({0, 50, 0}, 1, 1, 1, 120, QStringLiteral("pool"));
+  lights.Enable(lamp, true);
+  viewport->GetCamera().SetPosition(0, 400, -40);
+  viewport->GetCamera().SetLookAt(0, 0, 0);
+  const QImage made = DrawnWith(false, {ground}), general = DrawnWith(true, {ground});
+  lights.Enable(lamp, false);
+  viewport->GetCamera().SetPosition(0, 0, 0);
+  viewport->GetCamera().SetLookAt(0, 0, 1);
+  ASSERT_FALSE(made.isNull());
+  EXPECT_TRUE(made == general);
+  // The middle row shows the ground along x at z = 0, 0.45 pixels a unit
+  // from the middle column: the lamp reaches 109 units either way, up to
+  // column 149 on the right (and 50 on the left).
+  const int unlit = qGray(qRgb(77, 77, 77));  // white in the material's own light alone
+  for (const auto& [inside, outside] : {std::pair{147, 151}, std::pair{52, 48}}) {
+    SCOPED_TRACE(inside);
+    EXPECT_GT(qGray(made.pixel(inside, 75)), unlit + 60);
+    EXPECT_NEAR(qGray(made.pixel(outside, 75)), unlit, 1);
+    EXPECT_NEAR(qGray(made.pixel(outside + (outside - inside) * 8, 75)), unlit, 1);
+  }
+}
+
 // A ground whose picture repeats so often that its smaller sizes fade to
 // one colour far off is drawn there in that colour, without the lookups:
 // from low over it to its far edge, down at it or at a slant, partly
