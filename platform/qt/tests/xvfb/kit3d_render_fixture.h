@@ -145,6 +145,17 @@ class KitRender : public ::testing::Test {
     return sky;
   }
 
+  // How many of a frame's pixels are pure white and how many plainly red,
+  // added to `white` and `red`.
+  static void CountWhiteAndRed(const QImage& frame, int& white, int& red) {
+    for (int y = 0; y < frame.height(); ++y)
+      for (int x = 0; x < frame.width(); ++x) {
+        const QRgb pixel = frame.pixel(x, y);
+        white += pixel == qRgb(255, 255, 255);
+        red += qRed(pixel) > 100 && qGreen(pixel) < 50;
+      }
+  }
+
   // A material that shows a texture's own colours: all light of its own,
   // none from the lamp.
   static int OwnColours() {

@@ -461,11 +461,7 @@ TEST_F(KitRender, ABackdropBehindAGroundShowsWhatTheGeneralProgramsShow) {
   ground->Draw();
   const QImage frame = Frame().convertToFormat(QImage::Format_RGB32);
   int white = 0, red = 0;
-  for (int y = 0; y < frame.height(); ++y)
-    for (int x = 0; x < frame.width(); ++x) {
-      white += frame.pixel(x, y) == qRgb(255, 255, 255);
-      red += qRed(frame.pixel(x, y)) > 100 && qGreen(frame.pixel(x, y)) < 50;
-    }
+  CountWhiteAndRed(frame, white, red);
   EXPECT_GT(white, 500);
   EXPECT_GT(red, 500);
   viewport->GetCamera().SetPosition(0, 0, 0);
@@ -540,11 +536,7 @@ TEST_F(KitRender, AFigureOnAGroundSeenFromAMovingCameraShowsWhatTheGeneralProgra
     const QImage general = DrawnWith(true, {sky, ground, figure});
     ASSERT_FALSE(made.isNull());
     EXPECT_TRUE(made == general);
-    for (int y = 0; y < made.height(); ++y)
-      for (int x = 0; x < made.width(); ++x) {
-        sky_ += made.pixel(x, y) == qRgb(255, 255, 255);
-        red += qRed(made.pixel(x, y)) > 100 && qGreen(made.pixel(x, y)) < 50;
-      }
+    CountWhiteAndRed(made, sky_, red);
   }
   EXPECT_GT(sky_, 500);
   EXPECT_GT(red, 500);
