@@ -89,11 +89,14 @@ std::function<QTime()>& TimeOfDayClock() {
   return clock;
 }
 
-bool NameQuestionOpen() { return PreviousBotMessage == QLatin1String(kFirstTimeQuestion); }
+bool NameQuestionOpen() {
+  return PreviousBotMessage == QLatin1String(kFirstTimeQuestion) ||
+         PreviousBotMessage == QLatin1String(kNameAskedAgain);
+}
 
 // The turn's end carries FinalBotMessage over as the reply the next line
-// answers.
-void KeepNameQuestionOpen() { FinalBotMessage = QString::fromLatin1(kFirstTimeQuestion); }
+// answers: the question stays as it was asked, first or again.
+void KeepNameQuestionOpen() { FinalBotMessage = PreviousBotMessage; }
 
 void ReplyToHello(const QString& line) {
   if (!LikeAny(line, {"hello*", "hi*", "greets*", "hey*"})) return;
@@ -187,16 +190,22 @@ void ReplyToIntroduction(const QString& line) {
     name = UserName;
   else if (NameQuestionOpen()) {
     name = NameGivenIn(line);
+    const bool askedAgain = PreviousBotMessage == QLatin1String(kNameAskedAgain);
+    // Answered, or asked twice already: the question is not asked again.
+    if (!name.isEmpty() || askedAgain)
+      if (FinalBotMessage == QLatin1String(kFirstTimeQuestion) || FinalBotMessage == QLatin1String(kNameAskedAgain))
+        FinalBotMessage.clear();
     if (name.isEmpty()) {
-      // No name in the answer: she asks again, and the next line is read
-      // as the answer once more.
+      // No name in the answer: she asks once more, and the next line is
+      // read as the answer again. A user who still gives none is not held
+      // to it: that line is answered as any other, and "my name is" still
+      // tells her later.
+      if (askedAgain) return;
       PendingReply = QString::fromLatin1(kNameAskedAgain);
-      KeepNameQuestionOpen();
+      FinalBotMessage = PendingReply;
       GreetedFlag = true;
       return;
     }
-    // Answered: the question is not asked again.
-    if (FinalBotMessage == QLatin1String(kFirstTimeQuestion)) FinalBotMessage.clear();
   } else
     return;
 

@@ -15,8 +15,10 @@
 // answer to the first-time question): learns the name (UserName, the options
 // window's name box and the engine's copy) and greets; sets GreetedFlag.
 void ReplyToIntroduction(const QString& line);
-// Whether the first-time name question waits for its answer: it stays open
-// until a line gives a name, whichever source answered the lines between.
+// Whether the first-time name question waits for its answer. A line that
+// gives no name has it asked once more; it then closes at the first line
+// that gives a name or the next that gives none. Lines another source
+// answered in between count for neither.
 bool NameQuestionOpen();
 // Keeps the question open past a turn that another source answered.
 void KeepNameQuestionOpen();

@@ -156,7 +156,7 @@ TEST_F(Responders, TheIntroductionLearnsTheNameOrRecognisesIt) {
   }
 }
 
-TEST_F(Responders, TheNameQuestionIsAskedUntilALineGivesAName) {
+TEST_F(Responders, TheNameQuestionIsAskedOnceMoreWhenALineGivesNoName) {
   UserName = QStringLiteral("User");
   PreviousBotMessage = QStringLiteral("This is our first time talking. I am so excited. What is your name?");
   Say(QStringLiteral("do you like soup"));
@@ -185,6 +185,26 @@ TEST_F(Responders, TheNameQuestionIsAskedUntilALineGivesAName) {
   EXPECT_FALSE(Log().contains("User:"));
   Say(QStringLiteral("tea"));
   EXPECT_EQ(engine.delivered, QStringList{"tea."});
+}
+
+TEST_F(Responders, AUserWhoGivesNoNameTwiceIsAnsweredAsAnyOther) {
+  UserName = QStringLiteral("User");
+  PreviousBotMessage = QStringLiteral("This is our first time talking. I am so excited. What is your name?");
+  Say(QStringLiteral("hi"));
+  EXPECT_EQ(Main().ReplyText(), "I would love to know what to call you. What is your name?");
+  engine.replies = {QStringLiteral("Sad days pass."), QStringLiteral("Tea is nice.")};
+  Say(QStringLiteral("I feel sad today"));
+  Say(QStringLiteral("ann"));
+  // Neither line is taken for a name, and neither is met by the question.
+  EXPECT_EQ(engine.delivered, (QStringList{"I feel sad today.", "ann."}));
+  EXPECT_EQ(UserName, "User");
+  EXPECT_FALSE(NameQuestionOpen());
+  // The goodbye of a user who never gave a name is a goodbye.
+  PreviousBotMessage = QStringLiteral("I would love to know what to call you. What is your name?");
+  Say(QStringLiteral("bye for now"));
+  EXPECT_FALSE(Main().ReplyText().contains("name")) << Main().ReplyText().toStdString();
+  Say(QStringLiteral("My name is Ann"));
+  EXPECT_EQ(UserName, "Ann");
 }
 
 TEST_F(Responders, AnswerBeforeTheEngineAndGoIntoTheLog) {
