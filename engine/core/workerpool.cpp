@@ -20,6 +20,13 @@ constexpr auto kSpinFor = std::chrono::microseconds(50);
 // machine, or a virtual one, a good part of a job's time). It gives its
 // processor to any other thread that wants one meanwhile.
 constexpr auto kCallerWaitsFor = std::chrono::milliseconds(2);
+// How long a thread with no task of its own in a job leaves the others'
+// own tasks to their threads.
+constexpr auto kOwnerLateAfter = std::chrono::microseconds(4);
+
+// Whether generation `a` came before `b`, the two less than half the
+// counter's span apart.
+bool Before(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) < 0; }
 
 void Relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -29,25 +36,26 @@ void Relax() {
 #endif
 }
 
-// Waits until `value` differs from `old`; returns the new value. It looks
-// for the change for kSpinFor, and on for `yielding` or until the time in
-// `awake` (steady clock ticks, read as it goes) when either is later, then
-// sleeps; at once when `resting` is set.
+// Looks for `value` to differ from `old` for kSpinFor, and on for
+// `yielding` or until the time in `awake` (steady clock ticks, read as it
+// goes) when either is later; at once false when `resting` is set. True,
+// with the new value in `now`, when it changed; false when it is time to
+// sleep.
 template <class T>
-T AwaitChange(const std::atomic<T>& value, T old, const std::atomic<std::int64_t>* awake = nullptr,
-              std::chrono::steady_clock::duration yielding = {}, const std::atomic<bool>* resting = nullptr) {
+bool LookFor(const std::atomic<T>& value, T old, T& now, const std::atomic<std::int64_t>* awake,
+             std::chrono::steady_clock::duration yielding, const std::atomic<bool>* resting) {
   const auto start = std::chrono::steady_clock::now();
   const auto until = start + kSpinFor, yieldUntil = start + yielding;
   bool late = false;  // past kSpinFor, kept awake
   for (int k = 0;; ++k) {
-    const T now = value.load(std::memory_order_acquire);
-    if (now != old) return now;
-    if (resting && resting->load(std::memory_order_relaxed)) break;
+    now = value.load(std::memory_order_acquire);
+    if (now != old) return true;
+    if (resting && resting->load(std::memory_order_relaxed)) return false;
     if ((k & 63) == 63 || late) {
       const auto time = std::chrono::steady_clock::now();
       if (time > until) {
         if (time > yieldUntil && (!awake || time.time_since_epoch().count() > awake->load(std::memory_order_relaxed)))
-          break;
+          return false;
         late = true;
       }
     }
@@ -58,9 +66,17 @@ T AwaitChange(const std::atomic<T>& value, T old, const std::atomic<std::int64_t
     else
       Relax();
   }
+}
+
+// Waits until `value` differs from `old`, looking for it for `yielding`
+// before it sleeps; returns the new value.
+template <class T>
+T AwaitChange(const std::atomic<T>& value, T old, std::chrono::steady_clock::duration yielding) {
+  T now = old;
+  if (LookFor(value, old, now, nullptr, yielding, nullptr)) return now;
   for (;;) {
     value.wait(old, std::memory_order_acquire);
-    const T now = value.load(std::memory_order_acquire);
+    now = value.load(std::memory_order_acquire);
     if (now != old) return now;
   }
 }
@@ -93,9 +109,34 @@ WorkerPool::WorkerPool(int workers) {
 
 WorkerPool::~WorkerPool() {
   stopping_.store(true, std::memory_order_relaxed);
-  generation_.fetch_add(1, std::memory_order_release);
-  generation_.notify_all();
+  generation_.fetch_add(1, std::memory_order_seq_cst);
+  for (int thread = 1; thread <= static_cast<int>(threads_.size()); ++thread) WakeWorker(thread);
   for (std::thread& t : threads_) t.join();
+}
+
+std::uint32_t WorkerPool::Publish(std::size_t tasks, std::size_t wanted) {
+  const std::uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
+  const std::size_t owned = std::min(tasks, static_cast<std::size_t>(Threads()));
+  // A task's line is written only by the thread that takes it. One left
+  // far behind by jobs of fewer tasks is brought up, before its distance
+  // to the generation could wrap.
+  for (std::size_t task = 0; task < owned; ++task) {
+    std::atomic<std::uint32_t>& taken = taken_[task].generation;
+    if (generation - taken.load(std::memory_order_relaxed) > kTakenFarBehind)
+      taken.store(generation - 1, std::memory_order_relaxed);
+  }
+  next_.store(static_cast<std::uint64_t>(generation) << 32 | tasks << 16 | owned, std::memory_order_release);
+  resting_.store(false, std::memory_order_relaxed);
+  generation_.store(generation, std::memory_order_seq_cst);
+  // Only as many workers as there are tasks beside the caller's first are
+  // woken, those of the lowest indices, whose own tasks the job holds: the
+  // others sleep on (those still looking take tasks anyway). Each wake is
+  // a call into the system, so the caller wakes only the first few and
+  // leaves the rest to them.
+  nextToWake_.store(1, std::memory_order_relaxed);
+  lastToWake_.store(static_cast<int>(std::min(wanted - 1, threads_.size())), std::memory_order_relaxed);
+  WakeSome();
+  return generation;
 }
 
 void WorkerPool::Run(std::size_t tasks, const Job& job) {
@@ -103,23 +144,14 @@ void WorkerPool::Run(std::size_t tasks, const Job& job) {
     for (std::size_t task = 0; task < tasks; ++task) job(task, 0);
     return;
   }
-  const std::uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
   job_.store(&job, std::memory_order_relaxed);
   done_.store(0, std::memory_order_relaxed);
   error_ = nullptr;
-  next_.store(static_cast<std::uint64_t>(generation) << 32 | tasks << 16, std::memory_order_release);
-  resting_.store(false, std::memory_order_relaxed);
-  generation_.store(generation, std::memory_order_release);
-  // Only as many workers as there are tasks beside the caller's first are
-  // woken: the others sleep on (those still looking take tasks anyway).
-  // Each wake is a call into the system, so the caller wakes only the
-  // first few and leaves the rest to them.
-  toWake_.store(static_cast<int>(std::min(tasks - 1, threads_.size())), std::memory_order_relaxed);
-  WakeSome();
+  const std::uint32_t generation = Publish(tasks, tasks);
   TakeTasks(generation, 0);
   for (std::uint32_t done = done_.load(std::memory_order_acquire); done != tasks;)
-    done = AwaitChange(done_, done, nullptr, kCallerWaitsFor);
-  toWake_.store(0, std::memory_order_relaxed);  // the job is done: wake no more for it
+    done = AwaitChange(done_, done, kCallerWaitsFor);
+  lastToWake_.store(0, std::memory_order_relaxed);  // the job is done: wake no more for it
   const std::exception_ptr error = std::exchange(error_, nullptr);
   busy_.store(false, std::memory_order_release);
   if (error) std::rethrow_exception(error);
@@ -128,14 +160,9 @@ void WorkerPool::Run(std::size_t tasks, const Job& job) {
 void WorkerPool::WakeAhead(std::size_t tasks, std::chrono::microseconds most) {
   if (threads_.empty() || tasks < 2 || busy_.exchange(true, std::memory_order_acquire)) return;
   awakeUntil_.store((std::chrono::steady_clock::now() + most).time_since_epoch().count(), std::memory_order_relaxed);
-  // A job of no tasks: the workers it wakes find nothing to take and look
-  // for the next job.
-  const std::uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
-  next_.store(static_cast<std::uint64_t>(generation) << 32, std::memory_order_release);
-  resting_.store(false, std::memory_order_relaxed);
-  generation_.store(generation, std::memory_order_release);
-  toWake_.store(static_cast<int>(std::min(tasks - 1, threads_.size())), std::memory_order_relaxed);
-  WakeSome();
+  // A job of no tasks, that wakes the workers a job of `tasks` would: they
+  // find nothing to take and look for the next job.
+  Publish(0, tasks);
   busy_.store(false, std::memory_order_release);
 }
 
@@ -148,35 +175,97 @@ void WorkerPool::Rest() {
 
 void WorkerPool::WakeSome() {
   for (int k = 0; k < kWakesEach; ++k) {
-    if (toWake_.fetch_sub(1, std::memory_order_relaxed) <= 0) return;
-    generation_.notify_one();
+    const int thread = nextToWake_.fetch_add(1, std::memory_order_relaxed);
+    if (thread > lastToWake_.load(std::memory_order_relaxed)) return;
+    WakeWorker(thread);
   }
+}
+
+void WorkerPool::WakeWorker(int thread) {
+  // A worker still looking sees the new generation itself. One that is
+  // going to sleep says so before it looks at the generation a last time,
+  // and the generation was set before this: one of the two sees the other.
+  Bell& bell = bells_[static_cast<std::size_t>(thread)];
+  if (!bell.asleep.load(std::memory_order_seq_cst)) return;
+  bell.rings.fetch_add(1, std::memory_order_release);
+  bell.rings.notify_one();
+}
+
+void WorkerPool::RunTask(std::size_t task, int thread, std::uint32_t tasks) {
+  try {
+    (*job_.load(std::memory_order_relaxed))(task, thread);
+  } catch (...) {
+    std::lock_guard lock(errorMutex_);
+    if (!error_) error_ = std::current_exception();
+  }
+  if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == tasks) done_.notify_one();
+}
+
+void WorkerPool::RunOwned(std::uint32_t generation, std::size_t task, int thread, std::uint32_t tasks) {
+  // Taken while it still belongs to this job (the job cannot end, and its
+  // data change, before the task is done): a thread late for the job
+  // finds the task taken in it, or in a later one.
+  std::atomic<std::uint32_t>& taken = taken_[task].generation;
+  std::uint32_t last = taken.load(std::memory_order_relaxed);
+  if (!Before(last, generation) ||
+      !taken.compare_exchange_strong(last, generation, std::memory_order_acq_rel, std::memory_order_relaxed))
+    return;
+  RunTask(task, thread, tasks);
 }
 
 void WorkerPool::TakeTasks(std::uint32_t generation, int thread) {
   std::uint64_t next = next_.load(std::memory_order_acquire);
-  for (;;) {
+  if (static_cast<std::uint32_t>(next >> 32) != generation) return;
+  const auto tasks = static_cast<std::uint32_t>(next >> 16 & 0xFFFF);
+  const std::size_t owned = std::min<std::size_t>(tasks, static_cast<std::size_t>(Threads()));
+  const auto self = static_cast<std::size_t>(thread);
+  if (self < owned) RunOwned(generation, self, thread, tasks);
+  for (next = next_.load(std::memory_order_acquire);;) {
     // A task is taken when the counter still belongs to this job: the job
     // cannot end (and its data change) before the task is done.
     const auto task = static_cast<std::uint32_t>(next & 0xFFFF);
-    const auto tasks = static_cast<std::uint32_t>(next >> 16 & 0xFFFF);
-    if (static_cast<std::uint32_t>(next >> 32) != generation || task >= tasks) return;
+    if (static_cast<std::uint32_t>(next >> 32) != generation || task >= tasks) break;
     if (!next_.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
-    try {
-      (*job_.load(std::memory_order_relaxed))(task, thread);
-    } catch (...) {
-      std::lock_guard lock(errorMutex_);
-      if (!error_) error_ = std::current_exception();
-    }
-    if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == tasks) done_.notify_one();
+    RunTask(task, thread, tasks);
     next = next_.load(std::memory_order_acquire);
   }
+  if (owned == 0) return;
+  // The own tasks of the threads late for them. A thread with none of its
+  // own gives their owners a moment first: one that comes a little late
+  // would otherwise find its task taken and take another thread's, and so on.
+  auto anyOpen = [&] {
+    for (std::size_t task = 0; task < owned; ++task)
+      if (Before(taken_[task].generation.load(std::memory_order_relaxed), generation)) return true;
+    return false;
+  };
+  if (self >= owned) {
+    const auto until = std::chrono::steady_clock::now() + kOwnerLateAfter;
+    while (anyOpen() && std::chrono::steady_clock::now() < until) Relax();
+  }
+  for (std::size_t k = 1; k <= owned; ++k) RunOwned(generation, (self + k) % owned, thread, tasks);
+}
+
+std::uint32_t WorkerPool::AwaitJob(int thread, std::uint32_t seen) {
+  std::uint32_t now = seen;
+  if (LookFor(generation_, seen, now, &awakeUntil_, {}, &resting_)) return now;
+  // Asleep until its bell rings: a bell rung after `rings` was read wakes
+  // it at once, and one rung before came with a new generation, seen here.
+  Bell& bell = bells_[static_cast<std::size_t>(thread)];
+  bell.asleep.store(true, std::memory_order_seq_cst);
+  for (;;) {
+    const std::uint32_t rings = bell.rings.load(std::memory_order_acquire);
+    now = generation_.load(std::memory_order_seq_cst);
+    if (now != seen) break;
+    bell.rings.wait(rings, std::memory_order_acquire);
+  }
+  bell.asleep.store(false, std::memory_order_relaxed);
+  return now;
 }
 
 void WorkerPool::Work(int thread) {
   std::uint32_t seen = 0;
   for (;;) {
-    seen = AwaitChange(generation_, seen, &awakeUntil_, {}, &resting_);
+    seen = AwaitJob(thread, seen);
     if (stopping_.load(std::memory_order_relaxed)) return;
     WakeSome();
     TakeTasks(seen, thread);

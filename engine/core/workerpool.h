@@ -6,9 +6,13 @@
 // A job is a number of tasks. The calling thread works through them itself
 // and the workers that are awake take the next untaken ones as well, so a
 // worker that is slow to wake (on a busy machine) delays nothing: the caller
-// waits only for tasks already taken.
+// waits only for tasks already taken. Each thread first takes the task of its
+// own index, so that the jobs of one search that share their work out alike
+// (the same ranges, job after job) find what the task before wrote in the
+// thread's own cache, and the threads do not queue to take their first tasks.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -39,6 +43,7 @@ class WorkerPool {
 
   // Calls job(task, thread) once for every task in [0, tasks), no two calls
   // at once with the same thread index, and returns when all have returned;
+  // task t < Threads() runs on thread t unless that thread is late for it;
   // an exception thrown by one is thrown on here. If the pool is busy with
   // another caller's job, every task runs here, one after another. At most
   // kMaxTasks tasks.
@@ -60,13 +65,26 @@ class WorkerPool {
 
  private:
   void Work(int thread);
+  // Waits until the generation differs from `seen`, looking for it a while
+  // (as long as the workers are kept awake) before it sleeps.
+  std::uint32_t AwaitJob(int thread, std::uint32_t seen);
+  // Starts a job of `tasks` (none: a wake ahead), wakes the workers a job
+  // of `wanted` (at least 1) wants, and returns its generation.
+  std::uint32_t Publish(std::size_t tasks, std::size_t wanted);
   // Wakes up to kWakesEach more workers while the job wants more: the
   // caller wakes the first few, and each worker that wakes the next, so that
-  // no thread spends long waking all of them.
+  // no thread spends long waking all of them. The workers woken are those of
+  // the lowest indices, the ones whose own tasks the job holds.
   void WakeSome();
+  void WakeWorker(int thread);
   static constexpr int kWakesEach = 2;
-  // Takes and runs tasks of the job of `generation` until none is left.
+  // Takes and runs tasks of the job of `generation` until none is left:
+  // its own, then the others by the counter, then the own tasks of threads
+  // that are late for them.
   void TakeTasks(std::uint32_t generation, int thread);
+  // Runs task `task` of the job of `generation` when it is still open.
+  void RunOwned(std::uint32_t generation, std::size_t task, int thread, std::uint32_t tasks);
+  void RunTask(std::size_t task, int thread, std::uint32_t tasks);
 
   std::vector<std::thread> threads_;
   std::atomic<bool> busy_{false};  // set while a caller's job is out
@@ -76,7 +94,23 @@ class WorkerPool {
   std::atomic<std::uint64_t> next_{0};
   std::atomic<std::uint32_t> generation_{0};  // wakes the workers
   std::atomic<std::uint32_t> done_{0};        // tasks of the job finished
-  std::atomic<int> toWake_{0};                // workers the job still wants woken
+  std::atomic<int> nextToWake_{1};            // the next worker the job wants woken
+  std::atomic<int> lastToWake_{0};            // the last one it wants woken
+  // One line each: the generation of the last job whose task t < Threads()
+  // was taken (set by the thread that takes it), so that the task of a job
+  // is open while its line holds an earlier one.
+  struct alignas(64) Taken {
+    std::atomic<std::uint32_t> generation{0};
+  };
+  std::array<Taken, kMaxThreads> taken_{};
+  static constexpr std::uint32_t kTakenFarBehind = 1u << 30;
+  // One line each: what a sleeping worker waits on, bumped to wake it,
+  // and whether it sleeps (or is about to).
+  struct alignas(64) Bell {
+    std::atomic<std::uint32_t> rings{0};
+    std::atomic<bool> asleep{false};
+  };
+  std::array<Bell, kMaxThreads> bells_{};
   std::atomic<bool> stopping_{false};
   std::atomic<bool> resting_{false};         // set by Rest until the next job
   std::atomic<std::int64_t> awakeUntil_{0};  // steady clock ticks: until then the workers stay awake

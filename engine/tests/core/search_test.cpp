@@ -869,4 +869,44 @@ TEST(WorkerPool, WokenAheadTakeTheJobAndSleepAfter) {
   pool.WakeAhead(4, std::chrono::milliseconds(5000));
 }
 
+// Every thread takes the task of its own index first: in a job of as many
+// tasks as threads whose tasks wait for each other, task t runs on thread t,
+// awake or woken. Jobs of other sizes, one after another (the tasks of
+// their own first, the rest by the counter, the late ones' taken by the
+// others), run each task once, never two at once on one thread index.
+TEST(WorkerPool, EachThreadTakesItsOwnTaskFirst) {
+  zuq::WorkerPool pool(3);
+  for (const bool ahead : {true, false, true}) {
+    if (ahead) pool.WakeAhead(4, std::chrono::milliseconds(5000));
+    std::array<int, 4> ranOn{-1, -1, -1, -1};
+    std::atomic<int> arrived{0};
+    pool.Run(4, [&](std::size_t task, int thread) {
+      ranOn[task] = thread;
+      arrived.fetch_add(1);
+      while (arrived.load() < 4) std::this_thread::yield();
+    });
+    EXPECT_EQ(ranOn, (std::array<int, 4>{0, 1, 2, 3})) << ahead;
+    pool.Rest();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::array<std::atomic<int>, zuq::WorkerPool::kMaxThreads> inUse{};
+  std::atomic<int> overlaps{0};
+  std::vector<std::atomic<int>> runs(70);
+  for (int round = 0; round < 300; ++round) {
+    for (const std::size_t tasks : {2, 3, 4, 5, 9, 64}) {
+      for (auto& r : runs) r.store(0);
+      pool.Run(tasks, [&](std::size_t task, int thread) {
+        if (inUse[static_cast<std::size_t>(thread)].fetch_add(1) != 0) overlaps.fetch_add(1);
+        runs[task].fetch_add(1);
+        if (task % 3 == 0) std::this_thread::yield();
+        inUse[static_cast<std::size_t>(thread)].fetch_sub(1);
+      });
+      for (std::size_t task = 0; task < runs.size(); ++task)
+        ASSERT_EQ(runs[task].load(), task < tasks ? 1 : 0) << "round " << round << ", " << tasks << " tasks";
+    }
+    if (round % 50 == 0) pool.Rest();
+  }
+  EXPECT_EQ(overlaps.load(), 0);
+}
+
 }  // namespace
