@@ -3,12 +3,14 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <thread>
 #include <tuple>
 #include <utility>
 
+#include "base/cp1252.h"
 #include "core/workerpool.h"
 
 namespace zuq::search_parts {
@@ -31,6 +33,9 @@ struct IndexAhead {
   std::condition_variable done;
   bool running = false;  // guarded by mutex
   bool waitAtExit = false;
+  // Set by whoever waits for the thread: what it does that no search
+  // needs done first (finding words' statements) then stops.
+  std::atomic<bool> stop = false;
 };
 
 IndexAhead& TheIndexAhead() {
@@ -56,6 +61,56 @@ void WorkOutTraitsAhead(const StatementList& statements) {
   ahead.version = 0;
   ahead.bits.resize(statements.size());
   for (std::size_t k = 0; k < statements.size(); ++k) ahead.bits[k] = TraitsOf(statements[k]);
+  ahead.version = statements.Version();
+}
+
+// The statements of common words, found by the thread that builds the index
+// ahead, for the list of `version` (0: none), until a search takes them.
+// Written by that thread only while it runs; read once it has ended.
+struct HoldersAhead {
+  std::uint64_t version = 0;
+  HolderCache cache;
+};
+
+HoldersAhead& TheHoldersAhead() {
+  static HoldersAhead* ahead = new HoldersAhead;
+  return *ahead;
+}
+
+// Words held by fewer statements are not found ahead: finding theirs in a
+// turn costs little.
+constexpr std::uint32_t kAheadFewest = 8;
+
+// The statements of the memory's most common words, found in the form a
+// turn looks up a word of the word weights, of the emotion chip or of the
+// related words (the word, and the word capitalised), the words most held
+// first: the first turns after a load meet them most, and find them kept.
+// Up to half the holder cache's budget, and until a search wants the thread
+// done. A word that starts with a capital is left out: the words of those
+// tables are lower case.
+void FindHoldersAhead(const StatementIndex& index, const StatementList& statements, const std::atomic<bool>& stop) {
+  HoldersAhead& ahead = TheHoldersAhead();
+  ahead.version = 0;
+  ahead.cache = HolderCache();
+  ahead.cache.Begin(index, statements);
+  std::vector<std::pair<std::string_view, std::uint32_t>> words = index.CommonWords(kAheadFewest);
+  std::erase_if(words, [](const auto& word) { return vexa::Cp1252Lower(word.first.front()) != word.first.front(); });
+  std::string capitals;  // each word capitalised, end to end
+  std::size_t size = 0;
+  for (const auto& word : words) size += word.first.size();
+  capitals.reserve(size);
+  std::vector<std::string_view> texts;
+  std::vector<std::uint32_t> begin(1, 0);
+  for (const auto& common : words) {
+    const std::string_view word = common.first;
+    texts.push_back(word);
+    const std::size_t at = capitals.size();
+    capitals.append(word);
+    capitals[at] = vexa::Cp1252Upper(capitals[at]);
+    if (capitals[at] != word.front()) texts.push_back(std::string_view(capitals).substr(at, word.size()));
+    begin.push_back(static_cast<std::uint32_t>(texts.size()));
+  }
+  ahead.cache.FindAhead(texts, begin, HolderCache::kDefaultBudget / 2, stop);
   ahead.version = statements.Version();
 }
 
@@ -85,6 +140,7 @@ void IndexStatementsAhead() {
   {
     const std::lock_guard lock(ahead.mutex);
     ahead.running = true;
+    ahead.stop = false;
     // The list must outlive the thread that reads it: a program that ends
     // while it runs waits for it before the list goes.
     if (!ahead.waitAtExit) ahead.waitAtExit = std::atexit([] { WaitForStatementReaders(); }) == 0;
@@ -96,6 +152,7 @@ void IndexStatementsAhead() {
       try {
         index.Build(g_memoryStatements);
         WorkOutTraitsAhead(g_memoryStatements);
+        FindHoldersAhead(index, g_memoryStatements, TheIndexAhead().stop);
       } catch (...) {
       }
       // What the build worked in was freed on this thread, into a heap of
@@ -119,6 +176,17 @@ bool TakeTraitsAhead(std::uint64_t version, std::vector<std::uint8_t>& bits) {
   return true;
 }
 
+bool TakeHoldersAhead(std::uint64_t version, HolderCache& holders) {
+  WaitForStatementReaders();
+  HoldersAhead& ahead = TheHoldersAhead();
+  if (version == 0 || ahead.version != version) return false;
+  holders.TakeCopies(ahead.cache);
+  ahead.version = 0;
+  // What the thread found them in goes back to the system (see the thread).
+  malloc_trim(0);
+  return true;
+}
+
 const StatementIndex& CurrentStatementIndex() {
   WaitForStatementReaders();
   StatementIndex& index = TheStatementIndex();
@@ -136,11 +204,14 @@ void ReleaseSearchTables() {
   if (!lock.owns_lock()) return;  // a search holds them
   search_parts::TheStatementIndex() = StatementIndex();
   search_parts::TheTraitsAhead() = search_parts::TraitsAhead();
+  search_parts::TheHoldersAhead().cache = HolderCache();
+  search_parts::TheHoldersAhead().version = 0;
   delete std::exchange(search_parts::g_scratch, nullptr);
 }
 
 void WaitForStatementReaders() {
   search_parts::IndexAhead& ahead = search_parts::TheIndexAhead();
+  ahead.stop = true;
   std::unique_lock lock(ahead.mutex);
   ahead.done.wait(lock, [&] { return !ahead.running; });
 }

@@ -32,6 +32,11 @@ void IndexStatementsAhead();
 // `version` into `bits`, when the thread above worked them out for that
 // list and no search took them yet; false, `bits` as it was, when not.
 bool TakeTraitsAhead(std::uint64_t version, std::vector<std::uint8_t>& bits);
+// Hands over into `holders` the statements of the memory's common words
+// (HolderCache::FindAhead), when the thread above found them for the list of
+// `version` and no search took them yet; false, `holders` as it was, when
+// not.
+bool TakeHoldersAhead(std::uint64_t version, HolderCache& holders);
 
 // One share of a walk over the statements that reached the minimum, when
 // the walk is shared out: a line of its own, as each thread writes it.
@@ -156,12 +161,14 @@ struct SearchScratch {
 
   // From now on the traits are checked against the list of `version`: each
   // entry once, by its hash, while the list stays; or all of them at once,
-  // when they were worked out ahead for the list.
+  // when they were worked out ahead for the list. The statements of common
+  // words found ahead for the list go into the holder cache.
   void CheckTraitsFor(std::uint64_t version) {
     if (version == traitsVersion) return;
     traitsVersion = version;
     traitsComplete = TakeTraitsAhead(version, checked);
     if (!traitsComplete) std::fill(checked.begin(), checked.end(), 0);
+    TakeHoldersAhead(version, holders);
   }
 
   // Whether the traits of statement `index` need no work of their own.

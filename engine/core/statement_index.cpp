@@ -760,6 +760,15 @@ void StatementIndex::MarkHolders(std::string_view text, std::span<std::uint64_t>
   }
 }
 
+std::vector<std::pair<std::string_view, std::uint32_t>> StatementIndex::CommonWords(std::uint32_t least) const {
+  std::vector<std::pair<std::string_view, std::uint32_t>> common;
+  if (!words_) return common;
+  for (std::size_t w = 0; w < words_->count.size(); ++w)
+    if (words_->count[w] >= least) common.emplace_back(words_->words.Statement(w), words_->count[w]);
+  std::stable_sort(common.begin(), common.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  return common;
+}
+
 std::size_t StatementIndex::MemoryBytes() const {
   std::size_t appended = 0;
   for (const auto& [key, list] : appended_) appended += sizeof key + list.capacity() * sizeof(std::uint32_t);
@@ -998,6 +1007,43 @@ void HolderCache::Cover(Entry& entry, std::span<const std::string_view> texts, b
   }
   entry.covered = n;
   bytes_ = bytes_ - before + holders.Bytes();
+}
+
+std::size_t HolderCache::FindAhead(std::span<const std::string_view> texts, std::span<const std::uint32_t> begin,
+                                   std::size_t bytes, const std::atomic<bool>& stop) {
+  const std::size_t sets = begin.empty() ? 0 : begin.size() - 1;
+  std::size_t set = 0;
+  for (; set < sets && bytes_ < bytes && !stop.load(std::memory_order_relaxed); ++set) {
+    const std::span<const std::string_view> group = texts.subspan(begin[set], begin[set + 1] - begin[set]);
+    keys_.clear();
+    const std::uint64_t hash = AppendKey(group, false);
+    if (!group.empty() && !Lookup(keys_, hash)) Add(keys_, hash, group, false);
+  }
+  return set;
+}
+
+void HolderCache::TakeCopies(HolderCache& other) {
+  Forget();
+  statements_ = other.statements_;
+  index_ = other.index_;
+  version_ = other.version_;
+  built_ = other.built_;
+  entries_.reserve(other.entries_.size());
+  other.slots_.clear();
+  for (auto& from : other.entries_) {
+    auto entry = std::make_unique<Entry>();
+    entry->key = from->key;
+    entry->holders.ids = from->holders.ids;
+    entry->holders.bits = from->holders.bits;
+    entry->holders.count = from->holders.count;
+    entry->holders.lastUse = turn_;
+    entry->covered = from->covered;
+    bytes_ += entry->holders.Bytes() + entry->key.capacity();
+    entries_.push_back(std::move(entry));
+    from.reset();  // each freed as soon as it is copied: the two are never held whole at once
+  }
+  PlaceAll();
+  other = HolderCache(other.budget_);
 }
 
 const HolderCache::Holders& HolderCache::Find(std::span<const std::string_view> texts, bool wholeWords) {

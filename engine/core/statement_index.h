@@ -14,6 +14,7 @@
 // has groups of its own.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -132,6 +133,13 @@ class StatementIndex {
   bool FindHolders(std::span<const std::string_view> texts, std::span<std::uint64_t> marks, WordScratch& scratch,
                    std::vector<std::uint32_t>& out) const;
 
+  // The words FindHolders finds through (the runs of letters and digits of
+  // the statements of the last build) that at least `least` statements
+  // hold, with how many hold each: those most held first, in the order the
+  // statements first hold them among those held alike. None when the index
+  // has no words.
+  std::vector<std::pair<std::string_view, std::uint32_t>> CommonWords(std::uint32_t least) const;
+
   // Bytes the index holds, for the benchmark.
   std::size_t MemoryBytes() const;
 
@@ -241,6 +249,20 @@ class HolderCache {
   // (no set is when wholeWords is empty).
   void FindMany(std::span<const std::string_view> texts, std::span<const std::uint32_t> begin,
                 std::vector<const Holders*>& out, std::span<const std::uint8_t> wholeWords = {});
+
+  // Finds the statements of the sets of texts (set i is texts[begin[i],
+  // begin[i + 1]), none of them empty, as Find would) one set after another,
+  // in order, ahead of the turns that will look for them: while the kept
+  // lists take less than `bytes` and `stop` is not set. A set found before,
+  // or an empty one, is passed over. Returns the sets gone through.
+  std::size_t FindAhead(std::span<const std::string_view> texts, std::span<const std::uint32_t> begin,
+                        std::size_t bytes, const std::atomic<bool>& stop);
+
+  // Forgets its lists and takes copies of those of `other` (then empty),
+  // made on the calling thread: the thread that found them may keep what it
+  // frees for itself, and the lists are freed later, on this one. They
+  // count as used last in the turn before the next.
+  void TakeCopies(HolderCache& other);
 
   std::size_t MemoryBytes() const { return bytes_; }
   std::size_t Size() const { return entries_.size(); }

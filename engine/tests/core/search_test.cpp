@@ -508,6 +508,38 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchWhileLinesAreLearntTurnByTurn) {
   }
 }
 
+// After a load, the statements of the memory's common words are found on
+// the thread that indexes it, for the first turns to take: a search right
+// after the load, while they are being found, or once they are, finds what
+// the plain search finds, the lists of words met in every case (as typed,
+// capitalised, related, in weight and chip rows) among them.
+TEST_F(StatementSearch, AgreesWithThePlainSearchWhileTheWordsOfALoadAreFoundAhead) {
+  std::mt19937 rng(9);
+  const std::vector<Text> words = {"cat", "Cat", "cats", "tea",     "Tea",     "the",     "The", "a",    "green",
+                                   "run", "7",   "x",    "caf\xE9", "CAF\xC9", "catalog", "me",  "love", "?"};
+  zuq::g_onTopicEnabled = zuq::g_relatedEnabled = zuq::g_wordWeightsEnabled = zuq::g_emotionChipEnabled = true;
+  zuq::g_sameWordScore = 10;
+  zuq::g_relatedWordScore = 5;
+  zuq::g_minimumRelevance = 20;
+  zuq::g_matchWords = "%cat{|tea|run|\r\n%tea{|cat|green|caf\xE9|\r\n";
+  zuq::g_ww3Words = "\r\ncat-tea 30\r\r\ncat-the 20\r\r\ntea-a 20\r\r\ntea-7 15\r\r\ngreen-caf\xE9 25\r\r\n";
+  zuq::g_emotionChip = zuq::EncodeChipText("\r\ncat-love 3\r\r\ntea-green 2\r\r\n");
+  Text memory;
+  for (int i = 0; i < 6000; ++i) {
+    for (int k = 1 + static_cast<int>(rng() % 6); k > 0; --k) memory += words[rng() % words.size()] + " ";
+    memory += std::to_string(i) + "\r\n\r\n";
+  }
+  const std::vector<Text> messages = {"cat tea", "Tea and the green cat", "caf\xE9 7 run"};
+  for (const int afterMs : {0, 1, 5, 20, 100, 500}) {
+    zuq::LoadMemory(memory);
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    for (const Text& message : messages) {
+      ExpectSameAsPlain(message, std::to_string(afterMs) + " ms after the load");
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 // A memory long enough to be scored in ranges by several threads, with
 // weights below 0 after the cap and a minimum that few statements reach.
 TEST_F(StatementSearch, AgreesWithThePlainSearchOnLongMemories) {

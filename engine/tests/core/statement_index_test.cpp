@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -292,6 +296,81 @@ TEST(HolderCache, FindsTheStatementsOfEveryWordThatHoldsAText) {
                                                             {"cat", "Cat"}, {"at"},  {"filler"},     {"7", "dogs"}};
   for (const auto& texts : cases)
     ASSERT_EQ(Listed(cache.Find(texts), statements.size()), PlainHolders(statements, texts)) << texts[0];
+}
+
+// The lists found ahead, one set after another, are those a find makes, and
+// so are their copies taken into another cache; the finding stops at the
+// byte budget and when told to, and the words offered for it are counted
+// by the statements that hold each.
+TEST(HolderCache, FindsAheadWhatAFindFindsAndHandsItOver) {
+  std::mt19937 rng(7);
+  const std::vector<Text> words = {"tea", "Tea", "green", "the", "a", "cat", "Cat", "catalog", "7", "caf\xE9", "zebra"};
+  zuq::TextList list;
+  for (std::size_t i = 0; i < StatementIndex::kWordsFrom + 500; ++i) {
+    Text s = "s" + std::to_string(i);
+    for (int k = 1 + static_cast<int>(rng() % 5); k > 0; --k) s += " " + words[rng() % (k == 1 ? words.size() : 6)];
+    list.push_back(s);
+  }
+  zuq::StatementList statements;
+  statements = std::move(list);
+  StatementIndex index;
+  index.Build(statements);
+
+  // The words (runs of letters and digits, as they stand) that 20 or more
+  // statements hold, most held first.
+  std::map<Text, std::uint32_t> holding;
+  for (std::size_t k = 0; k < statements.size(); ++k) {
+    std::set<Text> seen;
+    const std::string_view s = statements[k];
+    for (std::size_t i = 0; i < s.size();) {
+      auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80); };
+      std::size_t j = i;
+      while (j < s.size() && wordChar(s[j])) ++j;
+      if (j > i) seen.emplace(s.substr(i, j - i));
+      i = j + 1;
+    }
+    for (const Text& w : seen) ++holding[w];
+  }
+  std::vector<std::pair<Text, std::uint32_t>> expected, got;
+  for (const auto& [w, n] : holding)
+    if (n >= 20) expected.emplace_back(w, n);
+  const auto common = index.CommonWords(20);
+  for (std::size_t i = 0; i < common.size(); ++i) {
+    got.emplace_back(common[i].first, common[i].second);
+    if (i > 0) EXPECT_GE(common[i - 1].second, common[i].second);
+  }
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, expected);
+  EXPECT_GT(expected.size(), 5u);
+
+  const std::vector<std::string_view> texts = {"tea", "Tea", "cat", "Cat", "green", "the", "a", "A", "caf\xE9", "7"};
+  const std::vector<std::uint32_t> begin = {0, 2, 4, 5, 6, 8, 9, 10};
+  const std::vector<std::uint32_t> noneYet = {0, 0, 2};  // an empty set is passed over
+  std::atomic<bool> stop = false;
+  for (const std::size_t budget : {std::size_t{1} << 30, std::size_t{1}}) {
+    HolderCache ahead;
+    ahead.Begin(index, statements);
+    const std::size_t sets = ahead.FindAhead(texts, budget > 1 ? std::span(begin) : std::span(noneYet), budget, stop);
+    EXPECT_EQ(sets, budget > 1 ? begin.size() - 1 : 2u);  // the small budget: the first list passes it
+    EXPECT_EQ(ahead.Size(), budget > 1 ? begin.size() - 1 : 1u);
+    HolderCache taken;
+    taken.TakeCopies(ahead);
+    EXPECT_EQ(ahead.Size(), 0u);
+    EXPECT_EQ(ahead.MemoryBytes(), 0u);
+    taken.Begin(index, statements);
+    const std::size_t kept = taken.Size();
+    for (std::size_t i = 0; i + 1 < begin.size(); ++i) {
+      const std::vector<std::string_view> set(texts.begin() + begin[i], texts.begin() + begin[i + 1]);
+      ASSERT_EQ(Listed(taken.Find(set), statements.size()), PlainHolders(statements, set)) << set[0];
+    }
+    EXPECT_EQ(taken.Size(), begin.size() - 1);
+    EXPECT_EQ(kept, budget > 1 ? begin.size() - 1 : 1u);  // those found ahead were not found again
+  }
+  stop = true;
+  HolderCache stopped;
+  stopped.Begin(index, statements);
+  EXPECT_EQ(stopped.FindAhead(texts, begin, std::size_t{1} << 30, stop), 0u);
+  EXPECT_EQ(stopped.Size(), 0u);
 }
 
 // A list replaced by one of the same size and the same statement places is
