@@ -202,16 +202,19 @@ void FindStatetment(const Text& message, int ranks) {
   // other thread that wants one, until the ranges are scored or for a few
   // milliseconds at the most; once the search is done they sleep at once,
   // since no job of theirs follows soon.
-  if (const std::size_t ranges = RangeTasks(g_memoryStatements.size(), pool); ranges > 1)
-    pool.WakeAhead(ranges, kWakeAheadAtMost);
-  // The three passes run here, one after another: kept tables make each
-  // take some tens of microseconds a turn even at a large memory's texts,
-  // less than waking the pool's threads for them costs (a woken thread,
-  // its caches cold, took longer over a pass than this thread over all
-  // three). A pass that fails is reported once all have ended, in this
-  // order.
+  const std::size_t ranges = RangeTasks(g_memoryStatements.size(), pool);
+  if (ranges > 1) pool.WakeAhead(ranges, kWakeAheadAtMost);
+  // The three passes read the message and texts of their own, and each
+  // writes tables of its own; kept tables make each take some tens of
+  // microseconds a turn even at a large memory's texts. A thread just woken
+  // comes some microseconds late, and then takes longer over a pass than
+  // this thread (its processor and caches are cold): with the pool's
+  // threads woken, the related words run on the first of them, beside the
+  // word weights and the emotion chip here, which take longer together
+  // than the related words take it with its lateness. A pass that fails is
+  // reported once all have ended, in this order.
   std::array<bool, 3> failed{};
-  for (std::size_t task = 0; task < 3; ++task) {
+  auto pass = [&](std::size_t task) {
     try {
       if (task == 0 && g_wordWeightsEnabled) BuildWordWeightTables(message, scratch.weights);
       if (task == 1 && g_relatedEnabled) ExpandRelatedWords(message);
@@ -221,6 +224,15 @@ void FindStatetment(const Text& message, int ranks) {
       vexa::LogWarning("zuqai.core",
                        "search pass " + std::to_string(task) + " skipped: " + vexa::CurrentExceptionText());
     }
+  };
+  if (ranges > 1) {
+    pool.Run(2, [&](std::size_t task, int) {
+      if (task == 1) return pass(1);
+      pass(0);
+      pass(2);
+    });
+  } else {
+    for (std::size_t task = 0; task < failed.size(); ++task) pass(task);
   }
   if (failed[1]) ShowSearchError("Error #1 in FindStatetment Function. *Please* report!");
   if (failed[0]) ShowSearchError("Error #2 in FindStatetment Function. *Please* report!");

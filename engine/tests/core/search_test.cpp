@@ -564,6 +564,12 @@ TEST_F(StatementSearch, AgreesWithThePlainSearchOnLongMemories) {
     EXPECT_GT(zuq::g_recordCounter, 20);
     EXPECT_LT(zuq::g_recordCounter, 15000);
   }
+  // Each message gets tables of its own from all three passes, which run
+  // beside each other on the pool's threads at this length: a pass left
+  // out, or one that read another message, would leave the tables of the
+  // message before.
+  for (const char* message : {"tea run", "cat love me", "Cat x", "cat tea"})
+    ExpectSameAsPlain(message, std::string("the passes of ") + message);
   // A minimum every statement reaches, and a hundred ranked: many of the
   // best share their score with statements that are not among them.
   zuq::g_minimumRelevance = -1;
