@@ -26,6 +26,13 @@ constexpr qint64 kHandOverTriangles = 4096;
 // thread: a second one, or one at half the frame, cost more than it saved.
 constexpr int kHandOverShare = 3;
 
+// A clear empties the stencil with the depths. No drawing reads the
+// stencil, but each depth shares a 32-bit word with it: software GL fills
+// whole words as a plain fill, where clearing the depths alone keeps each
+// word's stencil bits, word by word, which cost as much as the rest of a
+// clear.
+constexpr GLbitfield kClearAll = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+
 }  // namespace
 
 bool g_generalOnly = false;
@@ -335,7 +342,7 @@ void ViewportWidget::paintGL() {
   glViewport(0, 0, GLsizei(float(width()) * dpr), GLsizei(float(height()) * dpr));
   glClearColor(0, 0, 0, 1);
   if (!owner_) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(kClearAll);
     glBindVertexArray(0);
     overLayerKnown_ = false;
     drawnKnown_ = false;
@@ -374,7 +381,7 @@ void ViewportWidget::paintGL() {
 // in, or cleared. Returns the first item still to draw.
 size_t ViewportWidget::StartFrame(const std::vector<const DrawItem*>& ordered, size_t still, LayerUse use) {
   if (use != LayerUse::kCopy) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(kClearAll);
     overLayerKnown_ = false;
     return 0;
   }
@@ -410,7 +417,7 @@ void ViewportWidget::DrawOne(const DrawItem& item) {
   switch (item.kind) {
     case DrawItem::Clear:
       glDepthMask(GL_TRUE);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glClear(kClearAll);
       groundRows_ = 0;
       break;
     case DrawItem::Picture: Flat(item.texture ? TextureOf(item.texture) : 0, item, Unpack(item.colour)); break;
