@@ -530,37 +530,71 @@ ViewportWidget::RunKind ViewportWidget::LampReach(const CachedShape::Run& run, c
 bool ViewportWidget::FadedRun(const ModelDraw& d, const CachedShape::Run& run, const glm::mat3& eyeAxes, float perPixel,
                               float level) const {
   const float least = std::exp2(level);
+  const std::vector<CachedShape::Plane>& planes = FadedPlanes(d);
+  if (run.first % 3 || size_t(run.first + run.count) / 3 > planes.size()) return false;
   for (GLsizei i = run.first; i + 3 <= run.first + run.count; i += 3) {
-    glm::vec3 p[3];
-    glm::vec2 uv[3];
-    for (int k = 0; k < 3; ++k) {
-      glm::vec4 place;
-      if (!WeldedCorner(d, size_t(i) + size_t(k), place, uv[k])) return false;
-      p[k] = glm::vec3(d.model * place);
-      uv[k] *= d.faded->size;
-    }
-    const glm::vec3 e1 = p[1] - p[0], e2 = p[2] - p[0], n = glm::cross(e1, e2);
-    const float g11 = glm::dot(e1, e1), g12 = glm::dot(e1, e2), g22 = glm::dot(e2, e2), det = g11 * g22 - g12 * g12;
-    if (!(det > 0)) continue;  // no area, no pixel
-    const glm::vec2 t1 = uv[1] - uv[0], t2 = uv[2] - uv[0];
+    const CachedShape::Plane& t = planes[size_t(i) / 3];
+    if (t.state == CachedShape::Plane::kMissing) return false;
+    if (t.state == CachedShape::Plane::kFlat) continue;  // no area, no pixel
     // The texels crossed along the larger axis for a step along the plane.
-    auto texels = [&](const glm::vec3& step) {
-      const float a = (g22 * glm::dot(e1, step) - g12 * glm::dot(e2, step)) / det;
-      const float b = (g11 * glm::dot(e2, step) - g12 * glm::dot(e1, step)) / det;
-      const glm::vec2 t = a * t1 + b * t2;
-      return std::max(std::abs(t.x), std::abs(t.y));
+    auto texels = [&t](const glm::vec3& step) {
+      const float a = (t.g22 * glm::dot(t.e1, step) - t.g12 * glm::dot(t.e2, step)) / t.det;
+      const float b = (t.g11 * glm::dot(t.e2, step) - t.g12 * glm::dot(t.e1, step)) / t.det;
+      const glm::vec2 along = a * t.t1 + b * t.t2;
+      return std::max(std::abs(along.x), std::abs(along.y));
     };
-    for (const glm::vec3& at : p) {
+    for (const glm::vec3& at : t.p) {
       const glm::vec3 ray = at - d.eye;
-      const float depth = glm::dot(ray, eyeAxes[2]), slant = glm::dot(ray, n);
+      const float depth = glm::dot(ray, eyeAxes[2]), slant = glm::dot(ray, t.n);
       if (!(depth > 0) || !(std::abs(slant) > 0)) return false;
       const float size = depth * perPixel;
-      const glm::vec3 across = eyeAxes[0] - ray * (glm::dot(eyeAxes[0], n) / slant);
-      const glm::vec3 down = eyeAxes[1] - ray * (glm::dot(eyeAxes[1], n) / slant);
+      const glm::vec3 across = eyeAxes[0] - ray * (glm::dot(eyeAxes[0], t.n) / slant);
+      const glm::vec3 down = eyeAxes[1] - ray * (glm::dot(eyeAxes[1], t.n) / slant);
       if (!(std::max(texels(size * across), texels(size * down)) >= least)) return false;
     }
   }
   return true;
+}
+
+// The triangles of the draw's shape as FadedRun measures them, worked out
+// again only when the shape, the model's matrix or the picture's size has
+// changed since: a ground stays where it is while the camera moves.
+const std::vector<ViewportWidget::CachedShape::Plane>& ViewportWidget::FadedPlanes(const ModelDraw& d) {
+  const CachedShape& c = *d.cached;
+  CachedShape::Planes& planes = c.planes;
+  const size_t triangles = c.weld.size() / 3;
+  if (planes.of.size() == triangles && planes.revision == c.revision && planes.layout == c.layout &&
+      planes.model == d.model && planes.size == d.faded->size)
+    return planes.of;
+  planes.revision = c.revision;
+  planes.layout = c.layout;
+  planes.model = d.model;
+  planes.size = d.faded->size;
+  planes.of.assign(triangles, {});
+  for (size_t i = 0; i < triangles; ++i) {
+    CachedShape::Plane& t = planes.of[i];
+    glm::vec2 uv[3];
+    bool read = true;
+    for (int k = 0; k < 3 && read; ++k) {
+      glm::vec4 place;
+      read = WeldedCorner(d, i * 3 + size_t(k), place, uv[k]);
+      if (!read) break;
+      t.p[k] = glm::vec3(d.model * place);
+      uv[k] *= d.faded->size;
+    }
+    if (!read) continue;  // kMissing
+    t.e1 = t.p[1] - t.p[0];
+    t.e2 = t.p[2] - t.p[0];
+    t.n = glm::cross(t.e1, t.e2);
+    t.g11 = glm::dot(t.e1, t.e1);
+    t.g12 = glm::dot(t.e1, t.e2);
+    t.g22 = glm::dot(t.e2, t.e2);
+    t.det = t.g11 * t.g22 - t.g12 * t.g12;
+    t.t1 = uv[1] - uv[0];
+    t.t2 = uv[2] - uv[0];
+    t.state = t.det > 0 ? CachedShape::Plane::kTold : CachedShape::Plane::kFlat;
+  }
+  return planes.of;
 }
 
 int ViewportWidget::FacingOf(const ModelDraw& d, const CachedGroup& g) const {

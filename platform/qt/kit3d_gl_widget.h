@@ -220,6 +220,23 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
       QStringList still;
     };
     std::vector<Covered> covered;
+    // Each triangle of the indices as FadedRun measures it, in the world of
+    // the model's matrix and in the texels of the picture's size that it
+    // was worked out for (FadedPlanes).
+    struct Plane {
+      enum : char { kMissing, kFlat, kTold } state = kMissing;  // no corners, no area, or told
+      glm::vec3 p[3];                                           // the corners
+      glm::vec3 e1{0}, e2{0}, n{0};                             // two sides and their cross product
+      float g11 = 0, g12 = 0, g22 = 0, det = 0;                 // the sides' dot products
+      glm::vec2 t1{0}, t2{0};                                   // the sides in texels
+    };
+    struct Planes {
+      std::vector<Plane> of;  // one a triangle
+      quint64 revision = 0, layout = 0;
+      glm::mat4 model{0};
+      glm::vec2 size{0};
+    };
+    mutable Planes planes;
   };
 
   static void Facing(const std::vector<MeshGroup>& groups, CachedShape& c);
@@ -392,6 +409,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   void FindRunKinds(ModelDraw& d);
   static RunKind LampReach(const CachedShape::Run& run, const glm::mat4& model, const PointLight& light);
   static bool WeldedCorner(const ModelDraw& d, size_t index, glm::vec4& place, glm::vec2& uv);
+  static const std::vector<CachedShape::Plane>& FadedPlanes(const ModelDraw& d);
   bool FadedRun(const ModelDraw& d, const CachedShape::Run& run, const glm::mat3& eyeAxes, float perPixel,
                 float level) const;
   int FacingOf(const ModelDraw& d, const CachedGroup& g) const;

@@ -408,6 +408,23 @@ TEST_F(KitRender, AFarGroundShowsTheFadedColourOfItsPictureWhereTheGeneralProgra
     EXPECT_TRUE(made == general);
   }
   EXPECT_GT(faded, 0);  // the far ground was drawn in its faded colour
+  // Between frames seen from one place, the ground moves so that far parts
+  // of it come under the eye, then its picture repeats less often: what is
+  // drawn faded follows each change.
+  viewport->GetCamera().SetPosition(0, 10, 0);
+  viewport->GetCamera().SetLookAt(0, 0, 300);
+  DrawnWith(false, {ground});
+  EXPECT_GT(viewport->FadedRuns(), 0);
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"moved", [&] { ground->SetPosition(-2000, -12, -3500); }},
+      {"its picture larger", [&] { ground->SetTextureScale(50, 50); }}};
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    change();
+    const QImage made = DrawnWith(false, {ground}), general = DrawnWith(true, {ground});
+    ASSERT_FALSE(made.isNull());
+    EXPECT_TRUE(made == general);
+  }
   lights.Enable(lamp, false);
   lights.SetGlobalAmbient(0, 0, 0);
   viewport->GetCamera().SetFrustum(45, 1000, 1);
