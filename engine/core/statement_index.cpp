@@ -623,6 +623,34 @@ bool StatementIndex::SameCandidates(std::string_view a, std::string_view b) cons
   return true;
 }
 
+namespace {
+
+// Sets `found` to the words that `words` (the index of a list of words)
+// names for some of `texts`, in order, each once. `marks` holds a bit per
+// word, all clear before and after.
+void NamedWords(const StatementIndex& words, std::span<const std::string_view> texts, std::vector<std::uint64_t>& marks,
+                std::vector<std::uint32_t>& found) {
+  found.clear();
+  if (marks.size() != words.Size() / 64 + 1) marks.assign(words.Size() / 64 + 1, 0);
+  try {
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+      bool named = false;
+      for (std::size_t u = 0; u < t && !named; ++u) named = words.SameCandidates(texts[u], texts[t]);
+      if (named) continue;
+      const std::size_t before = found.size();
+      words.AppendCandidates(texts[t], marks, found);
+      if (before != 0)
+        std::inplace_merge(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(before), found.end());
+    }
+  } catch (...) {
+    std::fill(marks.begin(), marks.end(), 0);  // clear for the next find
+    throw;
+  }
+  if (texts.size() > 1) found.erase(std::unique(found.begin(), found.end()), found.end());
+}
+
+}  // namespace
+
 bool StatementIndex::FindHolders(std::span<const std::string_view> texts, std::span<std::uint64_t> marks,
                                  WordScratch& scratch, std::vector<std::uint32_t>& out) const {
   if (!words_ || statements_ != builtSize_ || texts.empty()) return false;
@@ -631,23 +659,7 @@ bool StatementIndex::FindHolders(std::span<const std::string_view> texts, std::s
   // The words that hold some text: those the words' index names, checked.
   const StatementIndex& index = words_->words;
   std::vector<std::uint32_t>& found = scratch.words;
-  found.clear();
-  if (scratch.marks.size() != index.Size() / 64 + 1) scratch.marks.assign(index.Size() / 64 + 1, 0);
-  try {
-    for (std::size_t t = 0; t < texts.size(); ++t) {
-      bool named = false;
-      for (std::size_t u = 0; u < t && !named; ++u) named = index.SameCandidates(texts[u], texts[t]);
-      if (named) continue;
-      const std::size_t before = found.size();
-      index.AppendCandidates(texts[t], scratch.marks, found);
-      if (before != 0)
-        std::inplace_merge(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(before), found.end());
-    }
-  } catch (...) {
-    std::fill(scratch.marks.begin(), scratch.marks.end(), 0);  // clear for the next find
-    throw;
-  }
-  if (texts.size() > 1) found.erase(std::unique(found.begin(), found.end()), found.end());
+  NamedWords(index, texts, scratch.marks, found);
   // Each word checked, and each kept word's list, lies apart from the one
   // before in memory: they are asked for some ahead, so that the loads
   // overlap, and where they lie (their entries in the tables by word)
@@ -684,7 +696,7 @@ bool StatementIndex::FindHolders(std::span<const std::string_view> texts, std::s
     }
   };
   // Their statements: one word's list as it is; a few lists' numbers
-  // sorted; many lists' marked, then read off in order. `out` is written
+  // sorted; more lists' marked, then read off in order. `out` is written
   // through a pointer, sized for every list's numbers.
   out.resize(postings);
   std::uint32_t* to = out.data();
@@ -694,6 +706,22 @@ bool StatementIndex::FindHolders(std::span<const std::string_view> texts, std::s
     eachWord([&](std::uint32_t k) { *to++ = k; });
     std::sort(out.data(), to);
     to = std::unique(out.data(), to);
+  } else if (postings * 64 <= statements_) {
+    // The words of marks that hold some are marked too, a bit for each, and
+    // only those are read: lists of a few hundred statements set a few
+    // hundred of the thousands of words.
+    std::vector<std::uint64_t>& blocks = scratch.blocks;
+    if (blocks.size() != (statements_ - 1) / 4096 + 1) blocks.assign((statements_ - 1) / 4096 + 1, 0);
+    eachWord([&](std::uint32_t k) {
+      marks[k >> 6] |= std::uint64_t{1} << (k & 63);
+      blocks[k >> 12] |= std::uint64_t{1} << (k >> 6 & 63);
+    });
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+      for (std::uint64_t block = std::exchange(blocks[b], 0); block != 0; block &= block - 1) {
+        const std::size_t m = b * 64 + static_cast<std::size_t>(__builtin_ctzll(block));
+        for (std::uint64_t word = std::exchange(marks[m], 0); word != 0; word &= word - 1)
+          *to++ = static_cast<std::uint32_t>(m * 64 + static_cast<std::size_t>(__builtin_ctzll(word)));
+      }
   } else {
     eachWord([&](std::uint32_t k) { marks[k >> 6] |= std::uint64_t{1} << (k & 63); });
     for (std::size_t m = 0; m <= (statements_ - 1) / 64; ++m)

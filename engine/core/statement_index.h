@@ -117,7 +117,8 @@ class StatementIndex {
 
   // What FindHolders works in, one for each thread that finds.
   struct WordScratch {
-    std::vector<std::uint64_t> marks;  // a bit per word, all clear between finds
+    std::vector<std::uint64_t> marks;   // a bit per word, all clear between finds
+    std::vector<std::uint64_t> blocks;  // a bit per 64 statements, all clear between finds
     std::vector<std::uint32_t> words;
   };
 
