@@ -337,7 +337,9 @@ TEST(HolderCache, FindsAheadWhatAFindFindsAndHandsItOver) {
   const auto common = index.CommonWords(20);
   for (std::size_t i = 0; i < common.size(); ++i) {
     got.emplace_back(common[i].first, common[i].second);
-    if (i > 0) EXPECT_GE(common[i - 1].second, common[i].second);
+    if (i > 0) {
+      EXPECT_GE(common[i - 1].second, common[i].second);
+    }
   }
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, expected);
