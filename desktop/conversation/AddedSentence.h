@@ -55,9 +55,9 @@ inline std::set<std::string> TrivialSet(const std::string& trivial) {
 // Words that go with any topic and so say nothing about one.
 inline bool Generic(const std::string& w) {
   static const std::set<std::string> generic = {
-      "favourite", "favorite",   "love",    "loves", "loved", "lovely",  "nice",   "good",   "great",
-      "best",      "little",     "feel",    "feels", "think", "thought", "people", "always", "sometimes",
-      "everyone",  "everything", "someone", "well",  "sure",  "true",    "yes",    "sounds"};
+      "favourite", "favorite", "love",  "loves", "loved",   "lovely", "nice",    "good",      "great",    "best",
+      "little",    "feel",     "feels", "think", "thought", "people", "always",  "sometimes", "everyone", "everything",
+      "someone",   "well",     "sure",  "true",  "yes",     "sounds", "opinion", "make",      "today",    "tonight"};
   return generic.count(w) > 0;
 }
 
@@ -76,7 +76,7 @@ inline std::string Stem(std::string w) {
 inline std::set<std::string> TopicWords(const std::string& text, const std::set<std::string>& trivial) {
   std::set<std::string> out;
   for (const std::string& w : Words(text))
-    if (w.size() >= 3 && !trivial.count(w) && !Generic(w)) out.insert(Stem(w));
+    if (w.size() >= 3 && !trivial.count(w) && !Generic(w) && !Generic(Stem(w))) out.insert(Stem(w));
   return out;
 }
 

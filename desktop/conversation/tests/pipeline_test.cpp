@@ -96,6 +96,14 @@ TEST_F(ReplyPipeline, TheAddedSentenceStaysOnlyOnTheLinesTopicAndWhenItSaysSomet
       // Drifted away through a word that goes with any topic.
       {"Tell me about your favourite city", "My favourite city is Paris.", "Cats choose their favourite people.",
        "My favourite city is Paris."},
+      // ... or through another form of such a word, or a word of opinion or
+      // time that any topic can hold.
+      {"I feel great", "Feeling great is the best.", "Feeling nervous is normal before a test.",
+       "Feeling great is the best."},
+      {"what is your opinion on music?", "In my opinion, music heals.", "In my opinion, breakfast matters most.",
+       "In my opinion, music heals."},
+      {"I have a date tonight", "A date tonight? How exciting.", "Rest a little tonight.",
+       "A date tonight? How exciting."},
       // The first sentence again, nearly or whole.
       {"I love dogs", "I love dogs. Their wagging tails are pure joy.",
        "I love dogs too. Their wagging tails are pure joy.", "I love dogs. Their wagging tails are pure joy."},
