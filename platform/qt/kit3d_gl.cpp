@@ -14,6 +14,10 @@
 #include "qt/kit3d_copies_gl.h"
 #include "qt/kit3d_gl_widget.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace vexa::qt::kit3d {
 
 namespace {
@@ -143,10 +147,10 @@ void ViewportWidget::Render(QSize pixels, qreal dpr) {
   changedAll_ = true;
   paintGL();
   if (!owner_) paintedFrame_ = -1;
-  // Read in the layout of the window's own pictures (32 bits, 0xffRRGGBB):
-  // painting the frame is then a plain copy, where a picture in the
-  // framebuffer's byte order is converted pixel by pixel on every paint,
-  // which costs more than the read.
+  // Read into the layout of the window's own pictures (32 bits,
+  // 0xffRRGGBB): painting the frame is then a plain copy, where a picture
+  // in the framebuffer's byte order is converted pixel by pixel on every
+  // paint, which costs more than the read (a frame read whole: ReadWhole).
   glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   if (!changedAll_ && picture_.size() == pixels && picture_.devicePixelRatio() == dpr) {
@@ -166,9 +170,8 @@ void ViewportWidget::Render(QSize pixels, qreal dpr) {
     return;
   }
   QImage image(pixels, QImage::Format_RGB32);
-  glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image.bits());
+  ReadWhole(image);
   doneCurrent();
-  UprightOpaque(image);
   picture_ = std::move(image);
   picture_.setDevicePixelRatio(dpr);
   unshownAll_ = true;
@@ -191,6 +194,87 @@ void ViewportWidget::Opaque(quint32* __restrict to, const quint32* __restrict fr
     std::memcpy(to + x, &four, sizeof four);
   }
   for (; x < n; ++x) to[x] = from[x] | 0xff000000u;
+}
+
+namespace {
+
+// A pixel read as bytes red, green, blue, alpha in the picture's layout,
+// opaque.
+quint32 PixelOfBytes(quint32 read) {
+  const quint32 redBlue = read & 0xff00ffu;
+  return (read & 0xff00u) | 0xff000000u | (redBlue << 16) | (redBlue >> 16);
+}
+
+// Rows `a` and `b` of n pixels each read as bytes red, green, blue,
+// alpha, exchanged and put in the picture's layout (0xffRRGGBB), opaque;
+// `a` may be `b`. Four pixels a step, as one 16-byte word.
+void SwapRowsOfBytes(quint32* a, quint32* b, int n) {
+  using Four = quint32 __attribute__((vector_size(16)));
+  const Four alpha = {0xff000000u, 0xff000000u, 0xff000000u, 0xff000000u};
+  const Four green = {0xff00u, 0xff00u, 0xff00u, 0xff00u}, redBlue = {0xff00ffu, 0xff00ffu, 0xff00ffu, 0xff00ffu};
+  const auto picture = [&](Four p) {
+    const Four rb = p & redBlue;
+    return (p & green) | alpha | (rb << 16) | (rb >> 16);
+  };
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    Four p, q;
+    std::memcpy(&p, a + x, sizeof p);
+    std::memcpy(&q, b + x, sizeof q);
+    p = picture(p);
+    q = picture(q);
+    std::memcpy(a + x, &q, sizeof q);
+    std::memcpy(b + x, &p, sizeof p);
+  }
+  for (; x < n; ++x) {
+    const quint32 p = a[x], q = b[x];
+    a[x] = PixelOfBytes(q);
+    b[x] = PixelOfBytes(p);
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same, eight pixels a step, each one's bytes placed by one shuffle.
+__attribute__((target("avx2"))) void SwapRowsOfBytesAvx2(quint32* a, quint32* b, int n) {
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5, 4, 7,
+                                         10, 9, 8, 11, 14, 13, 12, 15);
+  const __m256i alpha = _mm256_set1_epi32(int(0xff000000u));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+    const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(a + x), _mm256_or_si256(_mm256_shuffle_epi8(q, order), alpha));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + x), _mm256_or_si256(_mm256_shuffle_epi8(p, order), alpha));
+  }
+  SwapRowsOfBytes(a + x, b + x, n - x);
+}
+#endif
+
+}  // namespace
+
+// The whole surface into `image` (of its size), upright, in the picture's
+// layout and opaque. Read in the framebuffer's own order, bytes red,
+// green, blue, alpha: software GL then copies the rows as they are, where
+// reading in the picture's layout has it rearrange every pixel's bytes one
+// pixel at a time, which cost more than all the rest of reading a frame
+// whose camera moved. The pass that turns the picture upright puts the
+// bytes in place and makes the pixels opaque on the way.
+void ViewportWidget::ReadWhole(QImage& image) {
+  const int w = image.width(), h = image.height();
+  if constexpr (Q_BYTE_ORDER != Q_LITTLE_ENDIAN) {
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image.bits());
+    UprightOpaque(image);
+    return;
+  }
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  void (*const swap)(quint32*, quint32*, int) = avx2 ? SwapRowsOfBytesAvx2 : SwapRowsOfBytes;
+#else
+  void (*const swap)(quint32*, quint32*, int) = SwapRowsOfBytes;
+#endif
+  for (int top = 0, bottom = h - 1; top <= bottom; ++top, --bottom)
+    swap(reinterpret_cast<quint32*>(image.scanLine(top)), reinterpret_cast<quint32*>(image.scanLine(bottom)), w);
 }
 
 void ViewportWidget::UprightOpaque(QImage& image) {

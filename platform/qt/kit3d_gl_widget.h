@@ -82,6 +82,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   void Render(QSize pixels, qreal dpr);
 
   static void Opaque(quint32* __restrict to, const quint32* __restrict from, int n);
+  void ReadWhole(QImage& image);
   static void UprightOpaque(QImage& image);
 
   bool Ready();

@@ -1,7 +1,8 @@
 // The 3D kit keeping what does not change between frames (Xvfb): a still
 // background copied in and drawn again only when it changes, pictures and
 // texts over a kept backdrop redrawn only where they change, a still frame
-// painted once, and texts and stretched pictures drawn as each frame asks.
+// painted once, a frame read back whole, and texts and stretched pictures
+// drawn as each frame asks.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -10,6 +11,9 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -415,6 +419,62 @@ TEST_F(KitRender, AStillFrameIsPaintedOnceAndAgainOnlyWhenItsLookChanges) {
   const QImage shown = viewport->Grab();
   ASSERT_FALSE(shown.isNull());
   EXPECT_EQ(QColor(shown.pixel(190, 140)), QColor(255, 0, 0));
+}
+
+// A frame drawn whole is read back whole: every pixel upright, in its own
+// colour (red not taken for blue), opaque where a see-through box left
+// the framebuffer's alpha below one, at sizes whose rows end between
+// steps of the read and whose middle row is its own mirror.
+TEST_F(KitRender, AFrameReadBackWholeShowsEveryPixelUprightInItsColourAndOpaque) {
+  for (const QSize size : {QSize(203, 151), QSize(200, 150), QSize(7, 5)}) {
+    SCOPED_TRACE(size.width());
+    host.resize(size);
+    QCoreApplication::processEvents();
+    const int w = size.width(), h = size.height();
+    // Boxes at whole pixels, each in a colour of its own: the ground, the
+    // top left and bottom right corners, the middle row, the last column
+    // of the upper half, and a white veil of half its alpha over the
+    // bottom rows of the second quarter.
+    struct Box {
+      QRect at;
+      quint32 colour;
+    };
+    const Box boxes[] = {{{0, 0, w, h}, 0xFF0A141Eu},
+                         {{0, 0, 3, 2}, 0xFFFF0000u},
+                         {{w - 3, h - 2, 3, 2}, 0xFF0000FFu},
+                         {{0, h / 2, w, 1}, 0xFF00FF00u},
+                         {{w - 1, 0, 1, h / 2}, 0xFFC86432u}};
+    const QRect veil(w / 4, h - 2, std::max(1, w / 4), 2);
+    engine.Select(viewport);
+    engine.Clear();
+    for (const Box& b : boxes)
+      screen.DrawBox(float(b.at.left()), float(b.at.top()), float(b.at.right() + 1), float(b.at.bottom() + 1),
+                     b.colour);
+    screen.DrawBox(float(veil.left()), float(veil.top()), float(veil.right() + 1), float(veil.bottom() + 1),
+                   0x80FFFFFFu);
+    const QImage shown = Frame();
+    ASSERT_EQ(shown.size(), size);
+    ASSERT_EQ(shown.format(), QImage::Format_RGB32);
+    QImage expected(size, QImage::Format_RGB32);
+    for (const Box& b : boxes)
+      for (int y = b.at.top(); y <= b.at.bottom(); ++y)
+        for (int x = b.at.left(); x <= b.at.right(); ++x) expected.setPixel(x, y, b.colour);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const quint32*>(shown.constScanLine(y));
+      for (int x = 0; x < w; ++x) {
+        const quint32 got = row[x], want = expected.pixel(x, y);
+        const bool veiled = veil.contains(x, y);
+        // Half of white over what lies behind, to a level of rounding.
+        auto near = [&](int shift) {
+          return std::abs(int((got >> shift) & 255) - (255 + int((want >> shift) & 255)) / 2) <= 1;
+        };
+        const bool right = (got >> 24) == 255 && (veiled ? near(0) && near(8) && near(16) : got == want);
+        if (!right && ++wrong <= 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ") reads " << std::hex << got;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST_F(KitRender, AStretchedPictureShowsNoSeamOfItsOppositeEdge) {
