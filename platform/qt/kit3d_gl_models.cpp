@@ -837,12 +837,15 @@ bool ViewportWidget::CoveredByGround(const glm::dvec3& eye, const glm::dmat4& un
 // The rows of the surface, from the bottom up, that a ground of the draw
 // certainly covers: 0 when it cannot be told. The ground is a surface of
 // heights over its span, placed without a turn; the eye stands over its
-// span and above it, with room for the near plane. Down a column of the
-// picture, the pixels whose rays meet the ground (CoveredByGround) are a
-// run from the bottom up to one row, found by halving (a column whose run
-// reaches the lowest row found so far needs none); the rows of every
-// column up to the lowest such row are covered, less two for the
-// rasteriser's rounding.
+// span and above it, with room for the near plane. The pixels whose rays
+// meet the ground (CoveredByGround) are those whose rays go down into a
+// convex part of the plane at its lowest height (its span, nearer than
+// the far plane): seen from the eye, a convex part of the picture. So
+// down each column they are a run from the bottom up to one row, and
+// across the picture that row is lowest in the first or the last column:
+// the run of each of those two is found by halving, and the rows up to
+// the lower one are covered in every column, less two for the
+// rasteriser's rounding and one for the rays' own.
 GLint ViewportWidget::RowsUnderGround(const ModelDraw& d) const {
   const CachedShape& c = *d.cached;
   const glm::mat4& m = d.model;
@@ -886,10 +889,8 @@ GLint ViewportWidget::RowsUnderGround(const ModelDraw& d) const {
   const GLint w = GLint(float(width()) * dpr), h = GLint(float(height()) * dpr);
   const glm::dvec2 pixels(double(float(width()) * dpr), double(float(height()) * dpr));
   GLint rows = h;
-  for (GLint x = 0; x < w && rows > 0; ++x) {
-    if (!CoveredByGround(eye, unproject, low, high, pixels, x, 0)) return 0;
-    // A column covered as high as the rows found so far leaves them.
-    if (rows > 1 && CoveredByGround(eye, unproject, low, high, pixels, x, rows - 1)) continue;
+  for (const GLint x : {GLint(0), w - 1}) {
+    if (x < 0 || !CoveredByGround(eye, unproject, low, high, pixels, x, 0)) return 0;
     GLint in = 0, out = rows;  // covered up to `in`; `out` need not be told
     while (out - in > 1) {
       const GLint mid = in + (out - in) / 2;
@@ -897,7 +898,7 @@ GLint ViewportWidget::RowsUnderGround(const ModelDraw& d) const {
     }
     rows = std::min(rows, in + 1);
   }
-  return std::max(0, rows - 2);
+  return std::max(0, rows - 3);
 }
 
 }  // namespace vexa::qt::kit3d

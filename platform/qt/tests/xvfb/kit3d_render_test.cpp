@@ -434,8 +434,10 @@ TEST_F(KitRender, AFarGroundShowsTheFadedColourOfItsPictureWhereTheGeneralProgra
 
 // A sky behind a hilly ground is left out of the rows the ground covers
 // whole: from wherever the eye looks (over the ground, down at it, up
-// past its edge, from beside it or just over its hills) the frame shows
-// what the general programs show, sky and ground both.
+// past its edge, from beside it, just over its hills or aslant to its
+// edges) the frame shows what the general programs show, sky and ground
+// both. So does a sky behind a flat ground, which covers no row more
+// than those its plane reaches.
 TEST_F(KitRender, ABackdropBehindAGroundShowsWhatTheGeneralProgramsShow) {
   QImage hills(16, 16, QImage::Format_RGB32);
   for (int y = 0; y < 16; ++y)
@@ -446,29 +448,43 @@ TEST_F(KitRender, ABackdropBehindAGroundShowsWhatTheGeneralProgramsShow) {
   ASSERT_NE(sky, nullptr);
   k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
   ASSERT_TRUE(ground->Generate(QStringLiteral("hills.png"), 16, 400, 400, 20));
-  ground->SetPosition(-200, -10, -200);
-  ground->SetTexture(k::Textures::Shared().Load(QStringLiteral("Red.png")));
+  k::Landscape* flat = scene.CreateLandscape(QStringLiteral("flat"));
+  ASSERT_TRUE(flat->Generate(QStringLiteral("hills.png"), 16, 400, 400, 0));
   // Both show their own colours.
   const int own = OwnColours();
   sky->SetMaterial(own);
-  ground->SetMaterial(own);
+  for (k::Landscape* g : {ground, flat}) {
+    g->SetPosition(-200, -10, -200);
+    g->SetTexture(k::Textures::Shared().Load(QStringLiteral("Red.png")));
+    g->SetMaterial(own);
+  }
   struct Case {
     const char* what;
     k::Vec3 eye, at;
   } cases[] = {
-      {"over the ground, ahead", {0, 14, -150}, {0, 0, 100}},     {"down at it", {0, 60, -100}, {0, -10, 0}},
-      {"up past its edge", {0, 14, 150}, {0, 80, 400}},           {"from beside it", {-300, 20, 0}, {0, 0, 0}},
-      {"just over its hills", {30, -4.5f, 30}, {60, -4.5f, 200}}, {"along its edge", {0, 30, -190}, {0, 0, 210}},
+      {"over the ground, ahead", {0, 14, -150}, {0, 0, 100}},
+      {"down at it", {0, 60, -100}, {0, -10, 0}},
+      {"up past its edge", {0, 14, 150}, {0, 80, 400}},
+      {"from beside it", {-300, 20, 0}, {0, 0, 0}},
+      {"just over its hills", {30, -4.5f, 30}, {60, -4.5f, 200}},
+      {"along its edge", {0, 30, -190}, {0, 0, 210}},
+      // Its far edges seen aslant from high: the ground reaches least
+      // high at both sides of the picture, or at one side.
+      {"towards a far corner", {-190, 60, -190}, {200, -10, 200}},
+      {"aslant, lowest at the right", {0, 60, -190}, {200, -10, 100}},
+      {"aslant, lowest at the left", {0, 60, -190}, {-200, -10, 100}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    viewport->GetCamera().SetPosition(c.eye.x, c.eye.y, c.eye.z);
-    viewport->GetCamera().SetLookAt(c.at.x, c.at.y, c.at.z);
-    const auto draw = [&](bool general) { return DrawnWith(general, {sky, ground}); };
-    const QImage made = draw(false), general = draw(true);
-    ASSERT_FALSE(made.isNull());
-    EXPECT_TRUE(made == general);
-  }
+  for (k::Landscape* g : {ground, flat})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(g == flat ? "flat" : "hilly");
+      viewport->GetCamera().SetPosition(c.eye.x, c.eye.y, c.eye.z);
+      viewport->GetCamera().SetLookAt(c.at.x, c.at.y, c.at.z);
+      const auto draw = [&](bool general) { return DrawnWith(general, {sky, g}); };
+      const QImage made = draw(false), general = draw(true);
+      ASSERT_FALSE(made.isNull());
+      EXPECT_TRUE(made == general);
+    }
   // Over the ground, ahead: both show.
   viewport->GetCamera().SetPosition(0, 14, -150);
   viewport->GetCamera().SetLookAt(0, 0, 100);
