@@ -457,11 +457,22 @@ void ViewportWidget::FindRunKinds(ModelDraw& d) {
   const glm::mat4 mvp = d.viewProj * d.model;
   bool used[kRunKinds] = {};
   kinds.assign(cached.runs.size(), kReached);
+  // A ground's runs are told outside the view here, as its draws would
+  // tell them (DrawInView), once; how its lamp reaches them is kept.
+  d.told = d.faded && !d.far;
+  const bool told = d.told;
+  const std::vector<char>* reaches = lamp && d.ground ? &LampReaches(d) : nullptr;
   for (size_t r = 0; r < cached.runs.size(); ++r) {
     const CachedShape::Run& run = cached.runs[r];
-    if (run.always || run.low.x > run.high.x) continue;
-    int kind = lamp ? LampReach(run, d.model, *light) : kReached;
-    if (d.faded && !OutsideView(run.low, run.high, mvp) && FadedRun(d, run, axes, perPixel, float(d.faded->level)))
+    if (run.always) continue;
+    if (told && OutsideView(run.low, run.high, mvp)) {
+      kinds[r] = kOutside;
+      continue;
+    }
+    if (run.low.x > run.high.x) continue;
+    int kind = reaches ? int((*reaches)[r]) : lamp ? int(LampReach(run, d.model, *light)) : int(kReached);
+    if (d.faded && (told || !OutsideView(run.low, run.high, mvp)) &&
+        FadedRun(d, run, axes, perPixel, float(d.faded->level)))
       kind |= kFaded;
     owner_->fadedRuns_ += (kind & kFaded) != 0;
     kinds[r] = char(kind);
@@ -518,6 +529,31 @@ ViewportWidget::RunKind ViewportWidget::LampReach(const CachedShape::Run& run, c
   const glm::vec3 gap = at - glm::clamp(at, low, high), far = glm::max(at - low, high - at);
   if (glm::dot(gap, gap) > reach * reach) return kBeyond;
   return within > 0 && glm::dot(far, far) < within * within ? kWithin : kReached;
+}
+
+// How the lamp reaches each run of the draw (LampReach), worked out again
+// only when the shape, the model's matrix or the lamp's place or reach has
+// changed since: a ground and its lamp stay where they are while the
+// camera moves.
+const std::vector<char>& ViewportWidget::LampReaches(const ModelDraw& d) {
+  const CachedShape& c = *d.cached;
+  CachedShape::Reaches& reaches = c.reaches;
+  const PointLight& light = *d.light;
+  const glm::vec3 at(light.position.x, light.position.y, light.position.z);
+  if (reaches.of.size() == c.runs.size() && reaches.revision == c.revision && reaches.layout == c.layout &&
+      reaches.model == d.model && reaches.at == at && reaches.range == light.range)
+    return reaches.of;
+  reaches.revision = c.revision;
+  reaches.layout = c.layout;
+  reaches.model = d.model;
+  reaches.at = at;
+  reaches.range = light.range;
+  reaches.of.assign(c.runs.size(), kReached);
+  for (size_t r = 0; r < c.runs.size(); ++r) {
+    const CachedShape::Run& run = c.runs[r];
+    if (!run.always && run.low.x <= run.high.x) reaches.of[r] = LampReach(run, d.model, light);
+  }
+  return reaches.of;
 }
 
 // Whether every pixel of the run looks up a size of its picture at or
@@ -663,9 +699,11 @@ void ViewportWidget::DrawGroupRun(ModelDraw& d, const GroupDraw& run) {
   glUniform1i(p->Loc(this, "uTextured"), run.tex != 0);
   glBindTexture(GL_TEXTURE_2D, run.tex);
   glUniform1i(p->Loc(this, "uSkinned"), run.skinned);
-  // A backdrop is moved to the far plane after the view's test.
+  // A backdrop is moved to the far plane after the view's test; runs told
+  // outside the view already are of no kind drawn.
   const std::vector<char>* kinds = runKinds_.empty() ? nullptr : &runKinds_;
-  DrawUncovered(*d.cached, run.first, run.count, d.viewProj * d.model, !d.far, kinds, kReached);
+  const bool cull = !d.far && !(kinds && d.told);
+  DrawUncovered(*d.cached, run.first, run.count, d.viewProj * d.model, cull, kinds, kReached);
   if (!kinds) return;
   for (int k = 1; k < kRunKinds; ++k) {
     Prog* q = d.kinds[k];
@@ -673,7 +711,7 @@ void ViewportWidget::DrawGroupRun(ModelDraw& d, const GroupDraw& run) {
     glUseProgram(q->id);
     glUniform1i(q->Loc(this, "uTextured"), run.tex != 0);
     glUniform1i(q->Loc(this, "uSkinned"), run.skinned);
-    DrawUncovered(*d.cached, run.first, run.count, d.viewProj * d.model, !d.far, kinds, char(k));
+    DrawUncovered(*d.cached, run.first, run.count, d.viewProj * d.model, cull, kinds, char(k));
   }
   glUseProgram(p->id);
 }

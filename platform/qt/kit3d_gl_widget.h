@@ -238,6 +238,16 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
       glm::vec2 size{0};
     };
     mutable Planes planes;
+    // How a lamp reaches each run (LampReach), for the model's matrix and
+    // the lamp it was worked out for (LampReaches).
+    struct Reaches {
+      std::vector<char> of;  // one a run
+      quint64 revision = 0, layout = 0;
+      glm::mat4 model{0};
+      glm::vec3 at{0};
+      float range = 0;
+    };
+    mutable Reaches reaches;
   };
 
   static void Facing(const std::vector<MeshGroup>& groups, CachedShape& c);
@@ -367,6 +377,9 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   // shows the picture's faded colour (drawn without its lookups).
   enum RunKind : char { kReached = 0, kBeyond = 1, kFaded = 2, kWithin = 4 };
   static constexpr int kRunKinds = 8;
+  // A run outside the view, which no draw takes (FindRunKinds tells a
+  // ground's runs so once, where each of its draws told them again).
+  static constexpr char kOutside = kRunKinds;
   // All that one model's draw reads, worked out once, and the programs it
   // draws with.
   struct ModelDraw {
@@ -392,6 +405,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     // of the draw has; the first is the draw's own.
     Prog* kinds[kRunKinds] = {};
     const Faded* faded = nullptr;  // the picture's fade, when some runs show it
+    bool told = false;             // its runs outside the view are of kind kOutside
     Prog* texel = nullptr;         // for groups of one texel
   };
   // A run of groups drawn as one.
@@ -409,6 +423,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   void BindModel(const ModelDraw& d);
   void FindRunKinds(ModelDraw& d);
   static RunKind LampReach(const CachedShape::Run& run, const glm::mat4& model, const PointLight& light);
+  static const std::vector<char>& LampReaches(const ModelDraw& d);
   static bool WeldedCorner(const ModelDraw& d, size_t index, glm::vec4& place, glm::vec2& uv);
   static const std::vector<CachedShape::Plane>& FadedPlanes(const ModelDraw& d);
   bool FadedRun(const ModelDraw& d, const CachedShape::Run& run, const glm::mat3& eyeAxes, float perPixel,

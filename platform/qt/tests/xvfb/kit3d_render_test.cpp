@@ -292,7 +292,8 @@ TEST_F(KitRender, NoPartOfAShapeInTheViewIsLeftOut) {
 
 // A lamp whose reach ends on a ground: the parts of the ground beyond it
 // show the colours the general programs give them, and so does the pool of
-// the lamp's light.
+// the lamp's light, also once the lamp has moved, the ground has moved,
+// or another lamp of a wider reach is on instead.
 TEST_F(KitRender, AGroundPartlyBeyondALampsReachShowsWhatTheGeneralProgramsShow) {
   QImage slope(16, 16, QImage::Format_RGB32);
   for (int y = 0; y < 16; ++y)
@@ -306,24 +307,42 @@ TEST_F(KitRender, AGroundPartlyBeyondALampsReachShowsWhatTheGeneralProgramsShow)
   k::Lights& lights = k::Lights::Shared();
   lights.SetGlobalAmbient(0.2f, 0.2f, 0.2f);
   const int lamp = lights.CreatePointLight({40, 60, 20}, 1, 1, 1, 160, QStringLiteral("pool"));
+  const int wide = lights.CreatePointLight({-150, 60, 120}, 1, 1, 1, 240, QStringLiteral("wide pool"));
   lights.Enable(lamp, true);
   viewport->GetCamera().SetPosition(0, 300, -320);
   viewport->GetCamera().SetLookAt(0, 0, 0);
   const auto draw = [&](bool general) { return DrawnWith(general, {ground}); };
-  const QImage made = draw(false), general = draw(true);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"as placed", [] {}},
+      {"the lamp moved",
+       [&] {
+         lights.Move(lamp, {-150, 60, 120});
+       }},
+      {"the ground moved", [&] { ground->SetPosition(-200, 0, -350); }},
+      {"a wider lamp instead", [&] { lights.Enable(lamp, false), lights.Enable(wide, true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    const QImage made = draw(false), general = draw(true);
+    ASSERT_FALSE(made.isNull());
+    const QRgb unlit = qRgb(128, 128, 128);  // white in the ambient light alone: 0.2 + 0.3
+    int pool = 0, beyond = 0;
+    for (int y = 0; y < made.height(); ++y)
+      for (int x = 0; x < made.width(); ++x) {
+        pool += qGray(made.pixel(x, y)) > 150;
+        beyond += made.pixel(x, y) == unlit;
+      }
+    EXPECT_GT(pool, 500);
+    EXPECT_GT(beyond, 500);
+    EXPECT_TRUE(made == general);
+  }
   lights.Enable(lamp, false);
+  lights.Enable(wide, false);
   lights.SetGlobalAmbient(0, 0, 0);
-  ASSERT_FALSE(made.isNull());
-  const QRgb unlit = qRgb(128, 128, 128);  // white in the ambient light alone: 0.2 + 0.3
-  int pool = 0, beyond = 0;
-  for (int y = 0; y < made.height(); ++y)
-    for (int x = 0; x < made.width(); ++x) {
-      pool += qGray(made.pixel(x, y)) > 150;
-      beyond += made.pixel(x, y) == unlit;
-    }
-  EXPECT_GT(pool, 500);
-  EXPECT_GT(beyond, 500);
-  EXPECT_TRUE(made == general);
 }
 
 // A ground takes its lamp's light as worked out at its corners, and none
