@@ -114,7 +114,7 @@ WorkerPool::~WorkerPool() {
   for (std::thread& t : threads_) t.join();
 }
 
-std::uint32_t WorkerPool::Publish(std::size_t tasks, std::size_t wanted) {
+std::uint32_t WorkerPool::Publish(std::size_t tasks, std::size_t wanted, int wakes) {
   const std::uint32_t generation = generation_.load(std::memory_order_relaxed) + 1;
   const std::size_t owned = std::min(tasks, static_cast<std::size_t>(Threads()));
   // A task's line is written only by the thread that takes it. One left
@@ -126,16 +126,23 @@ std::uint32_t WorkerPool::Publish(std::size_t tasks, std::size_t wanted) {
       taken.store(generation - 1, std::memory_order_relaxed);
   }
   next_.store(static_cast<std::uint64_t>(generation) << 32 | tasks << 16 | owned, std::memory_order_release);
+  const auto last = static_cast<std::uint64_t>(
+      std::max(static_cast<int>(std::min(wanted - 1, threads_.size())), aheadToWake_.load(std::memory_order_relaxed)));
+  wakes_.store(static_cast<std::uint64_t>(generation) << 32 | std::uint64_t{1} << 16 | last, std::memory_order_relaxed);
   resting_.store(false, std::memory_order_relaxed);
   generation_.store(generation, std::memory_order_seq_cst);
   // Only as many workers as there are tasks beside the caller's first are
   // woken, those of the lowest indices, whose own tasks the job holds: the
   // others sleep on (those still looking take tasks anyway). Each wake is
   // a call into the system, so the caller wakes only the first few and
-  // leaves the rest to them.
-  nextToWake_.store(1, std::memory_order_relaxed);
-  lastToWake_.store(static_cast<int>(std::min(wanted - 1, threads_.size())), std::memory_order_relaxed);
-  WakeSome();
+  // leaves the rest to them. While workers woken ahead are awake, or being
+  // woken one by the other, the caller wakes none (they see the job and
+  // wake the rest, each from the first on again, passing over those
+  // awake), and those woken ahead stay among those wanted.
+  const int ahead = aheadToWake_.load(std::memory_order_relaxed);
+  const bool kept = ahead > 0 && std::chrono::steady_clock::now().time_since_epoch().count() <
+                                     awakeUntil_.load(std::memory_order_relaxed);
+  if (!kept) WakeSome(generation, wakes);
   return generation;
 }
 
@@ -147,11 +154,15 @@ void WorkerPool::Run(std::size_t tasks, const Job& job) {
   job_.store(&job, std::memory_order_relaxed);
   done_.store(0, std::memory_order_relaxed);
   error_ = nullptr;
-  const std::uint32_t generation = Publish(tasks, tasks);
+  const std::uint32_t generation = Publish(tasks, tasks, kCallerWakes);
   TakeTasks(generation, 0);
   for (std::uint32_t done = done_.load(std::memory_order_acquire); done != tasks;)
     done = AwaitChange(done_, done, kCallerWaitsFor);
-  lastToWake_.store(0, std::memory_order_relaxed);  // the job is done: wake no more for it
+  // The job is done: wake no more for it, only those woken ahead.
+  const auto ahead = static_cast<std::uint64_t>(aheadToWake_.load(std::memory_order_relaxed));
+  std::uint64_t w = wakes_.load(std::memory_order_relaxed);
+  while (static_cast<std::uint32_t>(w >> 32) == generation && (w & 0xFFFF) > ahead)
+    if (wakes_.compare_exchange_weak(w, (w & ~std::uint64_t{0xFFFF}) | ahead, std::memory_order_relaxed)) break;
   const std::exception_ptr error = std::exchange(error_, nullptr);
   busy_.store(false, std::memory_order_release);
   if (error) std::rethrow_exception(error);
@@ -161,23 +172,36 @@ void WorkerPool::WakeAhead(std::size_t tasks, std::chrono::microseconds most) {
   if (threads_.empty() || tasks < 2 || busy_.exchange(true, std::memory_order_acquire)) return;
   awakeUntil_.store((std::chrono::steady_clock::now() + most).time_since_epoch().count(), std::memory_order_relaxed);
   // A job of no tasks, that wakes the workers a job of `tasks` would: they
-  // find nothing to take and look for the next job.
-  Publish(0, tasks);
+  // find nothing to take and look for the next job. The caller wakes the
+  // first; the jobs that follow leave the rest to the workers awake.
+  aheadToWake_.store(0, std::memory_order_relaxed);
+  Publish(0, tasks, kAheadWakes);
+  aheadToWake_.store(static_cast<int>(std::min(tasks - 1, threads_.size())), std::memory_order_relaxed);
   busy_.store(false, std::memory_order_release);
 }
 
-void WorkerPool::EndWakeAhead() { awakeUntil_.store(0, std::memory_order_relaxed); }
+void WorkerPool::EndWakeAhead() {
+  awakeUntil_.store(0, std::memory_order_relaxed);
+  aheadToWake_.store(0, std::memory_order_relaxed);
+}
 
 void WorkerPool::Rest() {
-  awakeUntil_.store(0, std::memory_order_relaxed);
+  EndWakeAhead();
   resting_.store(true, std::memory_order_relaxed);
 }
 
-void WorkerPool::WakeSome() {
-  for (int k = 0; k < kWakesEach; ++k) {
-    const int thread = nextToWake_.fetch_add(1, std::memory_order_relaxed);
-    if (thread > lastToWake_.load(std::memory_order_relaxed)) return;
-    WakeWorker(thread);
+void WorkerPool::WakeSome(std::uint32_t generation, int most) {
+  // Each worker is taken once, and only for the job the caller has seen
+  // (read first: once every worker wanted is taken, the threads that see
+  // the job do not all write the line).
+  for (int k = 0; k < most; ++k) {
+    std::uint64_t w = wakes_.load(std::memory_order_relaxed);
+    std::uint64_t thread = 0;
+    do {
+      thread = w >> 16 & 0xFFFF;
+      if (static_cast<std::uint32_t>(w >> 32) != generation || thread > (w & 0xFFFF)) return;
+    } while (!wakes_.compare_exchange_weak(w, w + (std::uint64_t{1} << 16), std::memory_order_relaxed));
+    WakeWorker(static_cast<int>(thread));
   }
 }
 
@@ -185,8 +209,10 @@ void WorkerPool::WakeWorker(int thread) {
   // A worker still looking sees the new generation itself. One that is
   // going to sleep says so before it looks at the generation a last time,
   // and the generation was set before this: one of the two sees the other.
+  // The bell is rung once: a worker rung but not yet running (it comes
+  // some tens of microseconds later) is not rung again by the next job.
   Bell& bell = bells_[static_cast<std::size_t>(thread)];
-  if (!bell.asleep.load(std::memory_order_seq_cst)) return;
+  if (!bell.asleep.load(std::memory_order_seq_cst) || !bell.asleep.exchange(false, std::memory_order_seq_cst)) return;
   bell.rings.fetch_add(1, std::memory_order_release);
   bell.rings.notify_one();
 }
@@ -251,8 +277,11 @@ std::uint32_t WorkerPool::AwaitJob(int thread, std::uint32_t seen) {
   // Asleep until its bell rings: a bell rung after `rings` was read wakes
   // it at once, and one rung before came with a new generation, seen here.
   Bell& bell = bells_[static_cast<std::size_t>(thread)];
-  bell.asleep.store(true, std::memory_order_seq_cst);
   for (;;) {
+    // Said again after every wake: a ring that came late, for a job this
+    // worker had seen already, took the mark with it, and the next job
+    // would find it awake and not ring.
+    bell.asleep.store(true, std::memory_order_seq_cst);
     const std::uint32_t rings = bell.rings.load(std::memory_order_acquire);
     now = generation_.load(std::memory_order_seq_cst);
     if (now != seen) break;
@@ -267,8 +296,16 @@ void WorkerPool::Work(int thread) {
   for (;;) {
     seen = AwaitJob(thread, seen);
     if (stopping_.load(std::memory_order_relaxed)) return;
-    WakeSome();
+    // A job that wants no worker after this one (the passes beside the
+    // caller's) gets this one's task at once; waking the others woken
+    // ahead can wait until it is done.
+    const std::uint64_t next = next_.load(std::memory_order_acquire);
+    const auto tasks = static_cast<std::uint32_t>(next >> 16 & 0xFFFF);
+    const bool mineFirst =
+        static_cast<std::uint32_t>(next >> 32) == seen && tasks == static_cast<std::uint32_t>(thread) + 1;
+    if (!mineFirst) WakeSome(seen, kWakesEach);
     TakeTasks(seen, thread);
+    if (mineFirst) WakeSome(seen, kWakesEach);
   }
 }
 

@@ -52,7 +52,9 @@ class WorkerPool {
   // Wakes the workers a job of `tasks` tasks would wake, to look for jobs
   // until EndWakeAhead (for `most` at the longest) before they sleep again:
   // for a caller that knows such a job comes soon, and would wait for them
-  // to wake if it woke them only then. Does nothing while the pool is busy.
+  // to wake if it woke them only then. The caller wakes only the first;
+  // the workers awake wake the others, while the caller's jobs meanwhile
+  // wake none themselves. Does nothing while the pool is busy.
   void WakeAhead(std::size_t tasks, std::chrono::microseconds most);
   void EndWakeAhead();
   // Tells the workers that no job comes soon: those still looking for one
@@ -68,16 +70,26 @@ class WorkerPool {
   // Waits until the generation differs from `seen`, looking for it a while
   // (as long as the workers are kept awake) before it sleeps.
   std::uint32_t AwaitJob(int thread, std::uint32_t seen);
-  // Starts a job of `tasks` (none: a wake ahead), wakes the workers a job
-  // of `wanted` (at least 1) wants, and returns its generation.
-  std::uint32_t Publish(std::size_t tasks, std::size_t wanted);
-  // Wakes up to kWakesEach more workers while the job wants more: the
-  // caller wakes the first few, and each worker that wakes the next, so that
-  // no thread spends long waking all of them. The workers woken are those of
-  // the lowest indices, the ones whose own tasks the job holds.
-  void WakeSome();
+  // Starts a job of `tasks` (none: a wake ahead), wakes (up to `wakes`
+  // itself) the workers a job of `wanted` (at least 1) wants, and returns
+  // its generation.
+  std::uint32_t Publish(std::size_t tasks, std::size_t wanted, int wakes);
+  // Wakes up to `most` more workers while the job of `generation` (the
+  // one the calling thread has seen) wants more: the caller wakes the first
+  // few, and each worker that wakes the next, so that no thread spends long
+  // waking all of them. The workers woken are those of the lowest indices,
+  // the ones whose own tasks the job holds.
+  void WakeSome(std::uint32_t generation, int most);
   void WakeWorker(int thread);
-  static constexpr int kWakesEach = 2;
+  // Each wake is a call into the system of some microseconds, and the
+  // worker comes some tens of microseconds later. A caller wakes two for a
+  // job; for a wake ahead only the first, which takes its own task of the
+  // first job (the passes beside the caller's) before it wakes the next;
+  // a worker woken wakes three, so that the rest are awake two wakes after
+  // the first, while the caller still has its own work to do.
+  static constexpr int kCallerWakes = 2;
+  static constexpr int kAheadWakes = 1;
+  static constexpr int kWakesEach = 3;
   // Takes and runs tasks of the job of `generation` until none is left:
   // its own, then the others by the counter, then the own tasks of threads
   // that are late for them.
@@ -94,8 +106,13 @@ class WorkerPool {
   std::atomic<std::uint64_t> next_{0};
   std::atomic<std::uint32_t> generation_{0};  // wakes the workers
   std::atomic<std::uint32_t> done_{0};        // tasks of the job finished
-  std::atomic<int> nextToWake_{1};            // the next worker the job wants woken
-  std::atomic<int> lastToWake_{0};            // the last one it wants woken
+  // The workers the job wants woken, read and taken in one: its generation
+  // (upper 32 bits), the next worker to wake (16 bits) and the last one
+  // (lower 16 bits). Set before the job's generation, so that a thread that
+  // sees a job sees its wakes, and a thread still waking for an earlier job
+  // takes none of them (the worker it woke would find no job and sleep on).
+  std::atomic<std::uint64_t> wakes_{0};
+  std::atomic<int> aheadToWake_{0};  // while workers are woken ahead: the last of them
   // One line each: the generation of the last job whose task t < Threads()
   // was taken (set by the thread that takes it), so that the task of a job
   // is open while its line holds an earlier one.

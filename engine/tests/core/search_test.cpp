@@ -947,4 +947,43 @@ TEST(WorkerPool, EachThreadTakesItsOwnTaskFirst) {
   EXPECT_EQ(overlaps.load(), 0);
 }
 
+// Workers woken ahead, one waking the next, stay within reach through the
+// jobs that come meanwhile, smaller or larger, and through their sleeps
+// between searches: in every round a job whose tasks wait for each other
+// finds each worker, however late a wake came to it (a worker that took a
+// late wake for a job it had seen, and slept on unmarked, would never be
+// woken again, and its task's wait would run out).
+TEST(WorkerPool, WorkersWokenAheadAreWokenForEveryLaterJob) {
+  constexpr int kWorkers = 7;
+  zuq::WorkerPool pool(kWorkers);
+  std::mt19937 random(7);
+  int stuck = 0;
+  for (int round = 0; round < 400 && stuck == 0; ++round) {
+    const std::size_t wanted = 2 + random() % kWorkers;
+    pool.WakeAhead(wanted, std::chrono::milliseconds(random() % 2 == 0 ? 1 : 50));
+    std::atomic<int> small{0};
+    pool.Run(2 + random() % 3, [&](std::size_t, int) { small.fetch_add(1); });
+    for (const std::size_t tasks : {wanted, static_cast<std::size_t>(kWorkers + 1)}) {
+      std::atomic<std::size_t> arrived{0};
+      std::atomic<bool> waitedOut{false};
+      pool.Run(tasks, [&](std::size_t, int) {
+        arrived.fetch_add(1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (arrived.load() < tasks)
+          if (std::chrono::steady_clock::now() > until) {
+            waitedOut = true;
+            return;
+          } else {
+            std::this_thread::yield();
+          }
+      });
+      if (waitedOut.load()) ++stuck;
+    }
+    if (random() % 2 == 0) pool.EndWakeAhead();
+    pool.Rest();
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 400));
+  }
+  EXPECT_EQ(stuck, 0);
+}
+
 }  // namespace
