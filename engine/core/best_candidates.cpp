@@ -107,6 +107,15 @@ void MergeBest(std::vector<std::pair<double, std::uint32_t>>& into,
 void BestOfLists(const std::vector<StatementIds>& ids, const std::vector<StatementScores>& scores, std::size_t count,
                  std::size_t most, std::vector<ScoredStatement>& into) {
   into.clear();
+  // The lists were written by the threads of their ranges, each in a cache
+  // of its own: every line of them is asked for at once, so that their
+  // transfers overlap rather than come one list after the other.
+  for (std::size_t l = 0; l < count; ++l) {
+    const auto* s = reinterpret_cast<const char*>(scores[l].data());
+    const auto* id = reinterpret_cast<const char*>(ids[l].data());
+    for (std::size_t b = 0; b < scores[l].size() * sizeof(double); b += 64) __builtin_prefetch(s + b);
+    for (std::size_t b = 0; b < ids[l].size() * sizeof(std::uint32_t); b += 64) __builtin_prefetch(id + b);
+  }
   double high = -std::numeric_limits<double>::infinity(), low = std::numeric_limits<double>::infinity();
   bool whole = true;
   std::size_t total = 0;

@@ -183,6 +183,7 @@ void TakeBest(SearchScratch& scratch) {
   for (std::size_t r = 0; r < best.size(); ++r) byPlace[r] = {best[r].second, static_cast<int>(r)};
   SortByStatement(byPlace, scratch.bestSpare);
   for (std::size_t j = 0; j < byPlace.size(); ++j) {
+    if (j + kTextsAhead < byPlace.size()) __builtin_prefetch(scratch.leanTexts + byPlace[j + kTextsAhead].first);
     const auto r = static_cast<std::size_t>(byPlace[j].second);
     g_candidates[j] = scratch.leanTexts[byPlace[j].first];
     g_candidateScores[r] = best[r].first;
