@@ -833,6 +833,7 @@ bool HolderCache::Holders::Has(std::uint32_t k) const {
 
 void HolderCache::Forget() {
   entries_.clear();
+  spare_.clear();
   slots_.clear();
   bytes_ = 0;
 }
@@ -862,12 +863,83 @@ void HolderCache::Begin(const StatementIndex& index) {
   // used kReusedTurns later than it was. Most lists are made for one turn
   // (the cells of a long row, summed once), and without that they would
   // push out the lists the turns keep coming back to.
-  std::sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) { return a->Rank() > b->Rank(); });
-  while (!entries_.empty() && bytes_ > budget_ / 4 * 3) {
-    bytes_ -= entries_.back()->holders.Bytes() + entries_.back()->key.capacity();
-    entries_.pop_back();
+  DropLowest(budget_ / 4 * 3);
+}
+
+void HolderCache::DropLowest(std::size_t bytes) {
+  // The entries are many (tens of thousands of short lists) and lie apart
+  // in memory: each is read once, for its rank, into a band of ranks, the
+  // bands' bytes give the rank from which on the entries stay, and only
+  // those that go are read again. Ranks below the highest one can have by
+  // kOldest or more share the last band, whose entries, when only some of
+  // them go, go in the order of their ranks.
+  constexpr std::size_t kOldest = 4095;
+  const std::uint64_t top = turn_ + kReusedTurns;
+  const std::size_t n = entries_.size();
+  auto bandOf = [&](const Entry& e) {
+    return static_cast<std::uint16_t>(std::min<std::uint64_t>(top - std::min(top, e.Rank()), kOldest));
+  };
+  auto bytesOf = [](const Entry& e) { return e.holders.Bytes() + e.key.capacity(); };
+  bands_.resize(n);
+  dropped_.assign(n, 0);
+  bandBytes_.assign(kOldest + 1, 0);
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(entries_[i + kAhead].get());
+    const Entry& e = *entries_[i];
+    bands_[i] = bandOf(e);
+    bandBytes_[bands_[i]] += bytesOf(e);
   }
-  PlaceAll();
+  // The oldest bands go whole while what stays takes more than `bytes`;
+  // of the band where that ends, the entries go one by one.
+  std::size_t kept = bytes_;
+  std::size_t band = kOldest + 1;
+  while (band > 0 && bandBytes_[band - 1] < kept && kept - bandBytes_[band - 1] > bytes) kept -= bandBytes_[--band];
+  std::vector<std::size_t> partly;  // the entries of the band that goes in part
+  if (band > 0 && kept > bytes) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (bands_[i] == band - 1) partly.push_back(i);
+    if (band - 1 == kOldest)
+      std::stable_sort(partly.begin(), partly.end(),
+                       [&](std::size_t a, std::size_t b) { return entries_[a]->Rank() < entries_[b]->Rank(); });
+  }
+  for (std::size_t i = 0; i < n; ++i) dropped_[i] = bands_[i] >= band ? 1 : 0;
+  for (std::size_t p = 0; p < partly.size() && kept > bytes; ++p) {
+    dropped_[partly[p]] = 1;
+    kept -= bytesOf(*entries_[partly[p]]);
+  }
+  std::size_t to = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (dropped_[i]) {
+      // Its lists go; the entry and its key's storage are kept for the
+      // next new list (freeing the many small pieces of memory at once
+      // would take longer than the rest of this).
+      Unslot(entries_[i].get());
+      entries_[i]->holders = Holders();
+      spare_.push_back(std::move(entries_[i]));
+    } else {
+      entries_[to++] = std::move(entries_[i]);
+    }
+  }
+  entries_.resize(to);
+  bytes_ = kept;
+}
+
+void HolderCache::Unslot(const Entry* entry) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t hole = entry->hash & mask;
+  while (slots_[hole].entry != entry) hole = (hole + 1) & mask;
+  // The entries after it in its run move back into the hole when their own
+  // slot lies at or before the hole, so that every entry stays reachable
+  // from its own slot.
+  for (std::size_t next = (hole + 1) & mask; slots_[next].entry; next = (next + 1) & mask) {
+    const std::size_t home = slots_[next].hash & mask;
+    if (((next - home) & mask) >= ((next - hole) & mask)) {
+      slots_[hole] = slots_[next];
+      hole = next;
+    }
+  }
+  slots_[hole] = Slot{};
 }
 
 std::uint64_t HolderCache::AppendKey(std::span<const std::string_view> texts, bool wholeWords) {
@@ -903,10 +975,21 @@ void HolderCache::PlaceAll() {
   slots_.assign(size, Slot{});
   const std::size_t mask = size - 1;
   for (const auto& entry : entries_) {
-    const std::uint64_t hash = QuickHash(entry->key);
-    std::size_t at = hash & mask;
+    std::size_t at = entry->hash & mask;
     while (slots_[at].entry) at = (at + 1) & mask;
-    slots_[at] = {hash, entry.get()};
+    slots_[at] = {entry->hash, entry.get()};
+  }
+}
+
+void HolderCache::GrowSlots() {
+  std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (!slot.entry) continue;
+    std::size_t at = slot.hash & mask;
+    while (slots_[at].entry) at = (at + 1) & mask;
+    slots_[at] = slot;
   }
 }
 
@@ -922,20 +1005,25 @@ HolderCache::Entry* HolderCache::Add(std::string_view key, std::uint64_t hash, s
 }
 
 HolderCache::Entry* HolderCache::Place(std::string_view key, std::uint64_t hash) {
-  auto entry = std::make_unique<Entry>();
+  std::unique_ptr<Entry> entry;
+  if (spare_.empty()) {
+    entry = std::make_unique<Entry>();
+  } else {
+    entry = std::move(spare_.back());
+    spare_.pop_back();
+  }
   entry->key.assign(key);
+  entry->reused = false;
+  entry->hash = hash;
   entry->covered = index_->Size();
   entry->holders.lastUse = turn_;
   Entry* added = entry.get();
   entries_.push_back(std::move(entry));
-  if ((entries_.size() + 1) * 2 > slots_.size()) {
-    PlaceAll();
-  } else {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t at = hash & mask;
-    while (slots_[at].entry) at = (at + 1) & mask;
-    slots_[at] = {hash, added};
-  }
+  while ((entries_.size() + 1) * 2 > slots_.size()) GrowSlots();
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = hash & mask;
+  while (slots_[at].entry) at = (at + 1) & mask;
+  slots_[at] = {hash, added};
   return added;
 }
 
@@ -1061,6 +1149,7 @@ void HolderCache::TakeCopies(HolderCache& other) {
   for (auto& from : other.entries_) {
     auto entry = std::make_unique<Entry>();
     entry->key = from->key;
+    entry->hash = from->hash;
     entry->holders.ids = from->holders.ids;
     entry->holders.bits = from->holders.bits;
     entry->holders.count = from->holders.count;

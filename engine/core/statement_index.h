@@ -281,7 +281,8 @@ class HolderCache {
 
  private:
   struct Entry {
-    std::string key;  // the texts, each after its length
+    std::string key;         // the texts, each after its length
+    std::uint64_t hash = 0;  // of the key
     Holders holders;
     std::size_t covered = 0;  // the index's statements [0, covered) are in the holders
     bool reused = false;      // found again in a later turn than it was made in
@@ -322,6 +323,13 @@ class HolderCache {
   void Cover(Entry& entry, std::span<const std::string_view> texts, bool wholeWords);
   void Forget();
   void PlaceAll();  // the slots again, for entries_ as they are
+  // The slots again, twice as many, from the slots as they are.
+  void GrowSlots();
+  // Takes the slot of `entry` out of the slots.
+  void Unslot(const Entry* entry);
+  // Drops the entries that rank lowest (Entry::Rank) while the kept lists
+  // take more than `bytes`.
+  void DropLowest(std::size_t bytes);
 
   std::size_t budget_;
   std::size_t bytes_ = 0;
@@ -331,7 +339,8 @@ class HolderCache {
   const StatementIndex* index_ = nullptr;
   const StatementList* statements_ = nullptr;
   std::vector<std::unique_ptr<Entry>> entries_;
-  std::vector<Slot> slots_;  // open addressing, at most half in use
+  std::vector<std::unique_ptr<Entry>> spare_;  // dropped, for the next entries made
+  std::vector<Slot> slots_;                    // open addressing, at most half in use
   // Scratch.
   std::string keys_;
   std::vector<std::size_t> keyEnds_;
@@ -339,6 +348,11 @@ class HolderCache {
   std::vector<Entry*> found_;
   std::vector<std::pair<Entry*, std::size_t>> placed_;  // new entries of a FindMany, with their sets
   std::vector<FillScratch> fills_;                      // by thread of the pool
+  // What DropLowest works in: by entry, its age band and whether it goes;
+  // by band, the bytes of its lists.
+  std::vector<std::uint16_t> bands_;
+  std::vector<std::uint8_t> dropped_;
+  std::vector<std::size_t> bandBytes_;
 };
 
 }  // namespace zuq

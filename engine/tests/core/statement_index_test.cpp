@@ -377,6 +377,58 @@ TEST(HolderCache, FindsAheadWhatAFindFindsAndHandsItOver) {
 
 // A list replaced by one of the same size and the same statement places is
 // still another list: nothing found for the old one is kept.
+// Over its budget, the cache drops the lists used longest ago until a
+// quarter of the budget is free, a list found again in a later turn counting
+// as used some hundred turns later: also when the lists were last used
+// thousands of turns ago (there the ranks are told apart the same way).
+TEST(HolderCache, DropsTheListsUsedLongestAgoFirst) {
+  zuq::TextList list;
+  std::vector<Text> names;
+  for (int i = 1; i <= 20; ++i) {
+    names.push_back("s" + std::to_string(100 + i));
+    list.push_back(names.back() + " apple");
+  }
+  zuq::StatementList statements;
+  statements = std::move(list);
+  StatementIndex index;
+  index.Build(statements);
+  auto find = [&](HolderCache& cache, int i) {
+    const std::string_view text[] = {names[static_cast<std::size_t>(i - 1)]};
+    return cache.Find(text).count;
+  };
+  std::size_t each = 0;  // the bytes of one list: every one holds one statement
+  {
+    HolderCache probe;
+    probe.Begin(index, statements);
+    find(probe, 1);
+    each = probe.MemoryBytes();
+  }
+  for (const int idle : {0, 5000}) {
+    HolderCache cache(16 * each);
+    for (int i = 1; i <= 12; ++i) {
+      cache.Begin(index, statements);
+      EXPECT_EQ(find(cache, i), 1u);
+      if (i == 3) find(cache, 2);  // found again
+    }
+    for (int turn = 0; turn < idle; ++turn) cache.Begin(index, statements);
+    cache.Begin(index, statements);
+    for (int i = 13; i <= 20; ++i) find(cache, i);
+    ASSERT_EQ(cache.Size(), 20u);
+    cache.Begin(index, statements);  // 20 lists where 16 fit: down to 12
+    EXPECT_EQ(cache.Size(), 12u) << "idle " << idle;
+    EXPECT_EQ(cache.MemoryBytes(), 12 * each) << "idle " << idle;
+    for (const int kept : {2, 10, 11, 12, 13, 16, 20}) {
+      find(cache, kept);
+      EXPECT_EQ(cache.Size(), 12u) << "idle " << idle << " list " << kept;
+    }
+    for (const int dropped : {1, 3, 9}) {
+      const std::size_t before = cache.Size();
+      EXPECT_EQ(find(cache, dropped), 1u);
+      EXPECT_EQ(cache.Size(), before + 1) << "idle " << idle << " list " << dropped;
+    }
+  }
+}
+
 TEST(HolderCache, ForgetsTheListsOfAnotherVersion) {
   zuq::StatementList statements;
   statements = zuq::TextList{"green tea", "coffee", "tea time"};
