@@ -121,15 +121,30 @@ class WordNumbers {
 
 }  // namespace
 
-// The distinct words of the statements, themselves indexed as statements
-// (so that the words holding a text are found as the statements holding it
-// are), and by word the statements that hold it, in order, each as the
-// distance from the one before in the way of the groups' lists.
+// The distinct words of the statements, and by word the statements that
+// hold it, in order, each as the distance from the one before in the way of
+// the groups' lists. The words that hold a text are found through every
+// place of every word, sorted by what follows there in lower case (the
+// words' endings, sorted): those of the places where the text's lower-case
+// form starts lie side by side, found by halving.
 struct StatementIndex::Words {
-  StatementIndex words;
+  std::vector<char> text;            // the words end to end, then kPadding zeros
+  std::vector<std::uint32_t> start;  // by word, one more: where it starts in text
+  // A place is its word's number times kPlaces and where it lies in the
+  // word, for the first kPlaces characters of every word: a word of more
+  // characters is one of `longer`, and named for every text.
+  static constexpr std::uint32_t kPlaces = 256;
+  std::vector<std::uint32_t> places;
+  std::vector<std::uint32_t> longer;
   std::vector<std::uint32_t> count;  // by word: the statements holding it
   std::vector<std::uint32_t> begin;  // by word, one more: where its list starts in postings
   std::vector<std::uint8_t> postings;
+
+  std::size_t Size() const { return start.empty() ? 0 : start.size() - 1; }
+  const char* Data(std::uint32_t w) const { return text.data() + start[w]; }
+  std::string_view Word(std::uint32_t w) const { return std::string_view(Data(w), start[w + 1] - start[w]); }
+  // What follows a place in its word.
+  std::string_view Ending(std::uint32_t place) const { return Word(place / kPlaces).substr(place % kPlaces); }
 
   template <class F>
   void ForWord(std::uint32_t w, F&& each) const {
@@ -142,10 +157,188 @@ struct StatementIndex::Words {
     }
   }
 
+  // Sets text and start to `words` (fewer than 2^24), and places to their
+  // places in order.
+  void SetWords(std::span<const std::string_view> words, const std::uint8_t* lower);
+  // Sets `found` to the words, in order, each once, whose lower-case form
+  // may hold one of `texts` (`folded` takes them in lower case).
+  void Named(std::span<const std::string_view> texts, const std::uint8_t* lower, std::vector<std::string>& folded,
+             std::vector<std::uint32_t>& found) const;
+  // Puts `run`, places whose endings agree in their first `depth`
+  // characters in lower case, in the order of the rest of their endings.
+  void SortEndings(std::span<std::uint32_t> run, std::size_t depth, const std::uint8_t* lower,
+                   std::vector<std::uint64_t>& scratch) const;
+  static constexpr std::size_t kSortedDeepest = 64;
+  // What sorting the places works in: the characters of the words in
+  // lower case, ranked from 1 (a zero for none) in their order.
+  struct Sorting {
+    const std::uint8_t* lower = nullptr;
+    std::array<std::uint8_t, 256> rank{};
+    std::size_t radix = 1;  // the ranks, and zero
+    std::vector<std::uint8_t> ranks;
+    std::vector<std::uint64_t> heads;
+    std::vector<std::uint32_t> moved;
+  };
+  // Puts `run` in order as SortEndings does, a character at a time as long
+  // as it holds kCountedFrom places or more.
+  void SortByOne(std::span<std::uint32_t> run, std::size_t depth, Sorting& sorting) const;
+  static constexpr std::size_t kCountedFrom = 32;
+  // Appends to `found` the words (perhaps some twice) whose lower-case form
+  // may hold `folded`, a text in lower case: those that do, and the longer.
+  void Holding(std::string_view folded, const std::uint8_t* lower, std::vector<std::uint32_t>& found) const;
+
   std::size_t Bytes() const {
-    return words.MemoryBytes() + postings.capacity() + (count.capacity() + begin.capacity()) * sizeof(std::uint32_t);
+    return text.capacity() + postings.capacity() +
+           (start.capacity() + places.capacity() + longer.capacity() + count.capacity() + begin.capacity()) *
+               sizeof(std::uint32_t);
   }
 };
+
+void StatementIndex::Words::SetWords(std::span<const std::string_view> words, const std::uint8_t* lower) {
+  std::size_t total = 0;
+  for (const std::string_view word : words) total += word.size();
+  text.assign(total + kPadding, 0);
+  start.resize(words.size() + 1);
+  std::size_t at = 0;
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    start[w] = static_cast<std::uint32_t>(at);
+    if (!words[w].empty()) std::memcpy(text.data() + at, words[w].data(), words[w].size());
+    at += words[w].size();
+  }
+  start[words.size()] = static_cast<std::uint32_t>(at);
+  // The places by their first two characters in lower case (a zero past a
+  // word's end, below every character of a word): counted, then laid down
+  // as the words are read through; then those of each two whose endings run
+  // on past them, by the rest.
+  auto forPlaces = [&](auto&& each) {
+    for (std::uint32_t w = 0; w < words.size(); ++w) {
+      const std::string_view word = Word(w);
+      for (std::size_t p = 0; p < std::min<std::size_t>(word.size(), kPlaces); ++p) {
+        const std::uint32_t second = p + 1 < word.size() ? lower[static_cast<unsigned char>(word[p + 1])] : 0;
+        each(static_cast<std::uint32_t>(lower[static_cast<unsigned char>(word[p])]) << 8 | second,
+             w * kPlaces + static_cast<std::uint32_t>(p));
+      }
+    }
+  };
+  std::vector<std::uint32_t> from((std::size_t{1} << 16) + 1, 0);
+  forPlaces([&](std::uint32_t two, std::uint32_t) { ++from[two + 1]; });
+  for (std::size_t d = 1; d < from.size(); ++d) from[d] += from[d - 1];
+  places.resize(from.back());
+  {
+    std::vector<std::uint32_t> fill(from.begin(), from.end() - 1);
+    forPlaces([&](std::uint32_t two, std::uint32_t place) { places[fill[two]++] = place; });
+  }
+  Sorting sorting;
+  sorting.lower = lower;
+  for (const char c : std::string_view(text.data(), total)) sorting.rank[lower[static_cast<unsigned char>(c)]] = 1;
+  for (std::size_t c = 0; c < sorting.rank.size(); ++c)
+    if (sorting.rank[c] != 0) sorting.rank[c] = static_cast<std::uint8_t>(sorting.radix++);
+  for (std::size_t d = 0; d + 1 < from.size(); ++d)
+    if (from[d + 1] - from[d] > 1 && (d & 0xFF) != 0)
+      SortByOne(std::span(places).subspan(from[d], from[d + 1] - from[d]), 2, sorting);
+  for (std::uint32_t w = 0; w < words.size(); ++w)
+    if (Word(w).size() > kPlaces) longer.push_back(w);
+}
+
+void StatementIndex::Words::SortByOne(std::span<std::uint32_t> run, std::size_t depth, Sorting& sorting) const {
+  if (depth >= kSortedDeepest || run.size() < kCountedFrom) {
+    SortEndings(run, depth, sorting.lower, sorting.heads);
+    return;
+  }
+  // Counted by their next character (its rank among the words' characters,
+  // zero past a word's end), then laid down in that order.
+  const char* const chars = text.data();
+  std::vector<std::uint8_t>& ranks = sorting.ranks;
+  ranks.resize(run.size());
+  std::array<std::uint32_t, 257> at{};
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    const std::uint32_t place = run[i], w = place / kPlaces;
+    const std::size_t c = start[w] + place % kPlaces + depth;
+    ranks[i] = c < start[w + 1] ? sorting.rank[sorting.lower[static_cast<unsigned char>(chars[c])]] : 0;
+    ++at[ranks[i] + 1];
+  }
+  for (std::size_t r = 1; r <= sorting.radix; ++r) at[r] += at[r - 1];
+  {
+    std::array<std::uint32_t, 256> fill;
+    std::copy_n(at.begin(), fill.size(), fill.begin());
+    sorting.moved.resize(run.size());
+    for (std::size_t i = 0; i < run.size(); ++i) sorting.moved[fill[ranks[i]]++] = run[i];
+    std::copy_n(sorting.moved.begin(), run.size(), run.begin());
+  }
+  // Those whose character agrees, and whose endings run on past it, by the rest.
+  for (std::size_t r = 1; r < sorting.radix; ++r)
+    if (at[r + 1] - at[r] > 1) SortByOne(run.subspan(at[r], at[r + 1] - at[r]), depth + 1, sorting);
+}
+
+void StatementIndex::Words::SortEndings(std::span<std::uint32_t> run, std::size_t depth, const std::uint8_t* lower,
+                                        std::vector<std::uint64_t>& scratch) const {
+  auto folded = [&](std::string_view ending, std::size_t i) -> std::uint32_t {
+    return i < ending.size() ? lower[static_cast<unsigned char>(ending[i])] : 0;
+  };
+  if (depth >= kSortedDeepest) {
+    // Endings that agree so far are rare: compared whole.
+    std::sort(run.begin(), run.end(), [&](std::uint32_t a, std::uint32_t b) {
+      const std::string_view x = Ending(a), y = Ending(b);
+      for (std::size_t i = depth; i < std::max(x.size(), y.size()); ++i)
+        if (folded(x, i) != folded(y, i)) return folded(x, i) < folded(y, i);
+      return false;
+    });
+    return;
+  }
+  // By the next four characters, each place below them in one number.
+  scratch.resize(run.size());
+  const char* const chars = text.data();
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    const std::uint32_t place = run[i], w = place / kPlaces;
+    const std::size_t from = start[w] + place % kPlaces + depth, end = start[w + 1];
+    std::uint64_t head = 0;
+    for (std::size_t c = from; c < from + 4; ++c)
+      head = head << 8 | (c < end ? lower[static_cast<unsigned char>(chars[c])] : 0);
+    scratch[i] = head << 32 | place;
+  }
+  std::sort(scratch.begin(), scratch.end());
+  for (std::size_t i = 0; i < run.size(); ++i) run[i] = static_cast<std::uint32_t>(scratch[i]);
+  // Then the places whose four agree and whose endings run on past them.
+  std::vector<std::pair<std::size_t, std::size_t>> alike;
+  for (std::size_t i = 0, j = 0; i < run.size(); i = j) {
+    for (j = i + 1; j < run.size() && scratch[j] >> 32 == scratch[i] >> 32;) ++j;
+    if (j - i > 1 && (scratch[i] >> 32 & 0xFF) != 0) alike.emplace_back(i, j);
+  }
+  for (const auto& [i, j] : alike) SortEndings(run.subspan(i, j - i), depth + 4, lower, scratch);
+}
+
+void StatementIndex::Words::Holding(std::string_view folded, const std::uint8_t* lower,
+                                    std::vector<std::uint32_t>& found) const {
+  // Below zero when the ending of `place` comes before the text, zero when
+  // it starts with it.
+  auto order = [&](std::uint32_t place) {
+    const std::string_view ending = Ending(place);
+    for (std::size_t i = 0; i < std::min(ending.size(), folded.size()); ++i) {
+      const std::uint8_t c = lower[static_cast<unsigned char>(ending[i])], d = static_cast<std::uint8_t>(folded[i]);
+      if (c != d) return c < d ? -1 : 1;
+    }
+    return ending.size() < folded.size() ? -1 : 0;
+  };
+  auto at = std::partition_point(places.begin(), places.end(), [&](std::uint32_t place) { return order(place) < 0; });
+  for (; at != places.end() && order(*at) == 0; ++at) found.push_back(*at / kPlaces);
+  found.insert(found.end(), longer.begin(), longer.end());
+}
+
+void StatementIndex::Words::Named(std::span<const std::string_view> texts, const std::uint8_t* lower,
+                                  std::vector<std::string>& folded, std::vector<std::uint32_t>& found) const {
+  found.clear();
+  folded.resize(texts.size());
+  for (std::size_t t = 0; t < texts.size(); ++t) {
+    folded[t].resize(texts[t].size());
+    std::transform(texts[t].begin(), texts[t].end(), folded[t].begin(),
+                   [lower](char c) { return static_cast<char>(lower[static_cast<unsigned char>(c)]); });
+    // A text that differs from an earlier one only in case names the same.
+    const auto earlier = folded.begin() + static_cast<std::ptrdiff_t>(t);
+    if (std::find(folded.begin(), earlier, folded[t]) == earlier) Holding(folded[t], lower, found);
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+}
 
 StatementIndex::StatementIndex() = default;
 StatementIndex::~StatementIndex() = default;
@@ -279,7 +472,7 @@ void StatementIndex::BuildFrom(const List& statements, std::uint64_t version, co
       fill[key] = static_cast<std::uint32_t>(to - postings_.data());
     });
   words_.reset();
-  if (indexWords_ && statements_ >= kWordsFrom) BuildWords(statements);
+  if (statements_ >= kWordsFrom) BuildWords(statements);
   builtSize_ = statements_;
   built_ = NewStateVersion();
   version_ = version;
@@ -360,8 +553,8 @@ void StatementIndex::BuildWords(const List& statements) {
   numbers = std::deque<std::uint32_t>();
   ends = std::vector<std::uint32_t>();
   numbering.Forget();
-  words->words.indexWords_ = false;
-  words->words.Build(distinct, NewStateVersion());
+  if (distinct.size() >= std::size_t{1} << 24) return;  // their places would not fit in 32 bits
+  words->SetWords(distinct, lower_);
   words_ = std::move(words);
 }
 
@@ -516,43 +709,15 @@ bool StatementIndex::SameCandidates(std::string_view a, std::string_view b) cons
   return true;
 }
 
-namespace {
-
-// Sets `found` to the words that `words` (the index of a list of words)
-// names for some of `texts`, in order, each once. `marks` holds a bit per
-// word, all clear before and after.
-void NamedWords(const StatementIndex& words, std::span<const std::string_view> texts, std::vector<std::uint64_t>& marks,
-                std::vector<std::uint32_t>& found) {
-  found.clear();
-  if (marks.size() != words.Size() / 64 + 1) marks.assign(words.Size() / 64 + 1, 0);
-  try {
-    for (std::size_t t = 0; t < texts.size(); ++t) {
-      bool named = false;
-      for (std::size_t u = 0; u < t && !named; ++u) named = words.SameCandidates(texts[u], texts[t]);
-      if (named) continue;
-      const std::size_t before = found.size();
-      words.AppendCandidates(texts[t], marks, found);
-      if (before != 0)
-        std::inplace_merge(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(before), found.end());
-    }
-  } catch (...) {
-    std::fill(marks.begin(), marks.end(), 0);  // clear for the next find
-    throw;
-  }
-  if (texts.size() > 1) found.erase(std::unique(found.begin(), found.end()), found.end());
-}
-
-}  // namespace
-
 bool StatementIndex::FindHolders(std::span<const std::string_view> texts, std::span<std::uint64_t> marks,
                                  WordScratch& scratch, std::vector<std::uint32_t>& out) const {
   if (!words_ || statements_ != builtSize_ || texts.empty()) return false;
   for (const std::string_view text : texts)
     if (text.empty() || !std::all_of(text.begin(), text.end(), IsWordChar)) return false;
-  // The words that hold some text: those the words' index names, checked.
-  const StatementIndex& index = words_->words;
+  // The words that hold some text: those its lower-case form names, checked.
+  const Words& index = *words_;
   std::vector<std::uint32_t>& found = scratch.words;
-  NamedWords(index, texts, scratch.marks, found);
+  index.Named(texts, lower_, scratch.folded, found);
   // Each word checked, and each kept word's list, lies apart from the one
   // before in memory: they are asked for some ahead, so that the loads
   // overlap, and where they lie (their entries in the tables by word)
@@ -561,19 +726,19 @@ bool StatementIndex::FindHolders(std::span<const std::string_view> texts, std::s
   const SetMatcher matcher(texts);
   const std::size_t candidates = found.size();
   auto askEntries = [&](std::uint32_t w) {
-    __builtin_prefetch(&index.start_[w]);
-    __builtin_prefetch(&words_->count[w]);
+    __builtin_prefetch(&index.start[w]);
+    __builtin_prefetch(&index.count[w]);
   };
   for (std::size_t i = 0; i < std::min(candidates, 2 * kWordsAhead); ++i) askEntries(found[i]);
-  for (std::size_t i = 0; i < std::min(candidates, kWordsAhead); ++i) __builtin_prefetch(index.StatementData(found[i]));
+  for (std::size_t i = 0; i < std::min(candidates, kWordsAhead); ++i) __builtin_prefetch(index.Data(found[i]));
   std::size_t kept = 0, postings = 0;
   for (std::size_t i = 0; i < candidates; ++i) {
     if (i + 2 * kWordsAhead < candidates) askEntries(found[i + 2 * kWordsAhead]);
-    if (i + kWordsAhead < candidates) __builtin_prefetch(index.StatementData(found[i + kWordsAhead]));
+    if (i + kWordsAhead < candidates) __builtin_prefetch(index.Data(found[i + kWordsAhead]));
     const std::uint32_t w = found[i];
-    if (matcher.HeldBy(index.StatementData(w), index.Statement(w).size())) {
+    if (matcher.HeldBy(index.Data(w), index.Word(w).size())) {
       found[kept++] = w;
-      postings += words_->count[w];
+      postings += index.count[w];
     }
   }
   found.resize(kept);
@@ -685,7 +850,7 @@ std::vector<std::pair<std::string_view, std::uint32_t>> StatementIndex::CommonWo
   std::vector<std::pair<std::string_view, std::uint32_t>> common;
   if (!words_) return common;
   for (std::size_t w = 0; w < words_->count.size(); ++w)
-    if (words_->count[w] >= least) common.emplace_back(words_->words.Statement(w), words_->count[w]);
+    if (words_->count[w] >= least) common.emplace_back(words_->Word(static_cast<std::uint32_t>(w)), words_->count[w]);
   std::stable_sort(common.begin(), common.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
   return common;
 }

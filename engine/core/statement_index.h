@@ -117,9 +117,9 @@ class StatementIndex {
 
   // What FindHolders works in, one for each thread that finds.
   struct WordScratch {
-    std::vector<std::uint64_t> marks;   // a bit per word, all clear between finds
     std::vector<std::uint64_t> blocks;  // a bit per 64 statements, all clear between finds
     std::vector<std::uint32_t> words;
+    std::vector<std::string> folded;  // the texts in lower case
   };
 
   // Sets `out` to the statements that hold one of `texts` exactly (a
@@ -199,7 +199,6 @@ class StatementIndex {
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> appended_;
   // The words of the statements of the last build, when it indexed them.
   std::unique_ptr<Words> words_;
-  bool indexWords_ = true;  // false for the index of the words themselves
 };
 
 // The statements that hold some text of a set exactly (a case-sensitive

@@ -298,6 +298,70 @@ TEST(HolderCache, FindsTheStatementsOfEveryWordThatHoldsAText) {
     ASSERT_EQ(Listed(cache.Find(texts), statements.size()), PlainHolders(statements, texts)) << texts[0];
 }
 
+// On a memory large enough for its words to be indexed, a text is found
+// through the words whose lower-case forms hold it, in either case and with
+// letters above 127: texts that start, end or lie inside words, that a word
+// holds twice, that only a word's other case holds, that run past a word's
+// end, texts held only past the 256th character of a very long word, and
+// long texts of words that agree in their first 70 characters.
+TEST(HolderCache, FindsTheWordsThatHoldATextAtEveryPlaceOfThem) {
+  std::mt19937 rng(31);
+  const std::string_view letters =
+      "abcAB\xC9\xE9"
+      "19";
+  auto word = [&](std::size_t length) {
+    Text w;
+    for (std::size_t i = 0; i < length; ++i) w += letters[rng() % letters.size()];
+    return w;
+  };
+  zuq::TextList list;
+  std::vector<Text> words;
+  for (std::size_t i = 0; i < StatementIndex::kWordsFrom + 500; ++i) {
+    Text s;
+    for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k) {
+      words.push_back(word(1 + rng() % 9));
+      s += words.back() + (rng() % 4 == 0 ? "-" : " ");
+    }
+    list.push_back(s);
+  }
+  Text longWord = word(300);
+  longWord.replace(280, 4, "zzZz");
+  list[77] += " " + longWord;
+  list[78] += " " + longWord.substr(0, 250);
+  // Words that agree in their first 70 characters, and differ after.
+  const Text stem = word(70);
+  std::vector<Text> tails;
+  for (std::size_t i = 0; i < 40; ++i) {
+    tails.push_back(word(1 + i % 5));
+    list[200 + i] += " " + stem + tails.back();
+  }
+  zuq::StatementList statements;
+  statements = std::move(list);
+  StatementIndex index;
+  index.Build(statements);
+  HolderCache cache;
+  cache.Begin(index, statements);
+  std::vector<std::vector<Text>> cases = {{"zzZz"}, {"zzzz", "ZZZZ"}, {"zZz"}, {"a"}, {"\xC9\xE9"}, {"ab", "AB"}};
+  for (const Text& tail : tails) cases.push_back({stem.substr(rng() % 5) + tail});
+  for (const std::size_t at : {0, 10, 100, 185, 200, 248, 251})  // endings of the two that agree long
+    for (const std::size_t length : {3 + at % 5, std::size_t{100}, 260 - at})
+      cases.push_back({longWord.substr(at, length)});
+  for (int n = 0; n < 300; ++n) {
+    const Text& from = words[rng() % words.size()];
+    const std::size_t at = rng() % from.size();
+    Text text = from.substr(at, 1 + rng() % 4);
+    if (rng() % 5 == 0) text += letters[rng() % letters.size()];  // perhaps past the word's end
+    std::vector<Text> texts = {text};
+    if (rng() % 2 == 0) texts.push_back(OtherCase(text));
+    if (rng() % 4 == 0) texts.push_back(word(2));
+    cases.push_back(texts);
+  }
+  for (const auto& owned : cases) {
+    const std::vector<std::string_view> texts(owned.begin(), owned.end());
+    ASSERT_EQ(Listed(cache.Find(texts), statements.size()), PlainHolders(statements, texts)) << owned[0];
+  }
+}
+
 // The lists found ahead, one set after another, are those a find makes, and
 // so are their copies taken into another cache; the finding stops at the
 // byte budget and when told to, and the words offered for it are counted
