@@ -934,7 +934,12 @@ void StatementScorer::RunRanges(RangeJob<T>& job, std::size_t postings, Statemen
   } else {
     pool.Run(tasks, [&job](std::size_t task, int) { job.Run(task); });
   }
-  pool.EndWakeAhead();
+  // With only the best asked for, no job of the pool's follows in this
+  // search: its threads sleep at once rather than look for one.
+  if (job.best != 0)
+    pool.Rest();
+  else
+    pool.EndWakeAhead();
   TakeRanges(sums, tasks, job.best, ids, scores);
 }
 
