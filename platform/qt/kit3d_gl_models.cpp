@@ -556,16 +556,37 @@ const std::vector<char>& ViewportWidget::LampReaches(const ModelDraw& d) {
   return reaches.of;
 }
 
+namespace {
+
+// Four floats worked on at once, each as the same sum, product or
+// quotient of its own would be: the same values as one at a time.
+using Four = float __attribute__((vector_size(16)));
+using FourMasks = int __attribute__((vector_size(16)));
+
+Four Each(float f) { return Four{f, f, f, f}; }
+Four Magnitude(Four v) { return Four(FourMasks(v) & 0x7fffffff); }
+// std::max of each pair: a, unless a < b.
+Four Larger(Four a, Four b) {
+  const FourMasks less = a < b;
+  return Four((FourMasks(b) & less) | (FourMasks(a) & ~less));
+}
+// glm::dot of a vector with each of four, as glm adds its products.
+Four Dot(const glm::vec3& v, const Four (&w)[3]) { return v.x * w[0] + v.y * w[1] + v.z * w[2]; }
+
+}  // namespace
+
 // Whether every pixel of the run looks up a size of its picture at or
 // past `level`, with half a size to spare: software GL takes the size
 // nearest to log2 of the most texels that a step of one pixel across or
 // down crosses along either axis of the picture. Told at every corner of
 // the run's triangles, each seen in its own plane: a step on the screen
 // moves the point seen along the plane, by the pixel's size at its depth
-// plus as far along the eye's ray as the plane's slant to it takes.
+// plus as far along the eye's ray as the plane's slant to it takes. A
+// triangle's three corners are told side by side (Four), each with the
+// arithmetic it would have alone.
 bool ViewportWidget::FadedRun(const ModelDraw& d, const CachedShape::Run& run, const glm::mat3& eyeAxes, float perPixel,
                               float level) const {
-  const float least = std::exp2(level);
+  const Four least = Each(std::exp2(level));
   const std::vector<CachedShape::Plane>& planes = FadedPlanes(d);
   if (run.first % 3 || size_t(run.first + run.count) / 3 > planes.size()) return false;
   for (GLsizei i = run.first; i + 3 <= run.first + run.count; i += 3) {
@@ -573,21 +594,26 @@ bool ViewportWidget::FadedRun(const ModelDraw& d, const CachedShape::Run& run, c
     if (t.state == CachedShape::Plane::kMissing) return false;
     if (t.state == CachedShape::Plane::kFlat) continue;  // no area, no pixel
     // The texels crossed along the larger axis for a step along the plane.
-    auto texels = [&t](const glm::vec3& step) {
-      const float a = (t.g22 * glm::dot(t.e1, step) - t.g12 * glm::dot(t.e2, step)) / t.det;
-      const float b = (t.g11 * glm::dot(t.e2, step) - t.g12 * glm::dot(t.e1, step)) / t.det;
-      const glm::vec2 along = a * t.t1 + b * t.t2;
-      return std::max(std::abs(along.x), std::abs(along.y));
+    auto texels = [&t](const Four(&step)[3]) {
+      const Four a = (t.g22 * Dot(t.e1, step) - t.g12 * Dot(t.e2, step)) / t.det;
+      const Four b = (t.g11 * Dot(t.e2, step) - t.g12 * Dot(t.e1, step)) / t.det;
+      return Larger(Magnitude(a * t.t1.x + b * t.t2.x), Magnitude(a * t.t1.y + b * t.t2.y));
     };
-    for (const glm::vec3& at : t.p) {
-      const glm::vec3 ray = at - d.eye;
-      const float depth = glm::dot(ray, eyeAxes[2]), slant = glm::dot(ray, t.n);
-      if (!(depth > 0) || !(std::abs(slant) > 0)) return false;
-      const float size = depth * perPixel;
-      const glm::vec3 across = eyeAxes[0] - ray * (glm::dot(eyeAxes[0], t.n) / slant);
-      const glm::vec3 down = eyeAxes[1] - ray * (glm::dot(eyeAxes[1], t.n) / slant);
-      if (!(std::max(texels(size * across), texels(size * down)) >= least)) return false;
+    // The corners, the fourth lane a copy of the first.
+    Four ray[3];
+    for (int axis = 0; axis < 3; ++axis)
+      ray[axis] = Four{t.p[0][axis], t.p[1][axis], t.p[2][axis], t.p[0][axis]} - d.eye[axis];
+    const Four depth = Dot(eyeAxes[2], ray), slant = Dot(t.n, ray);
+    if (!(depth[0] > 0 && depth[1] > 0 && depth[2] > 0)) return false;
+    const Four size = depth * perPixel, acrossTurn = glm::dot(eyeAxes[0], t.n) / slant,
+               downTurn = glm::dot(eyeAxes[1], t.n) / slant;
+    Four across[3], down[3];
+    for (int axis = 0; axis < 3; ++axis) {
+      across[axis] = size * (eyeAxes[0][axis] - ray[axis] * acrossTurn);
+      down[axis] = size * (eyeAxes[1][axis] - ray[axis] * downTurn);
     }
+    const FourMasks told = (Magnitude(slant) > 0) & (Larger(texels(across), texels(down)) >= least);
+    if (!(told[0] && told[1] && told[2])) return false;
   }
   return true;
 }
