@@ -595,6 +595,9 @@ class Viewport {
   // The draws of the frame painted last that looked their pictures up in
   // their own size alone, every pixel of them showing it enlarged.
   int EnlargedDraws() const { return enlargedDraws_; }
+  // Whether the frame painted last began without a clear of its colours,
+  // its backdrop and ground covering every pixel.
+  bool ColoursLeftUncleared() const { return coloursUncleared_; }
   void Queue(DrawItem item) { queued_.push_back(std::move(item)); }
   void Clear();
   // Lets go of the frames queued and presented, so that what they drew may
@@ -620,6 +623,7 @@ class Viewport {
   quint64 shownChanges_ = 0;  // PictureAndFontChanges() when `shown_` was presented
   int fromLayer_ = 0, layersKept_ = 0;
   int coveredLeftOut_ = 0, fadedRuns_ = 0, enlargedDraws_ = 0;
+  bool coloursUncleared_ = false;
   friend class ViewportWidget;
 };
 

@@ -36,6 +36,8 @@ constexpr int kHandOverShare = 3;
 // word's stencil bits, word by word, which cost as much as the rest of a
 // clear.
 constexpr GLbitfield kClearAll = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+// The clear of a frame that covers every pixel (CoversEveryPixel).
+constexpr GLbitfield kClearDepths = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
 
 }  // namespace
 
@@ -451,12 +453,15 @@ void ViewportWidget::paintGL() {
   else
     late_.clear();
   FindWorn(owner_->Shown(), ordered);
+  coloursCovered_ = use == LayerUse::kWhole && CoversEveryPixel(ordered);
+  owner_->coloursUncleared_ = coloursCovered_;
   const size_t from = StartFrame(ordered, still, use);
   if (clipped_)
     DrawClipped(ordered, from);
   else
     DrawItems(ordered, from, still, use);
   RememberDrawn();
+  coloursCovered_ = false;
   glBindVertexArray(0);
   if (use == LayerUse::kKeep && layer_.fbo && !layerBroken_) overLayerKnown_ = DrawnReach(ordered, still, overLayer_);
 }
@@ -465,7 +470,7 @@ void ViewportWidget::paintGL() {
 // in, or cleared. Returns the first item still to draw.
 size_t ViewportWidget::StartFrame(const std::vector<const DrawItem*>& ordered, size_t still, LayerUse use) {
   if (use != LayerUse::kCopy) {
-    glClear(kClearAll);
+    glClear(coloursCovered_ ? kClearDepths : kClearAll);
     overLayerKnown_ = false;
     return 0;
   }
@@ -501,7 +506,7 @@ void ViewportWidget::DrawOne(const DrawItem& item) {
   switch (item.kind) {
     case DrawItem::Clear:
       glDepthMask(GL_TRUE);
-      glClear(kClearAll);
+      glClear(coloursCovered_ ? kClearDepths : kClearAll);
       groundRows_ = 0;
       break;
     case DrawItem::Picture: Flat(item.texture ? TextureOf(item.texture) : 0, item, Unpack(item.colour)); break;

@@ -248,6 +248,15 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
       float range = 0;
     };
     mutable Reaches reaches;
+    // The edges of the shape's surface that only one of its triangles has
+    // (Rims), in the shape's own space; `whole` when every other edge has
+    // two triangles that turn the same way.
+    struct Rims {
+      std::vector<std::array<glm::vec3, 2>> edges;
+      quint64 revision = 0, layout = 0;
+      bool known = false, whole = false;
+    };
+    mutable Rims rims;
   };
 
   static void Facing(const std::vector<MeshGroup>& groups, CachedShape& c);
@@ -437,6 +446,13 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   static bool CoveredByGround(const glm::dvec3& eye, const glm::dmat4& unproject, const glm::dvec3& low,
                               const glm::dvec3& high, glm::dvec2 pixels, GLint x, GLint y);
   GLint RowsUnderGround(const ModelDraw& d) const;
+  // Whether the frame's drawing covers every pixel of the surface with
+  // something opaque, so that its colours need no clear (kit3d_gl_cover.cpp).
+  bool CoversEveryPixel(const std::vector<const DrawItem*>& ordered);
+  static const CachedShape::Rims& Rims(const CachedShape& c);
+  bool BackdropCovers(const DrawItem& item, const CachedShape& c, const glm::mat4& viewProj, const glm::vec3& eye,
+                      GLint fromRow) const;
+  bool coloursCovered_ = false;  // this frame's clear leaves the colours as they are
 
   // ---- the still background's layer
   //

@@ -1,8 +1,8 @@
 // The 3D kit keeping what does not change between frames (Xvfb): a still
 // background copied in and drawn again only when it changes, pictures and
 // texts over a kept backdrop redrawn only where they change, a still frame
-// painted once, a frame read back whole, and texts and stretched pictures
-// drawn as each frame asks.
+// painted once, a frame read back whole, a frame covered whole left
+// uncleared, and texts and stretched pictures drawn as each frame asks.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -475,6 +476,117 @@ TEST_F(KitRender, AFrameReadBackWholeShowsEveryPixelUprightInItsColourAndOpaque)
     }
     EXPECT_EQ(wrong, 0);
   }
+}
+
+namespace {
+
+// The wall of a cylinder of 16 sides about the vertical axis, its faces
+// turned inwards, from height y0 to y1, with a texture seam where its
+// sides meet again; without its `gap`-th side (none: -1), or closed at
+// both ends.
+QByteArray Wall(float radius, float y0, float y1, int gap, bool closed = false) {
+  QByteArray obj = "o wall\nusemtl wall\nvn 0 0 1\nvt 0 0\n";
+  constexpr int kSides = 16;
+  for (int k = 0; k <= kSides; ++k) {
+    const double a = 2 * M_PI * double(k % kSides) / kSides;
+    const QByteArray x = QByteArray::number(radius * std::cos(a), 'g', 9),
+                     z = QByteArray::number(radius * std::sin(a), 'g', 9);
+    obj +=
+        "v " + x + " " + QByteArray::number(y0) + " " + z + "\nv " + x + " " + QByteArray::number(y1) + " " + z + "\n";
+    obj += "vt " + QByteArray::number(double(k) / kSides) + " 0\nvt " + QByteArray::number(double(k) / kSides) + " 1\n";
+  }
+  obj += "v 0 " + QByteArray::number(y0) + " 0\nv 0 " + QByteArray::number(y1) + " 0\n";
+  const QByteArray bottom = QByteArray::number(2 * kSides + 3), top = QByteArray::number(2 * kSides + 4);
+  auto corner = [](const QByteArray& i) { return i + "/" + i + "/1"; };
+  for (int k = 0; k < kSides; ++k) {
+    if (k == gap) continue;
+    const QByteArray b0 = QByteArray::number(2 * k + 1), t0 = QByteArray::number(2 * k + 2),
+                     b1 = QByteArray::number(2 * k + 3), t1 = QByteArray::number(2 * k + 4);
+    obj += "f " + corner(b0) + " " + corner(t0) + " " + corner(b1) + "\n";
+    obj += "f " + corner(b1) + " " + corner(t0) + " " + corner(t1) + "\n";
+    // Each end's triangles meet the wall's edges running the other way.
+    if (closed)
+      obj += "f " + bottom + "/1/1 " + corner(b0) + " " + corner(b1) + "\nf " + top + "/1/1 " + corner(t1) + " " +
+             corner(t0) + "\n";
+  }
+  return obj;
+}
+
+}  // namespace
+
+// A frame whose backdrop around the eye and ground under it cover every
+// pixel begins without a clear of its colours, and shows what the general
+// programs show, which clear them, after a frame of another colour: from
+// over the ground ahead or aslant, away from a gap, inside a closed drum.
+// One that leaves pixels bare (looking up to or past the backdrop's rim,
+// at a gap or beside it, at the backdrop or at a closed drum from
+// outside) clears them, and shows nothing of the frame before either.
+TEST_F(KitRender, AFrameItsBackdropAndGroundCoverWhollyShowsNothingOfTheFrameBefore) {
+  Write(dir.filePath(QStringLiteral("wall.tvm")), Wall(500, -60, 360, -1));
+  Write(dir.filePath(QStringLiteral("gap.tvm")), Wall(500, -60, 360, 4));
+  Write(dir.filePath(QStringLiteral("drum.tvm")), Wall(60, -10, 200, -1, true));
+  QImage hills(16, 16, QImage::Format_RGB32);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) hills.setPixel(x, y, qRgb((x * 37 + y * 11) % 200, 0, 0));
+  ASSERT_TRUE(hills.save(dir.filePath(QStringLiteral("hills.png"))));
+  k::Scene scene;
+  k::Mesh* wall = scene.CreateMesh(QStringLiteral("wall"));
+  k::Mesh* gap = scene.CreateMesh(QStringLiteral("gap"));
+  k::Mesh* drum = scene.CreateMesh(QStringLiteral("drum"));
+  ASSERT_TRUE(wall->Load(QStringLiteral("wall.tvm")));
+  ASSERT_TRUE(gap->Load(QStringLiteral("gap.tvm")));
+  ASSERT_TRUE(drum->Load(QStringLiteral("drum.tvm")));
+  k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
+  ASSERT_TRUE(ground->Generate(QStringLiteral("hills.png"), 16, 800, 800, 20));
+  ground->SetPosition(-400, -10, -400);
+  const int own = OwnColours(), white = k::Textures::Shared().Load(QStringLiteral("White.png")),
+            red = k::Textures::Shared().Load(QStringLiteral("Red.png"));
+  for (k::Mesh* sky : {wall, gap, drum}) {
+    sky->SetTexture(white);
+    sky->SetAlphaMode(false, 0, false, false);
+    sky->SetMaterial(own);
+  }
+  ground->SetTexture(k::Textures::Shared().Load(QStringLiteral("hills.png")));
+  ground->SetMaterial(own);
+  struct Case {
+    const char* what;
+    k::Mesh* sky;
+    k::Vec3 eye, at;
+    bool uncleared;
+  } cases[] = {
+      {"over the ground, ahead", wall, {0, 14, -150}, {0, 0, 100}, true},
+      {"aslant over it", wall, {-100, 20, -100}, {200, 0, 300}, true},
+      {"up past the rim", wall, {0, 14, -150}, {0, 400, 200}, false},
+      {"straight up through its open top", wall, {0, 14, 0}, {0, 400, 1}, false},
+      {"up to the rim", wall, {0, 14, -150}, {0, 150, 200}, false},
+      {"from outside the backdrop", wall, {0, 40, -900}, {0, 0, 0}, false},
+      {"at a gap in it", gap, {0, 14, 0}, {-100, 0, 400}, false},
+      {"beside a gap in it", gap, {0, 14, 0}, {70, 0, 400}, false},
+      {"away from its gap", gap, {0, 14, 0}, {100, 0, -400}, true},
+      // A closed drum has no rim, but seen from outside it folds along its
+      // outline.
+      {"a closed drum seen from outside", drum, {0, 30, -200}, {0, 30, 0}, false},
+      {"inside a closed drum", drum, {0, 14, 0}, {0, 0, 50}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    viewport->GetCamera().SetPosition(c.eye.x, c.eye.y, c.eye.z);
+    viewport->GetCamera().SetLookAt(c.at.x, c.at.y, c.at.z);
+    const auto draw = [&](bool general) {
+      engine.Select(viewport);
+      engine.Clear();
+      screen.DrawTexture(red, 0, 0, 200, 150);
+      Frame();
+      return DrawnWith(general, {c.sky, ground});
+    };
+    const QImage made = draw(false);
+    EXPECT_EQ(viewport->ColoursLeftUncleared(), c.uncleared);
+    const QImage general = draw(true);
+    ASSERT_FALSE(made.isNull());
+    EXPECT_TRUE(made == general);
+  }
+  viewport->GetCamera().SetPosition(0, 0, 0);
+  viewport->GetCamera().SetLookAt(0, 0, 1);
 }
 
 TEST_F(KitRender, AStretchedPictureShowsNoSeamOfItsOppositeEdge) {
