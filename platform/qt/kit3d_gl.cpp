@@ -453,6 +453,7 @@ void ViewportWidget::paintGL() {
   else
     late_.clear();
   FindWorn(owner_->Shown(), ordered);
+  toldGround_ = nullptr;
   coloursCovered_ = use == LayerUse::kWhole && CoversEveryPixel(ordered);
   owner_->coloursUncleared_ = coloursCovered_;
   const size_t from = StartFrame(ordered, still, use);
@@ -462,6 +463,7 @@ void ViewportWidget::paintGL() {
     DrawItems(ordered, from, still, use);
   RememberDrawn();
   coloursCovered_ = false;
+  toldGround_ = nullptr;
   glBindVertexArray(0);
   if (use == LayerUse::kKeep && layer_.fbo && !layerBroken_) overLayerKnown_ = DrawnReach(ordered, still, overLayer_);
 }

@@ -110,11 +110,12 @@ bool ViewportWidget::BackdropCovers(const DrawItem& item, const CachedShape& c, 
   if (!rims.whole) return false;
   const glm::dmat4 model(ModelOf(item)), mvp = glm::dmat4(viewProj) * model;
   const glm::dvec3 eye(eyeAt);
-  auto world = [&](const glm::vec3& p) { return glm::dvec3(model * glm::dvec4(glm::dvec3(p), 1)); };
-  auto place = [&](size_t corner) {
-    const size_t v = c.weld[corner];
-    return world(glm::vec3(c.moved[v * 3], c.moved[v * 3 + 1], c.moved[v * 3 + 2]));
-  };
+  // Each shared corner in the world once (Rims made sure every corner has one).
+  std::vector<glm::dvec3>& placed = backdropPlaces_;
+  placed.resize(c.moved.size() / 6);
+  for (size_t v = 0; v < placed.size(); ++v)
+    placed[v] = glm::dvec3(model * glm::dvec4(c.moved[v * 3], c.moved[v * 3 + 1], c.moved[v * 3 + 2], 1));
+  auto place = [&](size_t corner) { return placed[c.weld[corner]]; };
   int side = 0;
   for (size_t i = 0; i + 3 <= c.weld.size(); i += 3) {
     const glm::dvec3 a = place(i), b = place(i + 1), d = place(i + 2);
@@ -182,6 +183,8 @@ bool ViewportWidget::CoversEveryPixel(const std::vector<const DrawItem*>& ordere
       d.cached = &it->second;
       d.model = ModelOf(*ground);
       rows = RowsUnderGround(d);
+      toldGround_ = ground->mesh;
+      toldRows_ = rows;
     }
   }
   return BackdropCovers(*backdrop, sky->second, d.viewProj, d.eye, rows);

@@ -795,7 +795,7 @@ void ViewportWidget::Model(const DrawItem& item) {
   }
   if (scissored) glDisable(GL_SCISSOR_TEST);
   if (d.ground && !mesh.Blending() && mesh.DepthWrite() && !mesh.AlphaTest() && !g_generalOnly)
-    groundRows_ = std::max(groundRows_, RowsUnderGround(d));
+    groundRows_ = std::max(groundRows_, &mesh == toldGround_ ? toldRows_ : RowsUnderGround(d));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   for (GLuint a : {1u, 2u, 3u, 4u}) glDisableVertexAttribArray(a);
   if (d.ground || enlarged) glBindSampler(0, 0);

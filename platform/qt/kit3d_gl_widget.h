@@ -453,6 +453,10 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   bool BackdropCovers(const DrawItem& item, const CachedShape& c, const glm::mat4& viewProj, const glm::vec3& eye,
                       GLint fromRow) const;
   bool coloursCovered_ = false;  // this frame's clear leaves the colours as they are
+  // The ground whose rows CoversEveryPixel told this frame, and those rows.
+  const Mesh* toldGround_ = nullptr;
+  GLint toldRows_ = 0;
+  mutable std::vector<glm::dvec3> backdropPlaces_;  // see BackdropCovers
 
   // ---- the still background's layer
   //

@@ -430,7 +430,13 @@ TEST_F(KitRender, AFrameReadBackWholeShowsEveryPixelUprightInItsColourAndOpaque)
   for (const QSize size : {QSize(203, 151), QSize(200, 150), QSize(7, 5)}) {
     SCOPED_TRACE(size.width());
     host.resize(size);
-    QCoreApplication::processEvents();
+    // A window manager may take its time to give the window its size.
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_NE(viewport->Surface(), nullptr);
+    while (viewport->Surface()->size() != size && waited.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(viewport->Surface()->size(), size);
     const int w = size.width(), h = size.height();
     // Boxes at whole pixels, each in a colour of its own: the ground, the
     // top left and bottom right corners, the middle row, the last column
