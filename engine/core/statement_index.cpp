@@ -10,11 +10,9 @@
 #include <utility>
 
 #include "base/cp1252.h"
-#include "core/set_matcher.h"
 
 namespace zuq {
 
-using index_parts::SetMatcher;
 namespace {
 
 std::size_t VarLength(std::uint32_t value) {
@@ -132,7 +130,7 @@ struct StatementIndex::Words {
   std::vector<std::uint32_t> start;  // by word, one more: where it starts in text
   // A place is its word's number times kPlaces and where it lies in the
   // word, for the first kPlaces characters of every word: a word of more
-  // characters is one of `longer`, and named for every text.
+  // characters is one of `longer`, and read whole for every text.
   static constexpr std::uint32_t kPlaces = 256;
   std::vector<std::uint32_t> places;
   std::vector<std::uint32_t> longer;
@@ -160,8 +158,8 @@ struct StatementIndex::Words {
   // Sets text and start to `words` (fewer than 2^24), and places to their
   // places in order.
   void SetWords(std::span<const std::string_view> words, const std::uint8_t* lower);
-  // Sets `found` to the words, in order, each once, whose lower-case form
-  // may hold one of `texts` (`folded` takes them in lower case).
+  // Sets `found` to the words, in order, each once, that hold one of
+  // `texts` (`folded` takes them in lower case).
   void Named(std::span<const std::string_view> texts, const std::uint8_t* lower, std::vector<std::string>& folded,
              std::vector<std::uint32_t>& found) const;
   // Puts `run`, places whose endings agree in their first `depth`
@@ -183,9 +181,10 @@ struct StatementIndex::Words {
   // as it holds kCountedFrom places or more.
   void SortByOne(std::span<std::uint32_t> run, std::size_t depth, Sorting& sorting) const;
   static constexpr std::size_t kCountedFrom = 32;
-  // Appends to `found` the words (perhaps some twice) whose lower-case form
-  // may hold `folded`, a text in lower case: those that do, and the longer.
-  void Holding(std::string_view folded, const std::uint8_t* lower, std::vector<std::uint32_t>& found) const;
+  // Appends to `found` the words (perhaps some twice) that hold one of
+  // `texts` whose lower-case form is `folded` at one of their places.
+  void Holding(std::span<const std::string_view> texts, std::string_view folded, const std::uint8_t* lower,
+               std::vector<std::uint32_t>& found) const;
 
   std::size_t Bytes() const {
     return text.capacity() + postings.capacity() +
@@ -307,8 +306,8 @@ void StatementIndex::Words::SortEndings(std::span<std::uint32_t> run, std::size_
   for (const auto& [i, j] : alike) SortEndings(run.subspan(i, j - i), depth + 4, lower, scratch);
 }
 
-void StatementIndex::Words::Holding(std::string_view folded, const std::uint8_t* lower,
-                                    std::vector<std::uint32_t>& found) const {
+void StatementIndex::Words::Holding(std::span<const std::string_view> texts, std::string_view folded,
+                                    const std::uint8_t* lower, std::vector<std::uint32_t>& found) const {
   // Below zero when the ending of `place` comes before the text, zero when
   // it starts with it.
   auto order = [&](std::uint32_t place) {
@@ -319,9 +318,16 @@ void StatementIndex::Words::Holding(std::string_view folded, const std::uint8_t*
     }
     return ending.size() < folded.size() ? -1 : 0;
   };
+  // There the word holds the text's lower-case form; it holds a text when
+  // one of them (in its case) lies there.
   auto at = std::partition_point(places.begin(), places.end(), [&](std::uint32_t place) { return order(place) < 0; });
-  for (; at != places.end() && order(*at) == 0; ++at) found.push_back(*at / kPlaces);
-  found.insert(found.end(), longer.begin(), longer.end());
+  for (; at != places.end() && order(*at) == 0; ++at) {
+    const char* const there = Data(*at / kPlaces) + *at % kPlaces;
+    if (std::any_of(texts.begin(), texts.end(), [&](std::string_view text) {
+          return text.size() == folded.size() && std::memcmp(there, text.data(), text.size()) == 0;
+        }))
+      found.push_back(*at / kPlaces);
+  }
 }
 
 void StatementIndex::Words::Named(std::span<const std::string_view> texts, const std::uint8_t* lower,
@@ -332,10 +338,14 @@ void StatementIndex::Words::Named(std::span<const std::string_view> texts, const
     folded[t].resize(texts[t].size());
     std::transform(texts[t].begin(), texts[t].end(), folded[t].begin(),
                    [lower](char c) { return static_cast<char>(lower[static_cast<unsigned char>(c)]); });
-    // A text that differs from an earlier one only in case names the same.
+    // A text that differs from an earlier one only in case lies where it does.
     const auto earlier = folded.begin() + static_cast<std::ptrdiff_t>(t);
-    if (std::find(folded.begin(), earlier, folded[t]) == earlier) Holding(folded[t], lower, found);
+    if (std::find(folded.begin(), earlier, folded[t]) == earlier) Holding(texts, folded[t], lower, found);
   }
+  for (const std::uint32_t w : longer)
+    if (std::any_of(texts.begin(), texts.end(),
+                    [&](std::string_view text) { return Word(w).find(text) != std::string_view::npos; }))
+      found.push_back(w);
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
 }
@@ -714,34 +724,17 @@ bool StatementIndex::FindHolders(std::span<const std::string_view> texts, std::s
   if (!words_ || statements_ != builtSize_ || texts.empty()) return false;
   for (const std::string_view text : texts)
     if (text.empty() || !std::all_of(text.begin(), text.end(), IsWordChar)) return false;
-  // The words that hold some text: those its lower-case form names, checked.
+  // The words that hold some text.
   const Words& index = *words_;
   std::vector<std::uint32_t>& found = scratch.words;
   index.Named(texts, lower_, scratch.folded, found);
-  // Each word checked, and each kept word's list, lies apart from the one
-  // before in memory: they are asked for some ahead, so that the loads
-  // overlap, and where they lie (their entries in the tables by word)
-  // further ahead still.
+  const std::size_t kept = found.size();
+  std::size_t postings = 0;
+  for (const std::uint32_t w : found) postings += index.count[w];
+  // Each kept word's list lies apart from the one before in memory: they
+  // are asked for some ahead, so that the loads overlap, and where they lie
+  // (their entries in the table by word) further ahead still.
   constexpr std::size_t kWordsAhead = 8;
-  const SetMatcher matcher(texts);
-  const std::size_t candidates = found.size();
-  auto askEntries = [&](std::uint32_t w) {
-    __builtin_prefetch(&index.start[w]);
-    __builtin_prefetch(&index.count[w]);
-  };
-  for (std::size_t i = 0; i < std::min(candidates, 2 * kWordsAhead); ++i) askEntries(found[i]);
-  for (std::size_t i = 0; i < std::min(candidates, kWordsAhead); ++i) __builtin_prefetch(index.Data(found[i]));
-  std::size_t kept = 0, postings = 0;
-  for (std::size_t i = 0; i < candidates; ++i) {
-    if (i + 2 * kWordsAhead < candidates) askEntries(found[i + 2 * kWordsAhead]);
-    if (i + kWordsAhead < candidates) __builtin_prefetch(index.Data(found[i + kWordsAhead]));
-    const std::uint32_t w = found[i];
-    if (matcher.HeldBy(index.Data(w), index.Word(w).size())) {
-      found[kept++] = w;
-      postings += index.count[w];
-    }
-  }
-  found.resize(kept);
   const std::uint8_t* const lists = words_->postings.data();
   const std::uint32_t* const begins = words_->begin.data();
   for (std::size_t i = 0; i < std::min(kept, kWordsAhead); ++i) __builtin_prefetch(lists + begins[found[i]]);
