@@ -162,23 +162,32 @@ struct StatementIndex::Words {
   // `texts` (`folded` takes them in lower case).
   void Named(std::span<const std::string_view> texts, const std::uint8_t* lower, std::vector<std::string>& folded,
              std::vector<std::uint32_t>& found) const;
-  // Puts `run`, places whose endings agree in their first `depth`
-  // characters in lower case, in the order of the rest of their endings.
-  void SortEndings(std::span<std::uint32_t> run, std::size_t depth, const std::uint8_t* lower,
-                   std::vector<std::uint64_t>& scratch) const;
-  static constexpr std::size_t kSortedDeepest = 64;
-  // What sorting the places works in: the characters of the words in
-  // lower case, ranked from 1 (a zero for none) in their order.
+  // What sorting the places works in: the words in lower case, each
+  // followed by kGap zeros (so that what follows an ending there is a zero
+  // for each character past its end), and their characters ranked from 1 in
+  // their order (0 for the zero).
   struct Sorting {
-    const std::uint8_t* lower = nullptr;
+    static constexpr std::size_t kGap = 4;
+    std::vector<std::uint8_t> folded;
     std::array<std::uint8_t, 256> rank{};
     std::size_t radix = 1;  // the ranks, and zero
     std::vector<std::uint8_t> ranks;
     std::vector<std::uint64_t> heads;
     std::vector<std::uint32_t> moved;
   };
-  // Puts `run` in order as SortEndings does, a character at a time as long
-  // as it holds kCountedFrom places or more.
+  // Where the ending of `place` goes on from its first `depth` characters
+  // in sorting.folded.
+  const std::uint8_t* FoldedAt(const Sorting& sorting, std::uint32_t place, std::size_t depth) const {
+    const std::uint32_t w = place / kPlaces;
+    return sorting.folded.data() + start[w] + Sorting::kGap * w + place % kPlaces + depth;
+  }
+  // Puts `run`, places whose endings agree in their first `depth`
+  // characters in lower case (and have as many), in the order of the rest
+  // of their endings.
+  void SortEndings(std::span<std::uint32_t> run, std::size_t depth, Sorting& sorting) const;
+  static constexpr std::size_t kSortedDeepest = 64;
+  // The same, a character at a time as long as `run` holds kCountedFrom
+  // places or more.
   void SortByOne(std::span<std::uint32_t> run, std::size_t depth, Sorting& sorting) const;
   static constexpr std::size_t kCountedFrom = 32;
   // Appends to `found` the words (perhaps some twice) that hold one of
@@ -198,25 +207,32 @@ void StatementIndex::Words::SetWords(std::span<const std::string_view> words, co
   for (const std::string_view word : words) total += word.size();
   text.assign(total + kPadding, 0);
   start.resize(words.size() + 1);
+  Sorting sorting;
+  sorting.folded.assign(total + Sorting::kGap * (words.size() + 1), 0);
   std::size_t at = 0;
   for (std::size_t w = 0; w < words.size(); ++w) {
+    const std::string_view word = words[w];
     start[w] = static_cast<std::uint32_t>(at);
-    if (!words[w].empty()) std::memcpy(text.data() + at, words[w].data(), words[w].size());
-    at += words[w].size();
+    if (!word.empty()) std::memcpy(text.data() + at, word.data(), word.size());
+    std::uint8_t* const to = sorting.folded.data() + at + Sorting::kGap * w;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      to[i] = lower[static_cast<unsigned char>(word[i])];
+      sorting.rank[to[i]] = 1;
+    }
+    at += word.size();
   }
   start[words.size()] = static_cast<std::uint32_t>(at);
-  // The places by their first two characters in lower case (a zero past a
-  // word's end, below every character of a word): counted, then laid down
-  // as the words are read through; then those of each two whose endings run
+  sorting.rank[0] = 0;
+  for (std::uint8_t& rank : sorting.rank)
+    if (rank != 0) rank = static_cast<std::uint8_t>(sorting.radix++);
+  // The places by their first two characters: counted, then laid down as
+  // the words are read through; then those of each two whose endings run
   // on past them, by the rest.
   auto forPlaces = [&](auto&& each) {
     for (std::uint32_t w = 0; w < words.size(); ++w) {
-      const std::string_view word = Word(w);
-      for (std::size_t p = 0; p < std::min<std::size_t>(word.size(), kPlaces); ++p) {
-        const std::uint32_t second = p + 1 < word.size() ? lower[static_cast<unsigned char>(word[p + 1])] : 0;
-        each(static_cast<std::uint32_t>(lower[static_cast<unsigned char>(word[p])]) << 8 | second,
-             w * kPlaces + static_cast<std::uint32_t>(p));
-      }
+      const std::uint8_t* const folded = FoldedAt(sorting, w * kPlaces, 0);
+      const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(start[w + 1] - start[w], kPlaces));
+      for (std::uint32_t p = 0; p < n; ++p) each(std::uint32_t{folded[p]} << 8 | folded[p + 1], w * kPlaces + p);
     }
   };
   std::vector<std::uint32_t> from((std::size_t{1} << 16) + 1, 0);
@@ -227,11 +243,6 @@ void StatementIndex::Words::SetWords(std::span<const std::string_view> words, co
     std::vector<std::uint32_t> fill(from.begin(), from.end() - 1);
     forPlaces([&](std::uint32_t two, std::uint32_t place) { places[fill[two]++] = place; });
   }
-  Sorting sorting;
-  sorting.lower = lower;
-  for (const char c : std::string_view(text.data(), total)) sorting.rank[lower[static_cast<unsigned char>(c)]] = 1;
-  for (std::size_t c = 0; c < sorting.rank.size(); ++c)
-    if (sorting.rank[c] != 0) sorting.rank[c] = static_cast<std::uint8_t>(sorting.radix++);
   for (std::size_t d = 0; d + 1 < from.size(); ++d)
     if (from[d + 1] - from[d] > 1 && (d & 0xFF) != 0)
       SortByOne(std::span(places).subspan(from[d], from[d + 1] - from[d]), 2, sorting);
@@ -241,19 +252,15 @@ void StatementIndex::Words::SetWords(std::span<const std::string_view> words, co
 
 void StatementIndex::Words::SortByOne(std::span<std::uint32_t> run, std::size_t depth, Sorting& sorting) const {
   if (depth >= kSortedDeepest || run.size() < kCountedFrom) {
-    SortEndings(run, depth, sorting.lower, sorting.heads);
+    SortEndings(run, depth, sorting);
     return;
   }
-  // Counted by their next character (its rank among the words' characters,
-  // zero past a word's end), then laid down in that order.
-  const char* const chars = text.data();
+  // Counted by their next character's rank, then laid down in that order.
   std::vector<std::uint8_t>& ranks = sorting.ranks;
   ranks.resize(run.size());
   std::array<std::uint32_t, 257> at{};
   for (std::size_t i = 0; i < run.size(); ++i) {
-    const std::uint32_t place = run[i], w = place / kPlaces;
-    const std::size_t c = start[w] + place % kPlaces + depth;
-    ranks[i] = c < start[w + 1] ? sorting.rank[sorting.lower[static_cast<unsigned char>(chars[c])]] : 0;
+    ranks[i] = sorting.rank[*FoldedAt(sorting, run[i], depth)];
     ++at[ranks[i] + 1];
   }
   for (std::size_t r = 1; r <= sorting.radix; ++r) at[r] += at[r - 1];
@@ -269,41 +276,35 @@ void StatementIndex::Words::SortByOne(std::span<std::uint32_t> run, std::size_t 
     if (at[r + 1] - at[r] > 1) SortByOne(run.subspan(at[r], at[r + 1] - at[r]), depth + 1, sorting);
 }
 
-void StatementIndex::Words::SortEndings(std::span<std::uint32_t> run, std::size_t depth, const std::uint8_t* lower,
-                                        std::vector<std::uint64_t>& scratch) const {
-  auto folded = [&](std::string_view ending, std::size_t i) -> std::uint32_t {
-    return i < ending.size() ? lower[static_cast<unsigned char>(ending[i])] : 0;
-  };
+void StatementIndex::Words::SortEndings(std::span<std::uint32_t> run, std::size_t depth, Sorting& sorting) const {
   if (depth >= kSortedDeepest) {
     // Endings that agree so far are rare: compared whole.
     std::sort(run.begin(), run.end(), [&](std::uint32_t a, std::uint32_t b) {
-      const std::string_view x = Ending(a), y = Ending(b);
-      for (std::size_t i = depth; i < std::max(x.size(), y.size()); ++i)
-        if (folded(x, i) != folded(y, i)) return folded(x, i) < folded(y, i);
-      return false;
+      const std::uint8_t *x = FoldedAt(sorting, a, depth), *y = FoldedAt(sorting, b, depth);
+      for (; *x != 0 && *x == *y; ++x, ++y) {
+      }
+      return *x < *y;
     });
     return;
   }
   // By the next four characters, each place below them in one number.
-  scratch.resize(run.size());
-  const char* const chars = text.data();
+  std::vector<std::uint64_t>& heads = sorting.heads;
+  heads.resize(run.size());
   for (std::size_t i = 0; i < run.size(); ++i) {
-    const std::uint32_t place = run[i], w = place / kPlaces;
-    const std::size_t from = start[w] + place % kPlaces + depth, end = start[w + 1];
-    std::uint64_t head = 0;
-    for (std::size_t c = from; c < from + 4; ++c)
-      head = head << 8 | (c < end ? lower[static_cast<unsigned char>(chars[c])] : 0);
-    scratch[i] = head << 32 | place;
+    const std::uint8_t* const next = FoldedAt(sorting, run[i], depth);
+    const std::uint64_t head = std::uint64_t{next[0]} << 24 | std::uint64_t{next[1]} << 16 |
+                               std::uint64_t{next[2]} << 8 | std::uint64_t{next[3]};
+    heads[i] = head << 32 | run[i];
   }
-  std::sort(scratch.begin(), scratch.end());
-  for (std::size_t i = 0; i < run.size(); ++i) run[i] = static_cast<std::uint32_t>(scratch[i]);
+  std::sort(heads.begin(), heads.end());
+  for (std::size_t i = 0; i < run.size(); ++i) run[i] = static_cast<std::uint32_t>(heads[i]);
   // Then the places whose four agree and whose endings run on past them.
   std::vector<std::pair<std::size_t, std::size_t>> alike;
   for (std::size_t i = 0, j = 0; i < run.size(); i = j) {
-    for (j = i + 1; j < run.size() && scratch[j] >> 32 == scratch[i] >> 32;) ++j;
-    if (j - i > 1 && (scratch[i] >> 32 & 0xFF) != 0) alike.emplace_back(i, j);
+    for (j = i + 1; j < run.size() && heads[j] >> 32 == heads[i] >> 32;) ++j;
+    if (j - i > 1 && (heads[i] >> 32 & 0xFF) != 0) alike.emplace_back(i, j);
   }
-  for (const auto& [i, j] : alike) SortEndings(run.subspan(i, j - i), depth + 4, lower, scratch);
+  for (const auto& [i, j] : alike) SortEndings(run.subspan(i, j - i), depth + 4, sorting);
 }
 
 void StatementIndex::Words::Holding(std::span<const std::string_view> texts, std::string_view folded,
