@@ -32,11 +32,16 @@ class KilledSaves {
   KilledSaves(std::function<void(int)> save, std::vector<std::string> files,
               std::function<std::string(std::string)> comparable = {})
       : save_(std::move(save)), files_(std::move(files)), comparable_(std::move(comparable)) {
+    // The kills are spread over a few saves' time, taken as the quicker of
+    // the two: a stall of the machine during one of them (other tests
+    // starting beside this one) would otherwise stretch every round's wait
+    // for the rest of the test, long after the stall is over.
     for (int variant : {0, 1}) {
       const auto start = std::chrono::steady_clock::now();
       save_(variant);
       const auto took = std::chrono::steady_clock::now() - start;
-      saveUs_ = std::max<long>(saveUs_, std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+      const long us = std::chrono::duration_cast<std::chrono::microseconds>(took).count();
+      saveUs_ = variant == 0 ? us : std::min(saveUs_, us);
       for (const std::string& f : files_) whole_[variant].push_back(Bytes(f));
     }
     for (std::size_t k = 0; k < files_.size(); ++k) {
