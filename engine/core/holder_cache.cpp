@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/search_basics.h"
 #include "core/statement_index.h"
 #include "core/workerpool.h"
 
@@ -142,6 +143,33 @@ class HeldCheck {
 };
 
 }  // namespace
+
+HolderCache::HolderCache(std::size_t budgetBytes, int rangeThreads)
+    : budget_(budgetBytes), rangeThreads_(static_cast<std::size_t>(std::max(rangeThreads, 0))) {}
+
+void HolderCache::KeepStarts(Holders& holders) const {
+  const std::size_t n = index_->Size();
+  // The shared pool is asked only now: a cache may be made before it is.
+  const std::size_t threads =
+      rangeThreads_ != 0 ? rangeThreads_ : static_cast<std::size_t>(WorkerPool::Shared().Threads());
+  const std::size_t tasks = search_parts::RangeTasks(n, threads);
+  const std::size_t count = holders.ids.size();
+  if (tasks < 2 || count < kStartsFrom) {
+    holders.starts.clear();
+    holders.starts.shrink_to_fit();
+    return;
+  }
+  const std::size_t rangeWords = search_parts::RangeWords(n, threads), words = n / 64 + 1;
+  holders.rangeWords = static_cast<std::uint32_t>(rangeWords);
+  holders.starts.resize(tasks);
+  const auto first = holders.ids.begin();
+  auto at = first;
+  for (std::size_t t = 0; t < tasks; ++t) {
+    const auto from = static_cast<std::uint32_t>(std::min(words, t * rangeWords) * 64);
+    at = std::lower_bound(at, holders.ids.end(), from);
+    holders.starts[t] = static_cast<std::uint32_t>(at - first);
+  }
+}
 
 bool HolderCache::Holders::Has(std::uint32_t k) const {
   if (Dense()) return (k >> 6) < bits.size() && (bits[k >> 6] >> (k & 63) & 1) != 0;
@@ -408,6 +436,7 @@ void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view
   } else {
     holders.ids.assign(ids.begin(), ids.end());
   }
+  KeepStarts(holders);
 }
 
 void HolderCache::Cover(Entry& entry, std::span<const std::string_view> texts, bool wholeWords) {
@@ -439,6 +468,7 @@ void HolderCache::Cover(Entry& entry, std::span<const std::string_view> texts, b
       if (held(index_->Statement(k))) take(k);
   }
   entry.covered = n;
+  KeepStarts(holders);
   bytes_ = bytes_ - before + holders.Bytes();
 }
 
@@ -470,6 +500,8 @@ void HolderCache::TakeCopies(HolderCache& other) {
     entry->holders.ids = from->holders.ids;
     entry->holders.bits = from->holders.bits;
     entry->holders.count = from->holders.count;
+    entry->holders.starts = from->holders.starts;
+    entry->holders.rangeWords = from->holders.rangeWords;
     entry->holders.lastUse = turn_;
     entry->covered = from->covered;
     bytes_ += entry->holders.Bytes() + entry->key.capacity();
@@ -477,7 +509,7 @@ void HolderCache::TakeCopies(HolderCache& other) {
     from.reset();  // each freed as soon as it is copied: the two are never held whole at once
   }
   PlaceAll();
-  other = HolderCache(other.budget_);
+  other = HolderCache(other.budget_, static_cast<int>(other.rangeThreads_));
 }
 
 const HolderCache::Holders& HolderCache::Find(std::span<const std::string_view> texts, bool wholeWords) {

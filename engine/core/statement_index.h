@@ -218,15 +218,31 @@ class HolderCache {
     std::vector<std::uint64_t> bits;  // empty unless dense
     std::uint32_t count = 0;
     std::uint64_t lastUse = 0;
+    // Where each range of the scoring (the statements split into ranges
+    // of `rangeWords` bit words, a range to a thread) enters a list of
+    // numbers: starts[t] is the place of its first number not below range
+    // t's first statement. Kept with the list, so that no range looks for
+    // its start in every list again each turn (every step of that search
+    // misses the cache). None for a dense list, a short one (its start lies
+    // in its first line) or a memory scored in one range.
+    std::vector<std::uint32_t> starts;
+    std::uint32_t rangeWords = 0;
 
     bool Dense() const { return !bits.empty(); }
     bool Has(std::uint32_t k) const;
+    // The starts of ranges of `words` bit words each, or null.
+    const std::uint32_t* StartsFor(std::size_t words) const {
+      return !starts.empty() && rangeWords == words ? starts.data() : nullptr;
+    }
     std::size_t Bytes() const {
-      return ids.capacity() * sizeof(std::uint32_t) + bits.capacity() * sizeof(std::uint64_t);
+      return ids.capacity() * sizeof(std::uint32_t) + bits.capacity() * sizeof(std::uint64_t) +
+             starts.capacity() * sizeof(std::uint32_t);
     }
   };
 
-  explicit HolderCache(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
+  // `rangeThreads`: the threads the scoring splits the statements among
+  // (0: the shared worker pool's).
+  explicit HolderCache(std::size_t budgetBytes = kDefaultBudget, int rangeThreads = 0);
 
   // Starts a turn over the index's statements (`statements` is the list it
   // indexed): forgets the lists of another version, and drops the least
@@ -277,6 +293,8 @@ class HolderCache {
   static constexpr std::size_t kPlainCoverMost = 8;
   // Turns a list found again is kept longer than one found once (Begin).
   static constexpr std::uint64_t kReusedTurns = 400;
+  // Numbers from which a list keeps its ranges' starts.
+  static constexpr std::size_t kStartsFrom = 16;
 
  private:
   struct Entry {
@@ -321,6 +339,8 @@ class HolderCache {
   // into its holders.
   void Cover(Entry& entry, std::span<const std::string_view> texts, bool wholeWords);
   void Forget();
+  // Sets the starts of `holders` for the ranges of the index's statements.
+  void KeepStarts(Holders& holders) const;
   void PlaceAll();  // the slots again, for entries_ as they are
   // The slots again, twice as many, from the slots as they are.
   void GrowSlots();
@@ -331,6 +351,7 @@ class HolderCache {
   void DropLowest(std::size_t bytes);
 
   std::size_t budget_;
+  std::size_t rangeThreads_;  // 0: the shared pool's
   std::size_t bytes_ = 0;
   std::uint64_t version_ = 0;
   std::uint64_t built_ = 0;
