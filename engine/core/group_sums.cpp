@@ -39,6 +39,9 @@ constexpr std::size_t kGuessedBest = 4;
 // ones pays.
 constexpr std::size_t kUntrackedFrom = 4;
 constexpr std::size_t kListsAhead = 4;
+// Groups ahead whose found lists are asked for while the adding's lists
+// are gathered.
+constexpr std::size_t kHoldersAhead = 8;
 // By byte: a lane of all ones for each of its bits that is set.
 struct alignas(16) Lanes : std::array<std::int32_t, 8> {};
 constexpr std::array<Lanes, 256> kByteLanes = [] {
@@ -273,6 +276,13 @@ struct StatementScorer::RangeJob {
     sums.lists.clear();
     std::size_t postings = 0;
     for (std::size_t g = 0; g < groups.size(); ++g) {
+      // The groups' lists lie apart in memory: each is asked for some
+      // groups ahead.
+      if (g + kHoldersAhead < groups.size())
+        if (const auto* ahead = reinterpret_cast<const char*>(sums.holders[g + kHoldersAhead])) {
+          __builtin_prefetch(ahead);
+          __builtin_prefetch(ahead + sizeof(HolderCache::Holders) - 1);
+        }
       const Group& group = groups[g];
       if (group.always) continue;
       const HolderCache::Holders& h = *sums.holders[g];

@@ -40,9 +40,11 @@ void ForEachHolderFrom(const HolderCache::Holders& holders, std::size_t word, st
 
 // The key a row is kept by: where its pass found its cells when the pass
 // can tell, else its cells themselves.
-void AppendCells(std::string& key, std::span<const WeightCell> cells) {
+template <class Cells>
+void AppendCells(std::string& key, std::size_t count, Cells&& cellAt) {
   key.push_back('c');
-  for (const WeightCell& cell : cells) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const WeightCell& cell = cellAt(i);
     const auto word = static_cast<std::uint32_t>(cell.word.size()),
                capitalized = static_cast<std::uint32_t>(cell.capitalized.size());
     key.append(reinterpret_cast<const char*>(&cell.weight), sizeof cell.weight);
@@ -77,7 +79,7 @@ void StatementScorer::FindRowSums(HolderCache& cache, RowSumCache& rowSums, std:
         key.append(reinterpret_cast<const char*>(&v), sizeof v);
       key.append(source.word);
     } else {
-      AppendCells(key, std::span(rowCells_).subspan(row.begin, row.end - row.begin));
+      AppendCells(key, RowSize(row), [&](std::size_t i) -> const WeightCell& { return RowCell(row, i); });
     }
     const std::uint64_t hash = QuickHash(key);
     const RowSumCache::Row* kept = rowSums.Find(key, hash);
@@ -88,8 +90,8 @@ void StatementScorer::FindRowSums(HolderCache& cache, RowSumCache& rowSums, std:
       sums.newRows.emplace_back(r, &added);
       // A cell is found as its word or its capitalised form, as an item's
       // group is; a cell of no word is in every statement (no texts).
-      for (std::size_t c = row.begin; c < row.end; ++c) {
-        const WeightCell& cell = rowCells_[c];
+      for (std::size_t c = 0, cells = RowSize(row); c < cells; ++c) {
+        const WeightCell& cell = RowCell(row, c);
         if (!cell.word.empty()) {
           sums.rowTexts.push_back(cell.word);
           if (!cell.capitalized.empty() && cell.capitalized != cell.word) sums.rowTexts.push_back(cell.capitalized);
@@ -121,7 +123,7 @@ void StatementScorer::AddNewRows(HolderCache& cache, std::size_t statements, Sum
   std::vector<std::size_t> firstSet(sums.newRows.size() + 1, 0);
   for (std::size_t i = 0; i < sums.newRows.size(); ++i) {
     const Row& row = rows_[sums.newRows[i].first];
-    firstSet[i + 1] = firstSet[i] + (row.end - row.begin);
+    firstSet[i + 1] = firstSet[i] + RowSize(row);
     // Made here: grown on the workers, the sums would stay with their heaps.
     RowSumCache::Row& out = *sums.newRows[i].second;
     if (row.part == kWeightPart)
@@ -132,9 +134,9 @@ void StatementScorer::AddNewRows(HolderCache& cache, std::size_t statements, Sum
   WorkerPool::Shared().Run(sums.newRows.size(), [&](std::size_t i, int) {
     const Row& row = rows_[sums.newRows[i].first];
     RowSumCache::Row& out = *sums.newRows[i].second;
-    for (std::size_t c = row.begin; c < row.end; ++c) {
-      const std::int64_t weight = rowCells_[c].weight;
-      const HolderCache::Holders* holders = sums.rowHolders[firstSet[i] + (c - row.begin)];
+    for (std::size_t c = 0, cells = RowSize(row); c < cells; ++c) {
+      const std::int64_t weight = RowCell(row, c).weight;
+      const HolderCache::Holders* holders = sums.rowHolders[firstSet[i] + c];
       // A dense cell's whole bit words go through the wide loops.
       const WideSums& wide = Wide();
       const std::size_t words = holders && holders->Dense() ? std::min(holders->bits.size(), statements / 64) : 0;

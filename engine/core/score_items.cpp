@@ -72,18 +72,21 @@ void StatementScorer::CollectRows(const WeightTableSet& weights, const WeightTab
   };
   itemCount_ = firstWeightItem;
   rows_.clear();
-  rowCells_.clear();
+  rowPicks_.clear();
   rowsMagnitude_ = 0;
   bool weightsAtLeastZero = true;
   if (g_wordWeightsEnabled)
     for (int row = 0, rows = rowsOf(weights); row < rows && weightsAtLeastZero; ++row)
-      for (const WeightCell& cell : weights.Row(row)) weightsAtLeastZero = weightsAtLeastZero && cell.weight >= 0;
+      weightsAtLeastZero = !weights.RowHasNegative(row);
   if (g_wordWeightsEnabled)
     for (int row = 0, rows = rowsOf(weights); row < rows; ++row) {
       const std::span<const WeightCell> cells = weights.Row(row);
       if (split && weightsAtLeastZero && cells.size() >= kRowSumFrom && rows_.size() < kMostRowSums) {
-        AddRow(kWeightPart, cells, kWeightCap);
-        rows_.back().source = {weights.Source(row), weights.MessageWord(row), 0};
+        Row& taken = rows_.emplace_back();
+        taken.part = kWeightPart;
+        taken.cells = cells;
+        taken.source = {weights.Source(row), weights.MessageWord(row), 0};
+        rowsMagnitude_ += kWeightCap;
         continue;
       }
       for (const WeightCell& cell : cells)
@@ -91,24 +94,24 @@ void StatementScorer::CollectRows(const WeightTableSet& weights, const WeightTab
     }
   if (g_emotionChipEnabled)
     for (int row = 0, rows = rowsOf(chip); row < rows; ++row) {
-      const std::size_t from = rowCells_.size();
       double magnitude = 0;
       const std::span<const WeightCell> cells = chip.Row(row);
-      for (const std::uint16_t c : ChipScoringCells(chip, row)) {
-        rowCells_.push_back(cells[c]);
-        magnitude += std::abs(static_cast<double>(cells[c].weight));
-      }
-      const std::size_t scoring = rowCells_.size() - from;
-      if (split && scoring >= kRowSumFrom && magnitude < 0x1p15 && rows_.size() < kMostRowSums) {
+      const std::vector<std::uint16_t>& scoring = ChipScoringCells(chip, row);
+      for (const std::uint16_t c : scoring) magnitude += std::abs(static_cast<double>(cells[c].weight));
+      if (split && scoring.size() >= kRowSumFrom && magnitude < 0x1p15 && rows_.size() < kMostRowSums) {
         // The trivial texts choose which of the row's cells score.
-        rows_.push_back(
-            {kChipPart, from, rowCells_.size(), {chip.Source(row), chip.MessageWord(row), trivialVersion_}});
+        Row& taken = rows_.emplace_back();
+        taken.part = kChipPart;
+        taken.cells = cells;
+        taken.picked = true;
+        taken.begin = rowPicks_.size();
+        rowPicks_.insert(rowPicks_.end(), scoring.begin(), scoring.end());
+        taken.end = rowPicks_.size();
+        taken.source = {chip.Source(row), chip.MessageWord(row), trivialVersion_};
         rowsMagnitude_ += magnitude;
         continue;
       }
-      for (std::size_t c = from; c < rowCells_.size(); ++c)
-        Collect(kChipPart, rowCells_[c].word, rowCells_[c].capitalized, rowCells_[c].weight);
-      rowCells_.resize(from);
+      for (const std::uint16_t c : scoring) Collect(kChipPart, cells[c].word, cells[c].capitalized, cells[c].weight);
     }
 }
 
@@ -131,13 +134,6 @@ const std::vector<std::uint16_t>& StatementScorer::ChipScoringCells(const Weight
   for (std::size_t c = 0; c < cells.size(); ++c)
     if (!IsTrivial(cells[c].word)) scoring->cells.push_back(static_cast<std::uint16_t>(c));
   return scoring->cells;
-}
-
-void StatementScorer::AddRow(ScorePart part, std::span<const WeightCell> cells, double cap) {
-  const std::size_t from = rowCells_.size();
-  rowCells_.insert(rowCells_.end(), cells.begin(), cells.end());
-  rows_.push_back({part, from, rowCells_.size(), {}});
-  rowsMagnitude_ += cap;
 }
 
 void StatementScorer::FollowTrivialTexts() {

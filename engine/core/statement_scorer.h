@@ -207,9 +207,6 @@ class StatementScorer {
   // on: the long ones become rows_ when `split`.
   void CollectRows(const WeightTableSet& weights, const WeightTableSet& chip, std::size_t firstWeightItem, bool split);
 
-  // Takes a long row into rows_, each statement's sum capped at `cap`.
-  void AddRow(ScorePart part, std::span<const WeightCell> cells, double cap);
-
   // trivial_ as the three trivial texts make it now, with the filter of its
   // letter groups.
   void FollowTrivialTexts();
@@ -266,10 +263,15 @@ class StatementScorer {
   std::vector<Item> items_, builtItems_;   // this turn's items; those the matcher was built for
   bool itemsInvertible_ = false;           // the items alone could be scored through ScoreHolders
   // This turn's long rows (kRowSumFrom), added up as a whole: each its part
-  // (weights or chip) and its scoring cells, rowCells_[begin, end).
+  // (weights or chip) and its scoring cells (RowCell). The cells are those
+  // of the pass's own table, which stays as it is while the turn scores.
   struct Row {
     ScorePart part;
-    std::size_t begin, end;
+    std::span<const WeightCell> cells;  // the pass's row
+    // A chip row scores the cells rowPicks_[begin, end) name, by place in
+    // `cells`; a weight row every cell.
+    bool picked = false;
+    std::size_t begin = 0, end = 0;
     // What makes its cells, when its pass knows: then they are not read to
     // know the row again.
     struct Source {
@@ -279,7 +281,11 @@ class StatementScorer {
     } source;
   };
   std::vector<Row> rows_;
-  std::vector<WeightCell> rowCells_;
+  std::vector<std::uint16_t> rowPicks_;
+  std::size_t RowSize(const Row& row) const { return row.picked ? row.end - row.begin : row.cells.size(); }
+  const WeightCell& RowCell(const Row& row, std::size_t i) const {
+    return row.picked ? row.cells[rowPicks_[row.begin + i]] : row.cells[i];
+  }
   // The scoring cells of the chip rows met lately, by message word: a row
   // from the same source holds the same cells, and the same trivial texts
   // pick the same ones among them, so a turn that meets the row again does

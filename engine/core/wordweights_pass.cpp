@@ -225,7 +225,61 @@ class EntryFinder {
   std::uint32_t entry_ = EntryIndex::kNone;
 };
 
-// Positions below are 0-based; the comments give the weight text's layout.
+// What reading a row reuses from row to row.
+struct RowScratch {
+  Text plainKey, key, weightText;
+  std::vector<WeightPiece>& found;
+  Text& foundWords;
+};
+
+// Reads the row of the message word `word` from the text, its search
+// starting at `from`, into scratch.found and scratch.foundWords. Positions
+// below are 0-based; the comments give the weight text's layout.
+template <typename Form>
+EntryIndex::Row ReadRow(std::string_view text, const EntryIndex* index, std::string_view word, std::size_t from,
+                        RowScratch& scratch) {
+  const char crlf[2] = {Form::kCr, Form::kLf};
+  const std::string_view lineEnd(crlf, 2);
+  scratch.plainKey.assign("\r\n");
+  scratch.plainKey += word;
+  scratch.plainKey += '-';
+  const Text& key = scratch.key;
+  Form::Key(scratch.plainKey, scratch.key);
+  EntryFinder finder(text, index, key, Form::kCr, Form::kLf);
+  std::vector<WeightPiece>& found = scratch.found;
+  Text& foundWords = scratch.foundWords;
+  found.clear();
+  foundWords.clear();
+  std::size_t second = 0;
+  while (found.size() < WeightTableSet::kMaxCellsPerRow) {
+    const std::size_t at = finder.Find(from);
+    if (at == std::string_view::npos) break;
+    second = at + key.size();  // the second word's first character
+    // The first two characters of the second word are passed over, so a
+    // one-letter word runs on to the next blank.
+    const std::size_t blank = second + 2 <= text.size() ? text.find(Form::kBlank, second + 2) : std::string_view::npos;
+    WeightPiece& cell = found.emplace_back();
+    cell.at = static_cast<std::uint32_t>(foundWords.size());
+    if (blank != std::string_view::npos) Form::AppendPiece(text.substr(second, blank - second), foundWords);
+    // Held in 32 bits; a row longer than that ends the pass as a lack of memory would.
+    if (foundWords.size() >= EntryIndex::kNone) throw std::length_error("weight row");
+    cell.length = static_cast<std::uint32_t>(foundWords.size() - cell.at);
+    // The weight runs from after the blank to two characters before the
+    // line end: the character right before the CR LF is not part of it.
+    const std::size_t weightStart = blank == std::string_view::npos ? 0 : blank + 1;
+    const std::size_t end = FindExact(text, lineEnd, blank == std::string_view::npos ? 0 : blank);
+    if (end == std::string_view::npos || end < weightStart + 1) {
+      scratch.weightText.clear();
+    } else {
+      Form::Piece(text.substr(weightStart, end - 1 - weightStart), scratch.weightText);
+    }
+    cell.weight = TextToRoundedInt(scratch.weightText);
+    from = second + 1;
+  }
+  if (found.size() < WeightTableSet::kMaxCellsPerRow) from = 0;
+  return EntryIndex::Row{found, foundWords, from};
+}
+
 template <typename Form>
 void CollectWeights(const VersionedText& source, std::string_view message, WeightTableSet& set, EntryIndex& index,
                     std::mutex& indexMutex) {
@@ -251,11 +305,9 @@ void CollectWeights(const VersionedText& source, std::string_view message, Weigh
     const std::lock_guard<std::mutex> lock(indexMutex);
     const bool indexed = index.Sync(source, Form::kCr, Form::kLf, Form::kDash);
 
-    const char crlf[2] = {Form::kCr, Form::kLf};
-    const std::string_view lineEnd(crlf, 2);
-    Text plainKey, key, weightText;
     thread_local std::vector<WeightPiece> found;
     thread_local Text foundWords;
+    RowScratch scratch{{}, {}, {}, found, foundWords};
     std::size_t from = 0;  // the search goes on after the last row's entries only when it was full
     for (int row = 0; row < rows; ++row) {
       const Text word = LowerCopy(words[row]);
@@ -265,43 +317,8 @@ void CollectWeights(const VersionedText& source, std::string_view message, Weigh
       std::optional<EntryIndex::Row> kept;
       if (indexed && from == 0) kept = index.KeptRow(word);
       if (!kept) {
-        plainKey.assign("\r\n");
-        plainKey += word;
-        plainKey += '-';
-        Form::Key(plainKey, key);
-        EntryFinder finder(text, indexed ? &index : nullptr, key, Form::kCr, Form::kLf);
         const bool keep = indexed && from == 0;
-        found.clear();
-        foundWords.clear();
-        std::size_t second = 0;
-        while (found.size() < WeightTableSet::kMaxCellsPerRow) {
-          const std::size_t at = finder.Find(from);
-          if (at == std::string_view::npos) break;
-          second = at + key.size();  // the second word's first character
-          // The first two characters of the second word are passed over, so a
-          // one-letter word runs on to the next blank.
-          const std::size_t blank =
-              second + 2 <= text.size() ? text.find(Form::kBlank, second + 2) : std::string_view::npos;
-          WeightPiece& cell = found.emplace_back();
-          cell.at = static_cast<std::uint32_t>(foundWords.size());
-          if (blank != std::string_view::npos) Form::AppendPiece(text.substr(second, blank - second), foundWords);
-          // Held in 32 bits; a row longer than that ends the pass as a lack of memory would.
-          if (foundWords.size() >= EntryIndex::kNone) throw std::length_error("weight row");
-          cell.length = static_cast<std::uint32_t>(foundWords.size() - cell.at);
-          // The weight runs from after the blank to two characters before the
-          // line end: the character right before the CR LF is not part of it.
-          const std::size_t weightStart = blank == std::string_view::npos ? 0 : blank + 1;
-          const std::size_t end = FindExact(text, lineEnd, blank == std::string_view::npos ? 0 : blank);
-          if (end == std::string_view::npos || end < weightStart + 1) {
-            weightText.clear();
-          } else {
-            Form::Piece(text.substr(weightStart, end - 1 - weightStart), weightText);
-          }
-          cell.weight = TextToRoundedInt(weightText);
-          from = second + 1;
-        }
-        if (found.size() < WeightTableSet::kMaxCellsPerRow) from = 0;
-        kept = EntryIndex::Row{found, foundWords, from};
+        kept = ReadRow<Form>(text, indexed ? &index : nullptr, word, from, scratch);
         if (keep) index.KeepRow(word, *kept);
       }
       set.AddCells(kept->cells, kept->words);
@@ -326,6 +343,7 @@ void WeightTableSet::StartRow(std::string_view messageWord) {
   messageWords_[rowCount_].assign(messageWord);
   rowBegin_[rowCount_] = used_;
   sources_[rowCount_] = {};
+  rowNegative_[rowCount_] = false;
   ++rowCount_;
 }
 
@@ -343,6 +361,13 @@ void WeightTableSet::Reserve(std::size_t more) {
 
 void WeightTableSet::AddCells(std::span<const WeightPiece> pieces, std::string_view words) {
   if (pieces.empty()) return;
+  // Cp1252Upper for every character, looked up here: a row holds hundreds
+  // of words.
+  static const std::array<char, 256> kUpper = [] {
+    std::array<char, 256> upper{};
+    for (int c = 0; c < 256; ++c) upper[static_cast<std::size_t>(c)] = vexa::Cp1252Upper(static_cast<char>(c));
+    return upper;
+  }();
   Reserve(2 * words.size());
   const std::size_t needed = static_cast<std::size_t>(used_) + pieces.size();
   if (cells_.size() < needed) cells_.resize(needed);
@@ -352,14 +377,23 @@ void WeightTableSet::AddCells(std::span<const WeightPiece> pieces, std::string_v
   const std::size_t capitals = plain + words.size();
   texts_.append(words);
   texts_.append(words);
-  const char* const base = texts_.data();
+  // In locals: the stores to the texts could otherwise change the count
+  // and the cells' place, as far as the compiler knows.
+  char* const base = texts_.data();
+  char* const capital = base + capitals;
+  const char* const word = base + plain;
+  WeightCell* cell = cells_.data() + used_;
+  bool negative = false;
   for (const WeightPiece& piece : pieces) {
-    if (piece.length > 0) texts_[capitals + piece.at] = vexa::Cp1252Upper(texts_[capitals + piece.at]);
-    WeightCell& cell = cells_[used_++];
-    cell.word = std::string_view(base + plain + piece.at, piece.length);
-    cell.capitalized = std::string_view(base + capitals + piece.at, piece.length);
-    cell.weight = piece.weight;
+    negative = negative || piece.weight < 0;
+    if (piece.length > 0) capital[piece.at] = kUpper[static_cast<unsigned char>(capital[piece.at])];
+    cell->word = std::string_view(word + piece.at, piece.length);
+    cell->capitalized = std::string_view(capital + piece.at, piece.length);
+    cell->weight = piece.weight;
+    ++cell;
   }
+  used_ = static_cast<int>(needed);
+  if (negative && rowCount_ > 0) rowNegative_[rowCount_ - 1] = true;
 }
 
 void BuildWordWeightTables(std::string_view message, WeightTableSet& set) {

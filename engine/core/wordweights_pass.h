@@ -91,6 +91,8 @@ class WeightTableSet {
   std::span<const WeightCell> Row(int row) const {
     return {cells_.data() + rowBegin_[row], static_cast<std::size_t>(RowEnd(row) - rowBegin_[row])};
   }
+  // Whether some cell of the row weighs less than 0.
+  bool RowHasNegative(int row) const { return rowNegative_[row]; }
   // Every cell, rows in order and each row's cells in order.
   std::span<const WeightCell> Cells() const { return {cells_.data(), static_cast<std::size_t>(used_)}; }
 
@@ -121,6 +123,7 @@ class WeightTableSet {
   std::array<Text, kMaxRows> messageWords_{};
   std::array<int, kMaxRows> rowBegin_{};
   std::array<RowSource, kMaxRows> sources_{};
+  std::array<bool, kMaxRows> rowNegative_{};
   int rowCount_ = 0;
   std::vector<WeightCell> cells_;  // grows to the largest fill seen, never shrinks
   int used_ = 0;

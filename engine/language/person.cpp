@@ -348,7 +348,8 @@ class Switch {
   }
 
   Text SwitchWord(std::size_t p, std::vector<bool>& dropped) const {
-    const Text& key = lower_[p];
+    // Compared as a view: its length is compared before its letters.
+    const std::string_view key = lower_[p];
     const Text& word = tokens_[p];
     if (Text name = SwitchName(p, dropped); dropped[p] || name != word) return name;
 
@@ -400,11 +401,15 @@ enum class Flavour { kCore, kPersons, kSwap };
 
 void SwitchSentence(Flavour flavour, Text& text) {
   if (text.empty()) return;
-  std::vector<Text> slots(flavour == Flavour::kSwap ? kSwapSlots : kSwitchSlots);
+  // The slots of this thread's earlier sentences keep their storage; the
+  // tokenizer ends the tokens it stores with an empty slot, so what an
+  // earlier sentence left after that is never read.
+  thread_local std::vector<Text> kept(kSwapSlots);
+  const std::span<Text> slots = std::span<Text>(kept).first(flavour == Flavour::kSwap ? kSwapSlots : kSwitchSlots);
   TokenizeSentence2(text, slots);
   text.clear();
   const std::size_t count = TokenCount(slots);
-  std::span<Text> words = std::span<Text>(slots).first(count);
+  std::span<Text> words = slots.first(count);
   if (count > 0 && words[0] != "I") words[0] = LowerCopy(words[0]);
   for (Text& w : words) {
     if (w == "i")

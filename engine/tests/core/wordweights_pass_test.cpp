@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "core/helpers.h"
 #include "core/state.h"
 #include "core/tokenizers.h"
@@ -35,6 +36,16 @@ class WeightPasses : public ::testing::Test {
   void SetUp() override { zuq::ResetEngineState(); }
   void TearDown() override { zuq::ResetEngineState(); }
 
+  // Every cell's capitalised form is its word with the first character in
+  // upper case, each character as Cp1252Upper gives it.
+  static void ExpectCapitalised(const zuq::WeightTableSet& set, const char* message) {
+    for (const zuq::WeightCell& cell : set.Cells()) {
+      Text capitalised(cell.word);
+      if (!capitalised.empty()) capitalised[0] = vexa::Cp1252Upper(capitalised[0]);
+      EXPECT_EQ(cell.capitalized, capitalised) << message;
+    }
+  }
+
   // Runs the word-weight pass on `text` and the chip pass on its stored form;
   // both must collect the same.
   zuq::WeightTableSet& Collect(const Text& text, const char* message) {
@@ -42,6 +53,8 @@ class WeightPasses : public ::testing::Test {
     zuq::g_emotionChip = zuq::EncodeChipText(text);
     zuq::BuildWordWeightTables(message, weights_);
     zuq::BuildEmotionChipTables(message, chip_);
+    ExpectCapitalised(weights_, message);
+    ExpectCapitalised(chip_, message);
     EXPECT_EQ(chip_.RowCount(), weights_.RowCount()) << message;
     for (int row = 0; row < weights_.RowCount(); ++row) {
       EXPECT_EQ(chip_.MessageWord(row), weights_.MessageWord(row));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/textfile.h"
 #include "core/state.h"
@@ -291,6 +293,33 @@ TEST_F(PersonSwitch, KeepsOnlyTheTokensTheWordListHolds) {
   for (int i = 0; i < 150; ++i) text += "w" + std::to_string(i) + " ";
   zuq::SwapPronounWords(text);
   EXPECT_EQ(text.substr(text.rfind(' ') + 1), "w149");  // room for all
+}
+
+// Each routine's words are tokens of this thread's own earlier sentences
+// too: a sentence after longer ones, in either routine, switches as it does
+// on a thread that switched nothing before.
+TEST_F(PersonSwitch, SwitchAsOnAFreshThreadAfterLongerSentences) {
+  UseShippedDictionary();
+  Text longest;
+  for (int i = 0; i < 140; ++i) longest += i % 7 == 0 ? "you are mine, " : "w" + std::to_string(i) + " ";
+  const std::vector<Text> lines = {longest,
+                                   "I think you are right and you know me well, my friend",
+                                   "you like me",
+                                   "Do you love me? I love you",
+                                   "you",
+                                   "I",
+                                   ""};
+  auto switched = [](const Text& line) {
+    Text swapped = line, persons = line, core = line;
+    zuq::SwapPronounWords(swapped);
+    zuq::SwitchPersons(persons);
+    zuq::SwitchYouMeCore(core);
+    return std::vector<Text>{swapped, persons, core};
+  };
+  std::vector<std::vector<Text>> fresh;
+  for (const Text& line : lines) std::thread([&] { fresh.push_back(switched(line)); }).join();
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(switched(lines[i]), fresh[i]) << lines[i];
 }
 
 }  // namespace
