@@ -130,7 +130,8 @@ void SyncRelatedWordsText() {
 }
 
 void LowerInPlace(Text& text) {
-  for (char& c : text) c = vexa::Cp1252Lower(c);
+  const std::array<char, 256>& lower = LowerChars();
+  for (char& c : text) c = lower[static_cast<unsigned char>(c)];
 }
 
 void AddShortened(Text& stem, std::string_view word, std::size_t drop, bool asStem) {

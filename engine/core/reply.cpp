@@ -58,8 +58,9 @@ Text ComparisonText(std::string_view statement) {
 // Whether `text` in lower case is `lowered`.
 bool EqualsLowered(std::string_view lowered, std::string_view text) {
   if (lowered.size() != text.size()) return false;
+  const std::array<char, 256>& lower = LowerChars();
   for (std::size_t i = 0; i < text.size(); ++i)
-    if (vexa::Cp1252Lower(text[i]) != lowered[i]) return false;
+    if (lower[static_cast<unsigned char>(text[i])] != lowered[i]) return false;
   return true;
 }
 

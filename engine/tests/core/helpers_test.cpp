@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/cp1252.h"
+
 #include "base/hooks.h"
 #include "base/msrand.h"
 
@@ -205,6 +207,13 @@ TEST(TextHelpers, CaseTrimAndFirstCode) {
                            "e \xE9"),
             "STRA\xDF"
             "E \xC9");
+  // Every character, as the code page's own case mapping gives it.
+  std::string every;
+  for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+  EXPECT_EQ(zuq::LowerCopy(every), vexa::Cp1252LowerCopy(every));
+  EXPECT_EQ(zuq::UpperCopy(every), vexa::Cp1252UpperCopy(every));
+  for (int b = 0; b < 256; ++b)
+    EXPECT_EQ(zuq::LowerChars()[static_cast<std::size_t>(b)], vexa::Cp1252Lower(static_cast<char>(b))) << b;
   EXPECT_EQ(zuq::TrimWhitespace("  a b \r\n"), "a b");
   EXPECT_EQ(zuq::TrimWhitespace("\t\v\f \r\n"), "");
   EXPECT_EQ(zuq::FirstCharCode(""), 0);
