@@ -155,19 +155,23 @@ void HolderCache::KeepStarts(Holders& holders) const {
   const std::size_t tasks = search_parts::RangeTasks(n, threads);
   const std::size_t count = holders.ids.size();
   if (tasks < 2 || count < kStartsFrom) {
-    holders.starts.clear();
-    holders.starts.shrink_to_fit();
+    holders.rangeStarts.reset();
+    holders.ranges = 0;
     return;
   }
   const std::size_t rangeWords = search_parts::RangeWords(n, threads), words = n / 64 + 1;
-  holders.rangeWords = static_cast<std::uint32_t>(rangeWords);
-  holders.starts.resize(tasks);
+  if (holders.ranges != tasks) {
+    holders.rangeStarts = std::make_unique<std::uint32_t[]>(tasks + 1);
+    holders.ranges = static_cast<std::uint32_t>(tasks);
+  }
+  std::uint32_t* const starts = holders.rangeStarts.get();
+  starts[0] = static_cast<std::uint32_t>(rangeWords);
   const auto first = holders.ids.begin();
   auto at = first;
   for (std::size_t t = 0; t < tasks; ++t) {
     const auto from = static_cast<std::uint32_t>(std::min(words, t * rangeWords) * 64);
     at = std::lower_bound(at, holders.ids.end(), from);
-    holders.starts[t] = static_cast<std::uint32_t>(at - first);
+    starts[t + 1] = static_cast<std::uint32_t>(at - first);
   }
 }
 
@@ -360,7 +364,7 @@ HolderCache::Entry* HolderCache::Place(std::string_view key, std::uint64_t hash)
   entry->key.assign(key);
   entry->reused = false;
   entry->hash = hash;
-  entry->covered = index_->Size();
+  entry->covered = static_cast<std::uint32_t>(index_->Size());
   entry->holders.lastUse = turn_;
   Entry* added = entry.get();
   entries_.push_back(std::move(entry));
@@ -467,7 +471,7 @@ void HolderCache::Cover(Entry& entry, std::span<const std::string_view> texts, b
     for (std::size_t k = entry.covered; k < n; ++k)
       if (held(index_->Statement(k))) take(k);
   }
-  entry.covered = n;
+  entry.covered = static_cast<std::uint32_t>(n);
   KeepStarts(holders);
   bytes_ = bytes_ - before + holders.Bytes();
 }
@@ -500,8 +504,11 @@ void HolderCache::TakeCopies(HolderCache& other) {
     entry->holders.ids = from->holders.ids;
     entry->holders.bits = from->holders.bits;
     entry->holders.count = from->holders.count;
-    entry->holders.starts = from->holders.starts;
-    entry->holders.rangeWords = from->holders.rangeWords;
+    if (const std::uint32_t ranges = from->holders.ranges; ranges != 0) {
+      entry->holders.ranges = ranges;
+      entry->holders.rangeStarts = std::make_unique<std::uint32_t[]>(ranges + 1);
+      std::copy_n(from->holders.rangeStarts.get(), ranges + 1, entry->holders.rangeStarts.get());
+    }
     entry->holders.lastUse = turn_;
     entry->covered = from->covered;
     bytes_ += entry->holders.Bytes() + entry->key.capacity();

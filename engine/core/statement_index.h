@@ -217,26 +217,27 @@ class HolderCache {
     std::vector<std::uint32_t> ids;
     std::vector<std::uint64_t> bits;  // empty unless dense
     std::uint32_t count = 0;
-    std::uint64_t lastUse = 0;
     // Where each range of the scoring (the statements split into ranges
-    // of `rangeWords` bit words, a range to a thread) enters a list of
-    // numbers: starts[t] is the place of its first number not below range
-    // t's first statement. Kept with the list, so that no range looks for
-    // its start in every list again each turn (every step of that search
-    // misses the cache). None for a dense list, a short one (its start lies
-    // in its first line) or a memory scored in one range.
-    std::vector<std::uint32_t> starts;
-    std::uint32_t rangeWords = 0;
+    // of the same number of bit words, a range to a thread) enters a list
+    // of numbers, kept with the list so that no range looks for its start
+    // in every list again each turn (every step of that search misses the
+    // cache): the ranges' bit words, then for each of the `ranges` ranges
+    // the place of its first number not below the range's first statement.
+    // None for a dense list, a short one (its start lies in its first
+    // line) or a memory scored in one range.
+    std::uint32_t ranges = 0;
+    std::uint64_t lastUse = 0;
+    std::unique_ptr<std::uint32_t[]> rangeStarts;
 
     bool Dense() const { return !bits.empty(); }
     bool Has(std::uint32_t k) const;
     // The starts of ranges of `words` bit words each, or null.
     const std::uint32_t* StartsFor(std::size_t words) const {
-      return !starts.empty() && rangeWords == words ? starts.data() : nullptr;
+      return ranges != 0 && rangeStarts[0] == words ? rangeStarts.get() + 1 : nullptr;
     }
     std::size_t Bytes() const {
       return ids.capacity() * sizeof(std::uint32_t) + bits.capacity() * sizeof(std::uint64_t) +
-             starts.capacity() * sizeof(std::uint32_t);
+             (ranges != 0 ? (ranges + 1) * sizeof(std::uint32_t) : 0);
     }
   };
 
@@ -301,8 +302,10 @@ class HolderCache {
     std::string key;         // the texts, each after its length
     std::uint64_t hash = 0;  // of the key
     Holders holders;
-    std::size_t covered = 0;  // the index's statements [0, covered) are in the holders
-    bool reused = false;      // found again in a later turn than it was made in
+    // The index's statements [0, covered) are in the holders (32 bits: the
+    // entries are many, and this keeps each within 120 bytes).
+    std::uint32_t covered = 0;
+    bool reused = false;  // found again in a later turn than it was made in
     void Use(std::uint64_t turn) {
       reused = reused || holders.lastUse != turn;
       holders.lastUse = turn;

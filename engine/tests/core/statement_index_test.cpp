@@ -557,7 +557,7 @@ TEST(HolderCache, KeepsWhereEachRangeEntersItsListsAsASearchFindsIt) {
         EXPECT_EQ(starts, nullptr) << when << " set " << set;
         continue;
       }
-      if (starts == nullptr || h.starts.size() != tasks) {
+      if (starts == nullptr || h.ranges != tasks) {
         ADD_FAILURE() << when << " set " << set << ": no starts for each of " << tasks << " ranges";
         continue;
       }
