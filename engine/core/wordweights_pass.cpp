@@ -385,12 +385,12 @@ void WeightTableSet::AddCells(std::span<const WeightPiece> pieces, std::string_v
   WeightCell* cell = cells_.data() + used_;
   bool negative = false;
   for (const WeightPiece& piece : pieces) {
-    negative = negative || piece.weight < 0;
-    if (piece.length > 0) capital[piece.at] = kUpper[static_cast<unsigned char>(capital[piece.at])];
-    cell->word = std::string_view(word + piece.at, piece.length);
-    cell->capitalized = std::string_view(capital + piece.at, piece.length);
-    cell->weight = piece.weight;
-    ++cell;
+    // Read before the store to the texts, which could otherwise change it.
+    const std::uint32_t at = piece.at, length = piece.length;
+    const std::int32_t weight = piece.weight;
+    negative |= weight < 0;
+    if (length > 0) capital[at] = kUpper[static_cast<unsigned char>(capital[at])];
+    *cell++ = {std::string_view(word + at, length), std::string_view(capital + at, length), weight};
   }
   used_ = static_cast<int>(needed);
   if (negative && rowCount_ > 0) rowNegative_[rowCount_ - 1] = true;
