@@ -104,6 +104,8 @@ TEST_F(ReplyPipeline, TheAddedSentenceStaysOnlyOnTheLinesTopicAndWhenItSaysSomet
        "In my opinion, music heals."},
       {"I have a date tonight", "A date tonight? How exciting.", "Rest a little tonight.",
        "A date tonight? How exciting."},
+      {"I'm getting married", "Getting married? Congratulations.", "A rainbow is like getting a present.",
+       "Getting married? Congratulations."},
       // The first sentence again, nearly or whole.
       {"I love dogs", "I love dogs. Their wagging tails are pure joy.",
        "I love dogs too. Their wagging tails are pure joy.", "I love dogs. Their wagging tails are pure joy."},
