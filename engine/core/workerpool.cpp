@@ -280,9 +280,14 @@ std::uint32_t WorkerPool::AwaitJob(int thread, std::uint32_t seen) {
   for (;;) {
     // Said again after every wake: a ring that came late, for a job this
     // worker had seen already, took the mark with it, and the next job
-    // would find it awake and not ring.
-    bell.asleep.store(true, std::memory_order_seq_cst);
+    // would find it awake and not ring. The rings are read before the mark
+    // is set: a ring that takes the mark after that counts in them, so the
+    // wait below returns at once and the mark is set again. Read after it,
+    // such a ring would be waited past, and the worker would sleep unmarked,
+    // never to be rung again (not even to end: the pool's end would wait for
+    // it for ever).
     const std::uint32_t rings = bell.rings.load(std::memory_order_acquire);
+    bell.asleep.store(true, std::memory_order_seq_cst);
     now = generation_.load(std::memory_order_seq_cst);
     if (now != seen) break;
     bell.rings.wait(rings, std::memory_order_acquire);
