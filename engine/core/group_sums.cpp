@@ -104,17 +104,15 @@ void AddRowColumn(const R* row, std::size_t k0, std::size_t k1, T* column) {
 }
 
 // Adds `value` to column[k] for every statement k of a list of numbers
-// below bit word w1, from its number `at` on (left at the first beyond,
-// `known` when that is known already: the start of the next range).
+// below bit word w1, from its number `at` on (left at the first beyond).
 // The sums it adds to lie all over the block: each is asked for some
 // numbers ahead.
 template <class T>
-void AddIds(const List& list, std::size_t w1, std::uint32_t& at, T* column, T value, const std::uint32_t* known) {
+void AddIds(const List& list, std::size_t w1, std::uint32_t& at, T* column, T value) {
   const std::uint32_t* const ids = list.ids;
   const auto stop =
       static_cast<std::uint32_t>(std::min<std::size_t>(w1 * 64, std::numeric_limits<std::uint32_t>::max()));
-  const std::uint32_t end = known ? *known
-                            : ids[list.count - 1] < stop
+  const std::uint32_t end = ids[list.count - 1] < stop
                                 ? list.count
                                 : static_cast<std::uint32_t>(std::lower_bound(ids + at, ids + list.count, stop) - ids);
   // Four at a time, through a pointer: the loop's own steps and the
@@ -299,7 +297,6 @@ struct StatementScorer::RangeJob {
       } else {
         list.ids = h.ids.data();
         list.count = static_cast<std::uint32_t>(h.ids.size());
-        list.starts = h.StartsFor(wordsPerTask);
       }
       sums.lists.push_back(list);
     }
@@ -331,7 +328,7 @@ struct StatementScorer::RangeJob {
 
   // Where each short list enters the range that starts at bit word w0; the
   // blocks move it on.
-  void StartCursors(std::size_t task, std::size_t w0, std::vector<std::uint32_t>& cursor) const {
+  void StartCursors(std::size_t w0, std::vector<std::uint32_t>& cursor) const {
     cursor.assign(sums.lists.size(), 0);
     if (w0 == 0) return;
     for (std::size_t i = 0; i < sums.lists.size(); ++i) {
@@ -340,28 +337,14 @@ struct StatementScorer::RangeJob {
       // guessing from where the range lies in the memory.
       if (i + kStartsAhead < sums.lists.size()) {
         const List& ahead = sums.lists[i + kStartsAhead];
-        if (ahead.starts) __builtin_prefetch(ahead.starts + task);
-        if (!ahead.bits && !ahead.starts) {
+        if (!ahead.bits) {
           const std::size_t guess = ahead.count * (w0 * 64) / statements;
           __builtin_prefetch(ahead.ids + std::min<std::size_t>(guess, ahead.count - 1));
         }
       }
       const List& list = sums.lists[i];
-      if (list.starts) {
-        // Its start is known without a look at the numbers: they are
-        // asked for now, well before the adding reaches them.
-        cursor[i] = list.starts[task];
-        __builtin_prefetch(list.ids + cursor[i]);
-      } else if (!list.bits)
-        cursor[i] = FirstNotBelow(list.ids, list.count, static_cast<std::uint32_t>(w0 * 64), statements);
+      if (!list.bits) cursor[i] = FirstNotBelow(list.ids, list.count, static_cast<std::uint32_t>(w0 * 64), statements);
     }
-  }
-
-  // Where a list of numbers leaves the block that ends at bit word b1,
-  // when the list keeps it (the block ends range `task`): else null.
-  const std::uint32_t* EndKept(const List& list, std::size_t task, std::size_t b1) const {
-    if (!list.starts || b1 != std::min(words, (task + 1) * wordsPerTask)) return nullptr;
-    return b1 == words ? &list.count : list.starts + task + 1;
   }
 
   // The block of bit words [b0, b1) when the statements touched are not
@@ -384,7 +367,7 @@ struct StatementScorer::RangeJob {
       T* const column = list.part != kWeightPart ? other : weight;
       const T value = static_cast<T>(list.value);
       if (!list.bits)
-        AddIds(list, b1, cursor[i], column, value, EndKept(list, task, b1));
+        AddIds(list, b1, cursor[i], column, value);
       else if (!denseTogether)
         AddDense<T, false>(list, b0, b1, statements, nullptr, column, value);
     }
@@ -744,7 +727,7 @@ struct StatementScorer::RangeJob {
   void Run(std::size_t task) const {
     const std::size_t w0 = std::min(words, task * wordsPerTask), w1 = std::min(words, w0 + wordsPerTask);
     std::vector<std::uint32_t>& cursor = sums.cursors[task];
-    StartCursors(task, w0, cursor);
+    StartCursors(w0, cursor);
     // Grown here as the task's own: the tasks' lists lie side by side, and
     // one grown in place would share its cache line with the next task's
     // at every statement. They go back with the caller's storage.
@@ -838,7 +821,6 @@ void StatementScorer::AddAndJudge(HolderCache& cache, std::size_t statements, st
   job.best = best;
   job.minimum = minimum;
   job.words = words;
-  job.wordsPerTask = RangeWords(statements, static_cast<std::size_t>(WorkerPool::Shared().Threads()));
   job.FindBase();
   sums.judged.postings = job.GatherLists(cache);
   RunRanges(job, sums.judged.postings, ids, scores);
@@ -908,8 +890,7 @@ void StatementScorer::RunRanges(RangeJob<T>& job, std::size_t postings, Statemen
   // more than they save.
   WorkerPool& pool = WorkerPool::Shared();
   const std::size_t tasks = RangeTasks(statements, pool);
-  // As the lists' kept starts were chosen for (GatherLists).
-  const std::size_t wordsPerTask = RangeWords(statements, static_cast<std::size_t>(pool.Threads()));
+  const std::size_t wordsPerTask = (words + tasks - 1) / tasks;
   job.wordsPerTask = wordsPerTask;
   job.everyStatement = !(job.baseOther + std::min(kWeightCap, job.baseWeight) < job.minimum);
   // When the lists name most statements, marking each one touched costs

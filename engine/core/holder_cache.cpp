@@ -12,7 +12,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/search_basics.h"
 #include "core/statement_index.h"
 #include "core/workerpool.h"
 
@@ -143,37 +142,6 @@ class HeldCheck {
 };
 
 }  // namespace
-
-HolderCache::HolderCache(std::size_t budgetBytes, int rangeThreads)
-    : budget_(budgetBytes), rangeThreads_(static_cast<std::size_t>(std::max(rangeThreads, 0))) {}
-
-void HolderCache::KeepStarts(Holders& holders) const {
-  const std::size_t n = index_->Size();
-  // The shared pool is asked only now: a cache may be made before it is.
-  const std::size_t threads =
-      rangeThreads_ != 0 ? rangeThreads_ : static_cast<std::size_t>(WorkerPool::Shared().Threads());
-  const std::size_t tasks = search_parts::RangeTasks(n, threads);
-  const std::size_t count = holders.ids.size();
-  if (tasks < 2 || count < kStartsFrom) {
-    holders.rangeStarts.reset();
-    holders.ranges = 0;
-    return;
-  }
-  const std::size_t rangeWords = search_parts::RangeWords(n, threads), words = n / 64 + 1;
-  if (holders.ranges != tasks) {
-    holders.rangeStarts = std::make_unique<std::uint32_t[]>(tasks + 1);
-    holders.ranges = static_cast<std::uint32_t>(tasks);
-  }
-  std::uint32_t* const starts = holders.rangeStarts.get();
-  starts[0] = static_cast<std::uint32_t>(rangeWords);
-  const auto first = holders.ids.begin();
-  auto at = first;
-  for (std::size_t t = 0; t < tasks; ++t) {
-    const auto from = static_cast<std::uint32_t>(std::min(words, t * rangeWords) * 64);
-    at = std::lower_bound(at, holders.ids.end(), from);
-    starts[t + 1] = static_cast<std::uint32_t>(at - first);
-  }
-}
 
 bool HolderCache::Holders::Has(std::uint32_t k) const {
   if (Dense()) return (k >> 6) < bits.size() && (bits[k >> 6] >> (k & 63) & 1) != 0;
@@ -364,7 +332,7 @@ HolderCache::Entry* HolderCache::Place(std::string_view key, std::uint64_t hash)
   entry->key.assign(key);
   entry->reused = false;
   entry->hash = hash;
-  entry->covered = static_cast<std::uint32_t>(index_->Size());
+  entry->covered = index_->Size();
   entry->holders.lastUse = turn_;
   Entry* added = entry.get();
   entries_.push_back(std::move(entry));
@@ -440,7 +408,6 @@ void HolderCache::FillHolders(Holders& holders, std::span<const std::string_view
   } else {
     holders.ids.assign(ids.begin(), ids.end());
   }
-  KeepStarts(holders);
 }
 
 void HolderCache::Cover(Entry& entry, std::span<const std::string_view> texts, bool wholeWords) {
@@ -471,8 +438,7 @@ void HolderCache::Cover(Entry& entry, std::span<const std::string_view> texts, b
     for (std::size_t k = entry.covered; k < n; ++k)
       if (held(index_->Statement(k))) take(k);
   }
-  entry.covered = static_cast<std::uint32_t>(n);
-  KeepStarts(holders);
+  entry.covered = n;
   bytes_ = bytes_ - before + holders.Bytes();
 }
 
@@ -504,11 +470,6 @@ void HolderCache::TakeCopies(HolderCache& other) {
     entry->holders.ids = from->holders.ids;
     entry->holders.bits = from->holders.bits;
     entry->holders.count = from->holders.count;
-    if (const std::uint32_t ranges = from->holders.ranges; ranges != 0) {
-      entry->holders.ranges = ranges;
-      entry->holders.rangeStarts = std::make_unique<std::uint32_t[]>(ranges + 1);
-      std::copy_n(from->holders.rangeStarts.get(), ranges + 1, entry->holders.rangeStarts.get());
-    }
     entry->holders.lastUse = turn_;
     entry->covered = from->covered;
     bytes_ += entry->holders.Bytes() + entry->key.capacity();
@@ -516,7 +477,7 @@ void HolderCache::TakeCopies(HolderCache& other) {
     from.reset();  // each freed as soon as it is copied: the two are never held whole at once
   }
   PlaceAll();
-  other = HolderCache(other.budget_, static_cast<int>(other.rangeThreads_));
+  other = HolderCache(other.budget_);
 }
 
 const HolderCache::Holders& HolderCache::Find(std::span<const std::string_view> texts, bool wholeWords) {

@@ -76,22 +76,13 @@ inline void SpinPause() {
 // thousands or more each, so that the statements rather than the groups
 // make up a task's work, and one for fewer than two shares: for those,
 // waking the threads costs more than they save.
-// `threads` is the pool's Threads().
-inline std::size_t RangeTasks(std::size_t statements, std::size_t threads) {
+inline std::size_t RangeTasks(std::size_t statements, const WorkerPool& pool) {
   constexpr std::size_t kWordsPerShare = 256;  // 16384 statements
   constexpr std::size_t kWordsPerRange = 128;  // 8192 statements
   const std::size_t words = statements / 64 + 1;
-  return words < 2 * kWordsPerShare ? 1 : std::clamp<std::size_t>(words / kWordsPerRange, 1, threads);
-}
-inline std::size_t RangeTasks(std::size_t statements, const WorkerPool& pool) {
-  return RangeTasks(statements, static_cast<std::size_t>(pool.Threads()));
-}
-
-// The bit words (64 statements each) of every range but perhaps the last,
-// which holds the rest.
-inline std::size_t RangeWords(std::size_t statements, std::size_t threads) {
-  const std::size_t words = statements / 64 + 1, tasks = RangeTasks(statements, threads);
-  return (words + tasks - 1) / tasks;
+  return words < 2 * kWordsPerShare
+             ? 1
+             : std::clamp<std::size_t>(words / kWordsPerRange, 1, static_cast<std::size_t>(pool.Threads()));
 }
 
 }  // namespace zuq::search_parts

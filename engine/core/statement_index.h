@@ -217,33 +217,16 @@ class HolderCache {
     std::vector<std::uint32_t> ids;
     std::vector<std::uint64_t> bits;  // empty unless dense
     std::uint32_t count = 0;
-    // Where each range of the scoring (the statements split into ranges
-    // of the same number of bit words, a range to a thread) enters a list
-    // of numbers, kept with the list so that no range looks for its start
-    // in every list again each turn (every step of that search misses the
-    // cache): the ranges' bit words, then for each of the `ranges` ranges
-    // the place of its first number not below the range's first statement.
-    // None for a dense list, a short one (its start lies in its first
-    // line) or a memory scored in one range.
-    std::uint32_t ranges = 0;
     std::uint64_t lastUse = 0;
-    std::unique_ptr<std::uint32_t[]> rangeStarts;
 
     bool Dense() const { return !bits.empty(); }
     bool Has(std::uint32_t k) const;
-    // The starts of ranges of `words` bit words each, or null.
-    const std::uint32_t* StartsFor(std::size_t words) const {
-      return ranges != 0 && rangeStarts[0] == words ? rangeStarts.get() + 1 : nullptr;
-    }
     std::size_t Bytes() const {
-      return ids.capacity() * sizeof(std::uint32_t) + bits.capacity() * sizeof(std::uint64_t) +
-             (ranges != 0 ? (ranges + 1) * sizeof(std::uint32_t) : 0);
+      return ids.capacity() * sizeof(std::uint32_t) + bits.capacity() * sizeof(std::uint64_t);
     }
   };
 
-  // `rangeThreads`: the threads the scoring splits the statements among
-  // (0: the shared worker pool's).
-  explicit HolderCache(std::size_t budgetBytes = kDefaultBudget, int rangeThreads = 0);
+  explicit HolderCache(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
 
   // Starts a turn over the index's statements (`statements` is the list it
   // indexed): forgets the lists of another version, and drops the least
@@ -294,18 +277,14 @@ class HolderCache {
   static constexpr std::size_t kPlainCoverMost = 8;
   // Turns a list found again is kept longer than one found once (Begin).
   static constexpr std::uint64_t kReusedTurns = 400;
-  // Numbers from which a list keeps its ranges' starts.
-  static constexpr std::size_t kStartsFrom = 16;
 
  private:
   struct Entry {
     std::string key;         // the texts, each after its length
     std::uint64_t hash = 0;  // of the key
     Holders holders;
-    // The index's statements [0, covered) are in the holders (32 bits: the
-    // entries are many, and this keeps each within 120 bytes).
-    std::uint32_t covered = 0;
-    bool reused = false;  // found again in a later turn than it was made in
+    std::size_t covered = 0;  // the index's statements [0, covered) are in the holders
+    bool reused = false;      // found again in a later turn than it was made in
     void Use(std::uint64_t turn) {
       reused = reused || holders.lastUse != turn;
       holders.lastUse = turn;
@@ -342,8 +321,6 @@ class HolderCache {
   // into its holders.
   void Cover(Entry& entry, std::span<const std::string_view> texts, bool wholeWords);
   void Forget();
-  // Sets the starts of `holders` for the ranges of the index's statements.
-  void KeepStarts(Holders& holders) const;
   void PlaceAll();  // the slots again, for entries_ as they are
   // The slots again, twice as many, from the slots as they are.
   void GrowSlots();
@@ -354,7 +331,6 @@ class HolderCache {
   void DropLowest(std::size_t bytes);
 
   std::size_t budget_;
-  std::size_t rangeThreads_;  // 0: the shared pool's
   std::size_t bytes_ = 0;
   std::uint64_t version_ = 0;
   std::uint64_t built_ = 0;

@@ -59,12 +59,10 @@ class StatementScorer {
   bool Invertible() const { return invertible_; }
 
   // A group's statements as ScoreHolders adds them: a bit per statement
-  // (`count` words) or their numbers (`count` of them), with where each
-  // range enters the numbers when the list keeps that (else null).
+  // (`count` words) or their numbers (`count` of them).
   struct List {
     const std::uint64_t* bits = nullptr;
     const std::uint32_t* ids = nullptr;
-    const std::uint32_t* starts = nullptr;
     std::uint32_t count = 0;
     ScorePart part = kTopicPart;
     bool negative = false;

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "base/cp1252.h"
-#include "core/search_basics.h"
 
 namespace {
 
@@ -513,96 +512,3 @@ TEST(HolderCache, ForgetsTheListsOfAnotherVersion) {
 }
 
 }  // namespace
-
-// Where each range of the scoring enters a list is kept with the list: the
-// place of the first statement of the range or beyond, for every range of
-// the split of the index's statements, the same as a search of the list
-// finds afresh. Lists of a few statements and dense ones keep none, nor does
-// a memory scored in one range. The starts follow the list when statements
-// are added (and with them the ranges' size), when the list is dropped and
-// found again, and when the lists are copied from another cache.
-TEST(HolderCache, KeepsWhereEachRangeEntersItsListsAsASearchFindsIt) {
-  constexpr int kThreads = 12;
-  auto statementOf = [](std::size_t k) {
-    Text s = "s" + std::to_string(k);
-    if ((k * 7919) % 101 < 2) s += " alpha";            // spread thinly over the memory
-    if (k % 5 == 0) s += " beta";                       // dense
-    if (k >= 20000 && k < 20600) s += " delta";         // in one range only
-    if (k % 9973 == 17) s += " gamma";                  // a few
-    if (k >= 50000 && k % 3 == 0) s += " alpha omega";  // only in statements added later
-    return s;
-  };
-  const std::vector<std::vector<std::string_view>> sets = {{"alpha"}, {"beta"},           {"delta"},
-                                                           {"gamma"}, {"delta", "gamma"}, {"omega"}};
-  std::vector<std::string_view> texts;
-  std::vector<std::uint32_t> begin = {0};
-  for (const auto& set : sets) {
-    texts.insert(texts.end(), set.begin(), set.end());
-    begin.push_back(static_cast<std::uint32_t>(texts.size()));
-  }
-  // The starts of every list found, against a search of its numbers.
-  auto check = [&](HolderCache& cache, const StatementIndex& index,
-                   const char* when) -> std::vector<const HolderCache::Holders*> {
-    cache.Begin(index);
-    std::vector<const HolderCache::Holders*> found;
-    cache.FindMany(texts, begin, found);
-    const std::size_t n = index.Size(), words = n / 64 + 1;
-    const std::size_t tasks = zuq::search_parts::RangeTasks(n, kThreads);
-    const std::size_t rangeWords = zuq::search_parts::RangeWords(n, kThreads);
-    for (std::size_t set = 0; set < sets.size(); ++set) {
-      const HolderCache::Holders& h = *found[set];
-      const std::uint32_t* starts = h.StartsFor(rangeWords);
-      EXPECT_EQ(h.StartsFor(rangeWords + 1), nullptr) << when << " set " << set;
-      if (tasks < 2 || h.Dense() || h.ids.size() < HolderCache::kStartsFrom) {
-        EXPECT_EQ(starts, nullptr) << when << " set " << set;
-        continue;
-      }
-      if (starts == nullptr || h.ranges != tasks) {
-        ADD_FAILURE() << when << " set " << set << ": no starts for each of " << tasks << " ranges";
-        continue;
-      }
-      for (std::size_t t = 0; t < tasks; ++t) {
-        const auto first = static_cast<std::uint32_t>(std::min(words, t * rangeWords) * 64);
-        const auto at = std::lower_bound(h.ids.begin(), h.ids.end(), first) - h.ids.begin();
-        EXPECT_EQ(starts[t], at) << when << " set " << set << " range " << t;
-      }
-    }
-    return found;
-  };
-
-  std::vector<Text> owned;
-  for (std::size_t k = 0; k < 50000; ++k) owned.push_back(statementOf(k));
-  for (std::size_t k = 50000; k < 53000; ++k) owned.push_back(statementOf(k));
-  const std::vector<std::string_view> views(owned.begin(), owned.end());
-  {
-    StatementIndex fewer;
-    fewer.Build(std::span(views).first(5000), 1);
-    HolderCache one(HolderCache::kDefaultBudget, kThreads);
-    const auto found = check(one, fewer, "one range");
-    EXPECT_GE(found[0]->ids.size(), HolderCache::kStartsFrom);  // long enough, yet it keeps none
-  }
-  StatementIndex index;
-  index.Build(std::span(views).first(50000), 1);
-  HolderCache cache(HolderCache::kDefaultBudget, kThreads);
-  const std::size_t wordsBefore = zuq::search_parts::RangeWords(index.Size(), kThreads);
-  const auto found = check(cache, index, "first found");
-  ASSERT_NE(found[0]->StartsFor(wordsBefore), nullptr);
-  ASSERT_NE(found[2]->StartsFor(wordsBefore), nullptr);
-  EXPECT_TRUE(found[1]->Dense());
-
-  for (std::size_t k = 50000; k < owned.size(); ++k) index.Append(owned[k]);
-  ASSERT_NE(zuq::search_parts::RangeWords(index.Size(), kThreads), wordsBefore);  // the ranges grew
-  check(cache, index, "after statements were added");
-
-  // A budget of one list: every turn drops the lists of the turn before.
-  HolderCache tight(1, kThreads);
-  for (int turn = 0; turn < 3; ++turn) check(tight, index, "found again after a drop");
-
-  HolderCache other(HolderCache::kDefaultBudget, kThreads);
-  other.Begin(index);
-  std::vector<const HolderCache::Holders*> ahead;
-  other.FindMany(texts, begin, ahead);
-  HolderCache taken(HolderCache::kDefaultBudget, kThreads);
-  taken.TakeCopies(other);
-  check(taken, index, "copied");
-}
