@@ -207,36 +207,9 @@ std::int32_t FindLast(std::string_view text, std::string_view sought, std::int32
 
 int FirstCharCode(std::string_view text) { return text.empty() ? 0 : static_cast<unsigned char>(text.front()); }
 
-namespace {
+Text LowerCopy(std::string_view text) { return vexa::Cp1252LowerCopy(text); }
 
-template <char (*Map)(char)>
-std::array<char, 256> CharTable() {
-  std::array<char, 256> table{};
-  for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = Map(static_cast<char>(b));
-  return table;
-}
-
-const std::array<char, 256>& UpperChars() {
-  static const std::array<char, 256> upper = CharTable<vexa::Cp1252Upper>();
-  return upper;
-}
-
-Text MappedCopy(std::string_view text, const std::array<char, 256>& map) {
-  Text out(text);
-  for (char& c : out) c = map[static_cast<unsigned char>(c)];
-  return out;
-}
-
-}  // namespace
-
-const std::array<char, 256>& LowerChars() {
-  static const std::array<char, 256> lower = CharTable<vexa::Cp1252Lower>();
-  return lower;
-}
-
-Text LowerCopy(std::string_view text) { return MappedCopy(text, LowerChars()); }
-
-Text UpperCopy(std::string_view text) { return MappedCopy(text, UpperChars()); }
+Text UpperCopy(std::string_view text) { return vexa::Cp1252UpperCopy(text); }
 
 Text TrimWhitespace(std::string_view text) {
   std::size_t last = text.size();

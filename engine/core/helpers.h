@@ -4,7 +4,6 @@
 // turned into text, rounding half away from zero, CP-1252 letter case.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -51,8 +50,6 @@ int FirstCharCode(std::string_view text);
 
 Text LowerCopy(std::string_view text);
 Text UpperCopy(std::string_view text);
-// Cp1252Lower of every character, looked up: for loops over many.
-const std::array<char, 256>& LowerChars();
 // Without leading and trailing blanks, tabs, line ends, vertical tabs and form feeds.
 Text TrimWhitespace(std::string_view text);
 

@@ -130,7 +130,7 @@ void SyncRelatedWordsText() {
 }
 
 void LowerInPlace(Text& text) {
-  const std::array<char, 256>& lower = LowerChars();
+  const std::array<char, 256>& lower = vexa::Cp1252LowerTable();
   for (char& c : text) c = lower[static_cast<unsigned char>(c)];
 }
 

@@ -58,7 +58,7 @@ Text ComparisonText(std::string_view statement) {
 // Whether `text` in lower case is `lowered`.
 bool EqualsLowered(std::string_view lowered, std::string_view text) {
   if (lowered.size() != text.size()) return false;
-  const std::array<char, 256>& lower = LowerChars();
+  const std::array<char, 256>& lower = vexa::Cp1252LowerTable();
   for (std::size_t i = 0; i < text.size(); ++i)
     if (lower[static_cast<unsigned char>(text[i])] != lowered[i]) return false;
   return true;

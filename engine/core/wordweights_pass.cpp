@@ -361,13 +361,8 @@ void WeightTableSet::Reserve(std::size_t more) {
 
 void WeightTableSet::AddCells(std::span<const WeightPiece> pieces, std::string_view words) {
   if (pieces.empty()) return;
-  // Cp1252Upper for every character, looked up here: a row holds hundreds
-  // of words.
-  static const std::array<char, 256> kUpper = [] {
-    std::array<char, 256> upper{};
-    for (int c = 0; c < 256; ++c) upper[static_cast<std::size_t>(c)] = vexa::Cp1252Upper(static_cast<char>(c));
-    return upper;
-  }();
+  // Looked up, not called: a row holds hundreds of words.
+  const std::array<char, 256>& upper = vexa::Cp1252UpperTable();
   Reserve(2 * words.size());
   const std::size_t needed = static_cast<std::size_t>(used_) + pieces.size();
   if (cells_.size() < needed) cells_.resize(needed);
@@ -389,7 +384,7 @@ void WeightTableSet::AddCells(std::span<const WeightPiece> pieces, std::string_v
     const std::uint32_t at = piece.at, length = piece.length;
     const std::int32_t weight = piece.weight;
     negative |= weight < 0;
-    if (length > 0) capital[at] = kUpper[static_cast<unsigned char>(capital[at])];
+    if (length > 0) capital[at] = upper[static_cast<unsigned char>(capital[at])];
     *cell++ = {std::string_view(word + at, length), std::string_view(capital + at, length), weight};
   }
   used_ = static_cast<int>(needed);

@@ -199,17 +199,36 @@ char Cp1252Lower(char c) {
   }
 }
 
-std::string Cp1252UpperCopy(std::string_view text) {
+namespace {
+
+template <char (*Map)(char)>
+std::array<char, 256> CaseTable() {
+  std::array<char, 256> table{};
+  for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = Map(static_cast<char>(b));
+  return table;
+}
+
+std::string MappedCopy(std::string_view text, const std::array<char, 256>& map) {
   std::string out(text);
-  for (char& c : out) c = Cp1252Upper(c);
+  for (char& c : out) c = map[static_cast<unsigned char>(c)];
   return out;
 }
 
-std::string Cp1252LowerCopy(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Cp1252Lower(c);
-  return out;
+}  // namespace
+
+const std::array<char, 256>& Cp1252UpperTable() {
+  static const std::array<char, 256> upper = CaseTable<Cp1252Upper>();
+  return upper;
 }
+
+const std::array<char, 256>& Cp1252LowerTable() {
+  static const std::array<char, 256> lower = CaseTable<Cp1252Lower>();
+  return lower;
+}
+
+std::string Cp1252UpperCopy(std::string_view text) { return MappedCopy(text, Cp1252UpperTable()); }
+
+std::string Cp1252LowerCopy(std::string_view text) { return MappedCopy(text, Cp1252LowerTable()); }
 
 bool Cp1252IsAlpha(char c) {
   return Cp1252Upper(c) != Cp1252Lower(c) || static_cast<unsigned char>(c) == 0xDF ||

@@ -6,6 +6,7 @@
 // every byte survives a round trip.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,10 @@ char Cp1252Upper(char c);
 char Cp1252Lower(char c);
 std::string Cp1252UpperCopy(std::string_view text);
 std::string Cp1252LowerCopy(std::string_view text);
+// Cp1252Upper and Cp1252Lower of every byte, indexed by the byte as
+// unsigned char: a loop over many characters looks them up.
+const std::array<char, 256>& Cp1252UpperTable();
+const std::array<char, 256>& Cp1252LowerTable();
 bool Cp1252IsAlpha(char c);
 
 }  // namespace vexa

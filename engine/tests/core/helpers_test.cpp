@@ -212,8 +212,6 @@ TEST(TextHelpers, CaseTrimAndFirstCode) {
   for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
   EXPECT_EQ(zuq::LowerCopy(every), vexa::Cp1252LowerCopy(every));
   EXPECT_EQ(zuq::UpperCopy(every), vexa::Cp1252UpperCopy(every));
-  for (int b = 0; b < 256; ++b)
-    EXPECT_EQ(zuq::LowerChars()[static_cast<std::size_t>(b)], vexa::Cp1252Lower(static_cast<char>(b))) << b;
   EXPECT_EQ(zuq::TrimWhitespace("  a b \r\n"), "a b");
   EXPECT_EQ(zuq::TrimWhitespace("\t\v\f \r\n"), "");
   EXPECT_EQ(zuq::FirstCharCode(""), 0);

@@ -34,6 +34,18 @@ TEST(Cp1252, CaseTablesCoverAccentedLettersOnly) {
   EXPECT_TRUE(vexa::Cp1252IsAlpha('\xE9'));
   EXPECT_FALSE(vexa::Cp1252IsAlpha('\xD7'));
   EXPECT_FALSE(vexa::Cp1252IsAlpha('1'));
+  // The looked-up tables, and the copies made through them, give every byte
+  // what the letter rules give it.
+  std::string every;
+  for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+  const std::string upper = vexa::Cp1252UpperCopy(every), lower = vexa::Cp1252LowerCopy(every);
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    EXPECT_EQ(vexa::Cp1252UpperTable()[static_cast<std::size_t>(b)], vexa::Cp1252Upper(c)) << b;
+    EXPECT_EQ(vexa::Cp1252LowerTable()[static_cast<std::size_t>(b)], vexa::Cp1252Lower(c)) << b;
+    EXPECT_EQ(upper[static_cast<std::size_t>(b)], vexa::Cp1252Upper(c)) << b;
+    EXPECT_EQ(lower[static_cast<std::size_t>(b)], vexa::Cp1252Lower(c)) << b;
+  }
 }
 
 }  // namespace
