@@ -199,7 +199,11 @@ inline bool AddedSentenceFits(const std::string& line, const std::string& first,
       if (!lineTopic.count(w)) told.insert(w);
   if (!told.empty())
     return std::all_of(told.begin(), told.end(), [&](const std::string& w) { return topic.count(w) > 0; });
-  return d::Shares(topic, lineTopic.empty() ? firstTopic : lineTopic);
+  // A line of one word ("yes", "why?") stays on the first sentence's topic;
+  // a longer line without a topic word of its own ("i don't know") names
+  // none, and any sentence would drift.
+  if (lineTopic.empty()) return d::Words(line).size() == 1 && d::Shares(topic, firstTopic);
+  return d::Shares(topic, lineTopic);
 }
 
 // What the second search is told to pass over: the user's line given back

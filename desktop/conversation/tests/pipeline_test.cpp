@@ -88,8 +88,8 @@ TEST_F(ReplyPipeline, TheTwoSentenceWayAnswersTheFirstAnswerToo) {
 
 TEST_F(ReplyPipeline, TheAddedSentenceStaysOnlyOnTheLinesTopicAndWhenItSaysSomethingNew) {
   ElaborateMode = QStringLiteral("2");
-  TrivialWordsText1 =
-      QStringLiteral("i\r\ntoo\r\nme\r\nabout\r\nyour\r\ntell\r\nthe\r\nis\r\nof\r\nwhy\r\nare\r\nat\r\n");
+  TrivialWordsText1 = QStringLiteral(
+      "i\r\ntoo\r\nme\r\nabout\r\nyour\r\ntell\r\nthe\r\nis\r\nof\r\nwhy\r\nare\r\nat\r\ndon\r\nknow\r\n");
   const struct {
     const char *line, *first, *added, *shown;
   } cases[] = {
@@ -135,6 +135,10 @@ TEST_F(ReplyPipeline, TheAddedSentenceStaysOnlyOnTheLinesTopicAndWhenItSaysSomet
       // A line without a topic word of its own keeps to the first sentence's.
       {"why", "The Seine is lovely at night.", "At night the Seine shines with lights.",
        "The Seine is lovely at night. At night the Seine shines with lights."},
+      // A longer line without one names no topic: a word shared with the
+      // first sentence alone lets any other topic in.
+      {"I don't know", "A good talk warms the day.", "A warm bowl of soup is always good.",
+       "A good talk warms the day."},
   };
   for (const auto& c : cases) {
     engine.replies = {QString::fromLatin1(c.first), QString::fromLatin1(c.added)};
