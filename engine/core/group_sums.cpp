@@ -499,21 +499,24 @@ struct StatementScorer::RangeJob {
     }
     const std::size_t before = ids.size();
     const std::int32_t guess = reached + before > kLeanListsBest * best ? GuessAbove(task, other, k0, stop) : kNoCut;
-    GatherLean(task, other, k0, stop, guess, ids, scores);
-    if (guess != kNoCut) {
-      // The best rank before every statement left out when as many as
-      // they are passed the guess.
-      std::size_t passed = 0;
-      for (const double score : scores) passed += score > guess ? 1 : 0;
-      if (passed >= best) {
-        CutToBest(task, ids, scores);
-      } else {
-        ids.resize(before);
-        scores.resize(before);
-        GatherLean(task, other, k0, stop, kNoCut, ids, scores);
-      }
+    // A gathering that is the last to read the scores clears them as it goes.
+    if (guess == kNoCut) {
+      GatherLean(task, other, k0, stop, kNoCut, true, ids, scores);
+      return;
     }
-    std::fill(other + k0, other + stop, 0);
+    GatherLean(task, other, k0, stop, guess, false, ids, scores);
+    // The best rank before every statement left out when as many as they
+    // are passed the guess.
+    std::size_t passed = 0;
+    for (const double score : scores) passed += score > guess ? 1 : 0;
+    if (passed >= best) {
+      CutToBest(task, ids, scores);
+      std::fill(other + k0, other + stop, 0);
+      return;
+    }
+    ids.resize(before);
+    scores.resize(before);
+    GatherLean(task, other, k0, stop, kNoCut, true, ids, scores);
   }
 
   // Adds the sampled scores of [k0, stop) that reached the minimum to the
@@ -525,9 +528,19 @@ struct StatementScorer::RangeJob {
     for (; k < stop; k += sampleStep)
       if (score[k] != kNoScore) sample.push_back(score[k]);
     if (sample.size() > sampleKeep) {
-      std::nth_element(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(sampleKeep - 1), sample.end(),
-                       std::greater<>());
-      sample.resize(sampleKeep);
+      // Those above the last kept, and as many of its score as are left.
+      const double last = NthHighest(sample, sampleKeep - 1, sums.selectSpare[task]);
+      std::size_t ties = sampleKeep;
+      for (const double v : sample) ties -= v > last ? 1 : 0;
+      std::size_t kept = 0;
+      for (const double v : sample) {
+        if (!(v > last)) {
+          if (v != last || ties == 0) continue;
+          --ties;
+        }
+        sample[kept++] = v;
+      }
+      sample.resize(kept);
     }
   }
 
@@ -544,10 +557,8 @@ struct StatementScorer::RangeJob {
       all.insert(all.end(), sums.cutScores[task].begin(), sums.cutScores[task].end());
     }
     if (reached <= kLeanListsBest * best || all.size() < sampleKeep) return kNoCut;
-    std::nth_element(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(sampleKeep - 1), all.end(),
-                     std::greater<>());
     // The guess is passed by the scores at least as high as the sample's.
-    return static_cast<std::int32_t>(all[sampleKeep - 1]) - 1;
+    return static_cast<std::int32_t>(NthHighest(all, sampleKeep - 1, sums.selectSpare[0])) - 1;
   }
 
   // The second half of the scoring, after every range scored its
@@ -565,8 +576,7 @@ struct StatementScorer::RangeJob {
     if constexpr (std::is_same_v<T, std::int32_t>) {
       if (k0 < stop) {
         std::int32_t* const other = columns.other.data();
-        GatherLean(task, other, k0, stop, kNoCut, ids, scores);
-        std::fill(other + k0, other + stop, 0);
+        GatherLean(task, other, k0, stop, kNoCut, true, ids, scores);
       }
     }
     // With a floor every range's list is cut: a range that cut it further
@@ -587,23 +597,22 @@ struct StatementScorer::RangeJob {
       if (score[k] > sums.rangeAbove[task]) sample.push_back(score[k]);
     const std::size_t rank = (2 * best + step - 1) / step;
     if (rank >= sample.size()) return kNoCut;
-    std::nth_element(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(rank), sample.end(),
-                     std::greater<>());
-    return static_cast<std::int32_t>(sample[rank]);
+    return static_cast<std::int32_t>(NthHighest(sample, rank, sums.selectSpare[task]));
   }
 
   // Appends the statements of [k0, stop) whose scores pass the range's cut
   // and `guess`, a stretch at a time; without a guess the list is cut back
   // to the best whenever it has grown long (with one, what the guess left
-  // out may rank before some of them).
-  void GatherLean(std::size_t task, const std::int32_t* score, std::size_t k0, std::size_t stop, std::int32_t guess,
-                  StatementIds& ids, StatementScores& scores) const {
+  // out may rank before some of them). With `clear` the scores it read are
+  // left at 0.
+  void GatherLean(std::size_t task, std::int32_t* score, std::size_t k0, std::size_t stop, std::int32_t guess,
+                  bool clear, StatementIds& ids, StatementScores& scores) const {
     for (std::size_t c0 = k0; c0 < stop; c0 += kLeanChunk) {
       const std::size_t c1 = std::min(stop, c0 + kLeanChunk), first = ids.size();
       ids.resize(first + (c1 - c0));
       scores.resize(first + (c1 - c0));
       const std::int32_t above = std::max(guess, sums.rangeAbove[task]);
-      const std::size_t m = Wide().gatherAbove(score, c0, c1, above, ids.data() + first, scores.data() + first);
+      const std::size_t m = Wide().gatherAbove(score, c0, c1, above, ids.data() + first, scores.data() + first, clear);
       ids.resize(first + m);
       scores.resize(first + m);
       if (guess == kNoCut && ids.size() > kLeanListsBest * best) CutToBest(task, ids, scores);
@@ -614,11 +623,7 @@ struct StatementScorer::RangeJob {
   // the score of the last of them, and the first ones of that score.
   void CutToBest(std::size_t task, StatementIds& ids, StatementScores& scores) const {
     if (ids.size() < best) return;
-    std::vector<double>& spare = sums.cutScores[task];
-    spare.assign(scores.begin(), scores.end());
-    std::nth_element(spare.begin(), spare.begin() + static_cast<std::ptrdiff_t>(best - 1), spare.end(),
-                     std::greater<>());
-    const double last = spare[best - 1];
+    const double last = NthHighest(scores, best - 1, sums.cutScores[task]);
     std::size_t ties = best;
     for (const double score : scores) ties -= score > last ? 1 : 0;
     std::size_t kept = 0;
@@ -929,6 +934,7 @@ void StatementScorer::RunRanges(RangeJob<T>& job, std::size_t postings, Statemen
   sums.rangeReached.resize(tasks);
   sums.rangeAbove.resize(tasks);
   sums.cutScores.resize(tasks);
+  sums.selectSpare.resize(tasks);
   for (std::size_t task = 0; task < tasks; ++task) {
     const std::size_t most =
         std::min(words, (task + 1) * wordsPerTask) * 64 - std::min(words, task * wordsPerTask) * 64;

@@ -115,10 +115,11 @@ class StatementScorer {
     // a statement must pass to be written (kNoScore while not cut).
     std::vector<std::size_t> rangeReached;
     std::vector<std::int32_t> rangeAbove;
-    std::vector<std::vector<double>> cutScores;  // by task: a cut's scratch, or its sample of scores
-    std::vector<double> guessSample;             // the ranges' samples together
-    std::vector<std::size_t> rangePassed;        // by task: its statements that passed the guess
-    bool cut = false;                            // some range's list was cut: Complete judges again
+    std::vector<std::vector<double>> cutScores;    // by task: a cut's scratch, or its sample of scores
+    std::vector<std::vector<double>> selectSpare;  // by task: what a selection among uneven scores copies
+    std::vector<double> guessSample;               // the ranges' samples together
+    std::vector<std::size_t> rangePassed;          // by task: its statements that passed the guess
+    bool cut = false;                              // some range's list was cut: Complete judges again
     // What the last ScoreHolders judged by, for Complete.
     struct Judged {
       std::size_t statements = 0, end = 0, postings = 0;

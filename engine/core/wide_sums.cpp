@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // GCC takes the undefined starting values of some conversions for unset ones.
@@ -630,13 +631,17 @@ __attribute__((target("avx2"))) std::size_t ScoreInPlace256(std::int32_t* other,
 }
 
 // Eight scores at a time: most are below `above`, and the eight are
-// written only when one is not.
-__attribute__((target("avx2"))) std::size_t GatherAbove256(const std::int32_t* scores, std::size_t k0, std::size_t stop,
-                                                           std::int32_t above, std::uint32_t* toId, double* toScore) {
+// written only when one is not. With Clear the scores read are set to 0 in
+// the same pass, rather than in one more over the whole range.
+template <bool Clear>
+__attribute__((target("avx2"))) std::size_t GatherAboveAs256(std::int32_t* scores, std::size_t k0, std::size_t stop,
+                                                             std::int32_t above, std::uint32_t* toId, double* toScore) {
   const __m256i bar = _mm256_set1_epi32(above);
   std::size_t m = 0, k = k0;
   for (; k + 8 <= stop; k += 8) {
-    const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(scores + k));
+    auto* const at = reinterpret_cast<__m256i*>(scores + k);
+    const __m256i eight = _mm256_loadu_si256(at);
+    if constexpr (Clear) _mm256_storeu_si256(at, _mm256_setzero_si256());
     const int in = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(eight, bar)));
     if (in == 0) continue;
     const __m128i first = _mm_set1_epi32(static_cast<int>(k));
@@ -645,11 +650,20 @@ __attribute__((target("avx2"))) std::size_t GatherAbove256(const std::int32_t* s
                toId + m, toScore + m);
   }
   for (; k < stop; ++k) {
-    if (!(scores[k] > above)) continue;
+    const std::int32_t score = scores[k];
+    if constexpr (Clear) scores[k] = 0;
+    if (!(score > above)) continue;
     toId[m] = static_cast<std::uint32_t>(k);
-    toScore[m++] = scores[k];
+    toScore[m++] = score;
   }
   return m;
+}
+
+__attribute__((target("avx2"))) std::size_t GatherAbove256(std::int32_t* scores, std::size_t k0, std::size_t stop,
+                                                           std::int32_t above, std::uint32_t* toId, double* toScore,
+                                                           bool clear) {
+  return clear ? GatherAboveAs256<true>(scores, k0, stop, above, toId, toScore)
+               : GatherAboveAs256<false>(scores, k0, stop, above, toId, toScore);
 }
 
 // The 32 statements of bits 32 * half on of a bit word, a byte each: all
@@ -710,6 +724,42 @@ __attribute__((target("avx2"))) std::size_t NextReaching256(const double* scores
 #endif
 
 }  // namespace
+
+double NthHighest(std::span<const double> values, std::size_t rank, std::vector<double>& spare) {
+  // Values over a wider span than this are selected by comparison.
+  constexpr std::size_t kCounted = 2048;
+  double low = values[0], high = values[0];
+  for (const double v : values) {
+    low = v < low ? v : low;
+    high = v > high ? v : high;
+  }
+  if (high - low < static_cast<double>(kCounted)) {
+    std::array<std::uint32_t, kCounted> counts;
+    const auto span = static_cast<std::size_t>(high - low);
+    std::fill_n(counts.begin(), span + 1, 0u);
+    bool whole = true;
+    for (const double v : values) {
+      const double above = v - low;
+      if (!(above <= high - low)) {  // not a number
+        whole = false;
+        break;
+      }
+      const auto at = static_cast<std::size_t>(above);
+      whole = whole && static_cast<double>(at) == above;
+      ++counts[at];
+    }
+    if (whole) {
+      std::size_t seen = 0;
+      for (std::size_t at = span;; --at) {
+        seen += counts[at];
+        if (seen > rank) return low + static_cast<double>(at);
+      }
+    }
+  }
+  spare.assign(values.begin(), values.end());
+  std::nth_element(spare.begin(), spare.begin() + static_cast<std::ptrdiff_t>(rank), spare.end(), std::greater<>());
+  return spare[rank];
+}
 
 bool WholeTerms(const JudgeTerms& terms) {
   constexpr double kMost = 0x1p30;

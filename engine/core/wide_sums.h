@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace zuq::search_parts {
@@ -67,9 +68,10 @@ struct WideSums {
                               JudgeTerms& terms) = nullptr;
   // Writes each k of [k0, stop) with scores[k] > above, in order, and its
   // score, at toId[m] and toScore[m] (m from 0), and returns m. Writes as
-  // far as toId[stop - k0 - 1] and toScore[stop - k0 - 1].
-  std::size_t (*gatherAbove)(const std::int32_t* scores, std::size_t k0, std::size_t stop, std::int32_t above,
-                             std::uint32_t* toId, double* toScore) = nullptr;
+  // far as toId[stop - k0 - 1] and toScore[stop - k0 - 1]. With `clear`,
+  // scores[k0, stop) are left at 0.
+  std::size_t (*gatherAbove)(std::int32_t* scores, std::size_t k0, std::size_t stop, std::int32_t above,
+                             std::uint32_t* toId, double* toScore, bool clear) = nullptr;
   // A long row's sums: for every bit set in bits[0, words), the statement k
   // it stands for gets capped[k] = min(cap, capped[k] + weight), every sum
   // (at most cap) and weight at least 0, or exact[k] += weight (in 16 bits).
@@ -84,6 +86,13 @@ struct WideSums {
   void (*addDenseMany)(const std::uint64_t* const* bits, const std::int32_t* values, std::size_t lists, std::size_t w0,
                        std::size_t w1, std::int32_t* column) = nullptr;
 };
+
+// The value at place `rank` (from 0, below values.size()) of `values` taken
+// from the highest, ties counted each: what std::nth_element with
+// std::greater<> leaves there. The scores met are whole numbers close
+// together: those are counted by value, in two passes with no comparison
+// to mispredict; other values are copied into `spare` and selected there.
+double NthHighest(std::span<const double> values, std::size_t rank, std::vector<double>& spare);
 
 // The loops this processor has; set up at the first call.
 const WideSums& Wide();

@@ -181,26 +181,31 @@ TEST(WideSums, JudgeAsThePlainLoopDoes) {
 }
 
 // The statements above each of some scores gathered from `scores` (a
-// statement's score at its place) as the plain loop takes them, in order.
+// statement's score at its place) as the plain loop takes them, in order;
+// a gathering that clears leaves the scores it read at 0 and the others
+// as they were.
 void ExpectGatheredAsPlain(const WideSums& wide, const std::vector<std::int32_t>& scores, std::size_t k0) {
   const std::size_t stop = scores.size(), n = stop - k0;
-  for (const std::int32_t above : {zuq::search_parts::kNoScore, 60, 120}) {
-    std::vector<std::uint32_t> ids(n, 0);
-    std::vector<double> gathered(n, 0);
-    const std::size_t m = wide.gatherAbove(scores.data(), k0, stop, above, ids.data(), gathered.data());
-    std::vector<std::uint32_t> plainIds;
-    std::vector<double> plainScores;
-    for (std::size_t k = k0; k < stop; ++k)
-      if (scores[k] > above) {
-        plainIds.push_back(static_cast<std::uint32_t>(k));
-        plainScores.push_back(scores[k]);
-      }
-    ASSERT_EQ(m, plainIds.size()) << "above " << above;
-    ids.resize(m);
-    gathered.resize(m);
-    EXPECT_EQ(ids, plainIds);
-    EXPECT_EQ(gathered, plainScores);
-  }
+  for (const bool clear : {false, true})
+    for (const std::int32_t above : {zuq::search_parts::kNoScore, 60, 120}) {
+      std::vector<std::int32_t> read(scores);
+      std::vector<std::uint32_t> ids(n, 0);
+      std::vector<double> gathered(n, 0);
+      const std::size_t m = wide.gatherAbove(read.data(), k0, stop, above, ids.data(), gathered.data(), clear);
+      std::vector<std::uint32_t> plainIds;
+      std::vector<double> plainScores;
+      for (std::size_t k = k0; k < stop; ++k)
+        if (scores[k] > above) {
+          plainIds.push_back(static_cast<std::uint32_t>(k));
+          plainScores.push_back(scores[k]);
+        }
+      ASSERT_EQ(m, plainIds.size()) << "above " << above << " clear " << clear;
+      ids.resize(m);
+      gathered.resize(m);
+      EXPECT_EQ(ids, plainIds);
+      EXPECT_EQ(gathered, plainScores);
+      for (std::size_t k = 0; k < stop; ++k) EXPECT_EQ(read[k], clear && k >= k0 ? 0 : scores[k]) << k;
+    }
 }
 
 // The scores left in place of the sums, with or without rows' sums added:
@@ -321,6 +326,41 @@ TEST(WideSums, FindTheNextScoreThatReaches) {
       }
     }
   });
+}
+
+// Whole scores close together (counted by value) and others (selected by
+// comparison), each taken at the highest, the lowest, a place inside a run
+// of ties and the rest, against std::nth_element.
+TEST(WideSums, NthHighestAsNthElement) {
+  using zuq::search_parts::NthHighest;
+  struct Drawn {
+    const char* name;
+    std::function<double(std::mt19937&)> draw;
+  };
+  const Drawn kinds[] = {
+      {"few values, many ties", [](std::mt19937& rng) { return static_cast<double>(rng() % 6) * 10; }},
+      {"below and above 0", [](std::mt19937& rng) { return static_cast<double>(rng() % 400) - 250; }},
+      {"just within the counted span",
+       [](std::mt19937& rng) { return rng() % 3 == 0 ? 2047.0 + 15 : 15.0 + static_cast<double>(rng() % 9); }},
+      {"just past it",
+       [](std::mt19937& rng) { return rng() % 3 == 0 ? 2048.0 + 15 : 15.0 + static_cast<double>(rng() % 9); }},
+      {"far apart", [](std::mt19937& rng) { return static_cast<double>(rng() % 1000000) * 3; }},
+      {"halves", [](std::mt19937& rng) { return static_cast<double>(rng() % 40) / 2; }},
+  };
+  std::mt19937 rng(11);
+  std::vector<double> spare;
+  for (const Drawn& kind : kinds)
+    for (const std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{37}, std::size_t{1500}}) {
+      std::vector<double> values(n);
+      for (double& v : values) v = kind.draw(rng);
+      const std::vector<double> given(values);
+      for (const std::size_t rank : {std::size_t{0}, n / 3, n / 2, n - 1}) {
+        std::vector<double> sorted(given);
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(rank), sorted.end(),
+                         std::greater<>());
+        EXPECT_EQ(NthHighest(values, rank, spare), sorted[rank]) << kind.name << ", " << n << " values, rank " << rank;
+      }
+    }
 }
 
 }  // namespace
