@@ -353,6 +353,31 @@ struct StatementScorer::RangeJob {
                      StatementIds& ids, StatementScores& scores) const {
     T* const other = columns.other.data();
     T* const weight = columns.weight.data();
+    // A lean judging whose guess let too few pass has cleared the scores it
+    // left out: the block is then added again from where its lists began.
+    std::vector<std::uint32_t>& begun = sums.blockCursors[task];
+    if (JudgesLean() && !scoreOnly) begun.assign(cursor.begin(), cursor.end());
+    AddLists(b0, b1, cursor, other, weight);
+    const std::size_t k0 = b0 * 64, k1 = std::min(b1 * 64, statements), stop = std::min(k1, end);
+    // The lean judging adds the rows' sums as it reads the others.
+    if (!JudgesLean()) {
+      for (const std::uint8_t* row : sums.cappedRows) AddRowColumn(row, k0, k1, weight);
+      for (const std::int16_t* row : sums.exactRows) AddRowColumn(row, k0, k1, other);
+    }
+    // The wide judging clears the sums it reads.
+    Judged judged = k0 < stop ? JudgeWhole(task, other, weight, k0, stop, true, ids, scores) : Judged::kSumsLeft;
+    if (judged == Judged::kAgain) {
+      cursor.assign(begun.begin(), begun.end());
+      AddLists(b0, b1, cursor, other, weight);
+      judged = JudgeWhole(task, other, weight, k0, stop, false, ids, scores);
+    }
+    const std::size_t cleared = judged == Judged::kCleared ? stop : k0;
+    std::fill(other + cleared, other + k1, T{0});
+    std::fill(weight + cleared, weight + k1, T{0});
+  }
+
+  // Adds every group's list over the block of bit words [b0, b1).
+  void AddLists(std::size_t b0, std::size_t b1, std::vector<std::uint32_t>& cursor, T* other, T* weight) const {
     for (std::size_t i = 0; i < sums.lists.size(); ++i) {
       const List& list = sums.lists[i];
       // Each list lies apart in memory: its first lines are asked
@@ -374,16 +399,6 @@ struct StatementScorer::RangeJob {
     if constexpr (std::is_same_v<T, std::int32_t>) {
       if (denseTogether) AddDenseTogether(b0, b1, other, weight);
     }
-    const std::size_t k0 = b0 * 64, k1 = std::min(b1 * 64, statements), stop = std::min(k1, end);
-    // The lean judging adds the rows' sums as it reads the others.
-    if (!JudgesLean()) {
-      for (const std::uint8_t* row : sums.cappedRows) AddRowColumn(row, k0, k1, weight);
-      for (const std::int16_t* row : sums.exactRows) AddRowColumn(row, k0, k1, other);
-    }
-    // The wide judging clears the sums it reads.
-    const std::size_t cleared = k0 < stop && JudgeWhole(task, other, weight, k0, stop, ids, scores) ? stop : k0;
-    std::fill(other + cleared, other + k1, T{0});
-    std::fill(weight + cleared, weight + k1, T{0});
   }
 
   // The dense lists of the block of bit words [b0, b1), all of a column's
@@ -417,9 +432,13 @@ struct StatementScorer::RangeJob {
   // are in locals: the stores into the lists could otherwise change them,
   // as far as the compiler knows, and each would be read again for every
   // statement.
-  // True when it cleared the sums of [k0, stop) as it read them.
-  bool JudgeWhole(std::size_t task, T* other, T* weight, std::size_t k0, std::size_t stop, StatementIds& ids,
-                  StatementScores& scores) const {
+  // Whether it cleared the sums of [k0, stop) as it read them, or (only
+  // when it `mayGuess`) cleared them without judging: the lean judging's
+  // guess let too few pass, and the block is to be added and judged again
+  // without one.
+  enum class Judged { kSumsLeft, kCleared, kAgain };
+  Judged JudgeWhole(std::size_t task, T* other, T* weight, std::size_t k0, std::size_t stop, bool mayGuess,
+                    StatementIds& ids, StatementScores& scores) const {
     const std::size_t first = ids.size();
     if constexpr (std::is_same_v<T, std::int32_t>) {
       if (JudgesLean()) {
@@ -428,8 +447,8 @@ struct StatementScorer::RangeJob {
         terms.cappedRows = sums.cappedRows.size();
         terms.exact = sums.exactRows.data();
         terms.exactRows = sums.exactRows.size();
-        JudgeLean(task, terms, other, weight, k0, stop, ids, scores);
-        return true;
+        return JudgeLean(task, terms, other, weight, k0, stop, mayGuess, ids, scores) ? Judged::kCleared
+                                                                                      : Judged::kAgain;
       }
     }
     ids.resize(first + (stop - k0));
@@ -471,19 +490,20 @@ struct StatementScorer::RangeJob {
     ids.resize(m);
     scores.resize(m);
     sums.rangeReached[task] += m - first;
-    return wide != nullptr;
+    return wide != nullptr ? Judged::kCleared : Judged::kSumsLeft;
   }
 
   // JudgeWhole when only the best are asked for: every statement that
   // reaches the minimum is counted, its score left in place of its sum, and
   // only those that can rank before the range's best so far (above the
   // range's cut) and, where the sums hold many, above a score guessed from
-  // a sample of them are gathered: the range's list then holds its best and
-  // few others. A guess that leaves fewer than the best above it is
-  // dropped, and the statements are gathered again without it. The sums
-  // are cleared.
-  void JudgeLean(std::size_t task, JudgeTerms& terms, std::int32_t* other, std::int32_t* weight, std::size_t k0,
-                 std::size_t stop, StatementIds& ids, StatementScores& scores) const {
+  // a sample of them are gathered (when it `mayGuess`): the range's list
+  // then holds its best and few others. The sums are cleared as the scores
+  // are gathered. A guess that leaves fewer than the best above it leaves
+  // the list and the count as they were, and false is returned: the block's
+  // statements are to be judged again without a guess.
+  bool JudgeLean(std::size_t task, JudgeTerms& terms, std::int32_t* other, std::int32_t* weight, std::size_t k0,
+                 std::size_t stop, bool mayGuess, StatementIds& ids, StatementScores& scores) const {
     terms.unknown = false;
     std::size_t reached = Wide().scoreInPlace(other, weight, k0, stop, terms);
     if (terms.unknown)
@@ -495,28 +515,25 @@ struct StatementScorer::RangeJob {
     sums.rangeReached[task] += reached;
     if (scoreOnly) {
       Sample(task, other, k0, stop);
-      return;
+      return true;
     }
     const std::size_t before = ids.size();
-    const std::int32_t guess = reached + before > kLeanListsBest * best ? GuessAbove(task, other, k0, stop) : kNoCut;
-    // A gathering that is the last to read the scores clears them as it goes.
-    if (guess == kNoCut) {
-      GatherLean(task, other, k0, stop, kNoCut, true, ids, scores);
-      return;
-    }
-    GatherLean(task, other, k0, stop, guess, false, ids, scores);
+    const std::int32_t guess =
+        mayGuess && reached + before > kLeanListsBest * best ? GuessAbove(task, other, k0, stop) : kNoCut;
+    GatherLean(task, other, k0, stop, guess, true, ids, scores);
+    if (guess == kNoCut) return true;
     // The best rank before every statement left out when as many as they
     // are passed the guess.
     std::size_t passed = 0;
     for (const double score : scores) passed += score > guess ? 1 : 0;
     if (passed >= best) {
       CutToBest(task, ids, scores);
-      std::fill(other + k0, other + stop, 0);
-      return;
+      return true;
     }
     ids.resize(before);
     scores.resize(before);
-    GatherLean(task, other, k0, stop, kNoCut, true, ids, scores);
+    sums.rangeReached[task] -= reached;
+    return false;
   }
 
   // Adds the sampled scores of [k0, stop) that reached the minimum to the
@@ -935,6 +952,7 @@ void StatementScorer::RunRanges(RangeJob<T>& job, std::size_t postings, Statemen
   sums.rangeAbove.resize(tasks);
   sums.cutScores.resize(tasks);
   sums.selectSpare.resize(tasks);
+  sums.blockCursors.resize(tasks);
   for (std::size_t task = 0; task < tasks; ++task) {
     const std::size_t most =
         std::min(words, (task + 1) * wordsPerTask) * 64 - std::min(words, task * wordsPerTask) * 64;

@@ -98,8 +98,9 @@ class StatementScorer {
     std::vector<const std::uint64_t*> denseBits;
     std::vector<std::int32_t> denseValues;
     std::size_t denseOther = 0;
-    std::vector<std::vector<std::uint32_t>> cursors;  // by task and list: where its numbers go on
-    std::vector<std::size_t> rangeAt;                 // by task: where its statements go in the whole list
+    std::vector<std::vector<std::uint32_t>> cursors;       // by task and list: where its numbers go on
+    std::vector<std::vector<std::uint32_t>> blockCursors;  // ... and where they stood as its block began
+    std::vector<std::size_t> rangeAt;                      // by task: where its statements go in the whole list
     // With `best` asked for: by task, the best of its range, then the best
     // of all, best first, as (score, statement).
     std::vector<std::vector<std::pair<double, std::uint32_t>>> rangeBest;
