@@ -55,10 +55,11 @@ inline std::set<std::string> TrivialSet(const std::string& trivial) {
 // Words that go with any topic and so say nothing about one.
 inline bool Generic(const std::string& w) {
   static const std::set<std::string> generic = {
-      "favourite", "favorite",   "love",    "loves", "loved", "lovely",  "nice",   "good",   "great",
-      "best",      "little",     "feel",    "feels", "think", "thought", "people", "always", "sometimes",
-      "everyone",  "everything", "someone", "well",  "sure",  "true",    "yes",    "sounds", "opinion",
-      "make",      "today",      "tonight", "get",   "gets",  "getting", "got"};
+      "favourite", "favorite",  "love",     "loves",      "loved",   "lovely", "nice",    "good",
+      "great",     "best",      "little",   "feel",       "feels",   "think",  "thought", "people",
+      "always",    "sometimes", "everyone", "everything", "someone", "well",   "sure",    "true",
+      "yes",       "sounds",    "opinion",  "make",       "made",    "today",  "tonight", "tomorrow",
+      "yesterday", "get",       "gets",     "getting",    "got",     "hate",   "hates",   "hated"};
   return generic.count(w) > 0;
 }
 

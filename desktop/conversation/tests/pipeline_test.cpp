@@ -106,6 +106,11 @@ TEST_F(ReplyPipeline, TheAddedSentenceStaysOnlyOnTheLinesTopicAndWhenItSaysSomet
        "A date tonight? How exciting."},
       {"I'm getting married", "Getting married? Congratulations.", "A rainbow is like getting a present.",
        "Getting married? Congratulations."},
+      {"School starts tomorrow", "A new school tomorrow? Exciting.", "Rest well, tomorrow is a new day.",
+       "A new school tomorrow? Exciting."},
+      {"I hate winter", "Many people hate winter.", "Many people hate cleaning.", "Many people hate winter."},
+      {"I made a cake", "A cake made at home is the best.", "You made dinner? Well done.",
+       "A cake made at home is the best."},
       // The first sentence again, nearly or whole.
       {"I love dogs", "I love dogs. Their wagging tails are pure joy.",
        "I love dogs too. Their wagging tails are pure joy.", "I love dogs. Their wagging tails are pure joy."},
