@@ -190,31 +190,33 @@ void WorkerPool::Rest() {
   resting_.store(true, std::memory_order_relaxed);
 }
 
-void WorkerPool::WakeSome(std::uint32_t generation, int most) {
+void WorkerPool::WakeSome(std::uint32_t generation, int most, bool passOverAwake) {
   // Each worker is taken once, and only for the job the caller has seen
   // (read first: once every worker wanted is taken, the threads that see
   // the job do not all write the line).
-  for (int k = 0; k < most; ++k) {
+  for (int k = 0; k < most;) {
     std::uint64_t w = wakes_.load(std::memory_order_relaxed);
     std::uint64_t thread = 0;
     do {
       thread = w >> 16 & 0xFFFF;
       if (static_cast<std::uint32_t>(w >> 32) != generation || thread > (w & 0xFFFF)) return;
     } while (!wakes_.compare_exchange_weak(w, w + (std::uint64_t{1} << 16), std::memory_order_relaxed));
-    WakeWorker(static_cast<int>(thread));
+    if (WakeWorker(static_cast<int>(thread)) || !passOverAwake) ++k;
   }
 }
 
-void WorkerPool::WakeWorker(int thread) {
+bool WorkerPool::WakeWorker(int thread) {
   // A worker still looking sees the new generation itself. One that is
   // going to sleep says so before it looks at the generation a last time,
   // and the generation was set before this: one of the two sees the other.
   // The bell is rung once: a worker rung but not yet running (it comes
   // some tens of microseconds later) is not rung again by the next job.
   Bell& bell = bells_[static_cast<std::size_t>(thread)];
-  if (!bell.asleep.load(std::memory_order_seq_cst) || !bell.asleep.exchange(false, std::memory_order_seq_cst)) return;
+  if (!bell.asleep.load(std::memory_order_seq_cst) || !bell.asleep.exchange(false, std::memory_order_seq_cst))
+    return false;
   bell.rings.fetch_add(1, std::memory_order_release);
   bell.rings.notify_one();
+  return true;
 }
 
 void WorkerPool::RunTask(std::size_t task, int thread, std::uint32_t tasks) {
@@ -302,15 +304,16 @@ void WorkerPool::Work(int thread) {
     seen = AwaitJob(thread, seen);
     if (stopping_.load(std::memory_order_relaxed)) return;
     // A job that wants no worker after this one (the passes beside the
-    // caller's) gets this one's task at once; waking the others woken
-    // ahead can wait until it is done.
+    // caller's) gets this one's task after a single wake, of a worker that
+    // carries the wakes ahead on meanwhile; the others this one wakes wait
+    // until its task is done.
     const std::uint64_t next = next_.load(std::memory_order_acquire);
     const auto tasks = static_cast<std::uint32_t>(next >> 16 & 0xFFFF);
     const bool mineFirst =
         static_cast<std::uint32_t>(next >> 32) == seen && tasks == static_cast<std::uint32_t>(thread) + 1;
-    if (!mineFirst) WakeSome(seen, kWakesEach);
+    WakeSome(seen, mineFirst ? 1 : kWakesEach, true);
     TakeTasks(seen, thread);
-    if (mineFirst) WakeSome(seen, kWakesEach);
+    if (mineFirst) WakeSome(seen, kWakesEach - 1, true);
   }
 }
 
