@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <string>
@@ -41,7 +42,7 @@ class TextNumbering {
   // The number of `text`, and whether it was added just now.
   std::pair<int, bool> Add(std::string_view text) {
     if (static_cast<std::size_t>(count_ + 1) * 2 > slots_.size()) Grow();
-    const std::size_t hash = QuickHash(text);
+    const std::size_t hash = Hash(text);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
       const int id = slots_[at];
@@ -57,6 +58,38 @@ class TextNumbering {
   }
 
  private:
+  // A hash of a text read in at most a few loads, with no call to copy its
+  // last bytes: the texts numbered are words, mostly under 16 bytes.
+  static std::size_t Hash(std::string_view text) {
+    const char* const p = text.data();
+    const std::size_t n = text.size();
+    auto load8 = [](const char* at) {
+      std::uint64_t w;
+      std::memcpy(&w, at, 8);
+      return w;
+    };
+    auto load4 = [](const char* at) {
+      std::uint32_t w;
+      std::memcpy(&w, at, 4);
+      return std::uint64_t{w};
+    };
+    std::uint64_t h = n * 0x9E3779B97F4A7C15ULL, last = 0;
+    if (n >= 8) {
+      for (std::size_t i = 0; i + 8 < n; i += 8) {
+        h = (h ^ load8(p + i)) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 29;
+      }
+      last = load8(p + n - 8);  // overlaps the words before when n is no multiple of 8
+    } else if (n >= 4) {
+      last = load4(p) | load4(p + n - 4) << 32;
+    } else if (n > 0) {
+      last = static_cast<unsigned char>(p[0]) | std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 8 |
+             std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 16;
+    }
+    h = (h ^ last) * 0xC4CEB9FE1A85EC53ULL;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
+
   // Twice the slots, the numbered texts placed again.
   void Grow() {
     slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), -1);

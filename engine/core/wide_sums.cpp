@@ -730,8 +730,8 @@ double NthHighest(std::span<const double> values, std::size_t rank, std::vector<
   constexpr std::size_t kCounted = 2048;
   double low = values[0], high = values[0];
   for (const double v : values) {
-    low = v < low ? v : low;
-    high = v > high ? v : high;
+    low = std::min(low, v);
+    high = std::max(high, v);
   }
   if (high - low < static_cast<double>(kCounted)) {
     std::array<std::uint32_t, kCounted> counts;
@@ -745,7 +745,7 @@ double NthHighest(std::span<const double> values, std::size_t rank, std::vector<
         break;
       }
       const auto at = static_cast<std::size_t>(above);
-      whole = whole && static_cast<double>(at) == above;
+      whole &= static_cast<double>(at) == above;
       ++counts[at];
     }
     if (whole) {
