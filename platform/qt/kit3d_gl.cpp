@@ -65,6 +65,9 @@ ViewportWidget::~ViewportWidget() {
     glDeleteBuffers(3, vbo_);
     for (auto& [flags, p] : variants_)
       if (p) glDeleteProgram(p->id), delete p;
+    for (auto& [fixed, made] : fixedVariants_)
+      for (auto& [flags, p] : made)
+        if (p) glDeleteProgram(p->id), delete p;
     if (flat_) glDeleteProgram(flat_->id), delete flat_;
     if (texelProgram_) glDeleteProgram(texelProgram_->id), delete texelProgram_;
     if (texelTarget_[0]) glDeleteFramebuffers(1, &texelTarget_[0]), glDeleteRenderbuffers(1, &texelTarget_[1]);

@@ -1,5 +1,9 @@
 // The viewports' models: the programs a mesh is drawn with, made for the
 // state of its draw, and the draw itself.
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
 #include "qt/kit3d_copies_gl.h"
 #include "qt/kit3d_gl_widget.h"
 
@@ -218,9 +222,77 @@ void ViewportWidget::ForwardDrawValues(std::string& vertex, std::string& fragmen
   vertex.insert(body, declared);
 }
 
-ViewportWidget::Prog* ViewportWidget::Variant(unsigned flags) {
-  const auto it = variants_.find(flags);
-  if (it != variants_.end()) return it->second;
+// The programs of a draw may be made with its values written in
+// (FixedValues): "type name literal" a line. Each such uniform of the
+// fragment program becomes a constant of that value. Software GL then
+// folds what it computes from them once, where each value handed on
+// (ForwardDrawValues) costs its reads for every block of pixels; the
+// arithmetic on the values is the same, so are the colours.
+namespace {
+
+void FixValues(std::string& fragment, const std::string& fixed) {
+  std::istringstream lines(fixed);
+  std::string type, name, literal;
+  while (lines >> type >> name >> literal) {
+    std::string uniform = "uniform ";
+    uniform.append(type).append(" ").append(name).append(";");
+    const auto at = fragment.find(uniform);
+    if (at == std::string::npos) continue;
+    std::string constant = "const ";
+    constant.append(type).append(" ").append(name).append(" = ").append(literal).append(";");
+    fragment.replace(at, uniform.size(), constant);
+  }
+}
+
+// A literal that reads back as exactly the float, whatever the locale.
+std::string Literal(float v) {
+  char text[32];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, v);
+  std::string s(text, error == std::errc() ? end : text);
+  if (s.find_first_of(".e") == std::string::npos) s += ".0";
+  return s;
+}
+
+// Adds the line of one value to `fixed` (FixValues), and clears
+// `finite` for a value that is not a number.
+void AddFixed(std::string& fixed, bool& finite, const char* type, const char* name,
+              std::initializer_list<float> values) {
+  std::string literal = values.size() > 1 ? std::string(type) + "(" : std::string();
+  for (const float v : values) {
+    finite = finite && std::isfinite(v);
+    literal += Literal(v) + ",";
+  }
+  literal.pop_back();
+  if (values.size() > 1) literal += ")";
+  fixed.append(type).append(" ").append(name).append(" ").append(literal).append("\n");
+}
+
+// The values `fixed` and the one texel `colour`, when there are values.
+std::string WithTexel(const std::string& fixed, const glm::vec4& colour) {
+  if (fixed.empty()) return fixed;
+  std::string with = fixed;
+  bool finite = true;
+  AddFixed(with, finite, "vec4", "uTexel", {colour.r, colour.g, colour.b, colour.a});
+  return finite ? with : fixed;
+}
+
+}  // namespace
+
+ViewportWidget::Prog* ViewportWidget::Variant(unsigned flags, const std::string& fixed) {
+  // Fixed values make a program for each set of them: past a few sets,
+  // the values are handed on as before.
+  constexpr int kMostFixed = 64;
+  if (fixed.empty()) {
+    const auto it = variants_.find(flags);
+    if (it != variants_.end()) return it->second;
+  } else {
+    const auto set = fixedVariants_.find(fixed);
+    if (set != fixedVariants_.end()) {
+      const auto it = set->second.find(flags);
+      if (it != set->second.end()) return it->second;
+    }
+    if (fixedMade_ >= kMostFixed) return Variant(flags);
+  }
   std::string vertex =
       std::string(kModelVertex).replace(std::string(kModelVertex).find("MAX_BONES"), 9, std::to_string(kMaxBones));
   std::string fragment = flags & kPlain ? kPlainFragment : kModelFragment;
@@ -239,19 +311,25 @@ ViewportWidget::Prog* ViewportWidget::Variant(unsigned flags) {
   if (flags & kOneTexel) define(fragment, "ONE_TEXEL");
   if (flags & kInReach) define(fragment, "IN_REACH");
   if (flags & kVertexLamp) define(vertex, "VERTEX_LAMP"), define(fragment, "VERTEX_LAMP");
+  FixValues(fragment, fixed);
   if (flags & kFlat) ForwardDrawValues(vertex, fragment);
   // The lamp's place and the eye's, unless the vertex program reads them
   // already to hand them on.
   for (const char* read : {"uniform vec3 uLightPos;", "uniform vec3 uEye;"})
     if ((flags & kVertexLamp) && vertex.find(read) == std::string::npos)
       vertex.insert(vertex.find('\n') + 1, std::string(read) + "\n");
-  return variants_[flags] = Program(vertex.c_str(), fragment.c_str());
+  Prog* made = Program(vertex.c_str(), fragment.c_str());
+  if (fixed.empty()) return variants_[flags] = made;
+  ++fixedMade_;
+  return fixedVariants_[fixed][flags] = made;
 }
 
-// The program for the flags, or the general one of its kind when that
-// variant cannot be made.
-ViewportWidget::Prog* ViewportWidget::VariantOr(unsigned flags) {
-  Prog* p = Variant(flags);
+// The program for the flags (without the fixed values when it cannot be
+// made with them), or the general one of its kind when that variant
+// cannot be made.
+ViewportWidget::Prog* ViewportWidget::VariantOr(unsigned flags, const std::string& fixed) {
+  Prog* p = Variant(flags, fixed);
+  if (!p && !fixed.empty()) p = Variant(flags);
   return p ? p : flags & kPlain ? plain_ : flags & kSolid ? solid_ : model_;
 }
 
@@ -379,6 +457,47 @@ void ViewportWidget::ModelUniforms(Prog* p, const ModelDraw& d) {
   if (d.boneCount) glUniformMatrix4fv(p->Loc(this, "uBones"), d.boneCount, GL_FALSE, d.bones->data());
 }
 
+// The values of a ground's or a backdrop's draw that stay as they are
+// while the camera moves, as ModelUniforms sets them, for its programs to
+// be made with (FixValues): all but the lamp's place and the eye's. Empty
+// for other draws (a prop's material would make programs of its own), for
+// the general programs, and for a value that is not a number.
+std::string ViewportWidget::FixedValues(const ModelDraw& d) {
+  if (g_generalOnly || !(d.flags & kFlat) || !(d.ground || d.far)) return {};
+  const Material& m = *d.m;
+  const Rgba& ga = d.ga;
+  std::string fixed;
+  bool finite = true;
+  const auto add = [&](const char* type, const char* name, std::initializer_list<float> values) {
+    AddFixed(fixed, finite, type, name, values);
+  };
+  const auto flag = [&](const char* name, bool on) {
+    fixed.append("bool ").append(name).append(on ? " true\n" : " false\n");
+  };
+  bool textured = true;
+  for (size_t g = 0; g < d.groups; ++g) textured = textured && (!d.cached->groups[g].count || GroupTexture(d, g));
+  if (textured) flag("uTextured", true);
+  add("vec4", "uAmbient", {m.ambient.r, m.ambient.g, m.ambient.b, m.ambient.a});
+  add("vec4", "uDiffuse", {m.diffuse.r, m.diffuse.g, m.diffuse.b, m.diffuse.a * m.opacity});
+  add("vec4", "uSpecular", {m.specular.r, m.specular.g, m.specular.b, m.specular.a});
+  add("vec4", "uEmissive", {m.emissive.r, m.emissive.g, m.emissive.b, m.emissive.a});
+  add("float", "uPower", {m.power});
+  flag("uLit", d.lit);
+  add("vec3", "uGlobalAmbient", {ga.r, ga.g, ga.b});
+  if (d.plain && d.lit)
+    add("vec3", "uLightSum", {ga.r + m.ambient.r, ga.g + m.ambient.g, ga.b + m.ambient.b});
+  else if (d.plain)
+    add("vec3", "uLightSum", {m.diffuse.r, m.diffuse.g, m.diffuse.b});
+  if (d.plain) add("vec3", "uGlow", {d.lit ? m.emissive.r : 0, d.lit ? m.emissive.g : 0, d.lit ? m.emissive.b : 0});
+  flag("uLightOn", d.light != nullptr);
+  if (d.light) {
+    add("vec3", "uLightColour", {d.light->colour.r, d.light->colour.g, d.light->colour.b});
+    add("float", "uLightRange", {d.light->range});
+  }
+  add("float", "uAlphaCut", {d.mesh->AlphaTest() ? float(d.mesh->AlphaRef()) / 255.0f : -1.0f});
+  return finite ? fixed : std::string();
+}
+
 // The draw's depth and blend state, and its shape's buffers bound.
 void ViewportWidget::BindModel(const ModelDraw& d) {
   const Mesh& mesh = *d.mesh;
@@ -479,12 +598,15 @@ void ViewportWidget::FindRunKinds(ModelDraw& d) {
     used[kind] = true;
   }
   const unsigned unlamped = (d.flags & ~(kNoShine | kVertexLamp)) | kNoLight;
+  // The faded runs' programs are made with their one colour too.
+  const std::string fadedFixed = d.faded ? WithTexel(d.fixed, d.faded->colour) : d.fixed;
   bool any = false;
   for (int k = 1; k < kRunKinds; ++k) {
     if (!used[k]) continue;
     any = true;
     d.kinds[k] =
-        VariantOr((k & kBeyond ? unlamped : d.flags) | (k & kFaded ? kOneTexel : 0u) | (k & kWithin ? kInReach : 0u));
+        VariantOr((k & kBeyond ? unlamped : d.flags) | (k & kFaded ? kOneTexel : 0u) | (k & kWithin ? kInReach : 0u),
+                  k & kFaded ? fadedFixed : d.fixed);
     glUseProgram(d.kinds[k]->id);
     ModelUniforms(d.kinds[k], d);
     if (d.faded)
@@ -699,7 +821,7 @@ size_t ViewportWidget::GroupRun(ModelDraw& d, size_t at, GroupDraw& run) {
 // One draw of a run of groups, with the program its texel allows.
 void ViewportWidget::DrawGroupRun(ModelDraw& d, const GroupDraw& run) {
   if (run.one && !d.texel) {
-    d.texel = VariantOr(d.flags | kOneTexel);
+    d.texel = VariantOr(d.flags | kOneTexel, d.fixed);
     if (d.texel == d.general) d.texel = nullptr;  // no such program: the general one looks the texel up
     if (d.texel) {
       glUseProgram(d.texel->id);
@@ -751,7 +873,8 @@ void ViewportWidget::Model(const DrawItem& item) {
   d.flags = ModelFlags(d);
   // A ground is lit by its lamp at its corners (kVertexLamp) by the
   // general programs too.
-  d.program = VariantOr(g_generalOnly ? d.flags & (kPlain | kSolid | kVertexLamp) : d.flags);
+  d.fixed = FixedValues(d);
+  d.program = VariantOr(g_generalOnly ? d.flags & (kPlain | kSolid | kVertexLamp) : d.flags, d.fixed);
   BindModel(d);
   // Groups one after another that look alike are one draw: their
   // indices follow each other.

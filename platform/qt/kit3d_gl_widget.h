@@ -148,8 +148,10 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   // reads the values the pixels no longer read.
   static constexpr size_t kFlatVertices = 16384;
   static void ForwardDrawValues(std::string& vertex, std::string& fragment);
-  Prog* Variant(unsigned flags);
-  Prog* VariantOr(unsigned flags);
+  // Programs may also be made with some of the draw's values written into
+  // them as constants (FixedValues): `fixed` names them, empty for none.
+  Prog* Variant(unsigned flags, const std::string& fixed = {});
+  Prog* VariantOr(unsigned flags, const std::string& fixed = {});
 
   Prog* Program(const char* vs, const char* fs);
 
@@ -416,6 +418,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
     const Faded* faded = nullptr;  // the picture's fade, when some runs show it
     bool told = false;             // its runs outside the view are of kind kOutside
     Prog* texel = nullptr;         // for groups of one texel
+    std::string fixed;             // the values its programs are made with (FixedValues)
   };
   // A run of groups drawn as one.
   struct GroupDraw {
@@ -429,6 +432,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   GLuint GroupTexture(const ModelDraw& d, size_t g);
   unsigned ModelFlags(const ModelDraw& d);
   void ModelUniforms(Prog* p, const ModelDraw& d);
+  std::string FixedValues(const ModelDraw& d);
   void BindModel(const ModelDraw& d);
   void FindRunKinds(ModelDraw& d);
   static RunKind LampReach(const CachedShape::Run& run, const glm::mat4& model, const PointLight& light);
@@ -589,7 +593,12 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   Prog* solid_ = nullptr;
   Prog* plain_ = nullptr;
   Prog* flat_ = nullptr;
-  std::map<unsigned, Prog*> variants_;  // made on first use, by their flags
+  // Made on first use, by their flags, and those with fixed values by
+  // the values and their flags; `fixedMade_` counts those, which are few
+  // (a ground's, a backdrop's).
+  std::map<unsigned, Prog*> variants_;
+  std::map<std::string, std::map<unsigned, Prog*>, std::less<>> fixedVariants_;
+  int fixedMade_ = 0;
   GLuint vao_ = 0;
   GLuint vbo_[3] = {};
   GLuint pictureSampler_ = 0;

@@ -345,6 +345,62 @@ TEST_F(KitRender, AGroundPartlyBeyondALampsReachShowsWhatTheGeneralProgramsShow)
   lights.SetGlobalAmbient(0, 0, 0);
 }
 
+// A ground's and a backdrop's programs are made with the values of their
+// materials and their lamp written in: whenever one of those values
+// changes, the frame shows the new one, as the general programs do.
+TEST_F(KitRender, AGroundAndABackdropShowEveryChangeOfTheirMaterialsAndLampAsTheGeneralProgramsDo) {
+  QImage slope(16, 16, QImage::Format_RGB32);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) slope.setPixel(x, y, qRgb(x * 12 + y * 4, x * 12 + y * 4, x * 12 + y * 4));
+  ASSERT_TRUE(slope.save(dir.filePath(QStringLiteral("slope.png"))));
+  k::Scene scene;
+  k::Mesh* sky = Backdrop(scene, 2000, 600, QStringLiteral("White.png"));
+  ASSERT_NE(sky, nullptr);
+  k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
+  ASSERT_TRUE(ground->Generate(QStringLiteral("slope.png"), 48, 600, 600, 30));
+  ground->SetPosition(-300, 0, -300);
+  ground->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
+  k::Materials& materials = k::Materials::Shared();
+  const int own = OwnColours(), grass = materials.Create(QStringLiteral("changing grass"));
+  sky->SetMaterial(own);
+  ground->SetMaterial(grass);
+  k::Lights& lights = k::Lights::Shared();
+  lights.SetGlobalAmbient(0.2f, 0.2f, 0.2f);
+  const int lamp = lights.CreatePointLight({40, 60, 20}, 1, 1, 1, 160, QStringLiteral("pool"));
+  const int red = lights.CreatePointLight({40, 60, 20}, 1, 0.3f, 0.2f, 260, QStringLiteral("red pool"));
+  lights.Enable(lamp, true);
+  // The lamp's pool on the ground, and the backdrop above its far edge.
+  viewport->GetCamera().SetPosition(0, 60, -320);
+  viewport->GetCamera().SetLookAt(0, 20, 100);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"as placed", [] {}},
+      {"the ground's ambient and diffuse light",
+       [&] { materials.SetAmbient(grass, 0.5f, 0.4f, 0.3f, 1), materials.SetDiffuse(grass, 0.3f, 0.9f, 0.6f, 1); }},
+      {"the ground's glow", [&] { materials.SetEmissive(grass, 0, 0, 0.25f, 1); }},
+      {"the backdrop's light and glow",
+       [&] { materials.SetAmbient(own, 0.3f, 0.5f, 0.6f, 1), materials.SetEmissive(own, 0.2f, 0, 0, 1); }},
+      {"a red lamp of wider reach instead", [&] { lights.Enable(lamp, false), lights.Enable(red, true); }},
+      {"the light all around", [&] { lights.SetGlobalAmbient(0.05f, 0.1f, 0.3f); }},
+      {"lighting off", [&] { lights.SetLighting(false); }},
+  };
+  QImage before;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    const QImage made = DrawnWith(false, {sky, ground}), general = DrawnWith(true, {sky, ground});
+    ASSERT_FALSE(made.isNull());
+    EXPECT_TRUE(made == general);
+    EXPECT_FALSE(made == before);  // the change shows
+    before = made;
+  }
+  lights.SetLighting(true);
+  lights.Enable(red, false);
+  lights.SetGlobalAmbient(0, 0, 0);
+}
+
 // A ground takes its lamp's light as worked out at its corners, and none
 // where the lamp does not reach: across a cell wider than the lamp's pool
 // the light ends sharply at the reach's own circle, and the general
