@@ -17,6 +17,7 @@
 #include "personality/LinkGrammar.h"
 #include "personality/NLGModule.h"
 #include "personality/PersonalityFiles.h"
+#include "personality/WholeSentence.h"
 #include "qt/basicrnd.h"
 #include "qt/dialogs.h"
 #include "qt/events.h"
@@ -98,6 +99,14 @@ void ListSentences(const char* extension, QString& text, QListWidget* box, bool 
 }  // namespace
 
 RADEzu::RADEzu() : Timer1(10, false, this), Timer2(1000, false, this) {
+  PlaceControls();
+  ConnectHelp();
+  ConnectHandlers();
+  Form_Load();
+  vexa::qt::CentreOnScreen(this);
+}
+
+void RADEzu::PlaceControls() {
   Picture1 = SetUpPaintedDialog(this, "RADEzu", "RAD Ezu", {kWidth, kHeight});
   setAttribute(Qt::WA_DeleteOnClose);
   QWidget* bg = Picture1;
@@ -169,7 +178,9 @@ RADEzu::RADEzu() : Timer1(10, false, this), Timer2(1000, false, this) {
   // Below the window's inner area, as designed: the diagram is kept, not
   // shown.
   Text5 = Place(new QPlainTextEdit(bg), "Text5", 18, kHeight + 40, 680, 120);
+}
 
+void RADEzu::ConnectHelp() {
   const auto help = [this](QPushButton* b, const char* text) {
     connect(b, &QPushButton::clicked, this, [text] { MsgBox(QLatin1String(text)); });
   };
@@ -204,7 +215,9 @@ RADEzu::RADEzu() : Timer1(10, false, this), Timer2(1000, false, this) {
        "The bigger this number is the bigger the range of possible new sentences. However, this will also increase "
        "processing time especially for larger IQ personalities. A good number to start is 25. This number affects "
        "both on-the-fly NLG as well as the Master List processing. Read Docs for more details. Menu>Help.");
+}
 
+void RADEzu::ConnectHandlers() {
   connect(Command1, &QPushButton::clicked, this, &RADEzu::Command1_Click);
   connect(Command3, &QPushButton::clicked, this, &RADEzu::Command3_Click);
   connect(Command4, &QPushButton::clicked, this, &RADEzu::Command4_Click);
@@ -234,8 +247,6 @@ RADEzu::RADEzu() : Timer1(10, false, this), Timer2(1000, false, this) {
   connect(List2, &QListWidget::currentRowChanged, this, &RADEzu::List2_Click);
   connect(&Timer1, &vexa::qt::Timer::Tick, this, &RADEzu::Timer1_Timer);
   connect(&Timer2, &vexa::qt::Timer::Tick, this, &RADEzu::Timer2_Timer);
-  Form_Load();
-  vexa::qt::CentreOnScreen(this);
 }
 
 RADEzu::~RADEzu() = default;
@@ -271,7 +282,7 @@ QString RADEzu::GetNLGMessage2(const QString& statement) { return BuildNLGReply(
 
 QString RADEzu::GetNLGMessageA(const QString& statement) {
   for (int tries = 0; tries < kMaxSentenceTries; ++tries) {
-    const QString sentence = BuildNLGSentence(statement);
+    QString sentence = BuildNLGSentence(statement);
     if (PassNLGFilter(sentence) && LinksAsSentence(sentence)) return sentence;
   }
   return {};
@@ -321,6 +332,31 @@ QString RADEzu::NLGSentFixes(QString sentence) {
   return sentence;
 }
 
+// Lists, saves and (with the automatic option) says a new sentence of the
+// master list; false once the window has gone meanwhile.
+bool RADEzu::ListFoundSentence(const QString& sentence, bool& unsavedTold) {
+  QPointer<RADEzu> self(this);
+  List1->addItem(sentence);
+  MasterListText += sentence + kBlankLine;
+  if (AutoNLGOn) {
+    BotMessage = sentence;
+    Form<MainInterface>().PublishOutMessage();
+    Form<MainInterface>().SpeakOutMessage();
+    if (!self) return false;
+  }
+  ++SentCount1;
+  Label4->setText(QString::number(SentCount1) + " unique sentences have been processed.");
+  SentFindCounter2 = SentFindCounter1;
+  if (unsavedTold) {
+    SaveWholeText(ListFile(".lgs"), MasterListText + kCrLf);
+  } else if (!SaveWholeTextOrSay(ListFile(".lgs"), MasterListText + kCrLf)) {
+    unsavedTold = true;
+    if (!self) return false;
+  }
+  vexa::qt::DoEvents();
+  return !self.isNull();
+}
+
 void RADEzu::TestNLG() {
   QPointer<RADEzu> self(this);
   Timer2.SetEnabled(true);
@@ -364,27 +400,12 @@ void RADEzu::TestNLG() {
     if (!sentence.contains(f5, Qt::CaseInsensitive)) sentence += f5 + ".";
 
     if (PassInspection1(sentence) && LinksAsSentence(sentence)) {
-      sentence = NLGSentFixes(FinishNLGSentence(sentence));
-      if (!MasterListText.contains(sentence)) {
-        List1->addItem(sentence);
-        MasterListText += sentence + kBlankLine;
-        if (AutoNLGOn) {
-          BotMessage = sentence;
-          Form<MainInterface>().PublishOutMessage();
-          Form<MainInterface>().SpeakOutMessage();
-          if (!self) break;
-        }
-        ++SentCount1;
-        Label4->setText(QString::number(SentCount1) + " unique sentences have been processed.");
-        SentFindCounter2 = SentFindCounter1;
-        if (unsavedTold) {
-          SaveWholeText(ListFile(".lgs"), MasterListText + kCrLf);
-        } else if (!SaveWholeTextOrSay(ListFile(".lgs"), MasterListText + kCrLf)) {
-          unsavedTold = true;
-          if (!self) break;
-        }
-        vexa::qt::DoEvents();
-        if (!self) break;
+      // The list's sentences go into her chat as they stand: each is held to
+      // what her other made-up sentences are, one whole sentence with no word
+      // said twice ("at the worst moment moment I am doing" is none).
+      sentence = WholeSentence(NLGSentFixes(FinishNLGSentence(sentence)));
+      if (!sentence.isEmpty() && LinksAsWholeSentence(sentence) && !MasterListText.contains(sentence)) {
+        if (!ListFoundSentence(sentence, unsavedTold)) break;
       }
     }
     if (SentCount1 > 0) {

@@ -137,5 +137,11 @@ class RADEzu : public QWidget {
   void HandListToEngine(const QString& list, bool alone);
   // The grammar test: the diagram shown in Text5; true when it holds "-".
   bool LinksAsSentence(const QString& sentence);
+  // The constructor's three parts: the controls, their help texts, their
+  // handlers.
+  void PlaceControls();
+  void ConnectHelp();
+  void ConnectHandlers();
+  bool ListFoundSentence(const QString& sentence, bool& unsavedTold);
   bool processingTables_ = false;
 };

@@ -204,7 +204,7 @@ TEST(LinkGrammar, AWholeSentenceIsReadWithTheSmallLettersOfItsOpeningWord) {
 TEST_F(RADEzuWindow, TheGeneratorKeepsEachLinkedSentenceOnce) {
   // The first line is never a start (no line end before the drawn place).
   NLGTable2Text = QStringLiteral("\r\nzz top x-1\r\nthe cat sat-1\r\nthe cat ran-1\r\n");
-  NLGTable1Text = QStringLiteral("\r\nthe cat^sat on-2\r\nsat on^the mat-1\r\n");
+  NLGTable1Text = QStringLiteral("\r\nthe cat^sat on-2\r\nsat on^a mat-1\r\n");
   NLGTable3Text = QStringLiteral("\r\n");
   RADEzu& w = Form<RADEzu>();
   RADEzu::SentFindCounter1 = 500;  // seconds of earlier runs
@@ -215,8 +215,8 @@ TEST_F(RADEzuWindow, TheGeneratorKeepsEachLinkedSentenceOnce) {
   });
   stopper.start(0);
   w.Command3->click();
-  EXPECT_THAT(Items(w.List1), ElementsAre("The cat sat on the mat."));
-  EXPECT_EQ(ReadData("Personalities\\Ann.lgs"), "The cat sat on the mat.\r\n\r\n\r\n");
+  EXPECT_THAT(Items(w.List1), ElementsAre("The cat sat on a mat."));
+  EXPECT_EQ(ReadData("Personalities\\Ann.lgs"), "The cat sat on a mat.\r\n\r\n\r\n");
   EXPECT_EQ(w.Label4->text(), "1 unique sentences have been processed.");
   // Found within this run's first second: neither "every 0 seconds" nor the
   // earlier runs' 500.
@@ -227,6 +227,13 @@ TEST_F(RADEzuWindow, TheGeneratorKeepsEachLinkedSentenceOnce) {
   w.Command6->click();
   EXPECT_FALSE(w.Timer2.Enabled());
   EXPECT_EQ(MasterListText, "");
+
+  // A chain that says a word twice is kept only up to the repeat, as a
+  // whole sentence.
+  NLGTable1Text = QStringLiteral("\r\nthe cat^sat on-2\r\nsat on^the mat-1\r\n");
+  rounds = 0;
+  w.Command3->click();
+  EXPECT_THAT(Items(w.List1), ElementsAre("The cat sat."));
 
   // No second table to start from: the run ends with a message.
   NLGTable2Text.clear();
