@@ -285,7 +285,9 @@ TEST_F(Remarks, EngineRepliesGetBothRemarksWhenSwitchedOn) {
   Say(QStringLiteral("tell me more"));
   const QString shown = Main().ReplyText();
   EXPECT_TRUE(shown.startsWith(QLatin1String("My dogs sing. "))) << shown.toStdString();
-  EXPECT_TRUE(shown.contains(QLatin1String("music"))) << shown.toStdString();
+  // One of the remark's forms opens with the related word ("Music is
+  // important in relation to dog.").
+  EXPECT_TRUE(shown.contains(QLatin1String("music"), Qt::CaseInsensitive)) << shown.toStdString();
   EXPECT_TRUE(shown.endsWith(QLatin1String("A dog has tail."))) << shown.toStdString();
 }
 
