@@ -259,21 +259,21 @@ void HolderCache::Unslot(const Entry* entry) {
   slots_[hole] = Slot{};
 }
 
-std::uint64_t HolderCache::AppendKey(std::string& keys, std::span<const std::string_view> texts, bool wholeWords) {
-  const std::size_t from = keys.size();
+std::uint64_t HolderCache::AppendKey(std::span<const std::string_view> texts, bool wholeWords) {
+  const std::size_t from = keys_.size();
   // A set of whole words starts with a length no text has.
-  if (wholeWords) keys.append(sizeof(std::uint32_t), '\xFF');
-  std::size_t size = keys.size();
+  if (wholeWords) keys_.append(sizeof(std::uint32_t), '\xFF');
+  std::size_t size = keys_.size();
   for (std::string_view text : texts) size += sizeof(std::uint32_t) + text.size();
-  keys.resize(size);
-  char* at = keys.data() + (wholeWords ? from + sizeof(std::uint32_t) : from);
+  keys_.resize(size);
+  char* at = keys_.data() + (wholeWords ? from + sizeof(std::uint32_t) : from);
   for (std::string_view text : texts) {
     const auto length = static_cast<std::uint32_t>(text.size());
     std::memcpy(at, &length, sizeof length);
     if (!text.empty()) std::memcpy(at + sizeof length, text.data(), text.size());
     at += sizeof length + text.size();
   }
-  return QuickHash(std::string_view(keys).substr(from));
+  return QuickHash(std::string_view(keys_).substr(from));
 }
 
 HolderCache::Entry* HolderCache::Lookup(std::string_view key, std::uint64_t hash) const {
@@ -449,7 +449,7 @@ std::size_t HolderCache::FindAhead(std::span<const std::string_view> texts, std:
   for (; set < sets && bytes_ < bytes && !stop.load(std::memory_order_relaxed); ++set) {
     const std::span<const std::string_view> group = texts.subspan(begin[set], begin[set + 1] - begin[set]);
     keys_.clear();
-    const std::uint64_t hash = AppendKey(keys_, group, false);
+    const std::uint64_t hash = AppendKey(group, false);
     if (!group.empty() && !Lookup(keys_, hash)) Add(keys_, hash, group, false);
   }
   return set;
@@ -482,7 +482,7 @@ void HolderCache::TakeCopies(HolderCache& other) {
 
 const HolderCache::Holders& HolderCache::Find(std::span<const std::string_view> texts, bool wholeWords) {
   keys_.clear();
-  const std::uint64_t hash = AppendKey(keys_, texts, wholeWords);
+  const std::uint64_t hash = AppendKey(texts, wholeWords);
   Entry* entry = Lookup(keys_, hash);
   if (!entry)
     entry = Add(keys_, hash, texts, wholeWords);
@@ -492,28 +492,35 @@ const HolderCache::Holders& HolderCache::Find(std::span<const std::string_view> 
   return entry->holders;
 }
 
-void HolderCache::LookUp(std::span<const std::string_view> texts, std::span<const std::uint32_t> begin,
-                         std::span<const std::uint8_t> wholeWords, std::size_t from, std::size_t to,
-                         std::string& keys) {
+void HolderCache::FindMany(std::span<const std::string_view> texts, std::span<const std::uint32_t> begin,
+                           std::vector<const Holders*>& out, std::span<const std::uint8_t> wholeWords) {
   auto whole = [&](std::size_t set) { return set < wholeWords.size() && wholeWords[set] != 0; };
-  keys.clear();
+  const std::size_t sets = begin.empty() ? 0 : begin.size() - 1;
+  out.assign(sets, nullptr);
+  keys_.clear();
+  keyEnds_.resize(sets);
+  hashes_.resize(sets);
   // The keys and their slots first, then the entries, then their lists: each
   // pass asks ahead for what the next one reads.
   const std::size_t mask = slots_.empty() ? 0 : slots_.size() - 1;
-  for (std::size_t i = from; i < to; ++i) {
-    hashes_[i] = AppendKey(keys, texts.subspan(begin[i], begin[i + 1] - begin[i]), whole(i));
-    keyEnds_[i] = keys.size();
+  for (std::size_t i = 0; i < sets; ++i) {
+    hashes_[i] = AppendKey(texts.subspan(begin[i], begin[i + 1] - begin[i]), whole(i));
+    keyEnds_[i] = keys_.size();
     if (!slots_.empty()) __builtin_prefetch(&slots_[hashes_[i] & mask]);
   }
-  for (std::size_t i = from; i < to; ++i) {
+  auto keyOf = [&](std::size_t i) {
+    const std::size_t from = i == 0 ? 0 : keyEnds_[i - 1];
+    return std::string_view(keys_).substr(from, keyEnds_[i] - from);
+  };
+  for (std::size_t i = 0; i < sets; ++i) {
     if (begin[i] == begin[i + 1] || slots_.empty()) continue;
     const Slot& slot = slots_[hashes_[i] & mask];
     if (slot.entry) __builtin_prefetch(slot.entry);
   }
-  for (std::size_t i = from; i < to; ++i) {
+  found_.assign(sets, nullptr);
+  for (std::size_t i = 0; i < sets; ++i) {
     if (begin[i] == begin[i + 1]) continue;
-    const std::size_t start = i == from ? 0 : keyEnds_[i - 1];
-    Entry* entry = Lookup(std::string_view(keys).substr(start, keyEnds_[i] - start), hashes_[i]);
+    Entry* entry = Lookup(keyOf(i), hashes_[i]);
     if (!entry) continue;
     found_[i] = entry;
     const Holders& h = entry->holders;
@@ -522,39 +529,6 @@ void HolderCache::LookUp(std::span<const std::string_view> texts, std::span<cons
     else if (!h.ids.empty())
       __builtin_prefetch(h.ids.data());
   }
-}
-
-void HolderCache::FindMany(std::span<const std::string_view> texts, std::span<const std::uint32_t> begin,
-                           std::vector<const Holders*>& out, std::span<const std::uint8_t> wholeWords) {
-  auto whole = [&](std::size_t set) { return set < wholeWords.size() && wholeWords[set] != 0; };
-  const std::size_t sets = begin.empty() ? 0 : begin.size() - 1;
-  out.assign(sets, nullptr);
-  keyEnds_.resize(sets);
-  hashes_.resize(sets);
-  found_.assign(sets, nullptr);
-  // The keys and entries of many sets are looked up in shares side by side
-  // on the pool's threads, each share's keys in a string of its own: one
-  // thread waits on memory for every set's slot, entry and key in turn.
-  // The look-ups change nothing.
-  WorkerPool& pool = WorkerPool::Shared();
-  const std::size_t shares =
-      index_->Size() < kSharedFillFrom
-          ? 1
-          : std::clamp<std::size_t>(sets / kSetsPerLookUp, 1, static_cast<std::size_t>(pool.Threads()));
-  const std::size_t perShare = (sets + shares - 1) / shares;
-  if (keyShares_.size() < shares) keyShares_.resize(shares);
-  auto lookUp = [&](std::size_t share, int) {
-    const std::size_t from = share * perShare;
-    LookUp(texts, begin, wholeWords, from, std::min(sets, from + perShare), keyShares_[share]);
-  };
-  if (shares > 1)
-    pool.Run(shares, lookUp);
-  else if (sets > 0)
-    lookUp(0, 0);
-  auto keyOf = [&](std::size_t i) {
-    const std::size_t from = i % perShare == 0 ? 0 : keyEnds_[i - 1];
-    return std::string_view(keyShares_[i / perShare]).substr(from, keyEnds_[i] - from);
-  };
   // The sets met for the first time get their entries, in order (a set
   // twice in the batch gets one), then their statements: each set's on its
   // own, side by side on the pool's threads.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <numeric>
 #include <string>
@@ -211,10 +210,9 @@ void FindStatetment(const Text& message, int ranks) {
   // comes some microseconds late, and then takes longer over a pass than
   // this thread (its processor and caches are cold): with the pool's
   // threads woken, the related words run on the first of them, beside the
-  // word weights here, which take longer than the related words take it
-  // with its lateness; the emotion chip then runs on whichever of the two
-  // is done first. A pass that fails is reported once all have ended, in
-  // this order.
+  // word weights and the emotion chip here, which take longer together
+  // than the related words take it with its lateness. A pass that fails is
+  // reported once all have ended, in this order.
   std::array<bool, 3> failed{};
   auto pass = [&](std::size_t task) {
     try {
@@ -228,10 +226,10 @@ void FindStatetment(const Text& message, int ranks) {
     }
   };
   if (ranges > 1) {
-    std::atomic<bool> chipTaken{false};
     pool.Run(2, [&](std::size_t task, int) {
-      pass(task == 1 ? 1 : 0);
-      if (!chipTaken.exchange(true, std::memory_order_relaxed)) pass(2);
+      if (task == 1) return pass(1);
+      pass(0);
+      pass(2);
     });
   } else {
     for (std::size_t task = 0; task < failed.size(); ++task) pass(task);

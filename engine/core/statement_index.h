@@ -271,9 +271,6 @@ class HolderCache {
   // Statements from which FindMany shares the new sets out among the pool's
   // threads: for fewer, waking them costs more than the finds.
   static constexpr std::size_t kSharedFillFrom = std::size_t{1} << 15;
-  // Sets a thread looks up at the least when FindMany shares them out (at
-  // that many statements).
-  static constexpr std::size_t kSetsPerLookUp = 16;
   static constexpr std::size_t kDefaultBudget = 6u << 20;
   // Statements appended since a set was found up to which they are looked
   // for one by one, each text on its own, rather than together.
@@ -308,13 +305,8 @@ class HolderCache {
     StatementIndex::WordScratch words;
   };
 
-  // Appends the key of `texts` to `keys`; returns its hash.
-  static std::uint64_t AppendKey(std::string& keys, std::span<const std::string_view> texts, bool wholeWords);
-  // The keys of sets [from, to) of a FindMany into `keys` (their ends into
-  // keyEnds_, from 0 for set `from`), their hashes into hashes_ and the
-  // entries found into found_; changes no entry.
-  void LookUp(std::span<const std::string_view> texts, std::span<const std::uint32_t> begin,
-              std::span<const std::uint8_t> wholeWords, std::size_t from, std::size_t to, std::string& keys);
+  // Appends the key of `texts` to keys_; returns its hash.
+  std::uint64_t AppendKey(std::span<const std::string_view> texts, bool wholeWords);
   Entry* Lookup(std::string_view key, std::uint64_t hash) const;
   Entry* Add(std::string_view key, std::uint64_t hash, std::span<const std::string_view> texts, bool wholeWords);
   // A new entry for `key`, its holders not found yet and not counted.
@@ -350,7 +342,6 @@ class HolderCache {
   std::vector<Slot> slots_;                    // open addressing, at most half in use
   // Scratch.
   std::string keys_;
-  std::vector<std::string> keyShares_;  // the keys of a FindMany, share by share
   std::vector<std::size_t> keyEnds_;
   std::vector<std::uint64_t> hashes_;
   std::vector<Entry*> found_;

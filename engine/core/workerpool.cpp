@@ -190,33 +190,31 @@ void WorkerPool::Rest() {
   resting_.store(true, std::memory_order_relaxed);
 }
 
-void WorkerPool::WakeSome(std::uint32_t generation, int most, bool passOverAwake) {
+void WorkerPool::WakeSome(std::uint32_t generation, int most) {
   // Each worker is taken once, and only for the job the caller has seen
   // (read first: once every worker wanted is taken, the threads that see
   // the job do not all write the line).
-  for (int k = 0; k < most;) {
+  for (int k = 0; k < most; ++k) {
     std::uint64_t w = wakes_.load(std::memory_order_relaxed);
     std::uint64_t thread = 0;
     do {
       thread = w >> 16 & 0xFFFF;
       if (static_cast<std::uint32_t>(w >> 32) != generation || thread > (w & 0xFFFF)) return;
     } while (!wakes_.compare_exchange_weak(w, w + (std::uint64_t{1} << 16), std::memory_order_relaxed));
-    if (WakeWorker(static_cast<int>(thread)) || !passOverAwake) ++k;
+    WakeWorker(static_cast<int>(thread));
   }
 }
 
-bool WorkerPool::WakeWorker(int thread) {
+void WorkerPool::WakeWorker(int thread) {
   // A worker still looking sees the new generation itself. One that is
   // going to sleep says so before it looks at the generation a last time,
   // and the generation was set before this: one of the two sees the other.
   // The bell is rung once: a worker rung but not yet running (it comes
   // some tens of microseconds later) is not rung again by the next job.
   Bell& bell = bells_[static_cast<std::size_t>(thread)];
-  if (!bell.asleep.load(std::memory_order_seq_cst) || !bell.asleep.exchange(false, std::memory_order_seq_cst))
-    return false;
+  if (!bell.asleep.load(std::memory_order_seq_cst) || !bell.asleep.exchange(false, std::memory_order_seq_cst)) return;
   bell.rings.fetch_add(1, std::memory_order_release);
   bell.rings.notify_one();
-  return true;
 }
 
 void WorkerPool::RunTask(std::size_t task, int thread, std::uint32_t tasks) {
@@ -304,16 +302,15 @@ void WorkerPool::Work(int thread) {
     seen = AwaitJob(thread, seen);
     if (stopping_.load(std::memory_order_relaxed)) return;
     // A job that wants no worker after this one (the passes beside the
-    // caller's) gets this one's task after a single wake, of a worker that
-    // carries the wakes ahead on meanwhile; the others this one wakes wait
-    // until its task is done.
+    // caller's) gets this one's task at once; waking the others woken
+    // ahead can wait until it is done.
     const std::uint64_t next = next_.load(std::memory_order_acquire);
     const auto tasks = static_cast<std::uint32_t>(next >> 16 & 0xFFFF);
     const bool mineFirst =
         static_cast<std::uint32_t>(next >> 32) == seen && tasks == static_cast<std::uint32_t>(thread) + 1;
-    WakeSome(seen, mineFirst ? 1 : kWakesEach, true);
+    if (!mineFirst) WakeSome(seen, kWakesEach);
     TakeTasks(seen, thread);
-    if (mineFirst) WakeSome(seen, kWakesEach - 1, true);
+    if (mineFirst) WakeSome(seen, kWakesEach);
   }
 }
 

@@ -79,21 +79,14 @@ class WorkerPool {
   // few, and each worker that wakes the next, so that no thread spends long
   // waking all of them. The workers woken are those of the lowest indices,
   // the ones whose own tasks the job holds.
-  // A worker passes over those awake (`passOverAwake`), counting only those
-  // it rings: every job published while the workers are being woken starts
-  // its wakes from the first again, and those are awake already (counted,
-  // they would use up its wakes, and those still asleep would wait for the
-  // wakes of later workers, or for none).
-  void WakeSome(std::uint32_t generation, int most, bool passOverAwake = false);
-  // Rings the worker's bell when it sleeps (or is about to); whether it rang.
-  bool WakeWorker(int thread);
+  void WakeSome(std::uint32_t generation, int most);
+  void WakeWorker(int thread);
   // Each wake is a call into the system of some microseconds, and the
   // worker comes some tens of microseconds later. A caller wakes two for a
-  // job; for a wake ahead only the first, which wakes one more before it
-  // takes its own task of the first job (the passes beside the caller's)
-  // and two after it; a worker woken wakes three, so that the rest are
-  // awake a few wakes after the first, while the caller still has its own
-  // work to do.
+  // job; for a wake ahead only the first, which takes its own task of the
+  // first job (the passes beside the caller's) before it wakes the next;
+  // a worker woken wakes three, so that the rest are awake two wakes after
+  // the first, while the caller still has its own work to do.
   static constexpr int kCallerWakes = 2;
   static constexpr int kAheadWakes = 1;
   static constexpr int kWakesEach = 3;
