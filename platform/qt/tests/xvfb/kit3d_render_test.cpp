@@ -290,20 +290,28 @@ TEST_F(KitRender, NoPartOfAShapeInTheViewIsLeftOut) {
   k::Lights::Shared().SetLighting(true);
 }
 
+// A white ground of 48 cells a side over 600 units, rising from one corner
+// to the other, centred on the origin; null when it cannot be made.
+k::Landscape* SlopedGround(k::Scene& scene, const QTemporaryDir& dir) {
+  QImage slope(16, 16, QImage::Format_RGB32);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) slope.setPixel(x, y, qRgb(x * 12 + y * 4, x * 12 + y * 4, x * 12 + y * 4));
+  if (!slope.save(dir.filePath(QStringLiteral("slope.png")))) return nullptr;
+  k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
+  if (!ground->Generate(QStringLiteral("slope.png"), 48, 600, 600, 30)) return nullptr;
+  ground->SetPosition(-300, 0, -300);
+  ground->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
+  return ground;
+}
+
 // A lamp whose reach ends on a ground: the parts of the ground beyond it
 // show the colours the general programs give them, and so does the pool of
 // the lamp's light, also once the lamp has moved, the ground has moved,
 // or another lamp of a wider reach is on instead.
 TEST_F(KitRender, AGroundPartlyBeyondALampsReachShowsWhatTheGeneralProgramsShow) {
-  QImage slope(16, 16, QImage::Format_RGB32);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) slope.setPixel(x, y, qRgb(x * 12 + y * 4, x * 12 + y * 4, x * 12 + y * 4));
-  ASSERT_TRUE(slope.save(dir.filePath(QStringLiteral("slope.png"))));
   k::Scene scene;
-  k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
-  ASSERT_TRUE(ground->Generate(QStringLiteral("slope.png"), 48, 600, 600, 30));
-  ground->SetPosition(-300, 0, -300);
-  ground->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
+  k::Landscape* ground = SlopedGround(scene, dir);
+  ASSERT_NE(ground, nullptr);
   k::Lights& lights = k::Lights::Shared();
   lights.SetGlobalAmbient(0.2f, 0.2f, 0.2f);
   const int lamp = lights.CreatePointLight({40, 60, 20}, 1, 1, 1, 160, QStringLiteral("pool"));
@@ -349,17 +357,11 @@ TEST_F(KitRender, AGroundPartlyBeyondALampsReachShowsWhatTheGeneralProgramsShow)
 // materials and their lamp written in: whenever one of those values
 // changes, the frame shows the new one, as the general programs do.
 TEST_F(KitRender, AGroundAndABackdropShowEveryChangeOfTheirMaterialsAndLampAsTheGeneralProgramsDo) {
-  QImage slope(16, 16, QImage::Format_RGB32);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) slope.setPixel(x, y, qRgb(x * 12 + y * 4, x * 12 + y * 4, x * 12 + y * 4));
-  ASSERT_TRUE(slope.save(dir.filePath(QStringLiteral("slope.png"))));
   k::Scene scene;
   k::Mesh* sky = Backdrop(scene, 2000, 600, QStringLiteral("White.png"));
   ASSERT_NE(sky, nullptr);
-  k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
-  ASSERT_TRUE(ground->Generate(QStringLiteral("slope.png"), 48, 600, 600, 30));
-  ground->SetPosition(-300, 0, -300);
-  ground->SetTexture(k::Textures::Shared().Load(QStringLiteral("White.png")));
+  k::Landscape* ground = SlopedGround(scene, dir);
+  ASSERT_NE(ground, nullptr);
   k::Materials& materials = k::Materials::Shared();
   const int own = OwnColours(), grass = materials.Create(QStringLiteral("changing grass"));
   sky->SetMaterial(own);
