@@ -16,6 +16,7 @@ constexpr int kWeightRowLimit = 200;
 void StatementScorer::CollectItems(std::span<const Text> tokens, const WeightTableSet& weights,
                                    const WeightTableSet& chip) {
   itemCount_ = 0;
+  itemTexts_.clear();
   FollowTrivialTexts();
 
   if (g_hardMatchEnabled)
@@ -71,6 +72,12 @@ void StatementScorer::CollectRows(const WeightTableSet& weights, const WeightTab
     return rows;
   };
   itemCount_ = firstWeightItem;
+  if (firstWeightItem > 0) {
+    const Item& last = items_[firstWeightItem - 1];
+    itemTexts_.resize(last.at + last.wordSize + last.capitalisedSize);
+  } else {
+    itemTexts_.clear();
+  }
   rows_.clear();
   rowPicks_.clear();
   rowsMagnitude_ = 0;
@@ -167,9 +174,12 @@ void StatementScorer::Collect(ScorePart part, std::string_view word, std::string
   if (items_.size() <= itemCount_) items_.resize(itemCount_ + 1);
   Item& item = items_[itemCount_++];
   item.part = part;
-  item.word.assign(word);
-  item.capitalised.assign(capitalised);
+  item.at = static_cast<std::uint32_t>(itemTexts_.size());
+  item.wordSize = static_cast<std::uint32_t>(word.size());
+  item.capitalisedSize = static_cast<std::uint32_t>(capitalised.size());
   item.value = value;
+  itemTexts_.append(word);
+  itemTexts_.append(capitalised);
 }
 
 }  // namespace zuq::search_parts

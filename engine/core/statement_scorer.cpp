@@ -7,7 +7,7 @@ namespace zuq::search_parts {
 
 void StatementScorer::Build(std::span<const Text> tokens, const WeightTableSet& weights, const WeightTableSet& chip) {
   CollectItems(tokens, weights, chip);
-  if (!built_ || items_ != builtItems_) BuildGroups();
+  if (!built_ || items_ != builtItems_ || itemTexts_ != builtItemTexts_) BuildGroups();
   // A turn with long rows is scored through ScoreHolders: their
   // collection made sure that every sum stays exact.
   invertible_ = rows_.empty() ? itemsInvertible_ : true;
@@ -26,7 +26,7 @@ void StatementScorer::BuildGroups() {
   wholeValues_ = true;
   magnitude_ = 0;
   for (const Item& item : items_) {
-    const int group = AddItem(item.part, item.word, item.capitalised, item.value);
+    const int group = AddItem(item.part, ItemWord(itemTexts_, item), ItemCapitalised(itemTexts_, item), item.value);
     if (item.part == kWeightPart) {
       weightCells_.emplace_back(group, item.value);
       if (item.value < 0) weightsInOrder_ = true;
@@ -46,6 +46,7 @@ void StatementScorer::BuildGroups() {
     textsOf_[static_cast<std::size_t>(groupsFill_[static_cast<std::size_t>(group)]++)] = text;
   if (itemsInvertible_) {
     std::swap(builtItems_, items_);
+    std::swap(builtItemTexts_, itemTexts_);
     built_ = true;
     return;
   }
@@ -62,6 +63,7 @@ void StatementScorer::BuildGroups() {
   for (const auto& [text, group] : links_) groupsOf_[groupsFill_[text]++] = group;
   automaton_.AttachValues(groupsBegin_, groupsOf_);
   std::swap(builtItems_, items_);
+  std::swap(builtItemTexts_, itemTexts_);
   built_ = true;
 }
 

@@ -194,12 +194,23 @@ class StatementScorer {
                    const TraitFilter& filter, std::size_t best, Sums& sums, Sums::Columns<T>& columns,
                    StatementIds& ids, StatementScores& scores) const;
 
+  // An item's word and capitalised form lie end to end in the texts of its
+  // list (items_ in itemTexts_, builtItems_ in builtItemTexts_), from `at`
+  // on: a turn's items are some hundreds, and a copy onto the end of one
+  // buffer costs a good deal less than filling two strings of their own.
+  // Two lists hold the same items when the items and their texts are equal.
   struct Item {
     ScorePart part;
-    Text word, capitalised;
+    std::uint32_t at, wordSize, capitalisedSize;
     double value;
     bool operator==(const Item&) const = default;
   };
+  static std::string_view ItemWord(const Text& texts, const Item& item) {
+    return std::string_view(texts).substr(item.at, item.wordSize);
+  }
+  static std::string_view ItemCapitalised(const Text& texts, const Item& item) {
+    return std::string_view(texts).substr(item.at + item.wordSize, item.capitalisedSize);
+  }
 
   // This turn's score items, in the order the score adds them.
   void CollectItems(std::span<const Text> tokens, const WeightTableSet& weights, const WeightTableSet& chip);
@@ -261,6 +272,7 @@ class StatementScorer {
   bool invertible_ = false;                // scored through ScoreHolders, not by a scan
   std::vector<int> textsBegin_, textsOf_;  // by group: its text ids, word first
   std::vector<Item> items_, builtItems_;   // this turn's items; those the matcher was built for
+  Text itemTexts_, builtItemTexts_;        // ... and their texts
   bool itemsInvertible_ = false;           // the items alone could be scored through ScoreHolders
   // This turn's long rows (kRowSumFrom), added up as a whole: each its part
   // (weights or chip) and its scoring cells (RowCell). The cells are those
