@@ -105,8 +105,9 @@ void MergeBest(std::vector<std::pair<double, std::uint32_t>>& into,
 // its own before it, counted once for all lists, where a merge compares
 // them (and guesses wrong at about every other step). Others are sorted.
 void BestOfLists(const std::vector<StatementIds>& ids, const std::vector<StatementScores>& scores, std::size_t count,
-                 std::size_t most, std::vector<ScoredStatement>& into) {
+                 std::size_t most, std::vector<ScoredStatement>& into, std::vector<std::uint32_t>* inMemoryOrder) {
   into.clear();
+  if (inMemoryOrder) inMemoryOrder->clear();
   // The lists were written by the threads of their ranges, each in a cache
   // of its own: every line of them is asked for at once, so that their
   // transfers overlap rather than come one list after the other.
@@ -148,15 +149,29 @@ void BestOfLists(const std::vector<StatementIds>& ids, const std::vector<Stateme
   const std::size_t kept = std::min(most, total);
   into.resize(kept + 1);
   ScoredStatement* const to = into.data();
+  // The statements come in memory order: the ranks of those kept, as they
+  // come, are their order in memory, which the caller would otherwise sort
+  // them back into.
+  std::uint32_t* order = nullptr;
+  if (inMemoryOrder) {
+    inMemoryOrder->resize(kept + 1);
+    order = inMemoryOrder->data();
+  }
+  std::size_t placed = 0;
   for (std::size_t l = 0; l < count; ++l) {
     const double* const s = scores[l].data();
     const std::uint32_t* const id = ids[l].data();
     for (std::size_t i = 0, n = ids[l].size(); i < n; ++i) {
       const std::uint32_t rank = at[static_cast<std::size_t>(high - s[i])]++;
       to[std::min<std::size_t>(rank, kept)] = {s[i], id[i]};
+      if (order) {
+        order[std::min(placed, kept)] = rank;
+        placed += rank < kept ? 1 : 0;
+      }
     }
   }
   into.resize(kept);
+  if (inMemoryOrder) inMemoryOrder->resize(kept);
 }
 
 // The `best` of a range's statements (ids ascending) that rank first, in

@@ -46,9 +46,12 @@ void MergeBest(std::vector<ScoredStatement>& into, const std::vector<ScoredState
 
 // Sets `into` (in rank order) to the first `most` of the statements of
 // lists [0, count) together: ids[l] and scores[l] side by side, each list
-// in memory order and before the next in memory.
+// in memory order and before the next in memory. With `inMemoryOrder`, that
+// is set to the ranks in `into` of the same statements in memory order, or
+// left empty when they were sorted rather than counted into place.
 void BestOfLists(const std::vector<StatementIds>& ids, const std::vector<StatementScores>& scores, std::size_t count,
-                 std::size_t most, std::vector<ScoredStatement>& into);
+                 std::size_t most, std::vector<ScoredStatement>& into,
+                 std::vector<std::uint32_t>* inMemoryOrder = nullptr);
 
 // Sorts `statements` into rank order (RanksBefore).
 void SortByRank(std::vector<ScoredStatement>& statements);

@@ -892,12 +892,13 @@ void StatementScorer::ScoreThenGather(RangeJob<T>& job, std::size_t tasks) const
   // The caller ranks the ranges' statements once all have ended: merged
   // into the best of all by each range, one after another, each range
   // waited for the merges before it.
-  BestOfLists(sums.rangeIds, sums.rangeScores, tasks, job.best, sums.best);
+  BestOfLists(sums.rangeIds, sums.rangeScores, tasks, job.best, sums.best, &sums.bestInMemoryOrder);
   if (floor == kNoCut) return;
   std::size_t passed = 0;
   for (std::size_t task = 0; task < tasks; ++task) passed += sums.rangePassed[task];
   if (passed >= job.best) return;
   sums.best.clear();
+  sums.bestInMemoryOrder.clear();
   pool.Run(tasks, [&job](std::size_t task, int) { job.Run(task); });
 }
 
@@ -967,6 +968,7 @@ void StatementScorer::RunRanges(RangeJob<T>& job, std::size_t postings, Statemen
   }
   sums.rangePassed.resize(tasks);
   sums.best.clear();
+  sums.bestInMemoryOrder.clear();
   if (tasks > 1 && job.best != 0 && !job.tracked && job.JudgesLean()) {
     ScoreThenGather(job, tasks);
   } else {

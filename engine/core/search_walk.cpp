@@ -175,13 +175,20 @@ void SortByStatement(std::vector<std::pair<std::uint32_t, int>>& pairs,
 
 // The tables of a search that ranked only its best candidates, those the
 // scoring picked (sums.best, best first): they go in in memory order, each
-// rank naming its own.
+// rank naming its own. Ranked together from the ranges' lists, the best
+// come with their memory order already.
 void TakeBest(SearchScratch& scratch) {
   const auto& best = scratch.sums.best;
+  const auto& inMemoryOrder = scratch.sums.bestInMemoryOrder;
   auto& byPlace = scratch.bestByPlace;
   byPlace.resize(best.size());
-  for (std::size_t r = 0; r < best.size(); ++r) byPlace[r] = {best[r].second, static_cast<int>(r)};
-  SortByStatement(byPlace, scratch.bestSpare);
+  if (inMemoryOrder.size() == best.size()) {
+    for (std::size_t j = 0; j < best.size(); ++j)
+      byPlace[j] = {best[inMemoryOrder[j]].second, static_cast<int>(inMemoryOrder[j])};
+  } else {
+    for (std::size_t r = 0; r < best.size(); ++r) byPlace[r] = {best[r].second, static_cast<int>(r)};
+    SortByStatement(byPlace, scratch.bestSpare);
+  }
   for (std::size_t j = 0; j < byPlace.size(); ++j) {
     if (j + kTextsAhead < byPlace.size()) __builtin_prefetch(scratch.leanTexts + byPlace[j + kTextsAhead].first);
     const auto r = static_cast<std::size_t>(byPlace[j].second);

@@ -105,6 +105,9 @@ class StatementScorer {
     // of all, best first, as (score, statement).
     std::vector<std::vector<std::pair<double, std::uint32_t>>> rangeBest;
     std::vector<std::pair<double, std::uint32_t>> best, bestSpare;
+    // The ranks in `best` of the same statements in memory order, when the
+    // ranges' best were counted into place together; else empty.
+    std::vector<std::uint32_t> bestInMemoryOrder;
     std::atomic_flag bestBusy;  // held by the range merging its best into `best`
     // The statements that reached the minimum, and the ranges whose lists
     // are still to be joined into the caller's (0: none).

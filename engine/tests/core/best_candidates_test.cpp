@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -51,7 +52,8 @@ TEST(BestCandidates, SortByRankGivesTheSortsOrder) {
 // The ranges' lists, each in memory order and before the next, ranked
 // together into the first `most` of them all: the sort's order over every
 // statement, ties across lists in memory order, whether the scores are
-// counted into place or sorted, and whether some lists are empty.
+// counted into place or sorted, and whether some lists are empty. Counted
+// into place, the ranks also come in the memory order of their statements.
 TEST(BestCandidates, BestOfListsTakesTheFirstOfAllTheLists) {
   struct Case {
     const char* what;
@@ -70,6 +72,7 @@ TEST(BestCandidates, BestOfListsTakesTheFirstOfAllTheLists) {
       {"too wide to count", 12, 100, 400, 0, 5000, true, false},
       {"not whole", 12, 100, 400, 0, 8, false, false},
   };
+  auto counted = [](const Case& c) { return c.whole && c.span < 1000; };
   std::mt19937 rng(3);
   for (const Case& c : cases) {
     std::vector<zuq::search_parts::StatementIds> ids(c.lists + 2);  // the two past `lists` are not read
@@ -90,8 +93,18 @@ TEST(BestCandidates, BestOfListsTakesTheFirstOfAllTheLists) {
     std::sort(all.begin(), all.end(), RanksBefore);
     all.resize(std::min(all.size(), c.most));
     std::vector<ScoredStatement> best = {{1.0, 1}};  // what was there is replaced
-    BestOfLists(ids, scores, c.lists, c.most, best);
+    std::vector<std::uint32_t> inMemoryOrder = {7};
+    BestOfLists(ids, scores, c.lists, c.most, best, &inMemoryOrder);
     EXPECT_EQ(best, all) << c.what;
+    std::vector<std::uint32_t> expected;
+    if (counted(c)) {
+      std::vector<ScoredStatement> byStatement = all;
+      std::sort(byStatement.begin(), byStatement.end(),
+                [](const ScoredStatement& a, const ScoredStatement& b) { return a.second < b.second; });
+      for (const ScoredStatement& s : byStatement)
+        expected.push_back(static_cast<std::uint32_t>(std::find(all.begin(), all.end(), s) - all.begin()));
+    }
+    EXPECT_EQ(inMemoryOrder, expected) << c.what;
   }
 }
 
