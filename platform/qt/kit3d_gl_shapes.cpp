@@ -175,13 +175,19 @@ bool ViewportWidget::WhollyAhead(const CachedShape& c, const glm::mat4& model, c
 
 // A run of triangles that lies wholly outside the view draws no pixel, so
 // a draw leaves it out and shows the same picture; one that lies wholly
-// beyond the lamp's reach is drawn without the lamp (FindRunKinds).
-// Runs of 32 triangles are a ground's blocks (Landscape::Build): longer
-// ones, boxed together, would reach across the edge of a lamp's light
-// over most of a ground seen from near it. Skinned groups are one run
-// each that always draws.
+// beyond the lamp's reach is drawn without the lamp, and one whose every
+// pixel shows its picture's faded colour without the lookups
+// (FindRunKinds). Runs of 8 triangles are the rows of four cells of a
+// ground's blocks (Landscape::Build). Seen at a slant, a ground's picture
+// shrinks with the distance, so the far rows of a block fade where its
+// near ones do not: told row by row, the rows of the blocks across the
+// edge of the faded ground are drawn faded too. Shorter runs split a
+// row's draw where its cells differ, which costs more than the lookups
+// they spare; longer ones, boxed together, would reach across the edge
+// of a lamp's light or of the fade over much of a ground seen from near
+// it. Skinned groups are one run each that always draws.
 void ViewportWidget::Runs(CachedShape& c) {
-  constexpr GLsizei kCorners = 3 * 32;
+  constexpr GLsizei kCorners = 3 * 8;
   const size_t n = c.taken.size();
   c.runs.clear();
   for (const CachedGroup& g : c.groups)

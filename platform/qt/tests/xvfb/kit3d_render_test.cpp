@@ -439,6 +439,23 @@ TEST_F(KitRender, AGroundUnderALampIsLitUpToTheLampsReachWithinACell) {
   }
 }
 
+// A ground of 48 cells a side over 4000 units, centred on the origin,
+// with bumps up to 12 units high all over it that reach up to the
+// origin's height, and `picture` repeated 200 times each way; null when
+// it cannot be made.
+k::Landscape* BumpyGround(k::Scene& scene, const QTemporaryDir& dir, const QString& picture) {
+  QImage bumps(16, 16, QImage::Format_RGB32);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) bumps.setPixel(x, y, qRgb((x * 53 + y * 29) % 256, 0, 0));
+  if (!bumps.save(dir.filePath(QStringLiteral("bumps.png")))) return nullptr;
+  k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
+  if (!ground->Generate(QStringLiteral("bumps.png"), 48, 4000, 4000, 12)) return nullptr;
+  ground->SetPosition(-2000, -12, -2000);
+  ground->SetTextureScale(200, 200);
+  ground->SetTexture(k::Textures::Shared().Load(picture));
+  return ground;
+}
+
 // A ground whose picture repeats so often that its smaller sizes fade to
 // one colour far off is drawn there in that colour, without the lookups:
 // from low over it to its far edge, down at it or at a slant, partly
@@ -451,16 +468,9 @@ TEST_F(KitRender, AFarGroundShowsTheFadedColourOfItsPictureWhereTheGeneralProgra
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) squares.setPixel(x, y, (x / 8 + y / 8) % 2 ? qRgb(40, 200, 40) : qRgb(200, 40, 120));
   ASSERT_TRUE(squares.save(dir.filePath(QStringLiteral("Squares.png"))));
-  QImage bumps(16, 16, QImage::Format_RGB32);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) bumps.setPixel(x, y, qRgb((x * 53 + y * 29) % 256, 0, 0));
-  ASSERT_TRUE(bumps.save(dir.filePath(QStringLiteral("bumps.png"))));
   k::Scene scene;
-  k::Landscape* ground = scene.CreateLandscape(QStringLiteral("ground"));
-  ASSERT_TRUE(ground->Generate(QStringLiteral("bumps.png"), 48, 4000, 4000, 12));
-  ground->SetPosition(-2000, -12, -2000);
-  ground->SetTextureScale(200, 200);
-  ground->SetTexture(k::Textures::Shared().Load(QStringLiteral("Squares.png")));
+  k::Landscape* ground = BumpyGround(scene, dir, QStringLiteral("Squares.png"));
+  ASSERT_NE(ground, nullptr);
   k::Lights& lights = k::Lights::Shared();
   lights.SetGlobalAmbient(0.3f, 0.3f, 0.3f);
   const int lamp = lights.CreatePointLight({0, 30, 150}, 1, 1, 1, 250, QStringLiteral("pool"));
@@ -504,6 +514,65 @@ TEST_F(KitRender, AFarGroundShowsTheFadedColourOfItsPictureWhereTheGeneralProgra
   }
   lights.Enable(lamp, false);
   lights.SetGlobalAmbient(0, 0, 0);
+  viewport->GetCamera().SetFrustum(45, 1000, 1);
+  viewport->GetCamera().SetPosition(0, 0, 0);
+  viewport->GetCamera().SetLookAt(0, 0, 1);
+}
+
+// A picture whose smaller sizes only come near its mean colour, as a
+// photograph's do, is drawn faded where every pixel looks up one of the
+// sizes that lie within the kit's tolerance (4 / 255) of that colour: in
+// a light that at most keeps the picture's own colours, no pixel is
+// further than that from what the general programs show (a last 255th
+// for the rounding), whether the lamp reaches it or not. The picture's
+// squares of 4 texels swing 80 / 255 either way and cancel out in each
+// square of 8: the sizes that still show them are far off the mean, so
+// a run drawn faded where they are looked up would show.
+TEST_F(KitRender, AGroundDrawnFadedStaysWithinTheToleranceOfItsPicture) {
+  QImage photo(64, 64, QImage::Format_RGB32);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const int square = (x / 8 * 3 + y / 8 * 5) % 5 - 2;  // its mean, 2 / 255 at most off the picture's
+      const int v = 128 + square + ((x / 4 + y / 4) % 2 ? 80 : -80);
+      photo.setPixel(x, y, qRgb(v, v - 20, v + 20));
+    }
+  ASSERT_TRUE(photo.save(dir.filePath(QStringLiteral("photo.png"))));
+  k::Scene scene;
+  k::Landscape* ground = BumpyGround(scene, dir, QStringLiteral("photo.png"));
+  ASSERT_NE(ground, nullptr);
+  k::Materials& materials = k::Materials::Shared();
+  const int half = materials.Create(QStringLiteral("half lit"));
+  materials.SetAmbient(half, 0.5f, 0.5f, 0.5f, 1);
+  materials.SetDiffuse(half, 0.5f, 0.5f, 0.5f, 1);
+  ground->SetMaterial(half);
+  k::Lights& lights = k::Lights::Shared();
+  const int lamp = lights.CreatePointLight({0, 30, 150}, 1, 1, 1, 250, QStringLiteral("pool"));
+  lights.Enable(lamp, true);
+  viewport->GetCamera().SetFrustum(45, 5000, 1);
+  const std::pair<k::Vec3, k::Vec3> views[] = {
+      {{0, 10, 0}, {0, 0, 300}}, {{0, 200, 0}, {0, 0, 50}}, {{300, 40, -300}, {0, 0, 300}}};
+  int faded = 0, moved = 0;
+  for (const auto& [eye, at] : views) {
+    SCOPED_TRACE(eye.x + eye.y);
+    viewport->GetCamera().SetPosition(eye.x, eye.y, eye.z);
+    viewport->GetCamera().SetLookAt(at.x, at.y, at.z);
+    const QImage made = DrawnWith(false, {ground});
+    faded += viewport->FadedRuns();
+    const QImage general = DrawnWith(true, {ground});
+    ASSERT_FALSE(made.isNull());
+    int most = 0;
+    for (int y = 0; y < made.height(); ++y)
+      for (int x = 0; x < made.width(); ++x) {
+        const QRgb a = made.pixel(x, y), b = general.pixel(x, y);
+        moved += a != b;
+        most = std::max(
+            {most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      }
+    EXPECT_LE(most, 4 + 1);
+  }
+  EXPECT_GT(faded, 0);
+  EXPECT_GT(moved, 0);  // the faded colour is not the texels' own
+  lights.Enable(lamp, false);
   viewport->GetCamera().SetFrustum(45, 1000, 1);
   viewport->GetCamera().SetPosition(0, 0, 0);
   viewport->GetCamera().SetLookAt(0, 0, 1);
