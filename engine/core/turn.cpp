@@ -116,11 +116,16 @@ void RunTurn(std::optional<Text> (*takeMessage)()) {
       g_inMessage = std::move(*message);
     }
     g_engineActive = true;
+    // A short answer ("yes", "ok", "that is true") is searched as her last
+    // reply, but what is learnt is what the user typed: her reply learnt as
+    // the user's words would come back in her mouth with persons switched,
+    // as her own sister or job.
+    const Text typed = g_inMessage;
     Entry();
     try {
       // The joined text and a sentence learnt at the memory's front are made
       // and put in when read: a host reads them only under the turn lock.
-      LearnFromInput(g_inMessage);
+      LearnFromInput(typed);
     } catch (...) {
       ShowTurnError("Error #1 in StartEngine Function. *Please* report!");
     }
@@ -263,9 +268,9 @@ void Entry() {
 }
 
 void LearnFromInput(Text sentence) {
-  ClassifyInputPersons(g_inMessage);
-  const bool question = g_inMessage.find('?') != std::string::npos;
-  if (g_learningEnabled && (!question || g_inMentionsYou || g_inMentionsSelf) && !g_inMessage.empty()) {
+  ClassifyInputPersons(sentence);
+  const bool question = sentence.find('?') != std::string::npos;
+  if (g_learningEnabled && (!question || g_inMentionsYou || g_inMentionsSelf) && !sentence.empty()) {
     SwitchPersons(sentence);
     FinishSentence(sentence);
     AddSentenceToMemoryCore(sentence);

@@ -257,6 +257,28 @@ TEST_F(EngineTurn, LearntSentencesAnswerFromTheNextTurnOn) {
   }
 }
 
+// A short answer is searched as her last reply, so that she stays on its
+// topic; what is learnt is the answer the user typed, not her reply turned
+// into the user's words (which would give her the user's scarf as her own).
+TEST_F(EngineTurn, AShortAnswerIsSearchedAsHerReplyAndLearntAsTyped) {
+  zuq::g_learningEnabled = true;
+  zuq::g_trivString = "my\r\nis\r\nyour\r\nthe\r\nof\r\n";
+  LoadMemory({"Your scarf sounds warm.", "Nice day"});
+  zuq::DeliverMessageCore("My scarf is green.");
+  ASSERT_EQ(zuq::g_finalOutMessage, "Your scarf sounds warm.");
+  for (const char* answer : {"ok", "yes", "that is true."}) {
+    zuq::DeliverMessageCore(answer);
+    EXPECT_NE(zuq::g_finalOutMessage.find("scarf"), Text::npos) << answer << ": " << zuq::g_finalOutMessage;
+    for (const Text* learnt : zuq::g_memoryStatements.LearntInFront())
+      EXPECT_EQ(learnt->find("My scarf"), Text::npos) << answer << ": " << *learnt;
+    EXPECT_EQ(zuq::g_memory.find("My scarf"), Text::npos) << answer;
+  }
+  // "Ok." is too short to be learnt.
+  std::vector<Text> learnt;
+  for (const Text* l : zuq::g_memoryStatements.LearntInFront()) learnt.push_back(*l);
+  EXPECT_EQ(learnt, (std::vector<Text>{"That is true.", "Yes.", "Your scarf is green."}));
+}
+
 // Delivers "tea cake" against 20000 statements scoring 10 and one scoring 20
 // at the end, with a pump hook that runs `onSecondPump` at its second call.
 template <class F>
