@@ -100,30 +100,30 @@ TEST(HolderCache, FindsExactlyTheStatementsThatHoldTheTexts) {
 }
 
 // Many sets at once over a memory large enough that their new lists are
-// found side by side on the pool's threads: each set gets the exact holders,
-// a set twice in the batch the same list, an empty set none, and a second
-// batch (found in the cache) the same again.
+// found side by side on the pool's threads: each set gets the exact
+// holders, a set twice in the batch (near it or far from it) the same list,
+// an empty set none. So again for a second batch (found in the cache) and
+// after statements are added one by one (the kept lists take them in), and
+// with a budget so small that every turn starts with the lists dropped.
 TEST(HolderCache, FindsManySetsAtOnceOnALargeMemory) {
   std::mt19937 rng(7);
   const std::vector<Text> pieces = {"a",   "b", "ab",        "Ab", "the", "The", "cat",
                                     "tea", " ", "\xE9t\xE9", "ca", "x y", "zq"};
   auto pick = [&] { return pieces[rng() % pieces.size()]; };
-  zuq::TextList list;
-  for (std::size_t i = 0; i < HolderCache::kSharedFillFrom + 5000; ++i) {
+  auto statement = [&] {
     Text s;
     for (int k = static_cast<int>(rng() % 5); k > 0; --k) s += pick();
-    list.push_back(s);
-  }
-  zuq::StatementList statements;
-  statements = std::move(list);
-  StatementIndex index;
-  index.Build(statements);
+    return s;
+  };
+  zuq::TextList list;
+  for (std::size_t i = 0; i < HolderCache::kSharedFillFrom + 5000; ++i) list.push_back(statement());
   std::vector<std::vector<Text>> owned;
-  for (int set = 0; set < 40; ++set) {
+  for (int set = 0; set < 100; ++set) {
     std::vector<Text> texts;
     if (set % 13 != 5)
       for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k) texts.push_back(pick() + (rng() % 2 ? pick() : Text()));
-    owned.push_back(set % 10 == 9 ? owned[static_cast<std::size_t>(set - 3)] : texts);
+    const int twin = set % 10 == 9 ? set - 3 : set % 31 == 30 ? set - 29 : -1;
+    owned.push_back(twin >= 0 ? owned[static_cast<std::size_t>(twin)] : texts);
   }
   std::vector<std::string_view> texts;
   std::vector<std::uint32_t> begin = {0};
@@ -131,23 +131,49 @@ TEST(HolderCache, FindsManySetsAtOnceOnALargeMemory) {
     texts.insert(texts.end(), set.begin(), set.end());
     begin.push_back(static_cast<std::uint32_t>(texts.size()));
   }
-  HolderCache cache;
-  for (int turn = 0; turn < 2; ++turn) {
-    cache.Begin(index, statements);
-    std::vector<const HolderCache::Holders*> found;
-    cache.FindMany(texts, begin, found);
-    ASSERT_EQ(found.size(), owned.size());
-    for (std::size_t set = 0; set < owned.size(); ++set) {
-      if (owned[set].empty()) {
-        EXPECT_EQ(found[set], nullptr);
-        continue;
-      }
-      ASSERT_NE(found[set], nullptr);
-      const std::vector<std::string_view> views(owned[set].begin(), owned[set].end());
-      ASSERT_EQ(Listed(*found[set], statements.size()), PlainHolders(statements, views))
-          << "turn " << turn << " set " << set;
-      if (set % 10 == 9) {
-        EXPECT_EQ(found[set], found[set - 3]);
+  zuq::TextList added;
+  for (int k = 0; k < 40; ++k) added.push_back(statement());
+  // The holders of every set by a plain search, before and after the
+  // statements are added.
+  std::vector<std::vector<std::uint32_t>> expected[2];
+  for (int grown = 0; grown < 2; ++grown) {
+    zuq::TextList all = list;
+    if (grown) all.insert(all.end(), added.begin(), added.end());
+    zuq::StatementList statements;
+    statements = std::move(all);
+    for (const auto& set : owned)
+      expected[grown].push_back(PlainHolders(statements, std::vector<std::string_view>(set.begin(), set.end())));
+  }
+  for (const std::size_t budget : {HolderCache::kDefaultBudget, std::size_t{64}}) {
+    zuq::TextList grownList = list;
+    grownList.reserve(list.size() + added.size());  // the index's first statements view these
+    StatementIndex index;
+    index.Build(std::vector<std::string_view>(grownList.begin(), grownList.end()), 1);
+    HolderCache cache(budget);
+    for (int turn = 0; turn < 3; ++turn) {
+      const int grown = turn == 2 ? 1 : 0;
+      if (grown)
+        for (const Text& s : added) {
+          grownList.push_back(s);
+          index.Append(grownList.back());
+        }
+      cache.Begin(index);
+      std::vector<const HolderCache::Holders*> found;
+      cache.FindMany(texts, begin, found);
+      ASSERT_EQ(found.size(), owned.size());
+      for (std::size_t set = 0; set < owned.size(); ++set) {
+        if (owned[set].empty()) {
+          EXPECT_EQ(found[set], nullptr);
+          continue;
+        }
+        ASSERT_NE(found[set], nullptr);
+        ASSERT_EQ(Listed(*found[set], grownList.size()), expected[grown][set])
+            << "budget " << budget << " turn " << turn << " set " << set;
+        if (set % 10 == 9) {
+          EXPECT_EQ(found[set], found[set - 3]);
+        } else if (set % 31 == 30) {
+          EXPECT_EQ(found[set], found[set - 29]);
+        }
       }
     }
   }
