@@ -552,7 +552,7 @@ class ViewportWidget : public QWidget, protected QOpenGLFunctions_3_3_Core {
   Layer layer_;
   struct {
     GLuint fbo = 0;
-    GLuint buffers[2] = {};  // colour, depth and stencil
+    GLuint buffers[2] = {};  // colour, depth (with a stencil where floats cannot be drawn into)
     GLsizei w = 0, h = 0;
   } target_;
   QOpenGLContext* context_ = nullptr;
