@@ -3,6 +3,7 @@
 #include "common/soundchannels.h"
 #include "conversation/ChatLog.h"
 #include "conversation/ChatWindow.h"
+#include "conversation/ReplyPipeline.h"
 #include "conversation/Responders.h"
 #include "qt/forms.h"
 #include "scenes/SceneManager.h"
@@ -27,6 +28,12 @@ void FirstGreetingTick() {
   MainInterface& main = vexa::qt::Form<MainInterface>();
   if (!main.isVisible()) return;
   if (SetFocusTimer1 == 4) {
+    // Her greeting is a turn of her own. She speaks it with the window's
+    // events handled, so a line the user types meanwhile must wait for it
+    // (turns never overlap) and find no reply of hers pending: a pending
+    // reply answers a turn in place of its own answer, and the name that
+    // line gives would be lost.
+    TurnGuard turn;
     if (UserName == QLatin1String("User")) {
       PendingReply = QStringLiteral("This is our first time talking. I am so excited. What is your name?");
       GreetedFlag = true;
@@ -35,10 +42,10 @@ void FirstGreetingTick() {
     }
     BotMessage = PendingReply;
     PreviousBotMessage = PendingReply;
+    PendingReply.clear();
     AppendChatLog();
     main.PublishOutMessage();
     main.SpeakOutMessage();
-    PendingReply.clear();
     if (!AppReady) {
       LoadSound8(QStringLiteral("toodoo"));
       PlaySoundChannel(7);

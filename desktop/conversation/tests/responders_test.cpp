@@ -239,3 +239,32 @@ TEST_F(Responders, TheFirstGreetingReadsTheTimeOfDayFromItsClock) {
   EXPECT_EQ(PreviousBotMessage, "Good morning Ann.");
   EXPECT_TRUE(GreetedFlag);
 }
+
+// She speaks with the window's events handled, so a user quick at the
+// keyboard answers the first question while she is still asking it: that
+// line is answered as the answer it is, not with her question again.
+TEST_F(Responders, ANameTypedWhileSheAsksTheFirstQuestionIsTaken) {
+  UserName = QStringLiteral("User");
+  MainInterface& main = Main();
+  main.show();
+  ConnectFirstGreeting(main);
+  SetFocusTimer1 = 0;
+  bool typed = false;
+  speech.onSpeak = [&](const QString& text, const QByteArray&) {
+    events << "say " + text;
+    if (!typed && text.startsWith(QLatin1String("This is our first time"))) {
+      typed = true;
+      TypeInMain(QStringLiteral("my name is Ann"));
+    }
+  };
+  main.StartFirstGreetingTicks();
+  clock.Advance(10000);
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(UserName, "Ann");
+  EXPECT_TRUE(main.ReplyText().startsWith("Hi Ann.")) << main.ReplyText().toStdString();
+  EXPECT_TRUE(PendingReply.isEmpty());
+  EXPECT_TRUE(
+      Log().startsWith("Vexa: This is our first time talking. I am so excited. What is your name?\r\n"
+                       "Ann: my name is Ann.\r\nVexa: Hi Ann."))
+      << Log().toStdString();
+}
