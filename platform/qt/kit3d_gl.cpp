@@ -32,10 +32,9 @@ constexpr int kHandOverShare = 3;
 
 // A clear empties the stencil with the depths, where the depths have one
 // (Target). No drawing reads the stencil, but each depth shares a 32-bit
-// word with it: software GL fills
-// whole words as a plain fill, where clearing the depths alone keeps each
-// word's stencil bits, word by word, which cost as much as the rest of a
-// clear.
+// word with it: software GL fills whole words as a plain fill, where
+// clearing the depths alone keeps each word's stencil bits, word by word,
+// which cost as much as the rest of a clear.
 constexpr GLbitfield kClearAll = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
 // The clear of a frame that covers every pixel (CoversEveryPixel).
 constexpr GLbitfield kClearDepths = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
@@ -333,9 +332,10 @@ void ViewportWidget::doneCurrent() {
 // software GL a float depth is tested and written as it is, where a depth
 // of 24 bits is first converted and then shares its word with a stencil
 // that every write keeps: a frame that draws its ground and sky again
-// (the camera moved) costs some 1.5 % less. A float resolves depths in 0..1 at least as finely as 24 bits do,
-// so every test that those told apart still tells them apart. A driver
-// that cannot draw into float depths gets 24 bits with a stencil.
+// (the camera moved) costs some 1.5 % less. A float resolves depths in
+// 0..1 at least as finely as 24 bits do, so every test that those told
+// apart still tells them apart. A driver that cannot draw into float
+// depths gets 24 bits with a stencil.
 bool ViewportWidget::Target(QSize pixels) {
   if (target_.fbo && target_.w == pixels.width() && target_.h == pixels.height()) return true;
   DropTarget();
