@@ -35,7 +35,7 @@ void FirstGreetingTick() {
     // line gives would be lost.
     TurnGuard turn;
     if (UserName == QLatin1String("User")) {
-      PendingReply = QStringLiteral("This is our first time talking. I am so excited. What is your name?");
+      PendingReply = QLatin1String(kFirstTimeQuestion);
       GreetedFlag = true;
     } else {
       GreetByTimeOfDay();

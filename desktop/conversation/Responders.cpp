@@ -16,6 +16,8 @@
 
 using vexa::qt::Like;
 
+const char* const kFirstTimeQuestion = "This is our first time talking. I am so excited. What is your name?";
+
 namespace {
 
 bool IsWordChar(QChar c) { return c.isLetterOrNumber(); }
@@ -55,7 +57,6 @@ bool LikeAny(const QString& text, std::initializer_list<const char*> patterns) {
 // One of `count` lines with equal chance.
 int Pick(int count) { return vexa::qt::RndInt(0, count); }
 
-const char* const kFirstTimeQuestion = "This is our first time talking. I am so excited. What is your name?";
 const char* const kNameAskedAgain = "I would love to know what to call you. What is your name?";
 
 // The name an answer to the name question gives: "call me Ann", "I am

@@ -15,6 +15,9 @@
 // answer to the first-time question): learns the name (UserName, the options
 // window's name box and the engine's copy) and greets; sets GreetedFlag.
 void ReplyToIntroduction(const QString& line);
+// The question a user without a name is first greeted with; the turns
+// after it read their answer to it (NameQuestionOpen).
+extern const char* const kFirstTimeQuestion;
 // Whether the first-time name question waits for its answer. A line that
 // gives no name has it asked once more; it then closes at the first line
 // that gives a name or the next that gives none. Lines another source
